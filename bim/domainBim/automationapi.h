@@ -106,7 +106,8 @@ public slots:
     // geometric element.
     bool isContainer(const QString& id);
     // The first direct child of exactly that name of the parent found in the domains.
-    QString findContainerByName(const QString& parentId, const QString& name, const QString& lookupDomain);
+    QString findContainerByName(
+        const QString& parentId, const QString& name, const QString& lookupDomain);
     QString findContainerByName(const QString& parentId, const QString& name);
     // The geometric sub-container of that name, made when missing (never below a model's root).
     QString getContainerByName(const QString& parentId, const QString& name);
@@ -193,14 +194,16 @@ public slots:
     QVariantList findDocumentsByLocationGps(double lat, double lon, double distance);
     QVariantList findDocumentsByLocationRangeGps(
         const QStringList& gpsCoordinates, double distance, const QStringList& idList);
-    QVariantList findDocumentsByLocationRangeGps(const QStringList& gpsCoordinates, double distance);
+    QVariantList findDocumentsByLocationRangeGps(
+        const QStringList& gpsCoordinates, double distance);
     QVariantList findDocumentsByLocationGk(
         double rw, double hw, double distance, const QStringList& idList);
     QVariantList findDocumentsByLocationGk(double rw, double hw, double distance);
     // The documents created within the period, or with useRef referring to dates within it.
     QStringList findDocumentsByDate(
         const QDateTime& start, const QDateTime& end, const QStringList& idList, bool useRef);
-    QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end, const QStringList& idList);
+    QStringList findDocumentsByDate(
+        const QDateTime& start, const QDateTime& end, const QStringList& idList);
     QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end);
 
     // --- Selection sets ---
@@ -291,8 +294,8 @@ public slots:
     // "-2" no surfaces, "-3" no container, "-4" no writable model.
     QString createContactObject(const QString& parentId, const QString& objId1,
         const QString& objId2, const QString& matId, const QVariantMap& options);
-    QString createContactObject(
-        const QString& parentId, const QString& objId1, const QString& objId2, const QString& matId);
+    QString createContactObject(const QString& parentId, const QString& objId1,
+        const QString& objId2, const QString& matId);
     // Links the object to the listed geometric objects: their number, -1 unknown object.
     int setLinkedObjects(const QString& elementID, const QString& IDList);
     int removeLinkedObjects(const QString& id, const QString& linkedIdList);
@@ -469,7 +472,8 @@ public slots:
     // that name none are skipped) from the property database. 0 deleted; -1 the datatype has
     // no value table; -2 the delete failed; -3 the type is locked; -4 the database is not
     // open; -5 no object found.
-    int dbDeleteProperty(const QString& objIdList, const QString& propName, const QString& propType);
+    int dbDeleteProperty(
+        const QString& objIdList, const QString& propName, const QString& propType);
     // Creates the table from the column definitions ("Name VARCHAR(100)") or adds the columns
     // it lacks: 1 done, -1 the property database is not open, -2 the database refused ("DB
     // ERROR: %1" goes to the progress).
@@ -479,8 +483,8 @@ public slots:
     // Writes one value through the domain projects ("GlobalProject": the project-wide
     // property). 1 written, -1 no project or no project took it, -2 an unknown datatype, -3
     // refused (read-only). An empty value removes the stored one.
-    int setPropertyValue(
-        const QString& objId, const QString& propName, const QString& propDataType, const QVariant& value);
+    int setPropertyValue(const QString& objId, const QString& propName, const QString& propDataType,
+        const QVariant& value);
     // Writes into the repository of the domain project that holds the object, registering a
     // missing type only with createType. 1, -1 unknown object, -2 unknown datatype, -3 failed.
     int setPropertyValueRepository(const QString& objId, const QString& propName,
@@ -500,8 +504,8 @@ public slots:
         const QString& propName, const QString& propDatatype, int maxValues);
     QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
     // Deprecated form of getPropertyValues for one domain ("geometry" by default).
-    QList<QVariant> getAvailablePropertyValues(const QString& propName,
-        const QString& propDatatype, int maxValues, const QString& domainName);
+    QList<QVariant> getAvailablePropertyValues(const QString& propName, const QString& propDatatype,
+        int maxValues, const QString& domainName);
     QList<QVariant> getAvailablePropertyValues(
         const QString& propName, const QString& propDatatype, int maxValues);
     // The distinct values (inherited ones included) over the listed objects, per domain
@@ -534,13 +538,16 @@ public slots:
     int createPropertyType(const QString& propName, const QString& propDatatype,
         const QString& uomCode, bool isInh, int target);
     // "DisplayName", "Unit" and "Domain" (added bits) of the registered type: 1, -1 unknown.
-    int setPropertyTypeMetaData(const QString& pName, const QString& ptype, const QVariantMap& metadata);
+    int setPropertyTypeMetaData(
+        const QString& pName, const QString& ptype, const QVariantMap& metadata);
     // Deletes the type in the domain projects: 1 deleted somewhere, -1 empty name, -2 unknown
     // datatype, -3 no domain, -4 refused or deleted nowhere.
-    int deletePropertyType(const QString& propName, const QString& propDatatype, const QString& domainName);
+    int deletePropertyType(
+        const QString& propName, const QString& propDatatype, const QString& domainName);
     int deletePropertyType(const QString& propName, const QString& propDatatype);
     // In every domain of the mask; false for an unknown type or when no domain matched.
-    bool setPropertyTypeActive(const QString& pName, const QString& ptype, const QString& domain, bool active);
+    bool setPropertyTypeActive(
+        const QString& pName, const QString& ptype, const QString& domain, bool active);
     int setAllPropertyTypesActive();
     // "Name", "ID" and "Type" of every property-type bookmark, in table order.
     QList<QVariant> getPropertyTypeBookmarkList();
@@ -572,26 +579,29 @@ public slots:
     // "DisplayName", "Unit", "IsInheritable") of its scripts in table order.
     QVariantMap getPropertyScriptList();
     // The texts of the first script of the key among the domains' providers; empty without.
-    QString getPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype);
+    QString getPropertyScriptCode(
+        const QString& domain, const QString& pname, const QString& datatype);
     QString getPropertyScriptFgColor(
         const QString& domain, const QString& pname, const QString& datatype);
     QString getPropertyScriptBgColor(
         const QString& domain, const QString& pname, const QString& datatype);
     // 1 set, 0 no such script, -1 without a project.
-    int setPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype,
-        const QString& code);
-    int setPropertyScriptFgColor(const QString& domain, const QString& pname,
-        const QString& datatype, const QString& code);
-    int setPropertyScriptBgColor(const QString& domain, const QString& pname,
-        const QString& datatype, const QString& code);
+    int setPropertyScriptCode(
+        const QString& domain, const QString& pname, const QString& datatype, const QString& code);
+    int setPropertyScriptFgColor(
+        const QString& domain, const QString& pname, const QString& datatype, const QString& code);
+    int setPropertyScriptBgColor(
+        const QString& domain, const QString& pname, const QString& datatype, const QString& code);
     // A script in every provider of the domains; "Name" and "DataType" of the last one added.
-    QVariantMap addPropertyScript(const QString& domain, const QString& pname,
-        const QString& datatype, const QString& code);
-    QVariantMap addPropertyScript(const QString& domain, const QString& pname, const QString& datatype);
+    QVariantMap addPropertyScript(
+        const QString& domain, const QString& pname, const QString& datatype, const QString& code);
+    QVariantMap addPropertyScript(
+        const QString& domain, const QString& pname, const QString& datatype);
     // The number of scripts removed, at most one per provider.
     int removePropertyScript(const QString& domain, const QString& pname, const QString& datatype);
     void propertyScriptClearCache();
-    void propertyScriptClearCache(const QString& domain, const QString& pname, const QString& datatype);
+    void propertyScriptClearCache(
+        const QString& domain, const QString& pname, const QString& datatype);
     // "IsCached", and for a registered type "IsInheritable", "Unit", "DisplayName".
     QVariantMap getPropertyScriptOptions(
         const QString& domain, const QString& pname, const QString& datatype);
@@ -603,7 +613,8 @@ private:
     // The scripts' tables of the domains' providers, in the project's domain order.
     QList<PropertyCodeModel*> scriptTables(const QString& domain) const;
     // The first script of the key among them; null when none has it.
-    PropertyCode* findScript(const QString& domain, const QString& pname, const QString& datatype) const;
+    PropertyCode* findScript(
+        const QString& domain, const QString& pname, const QString& datatype) const;
     // Applies the change to that script: 1 done, 0 no such script, -1 no project.
     int changeScript(const QString& domain, const QString& pname, const QString& datatype,
         const std::function<void(PropertyCode&)>& change);
@@ -612,9 +623,12 @@ private:
     // project has no file then.
     QString projectRelativePath(const QString& path) const;
     // The next CSV record of the stream; false at its end or inside unclosed quotes.
-    bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
+    bool readCsvRecord(
+        QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
 
     std::unique_ptr<QFile> outputFile;
+    // The path the output file was opened under (a file opened in place forgets its name).
+    QString outputPath;
     std::unique_ptr<QTextStream> outputStream;
     std::unique_ptr<QFile> csvFile;
     std::unique_ptr<QTextStream> csvStream;

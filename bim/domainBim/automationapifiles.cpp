@@ -68,12 +68,13 @@ int AutomationAPI::createDirectory(const QString& path, const QString& dirName)
     return QDir().mkdir(target) ? 1 : -1;
 }
 
-bool AutomationAPI::writeFile(const QString& filePath, const QString& content, const QString& encoding)
+bool AutomationAPI::writeFile(
+    const QString& filePath, const QString& content, const QString& encoding)
 {
     const QString path = projectRelativePath(filePath);
     if (path.isEmpty())
         return false;
-    if (outputFile && outputFile->fileName() == path)
+    if (outputFile && outputPath == path)
         closeFile();
     // The new file takes the old one's place: a device, a pipe or a folder there stays.
     const QFileInfo existing(path);
@@ -97,8 +98,9 @@ bool AutomationAPI::appendToFile(
     const QString path = projectRelativePath(filePath);
     if (path.isEmpty())
         return false;
+    // Written in place: a link that another user planted at the name is not followed.
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    if (!basic::openForWriting(file, QIODevice::Append | QIODevice::Text))
         return false;
     return writeText(file, content, encoding) && file.flush()
         && file.error() == QFileDevice::NoError;
@@ -139,9 +141,10 @@ bool AutomationAPI::openFile(const QString& filePath, const QString& encoding)
     if (path.isEmpty())
         return false;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!basic::openForWriting(*file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     outputFile = std::move(file);
+    outputPath = path;
     outputStream = std::make_unique<QTextStream>(outputFile.get());
     outputStream->setCodec(codecNamed(encoding));
     return true;
@@ -207,7 +210,8 @@ QStringList AutomationAPI::readTextFile(
     return lines;
 }
 
-QStringList AutomationAPI::readTextFile(const QString& filename, bool ignoreLineBreakesInDoubleQuotes)
+QStringList AutomationAPI::readTextFile(
+    const QString& filename, bool ignoreLineBreakesInDoubleQuotes)
 {
     return readTextFile(filename, ignoreLineBreakesInDoubleQuotes, QString());
 }
@@ -324,7 +328,8 @@ QVariantMap AutomationAPI::readCsvFile(const QString& filename)
     return readCsvFile(filename, QStringLiteral(";"));
 }
 
-int AutomationAPI::csvOpen(const QString& filename, const QString& delimiter, const QString& quoteSign)
+int AutomationAPI::csvOpen(
+    const QString& filename, const QString& delimiter, const QString& quoteSign)
 {
     const QString path = projectRelativePath(filename);
     if (path.isEmpty())
@@ -394,8 +399,8 @@ QString AutomationAPI::readImageFile(const QString& filename, const QString& tar
         return QString();
     if (targetFormat.isEmpty())
         return QString::fromLatin1(bytes.toBase64());
-    static const QStringList formats {QStringLiteral("jpg"), QStringLiteral("png"),
-        QStringLiteral("bmp"), QStringLiteral("gif")};
+    static const QStringList formats {
+        QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("gif")};
     const QString format = targetFormat.toLower();
     if (!formats.contains(format))
         return QString();
@@ -421,14 +426,14 @@ QVariantList AutomationAPI::getDirectoryEntryList(
     QString path = dirPath;
     if (!QFileInfo(path).isDir() && path.count(QLatin1Char('%')) == 2) {
         const QStringList parts = path.split(QLatin1Char('%'));
-        path = parts.at(0) + qEnvironmentVariable(parts.at(1).toLocal8Bit().constData()) + parts.at(2);
+        path = parts.at(0) + qEnvironmentVariable(parts.at(1).toLocal8Bit().constData())
+            + parts.at(2);
     }
     const QDir directory(path);
     if (!directory.exists())
         return entries;
-    const QDir::Filters filters = filesOnly
-        ? QDir::Files
-        : QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot;
+    const QDir::Filters filters
+        = filesOnly ? QDir::Files : QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot;
     const QString order = orderBy.toLower();
     QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
     if (order == QLatin1String("name"))
@@ -443,7 +448,8 @@ QVariantList AutomationAPI::getDirectoryEntryList(
             {QStringLiteral("AbsoluteFilePath"), info.absoluteFilePath()},
             {QStringLiteral("AbsolutePath"), info.absolutePath()},
             {QStringLiteral("SizeInBytes"), info.size()},
-            {QStringLiteral("CreationDateTime"), birth.isValid() ? birth : info.metadataChangeTime()},
+            {QStringLiteral("CreationDateTime"),
+                birth.isValid() ? birth : info.metadataChangeTime()},
             {QStringLiteral("LastModifiedDateTime"), info.lastModified()},
             {QStringLiteral("IsReadable"), info.isReadable()},
             {QStringLiteral("IsWritable"), info.isWritable()},

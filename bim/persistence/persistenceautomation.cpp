@@ -7,6 +7,7 @@
 
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/domainmask.h>
 
@@ -47,7 +48,7 @@ QString attribute(const QXmlStreamReader& reader, const char* name)
 
 QString elementText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    return basic::readXmlElementText(reader).trimmed();
 }
 
 int dataTypeOf(const QXmlStreamReader& reader)

@@ -4,7 +4,9 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/packedstream.h>
 #include <basic/progress.h>
+#include <basic/serializable.h>
 #include <basic/wholefile.h>
 
 #include <QBuffer>
@@ -103,6 +105,10 @@ void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         QString html = QTextStream(&file).readAll();
+        if (!basic::isHtmlNestingWithinLimit(html)) {
+            progressError(tr("The note [%1] is nested too deeply and is left out.").arg(path));
+            continue;
+        }
         // Relative to the project folder when the file lies below it.
         QString folder = info.absolutePath() + QLatin1Char('/');
         if (!projectDirectory.isEmpty())
@@ -163,20 +169,20 @@ bool NavigatorProject::writeNotesData(const QString& path)
 
 namespace {
 
-// zlib expands no stream by more than this factor; a larger stated size is damage.
-constexpr qint64 maximumInflation = 1032;
-
-// The bytes packed by qCompress, or nothing when the stated size cannot be right.
-QByteArray uncompressArchive(const QByteArray& packed)
+// The bytes packed by qCompress, or nothing when they cannot be right or would unpack to more
+// than an archive of their size may hold (reason tells why).
+QByteArray uncompressArchive(const QByteArray& packed, const QString& folder, QString& reason)
 {
     if (packed.size() < 4)
         return QByteArray();
     const quint32 stated = (quint32(quint8(packed.at(0))) << 24)
         | (quint32(quint8(packed.at(1))) << 16) | (quint32(quint8(packed.at(2))) << 8)
         | quint32(quint8(packed.at(3)));
-    if (qint64(stated) > (qint64(packed.size()) - 4) * maximumInflation)
+    if (!basic::isUnpackingAllowed(stated, 0, packed.size(), folder, &reason))
         return QByteArray();
-    return qUncompress(packed);
+    QByteArray contents;
+    basic::uncompress(packed, contents);
+    return contents;
 }
 
 // The plain file name an archive entry is written under: its last component, whichever of
@@ -198,13 +204,14 @@ void NavigatorProject::importNotes(const QString& archive)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString projectDirectory = getProjectDirectory();
-    const QString folder = projectDirectory + QLatin1Char('/') + QFileInfo(archive).completeBaseName()
-        + QStringLiteral(".import-") + stamp + QStringLiteral(".notes");
+    const QString folder = projectDirectory + QLatin1Char('/')
+        + QFileInfo(archive).completeBaseName() + QStringLiteral(".import-") + stamp
+        + QStringLiteral(".notes");
     // Without a project folder the notes would land in the root of the file system.
     if (projectDirectory.isEmpty() || !QDir().mkdir(folder)) {
         basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
-            tr("Import Notes"), tr("Could not create directory [%1]").arg(folder),
-            QMessageBox::Ok, QMessageBox::Ok);
+            tr("Import Notes"), tr("Could not create directory [%1]").arg(folder), QMessageBox::Ok,
+            QMessageBox::Ok);
         return;
     }
     QByteArray packed;
@@ -214,12 +221,18 @@ void NavigatorProject::importNotes(const QString& archive)
         stream.setVersion(QDataStream::Qt_4_8);
         stream >> packed;
     }
-    const QByteArray contents = uncompressArchive(packed);
+    QString refused;
+    const QByteArray contents = uncompressArchive(packed, folder, refused);
+    packed.clear();
     QDataStream entries(contents);
     entries.setVersion(QDataStream::Qt_4_8);
     QString basePath;
     qint32 count = 0;
     entries >> basePath >> count;
+    if (refused.isEmpty() && !basic::isUnpackingAllowed(0, count, file.size(), folder, &refused))
+        count = 0;
+    if (!refused.isEmpty())
+        progressError(refused);
     QStringList notes;
     for (qint32 i = 0; i < count && entries.status() == QDataStream::Ok; ++i) {
         QString entryPath;

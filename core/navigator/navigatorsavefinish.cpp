@@ -18,9 +18,11 @@
 #include <domainGeometry3D/wiremodeschemafile.h>
 
 #include <model/objecthierarchy.h>
+#include <model/unreadfiles.h>
 
 #include <basic/platform.h>
 #include <basic/progress.h>
+#include <basic/serializable.h>
 #include <basic/versionnumber.h>
 #include <basic/wholefile.h>
 
@@ -181,6 +183,9 @@ bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)
 {
     addSavingLine(tr("Writing WebForms Config") + continued);
     const QString path = WebFormsManager::configFile(projectFile);
+    // A file that was not read whole holds more than the manager; it stays as it is.
+    if (model::isUnreadFile(path))
+        return reportSavingWritten(true);
     const bool written = domainBim::ensureFolder(QFileInfo(path).absolutePath())
         && m_webFormsManager.writeXmlFile(path, WebFormsRootElement);
     if (!written)
@@ -197,7 +202,8 @@ bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStrin
         readAlignmentRegions(path, result, nullptr);
         if (result.code < 0)
             warnings.append(tr("reading error: %1").arg(RegionsSuffix));
-    } else if (basic::VersionNumber::fromString(readProjectFileVersion(getProjectInfo().getFileName()))
+    } else if (basic::VersionNumber::fromString(
+                   readProjectFileVersion(getProjectInfo().getFileName()))
         > basic::VersionNumber::fromString(QStringLiteral("2.2"))) {
         // Older versions kept no regions file. Compared as versions, so that "10.0" counts
         // as newer and "2.2.0" as "2.2".
@@ -229,8 +235,18 @@ void NavigatorProject::readWebFormsConfig(const QString& projectFile)
 {
     m_webFormsManager.setProjectDirectory(QFileInfo(projectFile).absolutePath());
     const QString path = WebFormsManager::configFile(projectFile);
-    if (QFileInfo::exists(path))
-        m_webFormsManager.readXmlFile(path);
+    if (!QFileInfo::exists(path))
+        return;
+    basic::ErrorCode result;
+    const QVariantMap map = basic::readXmlFileToVariantMap(result, path, true);
+    if (result.code > 0)
+        m_webFormsManager.fromVariantMap(map);
+    if (result.code != 1) {
+        model::markUnreadFile(path);
+        progressError(tr("The web forms configuration [%1] could not be read whole; the file is "
+                         "kept as it is.")
+                          .arg(path));
+    }
 }
 
 bool NavigatorProject::saveMessage(const QString& html, const QDate& date)

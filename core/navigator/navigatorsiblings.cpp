@@ -6,6 +6,8 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/unreadfiles.h>
+
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
@@ -114,6 +116,10 @@ bool NavigatorProject::readAttributeChecks(const QString& path)
     const bool read = getAttributeCheckModel()->readFromFile(path);
     if (!read && QFile::exists(path))
         progressError(tr("The attribute checks of [%1] could not be read.").arg(path));
+    else if (read && model::isUnreadFile(path))
+        progressError(
+            tr("Some attribute checks of [%1] could not be read; the file is kept as it is.")
+                .arg(path));
     return read;
 }
 

@@ -15,6 +15,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/serializable.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -193,7 +194,7 @@ void readProjectInfoAttributes(QXmlStreamReader& reader, domainBim::NavigatorPro
             info.setNumberCode(reader.attributes().value(QStringLiteral("code")).toString());
             info.setShortDescription(reader.readElementText());
         } else if (name == QLatin1String("lDesc")) {
-            info.setLongDescription(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            info.setLongDescription(basic::readXmlElementText(reader));
         } else if (name == QLatin1String("VELMARCLOUD")) {
             cloudUrl = QUrl(reader.attributes().value(QStringLiteral("Url")).toString());
             cloudUser = reader.attributes().value(QStringLiteral("User")).toString();

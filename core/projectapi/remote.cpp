@@ -116,8 +116,7 @@ int selectedDrawableCount()
     int count = 0;
     for (quint32 index = 1; index <= scene->count(); ++index) {
         const quint32 flags = scene->itemFlags(index);
-        if ((flags & wanted) == wanted
-            && !(flags & domainGeometry3D::SceneGraph::ItemAuxiliary))
+        if ((flags & wanted) == wanted && !(flags & domainGeometry3D::SceneGraph::ItemAuxiliary))
             ++count;
     }
     return count;
@@ -163,9 +162,8 @@ struct Remote::Command
     QString message;
 };
 
-Remote::Remote(NavigatorProject* project, ProjectAPI* api, QTcpServer* server,
-    IRemoteHost* host, quint16 port, const QString& instanceId, IRemoteListener* listener,
-    QObject* parent)
+Remote::Remote(NavigatorProject* project, ProjectAPI* api, QTcpServer* server, IRemoteHost* host,
+    quint16 port, const QString& instanceId, IRemoteListener* listener, QObject* parent)
     : QObject(parent)
     , m_project(project)
     , m_api(api)
@@ -183,7 +181,7 @@ Remote::~Remote() = default;
 
 void Remote::sendMessage(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || (!m_token.isEmpty() && !m_peerProven))
         return;
     SharedState& state = shared();
     if (!state.socket) {
@@ -214,6 +212,11 @@ void Remote::remoteReadCommand()
     QTcpSocket* socket = m_server->nextPendingConnection();
     if (!socket)
         return;
+    const bool proven = m_token.isEmpty();
+    if (!proven && m_unproven.size() >= MaxUnprovenConnections) {
+        logCommand(tr("Command refused: too many connections without the token are open."));
+        closeReceived(m_unproven.first());
+    }
     if (m_openConnections >= MaxOpenConnections) {
         logCommand(tr("Command refused: too many connections are open."));
         socket->abort();
@@ -229,19 +232,38 @@ void Remote::remoteReadCommand()
     const auto received = [this, socket, count]() { commandReceived(socket, count); };
     connect(socket, &QTcpSocket::disconnected, this, received);
     connect(timer, &QTimer::timeout, this, received);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, count]() {
-        if (socket->bytesAvailable() > MaxCommandSize)
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, timer, count]() {
+        if (socket->bytesAvailable() > MaxCommandSize) {
             commandTooLong(socket, count);
+        } else if (m_unproven.contains(socket) && startTagCarriesToken(socket)) {
+            m_unproven.removeOne(socket);
+            timer->start(ReadTimeout);
+        }
     });
-    timer->start(ReadTimeout);
+    if (!proven)
+        m_unproven.append(socket);
+    timer->start(proven ? ReadTimeout : UnprovenTimeout);
     if (socket->bytesAvailable() > MaxCommandSize)
         commandTooLong(socket, count);
     else if (socket->state() != QAbstractSocket::ConnectedState)
         received();
 }
 
+bool Remote::startTagCarriesToken(QTcpSocket* socket) const
+{
+    // The start tag comes first; a command whose tag is longer than this keeps the short time.
+    QXmlStreamReader reader(socket->peek(64 * 1024));
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement())
+        return false;
+    const QString token = reader.attributes().value(QStringLiteral("token")).toString();
+    return !token.isEmpty() && sameSecret(token.toLatin1(), m_token);
+}
+
 void Remote::closeReceived(QTcpSocket* socket)
 {
+    m_unproven.removeOne(socket);
     --m_openConnections;
     socket->disconnect(this);
     for (QTimer* timer : socket->findChildren<QTimer*>())
@@ -253,7 +275,8 @@ void Remote::closeReceived(QTcpSocket* socket)
 void Remote::commandTooLong(QTcpSocket* socket, int count)
 {
     closeReceived(socket);
-    logCommand(tr("[%1] Command refused: it is longer than %2 bytes.").arg(count).arg(MaxCommandSize));
+    logCommand(
+        tr("[%1] Command refused: it is longer than %2 bytes.").arg(count).arg(MaxCommandSize));
 }
 
 void Remote::commandReceived(QTcpSocket* socket, int count)
@@ -272,7 +295,8 @@ void Remote::commandReceived(QTcpSocket* socket, int count)
         QString shown = text;
         if (!m_token.isEmpty())
             shown.replace(QString::fromLatin1(m_token), QStringLiteral("********"));
-        m_listener->logMessage(QString::asprintf("[%d] Received %d bytes\n", count, int(text.size()))
+        m_listener->logMessage(
+            QString::asprintf("[%d] Received %d bytes\n", count, int(text.size()))
             + QLatin1Char('[') + shown + QLatin1Char(']'));
     }
     if (acceptsReceived(text))
@@ -290,8 +314,10 @@ bool Remote::acceptsReceived(const QString& text)
         return false;
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString token = attributes.value(QStringLiteral("token")).toString();
-    if (!token.isEmpty() && sameSecret(token.toLatin1(), m_token))
+    if (!token.isEmpty() && sameSecret(token.toLatin1(), m_token)) {
+        m_peerProven = true;
         return true;
+    }
     const QString reason = token.isEmpty() ? tr("Command refused: it carries no token.")
                                            : tr("Command refused: its token is wrong.");
     logCommand(reason);
@@ -304,9 +330,10 @@ void Remote::sendRefusal(const QString& cmdId, const QString& message)
     if (cmdId.isEmpty() || m_pendingRefusals >= MaxPendingRefusals)
         return;
     ++m_pendingRefusals;
-    const QByteArray text = QStringLiteral("<cmd cmdID=\"%1\" status=\"%2\" statusMsg=\"%3\" />")
-                                .arg(escaped(cmdId), QString::number(RefusedStatus), escaped(message))
-                                .toLatin1();
+    const QByteArray text
+        = QStringLiteral("<cmd cmdID=\"%1\" status=\"%2\" statusMsg=\"%3\" />")
+              .arg(escaped(cmdId), QString::number(RefusedStatus), escaped(message))
+              .toLatin1();
     auto* socket = new QTcpSocket(this);
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
@@ -352,8 +379,8 @@ void Remote::logCommand(const QString& line) const
 
 // --- Notifications ---------------------------------------------------------------------------
 
-void Remote::sendChunked(const QString& opening, const QStringList& items,
-    const QString& separator, const QString& closing)
+void Remote::sendChunked(const QString& opening, const QStringList& items, const QString& separator,
+    const QString& closing)
 {
     QStringList messages;
     QString buffer = opening;
@@ -406,7 +433,8 @@ void Remote::sendVisibleElements()
     QStringList ids;
     for (const model::Element* element : elements)
         ids.append(escaped(element->getID()));
-    sendChunked(QStringLiteral("<visible>"), ids, QStringLiteral(";"), QStringLiteral("</visible>"));
+    sendChunked(
+        QStringLiteral("<visible>"), ids, QStringLiteral(";"), QStringLiteral("</visible>"));
 }
 
 void Remote::sendSelectedElements()
@@ -432,8 +460,8 @@ void Remote::sendPropertyValues(const QString& name, model::eDataType dataType, 
     QSet<QString> seen;
     QStringList values;
     for (model::Element* element : elements) {
-        const QVariant value = geometry->getPropertyValue(
-            element, key, true, true, nullptr, false, QSet<QString>());
+        const QVariant value
+            = geometry->getPropertyValue(element, key, true, true, nullptr, false, QSet<QString>());
         if (!value.isValid())
             continue;
         const QString text = value.toString();
@@ -813,9 +841,7 @@ void Remote::cmdSelect(Command& command)
     QStringList ids;
     if (command.nextIsCharacterData())
         ids = command.reader.text().toString().split(QLatin1Char(';'));
-    logCommand(QStringLiteral("cmd: 'Select %1 objects. v=%2'")
-                   .arg(ids.size())
-                   .arg(on ? 1 : 0));
+    logCommand(QStringLiteral("cmd: 'Select %1 objects. v=%2'").arg(ids.size()).arg(on ? 1 : 0));
     for (const QString& id : ids)
         m_project->setSelectedById(id.trimmed(), on);
     if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
@@ -954,7 +980,8 @@ void Remote::cmdTransformObject(Command& command)
 {
     QXmlStreamReader& reader = command.reader;
     while (!reader.atEnd()
-        && !(reader.isEndElement() && reader.qualifiedName() == QLatin1String("cmdTransformObject")))
+        && !(
+            reader.isEndElement() && reader.qualifiedName() == QLatin1String("cmdTransformObject")))
         reader.readNext();
     m_api->transformObject(command.attribute(QStringLiteral("ID")), command.text);
     command.status = 0;
@@ -967,8 +994,8 @@ void Remote::cmdCreateObject(Command& command)
     sendMessage(result);
     if (result == QLatin1String("-1")) {
         command.status = -1;
-        command.message = QStringLiteral("Parent container [%1] could not be found in project")
-                              .arg(parent);
+        command.message
+            = QStringLiteral("Parent container [%1] could not be found in project").arg(parent);
     } else if (result == QLatin1String("-2")) {
         command.status = -2;
         command.message = QStringLiteral("Parent element [%1] is not a container").arg(parent);
@@ -1091,8 +1118,7 @@ void Remote::cmdSaveViewpoints(Command& command)
 {
     ViewPointModel* viewpoints = m_project->getViewPointModel();
     QList<xqtgl::xQGLView*> found;
-    const QStringList ids
-        = command.attribute(QStringLiteral("vpList")).split(QLatin1Char(';'));
+    const QStringList ids = command.attribute(QStringLiteral("vpList")).split(QLatin1Char(';'));
     for (const QString& id : ids)
         if (xqtgl::xQGLView* viewpoint = viewpoints->getViewpointById(id))
             found.append(viewpoint);

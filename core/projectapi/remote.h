@@ -8,6 +8,7 @@
 #include <model/propertytype.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -66,6 +67,12 @@ public:
     static constexpr int RefusedStatus = -401;
     // How long a connection may stay open before what arrived is taken as the command.
     static constexpr int ReadTimeout = 30000;
+    // While the channel has a token: how long a connection whose start tag has not yet shown
+    // the token may stay open, and how many such connections are read at once. A further one
+    // closes the oldest of them, so that idle connections of other local processes never keep
+    // the companion out.
+    static constexpr int UnprovenTimeout = 2000;
+    static constexpr int MaxUnprovenConnections = 8;
     // The most bytes one received command may have; a longer one is cut off unread, whatever
     // its token.
     static constexpr qint64 MaxCommandSize = 1024 * 1024;
@@ -84,6 +91,8 @@ public:
     // Sends the text to the companion: connects (waiting at most 1000 ms), writes, and
     // disconnects (waiting at most 1000 ms). An empty text opens no connection; a companion
     // that does not listen loses the message, without a report. The text travels as Latin-1.
+    // While the channel has a token, nothing is sent before a received command carried it:
+    // whoever listens on the companion port first must not learn the project's paths.
     void sendMessage(const QString& text);
     // Runs one command text and sends its answers, then, when the command element carries a
     // "cmdID", the reply "<cmd cmdID=... status=... statusMsg=... />". The outcome's code is the
@@ -145,6 +154,8 @@ private:
     void commandTooLong(QTcpSocket* socket, int count);
     // Ends a received connection, read or not.
     void closeReceived(QTcpSocket* socket);
+    // Whether the start tag that arrived so far carries the channel's token.
+    bool startTagCarriesToken(QTcpSocket* socket) const;
     void sendReply(const QString& cmdId, int status, const QString& message);
     // Sends a refusal without waiting: the GUI thread goes on while the connection is made,
     // and a companion port that does not answer costs nothing but the dropped refusal.
@@ -213,6 +224,10 @@ private:
     bool m_selectionNotifications = true;
     QString m_instanceId;
     QByteArray m_token;
+    // Whether a received command carried the token.
+    bool m_peerProven = false;
+    // The received connections that have not shown the token yet, oldest first.
+    QList<QTcpSocket*> m_unproven;
     int m_openConnections = 0;
     int m_pendingRefusals = 0;
 };

@@ -3,6 +3,7 @@
 #include <datamodelZri/zribinary.h>
 
 #include <basic/progress.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 
 #include <QDataStream>
@@ -54,7 +55,10 @@ bool readNote(datamodelZri::StreamInput& input, DocumentSet& set)
     }
     QString meta;
     QString html;
-    if (!input.readString(meta) || !input.readString(html))
+    // A note nested deeper than any note the editor makes is damage (and would hold up the
+    // window in the HTML parser).
+    if (!input.readString(meta) || !input.readString(html)
+        || !basic::isHtmlNestingWithinLimit(html))
         return false;
     const QStringList parts = meta.split(MetaSeparator, Qt::KeepEmptyParts);
     if (parts.size() > 1)

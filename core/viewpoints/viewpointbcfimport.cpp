@@ -104,7 +104,7 @@ template <typename Visit> void readUntilEnd(QXmlStreamReader& reader, Visit visi
 // The text of the current element, read on to its end.
 QString nextText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(reader);
 }
 
 // The point of a 1.0 "CameraViewPoint" or "CameraDirection" element.

@@ -136,15 +136,16 @@ QString DataBaseWebInterfaceWidget::fillPrintTemplate(const QString& templateFil
     QList<model::IContainerObject*> selected;
     for (model::Element* element : qAsConst(elements))
         selected.append(element);
+    // Every value is found once, and the text is rebuilt in one pass: replacing over the whole
+    // text once per placeholder grows with their number times the text's length.
+    QHash<QString, QString> values;
     for (const QString& key :
         model::extractPlaceholders(text, QStringLiteral("[["), QStringLiteral("]]"))) {
         const int parts = key.split(QStringLiteral("##"), Qt::KeepEmptyParts).size();
-        if (parts != 2 && parts != 3)
-            continue;
-        text.replace(
-            QStringLiteral("[[") + key + QStringLiteral("]]"), placeholderValue(key, selected));
+        if (parts == 2 || parts == 3)
+            values.insert(key, placeholderValue(key, selected));
     }
-    return text;
+    return model::replacePlaceholders(text, values);
 }
 
 void DataBaseWebInterfaceWidget::updatePrintMenu()

@@ -21,9 +21,9 @@
 #include <model/xmlreading.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -390,6 +390,9 @@ void writeRunDataXml(
 void readContainerXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
+    const basic::XmlNestingLevel level(reader);
+    if (!level.withinLimit())
+        return;
     auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
         model::attributeText(reader, nameAttribute));
     container->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
@@ -401,6 +404,9 @@ void readContainerXml(QXmlStreamReader& reader, ClashDetectionModel* model,
 void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::IContainer* parent,
     const model::IdMapping& mapping)
 {
+    const basic::XmlNestingLevel level(reader);
+    if (!level.withinLimit())
+        return;
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
         mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
     run->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
@@ -418,7 +424,7 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
         if (isEndOf(reader, runElement))
             return;
         if (isStartOf(reader, codeElement))
-            run->setCode(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            run->setCode(basic::readXmlElementText(reader));
         else if (isStartOf(reader, containerElement))
             readContainerXml(reader, model, run, mapping);
         else if (isStartOf(reader, runElement))
@@ -642,7 +648,7 @@ QString ClashDetectionRun::getResultFileName() const
 QString ClashDetectionRun::getResultFilePath() const
 {
     const QString folder = m_project ? m_project->getClashFolder(QString(), QString()) : QString();
-    return QStringLiteral("%1/%2").arg(folder, getResultFileName());
+    return folder.isEmpty() ? QString() : QStringLiteral("%1/%2").arg(folder, getResultFileName());
 }
 
 bool ClashDetectionRun::hasUnreadResults() const
@@ -772,6 +778,8 @@ basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& map
     if (hasUnreadResults())
         loadResults(nullptr);
     const QString path = getResultFilePath();
+    if (path.isEmpty())
+        return basic::ErrorCode(-1, QStringLiteral("the project has no folder for result files"));
     // What could not be read is only in the file: writing would lose it.
     if (m_unreadableResults)
         return basic::ErrorCode(

@@ -328,6 +328,9 @@ QString ClashDetectionProject::getClashFolder(const QString& folder, const QStri
     model::IGlobalProject* global = getGlobalProject();
     const QString base = folder.isEmpty() && global ? global->getProjectDirectory() : folder;
     const QString file = name.isEmpty() && global ? global->getProjectName() : name;
+    // Without a project folder there is no clash folder: "/.clash" would lie in the root.
+    if (base.isEmpty() || file.isEmpty())
+        return QString();
     return QStringLiteral("%1/%2.clash").arg(base, file);
 }
 
@@ -337,7 +340,8 @@ void ClashDetectionProject::copyResultFiles(const QString& oldFolder, const QStr
     if (!QDir(source).exists())
         return;
     const QString target = getClashFolder(QString(), QString());
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+    if (target.isEmpty()
+        || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return;
     QDir().mkpath(target);
     QList<ClashDetectionRun*> runs;

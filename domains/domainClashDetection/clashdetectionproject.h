@@ -111,7 +111,8 @@ public:
     static void indexResults(ClashDetectionRun* run,
         QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
         QSet<ClashDetectionResultItem*>& results);
-    // "<folder>/<name>.clash", the project's folder and name standing in for empty texts.
+    // "<folder>/<name>.clash", the project's folder and name standing in for empty texts;
+    // empty when there is no folder or no name.
     QString getClashFolder(const QString& folder, const QString& name) const;
     // After the project was given a new file: copies the result file of every run from the
     // clash folder of the old project folder and name into the project's own clash folder

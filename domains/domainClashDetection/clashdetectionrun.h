@@ -108,6 +108,7 @@ public:
     // folder, read when they are first needed (load state 0 until then, 1 once read or written,
     // 2 after a change). While unread the run holds no results in memory.
     QString getResultFileName() const;
+    // Empty while the project has no folder: the results are then kept in memory only.
     QString getResultFilePath() const;
     // Reads the result file below the run and resolves the references. Code 1; -1 with
     // "Could not find model" or "Could not open file: [%1]" (the results stay unread, so a

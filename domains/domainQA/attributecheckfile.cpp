@@ -163,18 +163,20 @@ public:
     }
 
     void readCheckRun(QXmlStreamReader& reader);
+    // Whether every run was read whole.
+    bool isComplete() const { return m_complete; }
 
 private:
-    // The groups, results and comments of the container up to the end tag of its element.
-    // False when a rule of another type drops the run.
-    bool readContents(
+    // The groups, results and comments of the container up to the end tag of its element. A
+    // rule of another type (or of none) is left out, and the file counts as not read whole.
+    void readContents(
         QXmlStreamReader& reader, AttributeCheckContainer& container, const QString& element);
     void readResults(const QString& text, AttributeCheckContainer& container,
         QHash<QString, CheckResultAttributes*>& byReference);
-    void dropRun(CheckRunAttributes* run);
 
     AttributeCheckModel& m_model;
     const model::IdMapping& m_mapping;
+    bool m_complete = true;
 };
 
 void RunReader::readCheckRun(QXmlStreamReader& reader)
@@ -186,27 +188,30 @@ void RunReader::readCheckRun(QXmlStreamReader& reader)
         = QDateTime::fromString(attributes.value(QLatin1String("date")).toString(), Qt::ISODate);
     run->active = attributes.value(QLatin1String("active")) == QLatin1String("1");
     run->setComment(attributes.value(commentElement).toString());
-    if (!readContents(reader, *run, runElement))
-        dropRun(run);
+    readContents(reader, *run, runElement);
 }
 
-bool RunReader::readContents(
+void RunReader::readContents(
     QXmlStreamReader& reader, AttributeCheckContainer& container, const QString& element)
 {
+    const basic::XmlNestingLevel level(reader);
+    if (!level.withinLimit())
+        return;
     QHash<QString, CheckResultAttributes*> byReference;
     auto* run = dynamic_cast<CheckRunAttributes*>(&container);
     while (!reader.atEnd()) {
         reader.readNext();
         if (isEnd(reader, element))
-            return true;
+            return;
         if (!reader.isStartElement())
             continue;
         if (run && reader.name() == QLatin1String("rule")) {
             if (reader.attributes().value(QLatin1String("type"))
                 != CheckRunAttributes::getRuleType()) {
-                while (!reader.atEnd() && !isEnd(reader, runElement))
-                    reader.readNext();
-                return false;
+                // The run's groups and results still count; the file keeps the rule.
+                reader.skipCurrentElement();
+                m_complete = false;
+                continue;
             }
             readRule(reader, *run);
         } else if (reader.name() == groupElement) {
@@ -224,7 +229,6 @@ bool RunReader::readContents(
                 result->setComment(text);
         }
     }
-    return true;
 }
 
 void RunReader::readResults(const QString& text, AttributeCheckContainer& container,
@@ -252,23 +256,6 @@ void RunReader::readResults(const QString& text, AttributeCheckContainer& contai
     }
 }
 
-void RunReader::dropRun(CheckRunAttributes* run)
-{
-    m_model.getRoot()->removeChild(run);
-    QList<model::IContainerObject*> pending {run};
-    while (!pending.isEmpty()) {
-        model::IContainerObject* node = pending.takeLast();
-        if (auto* result = dynamic_cast<CheckResultAttributes*>(node))
-            m_model.unregisterResult(result);
-        if (auto* group = dynamic_cast<model::IContainer*>(node)) {
-            for (int i = 0; i < group->childCount(); ++i)
-                pending.append(group->childAt(i));
-        }
-    }
-    run->deleteChildren();
-    delete run;
-}
-
 } // namespace
 
 void writeAttributeCheckFile(QXmlStreamWriter& writer, const AttributeCheckModel& model)
@@ -292,7 +279,7 @@ void writeAttributeCheckFile(QXmlStreamWriter& writer, const AttributeCheckModel
     writer.writeEndElement();
 }
 
-void readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model)
+bool readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model)
 {
     model::IdMapping mapping;
     RunReader runs(model, mapping);
@@ -308,6 +295,7 @@ void readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model
         }
     }
     model.resetModel();
+    return runs.isComplete();
 }
 
 bool AttributeCheckModel::readFromFile(const QString& fileName)
@@ -325,7 +313,9 @@ bool AttributeCheckModel::readFromFile(const QString& fileName)
     }
     clear();
     QXmlStreamReader reader(data);
-    readAttributeCheckFile(reader, *this);
+    // What could not be read stays in the file, which the next save then leaves as it is.
+    if (!readAttributeCheckFile(reader, *this))
+        model::markUnreadFile(fileName);
     for (CheckRunAttributes* run : getCheckRuns())
         run->updateCheckState(true);
     return true;

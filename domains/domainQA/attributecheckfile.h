@@ -14,7 +14,9 @@ class AttributeCheckModel;
 // The content of the root element.
 void writeAttributeCheckFile(QXmlStreamWriter& writer, const AttributeCheckModel& model);
 // Reads the runs of a document into the model, which the caller has emptied; an XML error ends
-// reading, and what was read before stays (readFromFile reads only well-formed files).
-void readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model);
+// reading, and what was read before stays (readFromFile reads only well-formed files). False
+// when something was left out: a run whose rule is of another type, or of none, keeps its
+// groups and results but not its rule.
+bool readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model);
 
 } // namespace domainQABase

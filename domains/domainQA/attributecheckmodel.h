@@ -135,7 +135,8 @@ public:
     // The runs of the attribute-check file replace the model's, and every run's state is
     // computed; false, with the model unchanged, when the file does not exist, cannot be read
     // or is damaged (empty included). Such an existing file is marked unread
-    // (model::markUnreadFile).
+    // (model::markUnreadFile); so is a file of which a part was left out (a rule of another
+    // type), whose readable runs the model takes.
     bool readFromFile(const QString& fileName);
     // The whole file; false when it could not be written (the old file then stays). A file
     // marked unread stays as it is, and the answer is true.

@@ -199,6 +199,9 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
 void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
+    const basic::XmlNestingLevel level(reader);
+    if (!level.withinLimit())
+        return;
     auto* folder = new Container(
         parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
     readSourceId(reader, folder, mapping);
@@ -306,7 +309,7 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
             if (isStartOf(reader, ruleElement))
                 run->readRules(reader);
             else if (isStartOf(reader, codeElement))
-                run->setCode(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+                run->setCode(basic::readXmlElementText(reader));
         }
     }
 }

@@ -142,7 +142,7 @@ bool ExtractionRecord::prepareFile(const QString& path)
 {
     // A path written before by this extraction (an archive may list a name twice) keeps the
     // original that was moved aside the first time.
-    if (m_files.contains(path))
+    if (m_fileSet.contains(path))
         return true;
     const QFileInfo existing(path);
     if (existing.isSymLink() || existing.isFile()) {
@@ -155,6 +155,7 @@ bool ExtractionRecord::prepareFile(const QString& path)
         m_replaced.append(qMakePair(path, aside));
     }
     m_files.append(path);
+    m_fileSet.insert(path);
     return true;
 }
 
@@ -167,6 +168,7 @@ void ExtractionRecord::rollBack()
     for (auto folder = m_folders.crbegin(); folder != m_folders.crend(); ++folder)
         QDir().rmdir(*folder);
     m_files.clear();
+    m_fileSet.clear();
     m_replaced.clear();
     m_folders.clear();
 }
@@ -176,6 +178,7 @@ void ExtractionRecord::commit()
     for (const auto& replaced : qAsConst(m_replaced))
         QFile::remove(replaced.second);
     m_files.clear();
+    m_fileSet.clear();
     m_replaced.clear();
     m_folders.clear();
 }

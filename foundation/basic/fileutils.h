@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -45,6 +46,8 @@ public:
 private:
     QStringList m_folders;
     QStringList m_files;
+    // The same paths, so that each entry is looked up at once whatever their number.
+    QSet<QString> m_fileSet;
     // Original path and the name it was moved to.
     QVector<QPair<QString, QString>> m_replaced;
 };

@@ -95,6 +95,11 @@ QString existingFolder(QString path)
     return path;
 }
 
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("basic::ZipUnzip", text);
+}
+
 // Inflates the zlib stream of a compressed block whose size field announced `expected` bytes;
 // next hands over the following piece of the stream, false once there is none.
 bool inflateBlock(quint32 expected,
@@ -138,6 +143,37 @@ bool inflateBlock(quint32 expected,
 }
 
 } // namespace
+
+bool isUnpackingAllowed(
+    qint64 size, qint64 entries, qint64 archiveSize, const QString& folder, QString* reason)
+{
+    const auto refuse = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    if (entries > maximumArchiveEntries)
+        return refuse(translate("The archive holds %1 entries; no more than %2 are unpacked.")
+                          .arg(entries)
+                          .arg(maximumArchiveEntries));
+    const qint64 allowance = qMax(minimumUnpackAllowance, archiveSize * maximumUnpackFactor);
+    if (size < 0 || size > allowance)
+        return refuse(translate("The archive of %1 bytes would unpack to %2 bytes, more than the "
+                                "%3 bytes that an archive of its size may hold.")
+                          .arg(archiveSize)
+                          .arg(size)
+                          .arg(allowance));
+    if (folder.isEmpty())
+        return true;
+    const QString existing = existingFolder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const qint64 free = existing.isEmpty() ? -1 : freeSpaceFunction()(existing);
+    if (free >= 0 && size > free)
+        return refuse(translate("The archive needs %1 bytes, but only %2 bytes are free in [%3].")
+                          .arg(size)
+                          .arg(free)
+                          .arg(folder));
+    return true;
+}
 
 QByteArray compress(const QByteArray& data, int level)
 {
@@ -294,6 +330,12 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
     const QByteArray head = file.read(4);
     if (head.size() != 4 || qFromBigEndian<quint32>(head.constData()) != quint64(file.size() - 4))
         return damaged;
+    // The size the compressed block states is checked before a byte is inflated.
+    const QByteArray stated = file.peek(4);
+    if (stated.size() == 4
+        && !isUnpackingAllowed(
+            qFromBigEndian<quint32>(stated.constData()), 0, file.size(), QString(), nullptr))
+        return damaged;
     QByteArray payload;
     if (!uncompress(file.readAll(), payload))
         return damaged;
@@ -306,6 +348,8 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
         return damaged;
     in >> count;
     if (in.status() != QDataStream::Ok || count < 0)
+        return damaged;
+    if (!isUnpackingAllowed(0, count, file.size(), QString(), nullptr))
         return damaged;
     // Older writers counted empty files without writing them, so the stream may end cleanly
     // before the count is reached; the count therefore bounds the loop and nothing else.

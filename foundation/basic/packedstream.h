@@ -28,6 +28,19 @@ bool uncompress(const QByteArray& data, QByteArray& result);
 // compressed bytes are never held whole.
 bool uncompress(QIODevice& input, QByteArray& result);
 
+// What an archive may unpack: no more than maximumUnpackFactor times its own size (but at least
+// minimumUnpackAllowance, so that small archives of very regular content still open), no more
+// than the free space of the folder it unpacks into, and no more than maximumArchiveEntries
+// entries. A hostile archive of a few megabytes could otherwise fill the memory or the disk.
+constexpr qint64 maximumUnpackFactor = 200;
+constexpr qint64 minimumUnpackAllowance = qint64(256) << 20;
+constexpr qint64 maximumArchiveEntries = 250000;
+// Whether unpacking `size` bytes in `entries` entries from an archive of archiveSize bytes into
+// folder (an existing folder or one to be made; empty: no free-space check) may go ahead; the
+// reason otherwise.
+bool isUnpackingAllowed(
+    qint64 size, qint64 entries, qint64 archiveSize, const QString& folder, QString* reason);
+
 // One file of a packed archive: its path as it was listed when packing, and its bytes.
 struct PackedFile
 {
@@ -62,8 +75,9 @@ public:
 
     // Packs the files that exist, in list order, with the absolute folder of basePath as the
     // base folder, each under its storedPath. Missing files end the packing with -1 unless
-    // skipMissing, which omits them and gives code 2. The archive is assembled in memory (so bounded by what one QByteArray
-    // holds, just under 2 GB) and written only when everything was read.
+    // skipMissing, which omits them and gives code 2. The archive is assembled in memory (so
+    // bounded by what one QByteArray holds, just under 2 GB) and written only when everything was
+    // read.
     static ErrorCode compressFiles(const QString& targetPath, const QString& basePath,
         const QStringList& files, bool skipMissing, IProgress* progress);
 

@@ -52,9 +52,12 @@ struct XmlKeyCounter
 };
 
 // Reading XML into variants. The result's code: 1 read (2 from readXmlElementToMap when the
-// element is not a map; its value then stands under "dummy"), -1 a reader error wherever it
-// is met, including a truncated document, or nesting deeper than 1024 elements, -2 a wrong
-// starting token. A failure is logged as a warning and gives an invalid value or an empty map.
+// element is not a map; its value then stands under "dummy"), 3 read but text that stood
+// beside child elements was left out (the children are kept; the file holds more than the
+// value, so a caller keeps the file rather than writing the value over it), -1 a reader error
+// wherever it is met, including a truncated document, or nesting deeper than 1024 elements,
+// -2 a wrong starting token. A failure is logged as a warning and gives an invalid value or an
+// empty map.
 QVariant readXmlElementToVariant(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
     const QStringList& numberedKeys = QStringList());
 QVariantMap readXmlElementToMap(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
@@ -74,11 +77,12 @@ bool writeVariantMapToXmlFile(const QVariantMap& map, const QString& path,
 QString xmlListItemName(const QString& listName);
 
 // The reader that keeps namespaces, comments and processing instructions.
-QVariantMap xmlToVariantMap(QXmlStreamReader& reader, const QString& keyPrefix = QStringLiteral("."),
-    int depthBudget = 1024);
+QVariantMap xmlToVariantMap(QXmlStreamReader& reader,
+    const QString& keyPrefix = QStringLiteral("."), int depthBudget = 1024);
 
 // JSON text.
-QString toJsonString(const QVariantMap& map, const QStringList* onlyKeys = nullptr, bool indented = false);
+QString toJsonString(
+    const QVariantMap& map, const QStringList* onlyKeys = nullptr, bool indented = false);
 QVariantMap fromJsonString(const QString& text);
 QVariant jsonToVariant(const QString& text);
 
@@ -97,8 +101,45 @@ QString xmlSchemaInstanceNamespace();
 bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     const std::function<void(QXmlStreamWriter&)>& writeContent);
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);
-// Whether the whole document is well-formed XML; the reader's error text otherwise. Readers
-// check a file with it first, so that a damaged file changes nothing.
+// Whether the whole document is well-formed XML, its elements nested no deeper than
+// maximumXmlDepth; the reader's error text otherwise. Readers check a file with it first, so
+// that a damaged file changes nothing.
 bool isWellFormedXml(const QByteArray& data, QString* error = nullptr);
+
+// The deepest nesting of elements that the system's XML readers follow. Readers that descend
+// one call per level stop past it with xmlDepthError(), so that a hostile file cannot exhaust
+// the stack; the system's own files stay far below it.
+constexpr int maximumXmlDepth = 1024;
+// The error a document nested deeper than maximumXmlDepth gives.
+QString xmlDepthError();
+// For a reader one call per level deep: false, with the reader stopped by xmlDepthError(),
+// when depth (1 for the document's root element) is past maximumXmlDepth.
+bool checkXmlDepth(QXmlStreamReader& reader, int depth);
+// Whether the elements of an HTML text are nested no deeper than maximumXmlDepth, counted in
+// one pass over the tags. Elements that need no end tag (line breaks, images, ...) and those
+// that the next of their kind ends (paragraphs, list items, table cells, ...) do not count.
+// Qt's HTML parser takes time that grows with the square of the nesting, so a text is checked
+// with it before the parser sees it.
+bool isHtmlNestingWithinLimit(const QString& html);
+
+// One level of a reader that descends one call per element it reads: each such call holds one
+// while it reads its element. The levels are counted per thread; past maximumXmlDepth the
+// reader is stopped with xmlDepthError() and the call returns at once.
+class XmlNestingLevel
+{
+public:
+    explicit XmlNestingLevel(QXmlStreamReader& reader);
+    ~XmlNestingLevel();
+    XmlNestingLevel(const XmlNestingLevel&) = delete;
+    XmlNestingLevel& operator=(const XmlNestingLevel&) = delete;
+    bool withinLimit() const { return m_withinLimit; }
+
+private:
+    bool m_withinLimit;
+};
+// The text of the element the reader stands on and of every element inside it, the reader
+// ending on its end tag, as QXmlStreamReader::readElementText(IncludeChildElements) gives it,
+// but in one loop: Qt's reader calls itself once per level of nesting.
+QString readXmlElementText(QXmlStreamReader& reader);
 
 } // namespace basic

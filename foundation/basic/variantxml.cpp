@@ -13,9 +13,6 @@
 namespace basic {
 namespace {
 
-// Deeper documents are refused rather than read by a recursion that could exhaust the stack.
-constexpr int maximumElementDepth = 1024;
-
 QString charactersKey()
 {
     return QStringLiteral("[characters]");
@@ -54,8 +51,19 @@ QString readKey(const QString& name, const QStringList& numberedKeys, XmlKeyCoun
     return numberedKeys.contains(name) ? counter.nextKey(name) : name;
 }
 
-QVariant elementValue(const QVariantMap& map, bool collapseLists)
+QString leftOutText()
 {
+    return QCoreApplication::translate("QObject", "text beside child elements was left out");
+}
+
+// Text beside child elements has no place in the value: the children and attributes are kept,
+// the text is left out, and leftOut tells so.
+QVariant elementValue(QVariantMap& map, bool collapseLists, bool hasChildren, bool& leftOut)
+{
+    if (hasChildren && map.contains(charactersKey())) {
+        map.remove(charactersKey());
+        leftOut = true;
+    }
     if (collapseLists && map.size() >= 2 && map.firstKey() == map.lastKey()) {
         // The map gives the most recent value first; the list keeps document order.
         QVariantList list = map.values();
@@ -69,7 +77,7 @@ QVariant elementValue(const QVariantMap& map, bool collapseLists)
 }
 
 QVariant readElement(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
-    const QStringList& numberedKeys, int depth)
+    const QStringList& numberedKeys, int depth, bool& leftOut)
 {
     result.reset();
     if (reader.hasError()) {
@@ -82,13 +90,14 @@ QVariant readElement(ErrorCode& result, QXmlStreamReader& reader, bool collapseL
         fail(result, -2, unexpectedTokenText(reader));
         return QVariant();
     }
-    if (depth > maximumElementDepth) {
+    if (depth > maximumXmlDepth) {
         fail(result, -1, maxDepthText());
         return QVariant();
     }
 
     XmlKeyCounter counter;
     QVariantMap map;
+    bool hasChildren = false;
     const QXmlStreamAttributes attributes = reader.attributes();
     for (const QXmlStreamAttribute& attribute : attributes)
         map.insertMulti(readKey(attribute.name().toString(), numberedKeys, counter),
@@ -101,10 +110,11 @@ QVariant readElement(ErrorCode& result, QXmlStreamReader& reader, bool collapseL
         if (reader.isStartElement()) {
             const QString key = readKey(reader.name().toString(), numberedKeys, counter);
             const QVariant value
-                = readElement(result, reader, collapseLists, numberedKeys, depth + 1);
+                = readElement(result, reader, collapseLists, numberedKeys, depth + 1, leftOut);
             if (result.failed())
                 return QVariant();
             map.insertMulti(key, value);
+            hasChildren = true;
         } else if (reader.isCharacters()) {
             const QString text = reader.text().trimmed().toString();
             if (!text.isEmpty())
@@ -114,7 +124,14 @@ QVariant readElement(ErrorCode& result, QXmlStreamReader& reader, bool collapseL
     if (failedOnReaderError(result, reader))
         return QVariant();
     result.code = 1;
-    return elementValue(map, collapseLists);
+    return elementValue(map, collapseLists, hasChildren, leftOut);
+}
+
+// The code of a read that left text out: read, with what was left out named.
+void noteLeftOut(ErrorCode& result, bool leftOut)
+{
+    if (leftOut && result.code > 0)
+        result = ErrorCode(3, leftOutText());
 }
 
 bool isMap(const QVariant& value)
@@ -160,7 +177,10 @@ QVariantMap namespacedAttribute(const QXmlStreamAttribute& attribute)
 QVariant readXmlElementToVariant(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
     const QStringList& numberedKeys)
 {
-    return readElement(result, reader, collapseLists, numberedKeys, 1);
+    bool leftOut = false;
+    const QVariant value = readElement(result, reader, collapseLists, numberedKeys, 1, leftOut);
+    noteLeftOut(result, leftOut);
+    return value;
 }
 
 QVariantMap readXmlElementToMap(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
@@ -171,7 +191,8 @@ QVariantMap readXmlElementToMap(ErrorCode& result, QXmlStreamReader& reader, boo
     if (result.code < 1)
         return QVariantMap();
     if (isMap(value)) {
-        result.code = 1;
+        if (result.code != 3)
+            result.code = 1;
         return value.toMap();
     }
     result.code = 2;
@@ -195,11 +216,13 @@ QVariantMap readXmlToVariantMap(ErrorCode& result, QXmlStreamReader& reader, boo
 
     XmlKeyCounter counter;
     QVariantMap map;
+    bool leftOut = false;
     reader.readNext();
     while (!reader.atEnd() && !reader.isEndElement() && !reader.isEndDocument()) {
         if (reader.isStartElement()) {
             const QString key = readKey(reader.name().toString(), numberedKeys, counter);
-            const QVariant value = readElement(result, reader, collapseLists, numberedKeys, 1);
+            const QVariant value
+                = readElement(result, reader, collapseLists, numberedKeys, 1, leftOut);
             if (result.failed())
                 return QVariantMap();
             map.insertMulti(key, value);
@@ -208,6 +231,7 @@ QVariantMap readXmlToVariantMap(ErrorCode& result, QXmlStreamReader& reader, boo
     }
     if (failedOnReaderError(result, reader))
         return QVariantMap();
+    noteLeftOut(result, leftOut);
     return map;
 }
 

@@ -3,6 +3,7 @@
 #include "fileutils.h"
 #include "singletons.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -13,6 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace basic {
 
@@ -55,6 +60,60 @@ bool replaceFile(const QString& source, const QString& target, QString* error)
     return false;
 }
 
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("basic::WholeFile", text);
+}
+
+// Follows the links at path one by one; resolved receives the file that a write lands in.
+// False, with the reason, when a link on the way is another user's or leads to a file of
+// another owner.
+bool resolveWriteTarget(const QString& path, QString& resolved, QString* reason)
+{
+    const uid_t user = ::geteuid();
+    QString current = path;
+    // As many links as the system itself follows.
+    for (int hop = 0; hop <= 40; ++hop) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat status
+        {
+        };
+        if (::lstat(name.constData(), &status) != 0) {
+            resolved = current;
+            return true;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            if (hop > 0 && status.st_uid != user) {
+                if (reason)
+                    *reason = translate("The target [%1] is a link to a file of another user; "
+                                        "it is not written through.")
+                                  .arg(path);
+                return false;
+            }
+            resolved = current;
+            return true;
+        }
+        if (status.st_uid != user) {
+            if (reason)
+                *reason = translate("The target [%1] is a link made by another user; it is not "
+                                    "written through.")
+                              .arg(path);
+            return false;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.constData(), link.data(), size_t(link.size()));
+        if (length <= 0 || length >= link.size())
+            break;
+        link.truncate(int(length));
+        const QString next = QFile::decodeName(link);
+        current = QDir::isAbsolutePath(next) ? next
+                                             : QFileInfo(current).path() + QLatin1Char('/') + next;
+    }
+    if (reason)
+        *reason = translate("The links at the target [%1] could not be followed.").arg(path);
+    return false;
+}
+
 struct JournalEntries
 {
     bool complete = false;
@@ -94,6 +153,45 @@ JournalEntries readJournal(const QString& stagingFolder)
 
 } // namespace
 
+bool isSafeWriteTarget(const QString& path, QString* reason)
+{
+    QString resolved;
+    return resolveWriteTarget(path, resolved, reason);
+}
+
+bool openForWriting(QFile& file, QIODevice::OpenMode mode, QString* reason)
+{
+    QString resolved;
+    if (!(mode & (QIODevice::WriteOnly | QIODevice::Append))
+        || !resolveWriteTarget(file.fileName(), resolved, reason))
+        return false;
+    int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    flags |= (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
+        flags |= O_TRUNC;
+    const auto failed = [&](int code) {
+        if (reason)
+            *reason = translate("The file [%1] could not be opened for writing: %2")
+                          .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(code)));
+        return false;
+    };
+    // Without a reader a pipe would block the open; not blocking, it fails at once.
+    const int handle = ::open(QFile::encodeName(resolved).constData(), flags, 0666);
+    if (handle < 0)
+        return failed(errno);
+    if (::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(handle);
+        return failed(EINVAL);
+    }
+    if (!file.open(handle, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return failed(EIO);
+    }
+    return true;
+}
+
 bool commitSaveFile(QSaveFile& file)
 {
     if (!file.isOpen())
@@ -121,6 +219,16 @@ void WholeFile::setTarget(const QString& target)
     m_target = target;
     SaveJournal* journal = SaveJournal::active();
     setFileName(journal ? journal->stage(target) : target);
+}
+
+bool WholeFile::open(OpenMode mode)
+{
+    QString reason;
+    if (!isSafeWriteTarget(fileName(), &reason)) {
+        setErrorString(reason);
+        return false;
+    }
+    return QSaveFile::open(mode);
 }
 
 bool WholeFile::commitWhole()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QMutex>
 #include <QPair>
 #include <QSaveFile>
@@ -9,6 +10,21 @@
 namespace basic {
 
 class SaveJournal;
+
+// Whether a write to path may go ahead. False, with the reason, when path is a link that
+// another user made (in a shared folder anyone may plant one), or a link of the user's own that
+// leads to a file of another owner: writing through either would replace a file the user never
+// named. A path with nothing at it, and a plain file, may be written. Every writer asks this
+// before it opens its target: WholeFile does, and openForWriting() for files written in place.
+bool isSafeWriteTarget(const QString& path, QString* reason = nullptr);
+
+// Opens file (its name set) in mode, which must include writing, for a file written in place
+// (appended to, or written in pieces while it stays open). A link at the name that
+// isSafeWriteTarget() accepts is resolved first, and the file it names is opened without
+// following a link at its name, so that one planted after the check is not followed either.
+// False, with the reason, when the target is refused or cannot be opened. Opened on the handle
+// made here, the file no longer tells its name.
+bool openForWriting(QFile& file, QIODevice::OpenMode mode, QString* reason = nullptr);
 
 // A file written whole. Every file the system writes whole goes through this class: the
 // content goes to a temporary file, and commitWhole() checks that every write and the final
@@ -26,6 +42,8 @@ public:
 
     // Sets the target before open(); the name is staged when a journal is active.
     void setTarget(const QString& target);
+    // Refuses a target that isSafeWriteTarget() refuses, with the reason in errorString().
+    bool open(OpenMode mode) override;
     // The file that commitWhole() replaces (or that the journal's commit replaces).
     QString target() const { return m_target; }
 

@@ -3,7 +3,9 @@
 #include "platform.h"
 #include "wholefile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -98,11 +100,113 @@ bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
 bool isWellFormedXml(const QByteArray& data, QString* error)
 {
     QXmlStreamReader reader(data);
-    while (!reader.atEnd())
-        reader.readNext();
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && !checkXmlDepth(reader, ++depth))
+            break;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
     if (error)
         *error = reader.errorString();
     return !reader.hasError();
+}
+
+QString xmlDepthError()
+{
+    return QCoreApplication::translate(
+        "basic::Xml", "The XML elements are nested deeper than %1 levels.")
+        .arg(maximumXmlDepth);
+}
+
+bool checkXmlDepth(QXmlStreamReader& reader, int depth)
+{
+    if (depth <= maximumXmlDepth)
+        return true;
+    if (!reader.hasError())
+        reader.raiseError(xmlDepthError());
+    return false;
+}
+
+namespace {
+
+thread_local int nestingLevels = 0;
+
+} // namespace
+
+XmlNestingLevel::XmlNestingLevel(QXmlStreamReader& reader)
+    : m_withinLimit(checkXmlDepth(reader, ++nestingLevels))
+{
+}
+
+XmlNestingLevel::~XmlNestingLevel()
+{
+    --nestingLevels;
+}
+
+bool isHtmlNestingWithinLimit(const QString& html)
+{
+    static const QSet<QString> notNesting {QStringLiteral("area"), QStringLiteral("base"),
+        QStringLiteral("br"), QStringLiteral("col"), QStringLiteral("dd"), QStringLiteral("dt"),
+        QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"),
+        QStringLiteral("input"), QStringLiteral("li"), QStringLiteral("link"),
+        QStringLiteral("meta"), QStringLiteral("option"), QStringLiteral("p"),
+        QStringLiteral("param"), QStringLiteral("source"), QStringLiteral("td"),
+        QStringLiteral("th"), QStringLiteral("tr"), QStringLiteral("track"), QStringLiteral("wbr")};
+    const int size = html.size();
+    int depth = 0;
+    for (int i = html.indexOf(QLatin1Char('<')); i >= 0 && i + 1 < size;
+         i = html.indexOf(QLatin1Char('<'), i + 1)) {
+        const bool closing = html.at(i + 1) == QLatin1Char('/');
+        int start = i + (closing ? 2 : 1);
+        int end = start;
+        while (end < size && html.at(end).isLetterOrNumber())
+            ++end;
+        if (end == start || !html.at(start).isLetter())
+            continue;
+        const QString name = html.mid(start, end - start).toLower();
+        if (notNesting.contains(name))
+            continue;
+        if (closing) {
+            depth = qMax(0, depth - 1);
+            continue;
+        }
+        const int close = html.indexOf(QLatin1Char('>'), end);
+        if (close > 0 && html.at(close - 1) == QLatin1Char('/'))
+            continue;
+        if (++depth > maximumXmlDepth)
+            return false;
+        if (close < 0)
+            break;
+        i = close;
+    }
+    return true;
+}
+
+QString readXmlElementText(QXmlStreamReader& reader)
+{
+    if (!reader.isStartElement())
+        return QString();
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += reader.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }
 
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText)

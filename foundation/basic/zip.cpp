@@ -1,6 +1,7 @@
 #include "zip.h"
 
 #include "fileutils.h"
+#include "packedstream.h"
 #include "progress.h"
 #include "wholefile.h"
 
@@ -97,18 +98,26 @@ QStringList extractZip(const QString& archive, const QString& folder, IProgress*
     if (!record.makePath(root))
         return fail();
 
-    // Every name is checked before the first entry is written, so a refused archive writes
-    // nothing at all.
+    // Every name and size is checked before the first entry is written, so a refused archive
+    // writes nothing at all. The sizes the entries state bound what they unpack to: an entry
+    // that yields more fails its check.
     QStringList targets;
+    qint64 size = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         const QString target = zip.getCurrentFileInfo(&info) ? entryTarget(info, root) : QString();
-        if (target.isEmpty())
+        if (target.isEmpty() || targets.size() >= maximumArchiveEntries)
             return fail();
+        size += qint64(qMin(info.uncompressedSize, quint64(1) << 48));
         targets.append(target);
     }
-    if (zip.getZipError() != UNZ_OK || targets.isEmpty())
+    QString refused;
+    if (zip.getZipError() != UNZ_OK || targets.isEmpty()
+        || !isUnpackingAllowed(size, targets.size(), QFileInfo(archive).size(), root, &refused)) {
+        if (progress && !refused.isEmpty())
+            progress->error(refused);
         return fail();
+    }
 
     QStringList written;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {

@@ -187,7 +187,7 @@ bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, Propert
     if (attributes.hasAttribute(refTypeAttribute)) {
         entry.referenced = true;
         entry.refType = attributes.value(refTypeAttribute).toString();
-        entry.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        entry.text = basic::readXmlElementText(reader);
         return !reader.hasError();
     }
     entry.name = attributes.value(nameAttribute).toString();

@@ -1,5 +1,6 @@
 #include "xmlvalues.h"
 
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ void XmlAttributeReader::fail(const QString& message)
 
 QString readXmlContent(QXmlStreamReader* reader)
 {
-    return reader->readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(*reader);
 }
 
 bool readXmlUntilEnd(QXmlStreamReader* reader, const QString& name,

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,22 +40,25 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QByteArray("a;b;c\n1;2;3\n") << "[[\"a\",\"b\",\"c\"],[\"1\",\"2\",\"3\"]]";
-        QTest::newRow("last record without a line end") << QByteArray("a;b\nc") << "[[\"a\",\"b\"],[\"c\"]]";
+        QTest::newRow("plain") << QByteArray("a;b;c\n1;2;3\n")
+                               << "[[\"a\",\"b\",\"c\"],[\"1\",\"2\",\"3\"]]";
+        QTest::newRow("last record without a line end")
+            << QByteArray("a;b\nc") << "[[\"a\",\"b\"],[\"c\"]]";
         QTest::newRow("empty fields and an empty line")
             << QByteArray(";x;\n\ny") << "[[\"\",\"x\",\"\"],[\"\"],[\"y\"]]";
         QTest::newRow("delimiter and line feed inside quotes")
             << QByteArray("\"a;b\";\"line\none\"\nz") << "[[\"a;b\",\"line\\none\"],[\"z\"]]";
-        QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\";\"\"\"\"")
-                                        << "[[\"say \\\"hi\\\"\",\"\\\"\"]]";
-        QTest::newRow("partly quoted field") << QByteArray("ab\"c;d\"ef;g")
-                                             << "[[\"abc;def\",\"g\"]]";
+        QTest::newRow("doubled quotes")
+            << QByteArray("\"say \"\"hi\"\"\";\"\"\"\"") << "[[\"say \\\"hi\\\"\",\"\\\"\"]]";
+        QTest::newRow("partly quoted field")
+            << QByteArray("ab\"c;d\"ef;g") << "[[\"abc;def\",\"g\"]]";
         QTest::newRow("empty quoted field") << QByteArray("\"\";x") << "[[\"\",\"x\"]]";
-        QTest::newRow("carriage returns") << QByteArray("a;b\r\nc\r\n") << "[[\"a\",\"b\"],[\"c\"]]";
+        QTest::newRow("carriage returns")
+            << QByteArray("a;b\r\nc\r\n") << "[[\"a\",\"b\"],[\"c\"]]";
         QTest::newRow("unclosed quote drops the last record")
             << QByteArray("a\n\"b;c\nd") << "[[\"a\"]]";
-        QTest::newRow("UTF-8 beyond Latin-1") << QByteArray("\xe2\x82\xac;\xc3\xa4")
-                                              << QString::fromUtf8("[[\"\xe2\x82\xac\",\"\xc3\xa4\"]]");
+        QTest::newRow("UTF-8 beyond Latin-1") << QByteArray(
+            "\xe2\x82\xac;\xc3\xa4") << QString::fromUtf8("[[\"\xe2\x82\xac\",\"\xc3\xa4\"]]");
     }
 
     void csvRecords()
@@ -67,7 +71,8 @@ private slots:
         domainBim::AutomationAPI api(&project);
         bimTestSupport::ScriptHarness harness(&api);
 
-        QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.readCsvFile(%1).csv").arg(quoted(path))),
+        QCOMPARE(
+            harness.evaluate(QStringLiteral("velmarAPI.readCsvFile(%1).csv").arg(quoted(path))),
             expected);
         // Record by record the same, then nothing.
         QCOMPARE(harness.evaluate(QStringLiteral("var records = []; velmarAPI.csvOpen(%1);"
@@ -114,7 +119,9 @@ private slots:
                      " velmarAPI.readTextFileAsString(%1, 'latin1').length]")
                                       .arg(quoted(path))),
             QString::fromUtf8("[true,true,\"Grüße\\nx\",9]"));
-        QCOMPARE(contentOf(path), QByteArray("Gr\xc3\xbc\xc3\x9f" "e\nx"));
+        QCOMPARE(contentOf(path),
+            QByteArray("Gr\xc3\xbc\xc3\x9f"
+                       "e\nx"));
         QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.writeFile(%1, '\\u00e4', 'ISO-8859-1')")
                                       .arg(quoted(path))),
             QStringLiteral("true"));
@@ -127,7 +134,8 @@ private slots:
                                       .arg(quoted(lines), quoted(folder.filePath("none")))),
             QStringLiteral("[[\"a,\\\"b\",\"c\\\"\",\"d\"],[\"a,\\\"b\\nc\\\"\",\"d\",\"\"],[]]"));
         const QString zero = folder.writeFile(QStringLiteral("zero.bin"), QByteArray("ab\0cd", 5));
-        QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.readTextFileAsString(%1)").arg(quoted(zero))),
+        QCOMPARE(harness.evaluate(
+                     QStringLiteral("velmarAPI.readTextFileAsString(%1)").arg(quoted(zero))),
             QStringLiteral("\"ab\""));
     }
 
@@ -162,18 +170,20 @@ private slots:
         {
             domainBim::AutomationAPI api(&project);
             bimTestSupport::ScriptHarness harness(&api);
-            QCOMPARE(harness.evaluate(QStringLiteral("[velmarAPI.writeToFile('x'), velmarAPI.closeFile(),"
-                                                     " velmarAPI.openFile(%1), velmarAPI.writeToFile('a'),"
-                                                     " velmarAPI.writeToFile('b'), velmarAPI.closeFile(),"
-                                                     " velmarAPI.closeFile()]")
-                                          .arg(quoted(path))),
+            QCOMPARE(harness.evaluate(
+                         QStringLiteral("[velmarAPI.writeToFile('x'), velmarAPI.closeFile(),"
+                                        " velmarAPI.openFile(%1), velmarAPI.writeToFile('a'),"
+                                        " velmarAPI.writeToFile('b'), velmarAPI.closeFile(),"
+                                        " velmarAPI.closeFile()]")
+                             .arg(quoted(path))),
                 QStringLiteral("[false,false,true,true,true,true,false]"));
             QCOMPARE(contentOf(path), QByteArray("ab"));
             // writeFile on the open output file's path closes it first.
-            QCOMPARE(harness.evaluate(QStringLiteral("[velmarAPI.openFile(%1), velmarAPI.writeToFile('c'),"
-                                                     " velmarAPI.writeFile(%1, 'd'),"
-                                                     " velmarAPI.writeToFile('e')]")
-                                          .arg(quoted(path))),
+            QCOMPARE(harness.evaluate(
+                         QStringLiteral("[velmarAPI.openFile(%1), velmarAPI.writeToFile('c'),"
+                                        " velmarAPI.writeFile(%1, 'd'),"
+                                        " velmarAPI.writeToFile('e')]")
+                             .arg(quoted(path))),
                 QStringLiteral("[true,true,true,false]"));
             QCOMPARE(contentOf(path), QByteArray("d"));
             harness.evaluate(QStringLiteral("velmarAPI.openFile(%1); velmarAPI.writeToFile('kept')")
@@ -208,6 +218,31 @@ private slots:
             QStringLiteral("[false,true,true,false]"));
     }
 
+    // A link that another user planted at the name is never written through: the file it
+    // names stays as it was, whichever slot writes.
+    void linksOfOtherUsersAreNotWrittenThrough()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a link to another user needs the super user");
+        bimTestSupport::TestBimProject project;
+        domainBim::AutomationAPI api(&project);
+        bimTestSupport::ScriptHarness harness(&api);
+        testSupport::TempFolder folder;
+        const QString victim = folder.writeFile(QStringLiteral("victim.txt"), "own");
+        const QString link = folder.filePath(QStringLiteral("out.txt"));
+        QVERIFY(QFile::link(victim, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 54321, 54321), 0);
+        QCOMPARE(
+            harness.evaluate(QStringLiteral("[velmarAPI.writeFile(%1, 'w'),"
+                                            " velmarAPI.appendToFile(%1, 'a'),"
+                                            " velmarAPI.openFile(%1), velmarAPI.writeToFile('o'),"
+                                            " velmarAPI.closeFile()]")
+                                 .arg(quoted(link))),
+            QStringLiteral("[false,false,false,false,false]"));
+        QCOMPARE(contentOf(victim), QByteArray("own"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
     void filesAndFolders()
     {
         testSupport::TempFolder folder;
@@ -229,26 +264,29 @@ private slots:
 
         const QString names = QStringLiteral(
             "function names(list) { return list.map(function(e) { return e.Name; }); }");
-        QCOMPARE(harness.evaluate(names + QStringLiteral(
-                     "[names(velmarAPI.getDirectoryEntryList(%1)),"
-                     " names(velmarAPI.getDirectoryEntryList(%1, true, 'name')),"
-                     " names(velmarAPI.getDirectoryEntryList(%1, true, 'SIZE')),"
-                     " names(velmarAPI.getDirectoryEntryList(%1, true, 'other')),"
-                     " velmarAPI.getDirectoryEntryList(''), velmarAPI.getDirectoryEntryList(%2)]")
-                                                  .arg(quoted(folder.path()),
-                                                      quoted(folder.filePath("none")))),
+        QCOMPARE(
+            harness.evaluate(names
+                + QStringLiteral(
+                    "[names(velmarAPI.getDirectoryEntryList(%1)),"
+                    " names(velmarAPI.getDirectoryEntryList(%1, true, 'name')),"
+                    " names(velmarAPI.getDirectoryEntryList(%1, true, 'SIZE')),"
+                    " names(velmarAPI.getDirectoryEntryList(%1, true, 'other')),"
+                    " velmarAPI.getDirectoryEntryList(''), velmarAPI.getDirectoryEntryList(%2)]")
+                      .arg(quoted(folder.path()), quoted(folder.filePath("none")))),
             QStringLiteral("[[\"B.txt\",\"a.txt\",\"sub\"],[\"B.txt\",\"a.txt\"],"
                            "[\"B.txt\",\"a.txt\"],[\"a.txt\",\"B.txt\"],[],[]]"));
-        QCOMPARE(harness.evaluate(QStringLiteral(
-                     "var e = velmarAPI.getDirectoryEntryList(%1, true)[1];"
-                     "[e.SizeInBytes, e.AbsoluteFilePath == %2, e.AbsolutePath == %3, e.IsDirectory,"
-                     " e.IsReadable, e.LastModifiedDateTime instanceof Date]")
-                                      .arg(quoted(folder.path()), quoted(a),
-                                          quoted(QFileInfo(a).absolutePath()))),
+        QCOMPARE(
+            harness.evaluate(
+                QStringLiteral(
+                    "var e = velmarAPI.getDirectoryEntryList(%1, true)[1];"
+                    "[e.SizeInBytes, e.AbsoluteFilePath == %2, e.AbsolutePath == %3, e.IsDirectory,"
+                    " e.IsReadable, e.LastModifiedDateTime instanceof Date]")
+                    .arg(quoted(folder.path()), quoted(a), quoted(QFileInfo(a).absolutePath()))),
             QStringLiteral("[3,true,true,false,true,true]"));
         qputenv("VELMAR_SCRIPT_TEST_DIR", folder.path().toLocal8Bit());
-        QCOMPARE(harness.evaluate(names + QStringLiteral(
-                     "names(velmarAPI.getDirectoryEntryList('%VELMAR_SCRIPT_TEST_DIR%/sub'))")),
+        QCOMPARE(harness.evaluate(names
+                     + QStringLiteral(
+                         "names(velmarAPI.getDirectoryEntryList('%VELMAR_SCRIPT_TEST_DIR%/sub'))")),
             QStringLiteral("[\"c.txt\"]"));
         qunsetenv("VELMAR_SCRIPT_TEST_DIR");
     }
@@ -268,15 +306,17 @@ private slots:
         QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.readImageFile(%1)").arg(quoted(png))),
             QStringLiteral("\"%1\"").arg(QString::fromLatin1(contentOf(png).toBase64())));
         const QByteArray bmp = QByteArray::fromBase64(
-            harness.engine.evaluate(QStringLiteral("velmarAPI.readImageFile(%1, 'BMP')").arg(quoted(png)))
+            harness.engine
+                .evaluate(QStringLiteral("velmarAPI.readImageFile(%1, 'BMP')").arg(quoted(png)))
                 .toString()
                 .toLatin1());
         QVERIFY(bmp.startsWith("BM"));
         QCOMPARE(QImage::fromData(bmp).size(), QSize(4, 3));
-        QCOMPARE(harness.evaluate(QStringLiteral("[velmarAPI.readImageFile(%1, 'tiff'),"
-                                                 " velmarAPI.readImageFile(%2),"
-                                                 " velmarAPI.readImageFile(%3)]")
-                                      .arg(quoted(png), quoted(text), quoted(folder.filePath("none")))),
+        QCOMPARE(
+            harness.evaluate(QStringLiteral("[velmarAPI.readImageFile(%1, 'tiff'),"
+                                            " velmarAPI.readImageFile(%2),"
+                                            " velmarAPI.readImageFile(%3)]")
+                                 .arg(quoted(png), quoted(text), quoted(folder.filePath("none")))),
             QStringLiteral("[\"\",\"\",\"\"]"));
     }
 };

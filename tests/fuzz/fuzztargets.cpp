@@ -3,6 +3,20 @@
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
 #include <navigator/projectarchive.h>
+#include <viewpoints/viewpointmodel.h>
+
+#include <persistence/persistenceclashdetection.h>
+#include <persistence/persistenceqa.h>
+
+#include <datamodelZri/zriactivitysectionreader.h>
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+#include <domainBim/domains.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainQA/attributecheckmodel.h>
+#include <domainQA/objectcheckmodel.h>
+
+#include <testSupport/scriptedprompts.h>
 
 #include <ifcparse/entity.h>
 #include <ifcparse/ifcfile.h>
@@ -13,6 +27,7 @@
 #include <db/connectiondata.h>
 
 #include <basic/packedstream.h>
+#include <basic/zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +45,8 @@ namespace {
 struct Scratch
 {
     QTemporaryDir folder;
+    // A reader's warning box is answered at once.
+    testSupport::ScopedPrompts prompts;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
     std::unique_ptr<velmarCore::NavigatorProject> navigator;
 
@@ -117,16 +134,102 @@ int runArchive(const QString& path)
     return unpacked.result.code;
 }
 
+// The input as the markup and the viewpoint file of one topic of a BCF archive: of version 2.1
+// for an odd number of bytes, of 1.0 (no version file) for an even one.
+int runBcf(const QByteArray& data)
+{
+    const QString root = scratch().folder.filePath(QStringLiteral("bcf"));
+    QDir(root).removeRecursively();
+    const QString topic = root + QStringLiteral("/topic");
+    QDir().mkpath(topic);
+    for (const QString& name : {QStringLiteral("markup.bcf"), QStringLiteral("viewpoint.bcfv")}) {
+        QFile file(topic + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data);
+    }
+    if (data.size() % 2 == 1)
+        basic::writeBcfVersionFile(root + QStringLiteral("/bcf.version"), 21);
+    const QString archive = scratch().folder.filePath(QStringLiteral("input.bcfzip"));
+    if (!basic::compressFolderToZip(root, archive, nullptr, true))
+        return -1;
+    basic::ErrorCode result;
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    navigator.getViewPointModel()->importViewpoints(result, archive);
+    navigator.closeProject(false);
+    return result.code;
+}
+
+int runViewpoints(const QString& path)
+{
+    basic::ErrorCode result;
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    navigator.getViewPointModel()->importViewpoints(result, path);
+    navigator.closeProject(false);
+    return result.code;
+}
+
+int runClashModel(const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    int status = 0;
+    std::unique_ptr<domainClashDetection::ClashDetectionModel> model(
+        domainBim::PersistenceClashDetection(&navigator)
+            .readModelFile(path, navigator.getDomainClashDetection()->getProject(), status));
+    model.reset();
+    navigator.closeProject(false);
+    return status;
+}
+
+int runQualityCheckModel(const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    int status = 0;
+    std::unique_ptr<domainQA::ObjectCheckModel> model(
+        domainBim::PersistenceQA(&navigator)
+            .readModelFile(path, navigator.getDomainQA()->getProject(), status));
+    model.reset();
+    navigator.closeProject(false);
+    return status;
+}
+
+int runAttributeChecks(const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    const bool read = navigator.getAttributeCheckModel()->readFromFile(path);
+    navigator.closeProject(false);
+    return read ? 1 : -1;
+}
+
+int runSchedule(const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    datamodelZri::ZriActivitySectionReader reader;
+    std::unique_ptr<domainActivities::TaskModel> schedule(
+        reader.importScheduleFile(path, navigator.getDomainActivities()->getProject(), nullptr));
+    const int status = schedule ? 1 : -1;
+    schedule.reset();
+    navigator.closeProject(false);
+    return status;
+}
+
 } // namespace
 
 QStringList names()
 {
     return {QStringLiteral("ifc"), QStringLiteral("zrixml"), QStringLiteral("zrb"),
-        QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra")};
+        QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra"), QStringLiteral("bcf"),
+        QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
+        QStringLiteral("qaattr"), QStringLiteral("tsxml")};
 }
 
 QString suffix(const QString& target)
 {
+    if (target == QLatin1String("clash"))
+        return QStringLiteral("modCD.xml");
+    if (target == QLatin1String("qa"))
+        return QStringLiteral("modQA.xml");
+    if (target == QLatin1String("qaattr"))
+        return QStringLiteral("qa.xml");
     return target;
 }
 
@@ -141,6 +244,18 @@ int run(const QString& target, const QByteArray& data)
         return runProjectData(path);
     if (target == QLatin1String("zra"))
         return runArchive(path);
+    if (target == QLatin1String("bcf"))
+        return runBcf(data);
+    if (target == QLatin1String("vpxml"))
+        return runViewpoints(path);
+    if (target == QLatin1String("clash"))
+        return runClashModel(path);
+    if (target == QLatin1String("qa"))
+        return runQualityCheckModel(path);
+    if (target == QLatin1String("qaattr"))
+        return runAttributeChecks(path);
+    if (target == QLatin1String("tsxml"))
+        return runSchedule(path);
     return runModel(target, path);
 }
 

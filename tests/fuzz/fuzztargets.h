@@ -11,8 +11,11 @@
 namespace fuzzTargets {
 
 // "ifc" (the IFC parser, every attribute of every instance read), "zrixml", "zrb" and "zr2"
-// (the model imports of the project navigator), "pfs" (the project data file reader) and
-// "zra" (the packed archive: read, project data file taken out, unpacked).
+// (the model imports of the project navigator), "pfs" (the project data file reader), "zra"
+// (the packed archive: read, project data file taken out, unpacked), "bcf" (the input as the
+// markup and viewpoint file of a BCF topic, imported), "vpxml" (a viewpoint file imported),
+// "clash" and "qa" (a clash-detection and a quality-check model file), "qaattr" (the
+// attribute-check file) and "tsxml" (a schedule file with its property sections).
 QStringList names();
 
 // The file suffix a target's inputs carry.

@@ -19,6 +19,7 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <model/idmapping.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/property.h>
@@ -566,6 +567,53 @@ private slots:
         QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
         QVERIFY(!fileText(runResultFile(folder.path())).contains("<resultItem"));
         QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
+    }
+
+    // A result file nested deeper than any reader follows (containers in containers) is
+    // refused with a clear error and kept, like any file that could not be read whole.
+    void deeplyNestedResultFileIsRefused()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        QByteArray nested = "<clashRun><resultList>";
+        for (int level = 0; level < 2000; ++level)
+            nested += "<container ID=\"c\">";
+        for (int level = 0; level < 2000; ++level)
+            nested += "</container>";
+        nested += "</resultList></clashRun>";
+        folder.writeFile(runResultName(), nested);
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        const basic::ErrorCode read = run->loadResults(&fixture.progress);
+        QCOMPARE(read.code, -1);
+        QVERIFY2(
+            read.text.contains(QStringLiteral("nested deeper than 1024")), qPrintable(read.text));
+        QVERIFY(model::isUnreadFile(runResultFile(folder.path())));
+    }
+
+    // Without a project folder a run has no result file: nothing is written at the root.
+    void runWithoutProjectFolderWritesNoResultFile()
+    {
+        const bool existedBefore = QFileInfo::exists(QStringLiteral("/.clash"));
+        ClashFixture fixture {QString()};
+        fixture.project.projectName.clear();
+        ClashDetectionModel* m = buildModel(fixture.clashProject());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->getResultFilePath().isEmpty());
+        QVERIFY(!run->hasUnreadResults());
+        QVERIFY(run->writeResults(model::IdIndexMapper()).failed());
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/.clash")), existedBefore);
+        QCOMPARE(run->childCount(), 1);
     }
 
     // Results cleared before they were ever read stay cleared: the save writes the run's

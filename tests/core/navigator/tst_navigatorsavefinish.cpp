@@ -244,6 +244,35 @@ private slots:
         QVERIFY(forms.projectBookmarks().isEmpty());
     }
 
+    // Text between the bookmark elements costs no bookmark: the readable ones come back, and
+    // the file, not read whole, is named and left as it is by the next save.
+    void webFormsFileNotReadWholeIsKept()
+    {
+        Project project;
+        velmarCore::WebFormsManager& forms = project.navigator.getWebFormsManager();
+        forms.setBookmark(QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
+        forms.setBookmark(QStringLiteral("https://forms.example/b"), QStringLiteral("B"));
+        QVERIFY(project.save());
+        const QString path = project.file(QStringLiteral("P.global/cfgWebForms.xml"));
+        QByteArray bytes = testSupport::readFile(path);
+        QVERIFY(bytes.contains("<projectBookmark>"));
+        bytes.replace("<projectBookmark>", "stray text<projectBookmark>");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+
+        // Opened, the file named among those kept as they are.
+        QCOMPARE(project.reopen().code, 2);
+        QCOMPARE(forms.projectBookmarks().size(), 2);
+        QCOMPARE(forms.projectBookmarks().at(0).name, QStringLiteral("A"));
+        QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(path));
+        forms.setBookmark(QStringLiteral("https://forms.example/c"), QStringLiteral("C"));
+        QVERIFY(project.save());
+        QCOMPARE(testSupport::readFile(path), bytes);
+    }
+
     void scriptsComeBackOnReopening()
     {
         Project project;

@@ -22,6 +22,8 @@
 
 #include <basic/identifiers.h>
 
+#include <model/unreadfiles.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -497,7 +499,8 @@ private slots:
 
         const QString path = project.file(QStringLiteral("P.qa.xml"));
         QVERIFY(project.navigator.writeAttributeChecks(path));
-        // A run of another rule type leaves no trace.
+        // A run of another rule type keeps its results; the file, not read whole, is named and
+        // left as it is.
         QByteArray text = testSupport::readFile(path);
         text.replace("</checkruns>",
             "<checkrun name=\"Other\"><rule type=\"Scripts\"/><results>x;4</results>"
@@ -506,7 +509,13 @@ private slots:
 
         QVERIFY(project.navigator.readAttributeChecks(path));
         const QList<CheckRunAttributes*> runs = checks.getCheckRuns();
-        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(1)->getName(), QStringLiteral("Other"));
+        QCOMPARE(runs.at(1)->childCount(), 1);
+        QVERIFY(model::isUnreadFile(path));
+        QCOMPARE(project.progress.errors.size(), 1);
+        QVERIFY(project.progress.errors.first().contains(path));
+        project.progress.errors.clear();
         CheckRunAttributes* read = runs.first();
         QCOMPARE(read->getName(), QStringLiteral("Run"));
         QCOMPARE(read->date, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));

@@ -9,12 +9,12 @@
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/modelrootcontainer.h>
-#include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
-#include <domainGeometry3D/surface.h>
 #include <domainGeometry3D/materialmodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -127,8 +127,9 @@ private slots:
         QTest::newRow("select mode has no points") << "points" << QStringList {"<pList/>"};
         QTest::newRow("navigation mode")
             << "mode" << QStringList {"<navigationMode name=\"orbit\"/>"};
-        QTest::newRow("window")
-            << "window" << QStringList {"<winPosSize x=\"12\" y=\"34\" w=\"320\" h=\"200\"/>"};
+        QTest::newRow("window") << "window"
+                                << QStringList {
+                                       "<winPosSize x=\"12\" y=\"34\" w=\"320\" h=\"200\"/>"};
         QTest::newRow("closed with a quote in its name")
             << "closed"
             << QStringList {"<projectClosed name=\"a&quot;b\" filepath=\"/p/a&quot;b.pfs\" />"};
@@ -152,9 +153,15 @@ private slots:
             {"points", [&] { remote.sendPointList(); }},
             {"mode", [&] { remote.sendNavigationMode(); }},
             {"window", [&] { remote.sendWindowPosSize(); }},
-            {"closed", [&] { remote.sendProjectClosed({"a\"b", "/p/a\"b.pfs"}); }},
+            {"closed",
+                [&] {
+                    remote.sendProjectClosed({"a\"b", "/p/a\"b.pfs"});
+                }},
             {"closed empty", [&] { remote.sendProjectClosed({}); }},
-            {"saved", [&] { remote.sendViewpointsSaved("/v&w", {"b", "a"}); }},
+            {"saved",
+                [&] {
+                    remote.sendViewpointsSaved("/v&w", {"b", "a"});
+                }},
         };
         notify.value(slot)();
         // The indenting writers may end a message with a line break.
@@ -179,11 +186,13 @@ private slots:
         auto* top = domain->findContainer(big->getID(), QStringLiteral("big"));
         QStringList ids;
         for (int i = 0; i < 200; ++i) {
-            const QString id = QStringLiteral("element-with-a-long-identifier-%1").arg(i, 3, 10, QChar('0'));
+            const QString id
+                = QStringLiteral("element-with-a-long-identifier-%1").arg(i, 3, 10, QChar('0'));
             big->getRepository()->addObject(new domainGeometry3D::GenericElement(top, id, id));
             ids << id;
         }
-        domain->getProject()->setSelectedList({project.element(ids.first()), project.element(ids.last())}, true);
+        domain->getProject()->setSelectedList(
+            {project.element(ids.first()), project.element(ids.last())}, true);
         domain->getProject()->setVisibleAll(false);
         for (const QString& id : ids)
             domain->getProject()->setVisible(project.element(id), true);
@@ -215,8 +224,8 @@ private slots:
         QCOMPARE(project.companion.messages(), QStringList {"<values prop=\"P\">a.,b</values>"});
         geometry->setSelected(project.element("e3"), true);
         project.remote->sendPropertyValueOfSelected("P", model::DataTypeString);
-        QCOMPARE(project.companion.messages(),
-            QStringList {"<values prop=\"P\">a.,b; x&lt;y</values>"});
+        QCOMPARE(
+            project.companion.messages(), QStringList {"<values prop=\"P\">a.,b; x&lt;y</values>"});
     }
 
     void theOutcomeAndTheReply_data()
@@ -230,15 +239,14 @@ private slots:
                                   << QStringList {"<instance ID=\"instance-1\" />"};
         QTest::newRow("unknown command")
             << "<cmdNothing cmdID=\"7\"/>" << 0 << "" << QStringList {reply("7", 0, "")};
-        QTest::newRow("instance")
-            << "<?xml version=\"1.0\"?><cmdGetInstance cmdID=\"a&amp;b\"/>" << 1
-            << "Instance: [instance-1]"
-            << QStringList {"<instance ID=\"instance-1\" />",
-                   reply("a&amp;b", 1, "Instance: [instance-1]")};
+        QTest::newRow("instance") << "<?xml version=\"1.0\"?><cmdGetInstance cmdID=\"a&amp;b\"/>"
+                                  << 1 << "Instance: [instance-1]"
+                                  << QStringList {"<instance ID=\"instance-1\" />",
+                                         reply("a&amp;b", 1, "Instance: [instance-1]")};
         QTest::newRow("has element") << "<cmdHasElement cmdID=\"1\" ID=\"e2\"/>" << 1 << ""
                                      << QStringList {"true", reply("1", 1, "")};
-        QTest::newRow("has no element") << "<cmdHasElement ID=\"zz\"/>" << 1 << ""
-                                        << QStringList {"false"};
+        QTest::newRow("has no element")
+            << "<cmdHasElement ID=\"zz\"/>" << 1 << "" << QStringList {"false"};
         QTest::newRow("no material")
             << "<cmdHasMaterial cmdID=\"1\" name=\"x&quot;\"/>" << 1 << "requested name [x\"]"
             << QStringList {"<hasMaterial ret=\"0\" />", reply("1", 1, "requested name [x&quot;]")};
@@ -247,21 +255,22 @@ private slots:
             << QStringList();
         QTest::newRow("delete objects")
             << "<cmdDeleteObjects> e1;e2;zz; </cmdDeleteObjects>" << 2 << "" << QStringList {"2"};
-        QTest::newRow("no viewpoints") << "<cmdGetViewpoints/>" << 1 << ""
-                                       << QStringList {"<vpList></vpList>"};
+        QTest::newRow("no viewpoints")
+            << "<cmdGetViewpoints/>" << 1 << "" << QStringList {"<vpList></vpList>"};
         QTest::newRow("script") << "<cmdRunScript>1+1</cmdRunScript>" << 1 << ""
                                 << QStringList {"2"};
         QTest::newRow("script that throws")
             << "<cmdRunScript>\nthrow 'bad';</cmdRunScript>" << -1 << ""
             << QStringList {"ERROR:uncaught exception at line 2: bad"};
-        QTest::newRow("no script") << "<cmdRunScript><x/></cmdRunScript>" << -1 << ""
-                                   << QStringList();
+        QTest::newRow("no script")
+            << "<cmdRunScript><x/></cmdRunScript>" << -1 << "" << QStringList();
         QTest::newRow("blank script") << "<cmdRunScript> </cmdRunScript>" << -1 << ""
                                       << QStringList {"ERROR: script is empty"};
         QTest::newRow("unknown parent")
             << "<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>" << -1
             << "Parent container [zz] could not be found in project"
-            << QStringList {"-1", reply("o", -1, "Parent container [zz] could not be found in project")};
+            << QStringList {
+                   "-1", reply("o", -1, "Parent container [zz] could not be found in project")};
         QTest::newRow("object the domain refuses")
             << "<cmdCreateObject parentID=\"top\"><wall/></cmdCreateObject>" << -10 << "ERROR"
             << QStringList {"-10"};
@@ -271,15 +280,15 @@ private slots:
         QTest::newRow("missing document")
             << "<cmdAddDocument swap=\"1 0\">/no/such/file.zrixml</cmdAddDocument>" << -1
             << "File does not exist." << QStringList();
-        QTest::newRow("unknown document") << "<cmdRemoveDocument>x.zrixml</cmdRemoveDocument>"
-                                          << -1 << "Document not found" << QStringList();
+        QTest::newRow("unknown document") << "<cmdRemoveDocument>x.zrixml</cmdRemoveDocument>" << -1
+                                          << "Document not found" << QStringList();
         QTest::newRow("save as without a name")
             << "<cmdSaveProjectAs cmdID=\"s\"/>" << -1 << "No project file given."
             << QStringList {reply("s", -1, "No project file given.")};
         QTest::newRow("open project") << "<cmdOpenProject/>" << 0 << "" << QStringList();
         QTest::newRow("property value")
-            << "<cmdGetPropertyValue ID=\"e1\" pName=\"P\" pType=\"xs:string\"/>" << 1
-            << "" << QStringList {"v1"};
+            << "<cmdGetPropertyValue ID=\"e1\" pName=\"P\" pType=\"xs:string\"/>" << 1 << ""
+            << QStringList {"v1"};
     }
     void theOutcomeAndTheReply()
     {
@@ -334,8 +343,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "P" << "P.pfs";
-        QTest::newRow("upper-case suffix") << "Q.PFS" << "Q.PFS.pfs";
+        QTest::newRow("plain") << "P"
+                               << "P.pfs";
+        QTest::newRow("upper-case suffix") << "Q.PFS"
+                                           << "Q.PFS.pfs";
     }
     void savingAsAddsTheSuffix()
     {
@@ -343,8 +354,8 @@ private slots:
         QFETCH(QString, saved);
         RemoteProject project;
         basic::ErrorCode outcome;
-        project.run("<cmdSaveProjectAs> " + project.root.filePath(name) + " </cmdSaveProjectAs>",
-            &outcome);
+        project.run(
+            "<cmdSaveProjectAs> " + project.root.filePath(name) + " </cmdSaveProjectAs>", &outcome);
         QCOMPARE(outcome.code, 1);
         QVERIFY(QFile::exists(project.root.filePath(saved)));
     }
@@ -357,12 +368,12 @@ private slots:
         auto* geometry = project.navigator.getDomainGeometry()->getProject();
         const QList<model::IModel*> models = geometry->getModelsByName("New");
         QCOMPARE(models.size(), 1);
-        const QString rootContainer
-            = models.first()->getRootContainer()->getChildren().value(0)
-                  ? dynamic_cast<model::IObject*>(models.first()->getRootContainer()->childAt(0))->getID()
-                  : QString();
-        QCOMPARE(sent.first(), QStringLiteral("<newModel ID=\"%1\" rcID=\"%2\" />")
-                                   .arg(models.first()->getID(), rootContainer));
+        const QString rootContainer = models.first()->getRootContainer()->getChildren().value(0)
+            ? dynamic_cast<model::IObject*>(models.first()->getRootContainer()->childAt(0))->getID()
+            : QString();
+        QCOMPARE(sent.first(),
+            QStringLiteral("<newModel ID=\"%1\" rcID=\"%2\" />")
+                .arg(models.first()->getID(), rootContainer));
         QCOMPARE(sent.last(), reply("m", 1, ""));
     }
 
@@ -384,12 +395,12 @@ private slots:
         QCOMPARE(api.transformObject("top", "<scale sx=\"2\"/>"), -2);
         domainBim::DomainGeometry* domain = project.navigator.getDomainGeometry();
         auto* surface = new domainGeometry3D::Surface(
-            domain->findContainer(domain->getProject()->getModelsByName("M").first()->getID(),
-                "top"),
+            domain->findContainer(
+                domain->getProject()->getModelsByName("M").first()->getID(), "top"),
             "s1", "S");
         domain->getProject()->getModelsByName("M").first()->getRepository()->addObject(surface);
-        surface->setTriangles({geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 0),
-                                  geometry3D::Point(0, 0, 1)},
+        surface->setTriangles(
+            {geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 0), geometry3D::Point(0, 0, 1)},
             {0, 1, 2}, {}, 1e-5);
         QCOMPARE(api.transformObject("s1",
                      "<t><translate dx=\"0\"/><rotate x=\"0\" m=\"0 1 0 -1 0 0 0 0 1\"/></t>"),
@@ -409,8 +420,8 @@ private slots:
         model->getRepository()->addObject(container);
         auto* surface = new domainGeometry3D::Surface(container, "s1", "S1");
         model->getRepository()->addObject(surface);
-        surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(2, 0, 0),
-                                  geometry3D::Point(2, 0, 3)},
+        surface->setTriangles(
+            {geometry3D::Point(0, 0, 0), geometry3D::Point(2, 0, 0), geometry3D::Point(2, 0, 3)},
             {0, 1, 2}, {}, 1e-5);
         domainBim::FactoryGeometry::finishSurface(surface);
         project.navigator.addModelToGeometryProject(model);
@@ -459,8 +470,8 @@ private slots:
             QStringList {"<fileList></fileList>"});
         const QString unwritable = project.root.filePath("no/such/folder/out.vpxml");
         basic::ErrorCode outcome;
-        QCOMPARE(project.run("<cmdSaveViewpoints file=\"" + unwritable + "\" vpList=\"v1\"/>",
-                     &outcome),
+        QCOMPARE(
+            project.run("<cmdSaveViewpoints file=\"" + unwritable + "\" vpList=\"v1\"/>", &outcome),
             QStringList {"<fileList></fileList>"});
         QVERIFY(!QFile::exists(unwritable));
         QCOMPARE(outcome.code, 1);
@@ -540,7 +551,8 @@ private slots:
         QVERIFY(created);
         QCOMPARE(created->getRootContainer()->childCount(), rootChildren);
         if (rootChildren)
-            QCOMPARE(dynamic_cast<model::IObject*>(created->getRootContainer()->childAt(0))->getName(),
+            QCOMPARE(
+                dynamic_cast<model::IObject*>(created->getRootContainer()->childAt(0))->getName(),
                 QStringLiteral("X"));
     }
 
@@ -550,7 +562,8 @@ private slots:
         project.listener.lines.clear();
         testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"1\"/>");
         QCOMPARE(project.companion.messages(),
-            QStringList({"<instance ID=\"instance-1\" />", reply("1", 1, "Instance: [instance-1]")}));
+            QStringList(
+                {"<instance ID=\"instance-1\" />", reply("1", 1, "Instance: [instance-1]")}));
         QCOMPARE(project.listener.lines,
             QStringList {"[1] Received 27 bytes\n[<cmdGetInstance cmdID=\"1\"/>]"});
         for (int i = 2; i <= 15; ++i)
@@ -568,9 +581,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no token")
-            << QByteArray("<cmdGetInstance cmdID=\"1\"/>")
-            << QStringList {reply("1", -401, "Command refused: it carries no token.")};
+        QTest::newRow("no token") << QByteArray("<cmdGetInstance cmdID=\"1\"/>")
+                                  << QStringList {
+                                         reply("1", -401, "Command refused: it carries no token.")};
         QTest::newRow("wrong token")
             << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secreT\"/>")
             << QStringList {reply("1", -401, "Command refused: its token is wrong.")};
@@ -578,10 +591,9 @@ private slots:
             << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret1\"/>")
             << QStringList {reply("1", -401, "Command refused: its token is wrong.")};
         QTest::newRow("no cmdID") << QByteArray("<cmdHome/>") << QStringList();
-        QTest::newRow("token")
-            << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret\"/>")
-            << QStringList {"<instance ID=\"instance-1\" />",
-                   reply("1", 1, "Instance: [instance-1]")};
+        QTest::newRow("token") << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret\"/>")
+                               << QStringList {"<instance ID=\"instance-1\" />",
+                                      reply("1", 1, "Instance: [instance-1]")};
     }
     void theTokenIsChecked()
     {
@@ -614,13 +626,55 @@ private slots:
         QVERIFY(clock.elapsed() < 1000);
         testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"now\"/>");
         QCOMPARE(project.companion.messages(),
-            QStringList({"<instance ID=\"instance-1\" />", reply("now", 1, "Instance: [instance-1]")}));
+            QStringList(
+                {"<instance ID=\"instance-1\" />", reply("now", 1, "Instance: [instance-1]")}));
         QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
         silent.write("/>");
         QVERIFY(silent.waitForBytesWritten(1000));
         silent.disconnectFromHost();
         QCOMPARE(project.companion.messages(),
-            QStringList({"<instance ID=\"instance-1\" />", reply("late", 1, "Instance: [instance-1]")}));
+            QStringList(
+                {"<instance ID=\"instance-1\" />", reply("late", 1, "Instance: [instance-1]")}));
+    }
+
+    // Idle connections of other local processes never keep the companion out: a command with
+    // the token runs while 200 of them stand open.
+    void idleConnectionsWithoutTheTokenKeepNobodyOut()
+    {
+        RemoteProject project;
+        project.remote->setToken("secret");
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 200; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(
+                QHostAddress(QHostAddress::LocalHost), project.server.serverPort());
+            // The window's loop takes each connection as it comes.
+            QTRY_COMPARE(idle.back()->state(), QAbstractSocket::ConnectedState);
+        }
+        QTest::qWait(50);
+        testSupport::sendCommand(
+            project.server.serverPort(), "<cmdGetInstance cmdID=\"1\" token=\"secret\"/>");
+        QCOMPARE(project.companion.messages(),
+            QStringList(
+                {"<instance ID=\"instance-1\" />", reply("1", 1, "Instance: [instance-1]")}));
+    }
+
+    // While the channel has a token, whoever listens on the companion port hears nothing
+    // before a command carried the token.
+    void notificationsWaitForTheToken()
+    {
+        RemoteProject project;
+        project.remote->setToken("secret");
+        project.remote->sendProjectClosed({"P", "/p/P.pfs"});
+        project.remote->sendShow();
+        QCOMPARE(project.companion.messages(), QStringList());
+        testSupport::sendCommand(project.server.serverPort(), "<cmdHome token=\"wrong\"/>");
+        project.remote->sendShow();
+        QCOMPARE(project.companion.messages(), QStringList());
+        testSupport::sendCommand(project.server.serverPort(), "<cmdHome token=\"secret\"/>");
+        QTRY_COMPARE(project.host.homes, 1);
+        project.remote->sendShow();
+        QCOMPARE(project.companion.messages(), QStringList {"<show/>"});
     }
 
     // A companion port that takes no connection (a local process holds it and accepts
@@ -631,8 +685,8 @@ private slots:
         FullPort full;
         QVERIFY(full.isFull());
         project.remote = std::make_unique<velmarCore::Remote>(&project.navigator,
-            velmarCore::scriptApiOf(project.navigator), &project.server, &project.host,
-            full.port(), QStringLiteral("instance-1"), &project.listener);
+            velmarCore::scriptApiOf(project.navigator), &project.server, &project.host, full.port(),
+            QStringLiteral("instance-1"), &project.listener);
         QObject::connect(&project.server, &QTcpServer::newConnection, project.remote.get(),
             &velmarCore::Remote::remoteReadCommand);
         project.remote->setToken("secret");
@@ -674,9 +728,8 @@ private slots:
         sender.disconnectFromHost();
         const QString refused = QStringLiteral("Command refused: it is longer than %1 bytes.")
                                     .arg(velmarCore::Remote::MaxCommandSize);
-        QTRY_VERIFY_WITH_TIMEOUT(project.host.homes > 0
-                || project.listener.lines.join('\n').contains(refused),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            project.host.homes > 0 || project.listener.lines.join('\n').contains(refused), 20000);
         QCOMPARE(project.host.homes, homes);
         QCOMPARE(project.listener.lines.join('\n').contains(refused), homes == 0);
     }

@@ -131,7 +131,10 @@ private slots:
             "<p>Name [[GlobalProject##ProjectName##xs:string]] Height [[Height##xs:double]] and "
             "[[Height##xs:double]] Block [[printTextBlock##intro]] Kept [[a##b##c##d]] "
             "Label [[Label##xs:string]]</p>");
-        QVERIFY(form.load("<script>function getPrintTextBlock(name) { return 'is ' + name; }"
+        // A text block that brings a placeholder along keeps it as it is: the template is
+        // filled in one pass, never searched again where a value stands.
+        QVERIFY(form.load("<script>function getPrintTextBlock(name) {"
+                          " return 'is ' + name + ' [[Label##xs:string]]'; }"
                           "</script><printTemplate file='report.html'></printTemplate>"
                           "<printTemplate file='other.html'></printTemplate>"));
         auto* button
@@ -151,9 +154,10 @@ private slots:
                 form.project.path(QStringLiteral("out/report-(1).pdf"))}));
         // The page number follows the text.
         const QString text = form.pdfText(QStringLiteral("out/report.pdf"));
-        QVERIFY2(text.startsWith(
-                     QStringLiteral("Name P Height 2.5 and 2.5 Block is intro Kept [[a##b##c##d]] "
-                                    "Label <b>bold</b>")),
+        QVERIFY2(
+            text.startsWith(QStringLiteral(
+                "Name P Height 2.5 and 2.5 Block is intro [[Label##xs:string]] Kept [[a##b##c##d]] "
+                "Label <b>bold</b>")),
             qPrintable(text));
         QCOMPARE(form.prompts.unexpectedPrompts(), 0);
     }

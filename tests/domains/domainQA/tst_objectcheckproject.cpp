@@ -396,6 +396,38 @@ private slots:
         QCOMPARE(testSupport::readFile(path), content);
     }
 
+    // A run whose rule is of another type, or of none, keeps its groups and results; the file,
+    // not read whole, stays as it is at the next save.
+    void runWithAnUnknownRuleIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("another type") << QByteArray("<rule type=\"Other\"><x/></rule>");
+        QTest::newRow("no type") << QByteArray("<rule/>");
+    }
+    void runWithAnUnknownRuleIsKept()
+    {
+        QFETCH(QByteArray, rule);
+        testSupport::TempFolder folder;
+        const QByteArray content = "<objectcheck><checkruns>"
+                                   "<checkrun name=\"A\" active=\"1\">"
+            + rule
+            + "<c name=\"Walls\"><results>w1;2</results></c></checkrun>"
+              "<checkrun name=\"B\"><rule type=\"Attributes\"/></checkrun>"
+              "</checkruns></objectcheck>";
+        const QString path = folder.writeFile(QStringLiteral("P.qa.xml"), content);
+        modelTestSupport::TestGlobalProject global;
+        domainQABase::AttributeCheckModel model(
+            QStringLiteral("checks"), nullptr, &global, nullptr);
+        QVERIFY(model.readFromFile(path));
+        const QList<domainQABase::CheckRunAttributes*> runs = model.getCheckRuns();
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0)->getName(), QStringLiteral("A"));
+        QCOMPARE(runs.at(0)->childCount(), 1);
+        QVERIFY(model::isUnreadFile(path));
+        QVERIFY(model.writeToFile(path));
+        QCOMPARE(testSupport::readFile(path), content);
+    }
+
     void fileThatCannotBeOpenedIsKept()
     {
         testSupport::TempFolder folder;

@@ -124,7 +124,8 @@ private slots:
         basic::ErrorCode result;
         const QVariantMap document
             = basic::readXmlFileToVariantMap(result, workedExamplePath(), true);
-        QCOMPARE(result.code, 1);
+        // The text beside the note's child element is left out, and the code tells so.
+        QCOMPARE(result.code, 3);
         QCOMPARE(document.keys(), QStringList {QStringLiteral("Project")});
 
         const QVariantMap project = document.value(QStringLiteral("Project")).toMap();
@@ -133,8 +134,8 @@ private slots:
         QCOMPARE(describe(items),
             describe(QVariantList {QVariantMap {{"id", "b"}}, QVariantMap {{"id", "a"}}}));
         QCOMPARE(describe(project.value(QStringLiteral("Name"))), describe(QStringLiteral("Demo")));
-        QCOMPARE(
-            describe(project.value(QStringLiteral("Note"))), describe(QStringLiteral("Hello")));
+        QCOMPARE(describe(project.value(QStringLiteral("Note"))),
+            describe(QVariantMap {{QStringLiteral("b"), QStringLiteral("x")}}));
         QCOMPARE(describe(project.value(QStringLiteral("version"))), describe(QStringLiteral("2")));
     }
 
@@ -144,7 +145,7 @@ private slots:
         basic::ErrorCode result;
         const QVariantMap document
             = basic::readXmlFileToVariantMap(result, workedExamplePath(), true, numbered);
-        QCOMPARE(result.code, 1);
+        QCOMPARE(result.code, 3);
         const QVariantMap project = document.value(QStringLiteral("Project")).toMap();
         QCOMPARE(
             project.keys(), QStringList({"00001__Item", "00002__Item", "Name", "Note", "version"}));
@@ -163,7 +164,9 @@ private slots:
                            "  <Item id=\"a\"/>\n"
                            "  <Item id=\"b\"/>\n"
                            "  <Name>Demo</Name>\n"
-                           "  <Note>Hello</Note>\n"
+                           "  <Note>\n"
+                           "    <b>x</b>\n"
+                           "  </Note>\n"
                            "</Project>\n"));
 
         const QVariantMap reread = basic::readXmlFileToVariantMap(result, path, true, numbered);
@@ -182,7 +185,7 @@ private slots:
             {QStringLiteral("version"), QStringLiteral("id")}, 6, QStringLiteral("__"));
         QCOMPARE(text,
             QStringLiteral("<Project version=\"2\"><Item id=\"b\"/><Item id=\"a\"/>"
-                           "<Name>Demo</Name><Note>Hello</Note></Project>"));
+                           "<Name>Demo</Name><Note><b>x</b></Note></Project>"));
     }
 
     void elementShapes_data()
@@ -197,10 +200,8 @@ private slots:
         QTest::newRow("white space only")
             << "<a> \n\t </a>" << true << none << QVariant(QVariantMap());
         QTest::newRow("word in spaces") << "<a>  word \n</a>" << true << none << QVariant("word");
-        QTest::newRow("text drops attributes and children")
-            << "<a id=\"1\">text<b>x</b></a>" << true << none << QVariant("text");
-        QTest::newRow("last text wins")
-            << "<a>one<b/>two<c/> </a>" << true << none << QVariant("two");
+        QTest::newRow("text drops attributes")
+            << "<a id=\"1\">text</a>" << true << none << QVariant("text");
         QTest::newRow("cdata") << "<a><![CDATA[ x<y ]]></a>" << true << none << QVariant("x<y");
         QTest::newRow("two equal children collapse in document order")
             << "<a><v>1</v><v>2</v></a>" << true << none << QVariant(QVariantList {"1", "2"});
@@ -238,6 +239,36 @@ private slots:
         QCOMPARE(describe(value), describe(expected));
         QVERIFY(reader.isEndElement());
         QCOMPARE(reader.name().toString(), QStringLiteral("a"));
+    }
+
+    // Text beside child elements costs no child: the children and attributes are read, the
+    // text is left out, and the code tells that the document holds more than the value.
+    void textBesideChildrenIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("text before a child")
+            << "<a id=\"1\">text<b>x</b></a>" << QVariant(QVariantMap {{"id", "1"}, {"b", "x"}});
+        QTest::newRow("text between list items")
+            << "<r><a><v>1</v>two<v>3</v> </a></r>"
+            << QVariant(QVariantMap {{"a", QVariantList {"1", "3"}}});
+    }
+    void textBesideChildrenIsLeftOut()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QVariant, expected);
+        QXmlStreamReader reader(xml);
+        QVERIFY(reader.readNextStartElement());
+        basic::ErrorCode result;
+        QCOMPARE(
+            describe(basic::readXmlElementToVariant(result, reader, true)), describe(expected));
+        QCOMPARE(result.code, 3);
+        QVERIFY(!result.text.isEmpty());
+
+        QXmlStreamReader document(QStringLiteral("<doc>") + xml + QStringLiteral("</doc>"));
+        const QVariantMap map = basic::readXmlToVariantMap(result, document, true);
+        QCOMPARE(result.code, 3);
+        QVERIFY(!map.isEmpty());
     }
 
     void elementAsMap_data()
@@ -398,6 +429,64 @@ private slots:
         QVERIFY(basic::readXmlToVariantMap(result, tooDeep, true).isEmpty());
         QCOMPARE(result.code, -1);
         QCOMPARE(result.text, QStringLiteral("max depth exceeded"));
+    }
+
+    // One limit for every reader: the check of a whole document refuses what lies deeper,
+    // and the text of an element is gathered without a call per level of nesting.
+    void nestingIsBoundedOrFlat()
+    {
+        QString error;
+        QVERIFY(basic::isWellFormedXml(nestedDocument(1024).toUtf8(), &error));
+        QVERIFY(!basic::isWellFormedXml(nestedDocument(1025).toUtf8(), &error));
+        QCOMPARE(error, basic::xmlDepthError());
+
+        const int levels = 200000;
+        QString deep = QStringLiteral("<a>x");
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("<b>");
+        deep += QStringLiteral("y");
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("</b>");
+        deep += QStringLiteral("z</a><next/>");
+        QXmlStreamReader reader(QStringLiteral("<r>") + deep + QStringLiteral("</r>"));
+        QVERIFY(reader.readNextStartElement());
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(basic::readXmlElementText(reader), QStringLiteral("xyz"));
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name().toString(), QStringLiteral("a"));
+    }
+
+    // Note HTML is measured before Qt's parser sees it: elements that end themselves or
+    // that the next of their kind ends do not count as nesting.
+    void htmlNestingLimit_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("within");
+        // With the html and body elements around them.
+        QTest::newRow("1024 levels") << "<div class=\"x\">"
+                                     << "</div>" << 1022 << true;
+        QTest::newRow("1025 levels") << "<span>"
+                                     << "</span>" << 1023 << false;
+        QTest::newRow("64000 levels unclosed") << "<b>"
+                                               << "" << 64000 << false;
+        QTest::newRow("paragraphs") << "<p>"
+                                    << "" << 64000 << true;
+        QTest::newRow("line breaks") << "<br>"
+                                     << "" << 64000 << true;
+        QTest::newRow("closed at once") << "<img src=\"a\"/>"
+                                        << "" << 64000 << true;
+    }
+    void htmlNestingLimit()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, levels);
+        QFETCH(bool, within);
+        const QString html = QStringLiteral("<html><body>") + open.repeated(levels)
+            + QStringLiteral("text") + close.repeated(levels) + QStringLiteral("</body></html>");
+        QCOMPARE(basic::isHtmlNestingWithinLimit(html), within);
     }
 
     void writtenValueTexts_data()

@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// A user id that no file of the test belongs to.
+constexpr uid_t otherUser = 54321;
 
 QByteArray contents(const QString& path)
 {
@@ -151,6 +157,73 @@ private slots:
         QCOMPARE(contents(root.filePath(QStringLiteral("a.txt"))), QByteArray("outside"));
         QVERIFY(!QFileInfo::exists(staging));
         QCOMPARE(basic::SaveJournal::recover(staging), 1);
+    }
+
+    // A link at the target is written through only when the user made it and it leads to a
+    // file of the user's own; otherwise the file behind it stays as it was, whether it is
+    // replaced whole or written in place, and the link stays a link.
+    void linksOfOtherUsersAreNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("foreignLink");
+        QTest::addColumn<bool>("foreignFile");
+        QTest::newRow("link made by another user") << true << false;
+        QTest::newRow("own link to another user's file") << false << true;
+        QTest::newRow("own link to an own file") << false << false;
+    }
+    void linksOfOtherUsersAreNotWrittenThrough()
+    {
+        QFETCH(bool, foreignLink);
+        QFETCH(bool, foreignFile);
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs the super user");
+        testSupport::TempFolder folder;
+        const QString victim = folder.writeFile(QStringLiteral("victim.txt"), "own");
+        const QString link = folder.filePath(QStringLiteral("shared/export.txt"));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("shared"))));
+        QVERIFY(QFile::link(QStringLiteral("../victim.txt"), link));
+        if (foreignLink)
+            QCOMPARE(::lchown(QFile::encodeName(link).constData(), otherUser, otherUser), 0);
+        if (foreignFile)
+            QCOMPARE(::chown(QFile::encodeName(victim).constData(), otherUser, otherUser), 0);
+        const bool refused = foreignLink || foreignFile;
+
+        QString reason;
+        QCOMPARE(basic::isSafeWriteTarget(link, &reason), !refused);
+        QCOMPARE(reason.contains(link), refused);
+        QCOMPARE(writeWhole(link, "whole"), !refused);
+        QCOMPARE(contents(victim), QByteArray(refused ? "own" : "whole"));
+        QFile inPlace(link);
+        QCOMPARE(basic::openForWriting(inPlace, QIODevice::Append), !refused);
+        if (!refused) {
+            QCOMPARE(inPlace.write("+"), qint64(1));
+            inPlace.close();
+        }
+        QCOMPARE(contents(victim), QByteArray(refused ? "own" : "whole+"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // Written in place, a plain file is appended to or emptied as asked, and a new one is made.
+    void openForWritingInPlace()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("a.txt"), "ab");
+        QFile append(path);
+        QVERIFY(basic::openForWriting(append, QIODevice::Append | QIODevice::Text));
+        append.write("c");
+        append.close();
+        QCOMPARE(contents(path), QByteArray("abc"));
+        QFile truncate(path);
+        QVERIFY(basic::openForWriting(truncate, QIODevice::WriteOnly));
+        truncate.write("d");
+        truncate.close();
+        QCOMPARE(contents(path), QByteArray("d"));
+        const QString made = folder.filePath(QStringLiteral("new.txt"));
+        QFile fresh(made);
+        QVERIFY(basic::openForWriting(fresh, QIODevice::WriteOnly));
+        fresh.close();
+        QCOMPARE(contents(made), QByteArray());
+        QFile readOnly(path);
+        QVERIFY(!basic::openForWriting(readOnly, QIODevice::ReadOnly));
     }
 };
 

@@ -1,6 +1,7 @@
 #include <basic/email.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
+#include <basic/packedstream.h>
 #include <basic/progress.h>
 #include <basic/tempdirectory.h>
 #include <basic/zip.h>
@@ -21,7 +22,9 @@ namespace {
 
 mode_t modeOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
                                                                       : mode_t(0);
 }
@@ -280,6 +283,37 @@ private slots:
         QCOMPARE(
             listTree(target), QStringList({QStringLiteral("a.txt"), QStringLiteral("keep.txt")}));
         QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("older a"));
+    }
+
+    // What the entries state they unpack to is held against the free space and against a
+    // multiple of the archive's size before anything is written.
+    void unpackingIsBounded_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("unpacked");
+        QTest::newRow("fits") << qint64(1) << 1000 << true;
+        QTest::newRow("more than the free space") << qint64(0) << 1000 << false;
+        QTest::newRow("more than an archive of its size may hold")
+            << qint64(-1) << int(basic::minimumUnpackAllowance + 1) << false;
+    }
+    void unpackingIsBounded()
+    {
+        QFETCH(qint64, free);
+        QFETCH(int, size);
+        QFETCH(bool, unpacked);
+        testSupport::TempFolder temp;
+        const QString archive = temp.filePath(QStringLiteral("bomb.zip"));
+        writeZip(archive,
+            {{QStringLiteral("a.txt"), QByteArray("alpha")},
+                {QStringLiteral("zeros.bin"), QByteArray(size, '\0')}});
+        // 1: room for exactly what the archive needs.
+        const qint64 room = free == 1 ? size + 5 : free;
+        basic::ZipUnzip::setFreeSpaceFunction([room](const QString&) { return room; });
+        const QString target = temp.filePath(QStringLiteral("target"));
+        QCOMPARE(basic::extractZip(archive, target, nullptr).size(), unpacked ? 2 : 0);
+        QCOMPARE(QFileInfo::exists(target), unpacked);
+        basic::ZipUnzip::setFreeSpaceFunction(nullptr);
     }
 
     void singleEntries()
