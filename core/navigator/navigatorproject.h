@@ -76,7 +76,7 @@ class VelmarSensor;
 namespace domainBimGui {
 class ExportingDialog;
 class SavingProgressDialog;
-}
+} // namespace domainBimGui
 namespace datamodelZri {
 class ExportOptions;
 }
@@ -293,7 +293,8 @@ public:
     // view show the whole scene.
     void addDocuments(
         const QStringList& files, bool interactive, const domainBim::ImportOptions& options);
-    void addDocument(const QString& file, bool interactive, const domainBim::ImportOptions& options);
+    void addDocument(
+        const QString& file, bool interactive, const domainBim::ImportOptions& options);
     // A schedule file (".tsxml") as a new schedule with a document: status 1, or -1 when the
     // file is missing or does not read to its end (then nothing is added). An empty model
     // identifier becomes a new GUID, an empty model name the file name.
@@ -309,8 +310,8 @@ public:
     // An ortho image through the importer registered as "orthoimage"; the status code is the
     // importer's, -1 without an importer or when it built no model.
     domainBim::ImportOptions importOrthoImage(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, basic::ErrorCode& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        basic::ErrorCode& status);
     // The schedules of the registered importers "mpp", "mpx" (MS Project XML), "tilos", "ppl"
     // and "astapp" (Asta Powerproject). An empty path fails with -1 and imports nothing. The
     // importer gets the options with a new identifier when they hold none and the file name as
@@ -457,7 +458,8 @@ public:
     // Adds the notes of a notes data file. A file that cannot be opened, breaks off or holds a
     // count beyond its size adds no note and is reported; false then.
     bool readNotesData(const QString& path);
-    // Turns each existing HTML file into a note, in path order, with the images the file shows
+    // Turns each existing HTML file into a note, in path order (numbers in the names compared
+    // as numbers), with the images the file shows
     // (relative names found next to it). "[[RELPATH]]" in a file becomes the file's folder with
     // a trailing "/", relative to the project folder when the file lies below it.
     void replaceNotesRelativePaths(const QStringList& paths);
