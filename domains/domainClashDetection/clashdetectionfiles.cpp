@@ -659,7 +659,7 @@ QString ClashDetectionRun::getResultFileName() const
         ClashDetectionProject::collectRuns(top, runs, 2, 0);
     bool shared = false;
     for (const ClashDetectionRun* run : qAsConst(runs))
-        shared |= run != this && basic::shortHash(run->getID()) == hash;
+        shared |= run->getID() != getID() && basic::shortHash(run->getID()) == hash;
     if (!shared)
         return QStringLiteral("%1.runResult.xml").arg(hash);
     // The 16-bit short hash alone would let two runs share a file; a digest of the identifier
