@@ -45,6 +45,7 @@ QVariant valueOfText(const QString& text, int dataType)
     case model::DataTypeFloat:
         return text.toDouble();
     case model::DataTypeLong:
+        return text.toLongLong(nullptr, 10);
     case model::DataTypeInt:
         return text.toInt(nullptr, 10);
     case model::DataTypeDate:
@@ -58,8 +59,8 @@ QVariant valueOfText(const QString& text, int dataType)
 
 } // namespace
 
-int AutomationAPI::setPropertyValue(
-    const QString& objId, const QString& propName, const QString& propDataType, const QVariant& value)
+int AutomationAPI::setPropertyValue(const QString& objId, const QString& propName,
+    const QString& propDataType, const QVariant& value)
 {
     BimProject* project = getBimProject();
     if (!project)
@@ -118,8 +119,8 @@ int AutomationAPI::deleteProperty(
     if (id.endsWith(QLatin1Char(';')))
         id.chop(1);
     model::IProject* holder = nullptr;
-    auto* element = dynamic_cast<model::Element*>(
-        project->findObjectAndProject(id, AllDomains, holder));
+    auto* element
+        = dynamic_cast<model::Element*>(project->findObjectAndProject(id, AllDomains, holder));
     if (!element)
         return -1;
     if (!holder)
@@ -165,7 +166,9 @@ QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName,
         return values;
     const int dataType = model::stringToDataType(propDatatype);
     const model::PropertyTypeKey key(propName, dataType);
+    // In the order first met; the set only answers whether a text was met already.
     QStringList texts;
+    QSet<QString> seen;
     for (model::IProject* domain : project->getProjects(mask)) {
         QList<model::IContainerObject*> objects;
         domain->getAllObjects(objects);
@@ -173,8 +176,10 @@ QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName,
         for (const QVariant& value : domain->getDistinctValues(objects, key, true, false, false,
                  maxValues, &stopped, progress(), getNullValues)) {
             const QString text = valueText(value, dataType);
-            if (!texts.contains(text))
+            if (!seen.contains(text)) {
+                seen.insert(text);
                 texts.append(text);
+            }
         }
     }
     for (const QString& text : qAsConst(texts))
@@ -182,8 +187,8 @@ QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName,
     return values;
 }
 
-QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName,
-    const QString& propDatatype, int maxValues, const QString& domainName)
+QList<QVariant> AutomationAPI::getPropertyValues(
+    const QString& propName, const QString& propDatatype, int maxValues, const QString& domainName)
 {
     return getPropertyValues(propName, propDatatype, maxValues, domainName, false);
 }
@@ -194,13 +199,14 @@ QList<QVariant> AutomationAPI::getPropertyValues(
     return getPropertyValues(propName, propDatatype, maxValues, QStringLiteral("all"), false);
 }
 
-QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName, const QString& propDatatype)
+QList<QVariant> AutomationAPI::getPropertyValues(
+    const QString& propName, const QString& propDatatype)
 {
     return getPropertyValues(propName, propDatatype, 0, QStringLiteral("all"), false);
 }
 
-QList<QVariant> AutomationAPI::getAvailablePropertyValues(const QString& propName,
-    const QString& propDatatype, int maxValues, const QString& domainName)
+QList<QVariant> AutomationAPI::getAvailablePropertyValues(
+    const QString& propName, const QString& propDatatype, int maxValues, const QString& domainName)
 {
     progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
                       .arg(QStringLiteral("domainBim::AutomationAPI::getAvailablePropertyValues("
@@ -212,7 +218,8 @@ QList<QVariant> AutomationAPI::getAvailablePropertyValues(const QString& propNam
 QList<QVariant> AutomationAPI::getAvailablePropertyValues(
     const QString& propName, const QString& propDatatype, int maxValues)
 {
-    return getAvailablePropertyValues(propName, propDatatype, maxValues, QStringLiteral("geometry"));
+    return getAvailablePropertyValues(
+        propName, propDatatype, maxValues, QStringLiteral("geometry"));
 }
 
 QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
@@ -257,8 +264,8 @@ QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& prop
         propName, propDatatype, checkInh, objIdList, maxValues, QStringLiteral("all"), false);
 }
 
-QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
-    const QString& propDatatype, bool checkInh, const QString& objIdList)
+QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(
+    const QString& propName, const QString& propDatatype, bool checkInh, const QString& objIdList)
 {
     return getPropertyValuesByObjectList(
         propName, propDatatype, checkInh, objIdList, 0, QStringLiteral("all"), false);

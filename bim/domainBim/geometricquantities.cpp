@@ -58,10 +58,9 @@ bool isInGroup(const QString& keyName, const QString& group)
     return keyName.startsWith(group) && BoxGroupSuffixes.contains(keyName.mid(group.size()));
 }
 
-template <class Compute>
-QVariant cached(const QString& keyName, const void* object, Compute compute)
+template <class Compute> QVariant cached(const QString& keyName, quint64 object, Compute compute)
 {
-    QHash<const void*, QVariant>& table = GeometricValueCaches::table(keyName);
+    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
     const auto hit = table.constFind(object);
     if (hit != table.constEnd())
         return hit.value();
@@ -111,8 +110,8 @@ bool GeometricQuantities::isBoxContactArea(const QString& keyName)
 
 bool GeometricQuantities::isQuantity(const QString& keyName)
 {
-    return surfaceOnly().contains(keyName) || isAggregatedArea(keyName)
-        || isBoxFaceArea(keyName) || isBoxPartArea(keyName) || isBoxContactArea(keyName)
+    return surfaceOnly().contains(keyName) || isAggregatedArea(keyName) || isBoxFaceArea(keyName)
+        || isBoxPartArea(keyName) || isBoxContactArea(keyName)
         || keyName == QLatin1String("zrLinesLength");
 }
 
@@ -123,9 +122,10 @@ QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D
         return volume(surface, found);
     }
     if (keyName == QLatin1String("zrVolumeUnchecked"))
-        return cached(keyName, &surface, [&] { return QVariant(surface.computeVolume()); });
+        return cached(
+            keyName, surface.getSerial(), [&] { return QVariant(surface.computeVolume()); });
     if (keyName == QLatin1String("zrVolumeInterval")) {
-        return cached(keyName, &surface, [&] {
+        return cached(keyName, surface.getSerial(), [&] {
             int code = 0;
             if (!surface.isClosedShell(code))
                 return QVariant(QStringLiteral("not closed"));
@@ -143,8 +143,8 @@ QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D
         return length;
     }
     if (keyName.startsWith(QLatin1String("zrCOG"))) {
-        const void* key = &surface;
-        QHash<const void*, QVariant>& table = GeometricValueCaches::table(keyName);
+        const quint64 key = surface.getSerial();
+        GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
         if (!table.contains(key)) {
             const geometry3D::Point centre = surface.computeCentroid();
             GeometricValueCaches::table(QStringLiteral("zrCOGx")).insert(key, centre.x);
@@ -154,11 +154,14 @@ QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D
         return table.value(key);
     }
     if (keyName == QLatin1String("zrSurfacePartAreaMin"))
-        return cached(keyName, &surface, [&] { return QVariant(surface.computeMinPartArea()); });
+        return cached(
+            keyName, surface.getSerial(), [&] { return QVariant(surface.computeMinPartArea()); });
     if (keyName == QLatin1String("zrSurfacePartAreaMax"))
-        return cached(keyName, &surface, [&] { return QVariant(surface.computeMaxPartArea()); });
+        return cached(
+            keyName, surface.getSerial(), [&] { return QVariant(surface.computeMaxPartArea()); });
     if (keyName == QLatin1String("zrSurfacePartAreaList"))
-        return cached(keyName, &surface, [&] { return QVariant(surface.getPartAreaList()); });
+        return cached(
+            keyName, surface.getSerial(), [&] { return QVariant(surface.getPartAreaList()); });
     if (isAggregatedArea(keyName))
         return surfaceArea(keyName, surface);
     for (const QString& group : {FaceAreaGroup, PartAreaGroup, ContactAreaGroup}) {
@@ -184,16 +187,16 @@ QVariant GeometricQuantities::ofComposite(
 
 double GeometricQuantities::linesLength(domainGeometry3D::ObjectLines& lines)
 {
-    return cached(QStringLiteral("zrLinesLength"), &lines,
-        [&] { return QVariant(lines.computeLength()); })
-        .toDouble();
+    return cached(QStringLiteral("zrLinesLength"), lines.getSerial(), [&] {
+        return QVariant(lines.computeLength());
+    }).toDouble();
 }
 
 double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& found)
 {
     const QString keyName = QStringLiteral("zrVolume");
-    QHash<const void*, QVariant>& table = GeometricValueCaches::table(keyName);
-    const auto hit = table.constFind(&surface);
+    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd()) {
         found = true;
         return hit.value().toDouble();
@@ -207,7 +210,7 @@ double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& fou
         value = importedVolume(surface, found);
     }
     if (found)
-        GeometricValueCaches::table(keyName).insert(&surface, value);
+        GeometricValueCaches::table(keyName).insert(surface.getSerial(), value);
     return value;
 }
 
@@ -240,7 +243,7 @@ double GeometricQuantities::surfaceArea(const QString& keyName, domainGeometry3D
     }
     if (keyName == QLatin1String("zrLateralArea2"))
         return surfaceArea(QStringLiteral("zrLateralArea"), surface) / 2.0;
-    return cached(keyName, &surface, [&] {
+    return cached(keyName, surface.getSerial(), [&] {
         double value = 0.0;
         if (keyName == QLatin1String("zrSurfaceArea"))
             value = surface.computeArea();
@@ -274,7 +277,7 @@ double GeometricQuantities::compositeArea(
     }
     if (keyName == QLatin1String("zrLateralArea2"))
         return compositeArea(QStringLiteral("zrLateralArea"), container) / 2.0;
-    return cached(keyName, &container, [&] {
+    return cached(keyName, container.getSerial(), [&] {
         const QList<domainGeometry3D::Surface*> surfaces = surfacesBelow(container);
         const bool minimum = keyName.endsWith(QLatin1String("PartMin"));
         const bool maximum = keyName.endsWith(QLatin1String("PartMax"));
@@ -297,8 +300,8 @@ double GeometricQuantities::compositeArea(
 double GeometricQuantities::boxGroupValue(
     const QString& keyName, const QString& group, domainGeometry3D::Surface& surface)
 {
-    QHash<const void*, QVariant>& table = GeometricValueCaches::table(keyName);
-    const auto hit = table.constFind(&surface);
+    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd())
         return hit.value().toDouble();
     QVector<double> values;
@@ -311,15 +314,16 @@ double GeometricQuantities::boxGroupValue(
     if (values.size() != BoxGroupSuffixes.size())
         return -1.0;
     for (int i = 0; i < values.size(); ++i)
-        GeometricValueCaches::table(group + BoxGroupSuffixes.at(i)).insert(&surface, values.at(i));
-    return table.value(&surface).toDouble();
+        GeometricValueCaches::table(group + BoxGroupSuffixes.at(i))
+            .insert(surface.getSerial(), values.at(i));
+    return table.value(surface.getSerial()).toDouble();
 }
 
 double GeometricQuantities::compositeContactArea(
     const QString& keyName, domainGeometry3D::GeometricContainer& container)
 {
-    QHash<const void*, QVariant>& table = GeometricValueCaches::table(keyName);
-    const auto hit = table.constFind(&container);
+    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    const auto hit = table.constFind(container.getSerial());
     if (hit != table.constEnd())
         return hit.value().toDouble();
     const geometry3D::OBB* box = container.peekOBB();
@@ -332,9 +336,9 @@ double GeometricQuantities::compositeContactArea(
     domainGeometry3D::Surface::sidePlaneAreaPairs(sums, values);
     for (int i = 0; i < values.size(); ++i) {
         GeometricValueCaches::table(ContactAreaGroup + BoxGroupSuffixes.at(i))
-            .insert(&container, values.at(i));
+            .insert(container.getSerial(), values.at(i));
     }
-    return table.value(&container).toDouble();
+    return table.value(container.getSerial()).toDouble();
 }
 
 } // namespace domainBim

@@ -6,9 +6,9 @@ namespace domainBim {
 
 namespace {
 
-QHash<QString, QHash<const void*, QVariant>>& tables()
+QHash<QString, GeometricValueCaches::Table>& tables()
 {
-    static QHash<QString, QHash<const void*, QVariant>> all;
+    static QHash<QString, GeometricValueCaches::Table> all;
     return all;
 }
 
@@ -16,7 +16,7 @@ const basic::SingletonResetRegistrar resetRegistrar(&GeometricValueCaches::clear
 
 } // namespace
 
-QHash<const void*, QVariant>& GeometricValueCaches::table(const QString& keyName)
+GeometricValueCaches::Table& GeometricValueCaches::table(const QString& keyName)
 {
     return tables()[keyName];
 }

@@ -4,6 +4,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <model/unreadfiles.h>
+
 #include <basic/packedstream.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -46,6 +48,45 @@ QByteArray pngBytes(const QPixmap& pixmap)
     return bytes;
 }
 
+// Path order with runs of digits compared as numbers, so that "-10-" follows "-9-".
+bool precedesInPathOrder(const QString& a, const QString& b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int endA = i;
+            int endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros the longer run is the larger number.
+            QStringRef digitsA = a.midRef(i, endA - i);
+            QStringRef digitsB = b.midRef(j, endB - j);
+            while (digitsA.size() > 1 && digitsA.at(0) == QLatin1Char('0'))
+                digitsA = digitsA.mid(1);
+            while (digitsB.size() > 1 && digitsB.at(0) == QLatin1Char('0'))
+                digitsB = digitsB.mid(1);
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size();
+            const int order = digitsA.compare(digitsB);
+            if (order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    return a < b;
+}
+
 } // namespace
 
 void NavigatorProject::readNotes(const QString& dataFile, const QString& templatesFolder)
@@ -83,6 +124,8 @@ bool NavigatorProject::readNotesData(const QString& path)
     stream.setVersion(QDataStream::Qt_4_8);
     std::vector<std::unique_ptr<DocumentSet>> notes;
     if (!readNotesStream(stream, notes)) {
+        // The notes and pictures stay in the file until the user repairs or removes it.
+        model::markUnreadFile(path);
         progressError(tr("The notes file [%1] is damaged; no note was read.").arg(path));
         return false;
     }
@@ -95,7 +138,7 @@ bool NavigatorProject::readNotesData(const QString& path)
 void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
 {
     QStringList sorted = paths;
-    std::sort(sorted.begin(), sorted.end());
+    std::sort(sorted.begin(), sorted.end(), precedesInPathOrder);
     const QString projectDirectory = getProjectDirectory();
     for (const QString& path : qAsConst(sorted)) {
         const QFileInfo info(path);
@@ -153,6 +196,9 @@ bool NavigatorProject::writeNotesData(const QString& path)
     // A project that never had notes gets no file, so it reads the templates again; once a file
     // exists it follows the list, also when every note was deleted.
     if (m_commentDocumentsModel->itemCount() == 0 && !QFileInfo::exists(path))
+        return true;
+    // A file that could not be read holds the notes the list lacks: it stays as it is.
+    if (model::isUnreadFile(path))
         return true;
     basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))

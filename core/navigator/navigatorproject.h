@@ -459,7 +459,8 @@ public:
     // Adds the notes of a notes data file. A file that cannot be opened, breaks off or holds a
     // count beyond its size adds no note and is reported; false then.
     bool readNotesData(const QString& path);
-    // Turns each existing HTML file into a note, in path order, with the images the file shows
+    // Turns each existing HTML file into a note, in path order (numbers in the names compared
+    // as numbers), with the images the file shows
     // (relative names found next to it). "[[RELPATH]]" in a file becomes the file's folder with
     // a trailing "/", relative to the project folder when the file lies below it.
     void replaceNotesRelativePaths(const QStringList& paths);

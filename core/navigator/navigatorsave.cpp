@@ -223,10 +223,10 @@ bool NavigatorProject::saveProjectWait(
         reportSavingOk();
     }
 
-    // The written files take their places together. Without its project data file nothing of
-    // the save counts: the files of the last save stay as they were.
+    // The written files take their places together, and only when every file was written: a
+    // save that failed anywhere leaves the files of the last save as they were.
     QString journalError;
-    bool dataFileWritten = status >= 0;
+    bool dataFileWritten = status >= 0 && !(staged && failed);
     if (!dataFileWritten) {
         journal.rollBack();
         modified.restore();

@@ -2,6 +2,8 @@
 
 #include <viewpoints/viewpointmodel.h>
 
+#include <model/unreadfiles.h>
+
 #include <basic/platform.h>
 #include <basic/serializable.h>
 
@@ -18,8 +20,11 @@ void NavigatorProject::readViewpoints(const QString& path)
     progressMessage(tr("Reading View Points from [%1].").arg(path));
     // A damaged file adds nothing, so that no part of it is saved over the whole.
     const basic::ErrorCode result = m_viewPointModel->readViewpointDocument(path);
-    if (result.failed())
+    if (result.failed()) {
+        // The file keeps its viewpoints until the user repairs or removes it.
+        model::markUnreadFile(path);
         progressError(result.text);
+    }
     m_viewPointModel->setModified(false);
 }
 
@@ -27,6 +32,11 @@ void NavigatorProject::writeViewpointsFile(int& status, const QString& path)
 {
     appendSavingText(
         tr("Writing viewpoints to file [%1]").arg(path.toHtmlEscaped()) + QStringLiteral(" ..."));
+    // A file that could not be read holds the viewpoints the list lacks: it stays as it is.
+    if (model::isUnreadFile(path)) {
+        status = 1;
+        return;
+    }
     const bool written = basic::writeXmlDocumentFile(
         path, QStringLiteral("vpList"), [this](QXmlStreamWriter& writer) {
             writer.writeAttribute(QStringLiteral("saved"),

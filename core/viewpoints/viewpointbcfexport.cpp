@@ -30,10 +30,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QVector>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace velmarCore {
 
@@ -66,6 +70,10 @@ const QStringList extensionExcludedKeys {QStringLiteral("clippinglist"), QString
 
 // A ".bcfv" up vector: vertical for a horizontal view, else perpendicular to the view in its
 // vertical plane; a view straight up or down takes +Y.
+// Numbers are written with as many digits as they need to read back exactly: coordinates of a
+// georeferenced project run into millions of metres.
+constexpr int exactNumbers = QLocale::FloatingPointShortest;
+
 Point bcfUpVector(const Point& direction)
 {
     if (std::abs(direction.z) < 1e-5)
@@ -286,7 +294,7 @@ QVariantMap ViewPointModel::bcfVisualizationInfoToVariantMap(const xqtgl::xQGLVi
 }
 
 QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoint,
-    const QString& viewpointGuid, int bcfVersion, const QString& separator) const
+    const QString& viewpointGuid, int bcfVersion, const QString& separator, bool withSnapshot) const
 {
     basic::XmlKeyCounter keys;
     keys.separator = separator;
@@ -324,7 +332,8 @@ QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoi
         QVariantMap viewpoints;
         viewpoints.insert(keys.nextKey(QStringLiteral("Guid")), viewpointGuid);
         viewpoints.insert(keys.nextKey(QStringLiteral("Viewpoint")), bcfViewpointFileName);
-        viewpoints.insert(keys.nextKey(QStringLiteral("Snapshot")), bcfSnapshotFileName);
+        if (withSnapshot)
+            viewpoints.insert(keys.nextKey(QStringLiteral("Snapshot")), bcfSnapshotFileName);
         markup.insert(keys.nextKey(QStringLiteral("Viewpoints")), viewpoints);
     }
     return QVariantMap {{QStringLiteral("Markup"), markup}};
@@ -339,15 +348,15 @@ bool ViewPointModel::writeBcfViewpointFile(
         *viewpointGuid = guid;
     return basic::writeVariantMapToXmlFile(
         bcfVisualizationInfoToVariantMap(viewpoint, guid, bcfVersion, bcfKeySeparator), path,
-        visualizationAttributes, 6, bcfKeySeparator);
+        visualizationAttributes, exactNumbers, bcfKeySeparator);
 }
 
 bool ViewPointModel::writeBcfMarkupFile(const xqtgl::xQGLView* viewpoint,
-    const QString& viewpointGuid, const QString& path, int bcfVersion)
+    const QString& viewpointGuid, const QString& path, int bcfVersion, bool withSnapshot)
 {
     return basic::writeVariantMapToXmlFile(
-        bcfMarkupToVariantMap(viewpoint, viewpointGuid, bcfVersion, bcfKeySeparator), path,
-        markupAttributes, 6, bcfKeySeparator);
+        bcfMarkupToVariantMap(viewpoint, viewpointGuid, bcfVersion, bcfKeySeparator, withSnapshot),
+        path, markupAttributes, exactNumbers, bcfKeySeparator);
 }
 
 bool ViewPointModel::writeBcfVisibleObjectsFile(
@@ -387,7 +396,8 @@ bool ViewPointModel::writeBcfExtensionFile(
     const QVariantMap root {{QStringLiteral("VelmarExtensionBCF"),
         QVariantMap {{QStringLiteral("viewpointlist"),
             QVariantMap {{QStringLiteral("viewpoint"), content}}}}}};
-    return basic::writeVariantMapToXmlFile(root, path, extensionAttributes, 6, QString());
+    return basic::writeVariantMapToXmlFile(
+        root, path, extensionAttributes, exactNumbers, QString());
 }
 
 QString ViewPointModel::writeBcfTopic(
@@ -415,17 +425,18 @@ QString ViewPointModel::writeBcfTopic(
     if (!backUpFile(viewpointFile)
         || !writeBcfViewpointFile(viewpoint, viewpointFile, bcfVersion, &viewpointGuid))
         return notWritten(viewpointFile);
-    const QString markupFile = topic + QLatin1Char('/') + bcfMarkupFileName;
-    if (!backUpFile(markupFile)
-        || !writeBcfMarkupFile(viewpoint, viewpointGuid, markupFile, bcfVersion))
-        return notWritten(markupFile);
     QPixmap snapshot = loadImage(viewpoint->id);
     if (snapshot.isNull())
         snapshot = viewpoint->getPreview();
     const QString snapshotFile = topic + QLatin1Char('/') + bcfSnapshotFileName;
-    // A viewpoint without any picture has no snapshot to give.
+    // A viewpoint without any picture has no snapshot to give, and its markup names none.
     if (!snapshot.isNull() && (!backUpFile(snapshotFile) || !writePng(snapshot, snapshotFile)))
         return notWritten(snapshotFile);
+    const QString markupFile = topic + QLatin1Char('/') + bcfMarkupFileName;
+    if (!backUpFile(markupFile)
+        || !writeBcfMarkupFile(
+            viewpoint, viewpointGuid, markupFile, bcfVersion, !snapshot.isNull()))
+        return notWritten(markupFile);
     if (bcfVersion == 10) {
         const QString visibleFile = topic + QLatin1Char('/') + bcfVisibleObjectsFileName;
         if (!writeBcfVisibleObjectsFile(viewpoint, visibleFile))
@@ -458,53 +469,96 @@ QStringList ViewPointModel::exportBcf(basic::ErrorCode& result,
             -1, tr("Path [%1] does not exist and cannot be created.").arg(folder));
         return {};
     }
-    QStringList written;
+    // Everything is written into a private folder beside the targets first and takes its
+    // place only when the whole export was written: a failure leaves the folder as it was.
+    QTemporaryDir staging(folder + QStringLiteral("/.bcf-export-XXXXXX"));
+    if (!staging.isValid()) {
+        result = basic::ErrorCode(-1,
+            tr("Could not create folder [%1].")
+                .arg(QDir::toNativeSeparators(folder + QStringLiteral("/.bcf-export"))));
+        return {};
+    }
+    const QString stage = staging.path();
+    // Messages name the places the files are meant for.
+    const auto failWith = [&](QString text) {
+        text.replace(QDir::toNativeSeparators(stage), QDir::toNativeSeparators(folder));
+        result = basic::ErrorCode(-1, text);
+        return QStringList();
+    };
+    QStringList staged;
     for (xqtgl::xQGLView* viewpoint : viewpoints) {
-        QString parent = folder;
+        QString parent = stage;
         if (oneArchiveEach) {
-            parent = folder + QLatin1Char('/') + viewpoint->id;
-            if (!isFolderName(viewpoint->id) || !QDir().mkpath(parent)) {
-                result = basic::ErrorCode(-1,
-                    tr("Path of viewpoint [%1] does not exist and cannot be created.")
-                        .arg(QDir::toNativeSeparators(parent)));
-                return {};
-            }
+            parent = stage + QLatin1Char('/') + viewpoint->id;
+            if (!isFolderName(viewpoint->id) || !QDir().mkpath(parent))
+                return failWith(tr("Path of viewpoint [%1] does not exist and cannot be created.")
+                                    .arg(QDir::toNativeSeparators(parent)));
         }
         QString error;
-        if (writeBcfTopic(viewpoint, parent, bcfVersion, &error).isEmpty()) {
-            result = basic::ErrorCode(-1, error);
-            return {};
-        }
-        written.append(folder + QLatin1Char('/') + viewpoint->id);
-    }
-    if (!oneArchiveEach) {
-        result = basic::ErrorCode(1, QString());
-        return written;
+        if (writeBcfTopic(viewpoint, parent, bcfVersion, &error).isEmpty())
+            return failWith(error);
+        staged.append(viewpoint->id);
     }
 
-    QStringList archives;
-    const QString suffix = bcfArchiveSuffix(bcfVersion);
-    for (const QString& topicFolder : qAsConst(written)) {
-        const QFileInfo info(topicFolder);
-        const QString parent = info.absolutePath();
-        const QString base = basic::toValidFileName(info.fileName()).trimmed();
-        QString archive = parent + QLatin1Char('/') + base + suffix;
-        for (int n = 1; !overwrite && QFileInfo::exists(archive); ++n)
-            archive
-                = parent + QLatin1Char('/') + base + QLatin1Char('~') + QString::number(n) + suffix;
-        m_project->progressMessage(QStringLiteral("Compress viewpoints to [%1]").arg(archive));
-        QCoreApplication::processEvents();
-        if (!basic::compressFolderToZip(topicFolder, archive, m_project->progress(), true)) {
-            basicGui::warning(nullptr, tr("BCF Export Viewpoints"),
-                QStringLiteral("Could not compress viewpoints to %1").arg(archive));
-            result = basic::ErrorCode(-1, tr("Could not compress viewpoint to %1").arg(archive));
-            return {};
+    // What goes where: staged file and its target.
+    QVector<QPair<QString, QString>> moves;
+    QStringList answer;
+    if (oneArchiveEach) {
+        const QString suffix = bcfArchiveSuffix(bcfVersion);
+        for (const QString& id : qAsConst(staged)) {
+            const QString base = basic::toValidFileName(id).trimmed();
+            QString archive = folder + QLatin1Char('/') + base + suffix;
+            for (int n = 1; !overwrite && (QFileInfo::exists(archive) || answer.contains(archive));
+                 ++n)
+                archive = folder + QLatin1Char('/') + base + QLatin1Char('~') + QString::number(n)
+                    + suffix;
+            const QString packed = stage + QLatin1Char('/') + QFileInfo(archive).fileName();
+            m_project->progressMessage(QStringLiteral("Compress viewpoints to [%1]").arg(archive));
+            QCoreApplication::processEvents();
+            if (!basic::compressFolderToZip(
+                    stage + QLatin1Char('/') + id, packed, m_project->progress(), true)) {
+                basicGui::warning(nullptr, tr("BCF Export Viewpoints"),
+                    QStringLiteral("Could not compress viewpoints to %1").arg(archive));
+                return failWith(tr("Could not compress viewpoint to %1").arg(archive));
+            }
+            moves.append({packed, archive});
+            answer.append(archive);
         }
-        QDir(topicFolder).removeRecursively();
-        archives.append(archive);
+    } else {
+        const QString versionFile = stage + QStringLiteral("/bcf.version");
+        if (QFileInfo::exists(versionFile))
+            moves.append({versionFile, folder + QStringLiteral("/bcf.version")});
+        for (const QString& id : qAsConst(staged)) {
+            const QString target = folder + QLatin1Char('/') + id;
+            if (QFileInfo::exists(target) && !QFileInfo(target).isDir())
+                return failWith(
+                    tr("Could not create folder [%1].").arg(QDir::toNativeSeparators(target)));
+            const QFileInfoList files
+                = QDir(stage + QLatin1Char('/') + id).entryInfoList(QDir::Files, QDir::Name);
+            for (const QFileInfo& file : files)
+                moves.append({file.filePath(), target + QLatin1Char('/') + file.fileName()});
+            answer.append(target);
+        }
+    }
+    for (const auto& move : qAsConst(moves)) {
+        const QString targetFolder = QFileInfo(move.second).absolutePath();
+        // The standard files of an earlier export are kept as backups.
+        const QString name = QFileInfo(move.second).fileName();
+        const bool standard = name == bcfMarkupFileName || name == bcfViewpointFileName
+            || name == bcfSnapshotFileName;
+        if (!QDir().mkpath(targetFolder) || (standard && !backUpFile(move.second)))
+            return failWith(
+                tr("Could not write file [%1].").arg(QDir::toNativeSeparators(move.second)));
+    }
+    for (const auto& move : qAsConst(moves)) {
+        if (std::rename(QFile::encodeName(move.first).constData(),
+                QFile::encodeName(move.second).constData())
+            != 0)
+            return failWith(
+                tr("Could not write file [%1].").arg(QDir::toNativeSeparators(move.second)));
     }
     result = basic::ErrorCode(1, QString());
-    return archives;
+    return answer;
 }
 
 void ViewPointModel::exportBcfTopics(basic::ErrorCode& result,

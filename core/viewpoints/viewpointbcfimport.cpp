@@ -260,7 +260,9 @@ int ViewPointModel::readBcfVersion(const QString& path)
         return 21;
     if (version == QLatin1String("2.0"))
         return 20;
-    return 10;
+    if (version.isEmpty() || version == QLatin1String("1.0"))
+        return 10;
+    return -1;
 }
 
 basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
@@ -279,6 +281,12 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
         const QFileInfo file(files.at(i));
         if (file.suffix() == QLatin1String("version"))
             version = readBcfVersion(file.absoluteFilePath());
+        // Read as an older version, a newer archive would lose its comments and hide the model.
+        if (version < 0)
+            return basic::ErrorCode(-1,
+                tr("BCF Import: The BCF version of [%1] cannot be read; versions 1.0, 2.0 and "
+                   "2.1 can.")
+                    .arg(archive));
         m_project->progressMessage(
             tr("BCF: Uncompressed file %1/%2 [%3]").arg(i).arg(files.size()).arg(file.fileName()));
         folderSet.insert(file.absolutePath());
@@ -300,10 +308,9 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
 bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
 {
     const TopicFiles files(folder.absoluteFilePath());
-    if (files.markup.isEmpty() || files.visualization.isEmpty()) {
-        m_project->progressMessage(
-            tr("BCF Import: Topic folder [%1] has no markup or no visualization file; skipped.")
-                .arg(folder.absoluteFilePath()));
+    if (files.markup.isEmpty()) {
+        m_project->progressMessage(tr("BCF Import: Topic folder [%1] has no markup file; skipped.")
+                                       .arg(folder.absoluteFilePath()));
         return false;
     }
     // A damaged markup would leave the viewpoint half updated: the topic is left out whole.
@@ -334,10 +341,13 @@ bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
         }
     }
     view->deleteMeasureItems();
-    view->saveVis = true;
+    // A topic without a visualisation brings its comments and no view: it changes neither the
+    // camera nor what is shown.
+    view->saveVis = !files.visualization.isEmpty();
     view->saveSel = false;
     readBcfMarkup(view, files.markup, version);
-    readBcfViewpoint(view, files.visualization, version);
+    if (!files.visualization.isEmpty())
+        readBcfViewpoint(view, files.visualization, version);
     if (!files.assignment.isEmpty())
         readBcfAssignment(view, files.assignment);
     if (!files.extension.isEmpty())

@@ -26,6 +26,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -48,17 +49,19 @@ const QString cornerNames[3] = {QStringLiteral("p1"), QStringLiteral("p2"), QStr
 // A polygon whose last point lies closer than this to its first is closed.
 constexpr double closingDistance = 1e-4;
 
-QString g6(double value)
+// With as many digits as the number needs to read back exactly: coordinates of a
+// georeferenced project run into millions of metres.
+QString exactText(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void writePoint(QXmlStreamWriter& writer, const Point& point)
 {
     writer.writeEmptyElement(pointName);
-    writer.writeAttribute(coordinateNames[0], g6(point.x));
-    writer.writeAttribute(coordinateNames[1], g6(point.y));
-    writer.writeAttribute(coordinateNames[2], g6(point.z));
+    writer.writeAttribute(coordinateNames[0], exactText(point.x));
+    writer.writeAttribute(coordinateNames[1], exactText(point.y));
+    writer.writeAttribute(coordinateNames[2], exactText(point.z));
 }
 
 // The identifiers sorted, so that one state gives one file.
@@ -118,8 +121,8 @@ void writeMeasureItems(
         writer.writeEndElement();
     }
     for (const xqtgl::MeasureDimension& dimension : items.dimensions())
-        dimension.writeXml(writer, QStringLiteral("dimension"), 6, QStringList(),
-            {coordinateNames[0], coordinateNames[1], coordinateNames[2]});
+        dimension.writeXml(writer, QStringLiteral("dimension"), QLocale::FloatingPointShortest,
+            QStringList(), {coordinateNames[0], coordinateNames[1], coordinateNames[2]});
     writer.writeEndElement();
 }
 

@@ -65,8 +65,9 @@ public:
     // them; with oneArchiveEach every topic is packed into an archive of its own beside the
     // folder ("<ID>.bcf" for 2.1, ".bcfzip" otherwise; a taken name gets "~1", "~2", ... unless
     // overwrite is set) and its folder removed. Answers the topic folders or the archives. A
-    // topic or file that cannot be written stops the export with code -1 naming it; an archive
-    // is replaced only when the new one was written whole.
+    // topic or file that cannot be written stops the export with code -1 naming it, and nothing
+    // of the export takes its place: the files are staged and moved into place only when all
+    // were written.
     QStringList exportBcf(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>& viewpoints,
         const QString& folder, int bcfVersion, bool oneArchiveEach, bool overwrite) override;
     // Every viewpoint a topic of the one archive, assembled in a private temporary folder; the
@@ -89,14 +90,16 @@ public:
     // viewpoint GUID it wrote through viewpointGuid.
     bool writeBcfViewpointFile(const xqtgl::xQGLView* viewpoint, const QString& path,
         int bcfVersion, QString* viewpointGuid = nullptr);
+    // The markup names the snapshot only withSnapshot, when the topic has one.
     bool writeBcfMarkupFile(const xqtgl::xQGLView* viewpoint, const QString& viewpointGuid,
-        const QString& path, int bcfVersion);
+        const QString& path, int bcfVersion, bool withSnapshot = true);
     bool writeBcfVisibleObjectsFile(const xqtgl::xQGLView* viewpoint, const QString& path);
     bool writeBcfExtensionFile(
         const xqtgl::xQGLView* viewpoint, const QString& viewpointGuid, const QString& path);
     // The keyed maps of "markup.bcf" and "viewpoint.bcfv" (keys "<nnnnn><separator><name>").
     QVariantMap bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoint,
-        const QString& viewpointGuid, int bcfVersion, const QString& separator) const;
+        const QString& viewpointGuid, int bcfVersion, const QString& separator,
+        bool withSnapshot = true) const;
     QVariantMap bcfVisualizationInfoToVariantMap(const xqtgl::xQGLView* viewpoint,
         const QString& viewpointGuid, int bcfVersion, const QString& separator) const;
     // Adds "Components" to the map when the element sets give it any content.
@@ -106,22 +109,25 @@ public:
     // ---- BCF import
     // Reads every topic of the archive into the list: a topic updates the viewpoint of its
     // identifier or adds a new one. 1 when at least one topic was read; -1 when the archive
-    // cannot be extracted (also an entry that would leave the extraction folder) or holds no
-    // readable topic. Skipped topics are named on the project's message line.
+    // cannot be extracted (also an entry that would leave the extraction folder), is of a
+    // version the program does not read, or holds no readable topic. Skipped topics are named on
+    // the project's message line.
     basic::ErrorCode importBcf(const QString& archive);
-    // 21 for "2.1", 20 for "2.0", 10 for anything else.
+    // 21 for "2.1", 20 for "2.0", 10 for "1.0" or a file without a version; -1 for any other
+    // version, which the import refuses.
     static int readBcfVersion(const QString& path);
-    // False when the topic was skipped: no markup or visualisation file, or a damaged markup.
+    // False when the topic was skipped: no markup file, or a damaged markup. A topic without a
+    // visualisation file comes with its comments and without a viewpoint.
     bool importBcfTopic(const QFileInfo& folder, int bcfVersion);
     // False when the markup is damaged (unreadable, malformed, without its root or with a
     // topic GUID that is no GUID); the reason goes to the message line.
     bool readBcfMarkup(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
-    bool readBcfMarkup2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path,
-        int bcfVersion);
+    bool readBcfMarkup2(
+        xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion);
     void readBcfAssignment(xqtgl::xQGLView* view, const QString& path);
     void readBcfViewpoint(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
-    bool readBcfVisualizationInfo2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data,
-        const QString& path, int bcfVersion);
+    bool readBcfVisualizationInfo2(
+        xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion);
     // The elements of the components: with defaultOn every element but those named, otherwise
     // those named with the direct element children of composite containers among them.
     QSet<model::Element*> bcfComponentsToElements(

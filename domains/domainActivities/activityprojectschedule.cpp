@@ -19,7 +19,6 @@ namespace domainActivities {
 
 namespace {
 
-
 bool isLater(const QDateTime& a, const QDateTime& b)
 {
     return Task::isEarlier(b, a);
@@ -75,21 +74,31 @@ QDateTime todayAtEight()
     return QDateTime(QDate::currentDate(), QTime(8, 0));
 }
 
-// The lag of a link in whole seconds of elapsed time; false when it has no fixed length.
+// The longest lag either way, in seconds: some 31 million years, well inside what a date can be
+// moved by; a longer one ("1e300 d") is refused.
+constexpr double maximumLagSeconds = 1e15;
+
+// The lag of a link in whole seconds of elapsed time; false when it has no fixed length or lies
+// outside the range a date can be moved by.
 bool lagSeconds(const model::LagInfo& lag, qint64& seconds)
 {
     basic::ErrorCode conversion;
     const double minutes = lag.valueInUnit(conversion, model::LagInfo::UnitMinutes);
-    if (conversion.failed() || !std::isfinite(minutes))
+    if (conversion.failed() || !std::isfinite(minutes)
+        || std::abs(minutes) * 60.0 > maximumLagSeconds)
         return false;
     seconds = qint64(std::trunc(minutes)) * 60;
     return true;
 }
 
-qint64 percentSeconds(const model::LagInfo& lag, qint64 spanSeconds)
+// The percent lag of a span in whole seconds; false outside the range a date can be moved by.
+bool percentSeconds(const model::LagInfo& lag, qint64 spanSeconds, qint64& seconds)
 {
-    const double seconds = lag.value * 0.01 * double(spanSeconds);
-    return std::isfinite(seconds) ? qint64(std::trunc(seconds)) : 0;
+    const double value = lag.value * 0.01 * double(spanSeconds);
+    if (!std::isfinite(value) || std::abs(value) > maximumLagSeconds)
+        return false;
+    seconds = qint64(std::trunc(value));
+    return true;
 }
 
 struct WorkNames
@@ -179,8 +188,7 @@ void ActivityProject::setTaskStart(
     }
     const QDateTime oldStart = task->getStart(kind);
     const QDateTime oldFinish = task->getFinish(kind);
-    const qint64 shift
-        = oldStart.isValid() && oldFinish.isValid() ? oldStart.secsTo(start) : 0;
+    const qint64 shift = oldStart.isValid() && oldFinish.isValid() ? oldStart.secsTo(start) : 0;
     result = basic::ErrorCode(1, QString());
     if (task->isSummary()) {
         if (isAutomatic(task)) {
@@ -366,13 +374,15 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     int status = 0;
     const QList<Task*> order = graph::topologicalOrder(graph, status);
     if (status < 0) {
-        result = basic::ErrorCode(-2, tr("Project cannot be calculated. Dependencies contain cycles."));
+        result = basic::ErrorCode(
+            -2, tr("Project cannot be calculated. Dependencies contain cycles."));
         return;
     }
     // Links between a task and its own parents cannot be scheduled; they go only once the
     // calculation is sure to run, and each is logged, as the user made them.
     for (const TaskLinkData& link : qAsConst(invalidLinks)) {
-        qInfo().noquote() << tr("Removed the link from %1 to %2: one task is a parent of the other.")
+        qInfo().noquote() << tr(
+            "Removed the link from %1 to %2: one task is a parent of the other.")
                                  .arg(link.predecessor->getOrdinalNumber(),
                                      link.successor->getOrdinalNumber());
         m_taskRelation.removeSuccessor(link.predecessor, link.successor);
@@ -465,8 +475,7 @@ void ActivityProject::scheduleTaskForward(
     QDateTime date;
     for (const auto* edge : graph.getColumn(task).getCells()) {
         basic::ErrorCode linkResult;
-        const QDateTime allowed
-            = getLinkedStart(linkResult, edge->row, task, edge->value.lag());
+        const QDateTime allowed = getLinkedStart(linkResult, edge->row, task, edge->value.lag());
         if (linkResult.code == 1 && isLater(allowed, date))
             date = allowed;
     }
@@ -531,8 +540,8 @@ QDateTime ActivityProject::getLinkedStart(
     basic::ErrorCode& result, Task* predecessor, Task* successor, const model::LagInfo& lag)
 {
     result.reset();
-    const bool fromFinish = lag.type == model::LagInfo::FinishToStart
-        || lag.type == model::LagInfo::FinishToFinish;
+    const bool fromFinish
+        = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::FinishToFinish;
     const bool fromStart
         = lag.type == model::LagInfo::StartToStart || lag.type == model::LagInfo::StartToFinish;
     if (!fromFinish && !fromStart) {
@@ -543,7 +552,11 @@ QDateTime ActivityProject::getLinkedStart(
     if (lag.unit == model::LagInfo::UnitPercent) {
         const QDateTime start = predecessor->getStart();
         const QDateTime finish = predecessor->getFinish();
-        offset = start.isValid() && finish.isValid() ? percentSeconds(lag, start.secsTo(finish)) : 0;
+        if (start.isValid() && finish.isValid()
+            && !percentSeconds(lag, start.secsTo(finish), offset)) {
+            result = basic::ErrorCode(-1, QString());
+            return QDateTime();
+        }
     } else if (!lagSeconds(lag, offset)) {
         result = basic::ErrorCode(-1, QString());
         return QDateTime();
@@ -578,8 +591,8 @@ QDateTime ActivityProject::getLinkedFinish(
     basic::ErrorCode& result, Task* successor, Task* task, const model::LagInfo& lag)
 {
     result.reset();
-    const bool known = lag.type >= model::LagInfo::FinishToFinish
-        && lag.type <= model::LagInfo::StartToStart;
+    const bool known
+        = lag.type >= model::LagInfo::FinishToFinish && lag.type <= model::LagInfo::StartToStart;
     if (!known) {
         result = basic::ErrorCode(-1, QString());
         return successor->getStart();
@@ -594,22 +607,23 @@ QDateTime ActivityProject::getLinkedFinish(
     qint64 offset = 0;
     if (lag.unit == model::LagInfo::UnitPercent) {
         basic::ErrorCode subtraction;
-        const QDateTime earlier
-            = calendar->subtractWorkingMinutes(subtraction, successor->getStart(), task->getDuration());
+        const QDateTime earlier = calendar->subtractWorkingMinutes(
+            subtraction, successor->getStart(), task->getDuration());
         if (subtraction.failed()) {
             if (!fromStart) {
                 result = basic::ErrorCode(-1, subtraction.text);
                 return QDateTime();
             }
-        } else {
-            offset = percentSeconds(lag, earlier.secsTo(successor->getStart()));
+        } else if (!percentSeconds(lag, earlier.secsTo(successor->getStart()), offset)) {
+            result = basic::ErrorCode(-1, QString());
+            return QDateTime();
         }
     } else if (!lagSeconds(lag, offset)) {
         result = basic::ErrorCode(-1, QString());
         return QDateTime();
     }
-    const QDateTime base = lag.type == model::LagInfo::FinishToStart
-            || lag.type == model::LagInfo::StartToStart
+    const QDateTime base
+        = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart
         ? successor->getStart()
         : successor->getFinish();
     if (!base.isValid()) {
@@ -716,8 +730,7 @@ int ActivityProject::calculateWork(basic::ErrorCode& result, Task* task, int kin
         result = basic::ErrorCode(-1, tr("Property 'Resource' is 0"));
         return 0;
     }
-    const double work
-        = quantity.toDouble() * 60.0 * rate.toDouble() / resources.toDouble();
+    const double work = quantity.toDouble() * 60.0 * rate.toDouble() / resources.toDouble();
     if (!std::isfinite(work) || std::fabs(work) >= double(INT_MAX)) {
         result = basic::ErrorCode(-1, tr("The work of the task is out of range"));
         return 0;

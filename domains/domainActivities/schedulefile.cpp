@@ -7,8 +7,8 @@
 #include <domainActivities/taskrelation.h>
 
 #include <model/idmapping.h>
-#include <model/propertysections.h>
 #include <model/metadata.h>
+#include <model/propertysections.h>
 
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -60,8 +60,8 @@ void writeRootElement(QXmlStreamWriter& writer, const model::MetaData& metaData)
 namespace {
 
 // Steps 1 to 6 of both forms: the frame, the identifier table and the activity section.
-void writeScheduleBody(TaskModel& taskModel, QXmlStreamWriter& writer,
-    model::IdIndexMapper& mapper, basic::IProgress* progress)
+void writeScheduleBody(TaskModel& taskModel, QXmlStreamWriter& writer, model::IdIndexMapper& mapper,
+    basic::IProgress* progress)
 {
     writer.writeStartDocument();
     writeRootElement(writer, taskModel.getMetaData());
@@ -130,8 +130,9 @@ void writeTaskXml(const Task& task, QXmlStreamWriter& writer, const model::IdInd
 {
     writer.writeStartElement(QStringLiteral("task"));
     writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(task.getID()));
-    writer.writeAttribute(QStringLiteral("name"), task.getName());
-    writer.writeAttribute(QStringLiteral("wbs"), task.getWbs());
+    // Characters XML cannot carry are left out: one odd name must not stop the whole file.
+    writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(task.getName()));
+    writer.writeAttribute(QStringLiteral("wbs"), basic::xmlSafeText(task.getWbs()));
     writer.writeAttribute(QStringLiteral("d"), QString::number(task.getDuration()));
     writer.writeAttribute(QStringLiteral("dUnit"), QString::number(task.getDurationUnit()));
     writeDateTime(writer, QStringLiteral("start"), task.getStart());

@@ -92,8 +92,7 @@ void forEachMapItem(QXmlStreamReader& reader, ActivityProject& project,
 }
 
 // The whole document: the sections by name wherever they stand.
-void forEachSection(QXmlStreamReader& reader,
-    const std::function<void(QXmlStreamReader&)>& handle)
+void forEachSection(QXmlStreamReader& reader, const std::function<void(QXmlStreamReader&)>& handle)
 {
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement)
@@ -109,7 +108,8 @@ CalendarDay* readCalendarDay(QXmlStreamReader& reader)
 {
     auto* day = new CalendarDay;
     const QXmlStreamAttributes attributes = reader.attributes();
-    day->setDate(QDate::fromString(attributes.value(QLatin1String("date")).toString(), Qt::ISODate));
+    day->setDate(
+        QDate::fromString(attributes.value(QLatin1String("date")).toString(), Qt::ISODate));
     day->setComment(attributes.value(QLatin1String("comment")).toString());
     forEachStart(reader, [day](QXmlStreamReader& span) {
         if (span.name() != QLatin1String("tspan"))
@@ -141,10 +141,12 @@ Calendar* readCalendar(QXmlStreamReader& reader, const CalendarModel& calendars)
             const double days = options.value(QLatin1String("dpm")).toDouble(&ok);
             if (ok)
                 calendar->setDaysPerMonth(days);
-            const QTime start = QTime::fromString(options.value(QLatin1String("std")).toString(), QStringLiteral("HH:mm"));
+            const QTime start = QTime::fromString(
+                options.value(QLatin1String("std")).toString(), QStringLiteral("HH:mm"));
             if (start.isValid())
                 calendar->setStandardStartTime(start);
-            const QTime finish = QTime::fromString(options.value(QLatin1String("ftd")).toString(), QStringLiteral("HH:mm"));
+            const QTime finish = QTime::fromString(
+                options.value(QLatin1String("ftd")).toString(), QStringLiteral("HH:mm"));
             if (finish.isValid())
                 calendar->setStandardFinishTime(finish);
         } else if (part.name() == QLatin1String("weekDays")) {
@@ -219,9 +221,8 @@ void readTaskRestrictions(QXmlStreamReader& reader, TaskRestrictionsModel& restr
     forEachStart(reader, [restriction](QXmlStreamReader& part) {
         if (part.name() != QLatin1String("comment"))
             return;
-        part.readNext();
-        if (part.isCDATA() || part.isCharacters())
-            restriction->setComment(part.text().toString());
+        // A comment holding "]]>" is written as several CDATA sections: all of them together.
+        restriction->setComment(part.readElementText(QXmlStreamReader::SkipChildElements));
     });
     restrictions.getRestrictions().append(restriction);
     restrictions.resetModel();
@@ -274,8 +275,9 @@ void readTaskVisualisation(QXmlStreamReader& reader, TaskVisualisationModel& sty
             return;
         target->transparency = state.value(QLatin1String("trans")).toFloat();
         target->type = state.value(QLatin1String("type")).toInt();
-        const QStringList parts
-            = state.value(QLatin1String("color")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList parts = state.value(QLatin1String("color"))
+                                      .toString()
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // Missing components read as 0, as the writer always writes three.
         target->colour = QColor(qBound(0, parts.value(0).toInt(), 255),
             qBound(0, parts.value(1).toInt(), 255), qBound(0, parts.value(2).toInt(), 255), 255);

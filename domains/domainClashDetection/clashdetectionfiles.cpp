@@ -264,6 +264,8 @@ QString tr(const char* text)
 
 // Runs of older model files hold their results inline: they count as read, and the model as
 // changed, so that the next save moves the results into the runs' own files.
+// Result files that are not result files at all are found when the model is read, so that
+// the opening names them; the others are read when their results are first needed.
 void adoptInlineResults(ClashDetectionModel* model)
 {
     QList<ClashDetectionRun*> runs;
@@ -272,8 +274,17 @@ void adoptInlineResults(ClashDetectionModel* model)
         if (run->childCount() > 0 && run->getState() == 0) {
             run->setState(1);
             model->getMetaData().addModification();
+        } else {
+            run->checkResultFile();
         }
     }
+}
+
+// A file name of a result file as a model file names it: a plain name in the clash folder.
+bool isResultFileName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".runResult.xml")) && !name.startsWith(QLatin1Char('.'))
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -416,6 +427,9 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
     run->setRunStart(readDate(reader, QStringLiteral("runStart")));
     run->setRunFinish(readDate(reader, QStringLiteral("runFinish")));
     run->setLastNr(model::attributeText(reader, QStringLiteral("lastNr")).toInt());
+    const QString resultFile = model::attributeText(reader, QStringLiteral("fn"));
+    if (isResultFileName(resultFile))
+        run->setResultFileName(resultFile);
     run->setOptions(readOptions(reader, run->getOptions()));
     registerElement(model, run);
     // The script, then the results and their containers.
@@ -636,13 +650,47 @@ ClashDetectionModel* readModelFile(QXmlStreamReader& reader, ClashDetectionProje
 
 QString ClashDetectionRun::getResultFileName() const
 {
-    // The 16-bit short hash alone lets two runs share a file; a digest of the identifier
+    if (!m_resultFileName.isEmpty())
+        return m_resultFileName;
+    const quint16 hash = basic::shortHash(getID());
+    // The runs of the project, and those of the run's own tree while its model is not yet
+    // part of the project.
+    const model::IContainer* top = getParent();
+    while (top && top->getParent())
+        top = top->getParent();
+    QList<ClashDetectionRun*> runs;
+    if (m_project)
+        ClashDetectionProject::collectRuns(m_project->getRootContainer(), runs, 2, 0);
+    if (top && (!m_project || top != m_project->getRootContainer()))
+        ClashDetectionProject::collectRuns(top, runs, 2, 0);
+    bool shared = false;
+    for (const ClashDetectionRun* run : qAsConst(runs))
+        shared |= run->getID() != getID() && basic::shortHash(run->getID()) == hash;
+    if (!shared)
+        return QStringLiteral("%1.runResult.xml").arg(hash);
+    // The 16-bit short hash alone would let two runs share a file; a digest of the identifier
     // beside it gives each run its own.
     const QByteArray digest
         = QCryptographicHash::hash(getID().toUtf8(), QCryptographicHash::Md5).toHex().left(12);
-    return QStringLiteral("%1-%2.runResult.xml")
-        .arg(basic::shortHash(getID()))
-        .arg(QString::fromLatin1(digest));
+    return QStringLiteral("%1-%2.runResult.xml").arg(hash).arg(QString::fromLatin1(digest));
+}
+
+void ClashDetectionRun::checkResultFile()
+{
+    const QString path = getResultFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    bool sound = reader.isStartElement() && reader.name() == QLatin1String("clashRun");
+    while (sound && !reader.atEnd())
+        reader.readNext();
+    if (sound && !reader.hasError())
+        return;
+    m_unreadableResults = true;
+    model::markUnreadFile(path);
 }
 
 QString ClashDetectionRun::getResultFilePath() const
@@ -780,10 +828,10 @@ basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& map
     const QString path = getResultFilePath();
     if (path.isEmpty())
         return basic::ErrorCode(-1, QStringLiteral("the project has no folder for result files"));
-    // What could not be read is only in the file: writing would lose it.
+    // What could not be read is only in the file: writing would lose it. The file stays as it
+    // is and the save writes everything else.
     if (m_unreadableResults)
-        return basic::ErrorCode(
-            -1, QStringLiteral("result file [%1] could not be read and is kept").arg(path));
+        return basic::ErrorCode(2, QString());
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSet<model::IObject*> written;
     const bool saved = basic::writeXmlDocumentFile(
@@ -798,6 +846,7 @@ basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& map
         });
     if (!saved)
         return basic::ErrorCode(-1, QStringLiteral("could not open file [%1]").arg(path));
+    m_resultFileName = QFileInfo(path).fileName();
     if (getState() != 2)
         setState(1);
     return basic::ErrorCode(1, QString());

@@ -105,11 +105,18 @@ public:
     domainGeometry3D::Material* clearanceMaterial() const { return m_clearance.material; }
 
     // The results live in a file of their own, "<hash>.runResult.xml" in the project's clash
-    // folder, read when they are first needed (load state 0 until then, 1 once read or written,
-    // 2 after a change). While unread the run holds no results in memory.
+    // folder ("<hash>-<digest of the identifier>.runResult.xml" while another run of the project
+    // shares the short hash), read when they are first needed (load state 0 until then, 1 once
+    // read or written, 2 after a change). While unread the run holds no results in memory.
+    // Once the model file named the run's file, or the file was written, that name holds.
     QString getResultFileName() const;
     // Empty while the project has no folder: the results are then kept in memory only.
     QString getResultFilePath() const;
+    // The result file's name as the model file names it.
+    void setResultFileName(const QString& name) { m_resultFileName = name; }
+    // Marks the result file unread (see model::markUnreadFile) and its results unreadable when
+    // it is not a well-formed result file; a missing file is left to the first reading.
+    void checkResultFile();
     // Reads the result file below the run and resolves the references. Code 1; -1 with
     // "Could not find model" or "Could not open file: [%1]" (the results stay unread, so a
     // later need tries again), "Error ID-Mapping" or the reader's error. Lines go to the
@@ -119,8 +126,8 @@ public:
     bool hasUnreadResults() const;
     // Writes the result file with the model file's mapping, reading unread results first so
     // that they are not lost. Code 1, or -1 with "could not open file [%1]" (the old file
-    // stays). A result file that could not be read is never overwritten: -1 with
-    // "result file [%1] could not be read and is kept", until the results are cleared.
+    // stays). A result file that could not be read is never overwritten: code 2, the file
+    // kept as it is, until the results are cleared.
     basic::ErrorCode writeResults(const model::IdIndexMapper& mapper);
     // Whether the result file exists but could not be read in full.
     bool hasUnreadableResults() const { return m_unreadableResults; }
@@ -178,6 +185,7 @@ private:
     bool m_rightKeepComposites = true;
     bool m_calculating = false;
     bool m_unreadableResults = false;
+    QString m_resultFileName;
     IPostProcess* m_postProcess = nullptr;
     CalculationGeometry m_contact;
     CalculationGeometry m_clearance;

@@ -12,6 +12,7 @@
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/propertysections.h>
@@ -98,8 +99,9 @@ basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IOb
                         .arg(run->getName()));
         }
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Written whole: a full disk leaves the former file, never a cut-off one.
+    basic::WholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(fileName));
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
@@ -130,6 +132,12 @@ basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IOb
         model::writeRepository(writer, mapper, *project->getRepository(), ids, status);
     writer.writeEndElement();
     writer.writeEndDocument();
+    if (writer.hasError()) {
+        file.cancelWriting();
+        return basic::ErrorCode(-1, QStringLiteral("Could not write file [%1]").arg(fileName));
+    }
+    if (!file.commitWhole())
+        return basic::ErrorCode(-1, QStringLiteral("Could not write file [%1]").arg(fileName));
     return basic::ErrorCode(1, QString());
 }
 

@@ -10,7 +10,11 @@
 #include <model/formula.h>
 #include <model/propertytype.h>
 
+#include <basic/wholefile.h>
+
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -180,17 +184,29 @@ bool ClashReportWriter::writePdf(const QString& fileName, const ReportTemplates&
     const QList<domainClashDetection::ClashDetectionResultItem*>& items,
     const PictureSource& pictures, const ItemStep& step) const
 {
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly))
+    // The report is made in memory and written whole: a full disk leaves the former report,
+    // never a cut-off one.
+    basic::WholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    probe.close();
     QTextDocument document;
     fillDocument(document, templates, items, pictures, step);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    document.print(&printer);
-    return QFile(fileName).size() > 0;
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        // The page and resolution of a high-resolution PDF printer.
+        const QPrinter printer(QPrinter::HighResolution);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        document.print(&writer);
+    }
+    if (pdf.isEmpty() || file.write(pdf) != pdf.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commitWhole();
 }
 
 } // namespace domainClashDetectionGui

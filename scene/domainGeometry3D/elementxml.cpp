@@ -295,12 +295,15 @@ GeometryBaseElement* Model::importObjectsXml(
             knownElementMet = true;
             created = new GenericElement(parent, id, text(reader, "name"));
             getRepository()->addObject(created);
+            // The element is read to its end: broken XML inside it must not leave it behind.
+            reader.skipCurrentElement();
         } else if (kind == containerName) {
             knownElementMet = true;
             auto* container = new GeometricContainer(parent, id, text(reader, "name"));
             container->setComposite(basic::toBool(text(reader, "composite")));
             getRepository()->addObject(container);
             created = container;
+            reader.skipCurrentElement();
         } else if (kind == objectProxyName) {
             knownElementMet = true;
             auto* proxy = new GeometricProxy(parent, id, text(reader, "name"));
@@ -314,6 +317,7 @@ GeometryBaseElement* Model::importObjectsXml(
                 proxy->setReferencedObject(object);
             else
                 proxy->setReferencedId(referencedId);
+            reader.skipCurrentElement();
         }
     }
 

@@ -7,6 +7,8 @@
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
+#include <atomic>
+
 namespace domainGeometry3D {
 
 namespace {
@@ -78,6 +80,8 @@ GeometryBoundedElement::GeometryBoundedElement(
     : GeometryBaseElement(parent, id, name)
     , m_renderObjectId(xqtgl::RenderObjects::instance().createObject())
 {
+    static std::atomic<quint64> serials {0};
+    m_serial = ++serials;
 }
 
 GeometryBoundedElement::~GeometryBoundedElement()

@@ -89,6 +89,9 @@ public:
     // The element's render object, which holds every render mesh of the element; it lives as
     // long as the element and keeps its identifier.
     quint32 getRenderObjectId() const { return m_renderObjectId; }
+    // A number no other element of the process had or will have, also when a new element is
+    // made where a deleted one lay: the key of values kept for the element.
+    quint64 getSerial() const { return m_serial; }
 
     // Registers the receiver and its function; a null function unregisters.
     void setGeometryChangedCallback(void* receiver, GeometryChangedCallback callback);
@@ -102,6 +105,7 @@ protected:
 
 private:
     quint32 m_renderObjectId = 0;
+    quint64 m_serial = 0;
     void* m_callbackReceiver = nullptr;
     GeometryChangedCallback m_callback = nullptr;
     std::unique_ptr<geometry3D::BoundingBox> m_boundingBox;

@@ -95,6 +95,22 @@ private slots:
         QCOMPARE(api.getAvailablePropertyValues("Height", "xs:double", 0).size(), 3);
     }
 
+    // Long values beyond 32 bits come back whole.
+    void longValuesKeepTheirSize()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainBim::AutomationAPI api(&scripted.project);
+        const qint64 big = (qint64(1) << 40) + 7;
+        QCOMPARE(api.setPropertyValue("w1", "Serial", "xs:long", big), 1);
+        QCOMPARE(api.setPropertyValue("w3", "Serial", "xs:long", qint64(-5)), 1);
+        const QList<QVariant> values = api.getPropertyValues("Serial", "xs:long", 0, "geometry");
+        QCOMPARE(values.size(), 2);
+        QSet<qint64> read;
+        for (const QVariant& value : values)
+            read.insert(value.toLongLong());
+        QCOMPARE(read, (QSet<qint64> {big, -5}));
+    }
+
     void propertyTypesAreCreatedAndSwitched()
     {
         bimTestSupport::ScriptProject scripted;
@@ -113,8 +129,8 @@ private slots:
         QCOMPARE(load->getDomainMask(), 3);
         QCOMPARE(api.createPropertyType("CloudLoad", "xs:double", "kN", true, 3), 1);
 
-        QCOMPARE(api.setPropertyTypeMetaData("Load", "xs:double",
-                     {{"DisplayName", "zr:Load"}, {"Domain", "documents"}}),
+        QCOMPARE(api.setPropertyTypeMetaData(
+                     "Load", "xs:double", {{"DisplayName", "zr:Load"}, {"Domain", "documents"}}),
             1);
         QCOMPARE(load->getDisplayName(), QStringLiteral("zr:Load"));
         QCOMPARE(load->getDomainMask(), 7);

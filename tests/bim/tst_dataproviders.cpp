@@ -174,7 +174,8 @@ private slots:
     void scriptValueClimbsThreeLevels()
     {
         CheckDomainFixture fixture;
-        TestContainer* middle = fixture.testModel->addContainer(QStringLiteral("Middle"), fixture.parent);
+        TestContainer* middle
+            = fixture.testModel->addContainer(QStringLiteral("Middle"), fixture.parent);
         TestElement* leaf = fixture.testModel->addElement(QStringLiteral("Leaf"), middle);
         const QString name = QStringLiteral("TopFive");
         fixture.provider.getPropertyCodeModel()->addPropertyCode(name, model::DataTypeDouble,
@@ -183,14 +184,16 @@ private slots:
                            "velmarThis.name() == 'Parent' ? 5 : undefined"),
             QString(), true);
         bool found = false;
-        const model::IProperty* value = fixture.get(leaf, name, model::DataTypeDouble, true, &found);
+        const model::IProperty* value
+            = fixture.get(leaf, name, model::DataTypeDouble, true, &found);
         QVERIFY(value);
         QCOMPARE(value->getValue().toDouble(), 5.0);
         QVERIFY(found);
         QScriptValue global = fixture.provider.getScriptEngine()->globalObject();
         QCOMPARE(global.property(QStringLiteral("runs")).toInt32(), 3);
         QVERIFY(global.property(QStringLiteral("velmarThis")).isNull());
-        QCOMPARE(fixture.get(middle, name, model::DataTypeDouble, true, &found)->getValue().toDouble(),
+        QCOMPARE(
+            fixture.get(middle, name, model::DataTypeDouble, true, &found)->getValue().toDouble(),
             5.0);
         QVERIFY(found);
         QVERIFY(fixture.get(fixture.parent, name, model::DataTypeDouble, true, &found));
@@ -526,8 +529,8 @@ private slots:
         provider.getPropertyTypes(1024, types);
         QCOMPARE(types.size(), 85);
 
-        int surface = 0;
-        domainBim::GeometricValueCaches::table(QStringLiteral("zrVolume")).insert(&surface, 2.5);
+        const quint64 surface = 1;
+        domainBim::GeometricValueCaches::table(QStringLiteral("zrVolume")).insert(surface, 2.5);
         provider.beginUpdate();
         provider.beginUpdate();
         provider.endUpdate();
@@ -535,7 +538,7 @@ private slots:
         provider.endUpdate();
         QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 0);
 
-        domainBim::GeometricValueCaches::table(QStringLiteral("zrCOGx")).insert(&surface, 1.0);
+        domainBim::GeometricValueCaches::table(QStringLiteral("zrCOGx")).insert(surface, 1.0);
         testSupport::resetSingletons();
         QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 0);
     }

@@ -92,7 +92,8 @@ public:
         proxy->setReferencedId(QStringLiteral("elsewhere"));
         outer = add(new GeometricContainer(top, QStringLiteral("outer"), QStringLiteral("Outer")));
         outer->setComposite(true);
-        inner = add(new GeometricContainer(outer, QStringLiteral("inner"), QStringLiteral("Inner")));
+        inner
+            = add(new GeometricContainer(outer, QStringLiteral("inner"), QStringLiteral("Inner")));
         inner->setComposite(true);
         part = add(new Surface(inner, QStringLiteral("part"), QStringLiteral("Part")));
         part->setBox(boxCorners(Point(5, 0, 0), Point(6, 1, 1)));
@@ -162,19 +163,18 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("expected");
-        const QList<std::tuple<const char*, const char*, double>> rows {
-            {"cube", "zrVolume", 1.0}, {"cube", "zrVolumeUnchecked", 1.0},
-            {"cube", "zrSurfaceArea", 6.0}, {"cube", "zrTopArea", 1.0},
-            {"cube", "zrBaseArea", 1.0}, {"cube", "zrLateralArea", 4.0},
+        const QList<std::tuple<const char*, const char*, double>> rows {{"cube", "zrVolume", 1.0},
+            {"cube", "zrVolumeUnchecked", 1.0}, {"cube", "zrSurfaceArea", 6.0},
+            {"cube", "zrTopArea", 1.0}, {"cube", "zrBaseArea", 1.0}, {"cube", "zrLateralArea", 4.0},
             {"cube", "zrLateralArea2", 2.0}, {"cube", "zrTopAreaContact", 1.0},
             {"cube", "zrBaseAreaContact", 1.0}, {"cube", "zrSurfacePartAreaMax", 1.0},
             {"cube", "zrCOGx", 0.5}, {"cube", "zrCOGz", 0.5}, {"cube", "zrBBoxDX", 1.0},
-            {"slab", "zrVolume", 0.75}, {"slab", "zrSurfaceArea", 8.0},
-            {"slab", "zrTopArea", 3.0}, {"slab", "zrBaseArea", 3.0},
-            {"slab", "zrLateralArea", 2.0}, {"slab", "zrTopAreaPartMax", 3.0},
-            {"slab", "zrBBoxMaxY", 2.0}, {"slab", "zrBBoxDZ", 0.25},
-            {"wall", "zrVolume", 2.0}, {"wall", "zrSurfaceArea", 2 * (0.8 + 10 + 0.5)},
-            {"wall", "zrBBoxMaxX", 4.0}, {"door", "zrVolume", 0.4},
+            {"slab", "zrVolume", 0.75}, {"slab", "zrSurfaceArea", 8.0}, {"slab", "zrTopArea", 3.0},
+            {"slab", "zrBaseArea", 3.0}, {"slab", "zrLateralArea", 2.0},
+            {"slab", "zrTopAreaPartMax", 3.0}, {"slab", "zrBBoxMaxY", 2.0},
+            {"slab", "zrBBoxDZ", 0.25}, {"wall", "zrVolume", 2.0},
+            {"wall", "zrSurfaceArea", 2 * (0.8 + 10 + 0.5)}, {"wall", "zrBBoxMaxX", 4.0},
+            {"door", "zrVolume", 0.4},
             // Open meshes: the boundary length, no volume of their own.
             {"square", "zrCircumference", 8.0}, {"square", "zrTopArea", 4.0},
             {"square", "zrBaseArea", 0.0}, {"square", "zrVolume", 0.0},
@@ -184,7 +184,8 @@ private slots:
             {"outer", "zrLateralArea", 4.0 + 6.0}, {"outer", "zrTopAreaPartMin", 1.0},
             {"outer", "zrBBoxMinZ", 0.0}, {"outer", "zrBBoxDX", 2.0}};
         for (const auto& row : rows) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(row), std::get<1>(row))))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(std::get<0>(row), std::get<1>(row))))
                 << QString::fromLatin1(std::get<0>(row)) << QString::fromLatin1(std::get<1>(row))
                 << std::get<2>(row);
         }
@@ -246,7 +247,8 @@ private slots:
         };
         QCOMPARE(fixture.value(fixture.cube, "zrVolumeInterval", model::DataTypeString).toString(),
             interval(0, 5));
-        QCOMPARE(fixture.value(fixture.square, "zrVolumeInterval", model::DataTypeString).toString(),
+        QCOMPARE(
+            fixture.value(fixture.square, "zrVolumeInterval", model::DataTypeString).toString(),
             QStringLiteral("not closed"));
         // 12 m3 lie between 10 and 15; turned inside out, -12 truncates to -2 fives.
         Surface big(nullptr, QStringLiteral("big"), QString());
@@ -274,8 +276,8 @@ private slots:
     {
         GeometryFixture fixture;
         QCOMPARE(fixture.value(fixture.slab, "zrHasOOBB", model::DataTypeBoolean), QVariant(false));
-        fixture.slab->setOBB(orientedBox(Point(0, 0, 0), Point(2, 0, 0), Point(0, 2, 0),
-            Point(0, 0, 0.25)));
+        fixture.slab->setOBB(
+            orientedBox(Point(0, 0, 0), Point(2, 0, 0), Point(0, 2, 0), Point(0, 0, 0.25)));
         QCOMPARE(fixture.value(fixture.slab, "zrHasOOBB", model::DataTypeBoolean), QVariant(true));
         const QList<QPair<const char*, double>> expected {{"zrOOBBVolume", 1.0},
             {"zrOOBBHeight", 0.25}, {"zrOOBBLength", 2.0}, {"zrOOBBWidth", 2.0},
@@ -290,14 +292,15 @@ private slots:
             QVERIFY2(closeTo(value.toDouble(), row.second), row.first);
         }
         // A left-handed box has no volume.
-        fixture.cube->setOBB(orientedBox(Point(0, 0, 0), Point(0, 1, 0), Point(1, 0, 0),
-            Point(0, 0, 1)));
+        fixture.cube->setOBB(
+            orientedBox(Point(0, 0, 0), Point(0, 1, 0), Point(1, 0, 0), Point(0, 0, 1)));
         QVERIFY(!fixture.value(fixture.cube, "zrOOBBVolume").isValid());
-        QVERIFY(closeTo(fixture.value(fixture.cube, "zrSurfaceContactAreaOOBB_LH_Max").toDouble(), 1.0));
+        QVERIFY(closeTo(
+            fixture.value(fixture.cube, "zrSurfaceContactAreaOOBB_LH_Max").toDouble(), 1.0));
 
         // The composite measures every surface below against its own box.
-        fixture.outer->setOBB(orientedBox(Point(5, 0, 0), Point(2, 0, 0), Point(0, 1, 0),
-            Point(0, 0, 3)));
+        fixture.outer->setOBB(
+            orientedBox(Point(5, 0, 0), Point(2, 0, 0), Point(0, 1, 0), Point(0, 0, 3)));
         QVERIFY(closeTo(
             fixture.value(fixture.outer, "zrSurfaceContactAreaOOBB_LW_Max").toDouble(), 2.0));
         QVERIFY(closeTo(
@@ -307,7 +310,8 @@ private slots:
         plan.setAxis(0, 2, 0);
         plan.setAxis(1, 0, 1);
         fixture.wall->setOBB2D(plan);
-        QCOMPARE(fixture.value(fixture.wall, "zrHasOOBBxy", model::DataTypeBoolean), QVariant(true));
+        QCOMPARE(
+            fixture.value(fixture.wall, "zrHasOOBBxy", model::DataTypeBoolean), QVariant(true));
         QVERIFY(closeTo(fixture.value(fixture.wall, "zrOOBBxyArea").toDouble(), 2.0));
         QVERIFY(closeTo(fixture.value(fixture.wall, "zrOOBBxyWidth").toDouble(), 1.0));
     }
@@ -376,6 +380,23 @@ private slots:
         fixture.provider().beginUpdate();
         fixture.provider().endUpdate();
         QVERIFY(closeTo(fixture.value(fixture.cube, "zrSurfaceArea").toDouble(), 10.0));
+    }
+
+    // A surface made where a deleted one lay gets its own values, not the deleted one's.
+    void newSurfaceAtAFreedAddressGetsItsOwnValues()
+    {
+        GeometryFixture fixture;
+        alignas(Surface) unsigned char storage[sizeof(Surface)];
+        auto* first = new (storage) Surface(nullptr, QStringLiteral("first"), QString());
+        first->setBox(boxCorners(Point(0, 0, 0), Point(1, 1, 1)));
+        QVERIFY(closeTo(fixture.value(first, "zrSurfaceArea").toDouble(), 6.0));
+        QVERIFY(closeTo(fixture.value(first, "zrVolumeUnchecked").toDouble(), 1.0));
+        first->~Surface();
+        auto* second = new (storage) Surface(nullptr, QStringLiteral("second"), QString());
+        second->setBox(boxCorners(Point(0, 0, 0), Point(2, 1, 1)));
+        QVERIFY(closeTo(fixture.value(second, "zrSurfaceArea").toDouble(), 10.0));
+        QVERIFY(closeTo(fixture.value(second, "zrVolumeUnchecked").toDouble(), 2.0));
+        second->~Surface();
     }
 };
 

@@ -80,6 +80,10 @@ private slots:
         QTest::newRow("point without vertex") << box << "<objectPoint/>" << 1 << 1;
         QTest::newRow("wrapped container, second ignored")
             << box << "<root><x a='1'>text</x><container/><container/></root>" << 1 << 1;
+        QTest::newRow("container broken inside")
+            << box << "<container name='c'><x></container>" << -5 << 0;
+        QTest::newRow("container cut off") << box << "<container name='c'><p>" << -5 << 0;
+        QTest::newRow("proxy broken inside") << box << "<objectProxy objID='x'><<<" << -5 << 0;
         QTest::newRow("garbage after the object is not read")
             << box << "<genericObject name='g'/><<<" << 1 << 1;
     }

@@ -4,6 +4,8 @@
 
 #include <geometry/plane.h>
 
+#include <basicGui/fonts.h>
+
 #include <testSupport/testregistry.h>
 
 #include <QFontMetrics>
@@ -76,7 +78,7 @@ private slots:
         xqtgl::drawTextLabel(&painter, QPoint(20, 100), QPoint(10, -20), "Label", 10, Qt::black);
         painter.end();
 
-        const QFontMetrics metrics(QFont("Arial", 10), &image);
+        const QFontMetrics metrics(QFont(basicGui::drawingFontFamily(), 10), &image);
         const QRect text = metrics.boundingRect("Label");
         const QRect fill = pixelsOf(image, labelFill);
         QVERIFY(!fill.isEmpty());

@@ -117,6 +117,13 @@ QString modelFileName()
 // The result file of the run "run" of buildModel, relative to the project folder.
 QString runResultName()
 {
+    return QStringLiteral("site.clash/%1.runResult.xml")
+        .arg(basic::shortHash(QStringLiteral("run")));
+}
+
+// The name the run's result file has while another run shares its short hash.
+QString runResultDigestName()
+{
     return QStringLiteral("site.clash/%1-%2.runResult.xml")
         .arg(basic::shortHash(QStringLiteral("run")))
         .arg(QString::fromLatin1(
@@ -483,7 +490,39 @@ private slots:
         QVERIFY(first->getResultFileName() != second->getResultFileName());
         QVERIFY(
             first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
+        m->getRoot()->removeChild(second);
+        delete second;
+        QCOMPARE(first->getResultFileName(),
+            QStringLiteral("%1.runResult.xml").arg(basic::shortHash(ids.first)));
         delete m;
+    }
+
+    // The model file names the run's result file, in either form: a file written under the
+    // digest name is read from there.
+    void resultFileNamedByTheModelFileIsRead()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        QVERIFY(
+            QFile::rename(runResultFile(folder.path()), folder.filePath(runResultDigestName())));
+        QByteArray modelText = fileText(folder.filePath(modelFileName()));
+        modelText.replace(QFileInfo(runResultName()).fileName().toUtf8(),
+            QFileInfo(runResultDigestName()).fileName().toUtf8());
+        folder.writeFile(modelFileName(), modelText);
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            fixture.clashProject()->getModels().first()->getRepository()->getObject(
+                QStringLiteral("run")));
+        QCOMPARE(run->getResultFilePath(), folder.filePath(runResultDigestName()));
+        QCOMPARE(run->loadResults(nullptr).code, 1);
+        QCOMPARE(run->childCount(), 1);
     }
 
     void unwritableResultFileFailsTheSave()
@@ -508,6 +547,7 @@ private slots:
         QTest::addColumn<int>("cut");
         QTest::newRow("cut inside a result") << 60;
         QTest::newRow("cut before the first result") << -40;
+        QTest::newRow("not a result file") << 0;
     }
 
     void damagedResultFileIsKept()
@@ -521,11 +561,14 @@ private slots:
         }
         testSupport::resetSingletons();
         const QByteArray written = fileText(runResultFile(folder.path()));
-        const QByteArray damaged = written.left(written.indexOf("<resultItem") + cut);
+        const QByteArray damaged = cut == 0 ? QByteArray("\x89garbage\x01\x02")
+                                            : written.left(written.indexOf("<resultItem") + cut);
         folder.writeFile(runResultName(), damaged);
 
+        // The opening names the file before anything needs the results.
         ClashFixture fixture(folder.path());
         QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        QCOMPARE(model::unreadFiles(), QStringList {runResultFile(folder.path())});
         auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
         auto* run = dynamic_cast<ClashDetectionRun*>(
             m->getRepository()->getObject(QStringLiteral("run")));
@@ -555,13 +598,12 @@ private slots:
             QStringLiteral("The results of run <b>R1</b> could not be read")));
         QCOMPARE(run->getRunStart(), started);
 
+        // The save writes everything else and keeps the file.
         m->getMetaData().addModification();
-        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), -1);
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
         QCOMPARE(fileText(runResultFile(folder.path())), damaged);
-        QVERIFY(m->getMetaData().isModified());
-        QCOMPARE(fixture.progress.errors,
-            QStringList({"result file [" + runResultFile(folder.path())
-                + "] could not be read and is kept"}));
+        QVERIFY(fixture.progress.errors.isEmpty());
+        QVERIFY(fileText(folder.filePath(modelFileName())).contains("fn=\""));
 
         run->clearResults(fixture.clashProject());
         QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);

@@ -12,10 +12,10 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
-#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QTextFormat>
 #include <QUrl>
 #include <QtTest>
@@ -119,19 +119,20 @@ private slots:
         const QString archive = project.root.filePath(QStringLiteral("visit.nts"));
         QFile file(archive);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(notesArchive({{QStringLiteral("sub/-1-Site visit.html"),
-                                     QByteArray("<p>Seen at [[RELPATH]]</p>")},
-                                    {QStringLiteral("../x"), QByteArray("escaped")},
-                                    {QStringLiteral("/tmp/-2-abs.html"), QByteArray("<p>abs</p>")},
-                                    {QStringLiteral("..\\..\\report.html"), QByteArray("r")},
-                                    {QStringLiteral("sub/.."), QByteArray("dots")}}));
+        file.write(notesArchive(
+            {{QStringLiteral("sub/-1-Site visit.html"), QByteArray("<p>Seen at [[RELPATH]]</p>")},
+                {QStringLiteral("../x"), QByteArray("escaped")},
+                {QStringLiteral("/tmp/-2-abs.html"), QByteArray("<p>abs</p>")},
+                {QStringLiteral("..\\..\\report.html"), QByteArray("r")},
+                {QStringLiteral("sub/.."), QByteArray("dots")}}));
         file.close();
 
         project.navigator.importNotes(archive);
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
         QVERIFY(!QFileInfo::exists(outside));
-        const QStringList folders = QDir(project.file(QString()))
-                                        .entryList({QStringLiteral("visit.import-*.notes")}, QDir::Dirs);
+        const QStringList folders
+            = QDir(project.file(QString()))
+                  .entryList({QStringLiteral("visit.import-*.notes")}, QDir::Dirs);
         QCOMPARE(folders.size(), 1);
         QDir folder(project.file(folders.first()));
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
@@ -156,7 +157,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not compressed") << QByteArray("\0\0\0\x08garbage!", 12);
-        QTest::newRow("huge stated size") << QByteArray("\0\0\0\x0c\x7f\xff\xff\xff\x78\x9c\x03\0\0\0\0\x01", 16);
+        QTest::newRow("huge stated size")
+            << QByteArray("\0\0\0\x0c\x7f\xff\xff\xff\x78\x9c\x03\0\0\0\0\x01", 16);
     }
     void damagedArchiveImportsNothing()
     {
@@ -169,8 +171,9 @@ private slots:
         file.close();
         project.navigator.importNotes(archive);
         QCOMPARE(project.titles(), QStringList());
-        const QStringList folders = QDir(project.file(QString()))
-                                        .entryList({QStringLiteral("bad.import-*.notes")}, QDir::Dirs);
+        const QStringList folders
+            = QDir(project.file(QString()))
+                  .entryList({QStringLiteral("bad.import-*.notes")}, QDir::Dirs);
         QCOMPARE(folders.size(), 1);
         QCOMPARE(QDir(project.file(folders.first())).entryList(QDir::Files), QStringList());
     }
@@ -275,6 +278,7 @@ private slots:
     }
 
     // A damaged file adds no note, is reported, and the templates are not read in its place.
+    // The opening names it among the unread files and the next save keeps it as it is.
     void damagedNotesFileChangesNothing()
     {
         Project project;
@@ -282,14 +286,21 @@ private slots:
         project.addNote(QStringLiteral("B"), QStringLiteral("<p>b</p>"));
         QVERIFY(project.save());
         const QByteArray written = project.contents(QStringLiteral("P.cdoc"));
-        project.root.writeFile(QStringLiteral("project/P.cdoc"), written.left(written.size() - 5));
+        const QByteArray damaged = written.left(written.size() - 5);
+        project.root.writeFile(QStringLiteral("project/P.cdoc"), damaged);
         project.root.writeFile(QStringLiteral("project/P.templates/Notes.html"), "<p>template</p>");
 
-        QCOMPARE(project.reopen().code, 1);
-        QCOMPARE(project.notes().rowCount(), 0);
+        const basic::ErrorCode opened = project.reopen();
+        QCOMPARE(opened.code, 2);
         const QString path = project.file(QStringLiteral("P.cdoc"));
+        QVERIFY(opened.message().contains(path));
+        QCOMPARE(project.notes().rowCount(), 0);
         QVERIFY(std::any_of(project.progress.errors.cbegin(), project.progress.errors.cend(),
             [&path](const QString& error) { return error.contains(path); }));
+
+        project.addNote(QStringLiteral("C"), QStringLiteral("<p>c</p>"));
+        QVERIFY(project.save());
+        QCOMPARE(project.contents(QStringLiteral("P.cdoc")), damaged);
     }
 
     // Without a notes file the templates of the folder become notes, sorted by path.

@@ -41,8 +41,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextDocument>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +101,37 @@ private slots:
             = *project.navigator.getCommentDocumentsModel();
         QCOMPARE(notes.itemCount(), 1);
         QCOMPARE(notes.getDocumentSet(0)->document->toPlainText(), QStringLiteral("second"));
+    }
+
+    // The notes come back in the order they were exported, also beyond ten of them.
+    void notesKeepTheirExportOrder()
+    {
+        Project project;
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(project.path(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QList<QPair<QString, QByteArray>> entries;
+        QStringList expected;
+        for (int n = 1; n <= 12; ++n) {
+            entries.append({QStringLiteral("-%1-Note.html").arg(n),
+                QStringLiteral("<p>note %1</p>").arg(n).toUtf8()});
+            expected.append(QStringLiteral("note %1").arg(n));
+        }
+        // The archive's entries in another order than the notes'.
+        std::reverse(entries.begin(), entries.end());
+        const QString archive = project.path(QStringLiteral("many.nts"));
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(notesArchive(entries));
+        file.close();
+
+        project.navigator.importNotes(archive);
+        const velmarCore::CommentDocumentsModel& notes
+            = *project.navigator.getCommentDocumentsModel();
+        QStringList texts;
+        for (int row = 0; row < notes.itemCount(); ++row)
+            texts.append(notes.getDocumentSet(row)->document->toPlainText());
+        QCOMPARE(texts, expected);
     }
 };
 

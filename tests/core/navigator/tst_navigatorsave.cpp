@@ -304,8 +304,8 @@ private slots:
             QVERIFY(QFile::exists(project.file(model->getMetaData().getProjectFileName())));
     }
 
-    // A failing model write keeps the model changed, marks its line and the save, and the
-    // remaining files are still written.
+    // A failing model write keeps the model changed, marks its line and the save, and puts
+    // none of the files in place.
     void failingModelWriteIsReported_data()
     {
         QTest::addColumn<QString>("blocked");
@@ -327,8 +327,10 @@ private slots:
 
         QVERIFY(!project.save());
         QVERIFY(project.navigator.getSaveReport().contains(failedLine));
-        QCOMPARE(model->getMetaData().isModified(), blocked.startsWith(QLatin1String("Bridge")));
-        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(model->getMetaData().isModified());
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        // Folders a save makes may stay; no file takes its place.
+        QCOMPARE(QDir(project.folder()).entryList(QDir::Files), QStringList());
         const QString finalLine = QStringLiteral("Error(s) saving Project %1 !")
                                       .arg(project.file(QStringLiteral("P.pfs")));
         QCOMPARE(project.navigator.getSaveReport().last(), finalLine);
@@ -426,22 +428,31 @@ private slots:
 
     // A full disk (a file size limit in a child process): the save reports failure and every
     // file of the last save stays as it was, also when each failing file is small enough to be
-    // written only in the final flush.
+    // written only in the final flush, and when only one file beside the project data file
+    // fails.
     void fullDiskKeepsTheLastSave_data()
     {
         QTest::addColumn<int>("walls");
-        QTest::newRow("small files, one write each") << 3;
-        QTest::newRow("large model file") << 400;
+        QTest::addColumn<bool>("dataFileFits");
+        QTest::newRow("small files, one write each") << 3 << false;
+        QTest::newRow("large model file") << 400 << false;
+        QTest::newRow("only the model file too large") << 400 << true;
     }
     void fullDiskKeepsTheLastSave()
     {
         QFETCH(int, walls);
-        const int limit = 1500;
+        QFETCH(bool, dataFileFits);
         SampleLikeProject project(walls);
         QVERIFY(project.save());
         const FileSet saved = filesBelow(project.folder());
         QVERIFY(saved.contains(QStringLiteral("P.pfs")));
-        QVERIFY(saved.value(QStringLiteral("P.pfs")).size() > limit);
+        const int dataFileSize = saved.value(QStringLiteral("P.pfs")).size();
+        const int limit = dataFileFits ? 4 * dataFileSize : 1500;
+        QVERIFY((dataFileSize > limit) != dataFileFits);
+        int largest = 0;
+        for (const QByteArray& content : saved)
+            largest = qMax(largest, content.size());
+        QVERIFY(largest > limit);
         project.changeToSecondState();
         const int result = testSupport::runInChild(
             [&project] {

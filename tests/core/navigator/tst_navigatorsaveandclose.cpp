@@ -240,8 +240,9 @@ private slots:
             QVERIFY2(!line.isEmpty(), qPrintable(begin));
             QVERIFY2(line.contains(QLatin1String("ERRORS")) == blocked, qPrintable(line));
         }
-        QVERIFY(QFile::exists(project.file(QStringLiteral("Plan.tsxml"))));
-        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        // A failed save puts none of its files in place.
+        QCOMPARE(QFile::exists(project.file(QStringLiteral("Plan.tsxml"))), !blocked);
+        QCOMPARE(QFile::exists(project.file(QStringLiteral("P.pfs"))), !blocked);
     }
 
     // Saving in place with the saving dialog announces the project again once the dialog is

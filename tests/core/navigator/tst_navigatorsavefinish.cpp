@@ -178,7 +178,8 @@ private slots:
                 step + (failing.contains(step) ? QStringLiteral("ERRORS") : QStringLiteral("OK")));
         QVERIFY(project.line(QStringLiteral("Writing project data file [P.pfs]"))
                     .endsWith(QStringLiteral("OK")));
-        QCOMPARE(saved.count(), 1);
+        // Only a save that put its files in place announces the project.
+        QCOMPARE(saved.count(), failing.isEmpty() ? 1 : 0);
         const QString fileName = project.projectFile();
         if (failing.isEmpty()) {
             QCOMPARE(project.navigator.getSaveReport().last(),

@@ -273,24 +273,20 @@ private slots:
     }
 
     // A schedule or relations file that cannot be written fails its line and the save; the
-    // schedule stays changed and the later steps still run.
+    // schedule stays changed, the later steps still run and no file takes its place.
     void failingScheduleWriteIsReported_data()
     {
         QTest::addColumn<QString>("blocked");
         QTest::addColumn<QString>("failedLine");
-        QTest::addColumn<bool>("staysChanged");
-        QTest::newRow("schedule file")
-            << QStringLiteral("Plan.tsxml")
-            << QStringLiteral("Writing Schedule [Plan.tsxml] ERRORS") << true;
-        QTest::newRow("relations file")
-            << QStringLiteral("Plan.tsmap")
-            << QStringLiteral("Writing Relations [Plan.tsmap] ERRORS") << false;
+        QTest::newRow("schedule file") << QStringLiteral("Plan.tsxml")
+                                       << QStringLiteral("Writing Schedule [Plan.tsxml] ERRORS");
+        QTest::newRow("relations file") << QStringLiteral("Plan.tsmap")
+                                        << QStringLiteral("Writing Relations [Plan.tsmap] ERRORS");
     }
     void failingScheduleWriteIsReported()
     {
         QFETCH(QString, blocked);
         QFETCH(QString, failedLine);
-        QFETCH(bool, staysChanged);
         ModelsFixture project;
         TaskModel* schedule = project.addSchedule(
             QStringLiteral("S"), QStringLiteral("/p/Plan.mpp"), {QStringLiteral("t1")});
@@ -299,11 +295,11 @@ private slots:
 
         QVERIFY(!project.save());
         QVERIFY(project.reported(failedLine));
-        QCOMPARE(schedule->getMetaData().isModified(), staysChanged);
+        QVERIFY(schedule->getMetaData().isModified());
         // The block marks after the failure tell of it.
         QVERIFY(project.reported(QStringLiteral("ERRORS")));
         QVERIFY(project.reported(QStringLiteral("Writing Activities Project ... OK")));
-        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.pfs"))));
         QCOMPARE(project.navigator.getSaveReport().last(),
             QStringLiteral("Error(s) saving Project %1 !")
                 .arg(project.file(QStringLiteral("P.pfs"))));

@@ -199,6 +199,14 @@ private slots:
         project.navigator.readViewpoints(project.file(QStringLiteral("none.vp.xml")));
         QCOMPARE(project.progress.errors.size(), 1);
         QCOMPARE(project.progress.messages.size(), 1);
+
+        // A later viewpoint change does not write over the damaged file.
+        const QByteArray damaged = content(path);
+        project.viewpoints().addViewpoint(0,
+            new xqtgl::xQGLView(
+                QStringLiteral("v"), QStringLiteral("me"), QDateTime::currentDateTime()));
+        QVERIFY(project.saveTo(project.file(QStringLiteral("P.pfs"))));
+        QCOMPARE(content(path), damaged);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <basic/serializable.h>
 #include <basic/zip.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 
@@ -92,6 +93,8 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(written, QStringList {folder + QLatin1Char('/') + topicId});
         const QString topic = written.first() + QLatin1Char('/');
+        // The viewpoint has no picture: no snapshot is written, and the markup names none.
+        QVERIFY(!QFileInfo::exists(topic + QStringLiteral("snapshot.png")));
 
         QCOMPARE(text(topic + QStringLiteral("markup.bcf")),
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -120,7 +123,6 @@ private slots:
                            "  </Comment>\n"
                            "  <Viewpoints Guid=\"11111111-2222-3333-4444-555555555555\">\n"
                            "    <Viewpoint>viewpoint.bcfv</Viewpoint>\n"
-                           "    <Snapshot>snapshot.png</Snapshot>\n"
                            "  </Viewpoints>\n"
                            "</Markup>\n"));
 
@@ -164,9 +166,9 @@ private slots:
                               "      <Z>-5</Z>\n"
                               "    </CameraDirection>\n"
                               "    <CameraUpVector>\n"
-                              "      <X>-0.365148</X>\n"
-                              "      <Y>0.182574</Y>\n"
-                              "      <Z>0.912871</Z>\n"
+                              "      <X>-0.3651483716701107</X>\n"
+                              "      <Y>0.18257418583505536</Y>\n"
+                              "      <Z>0.9128709291752768</Z>\n"
                               "    </CameraUpVector>\n"
                               "    <FieldOfView>50</FieldOfView>\n"
                               "  </PerspectiveCamera>\n"
@@ -262,7 +264,7 @@ private slots:
         QVERIFY(project.model().writeBcfViewpointFile(viewpoint, path, 20));
         const QString written = text(path);
         QVERIFY2(written.contains(element), qPrintable(written));
-        QVERIFY(written.contains(QStringLiteral("<X>5.43212e+06</X>")));
+        QVERIFY(written.contains(QStringLiteral("<X>5432123.45</X>")));
         QVERIFY(written.contains(QStringLiteral("<Y>1e-05</Y>")));
         // A horizontal view looks up along +Z; without clip planes there are none written.
         QVERIFY(written.contains(
@@ -464,6 +466,9 @@ private slots:
         QVERIFY2(
             result.message().contains(QDir::toNativeSeparators(folder + QStringLiteral("/b-id"))),
             qPrintable(result.message()));
+        // Nothing of the failed export is left, not even the topic that could be written.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {QStringLiteral("b-id")});
 
         const QString archive = project.folder.filePath(QStringLiteral("all.bcf"));
         project.model().exportBcfTopics(result, {door}, archive, 21);
@@ -474,6 +479,37 @@ private slots:
         QCOMPARE(result.code, -1);
         QVERIFY(result.message().contains(QStringLiteral("a/../b")));
         QCOMPARE(fileContent(archive), before);
+    }
+
+    // A full disk while topic folders are written: the export fails and the folder keeps the
+    // files of the former export, whole.
+    void fullDiskKeepsTheFormerTopics()
+    {
+        BcfProject project;
+        xqtgl::xQGLView* door = addDoorViewpoint(project);
+        const QString folder = project.folder.filePath(QStringLiteral("out"));
+        basic::ErrorCode result;
+        project.model().exportBcf(result, {door}, folder, 21, false, false);
+        QCOMPARE(result.code, 1);
+        const QString topic = folder + QLatin1Char('/') + topicId + QLatin1Char('/');
+        const QStringList files = QDir(topic).entryList(QDir::Files, QDir::Name);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : files)
+            before.insert(name, fileContent(topic + name));
+        door->setName(QStringLiteral("Door 2"));
+        const int outcome = testSupport::runInChild(
+            [&] {
+                basic::ErrorCode failed;
+                project.model().exportBcf(failed, {door}, folder, 21, false, false);
+                return failed.code == -1 ? 0 : 1;
+            },
+            400);
+        QCOMPARE(outcome, 0);
+        QCOMPARE(QDir(topic).entryList(QDir::Files, QDir::Name), files);
+        for (const QString& name : files)
+            QCOMPARE(fileContent(topic + name), before.value(name));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList {topicId, QStringLiteral("bcf.version")}));
     }
 
     // A full disk: the archive cannot be written; the user is told and nothing half-written

@@ -284,6 +284,28 @@ private slots:
         QCOMPARE(second->assignedTo, QStringLiteral("eve@example.org"));
     }
 
+    // A topic without a visualisation comes with its comments, and shows and hides nothing.
+    void topicWithoutViewpointBringsItsComments()
+    {
+        BcfProject project;
+        ZipEntries entries;
+        for (const auto& entry : otherProgramArchive(QString(), QString())) {
+            if (!entry.first.endsWith(QLatin1String(".bcfv")))
+                entries.append(entry);
+        }
+        const QString archive = project.folder.filePath(QStringLiteral("comments.bcf"));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->name, QStringLiteral("Pipe clash"));
+        QCOMPARE(view->getViewpointData()->statuses.size(), 2);
+        QVERIFY(!view->saveVis);
+        QVERIFY(!view->saveSel);
+    }
+
     // A BCF 1.0 topic of another program: its camera by the 1.0 rules, its components only
     // through their authoring identifiers, its comments in document order.
     void bcf10OfAnotherProgram()
@@ -341,7 +363,7 @@ private slots:
             {topicB + "/markup.bcf", markup}, {topicB + "/viewpoint.bcfv", visualization}};
         QTest::newRow("missing markup")
             << (ZipEntries {{topicA + "/viewpoint.bcfv", visualization}} + good)
-            << "has no markup or no visualization file" << QStringList {topicB};
+            << "has no markup file" << QStringList {topicB};
         QTest::newRow("cut-off markup") << (ZipEntries {{topicA + "/markup.bcf", markup.left(20)},
                                                 {topicA + "/viewpoint.bcfv", visualization}}
             + good) << "is damaged" << QStringList {topicB};
@@ -351,6 +373,15 @@ private slots:
                     {topicA + "/viewpoint.bcfv", visualization}}
                    + good)
             << "names no valid topic GUID [no-guid]" << QStringList {topicB};
+        const QByteArray version30 = QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><Version VersionId=\"3.0\"><DetailedVersion>3.0"
+            "</DetailedVersion></Version>");
+        QTest::newRow("a version the program does not read")
+            << (ZipEntries {{QStringLiteral("bcf.version"), version30}} + good)
+            << "The BCF version of" << QStringList();
+        QTest::newRow("a topic without a viewpoint")
+            << (ZipEntries {{topicA + "/markup.bcf", markup}} + good) << ""
+            << QStringList {topicA, topicB};
         QTest::newRow("an entry that leaves the folder")
             << (ZipEntries {{"../" + topicA + "/markup.bcf", markup}} + good)
             << "Could not extract archive" << QStringList();

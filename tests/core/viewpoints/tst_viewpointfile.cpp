@@ -16,8 +16,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-using testSupport::sorted;
 using testSupport::BcfProject;
+using testSupport::sorted;
 using testSupport::ViewpointFixture;
 
 namespace {
@@ -56,7 +56,7 @@ void fillViewpoints(ViewpointFixture& project)
         data->addStatus(entry, false);
     }
     xqtgl::MeasureItemLists& items = full->getMeasureItems(true)->items();
-    items.appendPoint(geometry3D::Point(5432109.0, 1.5, -2));
+    items.appendPoint(geometry3D::Point(5432123.45, 1.5, -2));
     items.appendLine(geometry3D::Line(geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0)));
     geometry3D::Polygon square;
     square.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
         QVERIFY(text.contains("<vptVE refID=\"bare-id\"></vptVE>"));
-        QVERIFY(text.contains("<p x=\"5.43211e+06\" y=\"1.5\" z=\"-2\"/>"));
+        QVERIFY(text.contains("<p x=\"5432123.45\" y=\"1.5\" z=\"-2\"/>"));
         QVERIFY(!text.contains("saved="));
 
         ViewpointFixture target;
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(data->statuses.last()->comment, QStringLiteral("a ]]> b\nline & <tag>"));
         QCOMPARE(data->statuses.last()->bcfStatus, 2);
         const xqtgl::MeasureItemLists& items = full->getMeasureItems()->items();
-        QCOMPARE(items.points().first().x, 5432110.0);
+        QCOMPARE(items.points().first().x, 5432123.45);
         QCOMPARE(items.lines().size(), 1);
         QCOMPARE(items.polygons().first().points.size(), 4);
         QVERIFY(!items.polygons().first().triangles.isEmpty());
@@ -167,8 +167,9 @@ private slots:
         entry.comment = QStringLiteral("look");
         data->addStatus(entry, false);
         full->getMeasureItems(true)->items().appendPoint(geometry3D::Point(5432109.0, 1.5, -2));
-        project.add(QStringLiteral("bare"))->getViewpointData(true)->addVisible(
-            project.element(QStringLiteral("e3")));
+        project.add(QStringLiteral("bare"))
+            ->getViewpointData(true)
+            ->addVisible(project.element(QStringLiteral("e3")));
         project.add(QStringLiteral("plain"));
 
         const QString path = project.folder.filePath(QStringLiteral("P.vp.xml"));
@@ -195,8 +196,9 @@ private slots:
         QTest::newRow("xml suffix")
             << QStringLiteral("a.xml") << valid << -1 << QStringLiteral("Wrong file format");
         // A suffix beginning with "bcf" in any letter case goes to the BCF import.
-        QTest::newRow("bcf in capitals") << QStringLiteral("a.BCFZIP") << valid << -1
-                                         << QStringLiteral("BCF Import: Could not extract archive [%1]");
+        QTest::newRow("bcf in capitals")
+            << QStringLiteral("a.BCFZIP") << valid << -1
+            << QStringLiteral("BCF Import: Could not extract archive [%1]");
         QTest::newRow("damaged") << QStringLiteral("a.vpxml") << valid.left(valid.size() - 12) << -2
                                  << QStringLiteral("Could not read file [%1]: ");
         QTest::newRow("damaged camera")

@@ -34,24 +34,27 @@ private slots:
         QTest::addColumn<QDateTime>("finish");
         QTest::newRow("FS") << int(LagInfo::FinishToStart) << 0.0 << int(LagInfo::UnitMinutes)
                             << at(3, 2, 17) << at(3, 3, 12);
-        QTest::newRow("FS one elapsed day") << int(LagInfo::FinishToStart) << 1.0 << int(LagInfo::UnitDays)
-                                            << at(3, 3, 17) << at(3, 4, 12);
-        QTest::newRow("FS 30 min to next morning") << int(LagInfo::FinishToStart) << 30.0
-                                                   << int(LagInfo::UnitMinutes) << at(3, 3, 8) << at(3, 3, 12);
-        QTest::newRow("FS lead of a week") << int(LagInfo::FinishToStart) << -1.0 << int(LagInfo::UnitWeeks)
-                                           << at(2, 23, 17) << at(2, 24, 12);
+        QTest::newRow("FS one elapsed day")
+            << int(LagInfo::FinishToStart) << 1.0 << int(LagInfo::UnitDays) << at(3, 3, 17)
+            << at(3, 4, 12);
+        QTest::newRow("FS 30 min to next morning")
+            << int(LagInfo::FinishToStart) << 30.0 << int(LagInfo::UnitMinutes) << at(3, 3, 8)
+            << at(3, 3, 12);
+        QTest::newRow("FS lead of a week")
+            << int(LagInfo::FinishToStart) << -1.0 << int(LagInfo::UnitWeeks) << at(2, 23, 17)
+            << at(2, 24, 12);
         QTest::newRow("SS") << int(LagInfo::StartToStart) << 0.0 << int(LagInfo::UnitMinutes)
                             << at(3, 2, 8) << at(3, 2, 12);
-        QTest::newRow("SS half of A") << int(LagInfo::StartToStart) << 50.0 << int(LagInfo::UnitPercent)
-                                      << at(3, 2, 13) << at(3, 2, 17);
+        QTest::newRow("SS half of A") << int(LagInfo::StartToStart) << 50.0
+                                      << int(LagInfo::UnitPercent) << at(3, 2, 13) << at(3, 2, 17);
         QTest::newRow("FF") << int(LagInfo::FinishToFinish) << 0.0 << int(LagInfo::UnitMinutes)
                             << at(3, 2, 13) << at(3, 2, 17);
-        QTest::newRow("FF one day later") << int(LagInfo::FinishToFinish) << 1.0 << int(LagInfo::UnitDays)
-                                          << at(3, 3, 13) << at(3, 3, 17);
+        QTest::newRow("FF one day later") << int(LagInfo::FinishToFinish) << 1.0
+                                          << int(LagInfo::UnitDays) << at(3, 3, 13) << at(3, 3, 17);
         QTest::newRow("SF") << int(LagInfo::StartToFinish) << 0.0 << int(LagInfo::UnitMinutes)
                             << at(2, 27, 13) << at(2, 27, 17);
-        QTest::newRow("SF two hours") << int(LagInfo::StartToFinish) << 2.0 << int(LagInfo::UnitHours)
-                                      << at(2, 27, 15) << at(3, 2, 10);
+        QTest::newRow("SF two hours") << int(LagInfo::StartToFinish) << 2.0
+                                      << int(LagInfo::UnitHours) << at(2, 27, 15) << at(3, 2, 10);
     }
     void linkKinds()
     {
@@ -73,6 +76,41 @@ private slots:
         QCOMPARE(b->getFinish(), finish);
         QCOMPARE(f.root()->getStart(), std::min(start, a->getStart()));
         QCOMPARE(f.root()->getFinish(), std::max(finish, a->getFinish()));
+    }
+
+    // A lag beyond any date binds nothing: B keeps the project start.
+    void lagsBeyondAnyDateAreRefused_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("lag");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("FS 1e300 days")
+            << int(LagInfo::FinishToStart) << 1e300 << int(LagInfo::UnitDays);
+        QTest::newRow("FS -1e300 days")
+            << int(LagInfo::FinishToStart) << -1e300 << int(LagInfo::UnitDays);
+        QTest::newRow("SS 1e300 percent")
+            << int(LagInfo::StartToStart) << 1e300 << int(LagInfo::UnitPercent);
+        QTest::newRow("FF 1e20 weeks")
+            << int(LagInfo::FinishToFinish) << 1e20 << int(LagInfo::UnitWeeks);
+    }
+    void lagsBeyondAnyDateAreRefused()
+    {
+        QFETCH(int, type);
+        QFETCH(double, lag);
+        QFETCH(int, unit);
+        ScheduleProjectFixture f;
+        Task* a = f.add(nullptr, QStringLiteral("A"), 480);
+        Task* b = f.add(nullptr, QStringLiteral("B"), 240);
+        f.project.getTaskRelation().addSuccessor(a, b, LagInfo(type, lag, unit));
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(b->getStart(), at(3, 2, 8));
+        basic::ErrorCode linked;
+        QVERIFY(!f.project.getLinkedStart(linked, a, b, LagInfo(type, lag, unit)).isValid());
+        QCOMPARE(linked.code, -1);
+        QVERIFY(!f.project.getLinkedFinish(linked, b, a, LagInfo(type, lag, unit)).isValid());
+        QCOMPARE(linked.code, -1);
     }
 
     void summariesRollUpAndPassTheirLinksToTheirLeaves()
@@ -168,7 +206,8 @@ private slots:
         basic::ErrorCode result;
         f.project.calculateSchedule(result, f.root(), false);
         QCOMPARE(result.code, -2);
-        QCOMPARE(result.text, QStringLiteral("Project cannot be calculated. Dependencies contain cycles."));
+        QCOMPARE(result.text,
+            QStringLiteral("Project cannot be calculated. Dependencies contain cycles."));
         QVERIFY(!a->getStart().isValid());
         QVERIFY(!b->getFinish().isValid());
         f.project.calculateSchedule(result, nullptr, false);
@@ -193,8 +232,8 @@ private slots:
         QCOMPARE(result.code, -2);
         QVERIFY(links.findSuccessorLink(summary, child));
         links.removeSuccessor(b, a);
-        QTest::ignoreMessage(QtInfoMsg,
-            "Removed the link from 1.1 to 1.1.1: one task is a parent of the other.");
+        QTest::ignoreMessage(
+            QtInfoMsg, "Removed the link from 1.1 to 1.1.1: one task is a parent of the other.");
         f.project.calculateSchedule(result, f.root(), false);
         QCOMPARE(result.code, 1);
         QVERIFY(!links.findSuccessorLink(summary, child));

@@ -29,6 +29,7 @@
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -1465,6 +1466,30 @@ private slots:
             domainClashDetection::exportClashRuns(rules, {run}, site.clash.get(), false).code, 1);
         QVERIFY(!testSupport::readFile(rules).contains("resultItem"));
         QVERIFY(testSupport::readFile(rules).contains("cdRun"));
+    }
+
+    // On a full disk the export answers failure and the former file stays whole.
+    void fullDiskKeepsTheFormerExport()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        ClashDetectionRun* run
+            = site.clash->createRun(model->getRoot(), QStringLiteral("run"), QStringLiteral("R"));
+        for (int i = 0; i < 100; ++i)
+            model->getRepository()->addObject(new ClashDetectionResultItem(
+                run, QStringLiteral("res%1").arg(i), QStringLiteral("Clash %1").arg(i)));
+        testSupport::TempFolder folder;
+        const QString file = folder.writeFile(QStringLiteral("R.cd.xml"), "<cdExport/>");
+        const int outcome = testSupport::runInChild(
+            [&] {
+                return domainClashDetection::exportClashRuns(file, {run}, site.clash.get(), true)
+                           .failed()
+                    ? 0
+                    : 1;
+            },
+            4000);
+        QCOMPARE(outcome, 0);
+        QCOMPARE(testSupport::readFile(file), QByteArray("<cdExport/>"));
     }
 
     void filesOfOtherKinds()

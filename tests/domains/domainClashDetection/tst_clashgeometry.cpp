@@ -104,8 +104,16 @@ private slots:
         QTest::newRow("nested") << Point(0.2, 0.2, 0.2) << Point(0.8, 0.8, 0.8) << -0.01 << false;
         QTest::newRow("half a metre apart")
             << Point(1.5, 0, 0) << Point(2.5, 1, 1) << -0.01 << false;
-        QTest::newRow("apart, generous tolerance")
-            << Point(1.5, 0, 0) << Point(2.5, 1, 1) << 0.6 << false;
+        QTest::newRow("half a metre apart, generous tolerance")
+            << Point(1.5, 0, 0) << Point(2.5, 1, 1) << 0.6 << true;
+        QTest::newRow("half a metre apart, small tolerance")
+            << Point(1.5, 0, 0) << Point(2.5, 1, 1) << 0.4 << false;
+        // Near misses within a positive tolerance count.
+        QTest::newRow("1 mm apart, +0.02") << Point(1.001, 0, 0) << Point(2, 1, 1) << 0.02 << true;
+        QTest::newRow("10 mm apart, +0.02") << Point(1.01, 0, 0) << Point(2, 1, 1) << 0.02 << true;
+        QTest::newRow("10 mm apart, beside, +0.02")
+            << Point(0.2, 0.2, 1.01) << Point(0.8, 0.8, 2) << 0.02 << true;
+        QTest::newRow("30 mm apart, +0.02") << Point(1.03, 0, 0) << Point(2, 1, 1) << 0.02 << false;
         QTest::newRow("overlap thinner than the tolerance")
             << Point(0.995, 0.2, 0.2) << Point(2, 0.8, 0.8) << -0.01 << true;
     }

@@ -12,6 +12,7 @@
 
 #include <modelTestSupport/testglobalproject.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -173,6 +174,24 @@ private slots:
         QCOMPARE(pageOf(QStringLiteral("2 . Loose")), pageOf(QStringLiteral("1 . ")) + 1);
         QVERIFY(!writer.writePdf(
             folder.filePath(QStringLiteral("missing/report.pdf")), templates, {}, {}));
+    }
+
+    // On a full disk the report answers failure and the former report stays whole.
+    void fullDiskKeepsTheFormerReport()
+    {
+        ReportSite site;
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        testSupport::TempFolder folder;
+        const QString file = folder.writeFile(QStringLiteral("report.pdf"), "former report");
+        const auto templates = domainClashDetectionGui::loadReportTemplates(
+            folder.path(), QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
+        const int outcome = testSupport::runInChild(
+            [&] {
+                return writer.writePdf(file, templates, {site.result, site.loose}, {}) ? 1 : 0;
+            },
+            2000);
+        QCOMPARE(outcome, 0);
+        QCOMPARE(testSupport::readFile(file), QByteArray("former report"));
     }
 };
 

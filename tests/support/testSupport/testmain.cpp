@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 namespace {
 
 // Every test process gets per-user folders of its own (home, configuration, data, cache,
@@ -29,13 +31,50 @@ void useOwnUserFolders(const QTemporaryDir& home)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The fonts are those the set-up script installs and nothing else the machine has, so that a
+// family that is not there falls back to the same font everywhere; the system's cache is used
+// where it fits, the home's otherwise.
+void useOwnFontConfiguration(const QTemporaryDir& home)
+{
+    const QString path = home.filePath(QStringLiteral("fonts.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    const QString cache = home.filePath(QStringLiteral("cache/fontconfig"));
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n"
+                              "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                              "<fontconfig>\n"
+                              "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                              "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                              "  <cachedir>%1</cachedir>\n"
+                              "</fontconfig>\n")
+                   .arg(cache.toHtmlEscaped())
+                   .toUtf8());
+    file.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
+    qunsetenv("FONTCONFIG_PATH");
+}
+
+// One locale and one time zone, whatever the machine or the calling shell has.
+void useFixedLocaleAndTimeZone()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LANGUAGE");
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    useFixedLocaleAndTimeZone();
     const QTemporaryDir home;
-    if (home.isValid())
+    if (home.isValid()) {
         useOwnUserFolders(home);
+        useOwnFontConfiguration(home);
+    }
     QApplication application(argc, argv);
     testSupport::prepareApplication();
     return testSupport::runRegisteredTests(argc, argv);
