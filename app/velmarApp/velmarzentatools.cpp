@@ -233,8 +233,8 @@ void velmarZenta::showSectionPanel()
     if (!m_sectionPanel) {
         m_sectionPanel = std::make_unique<SectionWidget>(glView, nullptr);
         m_sectionPanel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-        // Over the view's upper left corner, clear of the header.
-        m_sectionPanel->move(glView->mapToGlobal(QPoint(20, 20)));
+        // Over the view's upper left corner, below the view's own labels there.
+        m_sectionPanel->move(glView->mapToGlobal(QPoint(20, 60)));
     }
     m_sectionPanel->show();
     m_sectionPanel->raise();

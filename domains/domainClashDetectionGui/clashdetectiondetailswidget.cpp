@@ -444,12 +444,17 @@ void ClashDetectionDetailsWidget::showSetsPage()
     showPage(1);
 }
 
+QString ClashDetectionDetailsWidget::entriesText(int count)
+{
+    return count == 1 ? tr("1 entry") : tr("%1 entries").arg(count);
+}
+
 void ClashDetectionDetailsWidget::showSetCounts()
 {
     if (!m_run)
         return;
-    m_leftSetLabel->setText(tr("%n entries", nullptr, m_run->getLeftRoot()->childCount()));
-    m_rightSetLabel->setText(tr("%n entries", nullptr, m_run->getRightRoot()->childCount()));
+    m_leftSetLabel->setText(entriesText(m_run->getLeftRoot()->childCount()));
+    m_rightSetLabel->setText(entriesText(m_run->getRightRoot()->childCount()));
 }
 
 void ClashDetectionDetailsWidget::clearDebugOutput()
@@ -771,8 +776,9 @@ void ClashDetectionDetailsWidget::addToSet(RunSide side)
             tree->finishReset();
     }
     markChanged();
-    label->setText(tr("%n object(s) added.", nullptr, objects.size()) + QLatin1Char(' ')
-        + tr("%n entries", nullptr, root->childCount()));
+    label->setText(
+        (objects.size() == 1 ? tr("1 object added.") : tr("%1 objects added.").arg(objects.size()))
+        + QLatin1Char(' ') + entriesText(root->childCount()));
 }
 
 void ClashDetectionDetailsWidget::removeFromSet(RunSide side)

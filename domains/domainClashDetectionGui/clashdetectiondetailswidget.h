@@ -130,6 +130,7 @@ private:
     QString resultHtml(domainClashDetection::ClashDetectionResultItem* result) const;
     // The number of entries of both sets in their count labels.
     void showSetCounts();
+    static QString entriesText(int count);
     void fillOptions();
     // Each tool-box page shows whether its check is on.
     void updatePageIcons(const domainClashDetection::ClashDetectionRunOptions& options);

@@ -615,7 +615,7 @@ private slots:
         site.attachView();
         domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
         editor->setObject(site.run);
-        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("1 entries"));
+        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("1 entry"));
         QCOMPARE(editor->leftSetView()->model()->rowCount(), 1);
         site.geometry->setSelected(site.group, true);
         site.geometry->setSelected(site.inner, true);
