@@ -42,8 +42,8 @@ if [ -n "$ifc" ]; then
 fi
 
 program="$root/build/bin/velmar"
-# The window reads its pages from "Resources" beside the program, relative to the working
-# directory: start it from its own folder, with project files named by absolute paths.
+# The window finds its pages in "Resources" beside the program; project files are named by
+# absolute paths, so that the program may be started from any folder.
 arguments=()
 for argument in "$@"; do
     if [ -e "$argument" ]; then

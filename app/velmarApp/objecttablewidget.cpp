@@ -3,18 +3,22 @@
 #include <modelGui/basetreeview.h>
 #include <modelGui/tablecolumnsconfigwidget.h>
 
+#include <model/element.h>
 #include <model/objecthierarchy.h>
 #include <model/project.h>
+#include <model/propertytype.h>
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
-    : BaseModelWidget(geometry ? geometry->getObjectHierarchy() : nullptr, geometry, nullptr,
-        nullptr, parent)
+    : BaseModelWidget(
+        geometry ? geometry->getObjectHierarchy() : nullptr, geometry, nullptr, nullptr, parent)
 {
     setObjectName(QStringLiteral("ObjectTableWidget"));
     auto* layout = new QVBoxLayout(this);
@@ -34,6 +38,17 @@ ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
     QToolButton* showAll = button(QStringLiteral("toolButtonShowAll"), tr("Show All"));
     bar->addStretch();
     layout->addLayout(bar);
+    auto* searchBar = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("lineEditSearch"));
+    m_search->setPlaceholderText(tr("Search names and property values"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::returnPressed, this, &ObjectTableWidget::searchText);
+    searchBar->addWidget(m_search, 1);
+    m_searchResult = new QLabel(this);
+    m_searchResult->setObjectName(QStringLiteral("labelSearchResult"));
+    searchBar->addWidget(m_searchResult);
+    layout->addLayout(searchBar);
     connect(isolate, &QToolButton::clicked, this, &ObjectTableWidget::showDomainObjectsOnlyIncSub);
     connect(showAll, &QToolButton::clicked, this, &ObjectTableWidget::showAllDomainObjects);
 
@@ -51,7 +66,8 @@ ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
     if (itemModel())
         m_columns->setColumnsModel(itemModel()->getTableColumnsModel());
     m_columns->setHeaderText(tr("Objects"));
-    m_columns->setHeaderPixmap(QPixmap(QStringLiteral(":/items/Resources/items/office_building_properties_32x32.png")));
+    m_columns->setHeaderPixmap(
+        QPixmap(QStringLiteral(":/items/Resources/items/office_building_properties_32x32.png")));
 }
 
 ObjectTableWidget::~ObjectTableWidget()
@@ -77,6 +93,71 @@ bool ObjectTableWidget::eventFilter(QObject* watched, QEvent* event)
     return BaseModelWidget::eventFilter(watched, event);
 }
 
+QList<model::IContainerObject*> ObjectTableWidget::findByText(const QString& text) const
+{
+    QList<model::IContainerObject*> found;
+    model::IProject* geometry = project();
+    if (text.isEmpty() || !geometry || !itemModel() || !itemModel()->getRootContainer())
+        return found;
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(itemModel()->getRootContainer(), nodes);
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        model::IObject* object = node->getObject();
+        if (!object)
+            continue;
+        bool matches = object->getName().contains(text, Qt::CaseInsensitive);
+        if (!matches) {
+            QHash<QString, model::PropertyTypeKey> types;
+            geometry->getPropertyTypesOfObject(object->getID(), geometry->getDomainMask(), types);
+            for (const model::PropertyTypeKey& key : qAsConst(types)) {
+                const QVariant value = geometry->getPropertyValue(
+                    node, key, false, false, nullptr, true, QSet<QString>());
+                if (value.toString().contains(text, Qt::CaseInsensitive)) {
+                    matches = true;
+                    break;
+                }
+            }
+        }
+        if (matches)
+            found.append(node);
+    }
+    return found;
+}
+
+void ObjectTableWidget::searchText()
+{
+    const QString text = m_search->text().trimmed();
+    model::IProject* geometry = project();
+    if (!geometry)
+        return;
+    if (text != m_searchedText || m_found.isEmpty()) {
+        m_searchedText = text;
+        m_found = findByText(text);
+        m_foundCursor = 0;
+        QList<model::Element*> elements;
+        for (model::IContainerObject* node : qAsConst(m_found)) {
+            if (auto* element = dynamic_cast<model::Element*>(node->getObject()))
+                elements.append(element);
+        }
+        if (!text.isEmpty()) {
+            geometry->setSelectedAll(false);
+            geometry->setSelectedList(elements, true);
+        }
+    } else {
+        m_foundCursor = (m_foundCursor + 1) % m_found.size();
+    }
+    if (text.isEmpty()) {
+        m_searchResult->clear();
+        return;
+    }
+    if (m_found.isEmpty()) {
+        m_searchResult->setText(tr("Nothing found"));
+        return;
+    }
+    m_searchResult->setText(tr("%1 of %2").arg(m_foundCursor + 1).arg(m_found.size()));
+    scrollToElement(m_found.at(m_foundCursor));
+}
+
 void ObjectTableWidget::onRowsChosen()
 {
     // The table's rows are the view's selection: exactly the chosen objects are selected.
@@ -84,20 +165,34 @@ void ObjectTableWidget::onRowsChosen()
 }
 
 // The geometry is the table's own domain: there is no other project its objects link to.
-void ObjectTableWidget::showLinkedObjectsOnly() { }
-void ObjectTableWidget::showLinkedObjectsOnlyIncSub() { }
-void ObjectTableWidget::selectLinkedObjectsOnly() { }
-void ObjectTableWidget::selectLinkedObjectsOnlyIncSub() { }
-void ObjectTableWidget::showhideLinkedObjects(bool, bool) { }
-void ObjectTableWidget::selectLinkedObjects(bool, bool) { }
-void ObjectTableWidget::onShowHideDetails() { }
+void ObjectTableWidget::showLinkedObjectsOnly()
+{
+}
+void ObjectTableWidget::showLinkedObjectsOnlyIncSub()
+{
+}
+void ObjectTableWidget::selectLinkedObjectsOnly()
+{
+}
+void ObjectTableWidget::selectLinkedObjectsOnlyIncSub()
+{
+}
+void ObjectTableWidget::showhideLinkedObjects(bool, bool)
+{
+}
+void ObjectTableWidget::selectLinkedObjects(bool, bool)
+{
+}
+void ObjectTableWidget::onShowHideDetails()
+{
+}
 
 QMenu* ObjectTableWidget::createContextMenu()
 {
     auto* menu = new QMenu;
     for (const char* slot : {"showDomainObjectsOnlyIncSub", "showDomainObjectsIncSub",
-             "hideDomainObjectsIncSub", "selectDomainObjectsOnlyIncSub", "selectDomainObjectsIncSub",
-             "unselectDomainObjectsIncSub"})
+             "hideDomainObjectsIncSub", "selectDomainObjectsOnlyIncSub",
+             "selectDomainObjectsIncSub", "unselectDomainObjectsIncSub"})
         menu->addAction(action(slot));
     menu->addSeparator();
     addExportMenu(menu);

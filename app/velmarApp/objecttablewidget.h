@@ -2,6 +2,8 @@
 
 #include <modelGui/basemodelwidget.h>
 
+class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace modelGui {
@@ -10,7 +12,8 @@ class TableColumnsConfigWidget;
 
 // The objects of the open project's geometry as a table with property columns: filters on the
 // column headers, the find, filter and column bookmark popups, and the show, hide and select
-// commands. Rows chosen in the table become the selection of the 3D view.
+// commands. Rows chosen in the table become the selection of the 3D view. The search line finds
+// objects by a text in their names or in any of their property values.
 class ObjectTableWidget : public modelGui::BaseModelWidget
 {
     Q_OBJECT
@@ -22,7 +25,17 @@ public:
     QWidget* getTableConfigWidget() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The objects whose name or some property value holds the text (case aside), in the
+    // table's order; an empty text finds nothing.
+    QList<model::IContainerObject*> findByText(const QString& text) const;
+    QLineEdit* searchLine() const { return m_search; }
+    QLabel* searchResult() const { return m_searchResult; }
+
 public slots:
+    // A new text selects every object it finds and shows the first; the same text again steps
+    // to the next one.
+    void searchText();
+
     void showLinkedObjectsOnly() override;
     void showLinkedObjectsOnlyIncSub() override;
     void selectLinkedObjectsOnly() override;
@@ -42,4 +55,9 @@ protected:
 
 private:
     modelGui::TableColumnsConfigWidget* m_columns = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_searchResult = nullptr;
+    QString m_searchedText;
+    QList<model::IContainerObject*> m_found;
+    int m_foundCursor = 0;
 };

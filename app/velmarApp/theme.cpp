@@ -1,5 +1,8 @@
 #include "theme.h"
 
+#include <QCoreApplication>
+#include <QUrl>
+
 QString themeButtonStyle()
 {
     return QStringLiteral("QToolButton, QDoubleSpinBox:up-button, QDoubleSpinBox:down-button { "
@@ -65,12 +68,23 @@ QString splashImagePath()
     return QStringLiteral(":/velmarZenta/Resources/splash - orange.png");
 }
 
+namespace {
+
+QString pageBesideProgram(const QString& name)
+{
+    return QUrl::fromLocalFile(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/") + name)
+        .toString();
+}
+
+} // namespace
+
 QString projectListQmlUrl()
 {
-    return QStringLiteral("file:Resources/LastProjects - orange.qml");
+    return pageBesideProgram(QStringLiteral("LastProjects - orange.qml"));
 }
 
 QString viewpointListQmlUrl()
 {
-    return QStringLiteral("file:Resources/viewpointlist - orange.qml");
+    return pageBesideProgram(QStringLiteral("viewpointlist - orange.qml"));
 }

@@ -25,8 +25,8 @@ QString sortButtonInactiveStyle();
 
 // The splash picture in the program's resource bundle.
 QString splashImagePath();
-// The QML pages of the recent-project list and of the viewpoint list: relative file addresses,
-// read from the folder "Resources" below the working directory, never from the resource
+// The QML pages of the recent-project list and of the viewpoint list: file addresses in the
+// folder "Resources" beside the program, whatever the working folder, never in the resource
 // bundle.
 QString projectListQmlUrl();
 QString viewpointListQmlUrl();

@@ -11,6 +11,7 @@
 #include "redlinesettingswidget.h"
 #include "saveprojectwidget.h"
 #include "saveviewpointwidget.h"
+#include "sectionwidget.h"
 #include "sensorcontrol.h"
 #include "theme.h"
 #include "objecttablewidget.h"
@@ -380,6 +381,8 @@ void velmarZenta::setupViewpointsPanel()
     xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
     viewpointListModel.setViewpointModel(viewpoints);
     viewpointListModel.setView(glView);
+    connect(&viewpointListModel, &ViewpointListModel::currentViewpointChanged, viewpointsPanel,
+        [this](int row) { viewpointsPanel->setDetails(viewpointListModel.details(row)); });
 }
 
 void velmarZenta::ensureViewpointsPage()

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -34,8 +35,9 @@ class ClashDetectionWidget;
 }
 
 namespace model {
+class Element;
 class IDataBaseDelegate;
-}
+} // namespace model
 
 class AboutWidget;
 class AddressBarWidget;
@@ -54,6 +56,7 @@ class RedLineSettingsWidget;
 class SaveProjectWidget;
 class SaveViewpointWidget;
 class ScriptsWidget;
+class SectionWidget;
 class ViewpointsListWidget;
 class QCloseEvent;
 class QFrame;
@@ -72,8 +75,9 @@ namespace domainGeometry {
 class LocationData;
 }
 namespace domainGeometry3D {
+class GeometricContainer;
 class Project;
-}
+} // namespace domainGeometry3D
 namespace xqtgl {
 class xQGLWidget;
 }
@@ -83,6 +87,11 @@ class LegendPainterMMS;
 namespace domainGeometry3DGui {
 class ScaleTranslateRotateWidget;
 }
+
+// The root containers that the transform panel moves for a selection: those selected, and those
+// holding a selected object.
+QList<domainGeometry3D::GeometricContainer*> transformTargets(
+    domainGeometry3D::Project* project, const QSet<model::Element*>& selected);
 
 // The program's main window, made for touch screens. It owns the project navigator, the 3D
 // view (a child of the form's graphicsView), the recent-project and viewpoint list models and
@@ -136,6 +145,8 @@ public:
     ProjectListModel& getProjectListModel() { return projectListModel; }
     // 1 start page, 2 project view, 3 side panel open.
     int panelState() const { return m_panelState; }
+    // The list behind the viewpoint page.
+    ViewpointListModel& viewpointList() { return viewpointListModel; }
     bool isViewpointsModified() const { return viewpointsModified; }
     void setViewpointsModified(bool modified) { viewpointsModified = modified; }
     // The interaction handler the window installed for touch, or null.
@@ -302,9 +313,13 @@ protected:
 
 private:
     void setupInteractionTools();
+    // Measures in the kind last chosen from the measuring tool's menu (lines at first).
     void setMeasureMode();
+    void startMeasuring(int kind);
     void setCuttingMode();
     void showTransformPanel();
+    // The section tool over the view: a clip plane the user places and moves.
+    void showSectionPanel();
     void setupGLView();
     void setupSidePanel();
     void setupAddressBar();
@@ -410,6 +425,9 @@ private:
     QToolButton* m_measureButton = nullptr;
     QToolButton* m_cuttingButton = nullptr;
     QToolButton* m_transformButton = nullptr;
+    QToolButton* m_sectionButton = nullptr;
+    std::unique_ptr<SectionWidget> m_sectionPanel;
+    int m_measureKind = 2;
     std::unique_ptr<domainGeometry3DGL::LegendPainterMMS> m_legend;
     // The schedule panel's property database; the panel borrows it.
     std::unique_ptr<model::IDataBaseDelegate> activitiesDatabase;

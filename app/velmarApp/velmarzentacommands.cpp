@@ -25,6 +25,7 @@
 #include <xqtgl/xqglwidgethandlerredlining.h>
 
 #include <basic/platform.h>
+#include <basicGui/promptservice.h>
 #include <basicGui/widgethelpers.h>
 
 #include <QDate>
@@ -237,12 +238,31 @@ void velmarZenta::deleteViewpoint()
 
 void velmarZenta::exportViewpointsAsBcf()
 {
-    QList<xqtgl::xQGLView*> chosen;
-    if (xqtgl::xQGLView* current = viewpointListModel.viewpoint(viewpointListModel.currentIndex()))
-        chosen.append(current);
-    else if (xqtgl::xQGLViewModel* viewpoints = viewpointListModel.viewpointModel())
-        chosen = viewpoints->getViewpoints();
-    exportViewpointsToBcf(this, viewpointListModel.viewpointModel(), chosen);
+    xqtgl::xQGLViewModel* viewpoints = viewpointListModel.viewpointModel();
+    QList<xqtgl::xQGLView*> all
+        = viewpoints ? viewpoints->getViewpoints() : QList<xqtgl::xQGLView*>();
+    xqtgl::xQGLView* current = viewpointListModel.viewpoint(viewpointListModel.currentIndex());
+    QList<xqtgl::xQGLView*> chosen = all;
+    QString name = navigator.getProjectName();
+    // With a viewpoint chosen among several, the user says whether it goes alone.
+    if (current && all.size() > 1) {
+        const QMessageBox::StandardButton answer = basicGui::question(this,
+            tr("BCF Export Viewpoints"),
+            tr("Export only the current viewpoint \"%1\"?\n\nYes: this viewpoint only\nNo: all %2 "
+               "viewpoints")
+                .arg(current->name)
+                .arg(all.size()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton)
+            return;
+        if (answer == QMessageBox::Yes)
+            chosen = {current};
+    } else if (current) {
+        chosen = {current};
+    }
+    if (chosen.size() == 1)
+        name = chosen.first()->name;
+    exportViewpointsToBcf(this, viewpoints, chosen, name);
 }
 
 void velmarZenta::showScripts()

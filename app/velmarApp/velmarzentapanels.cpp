@@ -196,6 +196,11 @@ void velmarZenta::onSelectionFinished()
     // the page the user looks at.
     if (!glView->hasSelectedObjects() || (m_panelState == 3 && currentSidePage() == quickInfoPanel))
         return;
+    // The panels where the user picks objects for a purpose (rows of the object table, the
+    // members of a clash set) stay while the picking goes on.
+    QWidget* page = currentSidePage();
+    if (m_panelState == 3 && page && (page == objectTablePanel || page == clashPanel))
+        return;
     mainMenu->ui.toolButtonViewpoints->setChecked(false);
     if (m_panelState == 3) {
         emit sig_State3ToState2();

@@ -1,5 +1,7 @@
 #include "velmarzenta.h"
 
+#include "sectionwidget.h"
+
 #include <domainGeometry3DGL/cuttingplanehandler.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/measurehandler.h>
@@ -15,6 +17,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -39,13 +42,22 @@ QIcon toolIcon(const char* name)
         painter.drawLine(QPointF(4, 8), QPointF(28, 8));
         painter.drawLine(QPointF(4, 5), QPointF(4, 11));
         painter.drawLine(QPointF(28, 5), QPointF(28, 11));
+    } else if (tool == "toolButtonSection") {
+        painter.drawRect(QRectF(6, 10, 20, 18));
+        painter.setPen(QPen(QColor(40, 110, 200), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(2, 16), QPointF(30, 16));
+        painter.setPen(QPen(QColor(40, 110, 200), 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(16, 16), QPointF(16, 4));
+        painter.drawLine(QPointF(16, 4), QPointF(12, 8));
+        painter.drawLine(QPointF(16, 4), QPointF(20, 8));
     } else if (tool == "toolButtonCutting") {
         painter.drawRect(QRectF(6, 6, 20, 20));
         painter.setPen(QPen(QColor(200, 40, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(2, 28), QPointF(30, 4));
     } else {
         const QPointF centre(16, 16);
-        for (const QPointF& tip : {QPointF(16, 3), QPointF(29, 16), QPointF(16, 29), QPointF(3, 16)}) {
+        for (const QPointF& tip :
+            {QPointF(16, 3), QPointF(29, 16), QPointF(16, 29), QPointF(3, 16)}) {
             painter.drawLine(centre, tip);
             const QPointF along = (centre - tip) / 4.0;
             const QPointF across(-along.y(), along.x());
@@ -84,18 +96,45 @@ void velmarZenta::setupInteractionTools()
     m_cuttingButton = toolButton(header, "toolButtonCutting", tr("Cutting Line"));
     m_transformButton = toolButton(header, "toolButtonTransform", tr("Scale/Translate/Rotate"));
     m_transformButton->setCheckable(false);
+    m_sectionButton = toolButton(header, "toolButtonSection", tr("Section"));
+    m_sectionButton->setCheckable(false);
     // The header is one row of a grid: the tools follow its last column.
     if (auto* grid = qobject_cast<QGridLayout*>(header->layout())) {
         int column = grid->columnCount();
-        for (QToolButton* button : {m_measureButton, m_cuttingButton, m_transformButton})
+        for (QToolButton* button :
+            {m_measureButton, m_cuttingButton, m_sectionButton, m_transformButton})
             grid->addWidget(button, 0, column++);
     } else if (QLayout* layout = header->layout()) {
-        for (QToolButton* button : {m_measureButton, m_cuttingButton, m_transformButton})
+        for (QToolButton* button :
+            {m_measureButton, m_cuttingButton, m_sectionButton, m_transformButton})
             layout->addWidget(button);
     }
     connect(m_measureButton, &QToolButton::clicked, this, &velmarZenta::setMeasureMode);
+    // Every kind of measuring from the tool's menu: points, lines, polylines, polygons, faces
+    // and distances between objects.
+    auto* kinds = new QMenu(m_measureButton);
+    kinds->setObjectName(QStringLiteral("measureKinds"));
+    const std::pair<int, const char*> entries[] = {
+        {domainGeometry3DGL::MeasureHandler::Points, QT_TR_NOOP("Points (coordinates)")},
+        {domainGeometry3DGL::MeasureHandler::Lines, QT_TR_NOOP("Lines (two points)")},
+        {domainGeometry3DGL::MeasureHandler::Polylines, QT_TR_NOOP("Polylines (lengths)")},
+        {domainGeometry3DGL::MeasureHandler::Polygons, QT_TR_NOOP("Polygons (areas)")},
+        {domainGeometry3DGL::MeasureHandler::Faces, QT_TR_NOOP("Faces (picked areas)")},
+        {domainGeometry3DGL::MeasureHandler::Distance, QT_TR_NOOP("Distance between two objects")},
+    };
+    for (const auto& entry : entries) {
+        QAction* action = kinds->addAction(tr(entry.second));
+        action->setObjectName(QStringLiteral("measure_")
+            + domainGeometry3DGL::MeasureHandler::wordOfMode(entry.first));
+        const int kind = entry.first;
+        connect(action, &QAction::triggered, this, [this, kind] { startMeasuring(kind); });
+    }
+    m_measureButton->setMenu(kinds);
+    m_measureButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_measureButton->setFixedSize(60, 36);
     connect(m_cuttingButton, &QToolButton::clicked, this, &velmarZenta::setCuttingMode);
     connect(m_transformButton, &QToolButton::clicked, this, &velmarZenta::showTransformPanel);
+    connect(m_sectionButton, &QToolButton::clicked, this, &velmarZenta::showSectionPanel);
     connect(glView, &xqtgl::xQGLWidget::navigationModeChanged, this, [this](const QString& mode) {
         m_measureButton->setChecked(mode == QLatin1String("measure3DGL"));
         m_cuttingButton->setChecked(mode == QLatin1String("cutting"));
@@ -123,9 +162,18 @@ void velmarZenta::setupInteractionTools()
 
 void velmarZenta::setMeasureMode()
 {
+    startMeasuring(m_measureKind);
+}
+
+void velmarZenta::startMeasuring(int kind)
+{
     resetTouchState();
     touchHandler = nullptr;
-    glView->setWidgetHandler(new domainGeometry3DGL::MeasureHandler(glView, geometryProject()));
+    m_measureKind = kind;
+    auto* tool = new domainGeometry3DGL::MeasureHandler(glView, geometryProject());
+    tool->setMeasureMode(kind);
+    glView->setWidgetHandler(tool);
+    m_measureButton->setChecked(true);
 }
 
 void velmarZenta::setCuttingMode()
@@ -141,6 +189,57 @@ void velmarZenta::setCuttingMode()
     glView->setWidgetHandler(tool);
 }
 
+namespace {
+
+bool isBelow(const model::IContainerObject* node, const model::IContainer* container)
+{
+    for (model::IContainer* up = node->getParent(); up;) {
+        if (up == container)
+            return true;
+        auto* upNode = dynamic_cast<model::IContainerObject*>(up);
+        up = upNode ? upNode->getParent() : nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<domainGeometry3D::GeometricContainer*> transformTargets(
+    domainGeometry3D::Project* project, const QSet<model::Element*>& selected)
+{
+    // The root containers (right below a geometric model's root) that are selected or hold a
+    // selected object: a wall picked in the view moves with the part of the model it is in.
+    QList<domainGeometry3D::GeometricContainer*> targets;
+    if (!project)
+        return targets;
+    for (domainGeometry3D::Model* model : project->getGeometricModels()) {
+        model::IContainer* root = model->getRootContainer();
+        for (model::IContainerObject* child : root->getChildren()) {
+            auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(child);
+            if (!container)
+                continue;
+            bool holds = selected.contains(container);
+            for (auto it = selected.cbegin(); !holds && it != selected.cend(); ++it)
+                holds = isBelow(*it, container);
+            if (holds)
+                targets.append(container);
+        }
+    }
+    return targets;
+}
+
+void velmarZenta::showSectionPanel()
+{
+    if (!m_sectionPanel) {
+        m_sectionPanel = std::make_unique<SectionWidget>(glView, nullptr);
+        m_sectionPanel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        // Over the view's upper left corner, below the view's own labels there.
+        m_sectionPanel->move(glView->mapToGlobal(QPoint(20, 60)));
+    }
+    m_sectionPanel->show();
+    m_sectionPanel->raise();
+}
+
 void velmarZenta::showTransformPanel()
 {
     domainGeometry3D::Project* project = geometryProject();
@@ -151,18 +250,9 @@ void velmarZenta::showTransformPanel()
             nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
         m_transformPanel->setGLWidget(glView);
     }
-    // The selected root containers: containers right below a geometric model's root.
     QSet<model::Element*> selected;
     project->getSelectedObjects(selected);
-    QList<domainGeometry3D::GeometricContainer*> targets;
-    for (domainGeometry3D::Model* model : project->getGeometricModels()) {
-        for (model::IContainerObject* child : model->getRootContainer()->getChildren()) {
-            auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(child);
-            if (container && selected.contains(container))
-                targets.append(container);
-        }
-    }
-    m_transformPanel->setTargets(project, targets);
+    m_transformPanel->setTargets(project, transformTargets(project, selected));
     m_transformPanel->show();
     m_transformPanel->raise();
 }

@@ -5,6 +5,7 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/errorcode.h>
+#include <basic/textutils.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +28,8 @@ QString& lastFolder()
 
 } // namespace
 
-bool exportViewpointsToBcf(
-    QWidget* parent, xqtgl::xQGLViewModel* model, const QList<xqtgl::xQGLView*>& viewpoints)
+bool exportViewpointsToBcf(QWidget* parent, xqtgl::xQGLViewModel* model,
+    const QList<xqtgl::xQGLView*>& viewpoints, const QString& proposedName)
 {
     const QString title = tr("BCF Export Viewpoints");
     if (!model || viewpoints.isEmpty()) {
@@ -39,7 +40,10 @@ bool exportViewpointsToBcf(
     const QString filter20 = tr("BCF 2.0 (*.bcfzip)");
     const QString filter10 = tr("BCF 1.0 (*.bcfzip)");
     QString chosenFilter = filter21;
-    QString path = basicGui::prompts().saveFileName(parent, title, lastFolder(),
+    const QString name = basic::toValidFileName(proposedName);
+    const QString proposed = lastFolder() + QLatin1Char('/')
+        + (name.isEmpty() ? QStringLiteral("Viewpoints") : name) + QStringLiteral(".bcf");
+    QString path = basicGui::prompts().saveFileName(parent, title, proposed,
         QStringList({filter21, filter20, filter10}).join(QStringLiteral(";;")), &chosenFilter);
     if (path.isEmpty())
         return false;

@@ -1,8 +1,15 @@
 #include "viewpointlistmodel.h"
 
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
+
+#include <xqtglData/viewpointstatus.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -119,10 +126,69 @@ void ViewpointListModel::showViewpoint(int row)
     xqtgl::xQGLView* shown = m_view ? viewpoint(row) : nullptr;
     if (!shown) {
         m_currentIndex = -1;
+        emit currentViewpointChanged(-1);
         return;
     }
     m_currentIndex = row;
     m_view->activateViewpoint(shown);
+    emit currentViewpointChanged(row);
+}
+
+QString ViewpointListModel::details(int row) const
+{
+    const xqtgl::xQGLView* view = viewpoint(row);
+    if (!view)
+        return QString();
+    const auto when = [](const QDateTime& time) {
+        return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+    };
+    QString html = QStringLiteral("<p><b>%1</b>").arg(view->name.toHtmlEscaped());
+    const QString by = QStringList({view->createdBy, when(view->created)})
+                           .filter(QRegularExpression(QStringLiteral("\\S")))
+                           .join(QStringLiteral(", "));
+    if (!by.isEmpty())
+        html += QStringLiteral("<br/><small>%1</small>").arg(by.toHtmlEscaped());
+    html += QStringLiteral("</p>");
+    if (!view->getAnnotation().trimmed().isEmpty()) {
+        html += QStringLiteral("<p>%1</p>")
+                    .arg(view->getAnnotation().toHtmlEscaped().replace(
+                        QLatin1Char('\n'), QStringLiteral("<br/>")));
+    }
+    const xqtgl::ViewpointData* data = view->getViewpointData();
+    if (data && !data->statuses.isEmpty()) {
+        html += QStringLiteral("<p><b>%1</b></p>").arg(tr("Comments").toHtmlEscaped());
+        for (const xqtgl::ViewpointStatus* status : data->statuses) {
+            QStringList head;
+            for (const QString& part :
+                {status->assignedBy, when(status->assigned), status->verbalStatus}) {
+                if (!part.trimmed().isEmpty())
+                    head.append(part);
+            }
+            if (!status->assignedTo.isEmpty())
+                head.append(tr("assigned to %1").arg(status->assignedTo));
+            html += QStringLiteral("<p><small>%1</small><br/>%2</p>")
+                        .arg(head.join(QStringLiteral(" \u00b7 ")).toHtmlEscaped(),
+                            status->comment.toHtmlEscaped().replace(
+                                QLatin1Char('\n'), QStringLiteral("<br/>")));
+        }
+    }
+    auto* project = dynamic_cast<velmarCore::ViewPointModel*>(m_viewpointModel);
+    if (data && project) {
+        QSet<QString> named = data->visible;
+        named.unite(data->selected);
+        int missing = 0;
+        for (const QString& id : qAsConst(named))
+            missing += project->findElement(id) ? 0 : 1;
+        if (missing > 0) {
+            html += QStringLiteral("<p><font color=\"#b00000\">%1</font></p>")
+                        .arg(tr("%1 of the %2 objects this viewpoint names are not in the "
+                                "project.")
+                                 .arg(missing)
+                                 .arg(named.size())
+                                 .toHtmlEscaped());
+        }
+    }
+    return html;
 }
 
 ImageProvider::ImageProvider(const ViewpointListModel* list)

@@ -49,6 +49,15 @@ public:
     // stands for the viewpoint that followed, or for none after the last one.
     void deleteCurrentViewpoint();
 
+    // What the viewpoint of the row says beside its picture, as HTML: its author and date,
+    // its description, the comments of its topic with their authors, dates and statuses, and
+    // a warning when objects it names are not in the project. Empty outside the list.
+    QString details(int row) const;
+
+signals:
+    // Another row became current (-1 for none).
+    void currentViewpointChanged(int row);
+
 public slots:
     void modelReset();
     // Makes the row current and shows its viewpoint in the 3D view. A negative row, a row

@@ -4,12 +4,26 @@
 
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QTextBrowser>
 
 ViewpointsListWidget::ViewpointsListWidget(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
     ui.setupUi(this);
     ui.frameMenu->setStyleSheet(whiteFrameStyle() + themeControlStyle(false));
+    m_details = new QTextBrowser(this);
+    m_details->setObjectName(QStringLiteral("viewpointDetails"));
+    m_details->setOpenLinks(false);
+    m_details->hide();
+    ui.gridLayout->addWidget(m_details, 2, 0);
+    ui.gridLayout->setRowStretch(0, 3);
+    ui.gridLayout->setRowStretch(2, 2);
+}
+
+void ViewpointsListWidget::setDetails(const QString& html)
+{
+    m_details->setHtml(html);
+    m_details->setVisible(!html.isEmpty());
 }
 
 void ViewpointsListWidget::setImageProvider(QQuickImageProvider* provider)

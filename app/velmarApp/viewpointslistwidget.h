@@ -5,10 +5,12 @@
 #include <QWidget>
 
 class QQuickImageProvider;
+class QTextBrowser;
 
 // The viewpoint page of the side panel: the QML list of the project's viewpoints above the
 // buttons "+" (save the current view as a viewpoint) and "-" (delete the current one), which
-// the main window connects through the form.
+// the main window connects through the form, and below the list what the current viewpoint
+// says: its description and the comments of its topic.
 class ViewpointsListWidget : public QWidget
 {
     Q_OBJECT
@@ -21,5 +23,12 @@ public:
     // takes it over and deletes it when the provider is removed or the engine ends.
     void setImageProvider(QQuickImageProvider* provider);
 
+    // The details of the current viewpoint, as HTML; empty hides them.
+    void setDetails(const QString& html);
+    QTextBrowser* details() const { return m_details; }
+
     Ui::ViewpointsListWidget ui;
+
+private:
+    QTextBrowser* m_details;
 };

@@ -191,6 +191,9 @@ public:
     // geometry project knows; true when the map has either list.
     bool viewpointDataFromVariantMap(xqtgl::ViewpointData& data, const QVariantMap& map) const;
 
+    // The object of the identifier in the geometry project, or null.
+    model::Element* findElement(const QString& id) const;
+
 public slots:
     // Restores the stored visibility, selection and measure items of the viewpoint that the
     // 3D view has just applied.
@@ -199,8 +202,6 @@ public slots:
 private:
     domainGeometry3D::Project* geometryProject() const;
     xqtgl::xQGLWidget* view() const;
-    // The object of the identifier in the geometry project, or null.
-    model::Element* findElement(const QString& id) const;
     void applyMeasureItems(const xqtgl::xQGLView& viewpoint) const;
     // The model and global reference points of the geometry project's location.
     const domainGeometry::LocationData& location() const;

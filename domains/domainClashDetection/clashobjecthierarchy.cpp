@@ -14,6 +14,8 @@
 
 #include <domainGeometry3D/objectpictures.h>
 
+#include <domainQA/resultstatus.h>
+
 #include <QColor>
 #include <QPixmap>
 
@@ -63,6 +65,14 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         return element->getName();
     if (index.column() == 0 && role == Qt::ToolTipRole)
         return element->getID();
+    // A result shows its status by its colour.
+    if (index.column() == 0 && role == Qt::DecorationRole) {
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
+            const QColor colour = domainQA::getResultStatusColor(result->status);
+            if (colour.isValid())
+                return colour;
+        }
+    }
     if (index.column() == 0 && role == Qt::CheckStateRole) {
         if (run)
             return run->isActive() ? Qt::Checked : Qt::Unchecked;

@@ -11,13 +11,17 @@
 #include <domainClashDetection/clashsetresolution.h>
 #include <domainClashDetection/ipostprocess.h>
 
+#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/surface.h>
+
+#include <domainQA/resultstatus.h>
 
 #include <basic/errorcode.h>
 #include <basic/textutils.h>
 #include <basicGui/widgethelpers.h>
 #include <model/metadata.h>
+#include <model/propertytype.h>
 #include <modelGui/filterwidgets.h>
 
 #include <QButtonGroup>
@@ -37,6 +41,8 @@
 #include <QTextBrowser>
 #include <QToolBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace domainClashDetectionGui {
 
@@ -196,6 +202,9 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     : QWidget(parent)
     , m_project(project)
     , m_header(new QLabel(this))
+    , m_leftHeading(new QLabel(this))
+    , m_rightHeading(new QLabel(this))
+    , m_showResult(new QPushButton(this))
     , m_creationMode(new QComboBox(this))
     , m_leftOptions(new ClashSetOptionsWidget(
           QStringLiteral("leftKeepComposites"), tr("Keep Composites LEFT"), this))
@@ -216,6 +225,7 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     , m_rightFilterList(new modelGui::FilterListWidget(nullptr, nullptr, nullptr))
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
 
     auto* pageButtons = new QHBoxLayout;
@@ -242,42 +252,69 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     layout->addWidget(m_pages, 1);
 
     m_info->setObjectName(QStringLiteral("info"));
-    m_pages->addWidget(m_info);
+    auto* infoPage = new QWidget(this);
+    auto* infoLayout = new QVBoxLayout(infoPage);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->addWidget(m_info, 1);
+    m_showResult->setObjectName(QStringLiteral("showResult"));
+    m_showResult->setText(tr("Show in View"));
+    m_showResult->setToolTip(tr("Shows the two objects of the result and zooms onto them"));
+    m_showResult->hide();
+    connect(m_showResult, &QPushButton::clicked, this, [this] {
+        if (m_result)
+            emit showResultRequested(m_result);
+    });
+    infoLayout->addWidget(m_showResult);
+    m_pages->addWidget(infoPage);
 
     auto* sets = new QWidget(this);
     auto* setsLayout = new QVBoxLayout(sets);
-    auto addSet = [this, setsLayout](const QString& side, QLabel* label,
+    setsLayout->setContentsMargins(0, 0, 0, 0);
+    m_leftHeading->setText(QStringLiteral("<b>%1</b>").arg(tr("Left set (A)")));
+    m_rightHeading->setText(QStringLiteral("<b>%1</b>").arg(tr("Right set (B)")));
+    auto addSet = [this, setsLayout](const QString& side, QLabel* heading, QLabel* label,
                       ClashDetectionDetailsTreeView* view, auto add, auto remove, auto removeAll,
                       auto show, auto filters, auto options) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(label, 1);
-        auto button = [this, row, &side](const QString& name, const QString& text, auto slot) {
-            auto* pushButton = new QPushButton(text, this);
-            pushButton->setObjectName(name + side);
-            connect(pushButton, &QPushButton::clicked, this, slot);
-            row->addWidget(pushButton);
-            return pushButton;
-        };
-        button(QStringLiteral("add"), tr("Add"), add);
-        button(QStringLiteral("remove"), tr("Remove"), remove);
-        button(QStringLiteral("removeAll"), tr("Remove All"), removeAll);
-        QPushButton* showButton = button(QStringLiteral("show"), tr("Show"), show);
-        button(QStringLiteral("filters"), tr("Filters"), filters);
-        QPushButton* optionsButton = button(QStringLiteral("options"), tr("Options"), options);
-        setsLayout->addLayout(row);
+        heading->setObjectName(QStringLiteral("heading") + side);
+        label->setObjectName(QStringLiteral("count") + side);
+        label->setWordWrap(true);
+        auto* title = new QHBoxLayout;
+        title->addWidget(heading);
+        title->addWidget(label, 1);
+        setsLayout->addLayout(title);
+        // Editing the set in one row, looking at it in the next: both fit a side panel.
+        auto* editRow = new QHBoxLayout;
+        auto* viewRow = new QHBoxLayout;
+        auto button
+            = [this, &side](QHBoxLayout* row, const QString& name, const QString& text, auto slot) {
+                  auto* pushButton = new QPushButton(text, this);
+                  pushButton->setObjectName(name + side);
+                  connect(pushButton, &QPushButton::clicked, this, slot);
+                  row->addWidget(pushButton);
+                  return pushButton;
+              };
+        button(editRow, QStringLiteral("add"), tr("Add"), add);
+        button(editRow, QStringLiteral("remove"), tr("Remove"), remove);
+        button(editRow, QStringLiteral("removeAll"), tr("Remove All"), removeAll);
+        QPushButton* showButton = button(viewRow, QStringLiteral("show"), tr("Show"), show);
+        button(viewRow, QStringLiteral("filters"), tr("Filters"), filters);
+        QPushButton* optionsButton
+            = button(viewRow, QStringLiteral("options"), tr("Options"), options);
+        setsLayout->addLayout(editRow);
+        setsLayout->addLayout(viewRow);
         view->setObjectName(QStringLiteral("set") + side);
         setsLayout->addWidget(view, 1);
         return std::make_pair(showButton, optionsButton);
     };
-    std::tie(m_leftShow, m_leftOptionsButton) = addSet(QStringLiteral("Left"), m_leftSetLabel,
-        m_leftView, &ClashDetectionDetailsWidget::onAddLeftElementClicked,
+    std::tie(m_leftShow, m_leftOptionsButton) = addSet(QStringLiteral("Left"), m_leftHeading,
+        m_leftSetLabel, m_leftView, &ClashDetectionDetailsWidget::onAddLeftElementClicked,
         &ClashDetectionDetailsWidget::onRemoveLeftElementClicked,
         &ClashDetectionDetailsWidget::onRemoveAllLeftElementsClicked,
         &ClashDetectionDetailsWidget::onShowLeftElementClicked,
         &ClashDetectionDetailsWidget::onShowFilterListLeft,
         &ClashDetectionDetailsWidget::onShowClashSetOptionsLeft);
-    std::tie(m_rightShow, m_rightOptionsButton) = addSet(QStringLiteral("Right"), m_rightSetLabel,
-        m_rightView, &ClashDetectionDetailsWidget::onAddRightElementClicked,
+    std::tie(m_rightShow, m_rightOptionsButton) = addSet(QStringLiteral("Right"), m_rightHeading,
+        m_rightSetLabel, m_rightView, &ClashDetectionDetailsWidget::onAddRightElementClicked,
         &ClashDetectionDetailsWidget::onRemoveRightElementClicked,
         &ClashDetectionDetailsWidget::onRemoveAllRightElementsClicked,
         &ClashDetectionDetailsWidget::onShowRightElementClicked,
@@ -387,8 +424,37 @@ void ClashDetectionDetailsWidget::resetGUI()
     delete m_rightTree;
     m_rightTree = nullptr;
     m_info->clear();
+    m_result = nullptr;
+    m_showResult->hide();
     m_pageButtons.at(0)->setChecked(true);
     showPage(0);
+}
+
+void ClashDetectionDetailsWidget::refresh()
+{
+    if (m_result)
+        m_info->setHtml(resultHtml(m_result));
+}
+
+void ClashDetectionDetailsWidget::showSetsPage()
+{
+    if (!m_run)
+        return;
+    m_pageButtons.at(1)->setChecked(true);
+    showPage(1);
+}
+
+QString ClashDetectionDetailsWidget::entriesText(int count)
+{
+    return count == 1 ? tr("1 entry") : tr("%1 entries").arg(count);
+}
+
+void ClashDetectionDetailsWidget::showSetCounts()
+{
+    if (!m_run)
+        return;
+    m_leftSetLabel->setText(entriesText(m_run->getLeftRoot()->childCount()));
+    m_rightSetLabel->setText(entriesText(m_run->getRightRoot()->childCount()));
 }
 
 void ClashDetectionDetailsWidget::clearDebugOutput()
@@ -453,6 +519,8 @@ QString ClashDetectionDetailsWidget::debugOutput() const
 void ClashDetectionDetailsWidget::setObject(model::IObject* object)
 {
     m_run = nullptr;
+    m_result = nullptr;
+    m_showResult->hide();
     if (!object) {
         resetGUI();
         fillOptions();
@@ -518,8 +586,7 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
     if (auto* run = dynamic_cast<domainClashDetection::ClashDetectionRun*>(element)) {
         m_run = run;
         setRunPagesVisible(true);
-        m_leftSetLabel->setText(QStringLiteral("..."));
-        m_rightSetLabel->setText(QStringLiteral("..."));
+        showSetCounts();
         const auto row = [](const QString& label, const QString& value) {
             return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                 .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
@@ -548,6 +615,18 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
         m_rightView->setModel(m_rightTree);
         m_leftFilterList->setFilterListModel(&run->getLeftFilters());
         m_rightFilterList->setFilterListModel(&run->getRightFilters());
+        if (domainGeometry3D::Project* geometry = m_project->getGeometryProject()) {
+            QHash<QString, model::PropertyTypeKey> types;
+            geometry->getPropertyTypes(geometry->getDomainMask(), types);
+            QStringList names;
+            for (const model::PropertyTypeKey& key : qAsConst(types)) {
+                if (!names.contains(key.getName()))
+                    names.append(key.getName());
+            }
+            names.sort(Qt::CaseInsensitive);
+            m_leftFilterList->setPropertyNames(names);
+            m_rightFilterList->setPropertyNames(names);
+        }
         // Rules edited in the filter windows are the run's too: they mark it changed, so
         // that they are saved.
         for (model::FilterListModel* filters : {&run->getLeftFilters(), &run->getRightFilters()}) {
@@ -572,15 +651,79 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
     fillOptions();
     if (auto* result = dynamic_cast<domainClashDetection::ClashDetectionResultItem*>(element)) {
         setRunPagesVisible(false);
-        m_info->setHtml(QStringLiteral("<table width=\"100%\" cellpadding=\"2\" >")
-            + QStringLiteral("<tr><td colspan=\"2\">") + tr("Result") + QStringLiteral("</td></tr>")
-            + QStringLiteral("<tr><td>Left Object</td><td>%1</td></tr>")
-                  .arg(result->getLeftID().toHtmlEscaped())
-            + QStringLiteral("<tr><td>Right Object</td><td>%1</td></tr>")
-                  .arg(result->getRightID().toHtmlEscaped())
-            + QStringLiteral("<tr><td># Lines</td><td>%1</td></tr>").arg(result->getLines().size())
-            + QStringLiteral("</table>"));
+        m_result = result;
+        m_info->setHtml(resultHtml(result));
+        m_showResult->show();
     }
+}
+
+QString ClashDetectionDetailsWidget::resultHtml(
+    domainClashDetection::ClashDetectionResultItem* result) const
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    const auto row = [](const QString& label, const QString& value) {
+        return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+            .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+    };
+    const auto number
+        = [](double value) { return QString::number(value, 'f', 3) + QStringLiteral(" m"); };
+    const auto objectText = [geometry](domainGeometry3D::GeometryBoundedElement* object,
+                                const QString& id) {
+        if (!object)
+            return tr("missing (%1)").arg(id);
+        const QString type = geometry
+            ? geometry
+                  ->getPropertyValue(object,
+                      model::PropertyTypeKey(QStringLiteral("ifcType"), model::DataTypeString),
+                      false, true, nullptr, true, QSet<QString>())
+                  .toString()
+            : QString();
+        return type.isEmpty() ? object->getName()
+                              : QStringLiteral("%1 (%2)").arg(object->getName(), type);
+    };
+    domainGeometry3D::GeometryBoundedElement* left = result->getLeftObject() || !geometry
+        ? result->getLeftObject()
+        : result->resolveLeft(geometry);
+    domainGeometry3D::GeometryBoundedElement* right = result->getRightObject() || !geometry
+        ? result->getRightObject()
+        : result->resolveRight(geometry);
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"2\" >")
+        + QStringLiteral("<tr><td colspan=\"2\"><b>%1</b></td></tr>")
+              .arg(result->getName().toHtmlEscaped())
+        + row(tr("Kind"), domainQA::resultTypeToString(result->resultType))
+        + QStringLiteral("<tr><td>%1</td><td><font color=\"%2\">&#9632;</font> %3</td></tr>")
+              .arg(tr("Status").toHtmlEscaped(),
+                  domainQA::getResultStatusColor(result->status).name(),
+                  domainQA::resultStatusToString(result->status).toHtmlEscaped())
+        + row(tr("Left Object"), objectText(left, result->getLeftID()))
+        + row(tr("Right Object"), objectText(right, result->getRightID()));
+    if (!result->getLines().isEmpty()) {
+        html += row(tr("Intersection lines"), QString::number(result->getLines().size()))
+            + row(tr("Intersection length"), number(result->getLinesLength()));
+    }
+    if (left && right) {
+        const geometry3D::BoundingBox& a = left->getBoundingBox();
+        const geometry3D::BoundingBox& b = right->getBoundingBox();
+        const double gap = a.distance(b);
+        if (gap > 0.0) {
+            html += row(tr("Distance between the boxes"), number(gap));
+        } else {
+            // How far the two boxes reach into each other along the axis of least overlap.
+            const double depth = std::min({std::min(a.maxX, b.maxX) - std::max(a.minX, b.minX),
+                std::min(a.maxY, b.maxY) - std::max(a.minY, b.minY),
+                std::min(a.maxZ, b.maxZ) - std::max(a.minZ, b.minZ)});
+            html += row(tr("Depth of the box overlap"), number(std::max(depth, 0.0)));
+        }
+    }
+    const geometry3D::BoundingBox box = result->getBoundingBox();
+    if (box.isValid()) {
+        html += row(tr("Location"),
+            QStringLiteral("x %1, y %2, z %3")
+                .arg(QString::number((box.minX + box.maxX) / 2, 'f', 3),
+                    QString::number((box.minY + box.maxY) / 2, 'f', 3),
+                    QString::number((box.minZ + box.maxZ) / 2, 'f', 3)));
+    }
+    return html + QStringLiteral("</table>");
 }
 
 void ClashDetectionDetailsWidget::message(const QString& text)
@@ -615,6 +758,12 @@ void ClashDetectionDetailsWidget::addToSet(RunSide side)
         if (object && !objects.contains(object))
             objects.append(object);
     }
+    QLabel* label = side == RunSide::Left ? m_leftSetLabel : m_rightSetLabel;
+    if (objects.isEmpty()) {
+        label->setText(tr("Nothing selected: select objects in the view or in OBJECTS, then "
+                          "Add."));
+        return;
+    }
     domainClashDetection::ClashDetectionCheckItem* root
         = side == RunSide::Left ? m_run->getLeftRoot() : m_run->getRightRoot();
     domainClashDetection::ObjectHierarchyCheckItems* tree
@@ -626,8 +775,10 @@ void ClashDetectionDetailsWidget::addToSet(RunSide side)
         if (tree)
             tree->finishReset();
     }
-    if (!objects.isEmpty())
-        markChanged();
+    markChanged();
+    label->setText(
+        (objects.size() == 1 ? tr("1 object added.") : tr("%1 objects added.").arg(objects.size()))
+        + QLatin1Char(' ') + entriesText(root->childCount()));
 }
 
 void ClashDetectionDetailsWidget::removeFromSet(RunSide side)
@@ -653,6 +804,7 @@ void ClashDetectionDetailsWidget::removeFromSet(RunSide side)
     }
     tree->finishReset();
     markChanged();
+    showSetCounts();
 }
 
 void ClashDetectionDetailsWidget::removeAllFromSet(RunSide side)
@@ -671,6 +823,7 @@ void ClashDetectionDetailsWidget::removeAllFromSet(RunSide side)
     if (tree)
         tree->finishReset();
     markChanged();
+    showSetCounts();
 }
 
 void ClashDetectionDetailsWidget::showSet(RunSide side)

@@ -27,6 +27,7 @@ class FilterListWidget;
 
 namespace domainClashDetection {
 class ClashDetectionProject;
+class ClashDetectionResultItem;
 class ClashDetectionRun;
 class ObjectHierarchyCheckItems;
 struct ClashDetectionRunOptions;
@@ -73,6 +74,16 @@ public:
     QString debugOutput() const;
     // The page shown: 0 information, 1 sets, 2 options, 3 code.
     int currentPage() const;
+    // The object shown is shown anew (a status changed elsewhere, say).
+    void refresh();
+    // A run's sets page.
+    void showSetsPage();
+    // The filter-rule windows of the two sets.
+    modelGui::FilterListWidget* leftFilterList() const { return m_leftFilterList; }
+    modelGui::FilterListWidget* rightFilterList() const { return m_rightFilterList; }
+    // The headings above the two set views.
+    QLabel* leftSetHeading() const { return m_leftHeading; }
+    QLabel* rightSetHeading() const { return m_rightHeading; }
 
     // --- basic::IProgress: the script's output goes to the debug output ---
     void setProgress(double) override { }
@@ -109,7 +120,17 @@ public slots:
     void onShowClashSetOptionsLeft();
     void onShowClashSetOptionsRight();
 
+signals:
+    // The user asks to see the result shown on the information page in the 3D view.
+    void showResultRequested(domainClashDetection::ClashDetectionResultItem* result);
+
 private:
+    // The information page of a result: its kind and status, both objects by name and type,
+    // its size and where it lies.
+    QString resultHtml(domainClashDetection::ClashDetectionResultItem* result) const;
+    // The number of entries of both sets in their count labels.
+    void showSetCounts();
+    static QString entriesText(int count);
     void fillOptions();
     // Each tool-box page shows whether its check is on.
     void updatePageIcons(const domainClashDetection::ClashDetectionRunOptions& options);
@@ -124,8 +145,13 @@ private:
 
     domainClashDetection::ClashDetectionProject* m_project;
     domainClashDetection::ClashDetectionRun* m_run = nullptr;
+    model::IObject* m_shown = nullptr;
+    domainClashDetection::ClashDetectionResultItem* m_result = nullptr;
     bool m_filling = false;
     QLabel* m_header;
+    QLabel* m_leftHeading;
+    QLabel* m_rightHeading;
+    QPushButton* m_showResult;
     QHash<QString, QAbstractButton*> m_flags;
     QHash<QString, QDoubleSpinBox*> m_numbers;
     QComboBox* m_creationMode;

@@ -42,12 +42,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTreeView>
@@ -104,6 +107,19 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
+// The nodes below the container in the order the tree shows them, the container's children
+// before their own children's children.
+void appendInTreeOrder(const model::IContainer* container,
+    const QSet<model::IContainerObject*>& wanted, QList<model::IContainerObject*>& ordered)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (wanted.contains(child))
+            ordered.append(child);
+        if (auto* below = dynamic_cast<const model::IContainer*>(child))
+            appendInTreeOrder(below, wanted, ordered);
+    }
+}
+
 } // namespace
 
 QString& reportFolder()
@@ -133,10 +149,16 @@ ClashDetectionWidget::ClashDetectionWidget(
     m_progressBar->setRange(0, 1000);
 
     auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    auto addButton = [this, buttons](const QString& name, const QString& text, auto slot) {
+    layout->setContentsMargins(2, 2, 2, 2);
+    // Two rows of four, so that every text stays readable in a side panel: editing the tree
+    // above, calculating below.
+    auto* editing = new QHBoxLayout;
+    auto* calculating = new QHBoxLayout;
+    QHBoxLayout* buttons = editing;
+    auto addButton = [this, &buttons](const QString& name, const QString& text, auto slot) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
+        button->setMinimumWidth(button->sizeHint().width());
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
         return button;
@@ -145,6 +167,11 @@ ClashDetectionWidget::ClashDetectionWidget(
         QStringLiteral("showCreate"), tr("New"), &ClashDetectionWidget::onShowCreateWidgetClicked);
     m_deleteButton = addButton(QStringLiteral("showDelete"), tr("Delete"),
         &ClashDetectionWidget::onShowDeleteWidgetClicked);
+    m_toolsButton = addButton(
+        QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
+    m_exportButton = addButton(
+        QStringLiteral("showExport"), tr("Exchange"), &ClashDetectionWidget::onShowExportClicked);
+    buttons = calculating;
     m_calcButton = addButton(
         QStringLiteral("calcSelected"), tr("Calculate"), &ClashDetectionWidget::calcSelectedRuns);
     m_calcAllButton = addButton(
@@ -152,11 +179,8 @@ ClashDetectionWidget::ClashDetectionWidget(
     addButton(
         QStringLiteral("clearSelected"), tr("Clear"), &ClashDetectionWidget::clearSelectedRuns);
     addButton(QStringLiteral("cancel"), tr("Cancel"), &ClashDetectionWidget::onCancelClicked);
-    m_toolsButton = addButton(
-        QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
-    m_exportButton = addButton(
-        QStringLiteral("showExport"), tr("Exchange"), &ClashDetectionWidget::onShowExportClicked);
-    layout->addLayout(buttons);
+    layout->addLayout(editing);
+    layout->addLayout(calculating);
 
     auto connectPopup = [this](ClashPopup* popup, const QString& name, auto slot) {
         connect(popup->button(name), &QPushButton::clicked, this, slot);
@@ -218,13 +242,25 @@ ClashDetectionWidget::ClashDetectionWidget(
     tools->addWidget(setStatusButton);
     tools->addStretch(1);
     layout->addLayout(tools);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(m_tree, 3);
-    middle->addWidget(m_details, 2);
-    layout->addLayout(middle, 3);
+    // The tree, the editor and the output one above the other, each the panel's full width.
+    auto* parts = new QSplitter(Qt::Vertical, this);
+    parts->setObjectName(QStringLiteral("clashParts"));
+    parts->setChildrenCollapsible(false);
+    parts->addWidget(m_tree);
+    parts->addWidget(m_details);
+    auto* outputArea = new QWidget(this);
+    auto* outputLayout = new QVBoxLayout(outputArea);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    outputLayout->addWidget(m_progressBar);
+    outputLayout->addWidget(m_output, 1);
+    parts->addWidget(outputArea);
+    parts->setStretchFactor(0, 3);
+    parts->setStretchFactor(1, 3);
+    parts->setStretchFactor(2, 1);
+    layout->addWidget(parts, 1);
     connect(m_tree, &QTreeView::clicked, this, &ClashDetectionWidget::onItemClicked);
-    layout->addWidget(m_progressBar);
-    layout->addWidget(m_output, 1);
+    connect(m_details, &ClashDetectionDetailsWidget::showResultRequested, this,
+        [this](ClashDetectionResultItem* result) { showClashResults({result}, true); });
 }
 
 ClashDetectionWidget::~ClashDetectionWidget()
@@ -247,8 +283,19 @@ void ClashDetectionWidget::setProgress(double fraction)
 
 void ClashDetectionWidget::message(const QString& text)
 {
+    // An HTML fragment loses a line break at its end: each break becomes a block of its own.
+    static const QRegularExpression lineBreak(
+        QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    const QStringList lines = text.split(lineBreak);
     m_output->moveCursor(QTextCursor::End);
-    m_output->insertHtml(text);
+    QTextCursor cursor = m_output->textCursor();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).isEmpty())
+            cursor.insertHtml(lines.at(i));
+        if (i + 1 < lines.size())
+            cursor.insertBlock();
+    }
+    m_output->setTextCursor(cursor);
 }
 
 void ClashDetectionWidget::status(const QString& text)
@@ -281,11 +328,43 @@ QSet<model::IContainerObject*> ClashDetectionWidget::getSelectedObjects(bool wit
 template <class T> QList<T*> ClashDetectionWidget::selected(bool withChildren) const
 {
     QList<T*> found;
-    for (model::IContainerObject* node : getSelectedObjects(withChildren)) {
+    if (!m_project)
+        return found;
+    // In the order of the tree, whatever order the selection holds them in.
+    QList<model::IContainerObject*> ordered;
+    appendInTreeOrder(m_project->getRootContainer(), getSelectedObjects(withChildren), ordered);
+    for (model::IContainerObject* node : qAsConst(ordered)) {
         if (auto* object = dynamic_cast<T*>(node))
             found.append(object);
     }
     return found;
+}
+
+QString ClashDetectionWidget::newModelName() const
+{
+    const QString base = tr("Clash Model");
+    QSet<QString> taken;
+    if (m_project) {
+        for (model::IContainerObject* child : m_project->getRootContainer()->getChildren())
+            taken.insert(child->getObject() ? child->getObject()->getName() : QString());
+    }
+    QString name = base;
+    for (int i = 2; taken.contains(name); ++i)
+        name = QStringLiteral("%1 %2").arg(base).arg(i);
+    return name;
+}
+
+void ClashDetectionWidget::selectInTree(model::IContainerObject* node)
+{
+    model::IObjectHierarchy* hierarchy = m_project ? m_project->getObjectHierarchy() : nullptr;
+    if (!hierarchy || !node)
+        return;
+    const QModelIndex index = hierarchy->createIndexForObject(0, node);
+    m_tree->scrollTo(index);
+    m_tree->setCurrentIndex(index);
+    if (m_tree->selectionModel())
+        m_tree->selectionModel()->select(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QList<ClashDetectionResultItem*> ClashDetectionWidget::selectedResults() const
@@ -305,12 +384,10 @@ void ClashDetectionWidget::onCreateModelClicked()
 {
     if (!m_project)
         return;
+    const QString name = newModelName();
     domainClashDetection::ClashDetectionModel* model = m_project->createModel();
-    if (auto* hierarchy = m_project->getObjectHierarchy()) {
-        const QModelIndex index = hierarchy->createIndexForObject(0, model->getRoot());
-        m_tree->scrollTo(index);
-        m_tree->setCurrentIndex(index);
-    }
+    model->setName(name);
+    selectInTree(model->getRoot());
 }
 
 void ClashDetectionWidget::onCreateRunClicked()
@@ -322,6 +399,20 @@ void ClashDetectionWidget::onCreateRunClicked()
         selected<domainClashDetection::Container>(false)) {
         if (!ClashDetectionRun::owningRun(container))
             parents.append(container);
+    }
+    // With nothing selected the run goes into the first model, made for it when there is none.
+    if (getSelectedObjects(false).isEmpty()) {
+        QList<model::IContainerObject*> models = m_project->getRootContainer()->getChildren();
+        auto* first = models.isEmpty()
+            ? nullptr
+            : dynamic_cast<domainClashDetection::Container*>(models.first());
+        if (!first) {
+            const QString name = newModelName();
+            domainClashDetection::ClashDetectionModel* model = m_project->createModel();
+            model->setName(name);
+            first = model->getRoot();
+        }
+        parents.append(first);
     }
     if (parents.isEmpty()) {
         basicGui::information(this, tr("Create Clash Run"),
@@ -336,8 +427,12 @@ void ClashDetectionWidget::onCreateRunClicked()
         if (!first)
             first = run;
     }
-    if (first && m_project->getObjectHierarchy())
-        m_tree->scrollTo(m_project->getObjectHierarchy()->createIndexForObject(0, first));
+    if (!first)
+        return;
+    // The new run is shown at once, on its sets, ready to be filled.
+    selectInTree(first);
+    m_details->setObject(first);
+    m_details->showSetsPage();
 }
 
 void ClashDetectionWidget::onCreateContainerClicked()
@@ -695,6 +790,7 @@ void ClashDetectionWidget::setStatus(int status)
         model->getMetaData().addModification();
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendDataChanged();
+    m_details->refresh();
     // The painter keys its lines by status colour: the shown results are added anew.
     domainGeometry3D::Project* geometry = m_project->getGeometryProject();
     xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
@@ -979,8 +1075,13 @@ void ClashDetectionWidget::createReport(const QString& templateName)
             this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
         return;
     }
-    if (model::IGlobalProject* global = m_project->getGlobalProject())
-        global->openLink(file, QString());
+    const QString written
+        = tr("Clash report with %n result(s) written to '%1'.", nullptr, items.size())
+              .arg(QDir::toNativeSeparators(file));
+    message(written.toHtmlEscaped() + QStringLiteral("<br/>"));
+    model::IGlobalProject* global = m_project->getGlobalProject();
+    if (!global || !global->openLink(file, QString()))
+        basicGui::information(this, tr("Export Clash Report"), written);
 }
 
 bool ClashDetectionWidget::writeReport(
@@ -1002,8 +1103,7 @@ bool ClashDetectionWidget::writeReport(
     QProgressDialog progress(QString(), tr("Abort"), 0, items.size(), this);
     progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     progress.setWindowTitle(tr("Creating Report ..."));
-    progress.setWindowIcon(
-        QIcon(QStringLiteral(":/print/Resources/print/printer_32x32.png")));
+    progress.setWindowIcon(QIcon(QStringLiteral(":/print/Resources/print/printer_32x32.png")));
     progress.setFixedWidth(400);
     auto* label = new QLabel(&progress);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);

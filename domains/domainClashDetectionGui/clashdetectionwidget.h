@@ -163,7 +163,12 @@ public slots:
     void createCuttingLinesAsObjects();
 
 private:
+    // The selected objects of the class, in the tree's order.
     template <class T> QList<T*> selected(bool withChildren) const;
+    // "Clash Model", numbered when a model has the name already.
+    QString newModelName() const;
+    // The node becomes the one selected and current row.
+    void selectInTree(model::IContainerObject* node);
     QList<domainClashDetection::ClashDetectionResultItem*> selectedResults() const;
     // The calculation frame: output cleared, the cancel flag cleared, the runs calculated.
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);

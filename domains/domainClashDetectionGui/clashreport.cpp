@@ -10,10 +10,14 @@
 #include <model/formula.h>
 #include <model/propertytype.h>
 
+#include <domainQA/resultstatus.h>
+
 #include <basic/wholefile.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPair>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBlockFormat>
@@ -27,6 +31,35 @@ namespace {
 const QString pageBreakMarker = QStringLiteral("[[PAGEBREAK]]");
 const QString itemListMarker = QStringLiteral("[[ITEMLIST]]");
 const QString missing = QStringLiteral("???");
+const QString summaryMarker = QStringLiteral("[[SUMMARY]]");
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("domainClashDetectionGui::ClashReportWriter", text);
+}
+
+// Rows of a count per text, in the order the texts first came.
+QString countRows(const QList<QPair<QString, int>>& counts)
+{
+    QString rows;
+    for (const auto& count : counts) {
+        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>")
+                    .arg(count.first.toHtmlEscaped())
+                    .arg(count.second);
+    }
+    return rows;
+}
+
+void addCount(QList<QPair<QString, int>>& counts, const QString& text)
+{
+    for (auto& count : counts) {
+        if (count.first == text) {
+            ++count.second;
+            return;
+        }
+    }
+    counts.append(qMakePair(text, 1));
+}
 
 QString readTemplate(
     const QString& projectDirectory, const QString& projectName, const QString& fileName)
@@ -50,6 +83,10 @@ public:
 
     void insert(const QString& html)
     {
+        // Blank text after a page break would make a page of its own: the break waits for
+        // text to show.
+        if (m_breakNext && html.trimmed().isEmpty())
+            return;
         QTextBlockFormat format;
         format.setPageBreakPolicy(
             m_breakNext ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
@@ -100,6 +137,37 @@ QString ClashReportWriter::value(model::IObject* object, bool inClashProject, co
         value = object->getName();
     found = value.isValid();
     return value.toString().toHtmlEscaped();
+}
+
+QString ClashReportWriter::summaryHtml(
+    const QList<domainClashDetection::ClashDetectionResultItem*>& items)
+{
+    QList<QPair<QString, int>> byStatus;
+    for (int status = domainQA::StatusUnknown; status <= domainQA::StatusIgnored; ++status) {
+        int count = 0;
+        for (domainClashDetection::ClashDetectionResultItem* item : items)
+            count += item->status == status ? 1 : 0;
+        if (count > 0)
+            byStatus.append(qMakePair(domainQA::resultStatusToString(status), count));
+    }
+    QList<QPair<QString, int>> byKind;
+    QList<QPair<QString, int>> byRun;
+    for (domainClashDetection::ClashDetectionResultItem* item : items) {
+        addCount(byKind, domainQA::resultTypeToString(item->resultType));
+        domainClashDetection::ClashDetectionRun* run = item->getRun();
+        addCount(byRun, run ? run->getName() : QStringLiteral("./."));
+    }
+    const QString heading = QStringLiteral("<tr><td colspan=\"2\"><b>%1</b></td></tr>");
+    return QStringLiteral("<p><b><font size=\"+2\">%1</font></b></p>")
+               .arg(translated("Summary").toHtmlEscaped())
+        + QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\">")
+        + QStringLiteral("<tr><td><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
+              .arg(translated("Results").toHtmlEscaped())
+              .arg(items.size())
+        + heading.arg(translated("By status").toHtmlEscaped()) + countRows(byStatus)
+        + heading.arg(translated("By kind").toHtmlEscaped()) + countRows(byKind)
+        + heading.arg(translated("By run").toHtmlEscaped()) + countRows(byRun)
+        + QStringLiteral("</table>");
 }
 
 QString ClashReportWriter::itemText(const QString& itemTemplate,
@@ -153,7 +221,10 @@ void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTempla
     QTextCursor cursor(&document);
     BlockWriter blocks(cursor);
     bool stopped = false;
-    const QStringList pages = templates.page.split(pageBreakMarker);
+    QString page = templates.page;
+    if (page.contains(summaryMarker))
+        page.replace(summaryMarker, summaryHtml(items));
+    const QStringList pages = page.split(pageBreakMarker);
     for (int p = 0; p < pages.size(); ++p) {
         const QStringList pieces = pages.at(p).split(itemListMarker);
         for (int k = 0; k < pieces.size(); ++k) {

@@ -38,8 +38,9 @@ ReportTemplates loadReportTemplates(
 // "[[ITEMLIST]]", page breaks at "[[PAGEBREAK]]", and per item the item template with its number
 // ("[[NR]]"), its picture ("[[IMAGE]]") and the values of the placeholders "[[name##type]]" (the
 // result's property), "[[CLASHRUN##name##type]]" (its run's) and "[[LEFT##name##type]]" or
-// "[[RIGHT##...]]" (the objects'). Every value is escaped for HTML, so that names and comments
-// show as they are written.
+// "[[RIGHT##...]]" (the objects'), and "[[SUMMARY]]" in the page template by the counts of the
+// items. Blank text after a page break starts no page. Every value is escaped for HTML, so that
+// names and comments show as they are written.
 class ClashReportWriter
 {
 public:
@@ -57,6 +58,9 @@ public:
     QString itemText(const QString& itemTemplate,
         domainClashDetection::ClashDetectionResultItem* item, int number,
         const QString& picture) const;
+    // The summary page's table: the number of results, then the counts by status, by kind and
+    // by run. It stands for "[[SUMMARY]]" in a page template.
+    static QString summaryHtml(const QList<domainClashDetection::ClashDetectionResultItem*>& items);
     // The report of the items into the document.
     void fillDocument(QTextDocument& document, const ReportTemplates& templates,
         const QList<domainClashDetection::ClashDetectionResultItem*>& items,

@@ -28,8 +28,8 @@ namespace modelGui {
 
 namespace {
 
-QToolButton* tool(QWidget* parent, const QString& name, const QString& text,
-    const QString& toolTip, const QString& icon)
+QToolButton* tool(QWidget* parent, const QString& name, const QString& text, const QString& toolTip,
+    const QString& icon)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -90,8 +90,9 @@ void FilterWidget::buildForm()
     m_pattern = new QLineEdit(header);
     m_pattern->setObjectName(QStringLiteral("lineEditFilterPattern"));
     m_pattern->setPlaceholderText(tr("Property Filter Pattern"));
-    QToolButton* apply = tool(header, QStringLiteral("toolButtonReturn"), QString(),
-        tr("Apply Filter Value"), QStringLiteral(":/misc/Resources/misc/keyboard_key_enter_32x24.png"));
+    QToolButton* apply
+        = tool(header, QStringLiteral("toolButtonReturn"), QString(), tr("Apply Filter Value"),
+            QStringLiteral(":/misc/Resources/misc/keyboard_key_enter_32x24.png"));
     headerRow->addWidget(icon);
     headerRow->addWidget(m_property);
     headerRow->addWidget(m_pattern, 1);
@@ -153,7 +154,8 @@ void FilterWidget::buildForm()
 
     connect(m_pattern, &QLineEdit::returnPressed, this, &FilterWidget::filterReturnPressed);
     connect(apply, &QToolButton::clicked, this, &FilterWidget::filterReturnPressed);
-    connect(m_values, &QListWidget::itemSelectionChanged, this, &FilterWidget::itemSelectionChanged);
+    connect(
+        m_values, &QListWidget::itemSelectionChanged, this, &FilterWidget::itemSelectionChanged);
     connect(cancel, &QToolButton::clicked, this, &FilterWidget::abortPreview);
     connect(m_refresh, &QToolButton::clicked, this, &FilterWidget::refreshPreview);
     connect(clear, &QToolButton::clicked, this, &FilterWidget::clearFilter);
@@ -238,7 +240,8 @@ void FilterWidget::itemSelectionChanged()
     QString pattern;
     for (const QListWidgetItem* item : m_values->selectedItems()) {
         const QString text = item->text();
-        pattern += (text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text)
+        pattern
+            += (text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text)
             + QLatin1Char(' ');
     }
     m_pattern->setText(pattern);
@@ -329,11 +332,13 @@ void FilterSettingsWidget::buildForm()
     header->setObjectName(QStringLiteral("frameCurrentFilterHeader"));
     header->setMaximumHeight(42);
     auto* headerRow = new QHBoxLayout(header);
-    QToolButton* clear = tool(header, QStringLiteral("toolButtonClearFilter"), tr("Clear"),
-        tr("Clear Filter"), QStringLiteral(":/addremove/Resources/addremove/delete_blue_32x32.png"));
+    QToolButton* clear
+        = tool(header, QStringLiteral("toolButtonClearFilter"), tr("Clear"), tr("Clear Filter"),
+            QStringLiteral(":/addremove/Resources/addremove/delete_blue_32x32.png"));
     clear->setIconSize(QSize(16, 16));
     m_smartSet = tool(header, QStringLiteral("toolButtonSaveAsSmartSet"), QStringLiteral("..."),
-        tr("Save as SmartSet"), QStringLiteral(":/items/Resources/items/folder_open_gearwheel_32x32.png"));
+        tr("Save as SmartSet"),
+        QStringLiteral(":/items/Resources/items/folder_open_gearwheel_32x32.png"));
     headerRow->addWidget(clear);
     headerRow->addWidget(m_smartSet);
     headerRow->addStretch();
@@ -368,8 +373,8 @@ void FilterSettingsWidget::buildForm()
     m_global = new QCheckBox(tr("Global Bookmark"), frame);
     m_global->setObjectName(QStringLiteral("checkBoxGlobalBookmark"));
     m_global->setToolTip(tr("Global or User Bookmark"));
-    QToolButton* add = tool(frame, QStringLiteral("toolButtonAddFilterBookmark"), QStringLiteral("+"),
-        tr("Create Bookmark from Current Filter"),
+    QToolButton* add = tool(frame, QStringLiteral("toolButtonAddFilterBookmark"),
+        QStringLiteral("+"), tr("Create Bookmark from Current Filter"),
         QStringLiteral(":/addremove/Resources/addremove/add_green_16x16.png"));
     QToolButton* remove = tool(frame, QStringLiteral("toolButtonRemoveFilterBookmark"),
         QStringLiteral("-"), tr("Remove Filter Bookmark"),
@@ -391,7 +396,8 @@ void FilterSettingsWidget::buildForm()
     grid->addLayout(row, 7, 0);
 
     connect(clear, &QToolButton::clicked, this, &FilterSettingsWidget::clearFilter);
-    connect(m_smartSet, &QToolButton::clicked, this, &FilterSettingsWidget::createSmartSetFromFilter);
+    connect(
+        m_smartSet, &QToolButton::clicked, this, &FilterSettingsWidget::createSmartSetFromFilter);
     connect(add, &QToolButton::clicked, this, &FilterSettingsWidget::addFilterBookmark);
     connect(remove, &QToolButton::clicked, this, &FilterSettingsWidget::removeFilterBookmark);
     connect(update, &QToolButton::clicked, this, &FilterSettingsWidget::updateFilterBookmark);
@@ -441,14 +447,15 @@ void FilterSettingsWidget::showFilterList(const QList<model::Filter>& filters)
         const model::Filter& filter = filters.at(i);
         auto* label = new QLabel(m_strip->parentWidget());
         label->setTextFormat(Qt::PlainText);
-        label->setText(shorten ? QStringLiteral("[%1][%2]").arg(
-                                     basic::elideMiddle(filter.getKey().getName(), 8),
-                                     basic::elideMiddle(filter.getPattern(), 20))
+        label->setText(shorten ? QStringLiteral("[%1][%2]")
+                                     .arg(basic::elideMiddle(filter.getKey().getName(), 8),
+                                         basic::elideMiddle(filter.getPattern(), 20))
                                : condition(filter));
         label->setToolTip(condition(filter).toHtmlEscaped());
         auto* remove = new QToolButton(m_strip->parentWidget());
         remove->setAutoRaise(true);
-        remove->setIcon(QIcon(QStringLiteral(":/addremove/Resources/addremove/delete_blue_16x16.png")));
+        remove->setIcon(
+            QIcon(QStringLiteral(":/addremove/Resources/addremove/delete_blue_16x16.png")));
         remove->setToolTip(tr("Remove Part of Filter"));
         remove->installEventFilter(this);
         m_removalIndex.insert(remove, i);
@@ -582,16 +589,79 @@ void FilterSettingsWidget::createSmartSetFromFilter()
 
 // --- FilterListWidget --------------------------------------------------------------------
 
+namespace {
+
+// An editable choice of property names for the "Name" cells.
+class PropertyNameDelegate : public QStyledItemDelegate
+{
+public:
+    PropertyNameDelegate(const QStringList* names, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_names(names)
+    {
+    }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QComboBox(parent);
+        editor->setEditable(true);
+        editor->addItems(*m_names);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(
+        QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    const QStringList* m_names;
+};
+
+} // namespace
+
 FilterListWidget::FilterListWidget(
     QStyledItemDelegate* dataTypeDelegate, QStyledItemDelegate* nameDelegate, QWidget* parent)
     : QWidget(parent)
     , m_view(new QTableView(this))
     , m_dataTypeDelegate(dataTypeDelegate)
     , m_nameDelegate(nameDelegate)
+    , m_namesDelegate(new PropertyNameDelegate(&m_names, this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(tr("Each rule keeps the objects whose property matches its pattern: "
+                               "for example Name \"ifcType\" with the pattern \"IfcWall*\", or "
+                               "\"zrName\" with \"*Door*\". Double-click a cell to edit it."),
+        this);
+    hint->setObjectName(QStringLiteral("filterHint"));
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
     layout->addWidget(m_view);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QToolButton(this);
+    add->setObjectName(QStringLiteral("addFilter"));
+    add->setText(tr("Add Rule"));
+    connect(add, &QToolButton::clicked, this, &FilterListWidget::addFilter);
+    auto* remove = new QToolButton(this);
+    remove->setObjectName(QStringLiteral("removeFilters"));
+    remove->setText(tr("Remove Rule"));
+    connect(remove, &QToolButton::clicked, this, &FilterListWidget::removeSelectedFilters);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+void FilterListWidget::setPropertyNames(const QStringList& names)
+{
+    m_names = names;
 }
 
 void FilterListWidget::setFilterListModel(model::FilterListModel* filters)
@@ -599,9 +669,10 @@ void FilterListWidget::setFilterListModel(model::FilterListModel* filters)
     m_filters = filters;
     m_view->setModel(filters);
     if (m_dataTypeDelegate)
-        m_view->setItemDelegateForColumn(model::FilterListModel::ColumnDataType, m_dataTypeDelegate);
-    if (m_nameDelegate)
-        m_view->setItemDelegateForColumn(model::FilterListModel::ColumnName, m_nameDelegate);
+        m_view->setItemDelegateForColumn(
+            model::FilterListModel::ColumnDataType, m_dataTypeDelegate);
+    m_view->setItemDelegateForColumn(
+        model::FilterListModel::ColumnName, m_nameDelegate ? m_nameDelegate : m_namesDelegate);
 }
 
 void FilterListWidget::addFilter()

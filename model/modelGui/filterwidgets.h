@@ -136,7 +136,8 @@ private:
     QLabel* m_message = nullptr;
 };
 
-// An editor of a stand-alone filter list: adds and removes filters.
+// An editor of a stand-alone filter list: adds and removes filters with its buttons, a property
+// name chosen from a list (or typed), its pattern typed in the cell.
 class FilterListWidget : public QWidget
 {
     Q_OBJECT
@@ -148,6 +149,8 @@ public:
 
     void setFilterListModel(model::FilterListModel* filters);
     QTableView* view() const { return m_view; }
+    // The property names offered in the "Name" column when no name delegate was given.
+    void setPropertyNames(const QStringList& names);
 
 public slots:
     void addFilter();
@@ -158,6 +161,8 @@ private:
     QTableView* m_view;
     QStyledItemDelegate* m_dataTypeDelegate;
     QStyledItemDelegate* m_nameDelegate;
+    QStyledItemDelegate* m_namesDelegate;
+    QStringList m_names;
 };
 
 } // namespace modelGui

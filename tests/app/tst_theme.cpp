@@ -28,25 +28,21 @@ private slots:
         QVERIFY(!themeControlStyle(true).contains(QStringLiteral(":hover")));
     }
 
-    void qmlPagesAreReadBelowTheWorkingDirectory()
+    // The pages lie beside the program; the folder it was started from does not matter.
+    void qmlPagesAreFoundBesideTheProgram()
     {
-        testSupport::TempFolder withPages;
-        withPages.writeFile(
-            QStringLiteral("Resources/LastProjects - orange.qml"), "import QtQuick 2.0\nItem {}\n");
-        withPages.writeFile(QStringLiteral("Resources/viewpointlist - orange.qml"),
-            "import QtQuick 2.0\nItem {}\n");
         testSupport::TempFolder elsewhere;
-
-        for (const QString& url : {projectListQmlUrl(), viewpointListQmlUrl()}) {
-            QVERIFY(QDir::setCurrent(withPages.path()));
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString pages
+            = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/");
+        const QStringList names = {QStringLiteral("LastProjects - orange.qml"),
+            QStringLiteral("viewpointlist - orange.qml")};
+        const QStringList urls = {projectListQmlUrl(), viewpointListQmlUrl()};
+        for (int i = 0; i < urls.size(); ++i) {
+            QCOMPARE(QUrl(urls.at(i)).toLocalFile(), pages + names.at(i));
             QQmlEngine engine;
-            QQmlComponent found(&engine, QUrl(url));
-            QVERIFY2(found.isReady(), qPrintable(found.errorString()));
-
-            QVERIFY(QDir::setCurrent(elsewhere.path()));
-            QQmlEngine otherEngine;
-            QQmlComponent missing(&otherEngine, QUrl(url));
-            QVERIFY(missing.isError());
+            QQmlComponent found(&engine, QUrl(urls.at(i)));
+            QVERIFY2(!found.isError(), qPrintable(found.errorString()));
         }
     }
 

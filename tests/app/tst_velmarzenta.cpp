@@ -3,11 +3,13 @@
 #include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/objecttablewidget.h>
 #include <velmarApp/projectlistwidget.h>
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
 #include <velmarApp/scriptswidget.h>
+#include <velmarApp/sectionwidget.h>
 #include <velmarApp/sensorcontrol.h>
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
@@ -23,7 +25,10 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
 #include <domainGeometry3DGL/legendpaintermms.h>
+#include <domainGeometry3DGL/measurehandler.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 
 #include <domainGeometry3D/colorschememodel.h>
@@ -33,6 +38,7 @@
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
+#include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 
@@ -44,19 +50,24 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFileInfo>
-#include <QLabel>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
@@ -193,6 +204,24 @@ private slots:
         button("toolButtonMeasure")->click();
         QCOMPARE(view->navigationMode(), QStringLiteral("measure3DGL"));
         QVERIFY(button("toolButtonMeasure")->isChecked());
+        // Every kind of measuring is in the tool's menu; the one chosen stays for the next
+        // click.
+        QMenu* kinds = button("toolButtonMeasure")->menu();
+        QVERIFY(kinds);
+        QCOMPARE(kinds->actions().size(), 6);
+        for (int kind = 1; kind <= 6; ++kind) {
+            const QString word = domainGeometry3DGL::MeasureHandler::wordOfMode(kind);
+            QAction* action = kinds->findChild<QAction*>(QStringLiteral("measure_") + word);
+            QVERIFY2(action, qPrintable(word));
+            action->trigger();
+            auto* tool = dynamic_cast<domainGeometry3DGL::MeasureHandler*>(view->currentHandler());
+            QVERIFY(tool);
+            QCOMPARE(tool->measureMode(), kind);
+        }
+        button("toolButtonMeasure")->click();
+        QCOMPARE(dynamic_cast<domainGeometry3DGL::MeasureHandler*>(view->currentHandler())
+                     ->measureMode(),
+            int(domainGeometry3DGL::MeasureHandler::Distance));
         button("toolButtonCutting")->click();
         QCOMPARE(view->navigationMode(), QStringLiteral("cutting"));
         QVERIFY(!button("toolButtonMeasure")->isChecked());
@@ -203,6 +232,11 @@ private slots:
                 panel = top;
         }
         QVERIFY(panel && panel->isVisible());
+        // With nothing selected the panel says what it would move.
+        auto* target = panel->findChild<QLabel*>(QStringLiteral("labelRC"));
+        QVERIFY(target && target->text().startsWith(QStringLiteral("Nothing to move")));
+        for (QToolButton* tool : panel->findChildren<QToolButton*>())
+            QVERIFY2(!tool->text().isEmpty(), qPrintable(tool->objectName()));
         panel->close();
 
         domainGeometry3D::ColorSchemeModel& schemes
@@ -327,12 +361,69 @@ private slots:
         window.viewpointsPanel->ui.toolButtonImportBcf->click();
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(fixture.prompts.askedTitles(),
-            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints",
-                "BCF Import Viewpoints", "BCF Import Viewpoints"}));
+            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints", "BCF Import Viewpoints",
+                "BCF Import Viewpoints"}));
         const xqtgl::xQGLView* imported = viewpoints->getViewpointById(id);
         QVERIFY(imported);
         QCOMPARE(imported->name, QStringLiteral("Roof"));
         QVERIFY(window.isViewpointsModified());
+    }
+
+    // With several viewpoints the export asks whether the current one goes alone, and it
+    // proposes a file named after what it writes.
+    void bcfExportAsksCurrentOrAll()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        xqtgl::xQGLViewModel* viewpoints = window.getNavigator().getViewPointModel();
+        const QStringList ids = {QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000b1"),
+            QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000b2")};
+        const QStringList names = {QStringLiteral("Roof"), QStringLiteral("Hall")};
+        for (int i = 0; i < ids.size(); ++i) {
+            auto* viewpoint = new xqtgl::xQGLView(ids.at(i), QStringLiteral("me"), QDateTime());
+            viewpoint->setName(names.at(i));
+            viewpoints->addViewpoint(0, viewpoint);
+        }
+        viewpoints->resetModel();
+        window.viewpointList().showViewpoint(0);
+        const QString current = viewpoints->getViewpoints().first()->name;
+
+        fixture.prompts.enqueue(int(QMessageBox::No));
+        fixture.prompts.enqueue(QString());
+        window.exportViewpointsAsBcf();
+        QVERIFY(fixture.prompts.askedTexts().first().contains(current));
+        QVERIFY(fixture.prompts.proposedSaveNames().first().endsWith(QStringLiteral("/A.bcf")));
+
+        fixture.prompts.clear();
+        fixture.prompts.enqueue(int(QMessageBox::Yes));
+        fixture.prompts.enqueue(QString());
+        window.exportViewpointsAsBcf();
+        QVERIFY(fixture.prompts.proposedSaveNames().first().endsWith(
+            QLatin1Char('/') + current + QStringLiteral(".bcf")));
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A viewpoint whose objects are not in the project says so on the viewpoint page.
+    void viewpointPageSaysWhenObjectsAreMissing()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        xqtgl::xQGLViewModel* viewpoints = window.getNavigator().getViewPointModel();
+        auto* viewpoint
+            = new xqtgl::xQGLView(QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000c1"),
+                QStringLiteral("me"), QDateTime());
+        viewpoint->setName(QStringLiteral("Topic"));
+        viewpoint->getViewpointData(true)->visible.insert(QStringLiteral("not-in-this-project"));
+        viewpoints->addViewpoint(0, viewpoint);
+        viewpoints->resetModel();
+        window.viewpointList().showViewpoint(0);
+        QVERIFY(window.viewpointsPanel->details()->isVisibleTo(window.viewpointsPanel));
+        const QString shown = window.viewpointsPanel->details()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("1 of the 1 objects this viewpoint names are not in "
+                                               "the project.")),
+            qPrintable(shown));
     }
 
     // The main menu opens the project's scripts; a run shows its result, a throwing script
@@ -512,6 +603,105 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
             QStringLiteral("No objects selected.")));
+    }
+
+    // The section tool of the header cuts the view with a plane the user places, flips and
+    // turns; switched off, nothing is cut.
+    void sectionToolCutsTheView()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        window.findChild<QToolButton*>(QStringLiteral("toolButtonSection"))->click();
+        SectionWidget* section = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<SectionWidget*>(top))
+                section = found;
+        }
+        QVERIFY(section && section->isVisible());
+        QVERIFY(!view->getOptions().hasActiveClipPlane());
+        section->positionSlider()->setValue(250);
+        section->sectionSwitch()->setChecked(true);
+        const geometry3D::BoundingBox box = view->getBoundingBox();
+        const double z = box.minZ + 0.25 * (box.maxZ - box.minZ);
+        QCOMPARE(section->position(), z);
+        QVERIFY(view->isPointClipped(geometry3D::Point(0, 0, z + 0.1)));
+        QVERIFY(!view->isPointClipped(geometry3D::Point(0, 0, z - 0.1)));
+        section->flipSwitch()->setChecked(true);
+        QVERIFY(!view->isPointClipped(geometry3D::Point(0, 0, z + 0.1)));
+        QVERIFY(view->isPointClipped(geometry3D::Point(0, 0, z - 0.1)));
+        section->axisChoice()->setCurrentIndex(SectionWidget::AxisX);
+        const double x = box.minX + 0.25 * (box.maxX - box.minX);
+        QVERIFY(view->isPointClipped(geometry3D::Point(x - 0.1, 0, z + 5)));
+        QVERIFY(!view->isPointClipped(geometry3D::Point(x + 0.1, 0, z + 5)));
+        section->sectionSwitch()->setChecked(false);
+        QVERIFY(!view->getOptions().hasActiveClipPlane());
+        section->close();
+    }
+
+    // The transform panel moves the root container that holds a selected object.
+    void transformTargetsHoldTheSelection()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* top = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            domain->findContainer(model->getID(), QStringLiteral("top")));
+        QVERIFY(top);
+        auto* storey = new domainGeometry3D::GeometricContainer(
+            top, QStringLiteral("st"), QStringLiteral("Storey"));
+        auto* wall
+            = new domainGeometry3D::Surface(storey, QStringLiteral("w1"), QStringLiteral("Wall"));
+        model->getRepository()->addObject(storey);
+        model->getRepository()->addObject(wall);
+        domainGeometry3D::Project* geometry = domain->getProject();
+        using Targets = QList<domainGeometry3D::GeometricContainer*>;
+        QCOMPARE(transformTargets(geometry, {wall}), Targets({top}));
+        QCOMPARE(transformTargets(geometry, {top}), Targets({top}));
+        QCOMPARE(transformTargets(geometry, {}), Targets());
+    }
+
+    // Picking objects for the object table or a clash set keeps that panel in place.
+    void pickingPanelsStayWhileObjectsAreSelected_data()
+    {
+        QTest::addColumn<bool>("clash");
+        QTest::newRow("object table") << false;
+        QTest::newRow("clash panel") << true;
+    }
+
+    void pickingPanelsStayWhileObjectsAreSelected()
+    {
+        QFETCH(bool, clash);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* wall = new domainGeometry3D::Surface(
+            domain->findContainer(model->getID(), QStringLiteral("top")), QStringLiteral("w1"),
+            QStringLiteral("Front wall"));
+        wall->setTriangles(
+            {geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0), geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        model->getRepository()->addObject(wall);
+        if (clash)
+            window.onClashDetectionClicked();
+        else
+            window.onObjectTableClicked();
+        settle();
+        QWidget* panel = clash ? static_cast<QWidget*>(window.clashPanel)
+                               : static_cast<QWidget*>(window.objectTablePanel);
+        QVERIFY(panel);
+        QCOMPARE(window.currentSidePage(), panel);
+        domain->getProject()->setSelected(wall, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        settle();
+        QCOMPARE(window.currentSidePage(), panel);
     }
 
     void theMainMenuReachesTheNotesPage()

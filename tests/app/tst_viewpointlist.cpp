@@ -3,8 +3,10 @@
 #include <velmarApp/viewpointlistmodel.h>
 #include <velmarApp/viewpointslistwidget.h>
 
+#include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglwidget.h>
+#include <xqtglData/viewpointstatus.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -16,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -75,6 +78,31 @@ class TestViewpointList : public QObject
 private slots:
     void initTestCase() { QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software); }
     void init() { testSupport::resetSingletons(); }
+
+    // The details of a viewpoint give its description and its topic's comments with their
+    // authors and statuses; a row outside the list has none.
+    void detailsShowTheTopicsComments()
+    {
+        ViewpointFixture fixture;
+        int row = fixture.names().indexOf(QStringLiteral("B"));
+        xqtgl::xQGLView* b = fixture.list.viewpoint(row);
+        xqtgl::ViewpointStatus status;
+        status.assignedBy = QStringLiteral("Ann <site>");
+        status.verbalStatus = QStringLiteral("Open");
+        status.comment = QStringLiteral("Move the duct\nby 20 cm");
+        b->getViewpointData(true)->addStatus(status, false);
+        QTextDocument page;
+        page.setHtml(fixture.list.details(row));
+        const QString text = page.toPlainText();
+        for (const char* part : {"short-----long part", "Comments", "Ann <site>", "Open",
+                 "Move the duct\nby 20 cm", "tester"})
+            QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+        QVERIFY(fixture.list.details(99).isEmpty());
+        QSignalSpy current(&fixture.list, &ViewpointListModel::currentViewpointChanged);
+        fixture.list.showViewpoint(row);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.first().first().toInt(), row);
+    }
 
     void rowsFollowTheViewpointModel()
     {

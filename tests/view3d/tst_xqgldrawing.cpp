@@ -102,19 +102,19 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("short") << Point(0, 0, 0) << Point(3, 4, 0) << false << false
-                               << " [ 5.00 ] ";
+                               << " [ 5.00 m ] ";
         QTest::newRow("long, vertical")
             << Point(0, 0, 10) << Point(0, 0, 0) << true << false
-            << QString(" [ 10.00 ] \n [ dx 0.00 / dy 0.00 / dz 10.00 / ") + QChar(0x2222)
+            << QString(" [ 10.00 m ] \n [ dx 0.00 / dy 0.00 / dz 10.00 / ") + QChar(0x2222)
                 + QString::fromUtf8(" 90.00\u00b0] ");
         QTest::newRow("long, tiny distance has no angle")
             << Point(0, 0, 0.03) << Point(0, 0, 0) << true << false
-            << " [ 0.03 ] \n [ dx 0.00 / dy 0.00 / dz 0.03 ] ";
+            << " [ 0.03 m ] \n [ dx 0.00 / dy 0.00 / dz 0.03 ] ";
         QTest::newRow("long, coincident points")
             << Point(1, 1, 1) << Point(1, 1, 1) << true << false
-            << " [ 0.00 ] \n [ dx 0.00 / dy 0.00 / dz 0.00 ] ";
+            << " [ 0.00 m ] \n [ dx 0.00 / dy 0.00 / dz 0.00 ] ";
         QTest::newRow("long, horizontal") << Point(3, 4, 2) << Point(0, 0, 0) << true << true
-                                          << " [ 5.39 ] \n [ dh 5.00 / dz 2.00 ] ";
+                                          << " [ 5.39 m ] \n [ dh 5.00 / dz 2.00 ] ";
     }
 
     void measureLabelText()

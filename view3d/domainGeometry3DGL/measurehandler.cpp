@@ -1176,8 +1176,8 @@ void MeasureHandler::drawEdgeGuide(
     drawSegment(painter, end, point, pen);
     const int decimals = view->getOptions().decimalPlaces();
     const QString texts[2]
-        = {QStringLiteral("d = %L1").arg(geometry3D::distance(start, point), 0, 'f', decimals),
-            QStringLiteral("d = %L1").arg(geometry3D::distance(end, point), 0, 'f', decimals)};
+        = {QStringLiteral("d = %L1 m").arg(geometry3D::distance(start, point), 0, 'f', decimals),
+            QStringLiteral("d = %L1 m").arg(geometry3D::distance(end, point), 0, 'f', decimals)};
     bool inFront[2] = {false, false};
     const QPoint middles[2] = {view->worldToScreenClipped((start + point) * 0.5, &inFront[0]),
         view->worldToScreenClipped((end + point) * 0.5, &inFront[1])};

@@ -39,6 +39,13 @@ namespace {
 constexpr double million = 1000000.0;
 const QString notShown = QStringLiteral("...");
 
+QString noTargetText()
+{
+    return ScaleTranslateRotateWidget::tr(
+        "Nothing to move: select an object in the view, then open the panel again. It moves "
+        "the part of the model (root container) that holds the object.");
+}
+
 qint64 toMillionths(double value)
 {
     return qint64(std::llround(value * million));
@@ -125,8 +132,9 @@ void ScaleTranslateRotateWidget::buildControls()
         this);
     header->setObjectName(QStringLiteral("labelHeader"));
     layout->addWidget(header);
-    m_rootContainers = new QLabel(tr("TextLabel"), this);
+    m_rootContainers = new QLabel(noTargetText(), this);
     m_rootContainers->setObjectName(QStringLiteral("labelRC"));
+    m_rootContainers->setWordWrap(true);
     layout->addWidget(m_rootContainers);
 
     const auto makeField = [this](int input, const char* name) {
@@ -161,6 +169,7 @@ void ScaleTranslateRotateWidget::buildControls()
     m_lockScaling->setObjectName(QStringLiteral("toolButtonLockScaling"));
     m_lockScaling->setCheckable(true);
     m_lockScaling->setChecked(true);
+    m_lockScaling->setText(tr("Uniform"));
     m_lockScaling->setToolTip(tr("Uniform scaling on/off"));
     connect(m_lockScaling, &QToolButton::clicked, this, &ScaleTranslateRotateWidget::lockScaling);
     scale->addWidget(m_lockScaling, 0, 2, 3, 1);
@@ -221,6 +230,7 @@ void ScaleTranslateRotateWidget::buildControls()
     }
     m_copyRotation = new QToolButton(this);
     m_copyRotation->setObjectName(QStringLiteral("toolButtonCopyFromDimensionsPRot"));
+    m_copyRotation->setText(tr("Copy Last Point"));
     m_copyRotation->setToolTip(tr("Copy Last Point from Dimensions"));
     connect(m_copyRotation, &QToolButton::clicked, this,
         &ScaleTranslateRotateWidget::copyRotationPoint);
@@ -317,6 +327,7 @@ void ScaleTranslateRotateWidget::setTargets(
     if (!project || targets.isEmpty()) {
         m_targets.clear();
         updateFields();
+        m_rootContainers->setText(noTargetText());
         return;
     }
     m_targets = targets;
@@ -326,9 +337,11 @@ void ScaleTranslateRotateWidget::setTargets(
     }
     collectValues();
     updateFields();
-    m_rootContainers->setText(targets.size() == 1
-            ? tr("1 Root Container selected")
-            : tr("%1 Root Containers selected").arg(targets.size()));
+    QStringList names;
+    for (GeometricContainer* target : targets)
+        names.append(target->getName());
+    m_rootContainers->setText(tr("Moves %n root container(s): %1", nullptr, targets.size())
+                                  .arg(names.join(QStringLiteral(", "))));
     m_apply->setEnabled(hasPendingChanges());
 }
 

@@ -75,25 +75,25 @@ QString measureLabelText(const geometry3D::Point& world1, const geometry3D::Poin
     const int n = options.decimalPlaces();
     const double d = world1.distance(world2);
     if (!longForm)
-        return QStringLiteral(" [ %L1 ] ").arg(d, 0, 'f', n);
+        return QStringLiteral(" [ %L1 m ] ").arg(d, 0, 'f', n);
     const double dx = world1.x - world2.x;
     const double dy = world1.y - world2.y;
     const double dz = world1.z - world2.z;
     if (options.horizontal()) {
-        return QStringLiteral(" [ %L1 ] \n [ dh %L2 / dz %L3 ] ")
+        return QStringLiteral(" [ %L1 m ] \n [ dh %L2 / dz %L3 ] ")
             .arg(d, 0, 'f', n)
             .arg(std::sqrt(dx * dx + dy * dy), 0, 'f', n)
             .arg(dz, 0, 'f', n);
     }
     if (d <= 0.05) {
-        return QStringLiteral(" [ %L1 ] \n [ dx %L2 / dy %L3 / dz %L4 ] ")
+        return QStringLiteral(" [ %L1 m ] \n [ dx %L2 / dy %L3 / dz %L4 ] ")
             .arg(d, 0, 'f', n)
             .arg(dx, 0, 'f', n)
             .arg(dy, 0, 'f', n)
             .arg(dz, 0, 'f', n);
     }
     const double angle = std::abs(std::asin(dz / d)) * degreesPerRadian;
-    return (QStringLiteral(" [ %L1 ] \n [ dx %L2 / dy %L3 / dz %L4 / ") + QChar(0x2222)
+    return (QStringLiteral(" [ %L1 m ] \n [ dx %L2 / dy %L3 / dz %L4 / ") + QChar(0x2222)
         + QStringLiteral(" %L5\u00b0] "))
         .arg(d, 0, 'f', n)
         .arg(dx, 0, 'f', n)

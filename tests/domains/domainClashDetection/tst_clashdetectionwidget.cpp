@@ -27,8 +27,10 @@
 #include <model/idmapping.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <model/patternlists.h>
 #include <model/repository.h>
 
+#include <modelGui/filterwidgets.h>
 #include <modelTestSupport/testglobalproject.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -44,7 +46,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QToolBox>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -170,22 +174,89 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
 
+    // A run goes into a selected container outside runs; a run selected gets a box saying so,
+    // nothing selected puts the run into the first model.
     void runsNeedAContainerOutsideRuns()
     {
         PanelSite site;
+        site.select(site.run);
         site.panel->onCreateRunClicked();
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Create Clash Run"}));
         QVERIFY(site.prompts.askedTexts().first().startsWith(
             QStringLiteral("No or wrong parent(s) selected!")));
-        site.select(site.run);
-        site.panel->onCreateRunClicked();
-        QCOMPARE(site.prompts.askedTitles().size(), 2);
         site.select(site.model->getRoot());
         site.panel->onCreateRunClicked();
         QCOMPARE(site.model->getRoot()->childCount(), 2);
         QCOMPARE(site.model->getRoot()->childAt(1)->getObject()->getName(),
             QStringLiteral("newClashRun"));
-        QCOMPARE(site.prompts.unexpectedPrompts(), 2);
+        site.panel->treeView()->selectionModel()->clearSelection();
+        site.panel->onCreateRunClicked();
+        QCOMPARE(site.model->getRoot()->childCount(), 3);
+        QCOMPARE(site.clash->getRootContainer()->childCount(), 1);
+        QCOMPARE(site.prompts.unexpectedPrompts(), 1);
+    }
+
+    // On an empty tree "New Run" makes the first run in one step: a model named for the user
+    // comes with it, and the editor shows the new run's sets.
+    void firstRunInOneStep()
+    {
+        testSupport::ScriptedPrompts prompts;
+        basicGui::IPromptService* previous = basicGui::setPromptService(&prompts);
+        modelTestSupport::TestGlobalProject global;
+        NoGeometryDomain domain;
+        domainClashDetection::ClashDetectionProject clash(&global, &domain);
+        global.addProject(&clash);
+        {
+            ClashDetectionWidget panel(&clash);
+            panel.onCreateRunClicked();
+            QCOMPARE(prompts.askedTitles(), QStringList());
+            QCOMPARE(clash.getRootContainer()->childCount(), 1);
+            auto* root = dynamic_cast<model::IContainer*>(clash.getRootContainer()->childAt(0));
+            QCOMPARE(root->childAt(0)->getObject()->getName(), QStringLiteral("newClashRun"));
+            QCOMPARE(clash.getRootContainer()->childAt(0)->getObject()->getName(),
+                QStringLiteral("Clash Model"));
+            auto* run = dynamic_cast<ClashDetectionRun*>(root->childAt(0));
+            QCOMPARE(panel.detailsWidget()->getRun(), run);
+            QCOMPARE(panel.detailsWidget()->currentPage(), 1);
+            QCOMPARE(panel.getSelectedObjects(false), QSet<model::IContainerObject*>({run}));
+            panel.onCreateModelClicked();
+            QCOMPARE(clash.getRootContainer()->childAt(1)->getObject()->getName(),
+                QStringLiteral("Clash Model 2"));
+        }
+        basicGui::setPromptService(previous);
+    }
+
+    // In a side panel of 400 pixels every button of the panel and of its editor shows its
+    // whole text, and the tree has the panel's width.
+    void panelFitsASidePanel()
+    {
+        PanelSite site;
+        QFont font = site.panel->font();
+        font.setPixelSize(12);
+        site.panel->setFont(font);
+        site.panel->detailsWidget()->setObject(site.run);
+        site.panel->resize(400, 900);
+        site.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(site.panel.get()));
+        QVERIFY2(site.panel->minimumSizeHint().width() <= 400,
+            qPrintable(QString::number(site.panel->minimumSizeHint().width())));
+        QCOMPARE(site.panel->width(), 400);
+        for (QPushButton* button : site.panel->findChildren<QPushButton*>()) {
+            if (button->isVisibleTo(site.panel.get()) && button->window() == site.panel.get())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        }
+        QVERIFY(site.panel->treeView()->width() > 300);
+    }
+
+    // The run log keeps its lines apart.
+    void outputKeepsItsLines()
+    {
+        PanelSite site;
+        site.panel->message(QStringLiteral("Preparing data ... &nbsp;0 secs<br/>"));
+        site.panel->message(QStringLiteral("12 pairs<br>"));
+        site.panel->message(QStringLiteral("done"));
+        QCOMPARE(
+            site.panel->outputText(), QStringLiteral("Preparing data ...  0 secs\n12 pairs\ndone"));
     }
 
     // Containers go into runs and containers only; without one a box says so.
@@ -244,9 +315,15 @@ private slots:
         // The calculation reset the tree and with it the selection.
         site.select(site.run);
         site.model->getMetaData().clearModified();
+        site.panel->detailsWidget()->setObject(site.results().first());
         site.panel->setStatus(4);
         QCOMPARE(site.results().first()->status, 4);
         QVERIFY(site.model->getMetaData().isModified());
+        // The tree and the result page show the new status.
+        const QModelIndex row
+            = site.clash->getObjectHierarchy()->createIndexForObject(0, site.results().first());
+        QCOMPARE(row.data(Qt::DecorationRole).value<QColor>(), domainQA::getResultStatusColor(4));
+        QVERIFY(site.panel->detailsWidget()->infoHtml().contains(QStringLiteral("Critical")));
         site.panel->onSetSelectedClashRunsInactive();
         QVERIFY(!site.run->isActive());
         site.panel->calcSelectedRuns();
@@ -328,6 +405,40 @@ private slots:
             site.run->getRightFilters().index(0, model::FilterListModel::ColumnPattern),
             QStringLiteral("Wall*"));
         QCOMPARE(site.run->getState(), 2);
+    }
+
+    // A set is built from property values in its filter window: a rule added with the
+    // window's button keeps only the objects of one IFC type.
+    void aSetFromPropertyValues()
+    {
+        PanelSite site;
+        site.attachView();
+        for (domainGeometry3D::Surface* wall : {site.left, site.other})
+            site.geometry->setObjectPropertyValue(wall->getID(), QStringLiteral("ifcType"),
+                model::DataTypeString, QStringLiteral("IfcWall"), true);
+        site.geometry->setObjectPropertyValue(site.right->getID(), QStringLiteral("ifcType"),
+            model::DataTypeString, QStringLiteral("IfcSlab"), true);
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(site.run);
+        editor->onRemoveAllLeftElementsClicked();
+        editor->onShowFilterListLeft();
+        modelGui::FilterListWidget* window = editor->leftFilterList();
+        QVERIFY(window->isVisible());
+        auto* add = window->findChild<QToolButton*>(QStringLiteral("addFilter"));
+        QVERIFY(add);
+        add->click();
+        model::FilterListModel& filters = site.run->getLeftFilters();
+        QCOMPARE(filters.rowCount(), 1);
+        filters.setData(
+            filters.index(0, model::FilterListModel::ColumnName), QStringLiteral("ifcType"));
+        filters.setData(
+            filters.index(0, model::FilterListModel::ColumnPattern), QStringLiteral("IfcWall"));
+        editor->onShowLeftElementClicked();
+        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("2 elements in left set."));
+        QCOMPARE(site.geometry->isVisible(site.left), 1);
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.geometry->isVisible(site.right), -1);
+        window->close();
     }
 
     // A run deleted behind the editor's back (its model removed elsewhere) leaves the editor,
@@ -504,6 +615,7 @@ private slots:
         site.attachView();
         domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
         editor->setObject(site.run);
+        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("1 entry"));
         QCOMPARE(editor->leftSetView()->model()->rowCount(), 1);
         site.geometry->setSelected(site.group, true);
         site.geometry->setSelected(site.inner, true);
@@ -518,6 +630,15 @@ private slots:
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         editor->onRemoveLeftElementClicked();
         QCOMPARE(site.run->getLeftRoot()->childCount(), 2);
+
+        // Adding with nothing selected says what to do.
+        site.geometry->setSelected(site.group, false);
+        site.geometry->setSelected(site.inner, false);
+        editor->onAddRightElementClicked();
+        QVERIFY(editor->rightSetLabel()->text().startsWith(QStringLiteral("Nothing selected")));
+        QCOMPARE(site.run->getRightRoot()->childCount(), 1);
+        QCOMPARE(editor->leftSetHeading()->text(), QStringLiteral("<b>Left set (A)</b>"));
+        QCOMPARE(editor->rightSetHeading()->text(), QStringLiteral("<b>Right set (B)</b>"));
 
         editor->onShowRightElementClicked();
         QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("1 elements in right set."));
@@ -635,6 +756,37 @@ private slots:
         QCOMPARE(painter->linesByColour().keys(), QStringList({resolved}));
         QCOMPARE(painter->boxesByColour().keys(), QStringList({resolved}));
         QCOMPARE(painter->shownResults().size(), 1);
+    }
+
+    // A result's page names both objects with their types, its kind, status, size and place,
+    // and its button shows it in the view.
+    void resultPageDescribesTheClash()
+    {
+        PanelSite site;
+        site.attachView();
+        site.geometry->setObjectPropertyValue(site.left->getID(), QStringLiteral("ifcType"),
+            model::DataTypeString, QStringLiteral("IfcWall"), true);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* result = site.results().first();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(result);
+        QTextDocument page;
+        page.setHtml(editor->infoHtml());
+        const QString text = page.toPlainText().simplified();
+        for (const QString& part : {QStringLiteral("Kind Clash"), QStringLiteral("Status"),
+                 QStringLiteral("New"), QStringLiteral("Left Object Left (IfcWall)"),
+                 QStringLiteral("Right Object Right"), QStringLiteral("Intersection length"),
+                 QStringLiteral("Depth of the box overlap 0.500 m"),
+                 QStringLiteral("Location x 0.750, y 0.750, z 0.750")})
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
+        auto* show = editor->findChild<QPushButton*>(QStringLiteral("showResult"));
+        QVERIFY(show && show->isVisibleTo(editor));
+        show->click();
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+        QCOMPARE(
+            site.panel->clashPainter()->shownResults(), QSet<ClashDetectionResultItem*>({result}));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
     }
 
     // Closing a project takes every painter out of the view without a reset: the display held

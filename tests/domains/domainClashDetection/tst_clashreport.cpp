@@ -107,7 +107,7 @@ private slots:
         const domainClashDetectionGui::ReportTemplates item
             = domainClashDetectionGui::loadReportTemplates(QStringLiteral("/nowhere"),
                 QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
-        QVERIFY(item.page.startsWith(QStringLiteral("[[ITEMLIST]]")));
+        QVERIFY(item.page.startsWith(QStringLiteral("[[SUMMARY]][[PAGEBREAK]][[ITEMLIST]]")));
         QVERIFY(item.item.contains(QStringLiteral("[[PAGEBREAK]]")));
         testSupport::TempFolder folder;
         folder.writeFile(QStringLiteral("P.templates/cd/cdPrintTemplateItemView.Page.html"), "own");
@@ -118,6 +118,26 @@ private slots:
         QVERIFY(domainClashDetectionGui::loadReportTemplates(
             folder.path(), QStringLiteral("P"), QStringLiteral("none"))
                     .item.isEmpty());
+    }
+
+    // The summary counts the items by status, kind and run, in the order they first come.
+    void summaryCountsTheItems()
+    {
+        ReportSite site;
+        site.loose->status = 2;
+        site.loose->resultType = 2;
+        site.result->resultType = 6;
+        auto* third = new ClashDetectionResultItem(site.run, QStringLiteral("r3"), QString());
+        third->status = 5;
+        third->resultType = 2;
+        site.model->getRepository()->addObject(third);
+        QTextDocument document;
+        document.setHtml(ClashReportWriter::summaryHtml({site.result, site.loose, third}));
+        const QString text = document.toPlainText().simplified();
+        QVERIFY2(
+            text.contains(QStringLiteral("Results 3 By status Open 2 Resolved 1 By kind "
+                                         "DistanceFail 1 Clash 2 By run Walls & <Ducts> 2 ./. 1")),
+            qPrintable(text));
     }
 
     // A cancel before an item leaves it and every later item out; the items before stay.
@@ -192,6 +212,39 @@ private slots:
             2000);
         QCOMPARE(outcome, 0);
         QCOMPARE(testSupport::readFile(file), QByteArray("former report"));
+    }
+
+    // The built-in item view reads in English: a summary page, then one page per item and no
+    // blank page after the last.
+    void itemViewHasASummaryAndNoBlankPage()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        ReportSite site;
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("report.pdf"));
+        const auto templates = domainClashDetectionGui::loadReportTemplates(
+            folder.path(), QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
+        QVERIFY(writer.writePdf(file, templates, {site.result, site.loose}, {}));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QStringList pages
+            = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+        // Every page ends with a form feed.
+        QCOMPARE(pages.takeLast(), QString());
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages.at(0).contains(QStringLiteral("Summary")), qPrintable(pages.at(0)));
+        QVERIFY(pages.at(1).contains(QStringLiteral("1 . ")));
+        QVERIFY(pages.at(2).contains(QStringLiteral("2 . Loose")));
+        for (const QString& page : qAsConst(pages))
+            QVERIFY(!page.trimmed().isEmpty());
+        const QString all = pages.join(QLatin1Char('\n'));
+        for (const char* word : {"Created", "Comment", "Status", "Objects"})
+            QVERIFY2(all.contains(QLatin1String(word)), word);
+        for (const char* word : {"Erzeugt", "Kommentar", "Objekte"})
+            QVERIFY2(!all.contains(QLatin1String(word)), word);
     }
 };
 

@@ -23,6 +23,7 @@ void ScriptedPrompts::clear()
     m_answers.clear();
     m_titles.clear();
     m_texts.clear();
+    m_proposedSaveNames.clear();
     m_unexpected = 0;
 }
 
@@ -63,8 +64,9 @@ QStringList ScriptedPrompts::openFileNames(
 }
 
 QString ScriptedPrompts::saveFileName(
-    QWidget*, const QString& caption, const QString&, const QString&, QString*)
+    QWidget*, const QString& caption, const QString& dir, const QString&, QString*)
 {
+    m_proposedSaveNames.append(dir);
     return take(caption, QString()).toString();
 }
 

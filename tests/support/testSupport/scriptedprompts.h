@@ -30,6 +30,8 @@ public:
 
     const QStringList& askedTitles() const { return m_titles; }
     const QStringList& askedTexts() const { return m_texts; }
+    // The folder or file name that each save-file dialog proposed, in order.
+    const QStringList& proposedSaveNames() const { return m_proposedSaveNames; }
     int unexpectedPrompts() const { return m_unexpected; }
     int pendingAnswers() const { return m_answers.size(); }
     void clear();
@@ -67,6 +69,7 @@ private:
     QQueue<QVariant> m_answers;
     QStringList m_titles;
     QStringList m_texts;
+    QStringList m_proposedSaveNames;
     int m_unexpected = 0;
 };
 

@@ -166,19 +166,19 @@ private slots:
         QTest::addColumn<bool>("triangulated");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("two points") << QVector<Point> {Point(0, -2, -1), Point(0, 0, -1)} << false
-                                    << QStringList {"[ 2.00 ]"};
+                                    << QStringList {"[ 2.00 m ]"};
         QTest::newRow("open chain")
             << QVector<Point> {Point(0, -2, -1), Point(0, 0, -1), Point(0, 0, 2)} << false
-            << QStringList {"[ 2.00 ]", "[ 3.00 ]", "< 90.00\u00b0", "L = 5.00 m"};
+            << QStringList {"[ 2.00 m ]", "[ 3.00 m ]", "< 90.00\u00b0", "L = 5.00 m"};
         QTest::newRow("triangle") << QVector<Point> {Point(0, 0, 0), Point(0, 3, 0), Point(0, 0, 4)}
                                   << true
-                                  << QStringList {"[ 3.00 ]", "< 90.00\u00b0", "[ 5.00 ]",
-                                         "< 53.13\u00b0", "[ 4.00 ]", "< 36.87\u00b0",
+                                  << QStringList {"[ 3.00 m ]", "< 90.00\u00b0", "[ 5.00 m ]",
+                                         "< 53.13\u00b0", "[ 4.00 m ]", "< 36.87\u00b0",
                                          "L = 12.00 m, A = 6.00 m\u00b2"};
         QTest::newRow("small triangle")
             << QVector<Point> {Point(0, 0, 0), Point(0, 0.1, 0), Point(0, 0, 0.1)} << true
-            << QStringList {"[ 0.10 ]", "< 90.00\u00b0", "[ 0.14 ]", "< 45.00\u00b0", "[ 0.10 ]",
-                   "< 45.00\u00b0", "L = 0.24 m"};
+            << QStringList {"[ 0.10 m ]", "< 90.00\u00b0", "[ 0.14 m ]", "< 45.00\u00b0",
+                   "[ 0.10 m ]", "< 45.00\u00b0", "L = 0.24 m"};
         // The middle corner lies behind the eye: no edge reaches it, but the summary shows.
         QTest::newRow("corner behind the eye")
             << QVector<Point> {Point(0, -2, -1), Point(20, 0, -1), Point(0, 0, 2)} << false
@@ -210,10 +210,10 @@ private slots:
         // Lines come before dimensions; a horizontal dimension has the short label.
         const QStringList texts = paintedTexts(painter);
         QCOMPARE(texts.size(), 5);
-        QCOMPARE(texts.at(0), QStringLiteral("[ 2.00 ]"));
+        QCOMPARE(texts.at(0), QStringLiteral("[ 2.00 m ]"));
         QVERIFY2(texts.at(1).contains(QStringLiteral("dy -2.00")), qPrintable(texts.at(1)));
-        QCOMPARE(texts.at(2), QStringLiteral("[ 2.00 ]"));
-        QCOMPARE(texts.at(3), QStringLiteral("[ 2.00 ]"));
+        QCOMPARE(texts.at(2), QStringLiteral("[ 2.00 m ]"));
+        QCOMPARE(texts.at(3), QStringLiteral("[ 2.00 m ]"));
         QVERIFY2(texts.at(4).contains(QStringLiteral("dz -2.00")), qPrintable(texts.at(4)));
 
         painter.clear();
