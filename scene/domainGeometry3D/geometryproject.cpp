@@ -544,7 +544,24 @@ void Project::removeObjectsFromStructures(const QList<model::Element*>& objects)
     m_wireModeSchemaModel->removeElements(objects);
     releaseProxyTargets(objects);
     m_cuttingObjectsModel->removeObjects(objects);
-    emit objectsReleased();
+    tellReleaseListeners();
+}
+
+void Project::setReleaseListener(const QObject* owner, std::function<void()> listener)
+{
+    m_releaseListeners.insert(owner, std::move(listener));
+}
+
+void Project::removeReleaseListener(const QObject* owner)
+{
+    m_releaseListeners.remove(owner);
+}
+
+void Project::tellReleaseListeners()
+{
+    const QList<std::function<void()>> listeners = m_releaseListeners.values();
+    for (const std::function<void()>& listener : listeners)
+        listener();
 }
 
 void Project::onModelCleared(Model* model)
@@ -643,7 +660,7 @@ void Project::reset()
     deleteCoordSchemas();
     m_coordSchemasModified = false;
     m_cuttingObjectsModel->clear();
-    emit objectsReleased();
+    tellReleaseListeners();
     detachModelRoots();
     m_projectStructureHierarchy->clear();
     m_selectionSets->getRoot()->deleteChildren();

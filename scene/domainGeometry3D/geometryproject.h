@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QHash>
+
+#include <functional>
+
 #include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/painteroptions.h>
 
@@ -152,6 +156,11 @@ public:
     // Kept for the status queries; the project navigator connects the view itself.
     void setView(xqtgl::xQGLWidget* view, xqtgl::xQGLWidgetOptions* viewOptions);
     xqtgl::xQGLWidget* getView() const { return m_view; }
+    // Listeners told at the end of deleteObjects and of reset, so that an interaction tool of
+    // the view that holds objects of this project (the cutting tool) lets them go. One per
+    // owner, which removes it before it goes.
+    void setReleaseListener(const QObject* owner, std::function<void()> listener);
+    void removeReleaseListener(const QObject* owner);
     xqtgl::xQGLWidgetOptions* getViewOptions() const { return m_viewOptions; }
     // The scene reads its drawing and selection options here.
     const domainGeometry3DGL::PainterOptions& getPainterOptions() const { return m_painterOptions; }
@@ -298,9 +307,6 @@ signals:
     void coordsTransformationApplied(domainGeometry3D::CoordTransformationSchema* schema);
     void workingSetChanged();
     void wireModeChanged();
-    // At the end of deleteObjects and of reset: an interaction tool of the view that holds
-    // objects of this project (the cutting tool, while it is the view's active one) lets them go.
-    void objectsReleased();
     void optionsChanged(const domainGeometry3DGL::PainterOptions& options);
 
 public slots:
@@ -342,6 +348,7 @@ private:
     void detachModelRoots();
     // The steps of a deletion after the models' own: schemes, working set, proxies, lines.
     void removeObjectsFromStructures(const QList<model::Element*>& objects);
+    void tellReleaseListeners();
     // Before a model empties its tree, the project and the scene forget every object below its
     // root as if it were deleted.
     void onModelCleared(Model* model);
@@ -353,6 +360,7 @@ private:
     ObjectHierarchyModel* m_projectStructureHierarchy = nullptr;
     GeometricContainer* m_workingSet = nullptr;
     xqtgl::xQGLWidget* m_view = nullptr;
+    QHash<const QObject*, std::function<void()>> m_releaseListeners;
     xqtgl::xQGLWidgetOptions* m_viewOptions = nullptr;
     qint32 m_sceneGroup = 0;
     domainGeometry3DGL::PainterOptions m_painterOptions;

@@ -97,7 +97,8 @@ CuttingPlaneHandler::CuttingPlaneHandler(xqtgl::xQGLWidget* widget,
     // Objects deleted from the project, or the project reset, leave the active tool holding
     // nothing of them.
     if (project) {
-        connect(project, &domainGeometry3D::Project::objectsReleased, this, [this] {
+        m_releaseSource = project;
+        project->setReleaseListener(this, [this] {
             if (this->widget() && this->widget()->getWidgetHandler() == this)
                 releaseObjects();
         });
@@ -137,6 +138,8 @@ CuttingPlaneHandler::CuttingPlaneHandler(xqtgl::xQGLWidget* widget,
 
 CuttingPlaneHandler::~CuttingPlaneHandler()
 {
+    if (m_releaseSource)
+        m_releaseSource->removeReleaseListener(this);
     m_throughPoint.reset();
     emit stopSearch();
     m_worker->stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "cuttingplanehandlerthread.h"
 
 #include <xqtgl/xqglcamera.h>
@@ -143,6 +145,8 @@ private:
     domainGeometry3D::CuttingLine* m_cuttingLine = nullptr;
     bool m_editing = false;
     domainGeometry3D::Project* m_project;
+    // The project whose deletions reach releaseObjects, while it lives.
+    QPointer<domainGeometry3D::Project> m_releaseSource;
     std::unique_ptr<CuttingPlaneHandlerThread> m_worker;
     bool m_grabbing = false;
 };
