@@ -6,6 +6,7 @@
 #include "datasheetwidget.h"
 #include "gpscameracontrol.h"
 #include "mainmenuwidget.h"
+#include "objecttablewidget.h"
 #include "projectlistwidget.h"
 #include "projectmenuwidget.h"
 #include "redlinesettingswidget.h"
@@ -13,7 +14,6 @@
 #include "saveviewpointwidget.h"
 #include "sensorcontrol.h"
 #include "theme.h"
-#include "objecttablewidget.h"
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
@@ -36,6 +36,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -50,7 +51,6 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QIcon>
 #include <QToolButton>
 #include <QWindow>
 
@@ -255,6 +255,8 @@ void velmarZenta::setupNotesPanel()
     notesPanel = new CommentsWidget(sidePanel);
     sidePanelLayout->addWidget(notesPanel);
     notesPanel->setProject(&navigator);
+    // Notes written in the editor are saved with the project, so leaving asks first.
+    connect(notesPanel, &CommentsWidget::notesEdited, this, [this] { viewpointsModified = true; });
 }
 
 void velmarZenta::ensureWebFormsPanel()
@@ -335,8 +337,7 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::onViewpointsClicked);
     connect(
         mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
-    connect(
-        mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
+    connect(mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
     connect(mainMenu->ui.toolButtonObjects, &QToolButton::clicked, this,
         &velmarZenta::onObjectTableClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);

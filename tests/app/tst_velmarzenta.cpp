@@ -45,12 +45,12 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFileInfo>
-#include <QLabel>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QSettings>
@@ -327,8 +327,8 @@ private slots:
         window.viewpointsPanel->ui.toolButtonImportBcf->click();
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(fixture.prompts.askedTitles(),
-            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints",
-                "BCF Import Viewpoints", "BCF Import Viewpoints"}));
+            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints", "BCF Import Viewpoints",
+                "BCF Import Viewpoints"}));
         const xqtgl::xQGLView* imported = viewpoints->getViewpointById(id);
         QVERIFY(imported);
         QCOMPARE(imported->name, QStringLiteral("Roof"));
@@ -344,7 +344,8 @@ private slots:
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
         scripts.clear();
-        scripts.appendScript(QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
+        scripts.appendScript(
+            QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
         scripts.appendScript(QStringLiteral("var a = 1;\nnoSuchCall();"), QStringLiteral("broken"));
         window.mainMenu->ui.toolButtonScripts->click();
         QVERIFY(window.scriptsWindow && window.scriptsWindow->isVisible());
@@ -356,6 +357,52 @@ private slots:
         QCOMPARE(window.scriptsWindow->console->toPlainText(),
             QStringLiteral("> api\nfunction\n> broken\nERROR\nuncaught exception at line 2\n"
                            ": ReferenceError: Can't find variable: noSuchCall"));
+    }
+
+    // An empty table says why Run cannot run; a script file added from the window runs and
+    // is the project's to save; the window opens over the 3D view.
+    void scriptsWindowAddsScriptFiles()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.getNavigator().getScriptingModel().clear();
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* scripts = window.scriptsWindow;
+        QVERIFY(scripts && scripts->isVisible());
+        const QRect view(
+            window.getGLWidget()->mapToGlobal(QPoint(0, 0)), window.getGLWidget()->size());
+        QVERIFY2(view.contains(scripts->geometry()),
+            qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6")
+                           .arg(scripts->x())
+                           .arg(scripts->y())
+                           .arg(view.x())
+                           .arg(view.y())
+                           .arg(view.width())
+                           .arg(view.height())));
+
+        scripts->runButton->click();
+        QVERIFY(scripts->console->toPlainText().contains(QStringLiteral("no scripts")));
+        QVERIFY(scripts->console->toPlainText().contains(scripts->addButton->text()));
+
+        const QString path = fixture.projects.filePath(QStringLiteral("Count walls.js"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("6 * 7");
+        }
+        QVERIFY(!window.isViewpointsModified());
+        fixture.prompts.enqueue(
+            QStringList {path, fixture.projects.filePath(QStringLiteral("none.js"))});
+        scripts->addButton->click();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(scripts->scriptList->model()->rowCount(), 1);
+        QCOMPARE(
+            scripts->scriptList->currentIndex().data().toString(), QStringLiteral("Count walls"));
+        QVERIFY(window.isViewpointsModified());
+        scripts->console->clear();
+        scripts->runButton->click();
+        QCOMPARE(scripts->console->toPlainText(), QStringLiteral("> Count walls\n42"));
     }
 
     void startToState2OnlyChangesTheState()

@@ -12,6 +12,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -86,7 +87,7 @@ const QString TableStart
                      "<tr bgcolor=\"#428ecc\"><td width=\"40\"></td>"
                      "<td width=\"40%\"><font color=\"#fff\">Property Name</font></td>"
                      "<td width=\"40%\"><font color=\"#fff\">Value</font></td>"
-                     "<td><font color=\"#fff\">Data Type</font></td>");
+                     "<td nowrap><font color=\"#fff\">Data Type</font></td>");
 
 QString header(bool equalLinks)
 {
@@ -105,7 +106,7 @@ QString differingHeader(int columns)
 QString row(int index, const QString& name, const QString& value, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td title=\"%2\">%2</td><td>%3</td><td>%4</td></tr>")
+        + QStringLiteral("<td>%1</td><td title=\"%2\">%2</td><td>%3</td><td nowrap>%4</td></tr>")
               .arg(index + 1)
               .arg(name, value, dataType);
 }
@@ -113,7 +114,7 @@ QString row(int index, const QString& name, const QString& value, const QString&
 QString differingRow(int index, const QString& name, const QString& text, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+        + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td nowrap>%4</td></tr>")
               .arg(index + 1)
               .arg(name, text, dataType);
 }
@@ -178,14 +179,14 @@ private slots:
         QCOMPARE(s.table(2, true),
             header(true)
                 + QStringLiteral("<tr><td>1</td><td title=\"Area\">Area</td><td>2.5000 [m2]</td>"
-                                 "<td>xs:double</td>")
+                                 "<td nowrap>xs:double</td>")
                 + EqualLinkStart + QStringLiteral("Area##xs:double") + EqualLinkEnd
                 + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"Storey\">"
-                                 "Storey</td><td>3</td><td>xs:int</td>")
+                                 "Storey</td><td>3</td><td nowrap>xs:int</td>")
                 + EqualLinkStart + QStringLiteral("Storey##xs:int") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
                 + QStringLiteral("<tr><td>1</td><td>Name</td><td>[north/south]</td>"
-                                 "<td>xs:string</td><td></td></tr></table>"));
+                                 "<td nowrap>xs:string</td><td></td></tr></table>"));
 
         QCOMPARE(s.table(2),
             header(false) + row(0, "Area", "2.5000 [m2]", "xs:double")
@@ -203,7 +204,7 @@ private slots:
         s.set(1, QStringLiteral(":lead"), model::DataTypeInt, 4);
 
         const QString cells
-            = QStringLiteral("<td title=\"%1\"> : %2</td><td>%3</td><td>xs:int</td>");
+            = QStringLiteral("<td title=\"%1\"> : %2</td><td>%3</td><td nowrap>xs:int</td>");
         QCOMPARE(s.table(1),
             header(false) + row(0, ":lead", "4", "xs:int") + groupRow("Geometry", 3)
                 + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td>")
@@ -227,12 +228,12 @@ private slots:
         QCOMPARE(html,
             header(false)
                 + QStringLiteral("<tr><td>1</td><td title=\"c\">alpha</td><td>3</td>"
-                                 "<td>xs:int</td></tr>")
+                                 "<td nowrap>xs:int</td></tr>")
                 + groupRow("Dims", 3)
                 + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"b\"> : Width</td>"
-                                 "<td>2</td><td>xs:int</td></tr>"
+                                 "<td>2</td><td nowrap>xs:int</td></tr>"
                                  "<tr><td>3</td><td title=\"a\">zeta</td><td>1</td>"
-                                 "<td>xs:int</td></tr></table>"));
+                                 "<td nowrap>xs:int</td></tr></table>"));
     }
 
     void filterKeepsTheNumbers()
@@ -289,6 +290,36 @@ private slots:
                                  << "true";
         QTest::newRow("date") << 8 << QVariant(QDate(2024, 3, 1)) << "C"
                               << "2024-03-01";
+        QTest::newRow("JSON list of points")
+            << 2 << QVariant("[[0.30000000000000004,1.2,-0.0],[12345678.900000001,2,3]]") << "C"
+            << "(0.3, 1.2, 0), (12345678.9, 2, 3)";
+        QTest::newRow("JSON list of names") << 2 << QVariant(" [\"a<b\", true] ") << "C"
+                                            << "a&lt;b, true";
+        QTest::newRow("brackets that are no JSON") << 2 << QVariant("[north/south]") << "C"
+                                                   << "[north/south]";
+    }
+
+    // What an object is comes before the rest, whatever the sorting.
+    void identityComesFirst_data()
+    {
+        QTest::addColumn<bool>("byDisplayName");
+        QTest::newRow("by key") << false;
+        QTest::newRow("by display name") << true;
+    }
+
+    void identityComesFirst()
+    {
+        QFETCH(bool, byDisplayName);
+        Selection s;
+        for (const char* name : {"Area", "Name", "Colour", "ifcType", "Description"})
+            s.set(1, QString::fromLatin1(name), model::DataTypeString, QStringLiteral("x"));
+        const QString html = s.project.getPropertiesHtml(
+            s.first(1), 10, byDisplayName, QString(), true, false, true);
+        QStringList order;
+        QRegularExpression title(QStringLiteral("title=\"([^\"]*)\""));
+        for (auto it = title.globalMatch(html); it.hasNext();)
+            order << it.next().captured(1);
+        QCOMPARE(order, (QStringList {"ifcType", "Name", "Description", "Area", "Colour"}));
     }
 
     void valueTexts()
@@ -338,22 +369,22 @@ private slots:
         QCOMPARE(s.table(2, true),
             header(true) + groupRow("&lt;i&gt;G&lt;/i&gt;", 4)
                 + QStringLiteral("<tr><td>1</td><td title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
-                                 " : Area\"'</td><td>7 [&lt;u&gt;]</td><td>xs:int</td>")
+                                 " : Area\"'</td><td>7 [&lt;u&gt;]</td><td nowrap>xs:int</td>")
                 + EqualLinkStart + QStringLiteral("&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;##xs:int")
                 + EqualLinkEnd
                 + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"")
                 + escapedImage + QStringLiteral("\">") + escapedImage
-                + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td>xs:string</td>")
+                + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td nowrap>xs:string</td>")
                 + EqualLinkStart + escapedImage + QStringLiteral("##xs:string") + EqualLinkEnd
                 + QStringLiteral("</tr><tr><td>3</td><td title=\"Doc\">Doc</td><td>"
                                  "<a href=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\" title=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\">http://x/?a=1&amp;b=\"2\"' onclick='y</a>"
-                                 "</td><td>xs:anyURI</td>")
+                                 "</td><td nowrap>xs:anyURI</td>")
                 + EqualLinkStart + QStringLiteral("Doc##xs:anyURI") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
                 + QStringLiteral("<tr><td>1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
-                                 "</td><td>xs:string</td><td></td></tr></table>"));
+                                 "</td><td nowrap>xs:string</td><td></td></tr></table>"));
     }
 
     // Shortening comes first, so the cut never splits an entity or a line break.

@@ -100,9 +100,13 @@ void xQGLWidget::selectAt(int x, int y, int width, int height, int mode, bool sh
     }
     const QVector<quint32> ids = readPickIds(x, y, width, height);
     if (m_sceneGraph) {
+        // A click picks the product it hits; a second one on the selected product picks the
+        // part under the pointer.
+        const bool part = single && mode == 0 && !shift
+            && m_sceneGraph->holdsSelectedComposite(ids.constData(), quint32(ids.size()));
         if (mode == 0)
             m_sceneGraph->applySelectionOperation(clearWholeSelection, 0);
-        m_sceneGraph->selectByIds(ids.constData(), quint32(ids.size()), mode, !shift);
+        m_sceneGraph->selectByIds(ids.constData(), quint32(ids.size()), mode, !shift && !part);
     }
     makeCurrent();
 }

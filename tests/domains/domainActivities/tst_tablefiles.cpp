@@ -35,19 +35,20 @@ QByteArray readAll(const QString& path)
 
 // The calendar file of a project whose default calendar is "std" and whose task t1 works on
 // the calendar "site", which has Monday 2026-03-02 off.
-const char* const CalendarGolden = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<calModel xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-    "  <defaultCal>\n"
-    "    <cal ID=\"std\" name=\"Standard\">\n"
-    "      <options dpm=\"20\" hpd=\"8\" std=\"08:00\" ftd=\"17:00\"/>\n"
-    "      <weekDays>\n"
-    "        <calDay date=\"\" comment=\"\">\n"
-    "          <workingTime>\n"
-    "            <tspan start=\"08:00:00\" end=\"12:00:00\" cmt=\"\"/>\n"
-    "            <tspan start=\"13:00:00\" end=\"17:00:00\" cmt=\"\"/>\n"
-    "          </workingTime>\n"
-    "        </calDay>\n"
-    "";
+const char* const CalendarGolden
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<calModel xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+      "  <defaultCal>\n"
+      "    <cal ID=\"std\" name=\"Standard\">\n"
+      "      <options dpm=\"20\" hpd=\"8\" std=\"08:00\" ftd=\"17:00\"/>\n"
+      "      <weekDays>\n"
+      "        <calDay date=\"\" comment=\"\">\n"
+      "          <workingTime>\n"
+      "            <tspan start=\"08:00:00\" end=\"12:00:00\" cmt=\"\"/>\n"
+      "            <tspan start=\"13:00:00\" end=\"17:00:00\" cmt=\"\"/>\n"
+      "          </workingTime>\n"
+      "        </calDay>\n"
+      "";
 
 } // namespace
 
@@ -97,8 +98,10 @@ private slots:
         QCOMPARE(read->getHoursPerDay(), 7.5);
         QCOMPARE(read->getWeekDay(5)->getTimeSpans().first().getComment(), QStringLiteral("night"));
         QCOMPARE(read->getWeekDay(5)->getWorkingMinutes(), 120);
-        QVERIFY(read->getCalendarDay(int(QDate(2026, 3, 2).toJulianDay()))->getTimeSpans().isEmpty());
-        QCOMPARE(g.project.getCalendarModel().getDefaultCalendar()->getName(), QStringLiteral("Standard"));
+        QVERIFY(
+            read->getCalendarDay(int(QDate(2026, 3, 2).toJulianDay()))->getTimeSpans().isEmpty());
+        QCOMPARE(g.project.getCalendarModel().getDefaultCalendar()->getName(),
+            QStringLiteral("Standard"));
         QCOMPARE(g.project.getCalendarModel().getCalendars().size(), 2);
         QVERIFY(!read->getWeekDay(0)->getDate().isValid());
         // A second reading gives its calendars new identifiers; its default calendar replaces
@@ -115,11 +118,12 @@ private slots:
         testSupport::TempFolder folder;
         const QString calendars = folder.writeFile(QStringLiteral("P.cal.xml"),
             "<calModel><calList><cal ID=\"c\" name=\"Five\"><options hpd=\"many\" std=\"eight\"/>\n"
-    "            <weekDays>"
-            + QByteArray("<calDay><workingTime><tspan start=\"08:00:00\" end=\"10:00:00\" cmt=\"\"/>"
-                         "<tspan start=\"09:00:00\" end=\"12:00:00\" cmt=\"\"/></workingTime></calDay>")
-                  .repeated(5)
-            + "</weekDays></cal></calList></calModel>");
+            "            <weekDays>"
+                + QByteArray(
+                    "<calDay><workingTime><tspan start=\"08:00:00\" end=\"10:00:00\" cmt=\"\"/>"
+                    "<tspan start=\"09:00:00\" end=\"12:00:00\" cmt=\"\"/></workingTime></calDay>")
+                      .repeated(5)
+                + "</weekDays></cal></calList></calModel>");
         QCOMPARE(domainActivities::readCalendarFile(calendars, f.project), 1);
         Calendar* five = f.project.getCalendarModel().findCalendar(QStringLiteral("c"));
         QVERIFY(five);
@@ -130,8 +134,9 @@ private slots:
         QVERIFY(five->getWeekDay(5)->getTimeSpans().isEmpty());
 
         const QString restrictions = folder.writeFile(QStringLiteral("P.restr.xml"),
-            "<taskRestrictions><restrList><restr ID=\"r\" name=\"R\" startDay=\"3\"><comment><![CDATA[a <b>]]></comment></restr>\n"
-    "            </restrList></taskRestrictions>");
+            "<taskRestrictions><restrList><restr ID=\"r\" name=\"R\" "
+            "startDay=\"3\"><comment><![CDATA[a <b>]]></comment></restr>\n"
+            "            </restrList></taskRestrictions>");
         QCOMPARE(domainActivities::readTaskRestrictionsFile(restrictions, f.project), 1);
         domainActivities::TaskRestrictions* restriction
             = f.project.getRestrictionsModel().findRestriction(QStringLiteral("r"));
@@ -143,7 +148,8 @@ private slots:
 
         const QString styles = folder.writeFile(QStringLiteral("P.vis.xml"),
             "<visConfig><tvList><tv ID=\"v\" name=\"V\"><state name=\"Before\" type=\"1\"/>"
-            "<state name=\"active\" type=\"3\" trans=\"0.5\" color=\"10   20 30\"/></tv></tvList></visConfig>");
+            "<state name=\"active\" type=\"3\" trans=\"0.5\" color=\"10   20 "
+            "30\"/></tv></tvList></visConfig>");
         QCOMPARE(domainActivities::readTaskVisualisationFile(styles, f.project), 1);
         domainActivities::TaskVisualisation* style
             = f.project.getVisualisationModel().findVisualisation(QStringLiteral("v"));
@@ -151,7 +157,9 @@ private slots:
         QCOMPARE(style->before.type, 0);
         QCOMPARE(style->active.colour, QColor(10, 20, 30));
         QCOMPARE(style->active.transparency, 0.5f);
-        QCOMPARE(domainActivities::readTaskVisualisationFile(folder.filePath(QStringLiteral("none.xml")), f.project), 0);
+        QCOMPARE(domainActivities::readTaskVisualisationFile(
+                     folder.filePath(QStringLiteral("none.xml")), f.project),
+            0);
     }
 
     // A damaged file keeps what came before the damage and is remembered, so that the next
@@ -160,12 +168,16 @@ private slots:
     {
         QTest::addColumn<int>("table");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("calendars") << int(CalendarTable)
-                                   << QByteArray("<calModel><calList><cal ID=\"c1\" name=\"A\"/><cal ID=\"c2\" name=\"B\"></calList>");
-        QTest::newRow("restrictions") << int(RestrictionsTable)
-                                      << QByteArray("<taskRestrictions><restrList><restr ID=\"c1\"/><restr ID=\"c2\"></restrList>");
-        QTest::newRow("styles") << int(StylesTable)
-                                << QByteArray("<visConfig><tvList><tv ID=\"c1\"/><tv ID=\"c2\"></tvList>");
+        QTest::newRow("calendars")
+            << int(CalendarTable)
+            << QByteArray("<calModel><calList><cal ID=\"c1\" name=\"A\"/><cal ID=\"c2\" "
+                          "name=\"B\"></calList>");
+        QTest::newRow("restrictions")
+            << int(RestrictionsTable)
+            << QByteArray(
+                   "<taskRestrictions><restrList><restr ID=\"c1\"/><restr ID=\"c2\"></restrList>");
+        QTest::newRow("styles") << int(
+            StylesTable) << QByteArray("<visConfig><tvList><tv ID=\"c1\"/><tv ID=\"c2\"></tvList>");
     }
     void damagedFilesAreReportedAndRemembered()
     {
@@ -216,6 +228,8 @@ private slots:
         f.project.options().setSimulationStep(0.5);
         f.project.options().setAnimationName(QStringLiteral("crane"));
         f.project.options().setTaskNumberingMode(0);
+        f.project.options().setStepsPerSecond(2.5);
+        f.project.options().setHideUnscheduledObjects(true);
         f.project.options().setFinishProperty(
             model::PropertyTypeKey(QStringLiteral("ActualFinish"), model::DataTypeDateTime));
         testSupport::TempFolder folder;
@@ -226,7 +240,10 @@ private slots:
         QCOMPARE(g.project.getOptions().getSimulationStep(), 0.5);
         QCOMPARE(g.project.getOptions().getAnimationName(), QStringLiteral("crane"));
         QCOMPARE(g.project.getOptions().getTaskNumberingMode(), 0);
-        QCOMPARE(g.project.getOptions().getFinishProperty().getName(), QStringLiteral("ActualFinish"));
+        QCOMPARE(g.project.getOptions().getStepsPerSecond(), 2.5);
+        QVERIFY(g.project.getOptions().getHideUnscheduledObjects());
+        QCOMPARE(
+            g.project.getOptions().getFinishProperty().getName(), QStringLiteral("ActualFinish"));
     }
 
     void activityOptionsTakeDefaultsForWhatIsMissing()
@@ -270,7 +287,8 @@ private slots:
         const QString moved = folder.filePath(QStringLiteral("Q"));
         QVERIFY(QDir().mkpath(moved));
         domainActivities::ExportConfiguration read;
-        QVERIFY(domainActivities::readExportConfiguration(configuration.configFilePath, moved, read));
+        QVERIFY(
+            domainActivities::readExportConfiguration(configuration.configFilePath, moved, read));
         QCOMPARE(read.idMappingPath, moved + QStringLiteral("/P.config/7/7.idMap.xml"));
         QCOMPARE(read.prjLogPath, moved + QStringLiteral("/P.log/"));
         QCOMPARE(read.exportPath, moved + QStringLiteral("/out/plan.mpp"));
@@ -299,7 +317,8 @@ private slots:
         const QString project = folder.filePath(QStringLiteral("P"));
         QVERIFY(QDir().mkpath(project));
         const QString file = folder.writeFile(QStringLiteral("P/x.cfg.xml"),
-            "<root><exportPath>" + path + "</exportPath><type>x</type><deleteTasks>yes</deleteTasks></root>");
+            "<root><exportPath>" + path
+                + "</exportPath><type>x</type><deleteTasks>yes</deleteTasks></root>");
         domainActivities::ExportConfiguration read;
         QString error;
         QVERIFY(!domainActivities::readExportConfiguration(file, project, read, &error));
@@ -331,20 +350,25 @@ private slots:
     void exportCarriesValuesAndLinksAcrossSchedules()
     {
         ScheduleProjectFixture f;
-        auto* other = new domainActivities::TaskModel(QStringLiteral("s2"), QStringLiteral("Other"));
+        auto* other
+            = new domainActivities::TaskModel(QStringLiteral("s2"), QStringLiteral("Other"));
         f.project.addModel(other);
         Task* a = f.add(nullptr, QStringLiteral("a"), 60);
-        Task* elsewhere = f.project.createTask(other->getRootTask(), QStringLiteral("x"), QStringLiteral("X"));
+        Task* elsewhere
+            = f.project.createTask(other->getRootTask(), QStringLiteral("x"), QStringLiteral("X"));
         f.project.getTaskRelation().addSuccessor(a, elsewhere, model::LagInfo(2, 1.0, 12));
-        f.project.setObjectPropertyValue(a->getID(), QStringLiteral("Cost"), model::DataTypeDouble, 12.5, true);
-        f.project.setObjectPropertyValue(f.root()->getID(), QStringLiteral("Cost"), model::DataTypeDouble, 99.0, true);
+        f.project.setObjectPropertyValue(
+            a->getID(), QStringLiteral("Cost"), model::DataTypeDouble, 12.5, true);
+        f.project.setObjectPropertyValue(
+            f.root()->getID(), QStringLiteral("Cost"), model::DataTypeDouble, 99.0, true);
         QByteArray bytes;
         QXmlStreamWriter writer(&bytes);
         writer.setAutoFormatting(true);
         writer.setAutoFormattingIndent(2);
         QVERIFY(domainActivities::exportTaskModelXml(f.project, f.model, writer, nullptr));
         QVERIFY2(bytes.contains("<ID k=\"1\" v=\"s1\"/>"), bytes.constData());
-        QVERIFY(bytes.contains("<task ID=\"2\" name=\"a\" wbs=\"1\" d=\"60\" dUnit=\"3\" aD=\"0\" bD=\"0\" mode=\"2\"/>"));
+        QVERIFY(bytes.contains("<task ID=\"2\" name=\"a\" wbs=\"1\" d=\"60\" dUnit=\"3\" aD=\"0\" "
+                               "bD=\"0\" mode=\"2\"/>"));
         QVERIFY(bytes.contains("<repository"));
         QVERIFY(bytes.contains("12.5"));
         QVERIFY(!bytes.contains("99"));
@@ -356,12 +380,12 @@ private slots:
         ScheduleProjectFixture f;
         Task* a = f.add(nullptr, QStringLiteral("a"), 0);
         Task* b = f.add(nullptr, QStringLiteral("b"), 0);
-        QXmlStreamReader reader(QByteArray(
-            "<linkSection>"
-            "<link pre=\"1\" suc=\"b\" type=\"FS\" lag=\"30\"/>"
-            "<link pre=\"b\" suc=\"a\" type=\"ss\" lag=\"5\"><lag type=\"1\" v=\"2\" unit=\"12\"/></link>"
-            "<link pre=\"a\" suc=\"later\" type=\"xx\" lag=\"7\"/>"
-            "</linkSection>"));
+        QXmlStreamReader reader(QByteArray("<linkSection>"
+                                           "<link pre=\"1\" suc=\"b\" type=\"FS\" lag=\"30\"/>"
+                                           "<link pre=\"b\" suc=\"a\" type=\"ss\" lag=\"5\"><lag "
+                                           "type=\"1\" v=\"2\" unit=\"12\"/></link>"
+                                           "<link pre=\"a\" suc=\"later\" type=\"xx\" lag=\"7\"/>"
+                                           "</linkSection>"));
         reader.readNextStartElement();
         model::IdMapping mapping;
         mapping.insert(QStringLiteral("1"), QStringLiteral("a"));
