@@ -276,7 +276,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         + QCoreApplication::translate("model::IProject", "Property Name")
         + QStringLiteral("</font></td>") + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Value") + QStringLiteral("</font></td>")
-        + QStringLiteral("<td nowrap><font color=\"#fff\">")
+        + QStringLiteral("<td style=\"white-space: nowrap\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Data Type")
         + QStringLiteral("</font></td>");
     if (equalLinks)
@@ -318,7 +318,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
             + QStringLiteral("</td>") + QStringLiteral("<td title=\"") + htmlAttribute(name)
             + QStringLiteral("\">") + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : "))
             + htmlText(shown) + QStringLiteral("</td><td>") + value + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td nowrap>")
+            + QStringLiteral("</td>") + QStringLiteral("<td style=\"white-space: nowrap\">")
             + dataTypeToString(key.getDataType()) + QStringLiteral("</td>");
         if (equalLinks)
             html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
@@ -346,7 +346,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
             + QStringLiteral("</td>") + QStringLiteral("<td>") + htmlText(key.getName())
             + QStringLiteral("</td><td>") + htmlText(text) + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td nowrap>")
+            + QStringLiteral("</td>") + QStringLiteral("<td style=\"white-space: nowrap\">")
             + dataTypeToString(key.getDataType()) + QStringLiteral("</td>");
         if (equalLinks)
             html += QStringLiteral("<td></td>");

@@ -3,6 +3,7 @@
 #include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/projectinfopage.h>
 #include <velmarApp/projectlistwidget.h>
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
@@ -57,6 +58,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
@@ -509,7 +511,8 @@ private slots:
     }
 
     // The browser engine of the web forms and the viewpoint page's QML are made when first
-    // shown: the start page costs neither.
+    // shown: the start page costs neither, nor does a project without a form of its own,
+    // which shows the program's page about the project instead of an empty one.
     void heavyPagesAreMadeWhenFirstShown()
     {
         WindowFixture fixture;
@@ -517,13 +520,26 @@ private slots:
         QVERIFY(!window.webFormsPanel);
         QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
-        QVERIFY(window.webFormsPanel);
-        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QVERIFY(!window.webFormsPanel);
+        QVERIFY(window.projectInfoPage);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
+        const QString about = window.projectInfoPage->browser()->toPlainText().trimmed();
+        QVERIFY2(about.startsWith(QStringLiteral("A\n")), qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("Object Info")), qPrintable(about));
         QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
         window.transform_State2ToViewPoints();
         QCOMPARE(window.viewpointsPanel->ui.declarativeView->status(), QQuickWidget::Ready);
         QVERIFY(window.viewpointsPanel->ui.declarativeView->engine()->imageProvider(
             QStringLiteral("vp")));
+
+        // With a form of its own the project's form page comes.
+        QVERIFY(
+            !fixture.projects
+                 .writeFile(QStringLiteral("DbInputForm.html"), "<html><body>Form</body></html>")
+                 .isEmpty());
+        window.transform_State2ToWebForms();
+        QVERIFY(window.webFormsPanel);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
     }
 
     // The road of a tap ends in the quick information of what it selected.
@@ -532,7 +548,7 @@ private slots:
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
-        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
         domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
         domainGeometry3D::Model* model
             = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
@@ -559,6 +575,30 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
             QStringLiteral("No objects selected.")));
+
+        // A product that a tap selected whole (a composite, such as a window of its frame
+        // and panes) shows its information too.
+        auto* window3d = new domainGeometry3D::GeometricContainer(
+            domain->findContainer(model->getID(), QStringLiteral("top")), QStringLiteral("win"),
+            QStringLiteral("Window"));
+        window3d->setComposite(true);
+        model->getRepository()->addObject(window3d);
+        auto* pane
+            = new domainGeometry3D::Surface(window3d, QStringLiteral("p1"), QStringLiteral("Pane"));
+        pane->setTriangles(
+            {geometry3D::Point(2, 0, 0), geometry3D::Point(3, 0, 0), geometry3D::Point(2, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        model->getRepository()->addObject(pane);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        window.transform_State2ToWebForms();
+        settle();
+        geometry->setSelected(window3d, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
+            QStringLiteral("Window")));
     }
 
     void theMainMenuReachesTheNotesPage()

@@ -165,6 +165,9 @@ private slots:
 
     void selectAtSeesBothItemsAndFollowsTheViewsSize()
     {
+        // A single pick takes the one under the middle of its square.
+        m_view->selectAt(0, 0, viewSize, viewSize, 2, true, true);
+        QCOMPARE(m_scene->pickedIds, QVector<quint32> {TwoSquareScene::frontId});
         m_view->selectAt(0, 0, viewSize, viewSize, 2, true, false);
         QCOMPARE(m_scene->pickedIds.size(), 2);
         QVERIFY(m_scene->pickedIds.contains(TwoSquareScene::frontId));
