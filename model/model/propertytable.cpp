@@ -126,6 +126,13 @@ QString readableListText(const QString& text)
 
 namespace {
 
+// The data type in a smaller font on one line, so that it takes little of a narrow panel.
+QString dataTypeCell(int dataType)
+{
+    return QStringLiteral("<td style=\"white-space: nowrap\"><font size=\"-1\">")
+        + dataTypeToString(dataType) + QStringLiteral("</font></td>");
+}
+
 QString unitSuffix(const QString& keyText)
 {
     const PropertyType* type = PropertyType::lookup(keyText);
@@ -271,12 +278,13 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
 
     const int columns = equalLinks ? 4 : 3;
     QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">")
-        + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td width=\"40\"></td>")
-        + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
+        + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td></td>")
+        + QStringLiteral("<td width=\"30%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Property Name")
         + QStringLiteral("</font></td>") + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Value") + QStringLiteral("</font></td>")
-        + QStringLiteral("<td style=\"white-space: nowrap\"><font color=\"#fff\">")
+        + QStringLiteral(
+            "<td width=\"25%\" style=\"white-space: nowrap\"><font size=\"-1\" color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Data Type")
         + QStringLiteral("</font></td>");
     if (equalLinks)
@@ -318,8 +326,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
             + QStringLiteral("</td>") + QStringLiteral("<td title=\"") + htmlAttribute(name)
             + QStringLiteral("\">") + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : "))
             + htmlText(shown) + QStringLiteral("</td><td>") + value + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td style=\"white-space: nowrap\">")
-            + dataTypeToString(key.getDataType()) + QStringLiteral("</td>");
+            + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
                 + QStringLiteral("\" href=\"showEqualObjects;") + htmlAttribute(keyText)
@@ -346,8 +353,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
             + QStringLiteral("</td>") + QStringLiteral("<td>") + htmlText(key.getName())
             + QStringLiteral("</td><td>") + htmlText(text) + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td style=\"white-space: nowrap\">")
-            + dataTypeToString(key.getDataType()) + QStringLiteral("</td>");
+            + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td></td>");
         html += QStringLiteral("</tr>");

@@ -16,6 +16,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -149,7 +150,8 @@ private slots:
         QVERIFY2(text.startsWith(header + QLatin1Char('\n')), qPrintable(text));
     }
 
-    // In the panel's width of 300 pixels the data types and the header stay on one line each.
+    // In the panel's width of 300 pixels the data types, the header and a short value stay on
+    // one line each.
     void dataTypesStayWholeInTheNarrowPanel()
     {
         SelectionFixture fixture;
@@ -158,17 +160,25 @@ private slots:
                      model::DataTypeString,
                      QStringLiteral("A long description that wraps over several lines")),
             1);
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), QStringLiteral("ObjectType"),
+                     model::DataTypeString, QStringLiteral("Casement")),
+            1);
         DataSheetWidget page;
         page.setProject(&fixture.navigator);
         page.resize(300, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         fixture.select(1);
         page.renderObjectInfo();
         QTextDocument* document = page.ui.textBrowser->document();
-        document->setTextWidth(300);
+        QCOMPARE(page.ui.textBrowser->viewport()->width(), 300);
+        document->documentLayout()->documentSize();
         int checked = 0;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             const QString text = block.text();
-            if (!text.startsWith(QLatin1String("xs:")) && text != QLatin1String("Data Type"))
+            // The short value keeps its width beside the data types too.
+            if (!text.startsWith(QLatin1String("xs:")) && text != QLatin1String("Data Type")
+                && text != QLatin1String("Casement"))
                 continue;
             ++checked;
             QVERIFY(block.layout());

@@ -84,10 +84,11 @@ struct Selection
 
 const QString TableStart = QStringLiteral(
     "<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">"
-    "<tr bgcolor=\"#428ecc\"><td width=\"40\"></td>"
-    "<td width=\"40%\"><font color=\"#fff\">Property Name</font></td>"
+    "<tr bgcolor=\"#428ecc\"><td></td>"
+    "<td width=\"30%\"><font color=\"#fff\">Property Name</font></td>"
     "<td width=\"40%\"><font color=\"#fff\">Value</font></td>"
-    "<td style=\"white-space: nowrap\"><font color=\"#fff\">Data Type</font></td>");
+    "<td width=\"25%\" style=\"white-space: nowrap\"><font size=\"-1\" color=\"#fff\">Data "
+    "Type</font></td>");
 
 QString header(bool equalLinks)
 {
@@ -107,7 +108,7 @@ QString row(int index, const QString& name, const QString& value, const QString&
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
         + QStringLiteral("<td>%1</td><td title=\"%2\">%2</td><td>%3</td><td style=\"white-space: "
-                         "nowrap\">%4</td></tr>")
+                         "nowrap\"><font size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, value, dataType);
 }
@@ -115,8 +116,8 @@ QString row(int index, const QString& name, const QString& value, const QString&
 QString differingRow(int index, const QString& name, const QString& text, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral(
-            "<td>%1</td><td>%2</td><td>%3</td><td style=\"white-space: nowrap\">%4</td></tr>")
+        + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td style=\"white-space: nowrap\"><font "
+                         "size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, text, dataType);
 }
@@ -180,17 +181,18 @@ private slots:
 
         QCOMPARE(s.table(2, true),
             header(true)
-                + QStringLiteral("<tr><td>1</td><td title=\"Area\">Area</td><td>2.5000 [m2]</td>"
-                                 "<td style=\"white-space: nowrap\">xs:double</td>")
-                + EqualLinkStart + QStringLiteral("Area##xs:double") + EqualLinkEnd
                 + QStringLiteral(
-                    "</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"Storey\">"
-                    "Storey</td><td>3</td><td style=\"white-space: nowrap\">xs:int</td>")
+                    "<tr><td>1</td><td title=\"Area\">Area</td><td>2.5000 [m2]</td>"
+                    "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:double</font></td>")
+                + EqualLinkStart + QStringLiteral("Area##xs:double") + EqualLinkEnd
+                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"Storey\">"
+                                 "Storey</td><td>3</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("Storey##xs:int") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral(
-                    "<tr><td>1</td><td>Name</td><td>[north/south]</td>"
-                    "<td style=\"white-space: nowrap\">xs:string</td><td></td></tr></table>"));
+                + QStringLiteral("<tr><td>1</td><td>Name</td><td>[north/south]</td>"
+                                 "<td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
 
         QCOMPARE(s.table(2),
             header(false) + row(0, "Area", "2.5000 [m2]", "xs:double")
@@ -207,8 +209,9 @@ private slots:
         s.set(1, QStringLiteral("Zone"), model::DataTypeInt, 3);
         s.set(1, QStringLiteral(":lead"), model::DataTypeInt, 4);
 
-        const QString cells = QStringLiteral(
-            "<td title=\"%1\"> : %2</td><td>%3</td><td style=\"white-space: nowrap\">xs:int</td>");
+        const QString cells
+            = QStringLiteral("<td title=\"%1\"> : %2</td><td>%3</td><td style=\"white-space: "
+                             "nowrap\"><font size=\"-1\">xs:int</font></td>");
         QCOMPARE(s.table(1),
             header(false) + row(0, ":lead", "4", "xs:int") + groupRow("Geometry", 3)
                 + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td>")
@@ -231,13 +234,16 @@ private slots:
             = s.project.getPropertiesHtml(s.first(1), 10, true, QString(), true, false, true);
         QCOMPARE(html,
             header(false)
-                + QStringLiteral("<tr><td>1</td><td title=\"c\">alpha</td><td>3</td>"
-                                 "<td style=\"white-space: nowrap\">xs:int</td></tr>")
+                + QStringLiteral(
+                    "<tr><td>1</td><td title=\"c\">alpha</td><td>3</td>"
+                    "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:int</font></td></tr>")
                 + groupRow("Dims", 3)
                 + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"b\"> : Width</td>"
-                                 "<td>2</td><td style=\"white-space: nowrap\">xs:int</td></tr>"
+                                 "<td>2</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td></tr>"
                                  "<tr><td>3</td><td title=\"a\">zeta</td><td>1</td>"
-                                 "<td style=\"white-space: nowrap\">xs:int</td></tr></table>"));
+                                 "<td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td></tr></table>"));
     }
 
     void filterKeepsTheNumbers()
@@ -374,24 +380,25 @@ private slots:
             header(true) + groupRow("&lt;i&gt;G&lt;/i&gt;", 4)
                 + QStringLiteral("<tr><td>1</td><td title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
                                  " : Area\"'</td><td>7 [&lt;u&gt;]</td><td style=\"white-space: "
-                                 "nowrap\">xs:int</td>")
+                                 "nowrap\"><font size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;##xs:int")
                 + EqualLinkEnd
                 + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"")
                 + escapedImage + QStringLiteral("\">") + escapedImage
                 + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td style=\"white-space: "
-                                 "nowrap\">xs:string</td>")
+                                 "nowrap\"><font size=\"-1\">xs:string</font></td>")
                 + EqualLinkStart + escapedImage + QStringLiteral("##xs:string") + EqualLinkEnd
                 + QStringLiteral("</tr><tr><td>3</td><td title=\"Doc\">Doc</td><td>"
                                  "<a href=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\" title=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\">http://x/?a=1&amp;b=\"2\"' onclick='y</a>"
-                                 "</td><td style=\"white-space: nowrap\">xs:anyURI</td>")
+                                 "</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:anyURI</font></td>")
                 + EqualLinkStart + QStringLiteral("Doc##xs:anyURI") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral(
-                    "<tr><td>1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
-                    "</td><td style=\"white-space: nowrap\">xs:string</td><td></td></tr></table>"));
+                + QStringLiteral("<tr><td>1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
+                                 "</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
     }
 
     // Shortening comes first, so the cut never splits an entity or a line break.
