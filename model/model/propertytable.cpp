@@ -277,7 +277,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         = [&](const QString& text) { return filter.isEmpty() || pattern.exactMatch(text); };
 
     const int columns = equalLinks ? 4 : 3;
-    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">")
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">")
         + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td></td>")
         + QStringLiteral("<td width=\"30%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Property Name")
@@ -322,11 +322,12 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         if (!shownByFilter(shown + name + value))
             continue;
 
-        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
-            + QStringLiteral("</td>") + QStringLiteral("<td title=\"") + htmlAttribute(name)
-            + QStringLiteral("\">") + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : "))
-            + htmlText(shown) + QStringLiteral("</td><td>") + value + unitSuffix(keyText)
-            + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
+        html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
+            + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td title=\"")
+            + htmlAttribute(name) + QStringLiteral("\">")
+            + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : ")) + htmlText(shown)
+            + QStringLiteral("</td><td>") + value + unitSuffix(keyText) + QStringLiteral("</td>")
+            + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
                 + QStringLiteral("\" href=\"showEqualObjects;") + htmlAttribute(keyText)
@@ -350,10 +351,10 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         const QString text = m_differing.value(keyText);
         if (!shownByFilter(key.getName() + text))
             continue;
-        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
-            + QStringLiteral("</td>") + QStringLiteral("<td>") + htmlText(key.getName())
-            + QStringLiteral("</td><td>") + htmlText(text) + unitSuffix(keyText)
-            + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
+        html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
+            + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td>")
+            + htmlText(key.getName()) + QStringLiteral("</td><td>") + htmlText(text)
+            + unitSuffix(keyText) + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td></td>");
         html += QStringLiteral("</tr>");

@@ -150,8 +150,8 @@ private slots:
         QVERIFY2(text.startsWith(header + QLatin1Char('\n')), qPrintable(text));
     }
 
-    // In the panel's width of 300 pixels the data types, the header and a short value stay on
-    // one line each.
+    // In the panel's width of 300 pixels the data types, the header, a short value and the
+    // row numbers stay on one line each.
     void dataTypesStayWholeInTheNarrowPanel()
     {
         SelectionFixture fixture;
@@ -177,8 +177,9 @@ private slots:
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             const QString text = block.text();
             // The short value keeps its width beside the data types too.
+            const bool rowNumber = text.size() == 2 && text.at(0).isDigit() && text.at(1).isDigit();
             if (!text.startsWith(QLatin1String("xs:")) && text != QLatin1String("Data Type")
-                && text != QLatin1String("Casement"))
+                && text != QLatin1String("Casement") && !rowNumber)
                 continue;
             ++checked;
             QVERIFY(block.layout());

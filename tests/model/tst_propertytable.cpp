@@ -83,7 +83,7 @@ struct Selection
 };
 
 const QString TableStart = QStringLiteral(
-    "<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">"
+    "<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">"
     "<tr bgcolor=\"#428ecc\"><td></td>"
     "<td width=\"30%\"><font color=\"#fff\">Property Name</font></td>"
     "<td width=\"40%\"><font color=\"#fff\">Value</font></td>"
@@ -107,7 +107,8 @@ QString differingHeader(int columns)
 QString row(int index, const QString& name, const QString& value, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td title=\"%2\">%2</td><td>%3</td><td style=\"white-space: "
+        + QStringLiteral("<td style=\"white-space: nowrap\">%1</td><td "
+                         "title=\"%2\">%2</td><td>%3</td><td style=\"white-space: "
                          "nowrap\"><font size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, value, dataType);
@@ -116,7 +117,8 @@ QString row(int index, const QString& name, const QString& value, const QString&
 QString differingRow(int index, const QString& name, const QString& text, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td style=\"white-space: nowrap\"><font "
+        + QStringLiteral("<td style=\"white-space: nowrap\">%1</td><td>%2</td><td>%3</td><td "
+                         "style=\"white-space: nowrap\"><font "
                          "size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, text, dataType);
@@ -182,15 +184,18 @@ private slots:
         QCOMPARE(s.table(2, true),
             header(true)
                 + QStringLiteral(
-                    "<tr><td>1</td><td title=\"Area\">Area</td><td>2.5000 [m2]</td>"
+                    "<tr><td style=\"white-space: nowrap\">1</td><td "
+                    "title=\"Area\">Area</td><td>2.5000 [m2]</td>"
                     "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:double</font></td>")
                 + EqualLinkStart + QStringLiteral("Area##xs:double") + EqualLinkEnd
-                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"Storey\">"
+                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"Storey\">"
                                  "Storey</td><td>3</td><td style=\"white-space: nowrap\"><font "
                                  "size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("Storey##xs:int") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral("<tr><td>1</td><td>Name</td><td>[north/south]</td>"
+                + QStringLiteral("<tr><td style=\"white-space: "
+                                 "nowrap\">1</td><td>Name</td><td>[north/south]</td>"
                                  "<td style=\"white-space: nowrap\"><font "
                                  "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
 
@@ -214,8 +219,9 @@ private slots:
                              "nowrap\"><font size=\"-1\">xs:int</font></td>");
         QCOMPARE(s.table(1),
             header(false) + row(0, ":lead", "4", "xs:int") + groupRow("Geometry", 3)
-                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td>")
-                + cells.arg("Geometry:Area", "Area", "1") + QStringLiteral("</tr><tr><td>3</td>")
+                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td style=\"white-space: nowrap\">2</td>")
+                + cells.arg("Geometry:Area", "Area", "1")
+                + QStringLiteral("</tr><tr><td style=\"white-space: nowrap\">3</td>")
                 + cells.arg("Geometry:Volume", "Volume", "2") + QStringLiteral("</tr>")
                 + row(3, "Zone", "3", "xs:int") + QStringLiteral("</table>"));
     }
@@ -235,13 +241,16 @@ private slots:
         QCOMPARE(html,
             header(false)
                 + QStringLiteral(
-                    "<tr><td>1</td><td title=\"c\">alpha</td><td>3</td>"
+                    "<tr><td style=\"white-space: nowrap\">1</td><td "
+                    "title=\"c\">alpha</td><td>3</td>"
                     "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:int</font></td></tr>")
                 + groupRow("Dims", 3)
-                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"b\"> : Width</td>"
+                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"b\"> : Width</td>"
                                  "<td>2</td><td style=\"white-space: nowrap\"><font "
                                  "size=\"-1\">xs:int</font></td></tr>"
-                                 "<tr><td>3</td><td title=\"a\">zeta</td><td>1</td>"
+                                 "<tr><td style=\"white-space: nowrap\">3</td><td "
+                                 "title=\"a\">zeta</td><td>1</td>"
                                  "<td style=\"white-space: nowrap\"><font "
                                  "size=\"-1\">xs:int</font></td></tr></table>"));
     }
@@ -378,17 +387,20 @@ private slots:
         const QString escapedImage = QStringLiteral("&lt;img src=x onerror=alert(1)&gt;");
         QCOMPARE(s.table(2, true),
             header(true) + groupRow("&lt;i&gt;G&lt;/i&gt;", 4)
-                + QStringLiteral("<tr><td>1</td><td title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
+                + QStringLiteral("<tr><td style=\"white-space: nowrap\">1</td><td "
+                                 "title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
                                  " : Area\"'</td><td>7 [&lt;u&gt;]</td><td style=\"white-space: "
                                  "nowrap\"><font size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;##xs:int")
                 + EqualLinkEnd
-                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"")
+                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"")
                 + escapedImage + QStringLiteral("\">") + escapedImage
                 + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td style=\"white-space: "
                                  "nowrap\"><font size=\"-1\">xs:string</font></td>")
                 + EqualLinkStart + escapedImage + QStringLiteral("##xs:string") + EqualLinkEnd
-                + QStringLiteral("</tr><tr><td>3</td><td title=\"Doc\">Doc</td><td>"
+                + QStringLiteral("</tr><tr><td style=\"white-space: nowrap\">3</td><td "
+                                 "title=\"Doc\">Doc</td><td>"
                                  "<a href=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\" title=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\">http://x/?a=1&amp;b=\"2\"' onclick='y</a>"
@@ -396,7 +408,8 @@ private slots:
                                  "size=\"-1\">xs:anyURI</font></td>")
                 + EqualLinkStart + QStringLiteral("Doc##xs:anyURI") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral("<tr><td>1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
+                + QStringLiteral("<tr><td style=\"white-space: "
+                                 "nowrap\">1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
                                  "</td><td style=\"white-space: nowrap\"><font "
                                  "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
     }
