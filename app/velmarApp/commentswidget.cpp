@@ -53,7 +53,9 @@ CommentsWidget::CommentsWidget(QWidget* parent, Qt::WindowFlags flags)
     editButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     editLayout->addStretch();
     editLayout->addWidget(editButton);
+    editBar->setMaximumHeight(56);
     ui.gridLayout->addWidget(editBar, 2, 0);
+    ui.gridLayout->setRowStretch(0, 1);
     connect(editButton, &QToolButton::clicked, this, [this] {
         if (isEditing())
             closeEditor();
@@ -194,6 +196,7 @@ void CommentsWidget::onPageActivated(int row)
     text->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     text->setAcceptDrops(false);
     text->viewport()->setAcceptDrops(false);
+    notesEditor->getFrameLink()->hide();
     if (!project)
         return;
     const velmarCore::CommentDocumentsModel* notes = project->getCommentDocumentsModel();

@@ -250,6 +250,8 @@ void velmarZenta::exportViewpointsAsBcf()
 
 void velmarZenta::showScripts()
 {
+    // Like the menu's other pages: the menu closes, so that it lies over nothing.
+    mainMenu->hide();
     if (!scriptsWindow) {
         scriptsWindow = new ScriptsWidget(navigator, this);
         // Added scripts are saved with the project, so leaving asks first.

@@ -447,6 +447,7 @@ private slots:
         QVERIFY(shown->toPlainText().startsWith(QStringLiteral("new ")));
         QVERIFY(shown->isReadOnly());
         QVERIFY(!(shown->textInteractionFlags() & Qt::TextEditable));
+        QVERIFY(page.getNotesEditor()->getFrameLink()->isHidden());
     }
 
     // A project without notes: the editor adds the first one.

@@ -369,9 +369,11 @@ private slots:
         velmarZenta& window = fixture.window;
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         window.getNavigator().getScriptingModel().clear();
+        window.mainMenu->show();
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* scripts = window.scriptsWindow;
         QVERIFY(scripts && scripts->isVisible());
+        QVERIFY(!window.mainMenu->isVisible());
         const QRect view(
             window.getGLWidget()->mapToGlobal(QPoint(0, 0)), window.getGLWidget()->size());
         QVERIFY2(view.contains(scripts->geometry()),
