@@ -2,7 +2,7 @@
 // a new project, the IFC file added to it, the project saved.
 //
 //   makeSampleProject [--replace] [--strict] [--construction-schedule <start day>]
-//                     <IFC file> <parent folder> <project name>
+//                     [--scripts <folder>] <IFC file> <parent folder> <project name>
 //
 // The project is "<parent folder>/<name>/<name>.pfs", with a copy of the IFC file beside it
 // so that the folder holds everything the project needs. A project that stands there already
@@ -18,17 +18,19 @@
 // With --construction-schedule the project also gets the schedule "Construction of the house"
 // from the start day (yyyy-MM-dd) on, its tasks linked to the imported building's parts, so
 // that the 4D simulation shows the building going up; --strict then also refuses a building
-// that no task fits.
+// that no task fits. With --scripts the project's script table gets every "<name>.js" of the
+// folder, in name order, each under its name.
 
 #include "constructionschedule.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/scriptingmodel.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
-#include <domainGeometry3D/geometryproject.h>
 #include <domainBim/importoptions.h>
+#include <domainGeometry3D/geometryproject.h>
 
 #include <basicGui/promptservice.h>
 
@@ -54,7 +56,7 @@ QTextStream& errorOutput()
 class ConsoleProgress : public basic::IProgress
 {
 public:
-    void setProgress(double) override {}
+    void setProgress(double) override { }
     void message(const QString& text) override { QTextStream(stdout) << text << '\n'; }
     void error(const QString& text) override
     {
@@ -106,12 +108,13 @@ public:
     {
         return refuseInput(title, ok, QString());
     }
-    int integer(QWidget*, const QString& title, const QString&, int value, int, int, bool* ok) override
+    int integer(
+        QWidget*, const QString& title, const QString&, int value, int, int, bool* ok) override
     {
         return refuseInput(title, ok, value);
     }
-    double number(QWidget*, const QString& title, const QString&, double value, double, double,
-        int, bool* ok) override
+    double number(QWidget*, const QString& title, const QString&, double value, double, double, int,
+        bool* ok) override
     {
         return refuseInput(title, ok, value);
     }
@@ -169,10 +172,19 @@ int main(int argc, char** argv)
                             .arg(arguments.value(scheduleOption + 1)));
         arguments.erase(arguments.begin() + scheduleOption, arguments.begin() + scheduleOption + 2);
     }
+    QString scriptsFolder;
+    const int scriptsOption = arguments.indexOf(QStringLiteral("--scripts"));
+    if (scriptsOption >= 0) {
+        scriptsFolder = arguments.value(scriptsOption + 1);
+        if (!QFileInfo(scriptsFolder).isDir())
+            return fail(QStringLiteral("No scripts folder [%1]").arg(scriptsFolder));
+        arguments.erase(arguments.begin() + scriptsOption, arguments.begin() + scriptsOption + 2);
+    }
     if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: makeSampleProject [--replace] [--strict] "
-                                   "[--construction-schedule <start day>] <IFC file> "
-                                   "<parent folder> <name>"));
+        return fail(
+            QStringLiteral("usage: makeSampleProject [--replace] [--strict] "
+                           "[--construction-schedule <start day>] [--scripts <folder>] <IFC file> "
+                           "<parent folder> <name>"));
     const QFileInfo source(arguments.at(0));
     const QString parentFolder = QDir(arguments.at(1)).absolutePath();
     const QString name = arguments.at(2);
@@ -233,11 +245,28 @@ int main(int argc, char** argv)
         navigator.addDocuments({ifcCopy}, false, domainBim::ImportOptions());
 
         // The sample shows the house as built: its openings are voids, not boxes drawn over
-        // the windows they hold.
+        // the windows they hold. A tap selects the product that IFC names (a window, not its
+        // frame members and panes); a second tap on it picks the part.
         domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
         domainGeometry3DGL::PainterOptions painter = geometry->getPainterOptions();
         painter.drawNegative = false;
+        painter.selectCompositeParts = false;
         geometry->setPainterOptions(painter);
+
+        bool scriptsRead = true;
+        if (!scriptsFolder.isEmpty()) {
+            const QDir scripts(scriptsFolder);
+            for (const QFileInfo& script :
+                scripts.entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name)) {
+                QFile file(script.filePath());
+                if (!file.open(QIODevice::ReadOnly)) {
+                    scriptsRead = false;
+                    continue;
+                }
+                navigator.getScriptingModel().appendScript(
+                    QString::fromUtf8(file.readAll()), script.completeBaseName());
+            }
+        }
 
         const bool imported = navigator.getDocumentModel()->countGeometryModels() > modelsBefore;
         const int tasks = imported && scheduleStart.isValid()
@@ -246,6 +275,8 @@ int main(int argc, char** argv)
             : 0;
         if (!imported)
             result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));
+        else if (!scriptsRead)
+            result = fail(QStringLiteral("Could not read the scripts of [%1]").arg(scriptsFolder));
         else if (strict && scheduleStart.isValid() && tasks == 0)
             result = fail(QStringLiteral("No part of the building fits a construction task [%1]")
                               .arg(ifcCopy));

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
 QPoint DataSheetWidget::s_lastPosition;
 bool DataSheetWidget::s_pressed = false;
 
@@ -22,6 +24,48 @@ QString shortMessage(const QString& text)
 {
     return QStringLiteral("<table cellspacing=\"30\" ><tr><td><font size=\"+2\">") + text
         + QStringLiteral("</font></td></tr></table>");
+}
+
+QString textValue(domainGeometry3D::Project& geometry, model::Element* element, const QString& name)
+{
+    return geometry
+        .getPropertyValue(element, model::PropertyTypeKey(name, model::DataTypeString), false,
+            false, nullptr, true, {})
+        .toString()
+        .trimmed();
+}
+
+// What the selection is, above its properties: the IFC type (or the model's own) and the
+// name of one element; for several their number and their types.
+QString objectHeader(domainGeometry3D::Project& geometry, const QList<model::Element*>& elements)
+{
+    QStringList types;
+    for (model::Element* element : elements) {
+        const QString type = textValue(geometry, element, QStringLiteral("ifcType"));
+        if (!type.isEmpty() && !types.contains(type))
+            types.append(type);
+    }
+    std::sort(types.begin(), types.end());
+    QString title;
+    QString subtitle;
+    if (elements.size() == 1) {
+        model::Element* element = elements.first();
+        QString name = textValue(geometry, element, QStringLiteral("Name"));
+        if (name.isEmpty())
+            name = element->getName();
+        title = types.isEmpty() ? name : types.first();
+        subtitle = types.isEmpty() ? QString() : name;
+    } else {
+        title = DataSheetWidget::tr("%n objects", nullptr, elements.size());
+        subtitle = types.join(QStringLiteral(", "));
+    }
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"6\"><tr><td>")
+        + QStringLiteral("<font size=\"+2\"><b>") + title.toHtmlEscaped()
+        + QStringLiteral("</b></font>");
+    if (!subtitle.isEmpty())
+        html += QStringLiteral("<br><font size=\"+1\">") + subtitle.toHtmlEscaped()
+            + QStringLiteral("</font>");
+    return html + QStringLiteral("</td></tr></table>");
 }
 
 } // namespace
@@ -59,8 +103,12 @@ void DataSheetWidget::renderObjectInfo()
     } else if (selected.size() > MaxObjects) {
         page = shortMessage(tr("More than %1 objects selected.").arg(MaxObjects));
     } else if (m_templateText.isEmpty()) {
-        page = geometry->getPropertiesHtml(
-            selected.values(), MaxObjects, true, QString(), true, false, true);
+        // In identifier order, so that the page reads the same from run to run.
+        QList<model::Element*> elements = selected.values();
+        std::sort(elements.begin(), elements.end(),
+            [](model::Element* a, model::Element* b) { return a->getID() < b->getID(); });
+        page = objectHeader(*geometry, elements)
+            + geometry->getPropertiesHtml(elements, MaxObjects, true, QString(), true, false, true);
     } else {
         QList<model::IContainerObject*> nodes;
         for (model::Element* element : selected)

@@ -11,6 +11,8 @@ SaveViewpointWidget::SaveViewpointWidget(QWidget* parent, Qt::WindowFlags flags)
     connect(ui.toolButtonSave, &QToolButton::clicked, this, &QWidget::hide);
     connect(ui.toolButtonCancel, &QToolButton::clicked, this, &QWidget::hide);
     connect(ui.toolButtonSave, &QToolButton::clicked, this, &SaveViewpointWidget::saveViewpoint);
+    // Return in the name saves, as the keyboard's user expects.
+    connect(ui.lineEditVpName, &QLineEdit::returnPressed, ui.toolButtonSave, &QToolButton::click);
 }
 
 void SaveViewpointWidget::saveViewpoint()

@@ -10,9 +10,10 @@ namespace velmarCore {
 class NavigatorProject;
 }
 
-// The project's scripts window: the script table of the open project, a button that runs the
-// chosen script in the table's engine (where scripts see "velmarAPI"), and a console with what
-// each run gave: its result, or "ERROR", the line of the uncaught exception and its message.
+// The project's scripts window: the script table of the open project, a button that adds a
+// script file to it, a button that runs the chosen script in the table's engine (where scripts
+// see "velmarAPI"), and a console with what each run gave: its result, or "ERROR", the line of
+// the uncaught exception and its message, or why nothing could run.
 class ScriptsWidget : public QWidget
 {
     Q_OBJECT
@@ -22,12 +23,22 @@ public:
         Qt::WindowFlags flags = Qt::Tool);
     ~ScriptsWidget() override;
 
-    // Runs the chosen script, the first one when none is chosen; nothing without scripts.
+    // Runs the chosen script, the first one when none is chosen; without a project or scripts
+    // the console says so.
     void runCurrentScript();
+    // Asks for script files and appends each to the table under its base name; the last one
+    // added becomes the chosen one. Files that cannot be read, or that are too long for a
+    // script, are named in the console and left out.
+    void addScriptFiles();
 
     QListView* scriptList = nullptr;
+    QPushButton* addButton = nullptr;
     QPushButton* runButton = nullptr;
     QPlainTextEdit* console = nullptr;
+
+signals:
+    // The table got scripts that the project's next save writes.
+    void scriptsAdded();
 
 private:
     velmarCore::NavigatorProject& m_navigator;

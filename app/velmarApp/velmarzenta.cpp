@@ -6,6 +6,7 @@
 #include "datasheetwidget.h"
 #include "gpscameracontrol.h"
 #include "mainmenuwidget.h"
+#include "objecttablewidget.h"
 #include "projectlistwidget.h"
 #include "projectmenuwidget.h"
 #include "redlinesettingswidget.h"
@@ -14,7 +15,6 @@
 #include "sectionwidget.h"
 #include "sensorcontrol.h"
 #include "theme.h"
-#include "objecttablewidget.h"
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
@@ -37,6 +37,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,7 +52,6 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QIcon>
 #include <QToolButton>
 #include <QWindow>
 
@@ -256,6 +256,8 @@ void velmarZenta::setupNotesPanel()
     notesPanel = new CommentsWidget(sidePanel);
     sidePanelLayout->addWidget(notesPanel);
     notesPanel->setProject(&navigator);
+    // Notes written in the editor are saved with the project, so leaving asks first.
+    connect(notesPanel, &CommentsWidget::notesEdited, this, [this] { viewpointsModified = true; });
 }
 
 void velmarZenta::ensureWebFormsPanel()
@@ -336,8 +338,7 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::onViewpointsClicked);
     connect(
         mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
-    connect(
-        mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
+    connect(mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
     connect(mainMenu->ui.toolButtonObjects, &QToolButton::clicked, this,
         &velmarZenta::onObjectTableClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);

@@ -43,6 +43,7 @@ class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
 class CommentsWidget;
+class ProjectInfoPage;
 class WebFormsWidget;
 class ObjectTableWidget;
 class ConfigPinSizeWidget;
@@ -181,6 +182,8 @@ public:
     ProjectMenuWidget* projectMenu = nullptr;
     CommentsWidget* notesPanel = nullptr;
     WebFormsWidget* webFormsPanel = nullptr;
+    // Where a project without a form of its own shows what it is; made when first shown.
+    ProjectInfoPage* projectInfoPage = nullptr;
     ObjectTableWidget* objectTablePanel = nullptr;
     domainClashDetectionGui::ClashDetectionWidget* clashPanel = nullptr;
     // The schedule panel, made with the window; a side page.

@@ -30,9 +30,12 @@
 
 #include <QDate>
 #include <QDesktopServices>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -267,10 +270,24 @@ void velmarZenta::exportViewpointsAsBcf()
 
 void velmarZenta::showScripts()
 {
-    if (!scriptsWindow)
+    // Like the menu's other pages: the menu closes, so that it lies over nothing.
+    mainMenu->hide();
+    if (!scriptsWindow) {
         scriptsWindow = new ScriptsWidget(navigator, this);
+        // Added scripts are saved with the project, so leaving asks first.
+        connect(scriptsWindow, &ScriptsWidget::scriptsAdded, this,
+            [this] { viewpointsModified = true; });
+    }
+    // Over the 3D view, inside it where it is large enough, never at the screen's corner
+    // where the main-menu button is.
+    const QRect view(glView->mapToGlobal(QPoint(0, 0)), glView->size());
+    const QSize size = scriptsWindow->size().boundedTo(view.size() - QSize(40, 40));
+    scriptsWindow->resize(size.expandedTo(scriptsWindow->minimumSizeHint()));
+    const QPoint topLeft(view.right() - scriptsWindow->width() - 20, view.top() + 60);
+    scriptsWindow->move(QPoint(std::max(view.left() + 20, topLeft.x()), topLeft.y()));
     scriptsWindow->show();
     scriptsWindow->raise();
+    scriptsWindow->activateWindow();
 }
 
 void velmarZenta::importViewpointsFromBcf()

@@ -6,6 +6,7 @@
 #include "datasheetwidget.h"
 #include "mainmenuwidget.h"
 #include "objecttablewidget.h"
+#include "projectinfopage.h"
 #include "projectlistwidget.h"
 #include "projectmenuwidget.h"
 #include "saveprojectwidget.h"
@@ -14,6 +15,10 @@
 
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+
+#include <navigator/webformsmanager.h>
+
+#include <domainGeometry3D/geometryproject.h>
 
 #include <basicGui/promptservice.h>
 #include <xqtgl/xqglwidget.h>
@@ -117,6 +122,17 @@ void velmarZenta::transform_State2ToNotes()
 
 void velmarZenta::transform_State2ToWebForms()
 {
+    // A project without a form of its own shows the program's page about it, not an empty
+    // browser.
+    if (navigator.getWebFormsManager().resolveHomeForm().isEmpty()) {
+        if (!projectInfoPage) {
+            projectInfoPage = new ProjectInfoPage(sidePanel);
+            sidePanelLayout->addWidget(projectInfoPage);
+        }
+        projectInfoPage->showProject(navigator);
+        showSidePage(projectInfoPage);
+        return;
+    }
     ensureWebFormsPanel();
     showSidePage(webFormsPanel);
 }
@@ -194,7 +210,10 @@ void velmarZenta::onSelectionFinished()
     quickInfoPanel->renderObjectInfo();
     // A tap that selects something shows what it is; one that clears the selection leaves
     // the page the user looks at.
-    if (!glView->hasSelectedObjects() || (m_panelState == 3 && currentSidePage() == quickInfoPanel))
+    // A selected composite (a window of its frame and panes) is something selected too.
+    const domainGeometry3D::Project* geometry = geometryProject();
+    if (!geometry || !geometry->hasSelectedObjects()
+        || (m_panelState == 3 && currentSidePage() == quickInfoPanel))
         return;
     // The panels where the user picks objects for a purpose (rows of the object table, the
     // members of a clash set) stay while the picking goes on.

@@ -22,6 +22,8 @@ ActivityProjectOptions::ActivityProjectOptions(const ActivityProjectOptions& oth
     : QObject(nullptr)
     , m_startFinishWithTime(other.m_startFinishWithTime)
     , m_simulationStep(other.m_simulationStep)
+    , m_stepsPerSecond(other.m_stepsPerSecond)
+    , m_hideUnscheduledObjects(other.m_hideUnscheduledObjects)
     , m_drawLegend(other.m_drawLegend)
     , m_drawTasks(other.m_drawTasks)
     , m_legendMaxRows(other.m_legendMaxRows)
@@ -40,6 +42,8 @@ bool ActivityProjectOptions::differsFrom(const ActivityProjectOptions& other) co
 {
     return m_startFinishWithTime != other.m_startFinishWithTime
         || !sameStep(m_simulationStep, other.m_simulationStep)
+        || !sameStep(m_stepsPerSecond, other.m_stepsPerSecond)
+        || m_hideUnscheduledObjects != other.m_hideUnscheduledObjects
         || m_drawLegend != other.m_drawLegend || m_drawTasks != other.m_drawTasks
         || m_legendMaxRows != other.m_legendMaxRows
         || m_simulateVisibleTasks != other.m_simulateVisibleTasks
@@ -57,6 +61,8 @@ ActivityProjectOptions& ActivityProjectOptions::operator=(const ActivityProjectO
     const bool changes = differsFrom(other);
     m_startFinishWithTime = other.m_startFinishWithTime;
     m_simulationStep = other.m_simulationStep;
+    m_stepsPerSecond = other.m_stepsPerSecond;
+    m_hideUnscheduledObjects = other.m_hideUnscheduledObjects;
     m_drawLegend = other.m_drawLegend;
     m_drawTasks = other.m_drawTasks;
     m_legendMaxRows = other.m_legendMaxRows;
@@ -93,6 +99,19 @@ void ActivityProjectOptions::setSimulationStep(double days)
         return;
     m_simulationStep = days;
     emit changed(this);
+}
+
+void ActivityProjectOptions::setStepsPerSecond(double steps)
+{
+    if (sameStep(m_stepsPerSecond, steps))
+        return;
+    m_stepsPerSecond = steps;
+    emit changed(this);
+}
+
+void ActivityProjectOptions::setHideUnscheduledObjects(bool on)
+{
+    store(m_hideUnscheduledObjects, on);
 }
 
 void ActivityProjectOptions::setDrawLegend(bool on)

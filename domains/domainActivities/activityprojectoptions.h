@@ -24,6 +24,13 @@ public:
     void setStartFinishWithTime(bool on);
     double getSimulationStep() const { return m_simulationStep; }
     void setSimulationStep(double days);
+    // How many steps the timeline plays in a second.
+    double getStepsPerSecond() const { return m_stepsPerSecond; }
+    void setStepsPerSecond(double steps);
+    // Whether the simulation hides the objects that no task of the schedule names; without it
+    // they stay as they were.
+    bool getHideUnscheduledObjects() const { return m_hideUnscheduledObjects; }
+    void setHideUnscheduledObjects(bool on);
     bool getDrawLegend() const { return m_drawLegend; }
     void setDrawLegend(bool on);
     bool getDrawTasks() const { return m_drawTasks; }
@@ -58,6 +65,8 @@ private:
 
     bool m_startFinishWithTime = false;
     double m_simulationStep = 1.0;
+    double m_stepsPerSecond = 4.0;
+    bool m_hideUnscheduledObjects = false;
     bool m_drawLegend = true;
     bool m_drawTasks = true;
     int m_legendMaxRows = 25;

@@ -95,7 +95,8 @@ void writeActivityConfigFile(const QString& fileName, ActivityProject* project)
     writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
     writeBoolElement(writer, QStringLiteral("sfTime"), options.getStartFinishWithTime());
     writer.writeEmptyElement(QStringLiteral("simStep"));
-    writer.writeAttribute(QStringLiteral("v"), QString::number(options.getSimulationStep(), 'g', 6));
+    writer.writeAttribute(
+        QStringLiteral("v"), QString::number(options.getSimulationStep(), 'g', 6));
     writeBoolElement(writer, QStringLiteral("drawLegend"), options.getDrawLegend());
     writeBoolElement(writer, QStringLiteral("drawTasks"), options.getDrawTasks());
     writer.writeEmptyElement(QStringLiteral("legendMaxRows"));
@@ -104,7 +105,13 @@ void writeActivityConfigFile(const QString& fileName, ActivityProject* project)
     writeBoolElement(writer, QStringLiteral("showAnim"), options.getShowAnimation());
     writer.writeEmptyElement(QStringLiteral("animName"));
     writer.writeAttribute(QStringLiteral("v"), options.getAnimationName());
-    writeBoolElement(writer, QStringLiteral("showLinkedOnly"), options.getShowOnlyTasksWithLinkedObjects());
+    writeBoolElement(
+        writer, QStringLiteral("showLinkedOnly"), options.getShowOnlyTasksWithLinkedObjects());
+    writer.writeEmptyElement(QStringLiteral("playSpeed"));
+    writer.writeAttribute(
+        QStringLiteral("v"), QString::number(options.getStepsPerSecond(), 'g', 6));
+    writeBoolElement(
+        writer, QStringLiteral("hideUnscheduled"), options.getHideUnscheduledObjects());
     writer.writeEmptyElement(QStringLiteral("taskNumberingMode"));
     writer.writeAttribute(QStringLiteral("v"), QString::number(options.getTaskNumberingMode()));
     writer.writeStartElement(QStringLiteral("analysis"));
@@ -149,6 +156,10 @@ void readActivityConfigFile(const QString& fileName, ActivityProject* project)
             options.setShowOnlyTasksWithLinkedObjects(basic::toBool(value));
         else if (name == QLatin1String("simStep"))
             options.setSimulationStep(value.toDouble());
+        else if (name == QLatin1String("playSpeed") && value.toDouble() > 0.0)
+            options.setStepsPerSecond(value.toDouble());
+        else if (name == QLatin1String("hideUnscheduled"))
+            options.setHideUnscheduledObjects(basic::toBool(value));
         else if (name == QLatin1String("legendMaxRows") && !value.isEmpty())
             options.setLegendMaxRows(value.toInt());
         else if (name == QLatin1String("animName"))
@@ -158,10 +169,12 @@ void readActivityConfigFile(const QString& fileName, ActivityProject* project)
         else if (name == QLatin1String("startProp") || name == QLatin1String("finishProp")
             || name == QLatin1String("durationProp")) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            int dataType = model::stringToDataType(attributes.value(QLatin1String("type")).toString());
+            int dataType
+                = model::stringToDataType(attributes.value(QLatin1String("type")).toString());
             if (dataType == model::DataTypeUnknown)
                 dataType = 0;
-            const model::PropertyTypeKey key(attributes.value(QLatin1String("name")).toString(), dataType);
+            const model::PropertyTypeKey key(
+                attributes.value(QLatin1String("name")).toString(), dataType);
             if (name == QLatin1String("startProp"))
                 options.setStartProperty(key);
             else if (name == QLatin1String("finishProp"))
@@ -173,8 +186,8 @@ void readActivityConfigFile(const QString& fileName, ActivityProject* project)
     project->setOptions(options);
 }
 
-void writeExportConfiguration(
-    basic::ErrorCode& result, const ExportConfiguration& configuration, const QString& projectFolder)
+void writeExportConfiguration(basic::ErrorCode& result, const ExportConfiguration& configuration,
+    const QString& projectFolder)
 {
     result.reset();
     struct Entry
@@ -205,7 +218,8 @@ void writeExportConfiguration(
     }
     basic::WholeFile file(configuration.configFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
+        result = basic::ErrorCode(
+            -1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
         return;
     }
     QXmlStreamWriter writer(&file);
@@ -215,11 +229,13 @@ void writeExportConfiguration(
     for (int i = 0; i < paths.size(); ++i)
         writer.writeTextElement(paths.at(i).element, stored.at(i));
     writer.writeTextElement(QStringLiteral("type"), QString::number(configuration.type));
-    writer.writeTextElement(QStringLiteral("deleteTasks"), basic::boolToString(configuration.deleteTasks));
+    writer.writeTextElement(
+        QStringLiteral("deleteTasks"), basic::boolToString(configuration.deleteTasks));
     writer.writeEndElement();
     writer.writeEndDocument();
     if (writer.hasError() || !file.commitWhole()) {
-        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
+        result = basic::ErrorCode(
+            -1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
         return;
     }
     result = basic::ErrorCode(1, QString());
@@ -250,9 +266,9 @@ bool readExportConfiguration(const QString& fileName, const QString& projectFold
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString name = reader.name().toString();
-        static const QStringList known {QStringLiteral("exportPath"), QStringLiteral("attrMappingPath"),
-            QStringLiteral("idMappingPath"), QStringLiteral("prjLogPath"), QStringLiteral("type"),
-            QStringLiteral("deleteTasks")};
+        static const QStringList known {QStringLiteral("exportPath"),
+            QStringLiteral("attrMappingPath"), QStringLiteral("idMappingPath"),
+            QStringLiteral("prjLogPath"), QStringLiteral("type"), QStringLiteral("deleteTasks")};
         if (!known.contains(name))
             continue;
         const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
@@ -297,7 +313,8 @@ bool readExportConfiguration(const QString& fileName, const QString& projectFold
     }
     if (!refused.isEmpty()) {
         if (error)
-            *error = QCoreApplication::translate(Context, "The path [%1] lies outside the project folder [%2].")
+            *error = QCoreApplication::translate(
+                Context, "The path [%1] lies outside the project folder [%2].")
                          .arg(refused, projectFolder);
         return false;
     }

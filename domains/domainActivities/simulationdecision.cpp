@@ -4,10 +4,10 @@
 #include "task.h"
 #include "taskvisualisationmodel.h"
 
-#include <model/objectlinks.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <model/objectlinks.h>
 #include <model/project.h>
 
 #include <QSet>
@@ -100,7 +100,8 @@ const SimulationDecision::TaskEntry& SimulationDecision::entryOf(Task* task)
                             add(partElement);
                     }
                 }
-            } else if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
+            } else if (auto* container
+                = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
                 if (!container->isComposite())
                     continue;
                 QList<GeometricElement*> below;
@@ -225,7 +226,8 @@ struct ElementTasksAt
 
 } // namespace
 
-void SimulationDecision::decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible)
+void SimulationDecision::decide(
+    const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible)
 {
     const qint64 at = wallClock(date);
     for (Task* task : tasks)
@@ -248,11 +250,14 @@ void SimulationDecision::decide(const QList<Task*>& tasks, const QDateTime& date
                 }
             }
         } else if (entry.start <= at) {
-            const bool tint = entry.style && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
+            const bool tint = entry.style
+                && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
             task->setStateColor(tint ? entry.style->active.colour : QColor());
             for (GeometricElement* element : entry.elements) {
                 ElementTasksAt& state = elements[element];
-                if (!state.active || (entry.style && entry.style->active.type > TaskVisualisationState::TypeNotSet))
+                if (!state.active
+                    || (entry.style
+                        && entry.style->active.type > TaskVisualisationState::TypeNotSet))
                     state.activeStyle = entry.style;
                 state.active = true;
             }
@@ -312,7 +317,22 @@ void SimulationDecision::applyVisibility(model::IProject& geometry, const Visibl
             shown.insert(element);
     }
     if (!m_shownOnce) {
-        geometry.setVisibleAll(false);
+        if (m_project->getOptions().getHideUnscheduledObjects()) {
+            geometry.setVisibleAll(false);
+        } else {
+            // Only what the schedule decides is hidden; the rest keeps the look it had.
+            QList<model::Element*> hide;
+            QSet<model::Element*> entered;
+            for (const TaskEntry& entry : qAsConst(m_entries)) {
+                for (GeometricElement* element : entry.elements) {
+                    if (!shown.contains(element) && !entered.contains(element)) {
+                        entered.insert(element);
+                        hide.append(element);
+                    }
+                }
+            }
+            geometry.setVisibleList(hide, false);
+        }
         for (const QList<model::Element*>* list : lists)
             geometry.setVisibleList(*list, true);
         m_shownOnce = true;

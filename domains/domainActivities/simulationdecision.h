@@ -65,8 +65,9 @@ public:
     // date, active at it (both ends included), not started after it.
     void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
     // Makes the lists the geometry's visible objects: the first time after prepare by hiding
-    // everything and showing the lists, later by hiding what the last pass showed and this
-    // one does not, and showing what is new, so that a small step costs little.
+    // the elements the run's tasks decide (everything, with the option to hide unscheduled
+    // objects) and showing the lists, later by hiding what the last pass showed and this one
+    // does not, and showing what is new, so that a small step costs little.
     void applyVisibility(model::IProject& geometry, const VisibleLists& visible);
 
     // Enters the task under each element it decides: the linked geometric elements (with the
@@ -89,7 +90,8 @@ public:
     static QDateTime simulatedDate(const QDateTime& date, bool withTime, double stepDays);
     // Where the date lies between the project start (0) and finish (1) along a camera path; 0
     // for a project without span.
-    static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
+    static double animationTime(
+        const QDateTime& start, const QDateTime& finish, const QDateTime& date);
 
 private:
     // Start and finish as local wall-clock milliseconds, so that a pass needs no time-zone

@@ -243,9 +243,13 @@ void ActivitiesWidget::createPages()
     m_simulationConfig = new SimulationConfigWidget(this, Qt::Popup);
     for (QCheckBox* box : {m_simulationConfig->drawLegend(), m_simulationConfig->drawTasks(),
              m_simulationConfig->showAnimation(), m_simulationConfig->showTasksLinkedToObjects(),
-             m_simulationConfig->simulateVisibleTasksOnly()})
+             m_simulationConfig->simulateVisibleTasksOnly(),
+             m_simulationConfig->hideUnscheduledObjects()})
         connect(box, &QCheckBox::clicked, this, &ActivitiesWidget::updateActivityOptions);
     connect(m_simulationConfig->maxRows(), QOverload<int>::of(&QSpinBox::valueChanged), this,
+        &ActivitiesWidget::updateActivityOptions);
+    connect(m_simulationConfig->stepsPerSecond(),
+        QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
         &ActivitiesWidget::updateActivityOptions);
     for (QComboBox* box : {m_simulationConfig->animation(), m_simulationConfig->wbs()})
         connect(box, QOverload<int>::of(&QComboBox::activated), this,
@@ -841,7 +845,10 @@ void ActivitiesWidget::onActivityOptionsChanged(domainActivities::ActivityProjec
     settings->animation()->setCurrentIndex(settings->animation()->findText(
         options->getAnimationName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     settings->wbs()->setCurrentIndex(options->getTaskNumberingMode());
+    settings->hideUnscheduledObjects()->setChecked(options->getHideUnscheduledObjects());
+    settings->stepsPerSecond()->setValue(options->getStepsPerSecond());
     m_timelineSlider->stepSizeSpinBox()->setValue(options->getSimulationStep());
+    m_timelineSlider->setStepsPerSecond(options->getStepsPerSecond());
     m_optionsGuard = false;
 }
 
@@ -863,6 +870,9 @@ void ActivitiesWidget::updateActivityOptions()
         options.setAnimationName(settings->animation()->currentText());
     options.setTaskNumberingMode(settings->wbs()->currentIndex());
     options.setSimulationStep(m_timelineSlider->stepSizeSpinBox()->value());
+    options.setHideUnscheduledObjects(settings->hideUnscheduledObjects()->isChecked());
+    options.setStepsPerSecond(settings->stepsPerSecond()->value());
+    m_timelineSlider->setStepsPerSecond(options.getStepsPerSecond());
     m_optionsGuard = true;
     m_activityProject->setOptions(options);
     m_optionsGuard = false;

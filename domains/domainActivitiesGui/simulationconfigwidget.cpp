@@ -25,8 +25,8 @@ void SimulationConfigWidget::setOptions(const domainActivities::ActivityProjectO
     m_ui->comboBoxAnimation->clear();
     for (const xqtgl::xQGLAnimation* animation : animations)
         m_ui->comboBoxAnimation->addItem(animation->getName());
-    m_ui->comboBoxAnimation->setCurrentIndex(m_ui->comboBoxAnimation->findText(
-        options.getAnimationName(), Qt::MatchFixedString));
+    m_ui->comboBoxAnimation->setCurrentIndex(
+        m_ui->comboBoxAnimation->findText(options.getAnimationName(), Qt::MatchFixedString));
     m_ui->checkBoxDrawLegend->setChecked(options.getDrawLegend());
     m_ui->spinBoxMaxRows->setValue(options.getLegendMaxRows());
     m_ui->checkBoxDrawTasks->setChecked(options.getDrawTasks());
@@ -34,6 +34,8 @@ void SimulationConfigWidget::setOptions(const domainActivities::ActivityProjectO
     m_ui->checkBoxShowTasksLinkedToObjects->setChecked(options.getShowOnlyTasksWithLinkedObjects());
     m_ui->checkBoxSimulateVisibleTasksOnly->setChecked(options.getSimulateVisibleTasks());
     m_ui->comboBoxWBS->setCurrentIndex(options.getTaskNumberingMode());
+    m_ui->checkBoxHideUnscheduledObjects->setChecked(options.getHideUnscheduledObjects());
+    m_ui->doubleSpinBoxStepsPerSecond->setValue(options.getStepsPerSecond());
 }
 
 QCheckBox* SimulationConfigWidget::simulateVisibleTasksOnly() const
@@ -74,6 +76,16 @@ QCheckBox* SimulationConfigWidget::showTasksLinkedToObjects() const
 QComboBox* SimulationConfigWidget::wbs() const
 {
     return m_ui->comboBoxWBS;
+}
+
+QCheckBox* SimulationConfigWidget::hideUnscheduledObjects() const
+{
+    return m_ui->checkBoxHideUnscheduledObjects;
+}
+
+QDoubleSpinBox* SimulationConfigWidget::stepsPerSecond() const
+{
+    return m_ui->doubleSpinBoxStepsPerSecond;
 }
 
 void SimulationConfigWidget::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QSpinBox;
 
 namespace Ui {
@@ -44,6 +45,8 @@ public:
     QSpinBox* maxRows() const;
     QCheckBox* showTasksLinkedToObjects() const;
     QComboBox* wbs() const;
+    QCheckBox* hideUnscheduledObjects() const;
+    QDoubleSpinBox* stepsPerSecond() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -2,12 +2,13 @@
 
 #include "ui_timelinesliderwidget.h"
 
-#include <QCoreApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
-#include <QPointer>
 #include <QPen>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <cmath>
 
 namespace domainActivitiesGui {
 
@@ -26,8 +27,10 @@ TimelineSliderWidget::TimelineSliderWidget(QWidget* parent, Qt::WindowFlags flag
     const QDateTime now = QDateTime::currentDateTime();
     setRange(now, now);
 
-    connect(m_ui->horizontalSlider, &QSlider::valueChanged, this, &TimelineSliderWidget::slider_moved);
-    connect(m_ui->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, &TimelineSliderWidget::date_changed);
+    connect(
+        m_ui->horizontalSlider, &QSlider::valueChanged, this, &TimelineSliderWidget::slider_moved);
+    connect(m_ui->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this,
+        &TimelineSliderWidget::date_changed);
     connect(m_ui->toolButtonToday, &QToolButton::clicked, this, &TimelineSliderWidget::go_today);
     connect(m_ui->toolButtonPlay, &QToolButton::clicked, this, &TimelineSliderWidget::play);
     connect(m_ui->toolButtonRewind, &QToolButton::clicked, this, &TimelineSliderWidget::rewind);
@@ -39,13 +42,30 @@ TimelineSliderWidget::TimelineSliderWidget(QWidget* parent, Qt::WindowFlags flag
     m_ui->graphicsView->setScene(m_scene);
     m_todayMarker = m_scene->addLine(0, 0, 0, 10, QPen(Qt::red));
     m_todayMarker->show();
+    m_playTimer = new QTimer(this);
+    m_playTimer->setInterval(playInterval());
+    connect(m_playTimer, &QTimer::timeout, this, &TimelineSliderWidget::playStep);
     enableControls(true);
 }
 
 TimelineSliderWidget::~TimelineSliderWidget()
 {
     m_playing = false;
+    m_playTimer->stop();
     delete m_ui;
+}
+
+void TimelineSliderWidget::setStepsPerSecond(double steps)
+{
+    if (!(steps > 0.0))
+        return;
+    m_stepsPerSecond = steps;
+    m_playTimer->setInterval(playInterval());
+}
+
+int TimelineSliderWidget::playInterval() const
+{
+    return std::max(1, int(std::lround(1000.0 / m_stepsPerSecond)));
 }
 
 QDateTimeEdit* TimelineSliderWidget::dateTimeEdit() const
@@ -162,7 +182,11 @@ void TimelineSliderWidget::previous()
 
 void TimelineSliderWidget::stop()
 {
-    m_playing = false;
+    if (m_playing) {
+        endPlay();
+        return;
+    }
+    m_playTimer->stop();
     enableControls(true);
 }
 
@@ -171,26 +195,45 @@ void TimelineSliderWidget::enableControls(bool on)
     for (QWidget* control : {static_cast<QWidget*>(m_ui->toolButtonRewind),
              static_cast<QWidget*>(m_ui->toolButtonPrevious),
              static_cast<QWidget*>(m_ui->doubleSpinBoxStepSize),
-             static_cast<QWidget*>(m_ui->toolButtonNext), static_cast<QWidget*>(m_ui->toolButtonPlay)})
+             static_cast<QWidget*>(m_ui->toolButtonNext),
+             static_cast<QWidget*>(m_ui->toolButtonPlay)})
         control->setEnabled(on);
     m_ui->toolButtonStop->setEnabled(!on);
 }
 
 void TimelineSliderWidget::play()
 {
-    QDateTime date = m_ui->dateTimeEdit->dateTime();
+    if (m_playing)
+        return;
     m_playing = true;
     enableControls(false);
     emit playActivated(true);
-    // The events processed between the steps may close the panel and delete the slider.
-    const QPointer<TimelineSliderWidget> alive(this);
-    while (m_playing && date < m_rangeEnd) {
-        date = date.addSecs(stepSeconds());
-        m_ui->dateTimeEdit->setDateTime(date);
-        QCoreApplication::processEvents();
-        if (!alive)
-            return;
+    // The first step at once, so that play answers the press.
+    playStep();
+    if (m_playing)
+        m_playTimer->start();
+}
+
+void TimelineSliderWidget::playStep()
+{
+    if (!m_playing)
+        return;
+    const QDateTime date = m_ui->dateTimeEdit->dateTime();
+    if (!m_rangeEnd.isValid() || date >= m_rangeEnd) {
+        endPlay();
+        return;
     }
+    // The last step stops on the range end, the slider's last day.
+    m_ui->dateTimeEdit->setDateTime(std::min(date.addSecs(stepSeconds()), m_rangeEnd));
+    if (m_playing && m_ui->dateTimeEdit->dateTime() >= m_rangeEnd)
+        endPlay();
+}
+
+void TimelineSliderWidget::endPlay()
+{
+    m_playTimer->stop();
+    if (!m_playing)
+        return;
     m_playing = false;
     enableControls(true);
     emit playActivated(false);
@@ -202,7 +245,8 @@ void TimelineSliderWidget::updateTodayMarker()
     m_scene->setSceneRect(0, 0, size.width(), size.height());
     const qint64 span = daysFromStart(m_rangeEnd);
     // A range shorter than a day has no scale: the marker stays at the left end.
-    const qint64 x = span > 0 ? daysFromStart(QDateTime::currentDateTime()) * size.width() / span : 0;
+    const qint64 x
+        = span > 0 ? daysFromStart(QDateTime::currentDateTime()) * size.width() / span : 0;
     m_todayMarker->setPos(double(x), 0.0);
 }
 

@@ -10,6 +10,7 @@ class QDoubleSpinBox;
 class QGraphicsLineItem;
 class QGraphicsScene;
 class QSlider;
+class QTimer;
 
 namespace Ui {
 class TimelineSliderWidget;
@@ -41,6 +42,11 @@ public:
     // Fits the scene to the marker view and places the marker at today.
     void updateTodayMarker();
     bool isPlaying() const { return m_playing; }
+    // The pace of play; values of 0 or less keep the pace as it was.
+    void setStepsPerSecond(double steps);
+    double stepsPerSecond() const { return m_stepsPerSecond; }
+    // The time between two steps of play, in milliseconds.
+    int playInterval() const;
 
     QDateTimeEdit* dateTimeEdit() const;
     QDoubleSpinBox* stepSizeSpinBox() const;
@@ -55,8 +61,9 @@ public slots:
     void slider_moved(int days);
     void date_changed(const QDateTime& date);
     void go_today();
-    // Steps on from the date field's date until the range end is passed or stop() is called,
-    // processing pending events after every step.
+    // Steps on from the date field's date at the pace of stepsPerSecond until the range end,
+    // which is the last date shown, or until stop() is called. Returns at once; the steps
+    // follow from the event loop.
     void play();
     void rewind();
     void stop();
@@ -73,12 +80,16 @@ private:
     int daysFromStart(const QDateTime& date) const;
     qint64 stepSeconds() const;
     void moveSlider(int days);
+    void playStep();
+    void endPlay();
 
     Ui::TimelineSliderWidget* m_ui;
     QDateTime m_rangeStart;
     QDateTime m_rangeEnd;
     bool m_echoGuard = false;
     bool m_playing = false;
+    double m_stepsPerSecond = 4.0;
+    QTimer* m_playTimer = nullptr;
     QGraphicsScene* m_scene = nullptr;
     QGraphicsLineItem* m_todayMarker = nullptr;
 };

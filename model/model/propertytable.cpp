@@ -8,6 +8,9 @@
 #include <basic/textutils.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegExp>
 #include <QUrl>
 
@@ -54,7 +57,7 @@ QString valueText(const QVariant& value, int dataType)
     default: {
         // Shortened before escaping, so that no entity and no line break is cut in two.
         const QStringList lines
-            = basic::elideMiddle(value.toString(), 300).split(QLatin1Char('\n'));
+            = basic::elideMiddle(readableListText(value.toString()), 300).split(QLatin1Char('\n'));
         QStringList escaped;
         escaped.reserve(lines.size());
         for (const QString& line : lines)
@@ -62,6 +65,72 @@ QString valueText(const QVariant& value, int dataType)
         return escaped.join(QStringLiteral("<br>"));
     }
     }
+}
+
+// A number of a list as a reader wants it: at most four decimals, no trailing zeros.
+QString listNumber(double number)
+{
+    QString text = QString::number(number, 'f', 4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString jsonText(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return listNumber(value.toDouble());
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QStringList items;
+        for (const QJsonValue& item : value.toArray())
+            items.append(jsonText(item));
+        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        QStringList items;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            items.append(it.key() + QStringLiteral(": ") + jsonText(it.value()));
+        return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString readableListText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
+        return text;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return text;
+    QStringList items;
+    for (const QJsonValue& item : document.array())
+        items.append(jsonText(item));
+    return items.join(QStringLiteral(", "));
+}
+
+namespace {
+
+// The data type in a smaller font on one line, so that it takes little of a narrow panel.
+QString dataTypeCell(int dataType)
+{
+    return QStringLiteral("<td style=\"white-space: nowrap\"><font size=\"-1\">")
+        + dataTypeToString(dataType) + QStringLiteral("</font></td>");
 }
 
 QString unitSuffix(const QString& keyText)
@@ -144,8 +213,23 @@ QStringList PropertyTable::sortedCommonKeys(bool byDisplayName) const
 {
     QStringList keys = m_equal.keys();
     std::sort(keys.begin(), keys.end());
-    if (!byDisplayName)
-        return keys;
+    if (byDisplayName)
+        sortByDisplayName(keys);
+    // What an object is comes first, in this order.
+    static const QStringList identity {QStringLiteral("ifcType"), QStringLiteral("Name"),
+        QStringLiteral("Description"), QStringLiteral("ObjectType"),
+        QStringLiteral("PredefinedType"), QStringLiteral("Tag"), QStringLiteral("GlobalId")};
+    const auto rank = [this](const QString& keyText) {
+        const int found = identity.indexOf(keyOf(keyText).getName());
+        return found < 0 ? identity.size() : found;
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+        [&rank](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    return keys;
+}
+
+void PropertyTable::sortByDisplayName(QStringList& keys) const
+{
 
     // Keys without a registered type go last, in key-text order, so that the order stays a
     // strict weak one.
@@ -163,7 +247,6 @@ QStringList PropertyTable::sortedCommonKeys(bool byDisplayName) const
             return true;
         return *first < *second;
     });
-    return keys;
 }
 
 PropertyTypeKey PropertyTable::keyOf(const QString& keyText) const
@@ -194,13 +277,14 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         = [&](const QString& text) { return filter.isEmpty() || pattern.exactMatch(text); };
 
     const int columns = equalLinks ? 4 : 3;
-    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">")
-        + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td width=\"40\"></td>")
-        + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">")
+        + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td></td>")
+        + QStringLiteral("<td width=\"30%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Property Name")
         + QStringLiteral("</font></td>") + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Value") + QStringLiteral("</font></td>")
-        + QStringLiteral("<td><font color=\"#fff\">")
+        + QStringLiteral(
+            "<td width=\"25%\" style=\"white-space: nowrap\"><font size=\"-1\" color=\"#fff\">")
         + QCoreApplication::translate("model::IProject", "Data Type")
         + QStringLiteral("</font></td>");
     if (equalLinks)
@@ -238,12 +322,12 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         if (!shownByFilter(shown + name + value))
             continue;
 
-        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
-            + QStringLiteral("</td>") + QStringLiteral("<td title=\"") + htmlAttribute(name)
-            + QStringLiteral("\">") + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : "))
-            + htmlText(shown) + QStringLiteral("</td><td>") + value + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td>") + dataTypeToString(key.getDataType())
-            + QStringLiteral("</td>");
+        html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
+            + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td title=\"")
+            + htmlAttribute(name) + QStringLiteral("\">")
+            + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : ")) + htmlText(shown)
+            + QStringLiteral("</td><td>") + value + unitSuffix(keyText) + QStringLiteral("</td>")
+            + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
                 + QStringLiteral("\" href=\"showEqualObjects;") + htmlAttribute(keyText)
@@ -267,11 +351,10 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         const QString text = m_differing.value(keyText);
         if (!shownByFilter(key.getName() + text))
             continue;
-        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
-            + QStringLiteral("</td>") + QStringLiteral("<td>") + htmlText(key.getName())
-            + QStringLiteral("</td><td>") + htmlText(text) + unitSuffix(keyText)
-            + QStringLiteral("</td>") + QStringLiteral("<td>") + dataTypeToString(key.getDataType())
-            + QStringLiteral("</td>");
+        html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
+            + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td>")
+            + htmlText(key.getName()) + QStringLiteral("</td><td>") + htmlText(text)
+            + unitSuffix(keyText) + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td></td>");
         html += QStringLiteral("</tr>");

@@ -19,12 +19,16 @@ QString htmlAttribute(const QString& text);
 // Whether an xs:anyURI value may become a link: an address of the schemes http, https, ftp,
 // file and mailto. Others ("javascript:" above all) are shown as text.
 bool isLinkAddress(const QString& address);
+// A text value that holds a JSON list, as a reader wants it: the items joined by ", ", inner
+// lists in parentheses, numbers with at most four decimals; any other text as it is.
+QString readableListText(const QString& text);
 
 // The properties of selected objects as one HTML table for the information panel: the values
-// all objects share, numbered and grouped by the part of the shown name before its first ":",
-// then the properties whose values differ. The only active content are the links of xs:anyURI
-// values that isLinkAddress accepts and the "showEqualObjects;<key text>" links that the panel
-// handles itself; every text from a model is escaped.
+// all objects share, what the objects are first (IFC type, name, description, object type,
+// predefined type, tag, global id), then the rest numbered and grouped by the part of the
+// shown name before its first ":", then the properties whose values differ. The only active content
+// are the links of xs:anyURI values that isLinkAddress accepts and the "showEqualObjects;<key
+// text>" links that the panel handles itself; every text from a model is escaped.
 //
 // The comparison (CommonProperties) is cached: it runs again only when the caches are empty or
 // the caller asks for a fresh start, so other sortings, filters or columns of one selection
@@ -42,6 +46,7 @@ public:
 private:
     void collect(const QList<Element*>& elements, bool onlyComparedTypes);
     QStringList sortedCommonKeys(bool byDisplayName) const;
+    void sortByDisplayName(QStringList& keys) const;
     PropertyTypeKey keyOf(const QString& keyText) const;
 
     IProject* m_project;

@@ -8,6 +8,11 @@ ISceneGraph::ISceneGraph() = default;
 
 ISceneGraph::~ISceneGraph() = default;
 
+bool ISceneGraph::holdsSelectedComposite(const quint32*, quint32) const
+{
+    return false;
+}
+
 void ISceneGraph::addCallback(CallbackList list, void* receiver, Callback function)
 {
     if (list <= BoundingBoxChanged || list >= CallbackListCount || !function)

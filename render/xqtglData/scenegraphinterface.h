@@ -64,9 +64,11 @@ public:
     // Adds the identifier commands of the pickable meshes to the frame.
     virtual void drawPickIds(RenderCommands& commands) = 0;
     // Mode 1 toggles, any other mode adds to the selection.
-    virtual void selectByIds(
-        const quint32* ids, quint32 count, int mode, bool resolveComposites)
+    virtual void selectByIds(const quint32* ids, quint32 count, int mode, bool resolveComposites)
         = 0;
+    // Whether a composite that one of the items belongs to is selected; a tap on it again
+    // then picks the part. No scene knows composites unless it says so.
+    virtual bool holdsSelectedComposite(const quint32* ids, quint32 count) const;
     // The frustum in the form of Frustum: six planes, then their absolute normals.
     virtual void selectInRegion(const float* frustum, const float* clipPlanes,
         quint32 clipPlaneCount, bool resolveComposites)
@@ -78,8 +80,7 @@ public:
     // The normal of a selected surface at the point, seen from the second point; three zeros
     // when none lies there.
     virtual vmp::Vector getNormalAtPoint(
-        const geometry3D::Point& point, const geometry3D::Point& viewer) const
-        = 0;
+        const geometry3D::Point& point, const geometry3D::Point& viewer) const = 0;
     virtual geometry3D::BoundingBox getBoundingBox() const = 0;
     virtual geometry3D::BoundingBox getVisibleBoundingBox(qint32 tag) const = 0;
     virtual geometry3D::BoundingBox getSelectedBoundingBox(qint32 tag) const = 0;

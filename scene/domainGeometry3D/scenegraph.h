@@ -255,6 +255,8 @@ public:
     void draw(xqtgl::RenderCommands& commands) override;
     void drawPickIds(xqtgl::RenderCommands& commands) override;
     void selectByIds(const quint32* ids, quint32 count, int mode, bool resolveComposites) override;
+    // Only while picks resolve composites (selectCompositeParts off).
+    bool holdsSelectedComposite(const quint32* ids, quint32 count) const override;
     void selectInRegion(const float* frustum, const float* clipPlanes, quint32 clipPlaneCount,
         bool resolveComposites) override;
     void selectByRay(const float* origin, const float* direction, bool resolveComposites) override;

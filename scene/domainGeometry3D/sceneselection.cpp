@@ -203,8 +203,8 @@ void SceneGraph::deselectItemResolved(quint32 index)
 
 // Below a container ----------------------------------------------------------------------------
 
-void SceneGraph::forEachBelow(model::Element* container, bool drawableOnly,
-    const std::function<void(quint32)>& operation)
+void SceneGraph::forEachBelow(
+    model::Element* container, bool drawableOnly, const std::function<void(quint32)>& operation)
 {
     auto* node = dynamic_cast<model::IContainer*>(container);
     if (!node)
@@ -497,6 +497,20 @@ void SceneGraph::applyVisibilityOperation(int operation, qint32 tag)
     default:
         break;
     }
+}
+
+bool SceneGraph::holdsSelectedComposite(const quint32* ids, quint32 count) const
+{
+    if (!ids || options().selectCompositeParts)
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        if (!isValidIndex(ids[i]))
+            continue;
+        const quint32 outer = itemOf(findOutermostComposite(m_elements[ids[i] - 1]));
+        if (outer && isItemSelected(outer))
+            return true;
+    }
+    return false;
 }
 
 void SceneGraph::selectByIds(const quint32* ids, quint32 count, int mode, bool resolveComposites)

@@ -16,8 +16,12 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -107,6 +111,81 @@ private slots:
         const QString text = page.ui.textBrowser->toPlainText();
         QVERIFY2(text.contains(expected), qPrintable(text));
         QCOMPARE(text.contains(QLatin1String("selected.")), selected == 0 || selected > 10);
+    }
+
+    // The page begins with what is selected: the IFC type and the name of one object, the
+    // number and the types of several.
+    void theHeaderNamesWhatIsSelected_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("one typed") << 1 << true << "IfcWindow\nWindow A";
+        QTest::newRow("one without type") << 1 << false << "s0";
+        QTest::newRow("two typed") << 2 << true << "2 objects\nIfcWall, IfcWindow";
+    }
+    void theHeaderNamesWhatIsSelected()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, typed);
+        QFETCH(QString, header);
+        SelectionFixture fixture;
+        domainGeometry3D::Project* geometry = fixture.navigator.getDomainGeometry()->getProject();
+        if (typed) {
+            QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), QStringLiteral("ifcType"),
+                         model::DataTypeString, QStringLiteral("IfcWindow")),
+                1);
+            QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), QStringLiteral("Name"),
+                         model::DataTypeString, QStringLiteral("Window A")),
+                1);
+            QCOMPARE(geometry->setPropertyValue(QStringLiteral("s1"), QStringLiteral("ifcType"),
+                         model::DataTypeString, QStringLiteral("IfcWall")),
+                1);
+        }
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        fixture.select(selected);
+        page.renderObjectInfo();
+        const QString text = page.ui.textBrowser->toPlainText().trimmed();
+        QVERIFY2(text.startsWith(header + QLatin1Char('\n')), qPrintable(text));
+    }
+
+    // In the panel's width of 300 pixels the data types, the header, a short value and the
+    // row numbers stay on one line each.
+    void dataTypesStayWholeInTheNarrowPanel()
+    {
+        SelectionFixture fixture;
+        domainGeometry3D::Project* geometry = fixture.navigator.getDomainGeometry()->getProject();
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), QStringLiteral("Description"),
+                     model::DataTypeString,
+                     QStringLiteral("A long description that wraps over several lines")),
+            1);
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), QStringLiteral("ObjectType"),
+                     model::DataTypeString, QStringLiteral("Casement")),
+            1);
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        page.resize(300, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        fixture.select(1);
+        page.renderObjectInfo();
+        QTextDocument* document = page.ui.textBrowser->document();
+        QCOMPARE(page.ui.textBrowser->viewport()->width(), 300);
+        document->documentLayout()->documentSize();
+        int checked = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            // The short value keeps its width beside the data types too.
+            const bool rowNumber = text.size() == 2 && text.at(0).isDigit() && text.at(1).isDigit();
+            if (!text.startsWith(QLatin1String("xs:")) && text != QLatin1String("Data Type")
+                && text != QLatin1String("Casement") && !rowNumber)
+                continue;
+            ++checked;
+            QVERIFY(block.layout());
+            QVERIFY2(block.layout()->lineCount() == 1, qPrintable(text));
+        }
+        QVERIFY(checked > 2);
     }
 
     void templateFillsThePageUntilAMissingFileDropsIt()

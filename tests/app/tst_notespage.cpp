@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QQuickWindow>
 #include <QtTest>
 
 using velmarCore::CommentDocumentsModel;
@@ -24,8 +25,8 @@ using velmarCoreGui::CommentWidget;
 
 namespace {
 
-void addNote(CommentDocumentsModel& notes, const QString& title, const QString& text,
-    bool readOnly = false)
+void addNote(
+    CommentDocumentsModel& notes, const QString& title, const QString& text, bool readOnly = false)
 {
     auto set = std::make_unique<DocumentSet>();
     set->document->setPlainText(text);
@@ -75,19 +76,18 @@ private slots:
         QTest::addColumn<bool>("rowSelected");
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<int>>("emitted");
-        QTest::newRow("next to the last") << QStringList {"next", "next"} << false << 2
-                                          << QList<int> {1, 2};
-        QTest::newRow("next on the last stays") << QStringList {"next", "next", "next"} << true
-                                                << 2 << QList<int> {1, 2, 2};
-        QTest::newRow("previous on the first stays") << QStringList {"previous"} << true << 0
-                                                     << QList<int> {0};
-        QTest::newRow("next, previous, first")
-            << QStringList {"next", "next", "previous", "first"} << false << 0
-            << QList<int> {1, 2, 1, 0};
-        QTest::newRow("a row beyond the list shows the last") << QStringList {"show 5"} << true
-                                                              << 2 << QList<int> {2};
-        QTest::newRow("a negative row shows the first") << QStringList {"next", "show -3"}
-                                                        << false << 0 << QList<int> {1, 0};
+        QTest::newRow("next to the last")
+            << QStringList {"next", "next"} << false << 2 << QList<int> {1, 2};
+        QTest::newRow("next on the last stays")
+            << QStringList {"next", "next", "next"} << true << 2 << QList<int> {1, 2, 2};
+        QTest::newRow("previous on the first stays")
+            << QStringList {"previous"} << true << 0 << QList<int> {0};
+        QTest::newRow("next, previous, first") << QStringList {"next", "next", "previous", "first"}
+                                               << false << 0 << QList<int> {1, 2, 1, 0};
+        QTest::newRow("a row beyond the list shows the last")
+            << QStringList {"show 5"} << true << 2 << QList<int> {2};
+        QTest::newRow("a negative row shows the first")
+            << QStringList {"next", "show -3"} << false << 0 << QList<int> {1, 0};
     }
     void navigationKeepsTheRowInTheList()
     {
@@ -167,8 +167,8 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("title") << "Site" << pageLabel(1, 3, "Site");
         QTest::newRow("no title") << "" << pageLabel(1, 3, "");
-        QTest::newRow("markup stays text") << "<i>x</i> %2"
-                                           << pageLabel(1, 3, "&lt;i&gt;x&lt;/i&gt; %2");
+        QTest::newRow("markup stays text")
+            << "<i>x</i> %2" << pageLabel(1, 3, "&lt;i&gt;x&lt;/i&gt; %2");
     }
     void pageLabelShowsTheTitleInBold()
     {
@@ -195,7 +195,8 @@ private slots:
         QVERIFY(editor.getFrameLink()->isHidden());
         QVERIFY(!editor.getToolButtonInsert()->isEnabled());
         QVERIFY(!editor.getToolButtonTools()->isEnabled());
-        QCOMPARE(text->textInteractionFlags(), Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse));
+        QCOMPARE(
+            text->textInteractionFlags(), Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse));
         QVERIFY(editor.getToolButtonSetTextEditEditable()->isChecked());
 
         editor.nextDocument();
@@ -355,6 +356,8 @@ class TestNotesPage : public QObject
     Q_OBJECT
 
 private slots:
+    // The window's QML pages draw without OpenGL, as in the other window tests.
+    void initTestCase() { QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software); }
     void cleanup() { testSupport::resetSingletons(); }
 
     void pagesThroughTheNotes()
@@ -397,18 +400,85 @@ private slots:
         QCOMPARE(editor->getTextEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
+    // The page opens the full editor on the note shown, unlocked, and comes back to the note
+    // the editor showed last, read-only again; changes tell the window that there is
+    // something to save.
+    void theEditorIsReachedFromThePage()
+    {
+        Notes notes;
+        addNote(notes.model(), QStringLiteral("Site"), QStringLiteral("Site"), true);
+        addNote(notes.model(), QStringLiteral("Roof"), QStringLiteral("Roof"), true);
+        CommentsWidget page;
+        page.setProject(&notes.navigator);
+        page.showFirstPage();
+        page.nextPage();
+        QSignalSpy edited(&page, &CommentsWidget::notesEdited);
+        QToolButton* edit = page.getEditButton();
+        QVERIFY(!edit->isHidden());
+
+        edit->click();
+        QVERIFY(page.isEditing());
+        CommentWidget* editor = page.getFullEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->getCurrentRow(), 1);
+        QVERIFY(!editor->getFrameHeader()->isHidden());
+        QVERIFY(!editor->getTextEdit()->isReadOnly());
+        QVERIFY(page.ui.frameComments->isHidden());
+        QVERIFY(page.ui.framePageNavigation->isHidden());
+
+        // Nothing written: no changes.
+        edit->click();
+        QVERIFY(!page.isEditing());
+        QCOMPARE(edited.count(), 0);
+
+        page.previousPage();
+        edit->click();
+        QCOMPARE(editor->getCurrentRow(), 0);
+        editor->getTextEdit()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor->getTextEdit(), QStringLiteral("new "));
+        editor->nextDocument();
+        editor->previousDocument();
+        edit->click();
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(!page.ui.frameComments->isHidden());
+        QVERIFY(!page.ui.framePageNavigation->isHidden());
+        QCOMPARE(page.ui.labelPageName->text(), pageLabel(1, 2, "Site"));
+        QTextEdit* shown = page.getNotesEditor()->getTextEdit();
+        QVERIFY(shown->toPlainText().startsWith(QStringLiteral("new ")));
+        QVERIFY(shown->isReadOnly());
+        QVERIFY(!(shown->textInteractionFlags() & Qt::TextEditable));
+        QVERIFY(page.getNotesEditor()->getFrameLink()->isHidden());
+    }
+
+    // A project without notes: the editor adds the first one.
+    void theFirstNoteIsWrittenInTheEditor()
+    {
+        Notes notes;
+        CommentsWidget page;
+        page.setProject(&notes.navigator);
+        page.showFirstPage();
+        QSignalSpy edited(&page, &CommentsWidget::notesEdited);
+        page.openEditor();
+        QVERIFY(QMetaObject::invokeMethod(page.getFullEditor(), "addCommentDocument"));
+        QCOMPARE(notes.model().rowCount(), 1);
+        page.closeEditor();
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(page.getNotesEditor()->getTextEdit()->isEnabled());
+        QVERIFY(page.ui.labelPageName->text().startsWith(QStringLiteral("1 / 1")));
+    }
+
     void openingAProjectShowsItsFirstNote_data()
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("navigation");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("three notes") << QStringList {"a", "b", "c"} << pageLabel(1, 3, "N1")
-                                     << true << true;
+        QTest::newRow("three notes")
+            << QStringList {"a", "b", "c"} << pageLabel(1, 3, "N1") << true << true;
         QTest::newRow("one note") << QStringList {"a"} << pageLabel(1, 1, "N1") << false << true;
         // The editor still follows the opening; the window leaves the notes as they are.
-        QTest::newRow("only empty notes") << QStringList {"", " "} << pageLabel(1, 2, "N1")
-                                          << true << false;
+        QTest::newRow("only empty notes")
+            << QStringList {"", " "} << pageLabel(1, 2, "N1") << true << false;
     }
     void openingAProjectShowsItsFirstNote()
     {
@@ -437,7 +507,8 @@ private slots:
         QCOMPARE(notes.getDocumentSet(0)->readOnly, locked);
         QCOMPARE(notes.getDocumentSet(notes.itemCount() - 1)->readOnly, locked);
         QCOMPARE(page->getNotesEditor()->getTextEdit()->toPlainText(), texts.first());
-        QCOMPARE(page->getNotesEditor()->getTextEdit()->isReadOnly(), locked);
+        // The page only shows notes, locked or not; they are written in the editor.
+        QVERIFY(page->getNotesEditor()->getTextEdit()->isReadOnly());
 
         window.transform_State2ToNotes();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(page));

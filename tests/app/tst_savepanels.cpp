@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("save") << "Level 2 east" << true << QStringList {"Level 2 east"};
         QTest::newRow("save an empty name") << "" << true << QStringList {""};
         QTest::newRow("cancel") << "Level 2 east" << false << QStringList();
+        QTest::newRow("return in the name") << "Roof" << true << QStringList {"Roof"};
     }
     void saveViewpointHandsTheNameOn()
     {
@@ -98,8 +99,11 @@ private slots:
         panel.owner = &window;
         panel.ui.lineEditVpName->setText(text);
         panel.show();
-        QTest::mouseClick(
-            save ? panel.ui.toolButtonSave : panel.ui.toolButtonCancel, Qt::LeftButton);
+        if (QByteArray(QTest::currentDataTag()) == "return in the name")
+            QTest::keyClick(panel.ui.lineEditVpName, Qt::Key_Return);
+        else
+            QTest::mouseClick(
+                save ? panel.ui.toolButtonSave : panel.ui.toolButtonCancel, Qt::LeftButton);
         QVERIFY(!panel.isVisible());
         QCOMPARE(window.names, names);
         // The panel is closed before the owner acts on the name.

@@ -4,6 +4,7 @@
 #include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/objecttablewidget.h>
+#include <velmarApp/projectinfopage.h>
 #include <velmarApp/projectlistwidget.h>
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
@@ -435,7 +436,8 @@ private slots:
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
         scripts.clear();
-        scripts.appendScript(QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
+        scripts.appendScript(
+            QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
         scripts.appendScript(QStringLiteral("var a = 1;\nnoSuchCall();"), QStringLiteral("broken"));
         window.mainMenu->ui.toolButtonScripts->click();
         QVERIFY(window.scriptsWindow && window.scriptsWindow->isVisible());
@@ -447,6 +449,54 @@ private slots:
         QCOMPARE(window.scriptsWindow->console->toPlainText(),
             QStringLiteral("> api\nfunction\n> broken\nERROR\nuncaught exception at line 2\n"
                            ": ReferenceError: Can't find variable: noSuchCall"));
+    }
+
+    // An empty table says why Run cannot run; a script file added from the window runs and
+    // is the project's to save; the window opens over the 3D view.
+    void scriptsWindowAddsScriptFiles()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.getNavigator().getScriptingModel().clear();
+        window.mainMenu->show();
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* scripts = window.scriptsWindow;
+        QVERIFY(scripts && scripts->isVisible());
+        QVERIFY(!window.mainMenu->isVisible());
+        const QRect view(
+            window.getGLWidget()->mapToGlobal(QPoint(0, 0)), window.getGLWidget()->size());
+        QVERIFY2(view.contains(scripts->geometry()),
+            qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6")
+                           .arg(scripts->x())
+                           .arg(scripts->y())
+                           .arg(view.x())
+                           .arg(view.y())
+                           .arg(view.width())
+                           .arg(view.height())));
+
+        scripts->runButton->click();
+        QVERIFY(scripts->console->toPlainText().contains(QStringLiteral("no scripts")));
+        QVERIFY(scripts->console->toPlainText().contains(scripts->addButton->text()));
+
+        const QString path = fixture.projects.filePath(QStringLiteral("Count walls.js"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("6 * 7");
+        }
+        QVERIFY(!window.isViewpointsModified());
+        fixture.prompts.enqueue(
+            QStringList {path, fixture.projects.filePath(QStringLiteral("none.js"))});
+        scripts->addButton->click();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(scripts->scriptList->model()->rowCount(), 1);
+        QCOMPARE(
+            scripts->scriptList->currentIndex().data().toString(), QStringLiteral("Count walls"));
+        QVERIFY(window.isViewpointsModified());
+        scripts->console->clear();
+        scripts->runButton->click();
+        QCOMPARE(scripts->console->toPlainText(), QStringLiteral("> Count walls\n42"));
     }
 
     void startToState2OnlyChangesTheState()
@@ -553,7 +603,8 @@ private slots:
     }
 
     // The browser engine of the web forms and the viewpoint page's QML are made when first
-    // shown: the start page costs neither.
+    // shown: the start page costs neither, nor does a project without a form of its own,
+    // which shows the program's page about the project instead of an empty one.
     void heavyPagesAreMadeWhenFirstShown()
     {
         WindowFixture fixture;
@@ -561,13 +612,26 @@ private slots:
         QVERIFY(!window.webFormsPanel);
         QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
-        QVERIFY(window.webFormsPanel);
-        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QVERIFY(!window.webFormsPanel);
+        QVERIFY(window.projectInfoPage);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
+        const QString about = window.projectInfoPage->browser()->toPlainText().trimmed();
+        QVERIFY2(about.startsWith(QStringLiteral("A\n")), qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("Object Info")), qPrintable(about));
         QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
         window.transform_State2ToViewPoints();
         QCOMPARE(window.viewpointsPanel->ui.declarativeView->status(), QQuickWidget::Ready);
         QVERIFY(window.viewpointsPanel->ui.declarativeView->engine()->imageProvider(
             QStringLiteral("vp")));
+
+        // With a form of its own the project's form page comes.
+        QVERIFY(
+            !fixture.projects
+                 .writeFile(QStringLiteral("DbInputForm.html"), "<html><body>Form</body></html>")
+                 .isEmpty());
+        window.transform_State2ToWebForms();
+        QVERIFY(window.webFormsPanel);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
     }
 
     // The road of a tap ends in the quick information of what it selected.
@@ -576,7 +640,7 @@ private slots:
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
-        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
         domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
         domainGeometry3D::Model* model
             = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
@@ -603,6 +667,30 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
             QStringLiteral("No objects selected.")));
+
+        // A product that a tap selected whole (a composite, such as a window of its frame
+        // and panes) shows its information too.
+        auto* window3d = new domainGeometry3D::GeometricContainer(
+            domain->findContainer(model->getID(), QStringLiteral("top")), QStringLiteral("win"),
+            QStringLiteral("Window"));
+        window3d->setComposite(true);
+        model->getRepository()->addObject(window3d);
+        auto* pane
+            = new domainGeometry3D::Surface(window3d, QStringLiteral("p1"), QStringLiteral("Pane"));
+        pane->setTriangles(
+            {geometry3D::Point(2, 0, 0), geometry3D::Point(3, 0, 0), geometry3D::Point(2, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        model->getRepository()->addObject(pane);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        window.transform_State2ToWebForms();
+        settle();
+        geometry->setSelected(window3d, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
+            QStringLiteral("Window")));
     }
 
     // The section tool of the header cuts the view with a plane the user places, flips and

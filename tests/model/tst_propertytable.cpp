@@ -12,6 +12,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -81,12 +82,13 @@ struct Selection
     QList<TestElement*> elements;
 };
 
-const QString TableStart
-    = QStringLiteral("<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">"
-                     "<tr bgcolor=\"#428ecc\"><td width=\"40\"></td>"
-                     "<td width=\"40%\"><font color=\"#fff\">Property Name</font></td>"
-                     "<td width=\"40%\"><font color=\"#fff\">Value</font></td>"
-                     "<td><font color=\"#fff\">Data Type</font></td>");
+const QString TableStart = QStringLiteral(
+    "<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">"
+    "<tr bgcolor=\"#428ecc\"><td></td>"
+    "<td width=\"30%\"><font color=\"#fff\">Property Name</font></td>"
+    "<td width=\"40%\"><font color=\"#fff\">Value</font></td>"
+    "<td width=\"25%\" style=\"white-space: nowrap\"><font size=\"-1\" color=\"#fff\">Data "
+    "Type</font></td>");
 
 QString header(bool equalLinks)
 {
@@ -105,7 +107,9 @@ QString differingHeader(int columns)
 QString row(int index, const QString& name, const QString& value, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td title=\"%2\">%2</td><td>%3</td><td>%4</td></tr>")
+        + QStringLiteral("<td style=\"white-space: nowrap\">%1</td><td "
+                         "title=\"%2\">%2</td><td>%3</td><td style=\"white-space: "
+                         "nowrap\"><font size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, value, dataType);
 }
@@ -113,7 +117,9 @@ QString row(int index, const QString& name, const QString& value, const QString&
 QString differingRow(int index, const QString& name, const QString& text, const QString& dataType)
 {
     return (index % 2 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>"))
-        + QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+        + QStringLiteral("<td style=\"white-space: nowrap\">%1</td><td>%2</td><td>%3</td><td "
+                         "style=\"white-space: nowrap\"><font "
+                         "size=\"-1\">%4</font></td></tr>")
               .arg(index + 1)
               .arg(name, text, dataType);
 }
@@ -177,15 +183,21 @@ private slots:
 
         QCOMPARE(s.table(2, true),
             header(true)
-                + QStringLiteral("<tr><td>1</td><td title=\"Area\">Area</td><td>2.5000 [m2]</td>"
-                                 "<td>xs:double</td>")
+                + QStringLiteral(
+                    "<tr><td style=\"white-space: nowrap\">1</td><td "
+                    "title=\"Area\">Area</td><td>2.5000 [m2]</td>"
+                    "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:double</font></td>")
                 + EqualLinkStart + QStringLiteral("Area##xs:double") + EqualLinkEnd
-                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"Storey\">"
-                                 "Storey</td><td>3</td><td>xs:int</td>")
+                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"Storey\">"
+                                 "Storey</td><td>3</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("Storey##xs:int") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral("<tr><td>1</td><td>Name</td><td>[north/south]</td>"
-                                 "<td>xs:string</td><td></td></tr></table>"));
+                + QStringLiteral("<tr><td style=\"white-space: "
+                                 "nowrap\">1</td><td>Name</td><td>[north/south]</td>"
+                                 "<td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
 
         QCOMPARE(s.table(2),
             header(false) + row(0, "Area", "2.5000 [m2]", "xs:double")
@@ -203,11 +215,13 @@ private slots:
         s.set(1, QStringLiteral(":lead"), model::DataTypeInt, 4);
 
         const QString cells
-            = QStringLiteral("<td title=\"%1\"> : %2</td><td>%3</td><td>xs:int</td>");
+            = QStringLiteral("<td title=\"%1\"> : %2</td><td>%3</td><td style=\"white-space: "
+                             "nowrap\"><font size=\"-1\">xs:int</font></td>");
         QCOMPARE(s.table(1),
             header(false) + row(0, ":lead", "4", "xs:int") + groupRow("Geometry", 3)
-                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td>")
-                + cells.arg("Geometry:Area", "Area", "1") + QStringLiteral("</tr><tr><td>3</td>")
+                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td style=\"white-space: nowrap\">2</td>")
+                + cells.arg("Geometry:Area", "Area", "1")
+                + QStringLiteral("</tr><tr><td style=\"white-space: nowrap\">3</td>")
                 + cells.arg("Geometry:Volume", "Volume", "2") + QStringLiteral("</tr>")
                 + row(3, "Zone", "3", "xs:int") + QStringLiteral("</table>"));
     }
@@ -226,13 +240,19 @@ private slots:
             = s.project.getPropertiesHtml(s.first(1), 10, true, QString(), true, false, true);
         QCOMPARE(html,
             header(false)
-                + QStringLiteral("<tr><td>1</td><td title=\"c\">alpha</td><td>3</td>"
-                                 "<td>xs:int</td></tr>")
+                + QStringLiteral(
+                    "<tr><td style=\"white-space: nowrap\">1</td><td "
+                    "title=\"c\">alpha</td><td>3</td>"
+                    "<td style=\"white-space: nowrap\"><font size=\"-1\">xs:int</font></td></tr>")
                 + groupRow("Dims", 3)
-                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"b\"> : Width</td>"
-                                 "<td>2</td><td>xs:int</td></tr>"
-                                 "<tr><td>3</td><td title=\"a\">zeta</td><td>1</td>"
-                                 "<td>xs:int</td></tr></table>"));
+                + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"b\"> : Width</td>"
+                                 "<td>2</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td></tr>"
+                                 "<tr><td style=\"white-space: nowrap\">3</td><td "
+                                 "title=\"a\">zeta</td><td>1</td>"
+                                 "<td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:int</font></td></tr></table>"));
     }
 
     void filterKeepsTheNumbers()
@@ -289,6 +309,36 @@ private slots:
                                  << "true";
         QTest::newRow("date") << 8 << QVariant(QDate(2024, 3, 1)) << "C"
                               << "2024-03-01";
+        QTest::newRow("JSON list of points")
+            << 2 << QVariant("[[0.30000000000000004,1.2,-0.0],[12345678.900000001,2,3]]") << "C"
+            << "(0.3, 1.2, 0), (12345678.9, 2, 3)";
+        QTest::newRow("JSON list of names") << 2 << QVariant(" [\"a<b\", true] ") << "C"
+                                            << "a&lt;b, true";
+        QTest::newRow("brackets that are no JSON") << 2 << QVariant("[north/south]") << "C"
+                                                   << "[north/south]";
+    }
+
+    // What an object is comes before the rest, whatever the sorting.
+    void identityComesFirst_data()
+    {
+        QTest::addColumn<bool>("byDisplayName");
+        QTest::newRow("by key") << false;
+        QTest::newRow("by display name") << true;
+    }
+
+    void identityComesFirst()
+    {
+        QFETCH(bool, byDisplayName);
+        Selection s;
+        for (const char* name : {"Area", "Name", "Colour", "ifcType", "Description"})
+            s.set(1, QString::fromLatin1(name), model::DataTypeString, QStringLiteral("x"));
+        const QString html = s.project.getPropertiesHtml(
+            s.first(1), 10, byDisplayName, QString(), true, false, true);
+        QStringList order;
+        QRegularExpression title(QStringLiteral("title=\"([^\"]*)\""));
+        for (auto it = title.globalMatch(html); it.hasNext();)
+            order << it.next().captured(1);
+        QCOMPARE(order, (QStringList {"ifcType", "Name", "Description", "Area", "Colour"}));
     }
 
     void valueTexts()
@@ -337,23 +387,31 @@ private slots:
         const QString escapedImage = QStringLiteral("&lt;img src=x onerror=alert(1)&gt;");
         QCOMPARE(s.table(2, true),
             header(true) + groupRow("&lt;i&gt;G&lt;/i&gt;", 4)
-                + QStringLiteral("<tr><td>1</td><td title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
-                                 " : Area\"'</td><td>7 [&lt;u&gt;]</td><td>xs:int</td>")
+                + QStringLiteral("<tr><td style=\"white-space: nowrap\">1</td><td "
+                                 "title=\"&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;\">"
+                                 " : Area\"'</td><td>7 [&lt;u&gt;]</td><td style=\"white-space: "
+                                 "nowrap\"><font size=\"-1\">xs:int</font></td>")
                 + EqualLinkStart + QStringLiteral("&lt;i&gt;G&lt;/i&gt;:Area&quot;&#39;##xs:int")
                 + EqualLinkEnd
-                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td>2</td><td title=\"")
+                + QStringLiteral("</tr><tr bgcolor=\"#eeeeee\"><td style=\"white-space: "
+                                 "nowrap\">2</td><td title=\"")
                 + escapedImage + QStringLiteral("\">") + escapedImage
-                + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td>xs:string</td>")
+                + QStringLiteral("</td><td>Tom &amp; Jerry &lt;b&gt;</td><td style=\"white-space: "
+                                 "nowrap\"><font size=\"-1\">xs:string</font></td>")
                 + EqualLinkStart + escapedImage + QStringLiteral("##xs:string") + EqualLinkEnd
-                + QStringLiteral("</tr><tr><td>3</td><td title=\"Doc\">Doc</td><td>"
+                + QStringLiteral("</tr><tr><td style=\"white-space: nowrap\">3</td><td "
+                                 "title=\"Doc\">Doc</td><td>"
                                  "<a href=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\" title=\"http://x/?a=1&amp;b=&quot;2&quot;&#39; "
                                  "onclick=&#39;y\">http://x/?a=1&amp;b=\"2\"' onclick='y</a>"
-                                 "</td><td>xs:anyURI</td>")
+                                 "</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:anyURI</font></td>")
                 + EqualLinkStart + QStringLiteral("Doc##xs:anyURI") + EqualLinkEnd
                 + QStringLiteral("</tr>") + differingHeader(4)
-                + QStringLiteral("<tr><td>1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
-                                 "</td><td>xs:string</td><td></td></tr></table>"));
+                + QStringLiteral("<tr><td style=\"white-space: "
+                                 "nowrap\">1</td><td>Note&amp;</td><td>[&lt;script&gt;/a&amp;b]"
+                                 "</td><td style=\"white-space: nowrap\"><font "
+                                 "size=\"-1\">xs:string</font></td><td></td></tr></table>"));
     }
 
     // Shortening comes first, so the cut never splits an entity or a line break.

@@ -69,7 +69,8 @@ private slots:
         QSignalSpy broadcasts(&SceneGraph::itemMessages(), &basic::MessageService::ptr);
         m_scene->selectItem(item(m_loose));
         QCOMPARE(broadcasts.count(), 1);
-        QCOMPARE(broadcasts.at(0).at(0).value<void*>(), static_cast<void*>(m_scene->itemElement(item(m_loose))));
+        QCOMPARE(broadcasts.at(0).at(0).value<void*>(),
+            static_cast<void*>(m_scene->itemElement(item(m_loose))));
         m_scene->setLocked(item(m_loose));
         QVERIFY(!m_scene->isItemSelected(item(m_loose)));
         m_scene->selectItem(item(m_loose));
@@ -113,6 +114,30 @@ private slots:
         m_scene->selectByIds(&picked, 1, 1, true);
         QVERIFY(!m_scene->isItemSelected(item(m_composite)));
         QVERIFY(!m_scene->isItemSelected(item(m_partA)));
+    }
+
+    // A first tap on a part selects the product; the view asks before the second tap clears
+    // the selection, and then picks the part itself.
+    void aSecondTapOnASelectedProductPicksThePart()
+    {
+        buildComposite();
+        m_options.selectCompositeParts = false;
+        const quint32 partA = item(m_partA);
+        const quint32 loose = item(m_loose);
+        QVERIFY(!m_scene->holdsSelectedComposite(&partA, 1));
+        m_scene->selectByIds(&partA, 1, 0, true);
+        QVERIFY(m_scene->isItemSelected(item(m_composite)));
+        QVERIFY(m_scene->holdsSelectedComposite(&partA, 1));
+        QVERIFY(!m_scene->holdsSelectedComposite(&loose, 1));
+        m_scene->applySelectionOperation(6, 0);
+        m_scene->selectByIds(&partA, 1, 0, false);
+        QVERIFY(m_scene->isItemSelected(partA));
+        QVERIFY(!m_scene->isItemSelected(item(m_composite)));
+        QVERIFY(!m_scene->holdsSelectedComposite(&partA, 1));
+        // Where parts are picked anyway there is no second tap.
+        m_options.selectCompositeParts = true;
+        m_scene->selectItem(item(m_composite));
+        QVERIFY(!m_scene->holdsSelectedComposite(&partA, 1));
     }
 
     void compositeContainerIsNotPickedWhilePartsAre()

@@ -130,7 +130,10 @@ void xQGLWidgetHandlerRedlining::mouse_pressed(QMouseEvent* event)
 void xQGLWidgetHandlerRedlining::mouse_moved(QMouseEvent*)
 {
     const QPoint cursor = cursorPositionIn(widget());
-    m_moved = squaredDistance(cursor, m_pressPosition) > deadZoneSquared;
+    // A freehand stroke that has left the dead zone stays a stroke when it comes back to
+    // where it began (a circle drawn around something); the other shapes would be empty there.
+    const bool closingStroke = m_moved && m_settings.mode == RedliningSettings::Freehand;
+    m_moved = closingStroke || squaredDistance(cursor, m_pressPosition) > deadZoneSquared;
     if (!m_moved || m_pressedButton != Qt::LeftButton || !m_frozenImage || m_frozenImage->isNull())
         return;
     showPreview(cursor);

@@ -98,11 +98,21 @@ void xQGLWidget::selectAt(int x, int y, int width, int height, int mode, bool sh
         if (result < 0)
             return;
     }
-    const QVector<quint32> ids = readPickIds(x, y, width, height);
+    // A single pick names one object: the one under the middle of the square, else what the
+    // square hits (a thin line beside the pointer).
+    QVector<quint32> ids;
+    if (single && (width > 1 || height > 1))
+        ids = readPickIds(x + width / 2, y + height / 2, 1, 1);
+    if (ids.isEmpty())
+        ids = readPickIds(x, y, width, height);
     if (m_sceneGraph) {
+        // A click picks the product it hits; a second one on the selected product picks the
+        // part under the pointer.
+        const bool part = single && mode == 0 && !shift
+            && m_sceneGraph->holdsSelectedComposite(ids.constData(), quint32(ids.size()));
         if (mode == 0)
             m_sceneGraph->applySelectionOperation(clearWholeSelection, 0);
-        m_sceneGraph->selectByIds(ids.constData(), quint32(ids.size()), mode, !shift);
+        m_sceneGraph->selectByIds(ids.constData(), quint32(ids.size()), mode, !shift && !part);
     }
     makeCurrent();
 }

@@ -14,6 +14,7 @@
 
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -159,6 +160,19 @@ private slots:
         for (domainGeometry3D::GeometricElement* element :
             elementsOf.value(QStringLiteral("Windows and door")))
             QVERIFY(!visible.contains(element));
+        // What no task names (the site's terrain) stays as it was.
+        QSet<model::Element*> scheduled;
+        for (const QSet<domainGeometry3D::GeometricElement*>& elements : qAsConst(elementsOf))
+            for (domainGeometry3D::GeometricElement* element : elements)
+                scheduled.insert(element);
+        int unscheduled = 0;
+        for (model::Element* element : qAsConst(shownBefore)) {
+            if (scheduled.contains(element) || !dynamic_cast<domainGeometry3D::Surface*>(element))
+                continue;
+            ++unscheduled;
+            QVERIFY2(visible.contains(element), qPrintable(element->getName()));
+        }
+        QVERIFY(unscheduled > 0);
 
         // After the last task the whole house stands, every part that was shown before; the
         // site's terrain is no part of the construction.

@@ -1,5 +1,5 @@
-#include "../windowfixture.h"
 #include "../../core/navigator/wallmodels.h"
+#include "../windowfixture.h"
 
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/mainmenuwidget.h>
@@ -34,8 +34,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 using namespace windowTests;
@@ -242,7 +242,8 @@ private slots:
         QVERIFY(wall.at(0) && wall.at(1) && wall.at(2));
         domainGeometry3D::Material* own = wall.at(0)->getMaterial();
 
-        domainActivities::ActivityProject* activities = navigator.getDomainActivities()->getProject();
+        domainActivities::ActivityProject* activities
+            = navigator.getDomainActivities()->getProject();
         domainActivities::TaskModel* schedule = navigator.getDomainActivities()->createModel(
             QStringLiteral("Schedule"), QStringLiteral("m-schedule"));
         const QDate march(2026, 3, 2);
@@ -253,7 +254,8 @@ private slots:
             task->setMode(domainActivities::Task::ModeManual);
             task->setStart(QDateTime(march.addDays(2 * i), QTime(8, 0)));
             task->setFinish(QDateTime(march.addDays(2 * i), QTime(17, 0)));
-            activities->getLinkSet()->addLink(task, wall.at(i), QString(), QDateTime::currentDateTime());
+            activities->getLinkSet()->addLink(
+                task, wall.at(i), QString(), QDateTime::currentDateTime());
             tasks << task;
         }
 
@@ -261,12 +263,14 @@ private slots:
         settle();
         domainActivitiesGui::ActivitiesWidget* panel = window.activitiesPanel;
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
-        auto* onOff = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        auto* onOff
+            = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
         QVERIFY(onOff);
         QTest::mouseClick(onOff, Qt::LeftButton);
         QVERIFY(panel->isSimulationActive());
         QVERIFY(onOff->isChecked());
-        QVERIFY(geometry->isVisible(wall.at(2)) < 0);
+        // The wall that no task names stays as it was.
+        QVERIFY(geometry->isVisible(wall.at(2)) > 0);
 
         // What each wall shows at every date the play loop reaches.
         struct Look
@@ -278,13 +282,17 @@ private slots:
         QList<Look> looks;
         QObject::connect(panel, &domainActivitiesGui::ActivitiesWidget::dateChanged, panel,
             [&](const QDateTime& date) {
-                looks.append({date, {geometry->isVisible(wall.at(0)) > 0, geometry->isVisible(wall.at(1)) > 0},
+                looks.append({date,
+                    {geometry->isVisible(wall.at(0)) > 0, geometry->isVisible(wall.at(1)) > 0},
                     {wall.at(0)->getMaterial(), wall.at(1)->getMaterial()}});
             });
         domainActivitiesGui::TimelineSliderWidget* slider = panel->timelineSlider();
         QCOMPARE(slider->rangeStart(), QDateTime(march.addDays(-1), QTime(8, 0)));
         slider->stepSizeSpinBox()->setValue(1.0);
-        QTest::mouseClick(slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
+        slider->setStepsPerSecond(50.0);
+        QTest::mouseClick(
+            slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!slider->isPlaying(), 30000);
         QCOMPARE(looks.size(), 5);
         domainActivities::TaskVisualisation* style
             = activities->getVisualisationModel().getTaskVisualisation(tasks.at(0), true, nullptr);
@@ -305,7 +313,7 @@ private slots:
         QVERIFY(last.visible[0] && last.visible[1]);
         QCOMPARE(last.material[1], wall.at(2)->getMaterial());
         QCOMPARE(tasks.at(1)->getStateColor(), QColor());
-        QVERIFY(geometry->isVisible(wall.at(2)) < 0);
+        QVERIFY(geometry->isVisible(wall.at(2)) > 0);
 
         QTest::mouseClick(onOff, Qt::LeftButton);
         QVERIFY(!panel->isSimulationActive());

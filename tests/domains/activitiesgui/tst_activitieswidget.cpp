@@ -754,6 +754,17 @@ private slots:
         QVERIFY(settings->simulateVisibleTasksOnly()->isChecked());
         QCOMPARE(settings->animation()->currentIndex(), -1);
 
+        // The pace of play and the unscheduled objects, in both directions.
+        options.setStepsPerSecond(8.0);
+        site.project.setOptions(options);
+        QCOMPARE(settings->stepsPerSecond()->value(), 8.0);
+        QCOMPARE(panel->timelineSlider()->playInterval(), 125);
+        settings->stepsPerSecond()->setValue(2.0);
+        QCOMPARE(site.project.getOptions().getStepsPerSecond(), 2.0);
+        QCOMPARE(panel->timelineSlider()->playInterval(), 500);
+        settings->hideUnscheduledObjects()->click();
+        QVERIFY(site.project.getOptions().getHideUnscheduledObjects());
+
         // The header's legend box sets both legend options at once.
         auto* header = panel->findChild<QCheckBox*>(
             QStringLiteral("checkBoxDrawLegend"), Qt::FindDirectChildrenOnly);

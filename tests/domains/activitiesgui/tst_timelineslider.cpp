@@ -154,39 +154,70 @@ private slots:
     {
         SliderSite s;
         s.slider.stepSizeSpinBox()->setValue(2.0);
+        s.slider.setStepsPerSecond(1000.0);
         QSignalSpy playing(&s.slider, &TimelineSliderWidget::playActivated);
         s.announced();
         bool stopEnabled = false;
         QObject::connect(&s.slider, &TimelineSliderWidget::current_datetime_changed, &s.slider,
             [&] { stopEnabled = s.child<QToolButton>("toolButtonStop")->isEnabled(); });
         s.slider.play();
+        // The first step answers the press; the others follow from the event loop.
+        QCOMPARE(s.announced(), QList<QDateTime> {march(4, 8)});
+        QVERIFY(s.slider.isPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(playing.size(), 2, 10000);
+        // The last step stops on the range end rather than a step beyond it.
         QCOMPARE(s.announced(),
-            (QList<QDateTime> {march(4, 8), march(6, 8), march(8, 8), march(10, 8), march(12, 8)}));
+            (QList<QDateTime> {march(6, 8), march(8, 8), march(10, 8), march(11, 8)}));
+        QCOMPARE(s.slider.slider()->value(), s.slider.slider()->maximum());
         QVERIFY(stopEnabled);
-        QCOMPARE(playing.size(), 2);
         QCOMPARE(playing.at(1).at(0).toBool(), false);
         QVERIFY(!s.child<QToolButton>("toolButtonStop")->isEnabled());
         QVERIFY(s.child<QToolButton>("toolButtonPlay")->isEnabled());
 
         s.slider.rewind();
         s.announced();
+        playing.clear();
         QObject::connect(&s.slider, &TimelineSliderWidget::current_datetime_changed, &s.slider,
             &TimelineSliderWidget::stop);
         s.slider.play();
+        QCoreApplication::processEvents();
         QCOMPARE(s.announced(), QList<QDateTime> {march(4, 8)});
         QVERIFY(!s.slider.isPlaying());
+        QCOMPARE(playing.size(), 2);
     }
 
-    // Closing the panel while it plays deletes the slider inside the loop's event processing.
+    void playKeepsThePaceOfTheSettings_data()
+    {
+        QTest::addColumn<double>("stepsPerSecond");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("default") << 0.0 << 250;
+        QTest::newRow("ten") << 10.0 << 100;
+        QTest::newRow("slow") << 0.5 << 2000;
+        QTest::newRow("fast") << 5000.0 << 1;
+    }
+
+    void playKeepsThePaceOfTheSettings()
+    {
+        QFETCH(double, stepsPerSecond);
+        QFETCH(int, interval);
+        TimelineSliderWidget slider;
+        slider.setStepsPerSecond(stepsPerSecond);
+        QCOMPARE(slider.playInterval(), interval);
+    }
+
+    // Closing the panel while it plays deletes the slider between two steps.
     void playEndsWhenTheSliderIsDeletedMeanwhile()
     {
         auto* slider = new TimelineSliderWidget;
         slider->setRange(march(3, 8), march(10, 8));
+        slider->setStepsPerSecond(1000.0);
         QPointer<TimelineSliderWidget> guard(slider);
         int steps = 0;
-        QObject::connect(slider, &TimelineSliderWidget::current_datetime_changed, slider, [&steps] { ++steps; });
-        QTimer::singleShot(0, slider, [slider] { delete slider; });
+        QObject::connect(
+            slider, &TimelineSliderWidget::current_datetime_changed, slider, [&steps] { ++steps; });
         slider->play();
+        delete slider;
+        QCoreApplication::processEvents();
         QVERIFY(guard.isNull());
         QCOMPARE(steps, 1);
     }

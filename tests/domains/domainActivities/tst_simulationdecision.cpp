@@ -120,23 +120,40 @@ private slots:
         const int hide = TaskVisualisationState::TypeHide;
         const int model = TaskVisualisationState::TypeModelColor;
         const int color = TaskVisualisationState::TypeColor;
-        QTest::newRow("active at its start") << "A" << color << hide << color << at(3, 2, 8) << true << "A2";
-        QTest::newRow("active at its finish") << "A" << color << hide << color << at(3, 2, 17) << true << "A2";
-        QTest::newRow("finished one minute after") << "A" << color << hide << color << at(3, 2, 17, 1) << true << "A3";
-        QTest::newRow("finished hides") << "A" << hide << hide << color << at(3, 3, 8) << false << "previous";
-        QTest::newRow("finished in model colour") << "A" << model << hide << color << at(3, 3, 8) << true << "original";
-        QTest::newRow("finished unset keeps") << "A" << unset << hide << color << at(3, 3, 8) << true << "previous";
-        QTest::newRow("not started hides") << "B" << color << hide << color << at(3, 3, 8) << false << "previous";
-        QTest::newRow("not started colours") << "B" << color << color << color << at(3, 3, 8) << true << "B1";
-        QTest::newRow("active beats finished") << "AB" << color << hide << color << at(3, 4, 9) << true << "B2";
-        QTest::newRow("mixed: nearer finish") << "AB" << color << color << color << at(3, 3, 9) << true << "A3";
-        QTest::newRow("mixed: nearer start") << "AB" << color << color << color << at(3, 4, 7) << true << "B1";
-        QTest::newRow("mixed: halfway takes finished") << "AB" << color << color << color << at(3, 3, 12, 30) << true << "A3";
-        QTest::newRow("mixed: hide beats unset") << "AB" << hide << unset << color << at(3, 3, 9) << false << "previous";
-        QTest::newRow("mixed: colour beats model colour") << "AB" << model << color << color << at(3, 3, 9) << true << "B1";
-        QTest::newRow("mixed: both model colour") << "AB" << model << model << color << at(3, 3, 9) << true << "original";
-        QTest::newRow("two active: only first set") << "AC" << color << hide << unset << at(3, 2, 12) << true << "A2";
-        QTest::newRow("two active: later set decides") << "AC" << color << hide << color << at(3, 2, 12) << true << "C2";
+        QTest::newRow("active at its start")
+            << "A" << color << hide << color << at(3, 2, 8) << true << "A2";
+        QTest::newRow("active at its finish")
+            << "A" << color << hide << color << at(3, 2, 17) << true << "A2";
+        QTest::newRow("finished one minute after")
+            << "A" << color << hide << color << at(3, 2, 17, 1) << true << "A3";
+        QTest::newRow("finished hides")
+            << "A" << hide << hide << color << at(3, 3, 8) << false << "previous";
+        QTest::newRow("finished in model colour")
+            << "A" << model << hide << color << at(3, 3, 8) << true << "original";
+        QTest::newRow("finished unset keeps")
+            << "A" << unset << hide << color << at(3, 3, 8) << true << "previous";
+        QTest::newRow("not started hides")
+            << "B" << color << hide << color << at(3, 3, 8) << false << "previous";
+        QTest::newRow("not started colours")
+            << "B" << color << color << color << at(3, 3, 8) << true << "B1";
+        QTest::newRow("active beats finished")
+            << "AB" << color << hide << color << at(3, 4, 9) << true << "B2";
+        QTest::newRow("mixed: nearer finish")
+            << "AB" << color << color << color << at(3, 3, 9) << true << "A3";
+        QTest::newRow("mixed: nearer start")
+            << "AB" << color << color << color << at(3, 4, 7) << true << "B1";
+        QTest::newRow("mixed: halfway takes finished")
+            << "AB" << color << color << color << at(3, 3, 12, 30) << true << "A3";
+        QTest::newRow("mixed: hide beats unset")
+            << "AB" << hide << unset << color << at(3, 3, 9) << false << "previous";
+        QTest::newRow("mixed: colour beats model colour")
+            << "AB" << model << color << color << at(3, 3, 9) << true << "B1";
+        QTest::newRow("mixed: both model colour")
+            << "AB" << model << model << color << at(3, 3, 9) << true << "original";
+        QTest::newRow("two active: only first set")
+            << "AC" << color << hide << unset << at(3, 2, 12) << true << "A2";
+        QTest::newRow("two active: later set decides")
+            << "AC" << color << hide << color << at(3, 2, 12) << true << "C2";
     }
     void elementLook()
     {
@@ -186,11 +203,14 @@ private slots:
     void tasksReachElementsBelowCompositeContainers()
     {
         DecisionSite s;
-        auto* plain = projectFixtures::Site::addContainer(s.house, s.house->getRoot(), QStringLiteral("plain"));
-        auto* composite = projectFixtures::Site::addContainer(s.house, s.house->getRoot(), QStringLiteral("comp"));
+        auto* plain = projectFixtures::Site::addContainer(
+            s.house, s.house->getRoot(), QStringLiteral("plain"));
+        auto* composite = projectFixtures::Site::addContainer(
+            s.house, s.house->getRoot(), QStringLiteral("comp"));
         composite->setComposite(true);
         auto* inPlain = projectFixtures::Site::addCube(s.house, plain, QStringLiteral("p"));
-        auto* deep = projectFixtures::Site::addContainer(s.house, composite, QStringLiteral("deep"));
+        auto* deep
+            = projectFixtures::Site::addContainer(s.house, composite, QStringLiteral("deep"));
         auto* inComposite = projectFixtures::Site::addCube(s.house, deep, QStringLiteral("q"));
         s.link(s.a, plain);
         s.link(s.a, composite);
@@ -261,10 +281,20 @@ private slots:
         QVERIFY(decision.getSavedMaterials().isEmpty());
     }
 
-    // The first pass hides everything else; later passes hide what is no longer decided shown.
+    // The first pass hides what the tasks decide (the third cube, named by no task, only when
+    // the options say so); later passes hide what is no longer decided shown.
+    void visibilityFollowsThePasses_data()
+    {
+        QTest::addColumn<bool>("hideUnscheduled");
+        QTest::newRow("unscheduled stay") << false;
+        QTest::newRow("unscheduled hidden") << true;
+    }
+
     void visibilityFollowsThePasses()
     {
+        QFETCH(bool, hideUnscheduled);
         DecisionSite s;
+        s.f.project.options().setHideUnscheduledObjects(hideUnscheduled);
         s.style(s.a)->after.type = TaskVisualisationState::TypeHide;
         s.link(s.a, s.cubes.at(0));
         s.link(s.b, s.cubes.at(1));
@@ -279,9 +309,10 @@ private slots:
                 shown << (s.site.project->isVisible(cube) > 0);
             return shown;
         };
-        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, false}));
-        QCOMPARE(passAt(at(3, 4, 12)), (QList<bool> {false, true, false}));
-        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, false}));
+        const bool third = !hideUnscheduled;
+        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, third}));
+        QCOMPARE(passAt(at(3, 4, 12)), (QList<bool> {false, true, third}));
+        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, third}));
     }
 
     void midnightBecomesNoonForDailySteps_data()

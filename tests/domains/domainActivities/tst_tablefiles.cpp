@@ -250,6 +250,8 @@ private slots:
         f.project.options().setSimulationStep(0.5);
         f.project.options().setAnimationName(QStringLiteral("crane"));
         f.project.options().setTaskNumberingMode(0);
+        f.project.options().setStepsPerSecond(2.5);
+        f.project.options().setHideUnscheduledObjects(true);
         f.project.options().setFinishProperty(
             model::PropertyTypeKey(QStringLiteral("ActualFinish"), model::DataTypeDateTime));
         testSupport::TempFolder folder;
@@ -260,6 +262,8 @@ private slots:
         QCOMPARE(g.project.getOptions().getSimulationStep(), 0.5);
         QCOMPARE(g.project.getOptions().getAnimationName(), QStringLiteral("crane"));
         QCOMPARE(g.project.getOptions().getTaskNumberingMode(), 0);
+        QCOMPARE(g.project.getOptions().getStepsPerSecond(), 2.5);
+        QVERIFY(g.project.getOptions().getHideUnscheduledObjects());
         QCOMPARE(
             g.project.getOptions().getFinishProperty().getName(), QStringLiteral("ActualFinish"));
     }

@@ -71,6 +71,12 @@ public:
     int pickMode = -1;
     bool pickGroups = false;
     int pickCalls = 0;
+    // What holdsSelectedComposite answers.
+    bool compositeSelected = false;
+    bool holdsSelectedComposite(const quint32*, quint32) const override
+    {
+        return compositeSelected;
+    }
     // The items wholly inside the region, leaving out what the clip planes remove.
     QList<quint32> inRegion;
     QVector<float> regionClipPlanes;

@@ -318,10 +318,39 @@ private slots:
         QCOMPARE(m_viewpoint->redliningItems.first(), stroke);
     }
 
-    void aStrokeEndingInTheDeadZoneIsDropped()
+    void aClosedStrokeIsKeptWhole()
     {
+        // A circle around something ends where it began.
         setMode(RedliningSettings::Freehand);
-        drag({{100, 100}, {130, 100}, {102, 101}});
+        const QList<QPoint> path {{100, 100}, {130, 100}, {130, 130}, {100, 130}, {102, 101}};
+        drag(path);
+        QCOMPARE(m_viewpoint->redliningItems.size(), 1);
+        const auto* stroke
+            = dynamic_cast<const xqtgl::RedliningDraw*>(m_viewpoint->redliningItems.first());
+        QVERIFY(stroke);
+        QCOMPARE(stroke->points.size(), 4);
+        const QPointF last = pointOf(stroke->points.last());
+        QVERIFY2(isNear(last, drawingPoint(path.last())), describe(last).constData());
+    }
+
+    void aShapeEndingInTheDeadZoneIsDropped_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<QPoint>>("path");
+        QTest::newRow("freehand that never leaves it") << int(
+            RedliningSettings::Freehand) << QList<QPoint> {{100, 100}, {103, 101}, {101, 102}};
+        QTest::newRow("rectangle brought back")
+            << int(RedliningSettings::Rect) << QList<QPoint> {{100, 100}, {130, 100}, {102, 101}};
+        QTest::newRow("line brought back")
+            << int(RedliningSettings::Line) << QList<QPoint> {{100, 100}, {130, 100}, {102, 101}};
+    }
+
+    void aShapeEndingInTheDeadZoneIsDropped()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<QPoint>, path);
+        setMode(mode);
+        drag(path);
         QVERIFY(m_viewpoint->redliningItems.isEmpty());
     }
 

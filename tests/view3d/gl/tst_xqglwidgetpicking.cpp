@@ -135,8 +135,39 @@ private slots:
         QVERIFY(QGLContext::currentContext() == m_view->context());
     }
 
+    // A single click on a selected product picks its part; a toggle, a Shift click or a
+    // rectangle keep their own meaning.
+    void aClickOnTheSelectedProductPicksThePart_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<bool>("groups");
+        QTest::newRow("click") << 0 << false << true << false;
+        QTest::newRow("toggle") << 1 << false << true << true;
+        QTest::newRow("rectangle") << 0 << false << false << true;
+        QTest::newRow("shift") << 0 << true << true << false;
+    }
+
+    void aClickOnTheSelectedProductPicksThePart()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, shift);
+        QFETCH(bool, single);
+        QFETCH(bool, groups);
+        m_scene->compositeSelected = true;
+        m_view->selectAt(63, 63, 3, 3, mode, shift, single);
+        QCOMPARE(m_scene->pickGroups, groups);
+        m_scene->compositeSelected = false;
+        m_view->selectAt(63, 63, 3, 3, mode, shift, single);
+        QCOMPARE(m_scene->pickGroups, !shift);
+    }
+
     void selectAtSeesBothItemsAndFollowsTheViewsSize()
     {
+        // A single pick takes the one under the middle of its square.
+        m_view->selectAt(0, 0, viewSize, viewSize, 2, true, true);
+        QCOMPARE(m_scene->pickedIds, QVector<quint32> {TwoSquareScene::frontId});
         m_view->selectAt(0, 0, viewSize, viewSize, 2, true, false);
         QCOMPARE(m_scene->pickedIds.size(), 2);
         QVERIFY(m_scene->pickedIds.contains(TwoSquareScene::frontId));

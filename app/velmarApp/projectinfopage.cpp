@@ -1,0 +1,78 @@
+#include "projectinfopage.h"
+
+#include <navigator/navigatorproject.h>
+#include <viewpoints/commentdocumentsmodel.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <QGridLayout>
+#include <QTextBrowser>
+
+namespace {
+
+QString row(const QString& label, const QString& value)
+{
+    return QStringLiteral("<tr><td><font color=\"#6b6b6d\">") + label.toHtmlEscaped()
+        + QStringLiteral("</font></td><td>") + value.toHtmlEscaped() + QStringLiteral("</td></tr>");
+}
+
+} // namespace
+
+ProjectInfoPage::ProjectInfoPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProjectInfoPage"));
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("textBrowserProjectInfo"));
+    m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setStyleSheet(QStringLiteral("QFrame { background-color: white; }"));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser, 0, 0);
+}
+
+void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
+{
+    const domainBim::NavigatorProjectInfo& info = navigator.getProjectInfo();
+    QList<domainGeometry3D::GeometricElement*> elements;
+    if (domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject())
+        geometry->getAllGeometricElements(elements);
+    const velmarCore::CommentDocumentsModel* notes = navigator.getCommentDocumentsModel();
+    const xqtgl::xQGLWidget* view = navigator.getViewWidget();
+    const xqtgl::xQGLViewModel* viewpoints = view ? view->getViewpointModel() : nullptr;
+    const domainActivities::ActivityProject* activities
+        = navigator.getDomainActivities()->getProject();
+
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"8\"><tr><td>")
+        + QStringLiteral("<font size=\"+2\"><b>") + info.getProjectName().toHtmlEscaped()
+        + QStringLiteral("</b></font>");
+    if (!info.getShortDescription().isEmpty())
+        html += QStringLiteral("<br>") + info.getShortDescription().toHtmlEscaped();
+    html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
+    html += row(tr("Models"), QString::number(navigator.getDocumentModel()->countGeometryModels()));
+    html += row(tr("Objects"), QString::number(elements.size()));
+    html += row(
+        tr("Viewpoints"), QString::number(viewpoints ? viewpoints->getViewpoints().size() : 0));
+    html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));
+    html += row(
+        tr("Schedules"), QString::number(activities ? activities->getTaskModels().size() : 0));
+    html += row(tr("File"), info.getFileName());
+    html += QStringLiteral("</table><p><b>") + tr("Where to start").toHtmlEscaped()
+        + QStringLiteral("</b></p><ul>");
+    for (const QString& hint : {tr("Tap an object in the view: Object Info shows what it is."),
+             tr("VIEWS keeps the current view under a name and brings it back."),
+             tr("NOTES shows the project's notes; Edit Notes writes them."),
+             tr("SCRIPTS runs the project's scripts."),
+             tr("Schedules / 4D plays the construction schedule.")})
+        html += QStringLiteral("<li>") + hint.toHtmlEscaped() + QStringLiteral("</li>");
+    html += QStringLiteral("</ul>");
+    m_browser->setHtml(html);
+}

@@ -1,0 +1,15 @@
+// Lists the storeys of the building with the number of objects on each.
+var lines = [];
+var roots = velmarAPI.getRootNodeListByDomain("geometry");
+for (var r = 0; r < roots.length; ++r) {
+    var below = velmarAPI.getContainedElements(roots[r], 0);
+    for (var i = 0; i < below.length; ++i) {
+        var type = velmarAPI.getPropertyValueAsString(below[i], "ifcType", "xs:string");
+        if (type != "IfcBuildingStorey")
+            continue;
+        var name = velmarAPI.getPropertyValueAsString(below[i], "Name", "xs:string");
+        lines.push((name == "" ? below[i] : name) + ": "
+            + velmarAPI.countContainedElements(below[i], 0) + " objects");
+    }
+}
+lines.length == 0 ? "No storeys" : "Storeys:\n" + lines.join("\n");

@@ -1,0 +1,3 @@
+// Every object shows its own material again.
+velmarAPI.resetMaterials(true);
+"Colours reset";

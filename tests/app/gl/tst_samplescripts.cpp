@@ -1,0 +1,111 @@
+#include "../windowfixture.h"
+#include "samplecopy.h"
+
+#include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/scriptswidget.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <navigator/scriptingmodel.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace windowTests;
+
+namespace {
+
+QString ifcTypeOf(domainGeometry3D::Project& geometry, model::Element* element)
+{
+    return geometry
+        .getPropertyValue(element,
+            model::PropertyTypeKey(QStringLiteral("ifcType"), model::DataTypeString), false, false,
+            nullptr, false, {})
+        .toString();
+}
+
+} // namespace
+
+// The scripts that the sample project brings, run from the scripts window as a user runs
+// them: each does what its name says on the house.
+class TestSampleScripts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void theSampleScriptsDoWhatTheyName()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList names;
+        for (const velmarCore::ScriptEntry& script :
+            window.getNavigator().getScriptingModel().getScripts())
+            names << script.name;
+        QCOMPARE(names,
+            QStringList(
+                {"Colour by type", "List the storeys", "Reset the colours", "Select the walls"}));
+
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* scripts = window.scriptsWindow;
+        QVERIFY(scripts);
+        const auto run = [&](const QString& name) {
+            scripts->console->clear();
+            scripts->scriptList->setCurrentIndex(
+                scripts->scriptList->model()->index(names.indexOf(name), 0));
+            scripts->runButton->click();
+            return scripts->console->toPlainText();
+        };
+
+        domainGeometry3D::Project& geometry
+            = *window.getNavigator().getDomainGeometry()->getProject();
+        QList<domainGeometry3D::GeometricElement*> elements;
+        geometry.getAllGeometricElements(elements);
+        QSet<model::Element*> walls;
+        for (domainGeometry3D::GeometricElement* element : qAsConst(elements)) {
+            if (ifcTypeOf(geometry, element).startsWith(QLatin1String("IfcWall")))
+                walls.insert(element);
+        }
+        QVERIFY(walls.size() >= 4);
+
+        QCOMPARE(run(QStringLiteral("Select the walls")),
+            QStringLiteral("> Select the walls\nWalls selected: %1").arg(walls.size()));
+        QSet<model::Element*> selected;
+        geometry.getSelectedObjects(selected);
+        QCOMPARE(selected, walls);
+
+        const QString storeys = run(QStringLiteral("List the storeys"));
+        QVERIFY2(storeys.contains(QRegularExpression(QStringLiteral("\n.+: [1-9][0-9]* objects"))),
+            qPrintable(storeys));
+
+        const QString colours = run(QStringLiteral("Colour by type"));
+        QVERIFY2(colours.contains(QStringLiteral("IfcWall")), qPrintable(colours));
+        domainGeometry3D::GeometricElement* wall
+            = dynamic_cast<domainGeometry3D::GeometricElement*>(*walls.begin());
+        QVERIFY(wall);
+        QVERIFY(wall->getMaterial() != wall->getOriginalMaterial());
+        run(QStringLiteral("Reset the colours"));
+        QCOMPARE(wall->getMaterial(), wall->getOriginalMaterial());
+    }
+};
+
+VELMAR_TEST(TestSampleScripts)
+
+#include "tst_samplescripts.moc"
