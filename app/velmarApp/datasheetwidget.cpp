@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextStream>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -77,6 +78,21 @@ DataSheetWidget::DataSheetWidget(QWidget* parent, Qt::WindowFlags flags)
     ui.textBrowser->setStyleSheet(QStringLiteral("QFrame { background-color: white; }"));
     connect(ui.textBrowser, &QTextBrowser::anchorClicked, this, &DataSheetWidget::openLink);
     ui.textBrowser->viewport()->installEventFilter(this);
+    // The property columns shown in the panels become a quick-info template of the project.
+    auto* saveTemplate = new QToolButton(this);
+    saveTemplate->setObjectName(QStringLiteral("toolButtonSaveTemplate"));
+    saveTemplate->setText(tr("Save Columns as Template"));
+    saveTemplate->setToolTip(
+        tr("Save the active property columns as the project's QuickInfo template"));
+    saveTemplate->setAutoRaise(true);
+    ui.gridLayout->addWidget(saveTemplate, 1, 0, Qt::AlignRight);
+    connect(saveTemplate, &QToolButton::clicked, this, [this] {
+        if (m_project)
+            m_project->getDomainGeometry()
+                ->getProject()
+                ->getQuickInfoModel()
+                .saveActivePropertiesAsHtmlTemplate();
+    });
 }
 
 void DataSheetWidget::setProject(velmarCore::NavigatorProject* project)

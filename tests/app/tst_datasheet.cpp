@@ -22,6 +22,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolButton>
+#include <QMessageBox>
+#include <QFileInfo>
+#include <domainGeometry3D/quickinfomodel.h>
+#include <domainBim/navigatorprojectinfo.h>
 #include <QtTest>
 
 namespace {
@@ -214,6 +219,28 @@ private slots:
         page.renderObjectInfo();
         QVERIFY(!page.ui.textBrowser->toPlainText().contains(QLatin1String("Quick info")));
         QVERIFY(page.ui.textBrowser->toPlainText().contains(QLatin1String("s0")));
+    }
+
+    // The panel's button keeps the active property columns as the project's QuickInfo.html,
+    // which becomes the project's HTML template at once.
+    void theButtonSavesTheColumnsAsTheProjectsTemplate()
+    {
+        SelectionFixture fixture;
+        QTemporaryDir folder;
+        domainBim::NavigatorProjectInfo info = fixture.navigator.getProjectInfo();
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        fixture.navigator.setProjectInfo(info);
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        testSupport::ScopedPrompts prompts;
+        const QString target = folder.filePath(QStringLiteral("P.templates/QuickInfo.html"));
+        prompts.enqueue(target);
+        prompts.enqueue(int(QMessageBox::Ok));
+        page.findChild<QToolButton*>(QStringLiteral("toolButtonSaveTemplate"))->click();
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(fixture.navigator.getDomainGeometry()->getProject()->getQuickInfoModel()
+                     .getHtmlTemplate(),
+            QString::fromUtf8(testSupport::readFile(target)));
     }
 
     void linksGoToTheNavigator()
