@@ -1,5 +1,7 @@
 #include "remote.h"
 
+#include <utility>
+
 #include "projectapi.h"
 
 #include <navigator/navigatorproject.h>
@@ -181,8 +183,22 @@ Remote::~Remote() = default;
 
 void Remote::sendMessage(const QString& text)
 {
-    if (text.isEmpty() || (!m_token.isEmpty() && !m_peerProven))
+    if (text.isEmpty())
         return;
+    // Until a peer has shown the token, whoever listens on the companion port may not be the
+    // companion: the notifications wait (the latest ones, a bounded number) and go out in
+    // order once it has.
+    if (!m_token.isEmpty() && !m_peerProven) {
+        if (m_heldMessages.size() >= MaxHeldMessages)
+            m_heldMessages.removeFirst();
+        m_heldMessages.append(text);
+        return;
+    }
+    deliver(text);
+}
+
+void Remote::deliver(const QString& text)
+{
     SharedState& state = shared();
     if (!state.socket) {
         state.socket = new QTcpSocket;
@@ -315,7 +331,12 @@ bool Remote::acceptsReceived(const QString& text)
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString token = attributes.value(QStringLiteral("token")).toString();
     if (!token.isEmpty() && sameSecret(token.toLatin1(), m_token)) {
-        m_peerProven = true;
+        if (!std::exchange(m_peerProven, true)) {
+            const QStringList held = std::move(m_heldMessages);
+            m_heldMessages.clear();
+            for (const QString& message : held)
+                deliver(message);
+        }
         return true;
     }
     const QString reason = token.isEmpty() ? tr("Command refused: it carries no token.")

@@ -80,6 +80,8 @@ public:
     static constexpr int MaxOpenConnections = 16;
     // The most refusals on their way to the companion at once; further ones are not sent.
     static constexpr int MaxPendingRefusals = 8;
+    // The most notifications that wait for a peer to show the token; older ones give way.
+    static constexpr int MaxHeldMessages = 64;
     // The status of a command the channel cannot run because it has no window host.
     static constexpr int NoHostStatus = -1;
 
@@ -92,7 +94,8 @@ public:
     // disconnects (waiting at most 1000 ms). An empty text opens no connection; a companion
     // that does not listen loses the message, without a report. The text travels as Latin-1.
     // While the channel has a token, nothing is sent before a received command carried it:
-    // whoever listens on the companion port first must not learn the project's paths.
+    // whoever listens on the companion port first must not learn the project's paths. The
+    // texts wait meanwhile (the latest MaxHeldMessages) and go out in order after that command.
     void sendMessage(const QString& text);
     // Runs one command text and sends its answers, then, when the command element carries a
     // "cmdID", the reply "<cmd cmdID=... status=... statusMsg=... />". The outcome's code is the
@@ -154,6 +157,8 @@ private:
     void commandTooLong(QTcpSocket* socket, int count);
     // Ends a received connection, read or not.
     void closeReceived(QTcpSocket* socket);
+    // Connects, writes the text and disconnects, as sendMessage describes.
+    void deliver(const QString& text);
     // Whether the start tag that arrived so far carries the channel's token.
     bool startTagCarriesToken(QTcpSocket* socket) const;
     void sendReply(const QString& cmdId, int status, const QString& message);
@@ -226,6 +231,7 @@ private:
     QByteArray m_token;
     // Whether a received command carried the token.
     bool m_peerProven = false;
+    QStringList m_heldMessages;
     // The received connections that have not shown the token yet, oldest first.
     QList<QTcpSocket*> m_unproven;
     int m_openConnections = 0;

@@ -230,6 +230,28 @@ public:
         return !QDir(runtimeFolder).entryList({QStringLiteral("velmar-remote-*.token")}, QDir::Files).isEmpty();
     }
 
+    // Sends a command with the channel's token, as the companion does when it reads the
+    // token file: only then does the program send it its notifications. False when there is
+    // no token file yet or the command could not be sent.
+    bool showToken() const
+    {
+        const QStringList files = QDir(runtimeFolder).entryList(
+            {QStringLiteral("velmar-remote-*.token")}, QDir::Files);
+        if (files.isEmpty())
+            return false;
+        const QString name = files.first();
+        const quint16 port = quint16(name.section(QLatin1Char('-'), 2).section(QLatin1Char('.'), 0, 0).toUInt());
+        const QByteArray token = testSupport::readFile(QDir(runtimeFolder).filePath(name));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (port == 0 || token.isEmpty() || !socket.waitForConnected(5000))
+            return false;
+        socket.write("<cmdGetInstance cmdID=\"0\" token=\"" + token + "\"/>");
+        const bool sent = socket.waitForBytesWritten(5000);
+        socket.disconnectFromHost();
+        return sent;
+    }
+
     // The resident memory of the program in bytes; 0 when it cannot be read.
     qint64 residentMemory() const
     {

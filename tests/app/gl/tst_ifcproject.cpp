@@ -106,6 +106,8 @@ private slots:
         ProgramRun run;
         QVERIFY(run.windows.isValid());
         QVERIFY(run.start(QStringLiteral(VELMAR_PROGRAM), {made.output}));
+        QTRY_VERIFY_WITH_TIMEOUT(run.channelStarted() || !run.running(), 180000);
+        QVERIFY(run.showToken());
         QTRY_VERIFY_WITH_TIMEOUT(
             run.companion.received(QStringLiteral("<projectOpened ")) || !run.running(), 180000);
         QVERIFY2(run.running(), run.program.readAllStandardError().constData());

@@ -21,6 +21,8 @@ private slots:
         QVERIFY(run.companion.server.isListening());
         QVERIFY(run.start(QStringLiteral(VELMAR_PROGRAM), {QStringLiteral(VELMAR_SAMPLE_PROJECT)}));
 
+        QTRY_VERIFY_WITH_TIMEOUT(run.channelStarted() || !run.running(), 180000);
+        QVERIFY(run.showToken());
         QTRY_VERIFY_WITH_TIMEOUT(
             run.companion.received(QStringLiteral("<projectOpened ")) || !run.running(), 180000);
         QVERIFY2(run.running(), run.program.readAllStandardError().constData());

@@ -159,7 +159,9 @@ private slots:
         QCOMPARE(navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
         QVERIFY(model::ContentGate::isLocked());
 
-        navigator.newProject(velmarCore::NewProjectOptions());
+        velmarCore::NewProjectOptions fresh;
+        fresh.closeCurrentProject = true;
+        navigator.newProject(fresh);
         QVERIFY(!model::ContentGate::isLocked());
     }
 };

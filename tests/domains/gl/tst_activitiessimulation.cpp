@@ -51,6 +51,8 @@ struct SimulationSite : ToolSite
         link(a, gate);
         link(b, roof);
         previous = basicGui::setPromptService(&prompts);
+        // The fence stands for what the settings hide while no task names it.
+        schedule.project.options().setHideUnscheduledObjects(true);
         panel = std::make_unique<ActivitiesWidget>(&schedule.project, site.project.get(), nullptr, view.get());
     }
     ~SimulationSite()
