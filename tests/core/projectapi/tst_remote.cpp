@@ -673,13 +673,14 @@ private slots:
         QCOMPARE(project.companion.messages(), QStringList());
         testSupport::sendCommand(project.server.serverPort(), "<cmdHome token=\"secret\"/>");
         QTRY_COMPARE(project.host.homes, 1);
-        // What waited goes out first, in order, then the reply of the command.
-        QTRY_VERIFY(project.companion.messages().size() >= 3);
-        QVERIFY(project.companion.messages().at(0).startsWith(QStringLiteral("<projectClosed")));
-        QCOMPARE(project.companion.messages().at(1), QStringLiteral("<show/>"));
-        QCOMPARE(project.companion.messages().at(2), QStringLiteral("<show/>"));
+        // What waited goes out first, in order.
+        QStringList got;
+        QTRY_VERIFY((got += project.companion.messages()).size() >= 3);
+        QCOMPARE(got.size(), 3);
+        QVERIFY(got.at(0).startsWith(QStringLiteral("<projectClosed")));
+        QCOMPARE(got.mid(1), (QStringList {"<show/>", "<show/>"}));
         project.remote->sendShow();
-        QCOMPARE(project.companion.messages().last(), QStringLiteral("<show/>"));
+        QCOMPARE(project.companion.messages(), QStringList {"<show/>"});
     }
 
     // A companion port that takes no connection (a local process holds it and accepts
