@@ -1,10 +1,14 @@
 #include <basic/packedstream.h>
 #include <basic/progress.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +79,30 @@ QStringList listTree(const QString& folder)
         entries.append(QDir(folder).relativeFilePath(it.next()));
     entries.sort();
     return entries;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
+qint64 statusKiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Resets the process's peak resident size to its present one; false where it cannot be reset.
+bool resetPeakMemory()
+{
+    const int handle = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (handle < 0)
+        return false;
+    const bool reset = ::write(handle, "5", 1) == 1;
+    ::close(handle);
+    return reset;
 }
 
 } // namespace
@@ -440,6 +468,39 @@ private slots:
         QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, 1);
         QCOMPARE(listTree(target), QStringList {QStringLiteral("a.txt")});
         QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("new a"));
+    }
+
+    // An entry that inflates far beyond the memory unpacking may take goes to its file in
+    // pieces; the peak resident size is measured in a child, whose peak can be reset.
+    void largeEntryIsStreamedToItsFile()
+    {
+        testSupport::TempFolder temp;
+        const qint64 entrySize = qint64(128) << 20;
+        const QString archive = temp.filePath(QStringLiteral("large.zra"));
+        {
+            QByteArray inner = innerStream(
+                QStringLiteral("/p"), 1, {{QStringLiteral("/p/zeros.bin"), QByteArray()}});
+            inner.chop(4);
+            inner += bigEndian(quint32(entrySize));
+            inner.append(QByteArray(int(entrySize), '\0'));
+            writeBytes(archive, archiveBytes(inner));
+        }
+        QVERIFY(QFileInfo(archive).size() < entrySize / 100);
+        const QString target = temp.filePath(QStringLiteral("out"));
+        const qint64 budgetKiB = 32 << 10;
+        const int outcome = testSupport::runInChild([&] {
+            if (!resetPeakMemory())
+                return 3;
+            const qint64 before = statusKiB("VmRSS");
+            QStringList written;
+            if (basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code != 1)
+                return 1;
+            return statusKiB("VmHWM") - before < budgetKiB ? 0 : 2;
+        });
+        if (outcome == 3)
+            QSKIP("The peak resident size cannot be reset here.");
+        QCOMPARE(outcome, 0);
+        QCOMPARE(QFileInfo(target + QStringLiteral("/zeros.bin")).size(), entrySize);
     }
 
     void unpackingReportsEachFile()
