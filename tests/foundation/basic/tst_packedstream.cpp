@@ -7,9 +7,6 @@
 
 #include <QtTest>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 class LineSink : public basic::IProgress
@@ -79,30 +76,6 @@ QStringList listTree(const QString& folder)
         entries.append(QDir(folder).relativeFilePath(it.next()));
     entries.sort();
     return entries;
-}
-
-// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
-qint64 statusKiB(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Resets the process's peak resident size to its present one; false where it cannot be reset.
-bool resetPeakMemory()
-{
-    const int handle = ::open("/proc/self/clear_refs", O_WRONLY);
-    if (handle < 0)
-        return false;
-    const bool reset = ::write(handle, "5", 1) == 1;
-    ::close(handle);
-    return reset;
 }
 
 } // namespace
@@ -471,7 +444,7 @@ private slots:
     }
 
     // An entry that inflates far beyond the memory unpacking may take goes to its file in
-    // pieces; the peak resident size is measured in a child, whose peak can be reset.
+    // pieces.
     void largeEntryIsStreamedToItsFile()
     {
         testSupport::TempFolder temp;
@@ -487,19 +460,14 @@ private slots:
         }
         QVERIFY(QFileInfo(archive).size() < entrySize / 100);
         const QString target = temp.filePath(QStringLiteral("out"));
-        const qint64 budgetKiB = 32 << 10;
-        const int outcome = testSupport::runInChild([&] {
-            if (!resetPeakMemory())
-                return 3;
-            const qint64 before = statusKiB("VmRSS");
+        const int rise = testSupport::peakMemoryRiseInChild([&] {
             QStringList written;
-            if (basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code != 1)
-                return 1;
-            return statusKiB("VmHWM") - before < budgetKiB ? 0 : 2;
+            return basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code == 1;
         });
-        if (outcome == 3)
+        if (rise == -2)
             QSKIP("The peak resident size cannot be reset here.");
-        QCOMPARE(outcome, 0);
+        QVERIFY2(rise >= 0, "the archive was not unpacked");
+        QVERIFY2(rise < 32, qPrintable(QStringLiteral("peak memory rose by %1 MiB").arg(rise)));
         QCOMPARE(QFileInfo(target + QStringLiteral("/zeros.bin")).size(), entrySize);
     }
 
