@@ -10,6 +10,7 @@
 #include <basic/progress.h>
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
+#include <basic/zip.h>
 
 #include <QBuffer>
 #include <QDataStream>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSet>
 #include <QTextFormat>
 #include <QTextStream>
 #include <QUrl>
@@ -215,22 +217,6 @@ bool NavigatorProject::writeNotesData(const QString& path)
 
 namespace {
 
-// The bytes packed by qCompress, or nothing when they cannot be right or would unpack to more
-// than an archive of their size may hold (reason tells why).
-QByteArray uncompressArchive(const QByteArray& packed, const QString& folder, QString& reason)
-{
-    if (packed.size() < 4)
-        return QByteArray();
-    const quint32 stated = (quint32(quint8(packed.at(0))) << 24)
-        | (quint32(quint8(packed.at(1))) << 16) | (quint32(quint8(packed.at(2))) << 8)
-        | quint32(quint8(packed.at(3)));
-    if (!basic::isUnpackingAllowed(stated, 0, packed.size(), folder, &reason))
-        return QByteArray();
-    QByteArray contents;
-    basic::uncompress(packed, contents);
-    return contents;
-}
-
 // The plain file name an archive entry is written under: its last component, whichever of
 // the two folder separators the exporter used. Empty for a name that would not stay in the
 // folder (none, "." or "..").
@@ -260,48 +246,64 @@ void NavigatorProject::importNotes(const QString& archive)
             QMessageBox::Ok);
         return;
     }
-    QByteArray packed;
-    QFile file(archive);
-    if (file.open(QIODevice::ReadOnly)) {
-        QDataStream stream(&file);
-        stream.setVersion(QDataStream::Qt_4_8);
-        stream >> packed;
-    }
+    // The archive is read through once to prove it whole before a file is written, then
+    // again to stream each entry to its file; no entry is ever held in memory.
     QString refused;
-    const QByteArray contents = uncompressArchive(packed, folder, refused);
-    packed.clear();
-    QDataStream entries(contents);
-    entries.setVersion(QDataStream::Qt_4_8);
-    QString basePath;
-    qint32 count = 0;
-    entries >> basePath >> count;
-    if (refused.isEmpty() && !basic::isUnpackingAllowed(0, count, file.size(), folder, &refused))
-        count = 0;
+    bool sound = false;
+    {
+        basic::PackedArchiveReader reader(archive);
+        if (reader.open(folder, &refused) == 1) {
+            QString entryPath;
+            qint64 size = 0;
+            for (qint32 i = 0; i < reader.count() && reader.next(entryPath, size); ++i) { }
+            sound = reader.atCleanEnd();
+        }
+    }
     if (!refused.isEmpty())
         progressError(refused);
+    else if (!sound)
+        progressError(tr("The notes archive [%1] is damaged; no note was read.").arg(archive));
     QStringList notes;
-    for (qint32 i = 0; i < count && entries.status() == QDataStream::Ok; ++i) {
+    QSet<QString> noted;
+    QStringList written;
+    basic::PackedArchiveReader reader(archive);
+    if (sound && reader.open(folder) == 1) {
+        QByteArray piece(64 * 1024, Qt::Uninitialized);
         QString entryPath;
-        QByteArray data;
-        entries >> entryPath >> data;
-        if (entries.status() != QDataStream::Ok)
-            break;
-        const QString name = entryFileName(entryPath);
-        if (name.isEmpty()) {
-            progressError(tr("Archive entry [%1] names no file and is left out.").arg(entryPath));
-            continue;
+        qint64 size = 0;
+        for (qint32 i = 0; i < reader.count() && reader.next(entryPath, size); ++i) {
+            const QString name = entryFileName(entryPath);
+            if (name.isEmpty()) {
+                progressError(
+                    tr("Archive entry [%1] names no file and is left out.").arg(entryPath));
+                continue;
+            }
+            const QString target = folder + QLatin1Char('/') + name;
+            basic::WholeFile out(target);
+            bool copied = out.open(QIODevice::WriteOnly);
+            for (qint64 got = reader.read(piece.data(), piece.size()); copied && got != 0;
+                 got = reader.read(piece.data(), piece.size()))
+                copied = got > 0 && out.write(piece.constData(), got) == got;
+            if (reader.isDamaged())
+                break;
+            if (!copied || !out.commitWhole()) {
+                progressError(tr("Could not write file [%1].").arg(target));
+                continue;
+            }
+            written.append(target);
+            // A later entry of the same name replaces the file, so the file is one note.
+            if (name.startsWith(QLatin1Char('-'))
+                && QFileInfo(name).suffix() == QLatin1String("html") && !noted.contains(target)) {
+                noted.insert(target);
+                notes.append(target);
+            }
         }
-        const QString target = folder + QLatin1Char('/') + name;
-        basic::WholeFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()
-            || !out.commitWhole()) {
-            progressError(tr("Could not write file [%1].").arg(target));
-            continue;
+        // An archive that changed since it was proven whole takes back what it wrote.
+        if (!reader.atCleanEnd()) {
+            progressError(tr("The notes archive [%1] is damaged; no note was read.").arg(archive));
+            basic::removeFiles(written);
+            notes.clear();
         }
-        // A later entry of the same name replaces the file, so the file is one note.
-        if (name.startsWith(QLatin1Char('-')) && QFileInfo(name).suffix() == QLatin1String("html")
-            && !notes.contains(target))
-            notes.append(target);
     }
     basic::ErrorCode imported;
     m_viewPointModel->importViewpoints(imported, folder + QStringLiteral("/viewpoints.vpxml"));

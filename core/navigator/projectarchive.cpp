@@ -18,18 +18,23 @@ void report(basic::IProgress* progress, const QString& text)
         progress->message(text);
 }
 
-// The index of the project data file among the archive's entries: the last entry whose path
-// below the base folder ends in ".pfs", files packed from outside the project aside; -1 when
-// there is none.
-int projectDataEntry(const basic::PackedArchive& archive)
+// Whether an entry is a project data file: its path below the base folder ends in ".pfs",
+// files packed from outside the project aside.
+bool isProjectDataEntry(const QString& path, const QString& baseFolder)
 {
     const QString outside = basic::ZipUnzip::outsideFolderName() + QLatin1Char('/');
+    const QString relative = basic::ZipUnzip::relativePath(path, baseFolder);
+    return !relative.isEmpty() && !relative.startsWith(outside)
+        && QFileInfo(relative).suffix() == projectDataSuffix;
+}
+
+// The index of the project data file that unpacking opens among the archive's entries: the
+// last project data entry; -1 when there is none.
+int projectDataEntry(const basic::PackedArchive& archive)
+{
     int found = -1;
     for (int i = 0; i < archive.files.size(); ++i) {
-        const QString relative
-            = basic::ZipUnzip::relativePath(archive.files.at(i).path, archive.baseFolder);
-        if (!relative.isEmpty() && !relative.startsWith(outside)
-            && QFileInfo(relative).suffix() == projectDataSuffix)
+        if (isProjectDataEntry(archive.files.at(i).path, archive.baseFolder))
             found = i;
     }
     return found;
@@ -71,18 +76,16 @@ ProjectArchive::Unpacked ProjectArchive::unpack(
         return unpacked;
     }
     basic::PackedArchive content;
-    const basic::ErrorCode read = basic::ZipUnzip::readPackedFiles(archive, content);
-    if (read.failed()) {
-        unpacked.result = basic::ErrorCode(read.code,
-            read.code == -1 ? tr("Error opening file [%1]").arg(archive)
-                            : tr("Error extracting file [%1]").arg(archive));
+    QStringList written;
+    const basic::ErrorCode extracted
+        = basic::ZipUnzip::extractPackedFiles(archive, folder, written, progress, &content);
+    if (extracted.code == -1 || extracted.code == -2) {
+        unpacked.result = basic::ErrorCode(extracted.code,
+            extracted.code == -1 ? tr("Error opening file [%1]").arg(archive)
+                                 : tr("Error extracting file [%1]").arg(archive));
         report(progress, unpacked.result.message());
         return unpacked;
     }
-
-    QStringList written;
-    const basic::ErrorCode extracted
-        = basic::ZipUnzip::extractPackedFiles(content, folder, written, progress);
     if (extracted.failed()) {
         report(progress, extracted.message());
         unpacked.result
@@ -104,13 +107,30 @@ ProjectArchive::Unpacked ProjectArchive::unpack(
 bool ProjectArchive::projectDataFileContents(const QString& archive, QByteArray& contents)
 {
     contents.clear();
-    basic::PackedArchive content;
-    if (basic::ZipUnzip::readPackedFiles(archive, content).failed())
+    // Only the entry that unpacking would open is held, never the whole archive.
+    basic::PackedArchiveReader reader(archive);
+    if (reader.open() != 1)
         return false;
-    const int projectData = projectDataEntry(content);
-    if (projectData < 0)
+    QByteArray candidate;
+    bool found = false;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    QString path;
+    qint64 size = 0;
+    for (qint32 read = 0; read < reader.count() && reader.next(path, size); ++read) {
+        if (!isProjectDataEntry(path, reader.baseFolder()))
+            continue;
+        found = true;
+        candidate.clear();
+        for (qint64 got = reader.read(piece.data(), piece.size()); got != 0;
+             got = reader.read(piece.data(), piece.size())) {
+            if (got < 0)
+                return false;
+            candidate.append(piece.constData(), int(got));
+        }
+    }
+    if (!reader.atCleanEnd() || !found)
         return false;
-    contents = content.files.at(projectData).contents;
+    contents = candidate;
     return true;
 }
 

@@ -34,36 +34,6 @@ QString okText()
     return QStringLiteral("OK");
 }
 
-// Whether the length field ahead in the stream announces no more than the input still holds
-// (unit: bytes per element). Checked before QDataStream reads the value, so that a damaged
-// length is an error at once and never an allocation.
-bool lengthFits(QDataStream& in, int unit)
-{
-    QIODevice* device = in.device();
-    const QByteArray head = device->peek(4);
-    if (head.size() != 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(head.constData());
-    return length == nullLength
-        || (length % unit == 0 && qint64(length) <= device->bytesAvailable() - 4);
-}
-
-bool readString(QDataStream& in, QString& text)
-{
-    if (!lengthFits(in, 2))
-        return false;
-    in >> text;
-    return in.status() == QDataStream::Ok;
-}
-
-bool readBytes(QDataStream& in, QByteArray& bytes)
-{
-    if (!lengthFits(in, 1))
-        return false;
-    in >> bytes;
-    return in.status() == QDataStream::Ok;
-}
-
 qint64 fileSystemFreeSpace(const QString& folder)
 {
     const QStorageInfo storage(folder);
@@ -220,6 +190,210 @@ bool uncompress(QIODevice& input, QByteArray& result)
         result);
 }
 
+namespace {
+
+constexpr int pieceSize = 64 * 1024;
+// No path comes near this length; a longer one is damage.
+constexpr quint32 maximumStringBytes = 1 << 20;
+
+} // namespace
+
+struct PackedArchiveReader::Inflater
+{
+    z_stream stream {};
+};
+
+PackedArchiveReader::PackedArchiveReader(const QString& archivePath)
+    : m_file(archivePath)
+{
+}
+
+PackedArchiveReader::~PackedArchiveReader()
+{
+    if (m_inflater)
+        inflateEnd(&m_inflater->stream);
+    delete m_inflater;
+}
+
+int PackedArchiveReader::open(const QString& folder, QString* refused)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        return -1;
+    m_damaged = true;
+    // The file is one byte array that fills it exactly.
+    const qint64 fileSize = m_file.size();
+    if (fileSize < 8 || fileSize - 4 > maxArraySize)
+        return -2;
+    char head[8];
+    if (m_file.read(head, 8) != 8 || qFromBigEndian<quint32>(head) != quint64(fileSize - 4))
+        return -2;
+    // The size the compressed block states is checked before a byte is inflated.
+    m_stated = qFromBigEndian<quint32>(head + 4);
+    if (m_stated > maxArraySize || !isUnpackingAllowed(m_stated, 0, fileSize, folder, refused))
+        return -2;
+    m_remainingInFile = fileSize - 8;
+    m_inflater = new Inflater;
+    if (inflateInit(&m_inflater->stream) != Z_OK) {
+        delete m_inflater;
+        m_inflater = nullptr;
+        return -2;
+    }
+    m_input.resize(pieceSize);
+    m_output.resize(pieceSize);
+    m_damaged = false;
+    char count[4];
+    if (!readString(m_baseFolder) || !take(count, 4))
+        return -2;
+    m_count = qFromBigEndian<qint32>(count);
+    if (m_count < 0 || !isUnpackingAllowed(0, m_count, fileSize, QString(), refused)) {
+        m_damaged = true;
+        return -2;
+    }
+    return 1;
+}
+
+// Inflates the next piece into the empty output buffer; false at the end of the stream, and
+// false and damaged when the stream fails or yields more than it stated.
+bool PackedArchiveReader::fill()
+{
+    z_stream& stream = m_inflater->stream;
+    m_outputStart = 0;
+    m_outputEnd = 0;
+    while (m_outputEnd == 0) {
+        if (m_streamEnded)
+            return false;
+        if (stream.avail_in == 0 && m_remainingInFile > 0) {
+            const qint64 read
+                = m_file.read(m_input.data(), qMin<qint64>(pieceSize, m_remainingInFile));
+            if (read <= 0) {
+                m_damaged = true;
+                return false;
+            }
+            m_remainingInFile -= read;
+            stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
+            stream.avail_in = uInt(read);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(m_output.data());
+        stream.avail_out = uInt(m_output.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        m_outputEnd = m_output.size() - qint64(stream.avail_out);
+        m_produced += m_outputEnd;
+        if (status == Z_STREAM_END)
+            m_streamEnded = true;
+        else if (status != Z_OK)
+            m_damaged = true;
+        if (m_damaged || m_produced > m_stated) {
+            m_damaged = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PackedArchiveReader::take(char* data, qint64 size)
+{
+    while (size > 0) {
+        if (m_damaged)
+            return false;
+        if (m_outputStart == m_outputEnd && !fill()) {
+            m_damaged = true;
+            return false;
+        }
+        const qint64 part = qMin(size, m_outputEnd - m_outputStart);
+        if (data) {
+            memcpy(data, m_output.constData() + m_outputStart, size_t(part));
+            data += part;
+        }
+        m_outputStart += part;
+        size -= part;
+    }
+    return !m_damaged;
+}
+
+bool PackedArchiveReader::skip(qint64 size)
+{
+    return take(nullptr, size);
+}
+
+bool PackedArchiveReader::readLength(quint32& length)
+{
+    char head[4];
+    if (!take(head, 4))
+        return false;
+    length = qFromBigEndian<quint32>(head);
+    return true;
+}
+
+bool PackedArchiveReader::readString(QString& text)
+{
+    quint32 length = 0;
+    if (!readLength(length))
+        return false;
+    if (length == nullLength) {
+        text = QString();
+        return true;
+    }
+    if (length % 2 != 0 || length > maximumStringBytes) {
+        m_damaged = true;
+        return false;
+    }
+    QByteArray bytes(int(4 + length), Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    if (!take(bytes.data() + 4, length))
+        return false;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_8);
+    in >> text;
+    return in.status() == QDataStream::Ok;
+}
+
+bool PackedArchiveReader::next(QString& path, qint64& size)
+{
+    if (m_damaged || !m_inflater || !skip(m_contentLeft))
+        return false;
+    m_contentLeft = 0;
+    const qint64 consumed = m_produced - (m_outputEnd - m_outputStart);
+    if (consumed == m_stated)
+        return false;
+    quint32 length = 0;
+    if (!readString(path) || !readLength(length))
+        return false;
+    const qint64 left = m_stated - (m_produced - (m_outputEnd - m_outputStart));
+    size = length == nullLength ? 0 : qint64(length);
+    if (size > left) {
+        m_damaged = true;
+        return false;
+    }
+    m_contentLeft = size;
+    return true;
+}
+
+qint64 PackedArchiveReader::read(char* data, qint64 maxSize)
+{
+    const qint64 part = qMin(maxSize, m_contentLeft);
+    if (m_damaged || !take(data, part))
+        return -1;
+    m_contentLeft -= part;
+    return part;
+}
+
+bool PackedArchiveReader::atCleanEnd()
+{
+    if (m_damaged || !m_inflater || !skip(m_contentLeft))
+        return false;
+    m_contentLeft = 0;
+    if (m_outputStart != m_outputEnd || m_produced != m_stated)
+        return false;
+    // Every stated byte came; the stream must end here, without a byte more.
+    while (!m_streamEnded) {
+        if (fill() || m_damaged) {
+            m_damaged = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 QString ZipUnzip::storedPath(const QString& file, const QString& baseFolder)
 {
     const QString prefix
@@ -318,50 +492,32 @@ ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& base
 ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& archive)
 {
     archive = PackedArchive();
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
+    PackedArchiveReader reader(archivePath);
+    const int opened = reader.open();
+    if (opened == -1)
         return ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(archivePath));
-
     const ErrorCode damaged(
         -2, tr("File [%1] is damaged or not a packed archive.").arg(archivePath));
-    // The file is one byte array that fills it exactly.
-    if (file.size() < 4 || file.size() - 4 > maxArraySize)
+    if (opened != 1)
         return damaged;
-    const QByteArray head = file.read(4);
-    if (head.size() != 4 || qFromBigEndian<quint32>(head.constData()) != quint64(file.size() - 4))
-        return damaged;
-    // The size the compressed block states is checked before a byte is inflated.
-    const QByteArray stated = file.peek(4);
-    if (stated.size() == 4
-        && !isUnpackingAllowed(
-            qFromBigEndian<quint32>(stated.constData()), 0, file.size(), QString(), nullptr))
-        return damaged;
-    QByteArray payload;
-    if (!uncompress(file.readAll(), payload))
-        return damaged;
-
-    QDataStream in(payload);
-    in.setVersion(QDataStream::Qt_4_8);
     PackedArchive read;
-    qint32 count = 0;
-    if (!readString(in, read.baseFolder))
-        return damaged;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count < 0)
-        return damaged;
-    if (!isUnpackingAllowed(0, count, file.size(), QString(), nullptr))
-        return damaged;
-    // Older writers counted empty files without writing them, so the stream may end cleanly
-    // before the count is reached; the count therefore bounds the loop and nothing else.
-    while (read.files.size() < count && !in.atEnd()) {
-        PackedFile entry;
-        if (!readString(in, entry.path) || !readBytes(in, entry.contents))
-            return damaged;
+    read.baseFolder = reader.baseFolder();
+    PackedFile entry;
+    qint64 size = 0;
+    // Read piece by piece, so that memory grows only with what the stream really yields.
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    while (read.files.size() < reader.count() && reader.next(entry.path, size)) {
+        entry.contents.clear();
+        for (qint64 got = reader.read(piece.data(), piece.size()); got != 0;
+             got = reader.read(piece.data(), piece.size())) {
+            if (got < 0)
+                return damaged;
+            entry.contents.append(piece.constData(), int(got));
+        }
         read.files.append(entry);
     }
-    if (!in.atEnd())
+    if (!reader.atCleanEnd())
         return damaged;
-
     archive = read;
     return ErrorCode(1, okText());
 }
@@ -384,25 +540,40 @@ QString ZipUnzip::relativePath(const QString& entry, const QString& baseFolder)
     return relative;
 }
 
-ErrorCode ZipUnzip::extractPackedFiles(
-    const QString& archivePath, const QString& folder, QStringList& written, IProgress* progress)
+ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString& folder,
+    QStringList& written, IProgress* progress, PackedArchive* listing)
 {
     written.clear();
-    PackedArchive archive;
-    const ErrorCode read = readPackedFiles(archivePath, archive);
-    if (read.failed())
-        return read;
-    return extractPackedFiles(archive, folder, written, progress);
-}
-
-ErrorCode ZipUnzip::extractPackedFiles(
-    const PackedArchive& archive, const QString& folder, QStringList& written, IProgress* progress)
-{
-    written.clear();
+    if (listing)
+        *listing = PackedArchive();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const ErrorCode damaged(
+        -2, tr("File [%1] is damaged or not a packed archive.").arg(archivePath));
+
+    // The first pass proves the whole archive sound and lists its entries, holding none of
+    // their contents, so that a refused archive writes nothing.
+    PackedArchive entries;
+    QVector<qint64> sizes;
     qint64 needed = 0;
-    for (const PackedFile& entry : qAsConst(archive.files))
-        needed += entry.contents.size();
+    {
+        PackedArchiveReader reader(archivePath);
+        const int opened = reader.open();
+        if (opened == -1)
+            return ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(archivePath));
+        if (opened != 1)
+            return damaged;
+        entries.baseFolder = reader.baseFolder();
+        PackedFile entry;
+        qint64 size = 0;
+        while (entries.files.size() < reader.count() && reader.next(entry.path, size)) {
+            entries.files.append(entry);
+            sizes.append(size);
+            needed += size;
+        }
+        if (!reader.atCleanEnd())
+            return damaged;
+    }
+
     const qint64 free = freeSpaceFunction()(existingFolder(root));
     if (free >= 0 && needed > free)
         return ErrorCode(-5,
@@ -418,8 +589,8 @@ ErrorCode ZipUnzip::extractPackedFiles(
 
     // Every target is checked before the first is written, so a refused archive writes nothing.
     QStringList relativePaths;
-    for (const PackedFile& entry : qAsConst(archive.files)) {
-        const QString relative = relativePath(entry.path, archive.baseFolder);
+    for (const PackedFile& entry : qAsConst(entries.files)) {
+        const QString relative = relativePath(entry.path, entries.baseFolder);
         if (relative.isEmpty() || !isPathInsideFolder(root + QLatin1Char('/') + relative, root)) {
             record.rollBack();
             return ErrorCode(-3,
@@ -428,23 +599,44 @@ ErrorCode ZipUnzip::extractPackedFiles(
         relativePaths.append(relative);
     }
 
-    for (int i = 0; i < archive.files.size(); ++i) {
+    // The second pass streams each file to its place; an archive that changed since the first
+    // pass is damaged, and takes back what it wrote.
+    PackedArchiveReader reader(archivePath);
+    const auto fail = [&](const ErrorCode& error) {
+        record.rollBack();
+        written.clear();
+        return error;
+    };
+    if (reader.open() != 1 || reader.baseFolder() != entries.baseFolder)
+        return fail(damaged);
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    for (int i = 0; i < entries.files.size(); ++i) {
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relativePaths.at(i));
         if (progress)
             progress->message(tr("Extracting File [%1] ...").arg(relativePaths.at(i)));
+        QString path;
+        qint64 size = 0;
+        if (!reader.next(path, size) || path != entries.files.at(i).path || size != sizes.at(i))
+            return fail(damaged);
         WholeFile file(target);
-        const bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
-            && file.open(QIODevice::WriteOnly)
-            && file.write(archive.files.at(i).contents) == archive.files.at(i).contents.size()
-            && file.commitWhole();
-        if (!done) {
-            record.rollBack();
-            written.clear();
-            return ErrorCode(-4, tr("File [%1] could not be written.").arg(target));
+        bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
+            && file.open(QIODevice::WriteOnly);
+        for (qint64 left = size; done && left > 0;) {
+            const qint64 read = reader.read(piece.data(), qMin<qint64>(left, piece.size()));
+            if (read <= 0)
+                return fail(damaged);
+            done = file.write(piece.constData(), read) == read;
+            left -= read;
         }
+        if (!done || !file.commitWhole())
+            return fail(ErrorCode(-4, tr("File [%1] could not be written.").arg(target)));
         written.append(target);
     }
+    if (!reader.atCleanEnd())
+        return fail(damaged);
     record.commit();
+    if (listing)
+        *listing = entries;
     return ErrorCode(1, okText());
 }
 

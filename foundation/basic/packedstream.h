@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,6 +57,67 @@ struct PackedArchive
     QVector<PackedFile> files;
 };
 
+// Reads a packed archive (see ZipUnzip) piece by piece: the inner stream is inflated as it is
+// read and each file's contents are handed over in pieces, so that memory stays the same
+// whatever the files' sizes. The format is one compressed block, so what the archive is only
+// proven whole by atCleanEnd(), after its last byte: a reader that writes files must read the
+// archive through once before it writes a byte, and compare on the second pass.
+class PackedArchiveReader
+{
+public:
+    explicit PackedArchiveReader(const QString& archivePath);
+    ~PackedArchiveReader();
+    PackedArchiveReader(const PackedArchiveReader&) = delete;
+    PackedArchiveReader& operator=(const PackedArchiveReader&) = delete;
+
+    // Opens the archive and reads the base folder and the file count: 1 on success, -1 when
+    // the file cannot be opened, -2 when it is damaged, not a packed archive or would unpack to
+    // more than isUnpackingAllowed() lets an archive of its size unpack into folder (empty: no
+    // free-space check); refused then receives the reason of the refusal.
+    int open(const QString& folder = QString(), QString* refused = nullptr);
+    // The bytes the inner stream states it holds.
+    qint64 unpackedSize() const { return m_stated; }
+    QString baseFolder() const { return m_baseFolder; }
+    // The file count the archive states; older writers counted files they did not write, so
+    // next() may end before it.
+    qint32 count() const { return m_count; }
+
+    // Moves to the next file, skipping what is left of the current one: false at the end of
+    // the archive and when it is damaged (isDamaged() tells).
+    bool next(QString& path, qint64& size);
+    // Reads up to maxSize bytes of the current file; 0 at its end, -1 when the archive is
+    // damaged.
+    qint64 read(char* data, qint64 maxSize);
+    // After the files were read: whether the archive ended there, undamaged, with nothing
+    // left over and its checksum right.
+    bool atCleanEnd();
+    bool isDamaged() const { return m_damaged; }
+
+private:
+    bool fill();
+    bool take(char* data, qint64 size);
+    bool skip(qint64 size);
+    bool readLength(quint32& length);
+    bool readString(QString& text);
+
+    QFile m_file;
+    struct Inflater;
+    Inflater* m_inflater = nullptr;
+    QByteArray m_input;
+    QByteArray m_output;
+    qint64 m_outputStart = 0;
+    qint64 m_outputEnd = 0;
+    qint64 m_stated = 0;
+    qint64 m_produced = 0;
+    qint64 m_remainingInFile = 0;
+    // What is left of the current file's contents.
+    qint64 m_contentLeft = 0;
+    bool m_streamEnded = false;
+    bool m_damaged = false;
+    QString m_baseFolder;
+    qint32 m_count = 0;
+};
+
 // The packed archive: a set of files written into one compressed file of the system's own
 // format (despite the name, no ZIP). The archive file holds one QByteArray, the compressed
 // form of an inner stream: the base folder (QString), the number of files (qint32) and per
@@ -81,8 +143,8 @@ public:
     static ErrorCode compressFiles(const QString& targetPath, const QString& basePath,
         const QStringList& files, bool skipMissing, IProgress* progress);
 
-    // Reads a whole packed archive. -1 when the file cannot be opened, -2 when it is damaged or
-    // not a packed archive; archive is then empty.
+    // Reads a whole packed archive into memory. -1 when the file cannot be opened, -2 when it is
+    // damaged or not a packed archive; archive is then empty.
     static ErrorCode readPackedFiles(const QString& archivePath, PackedArchive& archive);
 
     // The path of an entry below the archive's base folder, as it is unpacked; empty when the
@@ -92,15 +154,14 @@ public:
 
     // Unpacks an archive into folder: every file goes to folder + its path relative to the base
     // folder, missing folders are created. written receives the files written, in archive
-    // order. An entry that is not below the base folder or would land outside folder gives -3,
-    // a folder or file that cannot be written -4, and contents larger than the free space of
-    // the folder's file system -5 before anything is written; in all these cases nothing is
-    // left behind, and files that the archive had already replaced are put back as they were.
+    // order. A damaged archive gives -2, an entry that is not below the base folder or would
+    // land outside folder -3, a folder or file that cannot be written -4, and contents larger
+    // than the free space of the folder's file system -5 before anything is written; in all
+    // these cases nothing is left behind, and files that the archive had already replaced are
+    // put back as they were. Each file is streamed to its place, never held whole; listing,
+    // when given, receives the base folder and the entries' paths (their contents empty).
     static ErrorCode extractPackedFiles(const QString& archivePath, const QString& folder,
-        QStringList& written, IProgress* progress);
-    // The same for an archive read before.
-    static ErrorCode extractPackedFiles(const PackedArchive& archive, const QString& folder,
-        QStringList& written, IProgress* progress);
+        QStringList& written, IProgress* progress, PackedArchive* listing = nullptr);
 
     // The bytes free for the user on the file system of a folder (which exists), or -1 when
     // unknown. Replaceable process-wide, for instance to try a nearly full disk; a null

@@ -43,6 +43,7 @@
 #include <QSqlQuery>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +102,34 @@ private slots:
             = *project.navigator.getCommentDocumentsModel();
         QCOMPARE(notes.itemCount(), 1);
         QCOMPARE(notes.getDocumentSet(0)->document->toPlainText(), QStringLiteral("second"));
+    }
+
+    // A damaged archive writes no file at all, although its first entries would read, and
+    // says why; a sound one beside it still imports.
+    void damagedArchiveWritesNothing()
+    {
+        Project project;
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(project.path(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        const QByteArray whole
+            = notesArchive({{QStringLiteral("-1-A.html"), QByteArray("<p>a</p>")},
+                {QStringLiteral("picture.png"), QByteArray(5000, 'x')}});
+        // The outer length still fits the file; the compressed stream lacks its end.
+        QByteArray cut = whole.left(whole.size() - 6);
+        qToBigEndian(quint32(cut.size() - 4), cut.data());
+        const QString archive = project.path(QStringLiteral("cut.nts"));
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+        file.close();
+
+        project.navigator.importNotes(archive);
+        QCOMPARE(project.navigator.getCommentDocumentsModel()->itemCount(), 0);
+        const QStringList written
+            = QDir(project.path(QString())).entryList({QStringLiteral("*.notes")}, QDir::Dirs);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(QDir(project.path(written.first())).entryList(QDir::Files), QStringList());
     }
 
     // The notes come back in the order they were exported, also beyond ten of them.

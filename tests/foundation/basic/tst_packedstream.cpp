@@ -1,6 +1,7 @@
 #include <basic/packedstream.h>
 #include <basic/progress.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -440,6 +441,34 @@ private slots:
         QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, 1);
         QCOMPARE(listTree(target), QStringList {QStringLiteral("a.txt")});
         QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("new a"));
+    }
+
+    // An entry that inflates far beyond the memory unpacking may take goes to its file in
+    // pieces.
+    void largeEntryIsStreamedToItsFile()
+    {
+        testSupport::TempFolder temp;
+        const qint64 entrySize = qint64(128) << 20;
+        const QString archive = temp.filePath(QStringLiteral("large.zra"));
+        {
+            QByteArray inner = innerStream(
+                QStringLiteral("/p"), 1, {{QStringLiteral("/p/zeros.bin"), QByteArray()}});
+            inner.chop(4);
+            inner += bigEndian(quint32(entrySize));
+            inner.append(QByteArray(int(entrySize), '\0'));
+            writeBytes(archive, archiveBytes(inner));
+        }
+        QVERIFY(QFileInfo(archive).size() < entrySize / 100);
+        const QString target = temp.filePath(QStringLiteral("out"));
+        const int rise = testSupport::peakMemoryRiseInChild([&] {
+            QStringList written;
+            return basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code == 1;
+        });
+        if (rise == -2)
+            QSKIP("The peak resident size cannot be reset here.");
+        QVERIFY2(rise >= 0, "the archive was not unpacked");
+        QVERIFY2(rise < 32, qPrintable(QStringLiteral("peak memory rose by %1 MiB").arg(rise)));
+        QCOMPARE(QFileInfo(target + QStringLiteral("/zeros.bin")).size(), entrySize);
     }
 
     void unpackingReportsEachFile()

@@ -6,6 +6,7 @@
 #include <basic/tempdirectory.h>
 #include <basic/zip.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -314,6 +315,25 @@ private slots:
         QCOMPARE(basic::extractZip(archive, target, nullptr).size(), unpacked ? 2 : 0);
         QCOMPARE(QFileInfo::exists(target), unpacked);
         basic::ZipUnzip::setFreeSpaceFunction(nullptr);
+    }
+
+    // An entry that inflates far beyond the memory unpacking may take goes to its file in
+    // pieces.
+    void largeEntryIsStreamedToItsFile()
+    {
+        testSupport::TempFolder temp;
+        const qint64 entrySize = qint64(128) << 20;
+        const QString archive = temp.filePath(QStringLiteral("large.zip"));
+        writeZip(archive, {{QStringLiteral("zeros.bin"), QByteArray(int(entrySize), '\0')}});
+        QVERIFY(QFileInfo(archive).size() < entrySize / 100);
+        const QString target = temp.filePath(QStringLiteral("target"));
+        const int rise = testSupport::peakMemoryRiseInChild(
+            [&] { return basic::extractZip(archive, target, nullptr).size() == 1; });
+        if (rise == -2)
+            QSKIP("The peak resident size cannot be reset here.");
+        QVERIFY2(rise >= 0, "the archive was not unpacked");
+        QVERIFY2(rise < 32, qPrintable(QStringLiteral("peak memory rose by %1 MiB").arg(rise)));
+        QCOMPARE(QFileInfo(target + QStringLiteral("/zeros.bin")).size(), entrySize);
     }
 
     void singleEntries()

@@ -1,6 +1,10 @@
 #include "childprocess.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,6 +28,34 @@ int reap(pid_t child, bool wait)
     if (done != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
+long long statusKiB(const char* field)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long long value = -1;
+    const size_t length = std::strlen(field);
+    while (value < 0 && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            value = std::atoll(line + length + 1);
+    }
+    std::fclose(status);
+    return value;
+}
+
+// Resets the process's peak resident size to its present one.
+bool resetPeakMemory()
+{
+    const int handle = open("/proc/self/clear_refs", O_WRONLY);
+    if (handle < 0)
+        return false;
+    const bool reset = write(handle, "5", 1) == 1;
+    close(handle);
+    return reset;
 }
 
 } // namespace
@@ -69,6 +101,24 @@ bool killChildAfter(const std::function<void()>& work, long long delayUs)
         kill(child, SIGKILL);
     reap(child, true);
     return running;
+}
+
+int peakMemoryRiseInChild(const std::function<bool()>& work, int timeoutMs)
+{
+    const int outcome = runInChild(
+        [&work] {
+            if (!resetPeakMemory())
+                return 255;
+            const long long before = statusKiB("VmRSS");
+            if (before < 0 || !work())
+                return 254;
+            const long long rise = (statusKiB("VmHWM") - before) >> 10;
+            return int(rise < 0 ? 0 : rise > 250 ? 250 : rise);
+        },
+        -1, timeoutMs);
+    if (outcome == 255)
+        return -2;
+    return outcome == 254 ? -1 : outcome;
 }
 
 } // namespace testSupport

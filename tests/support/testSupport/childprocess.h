@@ -19,4 +19,9 @@ int runInChild(
 // ended before. True when the kill cut the work off, false when the work had ended.
 bool killChildAfter(const std::function<void()>& work, long long delayUs);
 
+// Runs work in a child and measures how far the child's peak resident size rose above what it
+// held when work began: the rise in MiB (at most 250), -1 when work failed or the child did
+// not end within timeoutMs, -2 where the peak cannot be reset (no /proc/self/clear_refs).
+int peakMemoryRiseInChild(const std::function<bool()>& work, int timeoutMs = 60000);
+
 } // namespace testSupport
