@@ -1,6 +1,9 @@
 #include "objecttablewidget.h"
 
+#include "objectrowsmodel.h"
+
 #include <modelGui/basetreeview.h>
+#include <modelGui/filterwidgets.h>
 #include <modelGui/tablecolumnsconfigwidget.h>
 
 #include <model/element.h>
@@ -8,11 +11,16 @@
 #include <model/project.h>
 #include <model/propertytype.h>
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +45,14 @@ ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
     QToolButton* isolate = button(QStringLiteral("toolButtonIsolate"), tr("Isolate"));
     QToolButton* showAll = button(QStringLiteral("toolButtonShowAll"), tr("Show All"));
     bar->addStretch();
+    m_tableButton = button(QStringLiteral("toolButtonTable"), tr("Table"));
+    m_treeButton = button(QStringLiteral("toolButtonTree"), tr("Tree"));
+    auto* modes = new QButtonGroup(this);
+    for (QToolButton* mode : {m_tableButton, m_treeButton}) {
+        mode->setCheckable(true);
+        modes->addButton(mode);
+    }
+    connect(m_tableButton, &QToolButton::toggled, this, &ObjectTableWidget::showTable);
     layout->addLayout(bar);
     auto* searchBar = new QHBoxLayout;
     m_search = new QLineEdit(this);
@@ -56,7 +72,10 @@ ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
     tree->setObjectName(QStringLiteral("treeViewObjects"));
     setupTreeView(tree);
     tree->installEventFilter(this);
-    layout->addWidget(tree);
+    m_views = new QStackedWidget(this);
+    m_views->addWidget(tree);
+    layout->addWidget(m_views);
+    setupTable();
     connectPanelButtons(columns, find, filter);
     if (tree->selectionModel())
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -68,10 +87,100 @@ ObjectTableWidget::ObjectTableWidget(model::IProject* geometry, QWidget* parent)
     m_columns->setHeaderText(tr("Objects"));
     m_columns->setHeaderPixmap(
         QPixmap(QStringLiteral(":/items/Resources/items/office_building_properties_32x32.png")));
+    m_tableButton->setChecked(true);
+}
+
+void ObjectTableWidget::setupTable()
+{
+    m_rows = new ObjectRowsModel(itemModel(), this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_rows);
+    m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableViewObjects"));
+    m_table->setModel(m_sorted);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setFrameStyle(0);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The rows start in the tree's order; a click on a header sorts by that column.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, &ObjectTableWidget::onTableMenu);
+    m_table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+        &ObjectTableWidget::onTableHeaderMenu);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &ObjectTableWidget::onTableRowsChosen);
+    m_views->addWidget(m_table);
+}
+
+bool ObjectTableWidget::isTableShown() const
+{
+    return m_views->currentWidget() == m_table;
+}
+
+void ObjectTableWidget::showTable(bool table)
+{
+    m_views->setCurrentWidget(table ? static_cast<QWidget*>(m_table) : treeView());
+    (table ? m_tableButton : m_treeButton)->setChecked(true);
+}
+
+void ObjectTableWidget::onTableRowsChosen()
+{
+    // The tree keeps the chosen rows too, so that every command of the panel works on them.
+    if (m_mirroring || !treeView() || !treeView()->selectionModel() || !itemModel())
+        return;
+    QItemSelection chosen;
+    for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
+        const QModelIndex node = itemModel()->createIndexForObject(
+            0, m_rows->nodeAt(m_sorted->mapToSource(row).row()));
+        if (node.isValid())
+            chosen.select(node, node);
+    }
+    m_mirroring = true;
+    treeView()->selectionModel()->select(
+        chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_mirroring = false;
+}
+
+void ObjectTableWidget::onTableMenu(const QPoint& position)
+{
+    const QModelIndex index = m_table->indexAt(position);
+    updateColumnActionTexts(index.isValid() ? m_rows->hierarchyColumn(index.column()) : -1);
+    if (!m_tableMenu)
+        m_tableMenu = createContextMenu();
+    m_tableMenu->popup(m_table->viewport()->mapToGlobal(position));
+}
+
+void ObjectTableWidget::onTableHeaderMenu(const QPoint& position)
+{
+    QHeaderView* header = m_table->horizontalHeader();
+    const int section = header->logicalIndexAt(position);
+    const int column = m_rows->hierarchyColumn(section);
+    QMenu menu;
+    QAction* filter = menu.addAction(tr("Filter by This Column..."));
+    filter->setEnabled(column >= 0);
+    QAction* columns = menu.addAction(tr("Columns..."));
+    QAction* chosen = menu.exec(header->mapToGlobal(position));
+    if (chosen == columns) {
+        showTableConfigWidget();
+    } else if (chosen == filter) {
+        headerClicked(column);
+        if (columnFilter())
+            columnFilter()->move(header->mapToGlobal(
+                QPoint(header->sectionViewportPosition(section), header->height())));
+    }
 }
 
 ObjectTableWidget::~ObjectTableWidget()
 {
+    delete m_tableMenu;
     delete m_columns;
 }
 
@@ -156,6 +265,17 @@ void ObjectTableWidget::searchText()
     }
     m_searchResult->setText(tr("%1 of %2").arg(m_foundCursor + 1).arg(m_found.size()));
     scrollToElement(m_found.at(m_foundCursor));
+}
+
+void ObjectTableWidget::scrollToElement(model::IContainerObject* item)
+{
+    BaseModelWidget::scrollToElement(item);
+    const int row = m_rows->rowOf(item);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_sorted->mapFromSource(m_rows->index(row, 0));
+    m_table->scrollTo(index, QAbstractItemView::EnsureVisible);
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void ObjectTableWidget::onRowsChosen()
