@@ -5,9 +5,11 @@
 #include "str.h"
 
 #include <QDataStream>
+#include <QPair>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -93,6 +95,96 @@ BoundingBox refineStep(
         h /= 3.0;
     return BoundingBox(
         centre.x - h, centre.x + h, centre.y - h, centre.y + h, centre.z - h, centre.z + h);
+}
+
+// The three angles of M = Rx(a1) Ry(a2) Rz(a3) whose rows are a turn of the unit frame u, v,
+// u x v; of the three turns the one whose first row is least vertical, so that the second
+// angle stays clear of a right angle.
+Point anglesOfFrame(const Point& u, const Point& v)
+{
+    const Point w = u.cross(v);
+    const Point rows[3] = {u, v, w};
+    int first = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::fabs(rows[i].z) < std::fabs(rows[first].z))
+            first = i;
+    }
+    const Point& r0 = rows[first];
+    const Point& r1 = rows[(first + 1) % 3];
+    const Point& r2 = rows[(first + 2) % 3];
+    return Point(std::atan2(r1.z, r2.z), std::asin(std::max(-1.0, std::min(1.0, r0.z))),
+        std::atan2(r0.y, r0.x));
+}
+
+// Lists with at most this many hull points also try the frames of their hull faces.
+constexpr int mostFacePoints = 48;
+
+// Appends the unit direction d unless the list holds it or its opposite already.
+void appendDirection(QVector<Point>& list, const Point& d, double eps)
+{
+    for (const Point& known : qAsConst(list)) {
+        if ((known - d).length() < eps || (known + d).length() < eps)
+            return;
+    }
+    list.append(d);
+}
+
+// The frames of the planes through three of the points that have every point on one side (the
+// hull's faces), each with the directions of the hull's edges seen in that plane: a minimal box
+// has a face on a hull face and a side along a hull edge in many cases the angle search misses.
+// The angles of every such frame.
+QVector<Point> hullFaceFrames(const QVector<Point>& points)
+{
+    QVector<Point> frames;
+    const int n = points.size();
+    if (n < 4 || n > mostFacePoints)
+        return frames;
+    double scale = 0.0;
+    for (const Point& p : points)
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const double eps = std::max(scale, 1.0) * 1e-9;
+    constexpr double sameDirection = 1e-9;
+    QVector<Point> normals;
+    QVector<Point> edges;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            for (int k = j + 1; k < n; ++k) {
+                const Point& a = points.at(i);
+                Point normal = (points.at(j) - a).cross(points.at(k) - a);
+                const double length = normal.length();
+                if (!(length > eps))
+                    continue;
+                normal = normal * (1.0 / length);
+                bool above = false;
+                bool below = false;
+                for (int m = 0; m < n && !(above && below); ++m) {
+                    const double d = normal.dot(points.at(m) - a);
+                    above = above || d > eps;
+                    below = below || d < -eps;
+                }
+                if (above && below)
+                    continue;
+                appendDirection(normals, normal, sameDirection);
+                for (const Point& d :
+                    {points.at(j) - a, points.at(k) - points.at(j), points.at(k) - a}) {
+                    const double l = d.length();
+                    if (l > eps)
+                        appendDirection(edges, d * (1.0 / l), sameDirection);
+                }
+            }
+        }
+    }
+    for (const Point& normal : qAsConst(normals)) {
+        for (const Point& edge : qAsConst(edges)) {
+            const Point inPlane = edge - normal * normal.dot(edge);
+            const double length = inPlane.length();
+            if (length > 1e-6) {
+                const Point u = inPlane * (1.0 / length);
+                frames.append(anglesOfFrame(u, normal.cross(u)));
+            }
+        }
+    }
+    return frames;
 }
 
 } // namespace
@@ -355,6 +447,19 @@ OBB OBB::fromPoints(const QVector<Point>& allPoints, double tol)
                     result = box;
                 }
             }
+        }
+    }
+    for (const Point& angles : hullFaceFrames(points)) {
+        OBB box = fromPointsRotated(points, angles.x, angles.y, angles.z);
+        const double v = box.volume();
+        // Only a clearly smaller box replaces the search's, so that boxes the search already
+        // finds keep their angles.
+        if (v < best * (1.0 - 1e-9)) {
+            box.angles[0] = angles.x;
+            box.angles[1] = angles.y;
+            box.angles[2] = angles.z;
+            best = v;
+            result = box;
         }
     }
     return result;

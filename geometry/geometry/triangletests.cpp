@@ -13,6 +13,9 @@ namespace {
 // The fixed tolerance of coplanarity, crossings, merging and overlap.
 constexpr double fixedTol = 1e-5;
 constexpr double rayEps = 1e-5;
+// Corners closer to the other triangle's plane than this touch it: they neither cross it nor
+// make the triangle straddle it.
+constexpr double touchingDistance = 1e-5;
 
 Point widened(const Normal& n)
 {
@@ -77,6 +80,40 @@ bool edgeThroughTriangle(const Point* from, const Point* onto, const Point& n, P
 bool allBeyond(const double* d, double tol)
 {
     return (d[0] > tol && d[1] > tol && d[2] > tol) || (d[0] < -tol && d[1] < -tol && d[2] < -tol);
+}
+
+// The side of the plane through t[0], t[1], t[2] (wound as given) on which p lies: 1, -1, or
+// 0 when p is within the touching distance of the plane or the sign of the orientation
+// determinant is not certain in double precision; the signed distance in distance. The
+// determinant is taken on the differences of the points, and its rounding error is bounded
+// as for an adaptive orientation predicate, so the same four points always give the same
+// side whichever triangle asks.
+int sideOfPlane(const Point* t, const Point& p, double& distance)
+{
+    const Point u = t[0] - p;
+    const Point v = t[1] - p;
+    const Point w = t[2] - p;
+    const double uv = u.x * v.y - v.x * u.y;
+    const double vw = v.x * w.y - w.x * v.y;
+    const double wu = w.x * u.y - u.x * w.y;
+    const double det = u.z * vw + v.z * wu + w.z * uv;
+    const double permanent = (std::fabs(u.x * v.y) + std::fabs(v.x * u.y)) * std::fabs(w.z)
+        + (std::fabs(v.x * w.y) + std::fabs(w.x * v.y)) * std::fabs(u.z)
+        + (std::fabs(w.x * u.y) + std::fabs(u.x * w.y)) * std::fabs(v.z);
+    // Bound of the rounding error of det (7 + 56 epsilon) epsilon times the permanent.
+    constexpr double errorBound = (7.0 + 56.0 * DBL_EPSILON / 2) * DBL_EPSILON / 2;
+    const double area = (t[1] - t[0]).cross(t[2] - t[0]).length();
+    distance = area > 0.0 ? -det / area : 0.0;
+    if (std::fabs(det) <= errorBound * permanent || std::fabs(distance) <= touchingDistance)
+        return 0;
+    return distance > 0.0 ? 1 : -1;
+}
+
+bool straddles(const int* side)
+{
+    const bool above = side[0] > 0 || side[1] > 0 || side[2] > 0;
+    const bool below = side[0] < 0 || side[1] < 0 || side[2] < 0;
+    return above && below;
 }
 
 } // namespace
@@ -176,34 +213,30 @@ bool intersectTriangles(
     const Point nB = widened(b.normal());
 
     double dA[3];
+    int sideA[3];
     for (int i = 0; i < 3; ++i)
-        dA[i] = nB.dot(pa[i]) - nB.dot(pb[0]);
+        sideA[i] = sideOfPlane(pb, pa[i], dA[i]);
 
-    if (coplanarTest && nA.dot(nB) > 0.0 && std::fabs(dA[0]) < fixedTol
-        && std::fabs(dA[1]) < fixedTol && std::fabs(dA[2]) < fixedTol) {
+    if (coplanarTest && nA.dot(nB) > 0.0 && sideA[0] == 0 && sideA[1] == 0 && sideA[2] == 0) {
         for (int i = 0; i < 3; ++i) {
             if (isInTrianglePrism(pa[i], b, tol) || isInTrianglePrism(pb[i], a, tol))
                 return true;
         }
     }
 
-    if (allBeyond(dA, tol))
+    if (allBeyond(dA, tol) || !straddles(sideA))
         return false;
 
-    // The crossings of A's edges with B's plane. The offset along the edge is taken in single
-    // precision, as the clash results stored so far were computed.
+    // The crossings of A's edges with B's plane; a corner on the plane is a crossing itself.
     QVector<Point> crossingsA;
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        if (dA[i] * dA[j] > fixedTol)
-            continue;
-        const double s = -dA[i] / (dA[j] - dA[i]);
-        if (!(s > 0.0 && s < 1.0))
-            continue;
-        const float fs = float(s);
-        const Point offset(fs * (float(pa[j].x) - float(pa[i].x)),
-            fs * (float(pa[j].y) - float(pa[i].y)), fs * (float(pa[j].z) - float(pa[i].z)));
-        const Point p = pa[i] + offset;
+        Point p = pa[i];
+        if (sideA[i] != 0) {
+            if (sideA[i] * sideA[j] >= 0)
+                continue;
+            p = pa[i] + (pa[j] - pa[i]) * (dA[i] / (dA[i] - dA[j]));
+        }
         if (findPoint(crossingsA, p, fixedTol) < 0)
             crossingsA.append(p);
     }
@@ -211,20 +244,21 @@ bool intersectTriangles(
         return false;
 
     double dB[3];
+    int sideB[3];
     for (int j = 0; j < 3; ++j)
-        dB[j] = nA.dot(pb[j]) - nA.dot(pa[0]);
-    if (allBeyond(dB, tol))
+        sideB[j] = sideOfPlane(pa, pb[j], dB[j]);
+    if (allBeyond(dB, tol) || !straddles(sideB))
         return false;
 
     QVector<Point> crossingsB;
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        if (dB[i] * dB[j] > fixedTol)
-            continue;
-        const double s = -dB[i] / (dB[j] - dB[i]);
-        if (!(s > 0.0 && s < 1.0))
-            continue;
-        const Point p = pb[i] + (pb[j] - pb[i]) * s;
+        Point p = pb[i];
+        if (sideB[i] != 0) {
+            if (sideB[i] * sideB[j] >= 0)
+                continue;
+            p = pb[i] + (pb[j] - pb[i]) * (dB[i] / (dB[i] - dB[j]));
+        }
         if (findPoint(crossingsB, p, fixedTol) < 0)
             crossingsB.append(p);
     }

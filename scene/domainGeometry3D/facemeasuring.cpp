@@ -132,6 +132,16 @@ double Surface::segmentFaceDistance(int face, const geometry3D::Point& start,
     const geometry3D::Point& end, geometry3D::Point& onFace, geometry3D::Point& onSegment) const
 {
     const QVector<FaceTriangle> triangles = faceTriangles(*this, face);
+    for (const FaceTriangle& triangle : triangles) {
+        double t = 0.0, u = 0.0, v = 0.0;
+        if (geometry3D::intersectRayTriangle(start, end - start, *triangle.corners[0],
+                *triangle.corners[1], *triangle.corners[2], t, u, v, 1e-12)
+            && t <= 1.0) {
+            onSegment = start + (end - start) * t;
+            onFace = onSegment;
+            return 0.0;
+        }
+    }
     double best = noDistance;
     bool missed = false;
     for (const FaceTriangle& triangle : triangles) {

@@ -241,8 +241,9 @@ public:
     // Distances to a face, brute force over its triangles (and triangle pairs), with the
     // closest points. A face without triangles or outside the range gives the largest double
     // and leaves the points unchanged.
-    // The segment: each end is dropped onto the face's triangles along their normals; when an
-    // end misses a triangle, the segment's distance to the triangle sides counts too.
+    // The segment: 0 when it passes through the face; else each end is dropped onto the face's
+    // triangles along their normals, and when an end misses a triangle, the segment's distance
+    // to the triangle sides counts too.
     double segmentFaceDistance(int face, const geometry3D::Point& start,
         const geometry3D::Point& end, geometry3D::Point& onFace,
         geometry3D::Point& onSegment) const;

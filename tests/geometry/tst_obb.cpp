@@ -6,13 +6,19 @@
 
 #include <testSupport/testregistry.h>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Optimal_bounding_box/oriented_bounding_box.h>
+
 #include <QDataStream>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using geometry3D::OBB;
 using geometry3D::Plane;
@@ -65,6 +71,65 @@ bool encloses(const OBB& box, const QVector<Point>& points, double tol)
     return true;
 }
 
+// The points turned by the quaternion (w, x, y, z), normalised first.
+QVector<Point> turnedBy(const QVector<Point>& points, double w, double x, double y, double z)
+{
+    const double n = std::sqrt(x * x + y * y + z * z + w * w);
+    x /= n;
+    y /= n;
+    z /= n;
+    w /= n;
+    QVector<Point> result;
+    for (const Point& p : points) {
+        result.append(Point(
+            (1 - 2 * (y * y + z * z)) * p.x + 2 * (x * y - z * w) * p.y + 2 * (x * z + y * w) * p.z,
+            2 * (x * y + z * w) * p.x + (1 - 2 * (x * x + z * z)) * p.y + 2 * (y * z - x * w) * p.z,
+            2 * (x * z - y * w) * p.x + 2 * (y * z + x * w) * p.y
+                + (1 - 2 * (x * x + y * y)) * p.z));
+    }
+    return result;
+}
+
+// The volume of the smallest box around the points by CGAL's optimal bounding box search.
+double referenceVolume(const QVector<Point>& points)
+{
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    std::vector<Kernel::Point_3> input;
+    for (const Point& p : points)
+        input.emplace_back(p.x, p.y, p.z);
+    std::array<Kernel::Point_3, 8> corners;
+    // Without its own convex hull step, whose point list handling the address checker reports
+    // in this CGAL version; the corners of a brick are their own hull.
+    CGAL::oriented_bounding_box(
+        input, corners, CGAL::parameters::random_seed(7).use_convex_hull(false));
+    // The three edges at the first corner: of its seven vectors to the others, the three
+    // closest to being at right angles to each other.
+    QVector<Point> towards;
+    for (size_t i = 1; i < 8; ++i) {
+        towards.append(Point(corners[i].x() - corners[0].x(), corners[i].y() - corners[0].y(),
+            corners[i].z() - corners[0].z()));
+    }
+    double bestSkew = std::numeric_limits<double>::max();
+    double volume = 0.0;
+    for (int i = 0; i < 7; ++i) {
+        for (int j = i + 1; j < 7; ++j) {
+            for (int k = j + 1; k < 7; ++k) {
+                const Point& a = towards.at(i);
+                const Point& b = towards.at(j);
+                const Point& c = towards.at(k);
+                const double skew = std::fabs(a.normalized().dot(b.normalized()))
+                    + std::fabs(b.normalized().dot(c.normalized()))
+                    + std::fabs(a.normalized().dot(c.normalized()));
+                if (skew < bestSkew) {
+                    bestSkew = skew;
+                    volume = a.length() * b.length() * c.length();
+                }
+            }
+        }
+    }
+    return volume;
+}
+
 } // namespace
 
 class TestOBB : public QObject
@@ -111,6 +176,35 @@ private slots:
         QVERIFY(std::fabs(box.length() - 4) < 0.01);
         QVERIFY(std::fabs(box.width() - 2) < 0.01);
         QVERIFY(std::fabs(box.height() - 1) < 0.01);
+    }
+
+    // Over random turns of the brick's corners, and the turn that once stopped the search in a
+    // local minimum, the box is as small as CGAL's within the search's tolerance.
+    void minimalBoxOverRandomTurns()
+    {
+        const QVector<Point> corners = brick().mid(0, 8);
+        QVector<QVector<Point>> turns {turnedBy(corners, -0.2205, -0.2385, 0.1631, 0.9316)};
+        QRandomGenerator random(68);
+        while (turns.size() < 12) {
+            const double w = random.generateDouble() * 2 - 1;
+            const double x = random.generateDouble() * 2 - 1;
+            const double y = random.generateDouble() * 2 - 1;
+            const double z = random.generateDouble() * 2 - 1;
+            if (w * w + x * x + y * y + z * z > 1e-3)
+                turns.append(turnedBy(corners, w, x, y, z));
+        }
+        QStringList tooLarge;
+        for (int i = 0; i < turns.size(); ++i) {
+            const OBB box = OBB::fromPoints(turns.at(i), 0.001);
+            const double reference = referenceVolume(turns.at(i));
+            QVERIFY(encloses(box, turns.at(i), 1e-9));
+            if (box.volume() > reference * 1.01)
+                tooLarge.append(QStringLiteral("turn %1: %2 against %3")
+                                    .arg(i)
+                                    .arg(box.volume())
+                                    .arg(reference));
+        }
+        QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(QStringLiteral("; "))));
     }
 
     void searchWithoutAnswer_data()

@@ -135,7 +135,7 @@ private slots:
     {
         Line line;
         QVERIFY(geometry3D::intersectTriangles(linkA, linkB, line, 0.01, false));
-        // From B's bottom edge to A's edge c-a; the float offset on A's side costs precision.
+        // From B's bottom edge to A's edge c-a.
         VERIFY_NEAR(line.p1, Point(1, 0, 1), 1e-9);
         VERIFY_NEAR(line.p2, Point(1, 0, 5.0 / 3), 1e-6);
         Line swapped;

@@ -1,8 +1,12 @@
 #include "measureevaluation.h"
 
+#include <domainGeometry3D/facemeasuring.h>
+#include <domainGeometry3D/surface.h>
+
 #include <geometry/triangletests.h>
 
 #include <cmath>
+#include <limits>
 
 namespace domainGeometry3DGL {
 
@@ -40,6 +44,24 @@ double cosine(const Point& u, const Point& v)
 {
     const double l = u.length() * v.length();
     return l > 0.0 ? u.dot(v) / l : 0.0;
+}
+
+// The distance of the segment a-b to the face with the closest points; 0 when the segment
+// passes through the face. Without the face's triangles, the distance to its plane from the
+// segment's nearer end.
+double faceToSegment(
+    const MeasureEntity& face, const Point& a, const Point& b, Point& onFace, Point& onSegment)
+{
+    if (face.surface)
+        return face.surface->segmentFaceDistance(face.face, a, b, onFace, onSegment);
+    const double sa = (a - face.point).dot(face.normal);
+    const double sb = (b - face.point).dot(face.normal);
+    if (sa * sb <= 0.0)
+        return 0.0;
+    onSegment = std::abs(sa) < std::abs(sb) ? a : b;
+    const double s = std::abs(sa) < std::abs(sb) ? sa : sb;
+    onFace = onSegment - face.normal * s;
+    return std::abs(s);
 }
 
 } // namespace
@@ -117,25 +139,19 @@ MeasureDistance measureDistance(
     if (first.kind == Kind::FaceKind) {
         if (current.kind == Kind::FaceKind && !current.planar)
             return result;
-        if (current.kind == Kind::EdgeKind) {
-            // The edge's nearer end (an edge parallel to the face: the cursor point).
-            Point footA;
-            Point footB;
-            const double sa = toPlane(current.edgeStart, first.point, first.normal, footA);
-            const double sb = toPlane(current.edgeEnd, first.point, first.normal, footB);
-            if (std::abs(cosine(currentEdge, first.normal)) < 0.01) {
-                d = std::abs(toPlane(e, first.point, first.normal, q));
-            } else if (sa * sb <= 0.0) {
-                d = 0.0;
-            } else if (std::abs(sa) < std::abs(sb)) {
-                e = current.edgeStart;
-                q = footA;
-                d = std::abs(sa);
-            } else {
-                e = current.edgeEnd;
-                q = footB;
-                d = std::abs(sb);
-            }
+        if (current.kind == Kind::EdgeKind && first.planar
+            && std::abs(cosine(currentEdge, first.normal)) < 0.01) {
+            d = std::abs(toPlane(e, first.point, first.normal, q));
+        } else if (current.kind == Kind::EdgeKind) {
+            d = faceToSegment(first, current.edgeStart, current.edgeEnd, q, e);
+        } else if (current.kind == Kind::FaceKind
+            && (!first.surface || !current.surface
+                || std::abs(first.normal.dot(current.normal)) > 0.99995)) {
+            d = std::abs(toPlane(e, first.point, first.normal, q));
+        } else if (current.kind == Kind::FaceKind) {
+            d = first.surface->faceDistance(first.face, current.surface, current.face, q, e);
+        } else if (first.surface) {
+            d = domainGeometry3D::pointFaceDistance(e, first.surface, first.face, q);
         } else {
             d = std::abs(toPlane(e, first.point, first.normal, q));
         }
@@ -173,28 +189,14 @@ MeasureDistance measureDistance(
                 q = e + current.normal * s;
                 d = std::abs(s);
             } else {
-                Point footA;
-                Point footB;
-                const double sa = toPlane(first.edgeStart, e, current.normal, footA);
-                const double sb = toPlane(first.edgeEnd, e, current.normal, footB);
-                if (sa * sb <= 0.0) {
-                    d = 0.0;
-                } else if (std::abs(sa) < std::abs(sb)) {
-                    q = first.edgeStart;
-                    e = footA;
-                    d = std::abs(sa);
-                } else {
-                    q = first.edgeEnd;
-                    e = footB;
-                    d = std::abs(sb);
-                }
+                d = faceToSegment(current, first.edgeStart, first.edgeEnd, e, q);
             }
         }
     }
     result.distance = d;
     result.onFirst = q;
     result.onCurrent = e;
-    result.valid = std::abs(d) >= 1e-5;
+    result.valid = std::abs(d) >= 1e-5 && d < std::numeric_limits<double>::max();
     return result;
 }
 

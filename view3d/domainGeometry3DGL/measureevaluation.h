@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+namespace domainGeometry3D {
+class Surface;
+}
+
 namespace domainGeometry3DGL {
 
 // The point of edge start-end nearest to p, snapped to a grid of the step along the edge. The
@@ -29,7 +33,8 @@ geometry3D::Point snapOnSegmentFromStart(const geometry3D::Point& p, const geome
     const geometry3D::Point& b, double step, int* type);
 
 // The closest points of two entities of the distance measurement and their distance. An entity
-// is a point, an edge (two points) or a face (a point in its plane and its unit normal).
+// is a point, an edge (two points) or a face (a point in its plane and its unit normal, and the
+// surface and index of the face, whose triangles bound it).
 struct MeasureEntity
 {
     enum Kind { PointKind, EdgeKind, FaceKind };
@@ -39,6 +44,8 @@ struct MeasureEntity
     geometry3D::Point edgeEnd;
     geometry3D::Point normal;
     bool planar = true;
+    const domainGeometry3D::Surface* surface = nullptr;
+    int face = -1;
 };
 
 struct MeasureDistance

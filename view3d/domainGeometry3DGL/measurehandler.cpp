@@ -1020,6 +1020,8 @@ bool MeasureHandler::previewDistance(
         a.point = first.corners[0];
         a.normal = first.normal;
         a.planar = first.planarFace;
+        a.surface = dynamic_cast<const Surface*>(first.element);
+        a.face = first.faceIndex;
     } else if (first.hasEdge) {
         a.kind = MeasureEntity::EdgeKind;
         a.edgeStart = first.edgeStart;
@@ -1031,6 +1033,8 @@ bool MeasureHandler::previewDistance(
         b.kind = MeasureEntity::FaceKind;
         b.normal = current.normal;
         b.planar = current.planarFace;
+        b.surface = currentSurface;
+        b.face = current.faceIndex;
     } else if (currentEdge) {
         b.kind = MeasureEntity::EdgeKind;
         b.edgeStart = current.edgeStart;

@@ -3,6 +3,8 @@
 #include <domainGeometry3DGL/measureevaluation.h>
 #include <domainGeometry3DGL/measurehandler.h>
 
+#include <domainGeometry3D/surface.h>
+
 #include <basic/mathutils.h>
 
 #include <geometry/point3d.h>
@@ -14,6 +16,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 using domainGeometry3DGL::MeasureHandler;
 using geometry3D::Point;
@@ -56,6 +60,79 @@ bool isNearPoint(const Point& a, const Point& b, double tolerance)
     return geometry3D::distance(a, b) <= tolerance;
 }
 
+// A surface whose face 0 is the quadrilateral of the four corners (two triangles).
+std::unique_ptr<domainGeometry3D::Surface> quadFace(const QVector<Point>& corners)
+{
+    auto surface
+        = std::make_unique<domainGeometry3D::Surface>(nullptr, QStringLiteral("q"), QString());
+    surface->setTriangles(corners, {0, 1, 2, 0, 2, 3}, {}, 1e-5);
+    surface->addFace({0, 1});
+    return surface;
+}
+
+// The points of the quadrilateral on a grid of 40 x 40 steps.
+QVector<Point> quadSamples(const QVector<Point>& c)
+{
+    QVector<Point> samples;
+    constexpr int steps = 40;
+    for (int i = 0; i <= steps; ++i) {
+        for (int j = 0; j <= steps; ++j) {
+            const double u = double(i) / steps;
+            const double v = double(j) / steps;
+            samples.append(c[0] + (c[1] - c[0]) * u + (c[3] - c[0]) * v);
+        }
+    }
+    return samples;
+}
+
+QVector<Point> segmentSamples(const Point& a, const Point& b)
+{
+    QVector<Point> samples;
+    for (int i = 0; i <= 40; ++i)
+        samples.append(a + (b - a) * (i / 40.0));
+    return samples;
+}
+
+double bruteDistance(const QVector<Point>& from, const QVector<Point>& to)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const Point& p : from) {
+        for (const Point& q : to)
+            best = std::min(best, geometry3D::distance(p, q));
+    }
+    return best;
+}
+
+using Entity = domainGeometry3DGL::MeasureEntity;
+
+Entity faceEntity(const domainGeometry3D::Surface* surface, const QVector<Point>& corners)
+{
+    Entity face;
+    face.kind = Entity::FaceKind;
+    face.point = corners[0];
+    face.normal = (corners[1] - corners[0]).cross(corners[2] - corners[0]).normalized();
+    face.surface = surface;
+    face.face = 0;
+    return face;
+}
+
+Entity edgeEntity(const Point& a, const Point& b)
+{
+    Entity edge;
+    edge.kind = Entity::EdgeKind;
+    edge.point = Point::midpoint(a, b);
+    edge.edgeStart = a;
+    edge.edgeEnd = b;
+    return edge;
+}
+
+Entity pointEntity(const Point& p)
+{
+    Entity point;
+    point.point = p;
+    return point;
+}
+
 } // namespace
 
 class TestMeasureTool : public QObject
@@ -96,6 +173,66 @@ private slots:
     {
         QCOMPARE(domainGeometry3DGL::snapStation(123.4, 5.0), 125.0);
         QCOMPARE(domainGeometry3DGL::snapStation(123.4, 0.0), 123.4);
+    }
+
+    // Distances to a face are to the face itself, not to its plane; the reference is the
+    // nearest pair of a fine grid of points on both.
+    void distanceToAFace_data()
+    {
+        QTest::addColumn<QVector<Point>>("other");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("firstIsFace");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("point beside, 5 m")
+            << QVector<Point> {Point(5, 0.5, 3)} << "point" << true << true;
+        QTest::newRow("edge through the plane 4 m beside")
+            << QVector<Point> {Point(5, 0.5, -1), Point(5, 1.5, 1)} << "edge" << true << true;
+        QTest::newRow("edge beside, the edge first")
+            << QVector<Point> {Point(5, 0.5, -1), Point(5, 1.5, 1)} << "edge" << false << true;
+        QTest::newRow("edge above, slanting")
+            << QVector<Point> {Point(0.2, 0.3, 2), Point(3, 0.8, 4)} << "edge" << true << true;
+        QTest::newRow("edge through the face")
+            << QVector<Point> {Point(0.5, 0.5, -1), Point(0.6, 0.5, 1)} << "edge" << true << false;
+        QTest::newRow("sloping face beside")
+            << QVector<Point> {Point(5, 0, -1), Point(5, 1, -1), Point(7, 1, 1), Point(7, 0, 1)}
+            << "face" << true << true;
+    }
+    void distanceToAFace()
+    {
+        QFETCH(QVector<Point>, other);
+        QFETCH(QString, kind);
+        QFETCH(bool, firstIsFace);
+        QFETCH(bool, valid);
+        const QVector<Point> square {
+            Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
+        const auto surface = quadFace(square);
+        const Entity face = faceEntity(surface.get(), square);
+        Entity entity;
+        std::unique_ptr<domainGeometry3D::Surface> otherSurface;
+        QVector<Point> otherSamples;
+        if (kind == QLatin1String("point")) {
+            entity = pointEntity(other[0]);
+            otherSamples = other;
+        } else if (kind == QLatin1String("edge")) {
+            entity = edgeEntity(other[0], other[1]);
+            otherSamples = segmentSamples(other[0], other[1]);
+        } else {
+            otherSurface = quadFace(other);
+            entity = faceEntity(otherSurface.get(), other);
+            entity.point = Point(6, 0.5, 0);
+            otherSamples = quadSamples(other);
+        }
+        const domainGeometry3DGL::MeasureDistance result = firstIsFace
+            ? domainGeometry3DGL::measureDistance(face, entity, false)
+            : domainGeometry3DGL::measureDistance(entity, face, false);
+        QCOMPARE(result.valid, valid);
+        if (!valid)
+            return;
+        const double reference = bruteDistance(quadSamples(square), otherSamples);
+        QVERIFY2(std::fabs(result.distance - reference) < 1e-9,
+            qPrintable(QStringLiteral("%1 against %2").arg(result.distance).arg(reference)));
+        QVERIFY(
+            std::fabs(geometry3D::distance(result.onFirst, result.onCurrent) - reference) < 1e-9);
     }
 
     void newToolSnapsToVerticesInLinesMode()
