@@ -268,7 +268,6 @@ void NavigatorProject::importNotes(const QString& archive)
     QStringList written;
     basic::PackedArchiveReader reader(archive);
     if (sound && reader.open(folder) == 1) {
-        QByteArray piece(64 * 1024, Qt::Uninitialized);
         QString entryPath;
         qint64 size = 0;
         for (qint32 i = 0; i < reader.count() && reader.next(entryPath, size); ++i) {
@@ -280,10 +279,7 @@ void NavigatorProject::importNotes(const QString& archive)
             }
             const QString target = folder + QLatin1Char('/') + name;
             basic::WholeFile out(target);
-            bool copied = out.open(QIODevice::WriteOnly);
-            for (qint64 got = reader.read(piece.data(), piece.size()); copied && got != 0;
-                 got = reader.read(piece.data(), piece.size()))
-                copied = got > 0 && out.write(piece.constData(), got) == got;
+            const bool copied = out.open(QIODevice::WriteOnly) && reader.copyTo(out);
             if (reader.isDamaged())
                 break;
             if (!copied || !out.commitWhole()) {

@@ -377,6 +377,17 @@ qint64 PackedArchiveReader::read(char* data, qint64 maxSize)
     return part;
 }
 
+bool PackedArchiveReader::copyTo(QIODevice& out)
+{
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    for (qint64 got = read(piece.data(), piece.size()); got != 0;
+         got = read(piece.data(), piece.size())) {
+        if (got < 0 || out.write(piece.constData(), got) != got)
+            return false;
+    }
+    return true;
+}
+
 bool PackedArchiveReader::atCleanEnd()
 {
     if (m_damaged || !m_inflater || !skip(m_contentLeft))
@@ -609,7 +620,6 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
     };
     if (reader.open() != 1 || reader.baseFolder() != entries.baseFolder)
         return fail(damaged);
-    QByteArray piece(pieceSize, Qt::Uninitialized);
     for (int i = 0; i < entries.files.size(); ++i) {
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relativePaths.at(i));
         if (progress)
@@ -619,15 +629,10 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
         if (!reader.next(path, size) || path != entries.files.at(i).path || size != sizes.at(i))
             return fail(damaged);
         WholeFile file(target);
-        bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
-            && file.open(QIODevice::WriteOnly);
-        for (qint64 left = size; done && left > 0;) {
-            const qint64 read = reader.read(piece.data(), qMin<qint64>(left, piece.size()));
-            if (read <= 0)
-                return fail(damaged);
-            done = file.write(piece.constData(), read) == read;
-            left -= read;
-        }
+        const bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
+            && file.open(QIODevice::WriteOnly) && reader.copyTo(file);
+        if (reader.isDamaged())
+            return fail(damaged);
         if (!done || !file.commitWhole())
             return fail(ErrorCode(-4, tr("File [%1] could not be written.").arg(target)));
         written.append(target);

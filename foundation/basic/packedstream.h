@@ -88,6 +88,9 @@ public:
     // Reads up to maxSize bytes of the current file; 0 at its end, -1 when the archive is
     // damaged.
     qint64 read(char* data, qint64 maxSize);
+    // Writes what is left of the current file to out, piece by piece: false when the archive
+    // is damaged (isDamaged() tells) or out takes less than it is given.
+    bool copyTo(QIODevice& out);
     // After the files were read: whether the archive ended there, undamaged, with nothing
     // left over and its checksum right.
     bool atCleanEnd();
