@@ -1,4 +1,5 @@
 #include "constructionschedule.h"
+#include "ifcobjects.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -12,9 +13,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/objectlinks.h>
-#include <model/propertytype.h>
 #include <model/relationlag.h>
-#include <model/repository.h>
 
 #include <basic/errorcode.h>
 
@@ -72,15 +71,6 @@ QList<Phase> phases()
     };
 }
 
-QString textOf(domainGeometry3D::Project& geometry, model::Element* object, const char* name)
-{
-    return geometry
-        .getPropertyValue(object,
-            model::PropertyTypeKey(QLatin1String(name), model::DataTypeString), false, false,
-            nullptr, false, {})
-        .toString();
-}
-
 // The geometry objects of each phase, in the phases' order.
 QList<QList<model::IObject*>> objectsOfPhases(
     domainGeometry3D::Project& geometry, const QList<Phase>& list)
@@ -88,17 +78,13 @@ QList<QList<model::IObject*>> objectsOfPhases(
     QList<QList<model::IObject*>> objects;
     for (int i = 0; i < list.size(); ++i)
         objects.append(QList<model::IObject*>());
-    for (model::IModel* model : geometry.getModels()) {
-        for (model::Element* object : model->getRepository()->getObjects()) {
-            const QString type = textOf(geometry, object, "ifcType");
-            if (type.isEmpty())
-                continue;
-            const QString predefined = textOf(geometry, object, "PredefinedType");
-            for (int i = 0; i < list.size(); ++i) {
-                if (list.at(i).fits(type, predefined)) {
-                    objects[i].append(object);
-                    break;
-                }
+    for (model::Element* object : ifcTypedObjects(geometry)) {
+        const QString type = ifcTextOf(geometry, object, "ifcType");
+        const QString predefined = ifcTextOf(geometry, object, "PredefinedType");
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).fits(type, predefined)) {
+                objects[i].append(object);
+                break;
             }
         }
     }
@@ -144,7 +130,8 @@ int ConstructionSchedule::addTo(domainBim::BimProject& project, const QString& u
         basic::ErrorCode result;
         activities->setTaskMode(result, task, domainActivities::Task::ModeAutomatic);
         activities->setTaskStart(result, task, start, domainActivities::Task::Planned);
-        activities->setTaskDuration(result, task, phase.duration, 3, domainActivities::Task::Planned);
+        activities->setTaskDuration(
+            result, task, phase.duration, 3, domainActivities::Task::Planned);
         activities->getLinkSet()->addLinks(task, objects.at(i), user, now);
         if (previous)
             activities->getTaskRelation().addPredecessor(task, previous,

@@ -19,9 +19,10 @@
 // from the start day (yyyy-MM-dd) on, its tasks linked to the imported building's parts, so
 // that the 4D simulation shows the building going up; --strict then also refuses a building
 // that no task fits. With --scripts the project's script table gets every "<name>.js" of the
-// folder, in name order, each under its name.
+// folder, in name order, each under its name. The building's spaces start hidden.
 
 #include "constructionschedule.h"
+#include "ifcobjects.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -30,7 +31,19 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/importoptions.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+#include <model/repository.h>
+
+#include <viewpoints/viewpointmodel.h>
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/xqglcamera.h>
+#include <xqtgl/xqglview.h>
+
+#include <basic/identifiers.h>
 
 #include <basicGui/promptservice.h>
 
@@ -45,6 +58,67 @@
 #include <QTextStream>
 
 namespace {
+
+// The bodies of the IFC spaces. A space that holds elements is a container of its own with
+// the body inside it: only the body is taken, not what the room contains.
+QList<model::Element*> spacesOf(domainGeometry3D::Project& geometry)
+{
+    QList<model::Element*> spaces;
+    for (model::Element* object : ifcTypedObjects(geometry)) {
+        if (ifcTextOf(geometry, object, "ifcType") != QLatin1String("IfcSpace"))
+            continue;
+        if (dynamic_cast<domainGeometry3D::Surface*>(object)) {
+            spaces.append(object);
+            continue;
+        }
+        auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+        if (!container)
+            continue;
+        for (model::IContainerObject* child : container->getChildren()) {
+            auto* body = dynamic_cast<domainGeometry3D::Surface*>(child);
+            if (body && body->getID() + QLatin1String(":c") == container->getID())
+                spaces.append(body);
+        }
+    }
+    return spaces;
+}
+
+// The home viewpoint: the whole building, everything of it shown but the hidden objects.
+void addHomeViewpoint(velmarCore::NavigatorProject& navigator, domainGeometry3D::Project& geometry,
+    const QList<model::Element*>& hidden, const QString& user)
+{
+    auto* home = new xqtgl::xQGLView(basic::createGuid(), user, QDateTime::currentDateTime());
+    home->setName(QStringLiteral("Home"));
+    xqtgl::xQGLCamera camera;
+    // Framed for a square view, the building fits any wider one too.
+    camera.setAspectRatio(1.0);
+    geometry3D::BoundingBox box;
+    for (domainGeometry3D::Model* model : geometry.getGeometricModels()) {
+        model->updateBoundingBoxes();
+        box.extend(model->getBoundingBox());
+    }
+    if (box.isValid())
+        camera.frameBox(box);
+    home->setCamera(camera);
+    home->saveVis = true;
+    xqtgl::ViewpointData* data = home->getViewpointData(true);
+    for (domainGeometry3D::Model* model : geometry.getGeometricModels()) {
+        data->addVisible(model->getRoot());
+        for (model::Element* object : model->getRepository()->getObjects()) {
+            if (!hidden.contains(object))
+                data->addVisible(object);
+        }
+    }
+    navigator.getViewPointModel()->addViewpoint(0, home);
+}
+
+// Without a view the project's save leaves the viewpoints out: they are written here.
+bool writeViewpoints(velmarCore::NavigatorProject& navigator, const QString& path)
+{
+    int status = 0;
+    navigator.writeViewpointsFile(status, path);
+    return status > 0;
+}
 
 QTextStream& errorOutput()
 {
@@ -252,6 +326,15 @@ int main(int argc, char** argv)
         painter.drawNegative = false;
         painter.selectCompositeParts = false;
         geometry->setPainterOptions(painter);
+        // Spaces are the air of the rooms: drawn, they are pale boxes over the building. The
+        // project opens on a home view of the building without them, as the openings are
+        // hidden, until the user shows them.
+        const QList<model::Element*> spaces = spacesOf(*geometry);
+        const bool homeView = !spaces.isEmpty();
+        if (homeView) {
+            geometry->setVisibleList(spaces, false);
+            addHomeViewpoint(navigator, *geometry, spaces, config.userName);
+        }
 
         bool scriptsRead = true;
         if (!scriptsFolder.isEmpty()) {
@@ -282,6 +365,8 @@ int main(int argc, char** argv)
                               .arg(ifcCopy));
         else if (!navigator.saveProjectWait(0, false, false, projectFile))
             result = fail(QStringLiteral("Could not save the project [%1]").arg(projectFile));
+        else if (homeView && !writeViewpoints(navigator, folder.filePath(name + ".vp.xml")))
+            result = fail(QStringLiteral("Could not save the viewpoints [%1]").arg(projectFile));
         else if (strict && (progress.failed || prompts.asked))
             result = fail(QStringLiteral("The project was made with errors [%1]").arg(projectFile));
         navigator.closeProject(false, false);

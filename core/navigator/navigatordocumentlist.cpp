@@ -83,6 +83,19 @@ domainBim::ImportOptions optionsOf(const Document& document)
     return options;
 }
 
+} // namespace
+
+domainBim::ImportOptions NavigatorProject::storedModelOptions(const Document& document)
+{
+    domainBim::ImportOptions options;
+    options.modelId = document.modelID;
+    options.modelName = document.modelName;
+    options.importGenericObjects = true;
+    return options;
+}
+
+namespace {
+
 bool isFinalAnswer(int answer)
 {
     return answer == QMessageBox::YesToAll || answer == QMessageBox::NoToAll;
@@ -636,10 +649,9 @@ bool NavigatorProject::reloadDocumentModel(
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
         return false;
     }
-    domainBim::ImportOptions options = optionsOf(*document);
-    options.importGenericObjects = true;
     basic::ErrorCode result;
-    domainGeometry3D::Model* model = importNativeGeometry(path, options, result);
+    domainGeometry3D::Model* model
+        = importNativeGeometry(path, storedModelOptions(*document), result);
     if (!model) {
         progressError(tr("Model file [%1] could not be loaded.").arg(path));
         return false;

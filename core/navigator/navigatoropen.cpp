@@ -154,7 +154,7 @@ bool NavigatorProject::loadDefaultModel(
     } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
         basic::ErrorCode result;
         std::unique_ptr<domainGeometry3D::Model> model(
-            importNativeGeometry(path, document.importOptions, result));
+            importNativeGeometry(path, storedModelOptions(document), result));
         loaded = model && result.code > 0;
         if (loaded) {
             // It becomes the project's default model again, so that the next save writes it

@@ -1100,6 +1100,10 @@ private:
     // The stored default model of the project folder, when there is one, else the built-in one;
     // false when the stored one does not read or lies outside the folder.
     bool loadDefaultModel(const QString& projectDirectory, domainBim::Document& document);
+    // The options a model file of the project folder is read with. The file holds the model as
+    // the project had it: the choices of its import (offset, scale, rotation, namespace) are
+    // in it already and are not applied once more.
+    static domainBim::ImportOptions storedModelOptions(const domainBim::Document& document);
     // The domain's property programs; false with the failure when they stop the opening, a
     // warning when a program file of the project does not read.
     bool readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,

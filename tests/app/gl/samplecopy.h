@@ -26,16 +26,15 @@ inline QString copySample(const QFileInfo& sample, const QString& folder)
     return target + QLatin1Char('/') + sample.fileName();
 }
 
-// Opens a copy of the build's sample project in the fixture's window, shown and arranged in
-// the layout given (none when negative), as a user opens it. The sample was written by this
-// build's version and the window's configuration is of an older one: the question about
-// converting it is answered as a user would. Fails the running test when it does not open.
-inline void openSampleCopy(WindowFixture& fixture, int layout = -1)
+// Opens a copy of the project in the fixture's window, shown and arranged in the layout given
+// (none when negative), as a user opens it. The project was written by this build's version
+// and the window's configuration is of an older one: the question about converting it is
+// answered as a user would. Fails the running test when it does not open.
+inline void openProjectCopy(WindowFixture& fixture, const QFileInfo& project, int layout = -1)
 {
-    const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
-    QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
+    QVERIFY2(project.exists(), qPrintable(project.filePath()));
     velmarZenta& window = fixture.window;
-    const QString copy = copySample(sample, fixture.projects.path());
+    const QString copy = copySample(project, fixture.projects.path());
     QVERIFY(!copy.isEmpty());
     fixture.show();
     if (layout >= 0)
@@ -47,6 +46,12 @@ inline void openSampleCopy(WindowFixture& fixture, int layout = -1)
         qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
             + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
     settle();
+}
+
+// The build's sample project opened as openProjectCopy opens a project.
+inline void openSampleCopy(WindowFixture& fixture, int layout = -1)
+{
+    openProjectCopy(fixture, QFileInfo(QStringLiteral(VELMAR_SAMPLE_PROJECT)), layout);
 }
 
 } // namespace windowTests

@@ -244,6 +244,34 @@ private slots:
         QCOMPARE(folder.exists(), project);
         QCOMPARE(!folder.entryList({QStringLiteral("*.tsxml")}, QDir::Files).isEmpty(), schedule);
     }
+
+    // The spaces of a user's building are the air of its rooms: the project the tool makes
+    // opens with them hidden and everything else shown.
+    void toolHidesTheSpaces()
+    {
+        const testSupport::TempFolder parent;
+        const ToolRun run
+            = runTool({testSupport::dataPath(QStringLiteral("formats/ifc/reference/items_m.ifc")),
+                parent.path(), QStringLiteral("P")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+
+        WindowFixture fixture;
+        openProjectCopy(fixture, QFileInfo(parent.filePath(QStringLiteral("P/P.pfs"))));
+        if (QTest::currentTestFailed())
+            return;
+        domainGeometry3D::Project* geometry
+            = fixture.window.getNavigator().getDomainGeometry()->getProject();
+        model::Element* space
+            = geometry->findObject(QStringLiteral("2ref00000000000000Spc1"), nullptr);
+        QVERIFY(space);
+        QCOMPARE(geometry->isVisible(space), -1);
+        int shownSurfaces = 0;
+        QSet<model::Element*> visible;
+        geometry->getVisibleObjects(visible);
+        for (model::Element* element : qAsConst(visible))
+            shownSurfaces += dynamic_cast<domainGeometry3D::Surface*>(element) ? 1 : 0;
+        QVERIFY(shownSurfaces > 0);
+    }
 };
 
 VELMAR_TEST(TestSampleSchedule)

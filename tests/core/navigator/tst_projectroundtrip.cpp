@@ -18,6 +18,7 @@
 #include <domainWorkScope/workscopemodel.h>
 #include <domainWorkScope/workscopeproject.h>
 
+#include <domainBim/importoptions.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -247,11 +248,54 @@ private slots:
             smart = dynamic_cast<domainGeometry3D::SmartSetContainer*>(found);
         QVERIFY(smart);
         QCOMPARE(int(smart->getRules().size()), 1);
-        const auto* rule = dynamic_cast<const domainGeometry3D::RuleFilter*>(smart->getRules().front().get());
+        const auto* rule
+            = dynamic_cast<const domainGeometry3D::RuleFilter*>(smart->getRules().front().get());
         QVERIFY(rule);
         QCOMPARE(rule->getFilterItems().size(), 1);
         QCOMPARE(rule->getFilterItems().first().getKey(), height);
         QCOMPARE(rule->getFilterItems().first().getPattern(), QStringLiteral(">3.5"));
+    }
+
+    // The offset, scale, rotation and namespace the models were imported with are in their
+    // stored files already: a reopened model stands where it stood, under its identifiers.
+    void importChoicesAreNotAppliedAgain_data() { savedProjectReopensAlike_data(); }
+    void importChoicesAreNotAppliedAgain()
+    {
+        QFETCH(int, format);
+        RoundTripFixture project(format);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        for (domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+            domainBim::ImportOptions& options = document->importOptions;
+            options.offset = geometry3D::Point(10.0, 20.0, 0.0);
+            options.scale = 1000.0;
+            options.setRotationAngle(30.0);
+            options.nameSpace = QStringLiteral("ns");
+        }
+        const auto boxOf = [&navigator](const QString& id) {
+            auto* model
+                = dynamic_cast<Model*>(navigator.getDomainGeometry()->getProject()->getModel(id));
+            if (!model)
+                return QString();
+            model->updateBoundingBoxes();
+            const geometry3D::BoundingBox box = model->getBoundingBox();
+            return QStringLiteral("%1 %2 %3 %4 %5 %6")
+                .arg(box.minX)
+                .arg(box.minY)
+                .arg(box.minZ)
+                .arg(box.maxX)
+                .arg(box.maxY)
+                .arg(box.maxZ);
+        };
+        const QString box = boxOf(QStringLiteral("model-a"));
+        QVERIFY(!box.isEmpty());
+
+        QVERIFY2(project.save(), qPrintable(navigator.getSaveReport().join(QLatin1Char('\n'))));
+        const QStringList geometry = describeGeometry(navigator);
+        QVERIFY(project.closeAndReopen());
+        QCOMPARE(
+            describeGeometry(navigator).join(QLatin1Char('\n')), geometry.join(QLatin1Char('\n')));
+        QCOMPARE(boxOf(QStringLiteral("model-a")), box);
     }
 
     void savedProjectReopensAlike_data()
