@@ -17,11 +17,69 @@
 #include <domainQA/resultstatus.h>
 
 #include <QColor>
+#include <QPainter>
 #include <QPixmap>
 
 namespace domainClashDetection {
 
 namespace {
+
+const QString brokenLinkPicture = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
+
+// The picture of a result's kind; a result whose objects are not both found shows the broken
+// link instead, and the results of kinds without a picture none.
+QString resultPicture(const ClashDetectionResultItem& result)
+{
+    const bool both = result.getLeftObject() && result.getRightObject();
+    const auto kindPicture = [both](const char* name) {
+        return both ? QStringLiteral(":/clash/Resources/clash/") + QLatin1String(name)
+                    : brokenLinkPicture;
+    };
+    switch (result.resultType) {
+    case 0:
+        return !result.getLeftObject() && !result.getRightObject() ? brokenLinkPicture : QString();
+    case 1:
+        return kindPicture("about_yellow_16x16.png");
+    case 2:
+        return kindPicture("sign_warning_16x16.png");
+    case 5:
+        return kindPicture("sign_equal_blue_16x16.png");
+    case 6:
+        return kindPicture("distance_fail_16x16.png");
+    default:
+        return QString();
+    }
+}
+
+// Unread results in their own file, changed results, a hidden run, or a run.
+QString runPicture(const ClashDetectionRun& run, model::IProject* project)
+{
+    if (!run.getResultFilePath().isEmpty() && run.getState() == 0)
+        return QStringLiteral(":/clash/Resources/clash/gearwheels_green_16x16_popup.png");
+    if (run.getState() == 2)
+        return QStringLiteral(":/clash/Resources/clash/gearwheels_yellow_16x16.png");
+    if (project && project->isVisible(&run) < 1)
+        return QStringLiteral(":/clash/Resources/clash/gearwheels_hidden_16x16.png");
+    return QStringLiteral(":/clash/Resources/clash/gearwheels_16x16.png");
+}
+
+// The picture with the status colour in its lower right corner, so that a status set shows in
+// the tree beside the kind; the colour alone where the kind has no picture.
+QPixmap withStatusMark(const QString& picture, const QColor& colour)
+{
+    QPixmap pixmap = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    if (!colour.isValid())
+        return pixmap;
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(9, 9, 7, 7), colour);
+    painter.setPen(colour.darker(160));
+    painter.drawRect(QRect(9, 9, 6, 6));
+    return pixmap;
+}
 
 ClashDetectionBaseElement* elementOf(const QModelIndex& index)
 {
@@ -65,13 +123,21 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         return element->getName();
     if (index.column() == 0 && role == Qt::ToolTipRole)
         return element->getID();
-    // A result shows its status by its colour.
     if (index.column() == 0 && role == Qt::DecorationRole) {
-        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
-            const QColor colour = domainQA::getResultStatusColor(result->status);
-            if (colour.isValid())
-                return colour;
-        }
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element))
+            return withStatusMark(
+                resultPicture(*result), domainQA::getResultStatusColor(result->status));
+        if (dynamic_cast<Container*>(element))
+            return QPixmap(getProject() && getProject()->isVisible(element) < 1
+                    ? QStringLiteral(":/items/Resources/items/folder_open_hidden_16x16.png")
+                    : QStringLiteral(":/items/Resources/items/folder_open_16x16.png"));
+        if (run)
+            return QPixmap(runPicture(*run, getProject()));
+    }
+    if (role == Qt::TextAlignmentRole && index.column() >= getFixedColumnCount()) {
+        const int dataType = getPropertyColumnKey(index.column()).getDataType();
+        if (dataType == model::DataTypeDouble || dataType == model::DataTypeFloat)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (index.column() == 0 && role == Qt::CheckStateRole) {
         if (run)

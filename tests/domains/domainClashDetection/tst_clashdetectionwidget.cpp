@@ -43,6 +43,7 @@
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -307,6 +308,54 @@ private slots:
         QVERIFY(site.panel->outputText().contains(QStringLiteral("1 clashes")));
     }
 
+    // A result row shows its kind, or the broken link while one of its objects is missing; a
+    // run shows whether its results wait unread, have changed or are hidden.
+    void treePicturesShowKindsAndLinks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("bothObjects");
+        QTest::addColumn<QString>("picture");
+        const QString clash = QStringLiteral(":/clash/Resources/clash/");
+        const QString broken = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
+        QTest::newRow("intersection") << 1 << true << clash + "about_yellow_16x16.png";
+        QTest::newRow("intersection, object gone") << 1 << false << broken;
+        QTest::newRow("contact") << 2 << true << clash + "sign_warning_16x16.png";
+        QTest::newRow("duplicate") << 5 << true << clash + "sign_equal_blue_16x16.png";
+        QTest::newRow("distance") << 6 << true << clash + "distance_fail_16x16.png";
+        QTest::newRow("no picture") << 3 << true << QString();
+        QTest::newRow("lone object") << 0 << false << QString();
+    }
+    void treePicturesShowKindsAndLinks()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, bothObjects);
+        QFETCH(QString, picture);
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.results().isEmpty());
+        ClashDetectionResultItem* result = site.results().first();
+        result->resultType = kind;
+        result->status = 0;
+        if (!bothObjects)
+            result->setRightObject(nullptr);
+        model::IObjectHierarchy* tree = site.clash->getObjectHierarchy();
+        const QPixmap shown
+            = tree->createIndexForObject(0, result).data(Qt::DecorationRole).value<QPixmap>();
+        if (picture.isEmpty())
+            QVERIFY(shown.isNull());
+        else
+            QCOMPARE(shown.toImage(), QPixmap(picture).toImage());
+
+        const QString run = QStringLiteral(":/clash/Resources/clash/gearwheels_%1.png");
+        site.run->setState(2);
+        QCOMPARE(tree->createIndexForObject(0, site.run)
+                     .data(Qt::DecorationRole)
+                     .value<QPixmap>()
+                     .toImage(),
+            QPixmap(run.arg("yellow_16x16")).toImage());
+    }
+
     void statusesAndSwitches()
     {
         PanelSite site;
@@ -322,7 +371,8 @@ private slots:
         // The tree and the result page show the new status.
         const QModelIndex row
             = site.clash->getObjectHierarchy()->createIndexForObject(0, site.results().first());
-        QCOMPARE(row.data(Qt::DecorationRole).value<QColor>(), domainQA::getResultStatusColor(4));
+        QCOMPARE(row.data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(12, 12),
+            domainQA::getResultStatusColor(4));
         QVERIFY(site.panel->detailsWidget()->infoHtml().contains(QStringLiteral("Critical")));
         site.panel->onSetSelectedClashRunsInactive();
         QVERIFY(!site.run->isActive());
