@@ -90,6 +90,10 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
 
+    // The number of entries of both sets of the run shown in their count labels; nothing
+    // without a run.
+    void showSetCounts();
+
 public slots:
     void resetGUI();
     void clearDebugOutput();
@@ -128,8 +132,6 @@ private:
     // The information page of a result: its kind and status, both objects by name and type,
     // its size and where it lies.
     QString resultHtml(domainClashDetection::ClashDetectionResultItem* result) const;
-    // The number of entries of both sets in their count labels.
-    void showSetCounts();
     static QString entriesText(int count);
     void fillOptions();
     // Each tool-box page shows whether its check is on.

@@ -583,6 +583,8 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     setCalculating(true);
     m_project->calculateRuns(this, runs);
     setCalculating(false);
+    // The run the editor shows keeps its sets: their counts come back.
+    m_details->showSetCounts();
 }
 
 void ClashDetectionWidget::onRunChecksClicked()

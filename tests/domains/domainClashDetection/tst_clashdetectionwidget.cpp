@@ -356,6 +356,17 @@ private slots:
             QPixmap(run.arg("yellow_16x16")).toImage());
     }
 
+    // The counts of the run's sets read "..." while it calculates and come back after.
+    void setCountsReturnAfterTheCalculation()
+    {
+        PanelSite site;
+        site.panel->detailsWidget()->setObject(site.run);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QCOMPARE(site.panel->detailsWidget()->leftSetLabel()->text(), QStringLiteral("1 entry"));
+        QCOMPARE(site.panel->detailsWidget()->rightSetLabel()->text(), QStringLiteral("1 entry"));
+    }
+
     void statusesAndSwitches()
     {
         PanelSite site;

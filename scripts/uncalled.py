@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Lists the public operations and slots of the libraries that nothing outside the tests names.
+
+    scripts/uncalled.py [folder ...]
+
+A name counts as called when it appears anywhere in the program's sources (libraries, the
+program, the samples, QML pages and forms) other than on a line that declares or defines an
+operation of that name. Public slots and Q_INVOKABLE operations are marked: scripts and web forms reach them
+through the meta-object system by name, so they may be meant for those callers only.
+Overrides of virtual operations are left out, since the base's callers reach them.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LIBRARIES = ['foundation', 'geometry', 'render', 'model', 'scene', 'view3d', 'database', 'server',
+             'domains', 'bim', 'formats', 'core', 'app']
+CALLERS = LIBRARIES + ['samples']
+SOURCE_SUFFIXES = ('.cpp', '.h', '.qml', '.ui', '.js', '.html')
+
+DECLARATION = re.compile(
+    r'^\s*(?:Q_INVOKABLE\s+)?(?:virtual\s+|static\s+|inline\s+|explicit\s+)*'
+    r'[\w:<>,*&\s]+?[\s*&](\w+)\s*\([^;{]*\)\s*(const)?\s*(override|final)?[^;{]*[;{]')
+SECTION = re.compile(r'^\s*(public|protected|private)\s*(Q_SLOTS|slots)?\s*:')
+SIGNALS = re.compile(r'^\s*(signals|Q_SIGNALS)\s*:')
+
+
+def sources(folders, suffixes):
+    for folder in folders:
+        for base, dirs, files in os.walk(os.path.join(ROOT, folder)):
+            dirs[:] = [d for d in dirs if not d.startswith('build')]
+            for name in files:
+                if name.endswith(suffixes):
+                    yield os.path.join(base, name)
+
+
+def declared_operations(header):
+    """(name, is_slot, line) of the public operations of the classes in the header."""
+    found = []
+    section = None
+    slot = False
+    with open(header, errors='ignore') as stream:
+        for number, line in enumerate(stream, 1):
+            if re.match(r'^\s*(class|struct)\s+\w', line) and not line.rstrip().endswith(';'):
+                section = 'public' if re.match(r'^\s*struct', line) else 'private'
+                slot = False
+                continue
+            match = SECTION.match(line)
+            if match:
+                section = match.group(1)
+                slot = bool(match.group(2))
+                continue
+            if SIGNALS.match(line):
+                section = 'signals'
+                continue
+            if section != 'public':
+                continue
+            match = DECLARATION.match(line)
+            if not match or match.group(3) or 'operator' in line or '~' in line:
+                continue
+            name = match.group(1)
+            if name in ('if', 'for', 'while', 'switch', 'return') or len(name) < 3:
+                continue
+            found.append((name, slot or 'Q_INVOKABLE' in line, number))
+    return found
+
+
+def main():
+    folders = sys.argv[1:] or LIBRARIES
+    words = {}
+    definition = re.compile(r'^[\w:<>,*&\s]*?(\w+)::(\w+)\s*\(')
+    for path in sources(CALLERS, SOURCE_SUFFIXES):
+        with open(path, errors='ignore') as stream:
+            for line in stream:
+                skipped = set()
+                match = definition.match(line)
+                if match:
+                    skipped.add(match.group(2))
+                if path.endswith('.h'):
+                    match = DECLARATION.match(line)
+                    if match:
+                        skipped.add(match.group(1))
+                for word in re.findall(r'[A-Za-z_]\w*', line):
+                    if word not in skipped:
+                        words[word] = words.get(word, 0) + 1
+    uncalled = []
+    for header in sources(folders, ('.h',)):
+        for name, slot, line in declared_operations(header):
+            if words.get(name, 0) == 0:
+                uncalled.append((os.path.relpath(header, ROOT), line, name, slot))
+    for header, line, name, slot in sorted(uncalled):
+        print('%s:%d: %s%s' % (header, line, name, ' (slot)' if slot else ''))
+    print('%d operations' % len(uncalled), file=sys.stderr)
+
+
+if __name__ == '__main__':
+    main()
