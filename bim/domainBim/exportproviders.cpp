@@ -5,14 +5,19 @@
 #include <domainBim/propertycode.h>
 #include <domainBim/propertycodemodel.h>
 
+#include <domainDB/databasemodel.h>
+
 namespace domainBim {
 
-QList<PropertyCode*> prepareProvidersForExport(
+QList<PropertyCode*> prepareExportCaches(
     BimProject* project, const QList<model::IPropertyProvider*>& providers)
 {
     QList<PropertyCode*> switched;
     if (!project)
         return switched;
+    domainDB::DataBaseModel* database = project->getDataBaseModel();
+    if (database && providers.contains(database))
+        database->readAllPropertyValues();
     DataProviderGeometry* geometry = project->getDomainGeometry()->getDataProvider();
     if (!providers.contains(geometry))
         return switched;
@@ -25,7 +30,7 @@ QList<PropertyCode*> prepareProvidersForExport(
     return switched;
 }
 
-void restoreProvidersAfterExport(const QList<PropertyCode*>& scripts)
+void releaseExportCaches(const QList<PropertyCode*>& scripts)
 {
     for (PropertyCode* script : scripts) {
         script->setCached(false);
@@ -33,15 +38,15 @@ void restoreProvidersAfterExport(const QList<PropertyCode*>& scripts)
     }
 }
 
-ExportProvidersScope::ExportProvidersScope(
+ExportCachesScope::ExportCachesScope(
     BimProject* project, const QList<model::IPropertyProvider*>& providers)
-    : m_scripts(prepareProvidersForExport(project, providers))
+    : m_scripts(prepareExportCaches(project, providers))
 {
 }
 
-ExportProvidersScope::~ExportProvidersScope()
+ExportCachesScope::~ExportCachesScope()
 {
-    restoreProvidersAfterExport(m_scripts);
+    releaseExportCaches(m_scripts);
 }
 
 } // namespace domainBim

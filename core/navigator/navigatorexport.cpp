@@ -10,6 +10,7 @@
 
 #include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/exportproviders.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 
@@ -60,8 +61,7 @@ basic::ErrorCode saveZriDocument(datamodelZri::ZriWriter& writer, const QString&
     if (!write(stream)) {
         file.cancelWriting();
         const basic::ErrorCode& result = writer.result();
-        return result.code < 0 || isAbort(result) ? result
-                                                  : basic::ErrorCode(-1, result.message());
+        return result.code < 0 || isAbort(result) ? result : basic::ErrorCode(-1, result.message());
     }
     if (stream.hasError() || !file.commitWhole())
         return basic::ErrorCode(-1, file.errorString());
@@ -111,6 +111,15 @@ void NavigatorProject::reportExport(const basic::ErrorCode& result, const QStrin
     }
 }
 
+std::unique_ptr<domainBim::ExportCachesScope> NavigatorProject::prepareExportCaches(
+    const QList<model::IPropertyProvider*>& providers)
+{
+    m_exportDialog->status(tr("Preparing Caches ..."));
+    auto caches = std::make_unique<domainBim::ExportCachesScope>(this, providers);
+    m_exportDialog->status(QString());
+    return caches;
+}
+
 void NavigatorProject::reportUnwritable(const QString& path)
 {
     m_exportDialog->message(QStringLiteral("\n"));
@@ -124,13 +133,14 @@ void NavigatorProject::logExportTarget(const QString& heading, const QString& pa
     m_exportDialog->message(QStringLiteral("<b>%1</b><br>").arg(path.toHtmlEscaped()));
 }
 
-void NavigatorProject::exportDocumentToZri(domainBim::Document* document, const QString& path,
-    const datamodelZri::ExportOptions& options)
+void NavigatorProject::exportDocumentToZri(
+    domainBim::Document* document, const QString& path, const datamodelZri::ExportOptions& options)
 {
     domainGeometry3D::Model* model = geometryOf(document);
     if (!model)
         return;
     beginExportDialog(true);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     stampExport(*model);
     logExportTarget(tr("Exporting Model '%1' to:").arg(model->getName()), path);
     datamodelZri::ZriWriter writer(this);
@@ -148,13 +158,13 @@ void NavigatorProject::exportProjectToZri(const QString& path,
     const QList<domainGeometry3D::Model*>& models, const datamodelZri::ExportOptions& options)
 {
     beginExportDialog(true);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     logExportTarget(tr("Exporting Project to:"), path);
     datamodelZri::ZriWriter writer(this);
     writer.setExportOptions(options);
-    const basic::ErrorCode result
-        = saveZriDocument(writer, path, [&](QXmlStreamWriter& stream) {
-              return writer.writeProject(models, stream, m_exportDialog);
-          });
+    const basic::ErrorCode result = saveZriDocument(writer, path, [&](QXmlStreamWriter& stream) {
+        return writer.writeProject(models, stream, m_exportDialog);
+    });
     if (result.code == -2)
         reportUnwritable(path);
     else
@@ -162,13 +172,14 @@ void NavigatorProject::exportProjectToZri(const QString& path,
     endExportDialog();
 }
 
-void NavigatorProject::exportDocumentToZr2(domainBim::Document* document, const QString& path,
-    const datamodelZr2::ExportOptions& options)
+void NavigatorProject::exportDocumentToZr2(
+    domainBim::Document* document, const QString& path, const datamodelZr2::ExportOptions& options)
 {
     domainGeometry3D::Model* model = geometryOf(document);
     if (!model)
         return;
     beginExportDialog(true);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     model::MetaData& metaData = model->getMetaData();
     metaData.setSourceApp(sourceApplication);
     metaData.setSourceFileName(metaData.getProjectFileName());
@@ -178,8 +189,8 @@ void NavigatorProject::exportDocumentToZr2(domainBim::Document* document, const 
     logExportTarget(tr("Exporting Model '%1' to:").arg(model->getName()), path);
     datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
     static_cast<domainBim::ExportOptions&>(writer.exportOptions) = options;
-    const basic::ErrorCode result = datamodelZr2::Zr2File::saveModel(
-        writer, model, path, compressionLevel(), m_exportDialog);
+    const basic::ErrorCode result
+        = datamodelZr2::Zr2File::saveModel(writer, model, path, compressionLevel(), m_exportDialog);
     if (result.code == -2)
         reportUnwritable(path);
     else
@@ -191,6 +202,7 @@ void NavigatorProject::exportProjectToZr2(const QString& path,
     const QList<domainGeometry3D::Model*>& models, const datamodelZr2::ExportOptions& options)
 {
     beginExportDialog(true);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     logExportTarget(tr("Exporting Project to:"), path);
     datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
     static_cast<domainBim::ExportOptions&>(writer.exportOptions) = options;
@@ -203,13 +215,14 @@ void NavigatorProject::exportProjectToZr2(const QString& path,
     endExportDialog();
 }
 
-void NavigatorProject::exportDocumentToCsv(domainBim::Document* document, const QString& path,
-    const datamodelZri::ExportOptions& options)
+void NavigatorProject::exportDocumentToCsv(
+    domainBim::Document* document, const QString& path, const datamodelZri::ExportOptions& options)
 {
     domainGeometry3D::Model* model = geometryOf(document);
     if (!model)
         return;
     beginExportDialog(false);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     logExportTarget(tr("Exporting Properties of Model '%1' to:").arg(model->getName()), path);
     datamodelZri::CsvWriter writer;
     writer.exportOptions = options;
@@ -240,22 +253,22 @@ void NavigatorProject::exportDocumentToZrb(domainBim::Document* document, const 
         basicGui::warning(nullptr, title, tr("Something went wrong. Export fails."));
 }
 
-void NavigatorProject::exportDocumentToObj(domainBim::Document* document, const QString& path,
-    const domainBim::ExportOptions& options)
+void NavigatorProject::exportDocumentToObj(
+    domainBim::Document* document, const QString& path, const domainBim::ExportOptions& options)
 {
     exportDocumentThrough(QStringLiteral("obj"), document, path, options, true,
         tr("Geometry exported to file %1").arg(path));
 }
 
-void NavigatorProject::exportDocumentToSkp(domainBim::Document* document, const QString& path,
-    const domainBim::ExportOptions& options)
+void NavigatorProject::exportDocumentToSkp(
+    domainBim::Document* document, const QString& path, const domainBim::ExportOptions& options)
 {
     exportDocumentThrough(QStringLiteral("skp"), document, path, options, false,
         tr("Geometry and Properties exported to file %1").arg(path));
 }
 
-void NavigatorProject::exportDocumentToIfc(domainBim::Document* document, const QString& path,
-    const domainBim::ExportOptions& options)
+void NavigatorProject::exportDocumentToIfc(
+    domainBim::Document* document, const QString& path, const domainBim::ExportOptions& options)
 {
     exportDocumentThrough(QStringLiteral("ifc"), document, path, options, true,
         tr("Geometry and Properties exported to file %1").arg(path));
@@ -264,8 +277,8 @@ void NavigatorProject::exportDocumentToIfc(domainBim::Document* document, const 
 void NavigatorProject::exportProjectToObj(const QString& path,
     const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
 {
-    exportProjectThrough(QStringLiteral("obj"), path, models, options,
-        tr("Geometry exported to file %1").arg(path));
+    exportProjectThrough(
+        QStringLiteral("obj"), path, models, options, tr("Geometry exported to file %1").arg(path));
 }
 
 void NavigatorProject::exportProjectToSkp(const QString& path,
@@ -292,8 +305,8 @@ void NavigatorProject::exportDocumentToFormat(const QString& format, domainBim::
 void NavigatorProject::exportProjectToFormat(const QString& format, const QString& path,
     const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
 {
-    exportProjectThrough(format, path, models, options,
-        tr("Geometry and Properties exported to file %1").arg(path));
+    exportProjectThrough(
+        format, path, models, options, tr("Geometry and Properties exported to file %1").arg(path));
 }
 
 void NavigatorProject::exportDocumentThrough(const QString& format, domainBim::Document* document,
@@ -306,6 +319,7 @@ void NavigatorProject::exportDocumentThrough(const QString& format, domainBim::D
     if (!hasExporter(format))
         return;
     beginExportDialog(abortable);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     stampExport(*model);
     logExportTarget(tr("Exporting Model '%1' to:").arg(model->getName()), path);
     reportExport(runExporter(format, {model}, path, options), successLine);
@@ -319,6 +333,7 @@ void NavigatorProject::exportProjectThrough(const QString& format, const QString
     if (!hasExporter(format))
         return;
     beginExportDialog(true);
+    const auto caches = prepareExportCaches(options.propertyProviders);
     logExportTarget(tr("Exporting Project to:"), path);
     reportExport(runExporter(format, models, path, options), successLine);
     endExportDialog();

@@ -6,6 +6,7 @@
 
 #include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/exportproviders.h>
 
 #include <domainDB/databasemodel.h>
 
@@ -66,8 +67,8 @@ private:
 
 // The repository behind a provider that holds the model's or the project's own values; null
 // for computed and database providers.
-model::Repository* ownRepository(model::IPropertyProvider* provider,
-    domainGeometry3D::Model& model, domainGeometry3D::Project& project)
+model::Repository* ownRepository(model::IPropertyProvider* provider, domainGeometry3D::Model& model,
+    domainGeometry3D::Project& project)
 {
     if (provider == &model || provider == model.getRepository())
         return model.getRepository();
@@ -131,9 +132,8 @@ void NavigatorProject::exportDocumentToDb(
         ? connection.DbName + QStringLiteral(" [") + connection.ServerName + QLatin1Char(']')
         : connection.FileName;
     dialog->message(QStringLiteral("<b>Database %1</b><br>").arg(databaseName.toHtmlEscaped()));
-    dialog->status(tr("Preparing Caches ..."));
-    const ExportCaches caches(options.propertyProviders);
-    dialog->status(QString());
+    const ExportCaches held(options.propertyProviders);
+    const auto caches = prepareExportCaches(options.propertyProviders);
 
     QList<model::Element*> objects = model->getRepository()->getObjects();
     if (options.visibleOnly) {
@@ -175,10 +175,8 @@ void NavigatorProject::exportDocumentToDb(
         const int dataType = databaseDataType(key.getDataType());
         if (dialog->isCanceled())
             break;
-        dialog->message(tr("Saving Property Type [%1] (%2/%3) ... ")
-                            .arg(name)
-                            .arg(typeNumber)
-                            .arg(typeCount));
+        dialog->message(
+            tr("Saving Property Type [%1] (%2/%3) ... ").arg(name).arg(typeNumber).arg(typeCount));
         dialog->setProgress(double(typeNumber) / double(typeCount));
 
         const bool formulaType = options.evaluateFormulas
@@ -192,9 +190,8 @@ void NavigatorProject::exportDocumentToDb(
             if (isReportedStep(i)) {
                 if (dialog->isCanceled())
                     break;
-                dialog->status(tr("Collecting Properties of Object %1/%2")
-                                   .arg(i + 1)
-                                   .arg(objects.size()));
+                dialog->status(
+                    tr("Collecting Properties of Object %1/%2").arg(i + 1).arg(objects.size()));
             }
             model::Element* object = objects.at(i);
             if (options.visibleOnly
@@ -205,8 +202,8 @@ void NavigatorProject::exportDocumentToDb(
             QVariant value;
             for (model::IPropertyProvider* provider : options.propertyProviders) {
                 const model::IProperty* property = provider
-                    ? provider->getProperty(object, key.getName(), key.getDataType(),
-                        options.inheritedValues, nullptr)
+                    ? provider->getProperty(
+                        object, key.getName(), key.getDataType(), options.inheritedValues, nullptr)
                     : nullptr;
                 if (property) {
                     value = property->getValue();
@@ -244,9 +241,9 @@ void NavigatorProject::exportDocumentToDb(
                     tr("Writing Properties of Object %1/%2 ...").arg(p).arg(valued.size()));
             }
             model::Element* object = valued.at(p - 1);
-            const basic::ErrorCode written = database->setPropertyValues(
-                QList<model::Element*> {object}, name, dataType, model::DomainGeometry,
-                values.at(p - 1), false, true, QString());
+            const basic::ErrorCode written
+                = database->setPropertyValues(QList<model::Element*> {object}, name, dataType,
+                    model::DomainGeometry, values.at(p - 1), false, true, QString());
             result = written.code;
             if (written.code < 0 && failure.code > 0)
                 failure = basic::ErrorCode(written.code,

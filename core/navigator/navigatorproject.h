@@ -56,11 +56,13 @@ class IContainer;
 class IContainerObject;
 class IObjectHierarchy;
 class IProperty;
+class IPropertyProvider;
 } // namespace model
 
 namespace domainBim {
 class DataProviderBase;
 class DomainBase;
+class ExportCachesScope;
 struct Document;
 struct ExportOptions;
 class ImportOptions;
@@ -1233,6 +1235,10 @@ private:
     // itself after 3 s on success and abort, by the user after a failure.
     void reportExport(const basic::ErrorCode& result, const QString& successLine);
     void reportUnwritable(const QString& path);
+    // "Preparing Caches ..." in the export dialog while the providers get ready for fast
+    // reading; they are put back when the answer goes.
+    std::unique_ptr<domainBim::ExportCachesScope> prepareExportCaches(
+        const QList<model::IPropertyProvider*>& providers);
     void logExportTarget(const QString& heading, const QString& path);
     // An export through the registered exporter of the format, reported with the line.
     void exportDocumentThrough(const QString& format, domainBim::Document* document,

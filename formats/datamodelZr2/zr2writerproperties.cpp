@@ -14,6 +14,9 @@
 #include <model/repository.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace datamodelZr2 {
 
@@ -184,7 +187,8 @@ void Zr2Writer::writeCollected(const QList<Model*>& models, QDataStream& stream)
     QSet<const model::Element*> seen;
     for (const Model* model : models)
         collectElements(model->getRoot(), elements, seen);
-    QList<QPair<QString, const model::IProperty*>> records;
+    // Copies: a computed provider's answer lives only until its next question.
+    std::vector<std::pair<QString, std::unique_ptr<model::IProperty>>> records;
     for (model::Element* element : qAsConst(elements)) {
         if (exportOptions.visibleOnly && m_project && m_project->isVisible(element) == -1)
             continue;
@@ -202,20 +206,21 @@ void Zr2Writer::writeCollected(const QList<Model*>& models, QDataStream& stream)
                 const model::IProperty* value = provider->getProperty(
                     element, typeKey.getName(), typeKey.getDataType(), false, nullptr);
                 if (value) {
-                    records.append(qMakePair(element->getID(), value));
+                    records.emplace_back(element->getID(), value->clone());
                     break;
                 }
             }
         }
     }
-    stream << qint32(records.size());
+    const int total = int(records.size());
+    stream << qint32(total);
     int count = 0;
-    for (const auto& record : qAsConst(records)) {
+    for (const auto& record : records) {
         ++count;
         if (count % collectedStatusEvery == 0 && progressCanceled())
             break;
         writeValueRecord(
-            record.first, record.second, count, records.size(), collectedStatusEvery, stream);
+            record.first, record.second.get(), count, total, collectedStatusEvery, stream);
     }
 }
 

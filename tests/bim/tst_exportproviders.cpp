@@ -57,8 +57,8 @@ private slots:
         Scripts scripts(project);
         const QList<model::IPropertyProvider*> others
             = project.getDataProviders(0xfffffe) + QList<model::IPropertyProvider*> {nullptr};
-        QVERIFY(domainBim::prepareProvidersForExport(&project, others).isEmpty());
-        QVERIFY(domainBim::prepareProvidersForExport(&project, {}).isEmpty());
+        QVERIFY(domainBim::prepareExportCaches(&project, others).isEmpty());
+        QVERIFY(domainBim::prepareExportCaches(&project, {}).isEmpty());
         QVERIFY(!scripts.first->isCached());
         QVERIFY(!scripts.second->isCached());
         QCOMPARE(scripts.first->valueCache().size(), 1);
@@ -69,13 +69,13 @@ private slots:
         bimTestSupport::TestBimProject project;
         Scripts scripts(project);
         const QList<PropertyCode*> switched
-            = domainBim::prepareProvidersForExport(&project, {scripts.provider});
+            = domainBim::prepareExportCaches(&project, {scripts.provider});
         QCOMPARE(switched, (QList<PropertyCode*> {scripts.first, scripts.second}));
         QVERIFY(scripts.first->isCached());
         QVERIFY(scripts.second->isCached());
 
         scripts.first->valueCache().insert(nullptr, PropertyCode::CachedValue());
-        domainBim::restoreProvidersAfterExport(switched);
+        domainBim::releaseExportCaches(switched);
         QVERIFY(!scripts.first->isCached());
         QVERIFY(!scripts.second->isCached());
         QVERIFY(scripts.first->valueCache().isEmpty());
@@ -89,7 +89,7 @@ private slots:
         bimTestSupport::TestBimProject project;
         Scripts scripts(project);
         const auto exportThatFails = [&]() {
-            domainBim::ExportProvidersScope scope(&project, {scripts.provider});
+            domainBim::ExportCachesScope scope(&project, {scripts.provider});
             if (scope.getSwitchedScripts().size() != 2 || !scripts.first->isCached())
                 return false;
             scripts.second->valueCache().insert(nullptr, PropertyCode::CachedValue());

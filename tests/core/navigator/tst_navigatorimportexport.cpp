@@ -8,6 +8,8 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/factorygeometry.h>
+#include <domainBim/propertycode.h>
+#include <domainBim/propertycodemodel.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -134,34 +136,39 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("version");
         QTest::newRow("UTF-8 byte order mark")
-            << QByteArray("\xEF\xBB\xBF<LandXML version=\"1.2\"/>") << "LandXML" << "1.2";
+            << QByteArray("\xEF\xBB\xBF<LandXML version=\"1.2\"/>") << "LandXML"
+            << "1.2";
         QTest::newRow("UTF-16 with byte order mark")
-            << QByteArray("\xFF\xFE<\0L\0P\0X\0F\0D\0a\0t\0a\0/\0>\0", 24) << "Tilos" << "";
-        QTest::newRow("declaration, comments, instructions and doctype")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- a -->\n"
-                          "<?pi data?><!DOCTYPE boqExport><!-- b --><boqExport/>")
-            << "VelmarBoQ" << "";
-        QTest::newRow("LandXML in its default namespace")
-            << QByteArray("<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
-                          "version=\"1.2\"><Units/></LandXML>")
-            << "LandXML" << "1.2";
-        QTest::newRow("root whose file breaks off after it")
-            << QByteArray("<CityModel xmlns:xsi=\"urn:x\" xsi:schemaLocation=\"a/citygml/1.0\">"
-                          "<cityObjectMember><Bu")
-            << "CityGML" << "1.0";
+            << QByteArray("\xFF\xFE<\0L\0P\0X\0F\0D\0a\0t\0a\0/\0>\0", 24) << "Tilos"
+            << "";
+        QTest::newRow("declaration, comments, instructions and doctype") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- a -->\n"
+            "<?pi data?><!DOCTYPE boqExport><!-- b --><boqExport/>") << "VelmarBoQ"
+                                                                         << "";
+        QTest::newRow("LandXML in its default namespace") << QByteArray(
+            "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
+            "version=\"1.2\"><Units/></LandXML>") << "LandXML"
+                                                          << "1.2";
+        QTest::newRow("root whose file breaks off after it") << QByteArray(
+            "<CityModel xmlns:xsi=\"urn:x\" xsi:schemaLocation=\"a/citygml/1.0\">"
+            "<cityObjectMember><Bu") << "CityGML"
+                                                             << "1.0";
         QTest::newRow("file breaking off inside the root tag")
-            << QByteArray("<?xml version=\"1.0\"?><LandXML vers") << "kept" << "kept";
+            << QByteArray("<?xml version=\"1.0\"?><LandXML vers") << "kept"
+            << "kept";
         QTest::newRow("damage after the root is not read")
-            << QByteArray("<AX_Bestandsdatenauszug><a></b></c>") << "AlkisXML" << "";
-        QTest::newRow("MS Project version behind other elements")
-            << QByteArray("<?xml version=\"1.0\"?><Project "
-                          "xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name>"
-                          "<Tasks><Task><UID>1</UID></Task></Tasks>"
-                          "<SaveVersion>12</SaveVersion><Broken></Project>")
-            << "MSProject" << "12";
+            << QByteArray("<AX_Bestandsdatenauszug><a></b></c>") << "AlkisXML"
+            << "";
+        QTest::newRow("MS Project version behind other elements") << QByteArray(
+            "<?xml version=\"1.0\"?><Project "
+            "xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name>"
+            "<Tasks><Task><UID>1</UID></Task></Tasks>"
+            "<SaveVersion>12</SaveVersion><Broken></Project>") << "MSProject"
+                                                                  << "12";
         QTest::newRow("prefixed MS Project root is named by its local name")
             << QByteArray("<p:Project xmlns:p=\"http://schemas.microsoft.com/project\"/>")
-            << "Project" << "";
+            << "Project"
+            << "";
     }
     void xmlTypeOfRootsWithPrologues()
     {
@@ -199,9 +206,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("same path twice in one call") << "house.zrixml"
                                                      << "Document [%1] already added.";
-        QTest::newRow("same file through a folder step")
-            << "sub/../house.zrixml" << "Document [%1] already added.";
-        QTest::newRow("another case is another file") << "House.zrixml" << "";
+        QTest::newRow("same file through a folder step") << "sub/../house.zrixml"
+                                                         << "Document [%1] already added.";
+        QTest::newRow("another case is another file") << "House.zrixml"
+                                                      << "";
     }
     void duplicatesOfOneFile()
     {
@@ -222,19 +230,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("record");
-        QTest::newRow("upper-case native suffix") << "A.ZRIXML" << "File added: [%1]";
+        QTest::newRow("upper-case native suffix") << "A.ZRIXML"
+                                                  << "File added: [%1]";
         QTest::newRow("GAEB range as text") << "boq.x850"
                                             << "Bill of Quantity [%1] could not be added";
         QTest::newRow("GAEB lower bound") << "boq.d81"
                                           << "Bill of Quantity [%1] could not be added";
-        QTest::newRow("above the GAEB range") << "boq.x87" << "";
-        QTest::newRow("below the GAEB range") << "boq.x8" << "";
-        QTest::newRow("no suffix") << "README" << "";
-        QTest::newRow("pro-Plan schedule") << "plan.ppl" << "Timeschedule [%1] could not be added";
+        QTest::newRow("above the GAEB range") << "boq.x87"
+                                              << "";
+        QTest::newRow("below the GAEB range") << "boq.x8"
+                                              << "";
+        QTest::newRow("no suffix") << "README"
+                                   << "";
+        QTest::newRow("pro-Plan schedule") << "plan.ppl"
+                                           << "Timeschedule [%1] could not be added";
         QTest::newRow("damaged schedule") << "plan.tsxml"
                                           << "Time schedule [%1] could not be added";
-        QTest::newRow("point cloud that fails records nothing") << "scan.pts" << "";
-        QTest::newRow("polygon file that fails") << "scan.ply" << "File [%1] could not be added";
+        QTest::newRow("point cloud that fails records nothing") << "scan.pts"
+                                                                << "";
+        QTest::newRow("polygon file that fails") << "scan.ply"
+                                                 << "File [%1] could not be added";
     }
     void suffixRouting()
     {
@@ -260,10 +275,11 @@ private slots:
         project.root.writeFile(QStringLiteral("cut.zrixml"), bytes.left(bytes.size() / 2));
         project.add({QStringLiteral("cut.zrixml")});
         QCOMPARE(project.documentCount(), 0);
-        QVERIFY(project.navigator.getDomainGeometry()->getProject()->getGeometricModels().isEmpty());
+        QVERIFY(
+            project.navigator.getDomainGeometry()->getProject()->getGeometricModels().isEmpty());
         QCOMPARE(project.changes(),
-            QStringList {QStringLiteral("File [%1] could not be added")
-                    .arg(project.path("cut.zrixml"))});
+            QStringList {
+                QStringLiteral("File [%1] could not be added").arg(project.path("cut.zrixml"))});
     }
 
     // The binary document export reads back with every surface.
@@ -277,7 +293,8 @@ private slots:
         project.navigator.getDocumentModel()->removeDocument(document);
         project.add({QStringLiteral("z.zrb")});
         QCOMPARE(project.documentCount(), 1);
-        const model::IModel* model = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        const model::IModel* model
+            = project.navigator.getDocumentModel()->getDocuments().first()->model;
         QCOMPARE(countSurfaces(model), 3);
         QCOMPARE(model->getRepository()->getObjects().size(), objects);
         QCOMPARE(model->getName(), QStringLiteral("ZRB [z.zrb]"));
@@ -290,11 +307,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
-        QTest::newRow("zrixml document") << "zri" << "Unable to write to file '%1'!";
-        QTest::newRow("zr2 document") << "zr2" << "Unable to write to file '%1'!";
-        QTest::newRow("zrixml project") << "zri project" << "Unable to write to file '%1'!";
-        QTest::newRow("zr2 project") << "zr2 project" << "Unable to write to file '%1'!";
-        QTest::newRow("csv") << "csv" << "Unable to write to file %1 ...";
+        QTest::newRow("zrixml document") << "zri"
+                                         << "Unable to write to file '%1'!";
+        QTest::newRow("zr2 document") << "zr2"
+                                      << "Unable to write to file '%1'!";
+        QTest::newRow("zrixml project") << "zri project"
+                                        << "Unable to write to file '%1'!";
+        QTest::newRow("zr2 project") << "zr2 project"
+                                     << "Unable to write to file '%1'!";
+        QTest::newRow("csv") << "csv"
+                             << "Unable to write to file %1 ...";
     }
     void exportsToUnwritablePlaces()
     {
@@ -325,6 +347,42 @@ private slots:
         QVERIFY(!project.prompts.logs.first().contains(QLatin1String("OK")));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(project.navigator.getExportDepth(), 0);
+    }
+
+    // Every export gets its providers ready for fast reading and puts them back: a script
+    // that computes its values afresh caches them during the export only.
+    void exportsPrepareTheCaches_data() { exportsToUnwritablePlaces_data(); }
+    void exportsPrepareTheCaches()
+    {
+        QFETCH(QString, kind);
+        Project project;
+        domainBim::Document* document = project.addModel(QStringLiteral("c"), 2);
+        auto* model = static_cast<Model*>(document->model);
+        domainBim::DataProviderGeometry* geometry
+            = project.navigator.getDomainGeometry()->getDataProvider();
+        domainBim::PropertyCodeModel* scripts = geometry->getPropertyCodeModel();
+        const int row = scripts->addPropertyCode(QStringLiteral("fresh"), model::DataTypeDouble,
+            QString(), QStringLiteral("1"), QString(), false);
+        domainBim::PropertyCode* script = scripts->getPropertyCode(row);
+        script->valueCache().insert(nullptr, domainBim::PropertyCode::CachedValue());
+        const QString path = project.path(QStringLiteral("c.out"));
+        datamodelZri::ExportOptions zri;
+        zri.propertyProviders = {model, geometry};
+        datamodelZr2::ExportOptions zr2;
+        zr2.propertyProviders = {model, geometry};
+        if (kind == QLatin1String("zri"))
+            project.navigator.exportDocumentToZri(document, path, zri);
+        else if (kind == QLatin1String("zr2"))
+            project.navigator.exportDocumentToZr2(document, path, zr2);
+        else if (kind == QLatin1String("zri project"))
+            project.navigator.exportProjectToZri(path, {model}, zri);
+        else if (kind == QLatin1String("zr2 project"))
+            project.navigator.exportProjectToZr2(path, {model}, zr2);
+        else
+            project.navigator.exportDocumentToCsv(document, path, zri);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!script->isCached());
+        QVERIFY(script->valueCache().isEmpty());
     }
 
     void zrbExportToUnwritablePlaceIsReported()
@@ -393,7 +451,8 @@ private slots:
         project.navigator.getDocumentModel()->removeDocument(document);
         project.add({QStringLiteral("r.zr2")});
         QCOMPARE(project.documentCount(), 1);
-        const model::IModel* model = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        const model::IModel* model
+            = project.navigator.getDocumentModel()->getDocuments().first()->model;
         QCOMPARE(countSurfaces(model), 4);
         QCOMPARE(model->getRepository()->getObjects().size(), objects);
     }
