@@ -206,8 +206,9 @@ struct ImportedFile
 
 } // namespace
 
-// Every product of real and generated files against the boxes an independent reader gives.
-class TestIfcReferenceBoxes : public QObject
+// Every product of real and generated files against the boxes, areas and volumes an independent
+// reader gives.
+class TestIfcReferenceGeometry : public QObject
 {
     Q_OBJECT
 
@@ -220,43 +221,6 @@ private slots:
     // world coordinates and metres, whatever the file's length unit; no product has triangles
     // without a reference box.
     void productBoxes_data() { referenceFiles(); }
-    void productAreasAndVolumes_data() { referenceFiles(); }
-
-    // Every product with a reference mesh has its area and signed volume within a percent of
-    // web-ifc's; those of curved products, whose tessellations differ by more, within a percent
-    // of the exact ones computed by hand.
-    void productAreasAndVolumes()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, folder);
-        const Reference reference = referenceOf(file);
-        QVERIFY(!reference.areas.isEmpty());
-        const ImportedFile imported(testSupport::dataPath(folder + file));
-        QCOMPARE(imported.result.code, 1);
-        QStringList wrong;
-        for (auto it = reference.areas.constBegin(); it != reference.areas.constEnd(); ++it) {
-            const auto* object = imported.object(it.key());
-            double area = 0.0;
-            double volume = 0.0;
-            if (object)
-                measure(object, area, volume);
-            const double referenceVolume = reference.volumes.value(it.key());
-            // The reference rounds areas to 1e-6 m2 and volumes to 1e-9 m3.
-            if (std::abs(area - it.value()) > relativeTolerance * it.value() + 1e-6
-                || std::abs(volume - referenceVolume)
-                    > relativeTolerance * std::abs(referenceVolume) + 1e-9) {
-                wrong << QStringLiteral("#%1 %2: area %3 m2, volume %4 m3 instead of %5 m2, %6 m3")
-                             .arg(it.key())
-                             .arg(reference.types.value(it.key()))
-                             .arg(area, 0, 'g', 7)
-                             .arg(volume, 0, 'g', 7)
-                             .arg(it.value(), 0, 'g', 7)
-                             .arg(referenceVolume, 0, 'g', 7);
-            }
-        }
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
-    }
-
     void productBoxes()
     {
         QFETCH(QString, file);
@@ -317,7 +281,43 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
+
+    // Every product with a reference mesh has its area and signed volume within a percent of
+    // web-ifc's; those of curved products, whose tessellations differ by more, within a percent
+    // of the exact ones computed by hand. A hole filled or a face doubled keeps the box.
+    void productAreasAndVolumes_data() { referenceFiles(); }
+    void productAreasAndVolumes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        const Reference reference = referenceOf(file);
+        QVERIFY(!reference.areas.isEmpty());
+        const ImportedFile imported(testSupport::dataPath(folder + file));
+        QCOMPARE(imported.result.code, 1);
+        QStringList wrong;
+        for (auto it = reference.areas.constBegin(); it != reference.areas.constEnd(); ++it) {
+            const auto* object = imported.object(it.key());
+            double area = 0.0;
+            double volume = 0.0;
+            if (object)
+                measure(object, area, volume);
+            const double referenceVolume = reference.volumes.value(it.key());
+            // The reference rounds areas to 1e-6 m2 and volumes to 1e-9 m3.
+            if (std::abs(area - it.value()) > relativeTolerance * it.value() + 1e-6
+                || std::abs(volume - referenceVolume)
+                    > relativeTolerance * std::abs(referenceVolume) + 1e-9) {
+                wrong << QStringLiteral("#%1 %2: area %3 m2, volume %4 m3 instead of %5 m2, %6 m3")
+                             .arg(it.key())
+                             .arg(reference.types.value(it.key()))
+                             .arg(area, 0, 'g', 7)
+                             .arg(volume, 0, 'g', 7)
+                             .arg(it.value(), 0, 'g', 7)
+                             .arg(referenceVolume, 0, 'g', 7);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
 };
 
-VELMAR_TEST(TestIfcReferenceBoxes)
-#include "tst_ifcreferenceboxes.moc"
+VELMAR_TEST(TestIfcReferenceGeometry)
+#include "tst_ifcreferencegeometry.moc"
