@@ -38,14 +38,68 @@ bool hasTriangles(const model::IContainerObject* object)
     return false;
 }
 
+std::string labelOf(const IfcEntity* representation)
+{
+    if (representation->isSet("RepresentationIdentifier"))
+        return representation->getString("RepresentationIdentifier");
+    if (representation->isSet("RepresentationType"))
+        return representation->getString("RepresentationType");
+    return std::string();
+}
+
 bool isBodyRepresentation(const IfcEntity* representation)
 {
-    std::string label;
-    if (representation->isSet("RepresentationIdentifier"))
-        label = representation->getString("RepresentationIdentifier");
-    else if (representation->isSet("RepresentationType"))
-        label = representation->getString("RepresentationType");
+    const std::string label = labelOf(representation);
     return label == "Body" || label == "Facetation";
+}
+
+// What a product's representations give the import to mesh.
+enum class Shapes {
+    None,
+    Body,
+    // Only 'Reference' or 'Surface' representations, which the import leaves out.
+    ReferenceOrSurface,
+    // A reference that leads nowhere, or a value where a reference should be.
+    Unreadable,
+};
+
+Shapes shapesOf(const IfcEntity* product)
+{
+    std::vector<IfcEntity*> representations;
+    try {
+        if (!product->isSet("Representation"))
+            return Shapes::None;
+        representations = product->getEntity("Representation")->getEntities("Representations");
+    } catch (const IfcParse::IfcException&) {
+        return Shapes::Unreadable;
+    }
+    bool unreadable = false;
+    bool referenceOrSurface = false;
+    bool other = false;
+    for (const IfcEntity* representation : representations) {
+        std::string label;
+        bool items = false;
+        bool readable = true;
+        try {
+            label = labelOf(representation);
+            items = !representation->getEntities("Items").empty();
+        } catch (const IfcParse::IfcException&) {
+            readable = false;
+        }
+        const bool body = label == "Body" || label == "Facetation";
+        if (body && items)
+            return Shapes::Body;
+        // A representation of another kind that cannot be read would give no body either.
+        if (!readable && (body || label.empty()))
+            unreadable = true;
+        else if (label == "Reference" || label == "Surface")
+            referenceOrSurface = referenceOrSurface || items;
+        else if (!label.empty())
+            other = true;
+    }
+    if (unreadable)
+        return Shapes::Unreadable;
+    return referenceOrSurface && !other ? Shapes::ReferenceOrSurface : Shapes::None;
 }
 
 // The instance numbers that spatial containment and aggregation name as parts.
@@ -112,9 +166,21 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
         const auto found = importedEntities.constFind(product->id());
         if (found != importedEntities.constEnd() && hasTriangles(repository->getObject(found.value())))
             continue;
-        if (!checkForSolidRepresentations(product))
-            continue;
-        leftOut.add(QString::fromStdString(product->typeName()), leftOutReason(product));
+        const QString type = QString::fromStdString(product->typeName());
+        switch (shapesOf(product)) {
+        case Shapes::None:
+            break;
+        case Shapes::Body:
+            leftOut.add(type, leftOutReason(product));
+            break;
+        case Shapes::ReferenceOrSurface:
+            leftOut.add(
+                type, tr("only 'Reference' or 'Surface' representations, which are not imported"));
+            break;
+        case Shapes::Unreadable:
+            leftOut.add(type, tr("representation cannot be read"));
+            break;
+        }
     }
     // Instances of entities no schema here knows are products when the file's schema says so,
     // or when they stand in a spatial structure or make up a whole.

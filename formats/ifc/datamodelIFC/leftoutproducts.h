@@ -8,7 +8,9 @@
 namespace datamodelIFC {
 
 // The products of a file that an import made no geometry for, counted by IFC type name and
-// reason ("unsupported item IfcX", "entity type unknown to the schema", "conversion failed").
+// reason ("unsupported item IfcX", "entity type unknown to the schema", "conversion failed",
+// "representation cannot be read", "only 'Reference' or 'Surface' representations, which are not
+// imported").
 class LeftOutProducts
 {
 public:

@@ -7,10 +7,12 @@ namespace IfcGeom {
 
 namespace {
 
-// The wire turned so that it bounds the plane's face from outside.
+// The wire turned so that it bounds the plane's face from outside. The face is made as the wire
+// runs: asked to keep the inside finite, the maker would turn the face's wire itself, and the test
+// would never see a wire that runs the other way.
 bool outerOriented(const gp_Pln& plane, TopoDS_Wire& wire)
 {
-    BRepBuilderAPI_MakeFace alone(plane, wire, true);
+    BRepBuilderAPI_MakeFace alone(plane, wire, false);
     if (!alone.IsDone())
         return false;
     if (!ShapeAnalysis::IsOuterBound(alone.Face()))

@@ -229,6 +229,72 @@ private slots:
                 "- 2 IfcBeam: unsupported item IfcPlane", "- 1 IfcColumn: unsupported item IfcPlane",
                 "- 1 IfcWall: conversion failed"}));
     }
+
+    // A body that cannot be read, or only representations the import leaves out, are counted
+    // as well: nothing goes without a word.
+    void unreadableAndLeftOutRepresentationsAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("data"); // #31 is the product, #40 on the representation list
+        QTest::addColumn<QString>("remark");
+        const QByteArray product
+            = "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n";
+        const QString unreadable = QStringLiteral(
+            "1 products were imported without geometry: 1 IfcBeam: representation cannot be read.");
+        QTest::newRow("dangling representation")
+            << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#998));\n") + product << unreadable;
+        QTest::newRow("dangling item of the body")
+            << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#999));\n"
+                          "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41));\n")
+                + product
+            << unreadable;
+        QTest::newRow("number in the list of items")
+            << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#21,5));\n"
+                          "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41));\n")
+                + product
+            << unreadable;
+        QTest::newRow("number for the product's shape")
+            << QByteArray("#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,7,$,$);\n")
+            << unreadable;
+        QTest::newRow("reference beyond the instance numbers")
+            << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#99999999999));\n") + product
+            << unreadable;
+        QTest::newRow("reference and surface only")
+            << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Reference','SweptSolid',(#21));\n"
+                          "#42=IFCSHAPEREPRESENTATION(#5,'Surface','SweptSolid',(#21));\n"
+                          "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
+                + product
+            << QStringLiteral(
+                   "1 products were imported without geometry: 1 IfcBeam: only 'Reference' or "
+                   "'Surface' representations, which are not imported.");
+        // An axis beside the surface is a product of another kind, left as the import leaves
+        // products without a body.
+        QTest::newRow("surface beside an axis")
+            << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#21));\n"
+                          "#42=IFCSHAPEREPRESENTATION(#5,'Surface','SweptSolid',(#21));\n"
+                          "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
+                + product
+            << QString();
+        // A broken axis takes nothing from a readable body.
+        QTest::newRow("unreadable axis beside the body")
+            << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#999));\n"
+                          "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#22));\n")
+                + product
+            << QString();
+    }
+
+    void unreadableAndLeftOutRepresentationsAreReported()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, remark);
+        Import i(ifcFile("IFC4",
+            "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
+            "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+            "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#31),#10);\n"
+                + data));
+        QVERIFY2(i.result.code == (remark.isEmpty() ? 1 : 2),
+            qPrintable(i.result.text + '\n' + i.log()));
+        QCOMPARE(i.result.text, remark);
+    }
 };
 
 VELMAR_TEST(TestIfcForeignProducts)

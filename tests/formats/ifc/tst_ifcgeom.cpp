@@ -348,6 +348,19 @@ void TestIfcGeomKernel::extrudedProfiles_data()
                       "#42=IFCCARTESIANPOINTLIST2D(((1.,1.),(2.,1.),(2.,2.),(1.,2.),(1.,1.)));\n"
                       "#43=IFCINDEXEDPOLYCURVE(#42,$,$);\n#50=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#41,(#43));\n")
         << 15.0;
+    // Voids usually run clockwise, against the outer curve.
+    QTest::newRow("arbitrary with a clockwise void")
+        << QByteArray("#40=IFCCARTESIANPOINTLIST2D(((0.,0.),(4.,0.),(4.,4.),(0.,4.),(0.,0.)));\n"
+                      "#41=IFCINDEXEDPOLYCURVE(#40,$,$);\n"
+                      "#42=IFCCARTESIANPOINTLIST2D(((1.,1.),(1.,2.),(2.,2.),(2.,1.),(1.,1.)));\n"
+                      "#43=IFCINDEXEDPOLYCURVE(#42,$,$);\n#50=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#41,(#43));\n")
+        << 15.0;
+    QTest::newRow("clockwise outer curve and void")
+        << QByteArray("#40=IFCCARTESIANPOINTLIST2D(((0.,0.),(0.,4.),(4.,4.),(4.,0.),(0.,0.)));\n"
+                      "#41=IFCINDEXEDPOLYCURVE(#40,$,$);\n"
+                      "#42=IFCCARTESIANPOINTLIST2D(((1.,1.),(1.,2.),(2.,2.),(2.,1.),(1.,1.)));\n"
+                      "#43=IFCINDEXEDPOLYCURVE(#42,$,$);\n#50=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#41,(#43));\n")
+        << 15.0;
     QTest::newRow("indexed poly curve with an arc")
         << QByteArray("#40=IFCCARTESIANPOINTLIST2D(((-1.,0.),(1.,0.),(0.,1.)));\n"
                       "#41=IFCINDEXEDPOLYCURVE(#40,(IFCLINEINDEX((1,2)),IFCARCINDEX((2,3,1))),$);\n"
@@ -432,6 +445,21 @@ void TestIfcGeomKernel::sweptAlongDirectrix_data()
                       "#12=IFCPOLYLINE((#1,#11));\n#13=IFCPLANE(#4);\n#14=IFCCARTESIANPOINT((0.,0.,10.));\n"
                       "#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#20=IFCSURFACECURVESWEPTAREASOLID(#10,#15,#12,0.,1.,#13);\n")
         << 10.0 << QVector<double>{0, -1, 9.5, 5, 1, 10.5};
+    // Parameters 0 to 1 on a closed polyline mean the whole loop, as writers of ground beams
+    // have it: the 2 x 1 section round a 4 x 3 rectangle holds 2 x 14.
+    QTest::newRow("round a closed polyline on a plane, parameters 0 to 1")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#14=IFCCARTESIANPOINT((0.,3.,0.));\n"
+                      "#15=IFCPOLYLINE((#1,#11,#12,#14,#1));\n#13=IFCPLANE(#4);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#15,0.,1.,#13);\n")
+        << 28.0 << QVector<double>{-1, -1, -0.5, 5, 4, 0.5};
+    // On an open polyline the same parameters keep to the first segment.
+    QTest::newRow("along an open polyline on a plane, parameters 0 to 1")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#14=IFCCARTESIANPOINT((0.,3.,0.));\n"
+                      "#15=IFCPOLYLINE((#1,#11,#12,#14));\n#13=IFCPLANE(#4);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#15,0.,1.,#13);\n")
+        << 8.0 << QVector<double>{0, -1, -0.5, 4, 1, 0.5};
     // On a vertical surface, the extrusion of a circle of radius 3, the profile's x axis is
     // the radial normal: a quarter of a ring 2.5 to 3.5 from the axis, 2 high, holding
     // 2 x 3 pi / 2.
@@ -720,6 +748,26 @@ void TestIfcGeomKernel::boundedSurfaces_data()
                       "#14=IFCCARTESIANPOINT((0.,0.,2.));\n#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#16=IFCPLANE(#15);\n"
                       "#20=IFCCURVEBOUNDEDPLANE(#16,#11,(#13));\n")
         << 11.0 << 2.0;
+    QTest::newRow("plane bounded by curves, the hole clockwise")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST2D(((0.,0.),(4.,0.),(4.,3.),(0.,3.),(0.,0.)));\n#11=IFCINDEXEDPOLYCURVE(#10,$,$);\n"
+                      "#12=IFCCARTESIANPOINTLIST2D(((1.,1.),(1.,2.),(2.,2.),(2.,1.),(1.,1.)));\n#13=IFCINDEXEDPOLYCURVE(#12,$,$);\n"
+                      "#14=IFCCARTESIANPOINT((0.,0.,2.));\n#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#16=IFCPLANE(#15);\n"
+                      "#20=IFCCURVEBOUNDEDPLANE(#16,#11,(#13));\n")
+        << 11.0 << 2.0;
+    // The face of a surface model with an inner bound, its loop running either way.
+    const QByteArray faceCorners = "#10=IFCCARTESIANPOINT((0.,0.,1.));\n#11=IFCCARTESIANPOINT((4.,0.,1.));\n"
+                                   "#12=IFCCARTESIANPOINT((4.,3.,1.));\n#13=IFCCARTESIANPOINT((0.,3.,1.));\n"
+                                   "#14=IFCCARTESIANPOINT((1.,1.,1.));\n#15=IFCCARTESIANPOINT((2.,1.,1.));\n"
+                                   "#16=IFCCARTESIANPOINT((2.,2.,1.));\n#17=IFCCARTESIANPOINT((1.,2.,1.));\n"
+                                   "#18=IFCPOLYLOOP((#10,#11,#12,#13));\n#21=IFCFACEOUTERBOUND(#18,.T.);\n";
+    const QByteArray surfaceModel = "#23=IFCFACE((#21,#22));\n#24=IFCCONNECTEDFACESET((#23));\n"
+                                    "#20=IFCFACEBASEDSURFACEMODEL((#24));\n";
+    QTest::newRow("surface model face, the inner bound clockwise")
+        << faceCorners + "#19=IFCPOLYLOOP((#14,#17,#16,#15));\n#22=IFCFACEBOUND(#19,.T.);\n" + surfaceModel << 11.0 << 1.0;
+    QTest::newRow("surface model face, the inner bound counter-clockwise")
+        << faceCorners + "#19=IFCPOLYLOOP((#14,#15,#16,#17));\n#22=IFCFACEBOUND(#19,.T.);\n" + surfaceModel << 11.0 << 1.0;
+    QTest::newRow("surface model face, the inner bound reversed by its flag")
+        << faceCorners + "#19=IFCPOLYLOOP((#14,#15,#16,#17));\n#22=IFCFACEBOUND(#19,.F.);\n" + surfaceModel << 11.0 << 1.0;
     QTest::newRow("trimmed plane") << QByteArray("#16=IFCPLANE(#4);\n#20=IFCRECTANGULARTRIMMEDSURFACE(#16,0.,0.,2.,3.,.T.,.T.);\n")
                                    << 6.0 << 0.0;
     // A quarter of the mantle of a cylinder of radius 2, 3 high.
