@@ -195,7 +195,7 @@ void NavigatorProject::readObjectInfoTemplates()
         tooltips.readTemplateFolder(folder);
         progressMessage(tr("Reading ObjectInfo Templates. Done."));
     }
-    tooltips.readTooltipFile(siblingFile(QStringLiteral(".tip.xml")));
+    tooltips.readObjectLists(siblingFile(QStringLiteral(".tip.xml")));
 }
 
 void NavigatorProject::readCuttingLines(QStringList& warnings)

@@ -977,6 +977,9 @@ private:
     // The quick-info templates, HTML template and rules into "<base>.templates"; a project
     // that has none of them and no such folder gets none.
     bool writeQuickInfoTemplatesStep(const QString& projectBase);
+    // The objects listed for the Object Info templates, "<project>.tip.xml"; a project
+    // without lists and without such a file writes none.
+    bool writeObjectInfoListsStep(const QString& projectBase);
     bool writeAlignmentRegionsStep(const QString& projectBase);
     bool writePropertyTypeBookmarksStep(const QString& projectFile);
     bool writeWebFormsConfigStep(const QString& projectFile);

@@ -196,6 +196,7 @@ bool NavigatorProject::saveProjectWait(
     failed |= !writeCalculationConfigStep(target.absoluteFilePath());
     failed |= !writeCuttingLinesStep(base);
     failed |= !writeQuickInfoTemplatesStep(base);
+    failed |= !writeObjectInfoListsStep(base);
     failed |= !writeAlignmentRegionsStep(base);
 
     addSavingLine(tr("Writing Property Types") + continued);

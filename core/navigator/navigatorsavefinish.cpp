@@ -14,6 +14,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objecttooltipmodel.h>
 #include <domainGeometry3D/quickinfomodel.h>
 #include <domainGeometry3D/wiremodeschemafile.h>
 
@@ -176,6 +177,20 @@ bool NavigatorProject::writeQuickInfoTemplatesStep(const QString& projectBase)
     const bool written = QDir().mkpath(folder) && quickInfo.saveTemplates(folder);
     if (!written)
         progressError(tr("Could not write the QuickInfo templates to [%1].").arg(folder));
+    return reportSavingWritten(written);
+}
+
+bool NavigatorProject::writeObjectInfoListsStep(const QString& projectBase)
+{
+    const domainGeometry3D::ObjectTooltipModel& tooltips
+        = getDomainGeometry()->getProject()->getTooltipModel();
+    const QString path = projectBase + QStringLiteral(".tip.xml");
+    if (!tooltips.hasObjectLists() && !QFileInfo::exists(path))
+        return true;
+    addSavingLine(tr("Writing ObjectInfo Lists") + continued);
+    const bool written = tooltips.writeObjectLists(path);
+    if (!written)
+        progressError(tr("Could not write file [%1]").arg(path));
     return reportSavingWritten(written);
 }
 

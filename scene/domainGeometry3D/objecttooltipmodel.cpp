@@ -161,6 +161,12 @@ void ObjectTooltipModel::readTemplateFolder(const QString& folder)
     loadTemplates(QDir(folder), QStringLiteral(".tooltip.xml"));
 }
 
+bool ObjectTooltipModel::hasObjectLists() const
+{
+    return std::any_of(m_objectLists.cbegin(), m_objectLists.cend(),
+        [](const QSet<model::Element*>& list) { return !list.isEmpty(); });
+}
+
 bool ObjectTooltipModel::writeObjectLists(const QString& path) const
 {
     QStringList templateIds;
@@ -191,7 +197,7 @@ bool ObjectTooltipModel::writeObjectLists(const QString& path) const
         });
 }
 
-bool ObjectTooltipModel::readTooltipFile(const QString& path)
+bool ObjectTooltipModel::readObjectLists(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -50,10 +50,12 @@ public:
     // Root "pTooltips" with the "IDMapping" of all listed objects and one "pTip" per template
     // with objects. Written whole; false when it could not be written.
     bool writeObjectLists(const QString& path) const;
+    // Whether a template lists any object.
+    bool hasObjectLists() const;
     // Adds the file's lists, also of templates no row has; identifiers that name no object of
     // the project are dropped. False, and nothing added, for a file that cannot be opened or is
     // not well-formed XML or whose "set" holds elements.
-    bool readTooltipFile(const QString& path);
+    bool readObjectLists(const QString& path);
 
     // The objects listed for a template identifier.
     QSet<model::Element*> getObjectList(const QString& templateId) const

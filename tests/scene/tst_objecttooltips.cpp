@@ -115,8 +115,8 @@ private slots:
         site.model->getRepository()->removeObject(site.cube(2));
         ObjectTooltipModel read;
         read.setProject(site.project.get());
-        QVERIFY(read.readTooltipFile(path));
-        QVERIFY(read.readTooltipFile(folder.filePath("other.tip.xml")));
+        QVERIFY(read.readObjectLists(path));
+        QVERIFY(read.readObjectLists(folder.filePath("other.tip.xml")));
         QCOMPARE(namesOf(read.getObjectsOfActiveTemplate()), QStringList({"m0"}));
         QCOMPARE(read.getObjectList("user").size(), 1);
     }
@@ -127,13 +127,13 @@ private slots:
         TipSite site;
         const QString damaged = folder.writeFile("d.tip.xml",
             "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\"><set>1");
-        QVERIFY(!site.tips.readTooltipFile(damaged));
-        QVERIFY(!site.tips.readTooltipFile(folder.filePath("none.tip.xml")));
+        QVERIFY(!site.tips.readObjectLists(damaged));
+        QVERIFY(!site.tips.readObjectLists(folder.filePath("none.tip.xml")));
         // An element inside "set" stops the reader: nothing of the file is taken.
         const QString nested = folder.writeFile("n.tip.xml",
             "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\">"
             "<set>1</set></pTip><pTip ID=\"vol_area\"><set>1<x/></set></pTip></pTooltips>");
-        QVERIFY(!site.tips.readTooltipFile(nested));
+        QVERIFY(!site.tips.readObjectLists(nested));
         QVERIFY(site.tips.getObjectsOfActiveTemplate().isEmpty());
     }
 
@@ -153,7 +153,7 @@ private slots:
         ObjectTooltipModel reopened;
         reopened.setProject(site.project.get());
         reopened.readTemplateFolder(folder.path());
-        QVERIFY(reopened.readTooltipFile(lists));
+        QVERIFY(reopened.readObjectLists(lists));
         QCOMPARE(reopened.activateObjTooltip(QStringLiteral("Walls")), 2);
         QCOMPARE(namesOf(reopened.getObjectsOfActiveTemplate()), QStringList({"m1"}));
     }

@@ -24,6 +24,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objecttooltipmodel.h>
 #include <domainGeometry3D/selectionsettree.h>
 #include <domainGeometry3D/smartsetcontainer.h>
 #include <domainGeometry3D/smartsetrules.h>
@@ -296,6 +297,26 @@ private slots:
         QCOMPARE(
             describeGeometry(navigator).join(QLatin1Char('\n')), geometry.join(QLatin1Char('\n')));
         QCOMPARE(boxOf(QStringLiteral("model-a")), box);
+    }
+
+    // The objects listed for an Object Info template come back with the project.
+    void objectInfoListsReopen()
+    {
+        RoundTripFixture project(int(domainBim::ApplicationConfig::StorageZr2));
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        model::Element* wall = geometry->findObject(QStringLiteral("model-a-e1"), nullptr);
+        QVERIFY(wall);
+        geometry->getTooltipModel().addObjectList(0, {wall});
+        const QString templateId = geometry->getTooltipModel().getTemplateId(0);
+        QVERIFY2(project.save(), qPrintable(navigator.getSaveReport().join(QLatin1Char('\n'))));
+        QVERIFY(QFileInfo::exists(project.root.filePath(QStringLiteral("project/P.tip.xml"))));
+        QVERIFY(project.closeAndReopen());
+        geometry = navigator.getDomainGeometry()->getProject();
+        const QSet<model::Element*> listed = geometry->getTooltipModel().getObjectList(templateId);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE((*listed.cbegin())->getID(), QStringLiteral("model-a-e1"));
     }
 
     void savedProjectReopensAlike_data()
