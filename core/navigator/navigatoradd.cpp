@@ -85,8 +85,7 @@ struct RecordTexts
     const char* failed;
 };
 
-const RecordTexts fileRecord {
-    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"),
+const RecordTexts fileRecord {QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"),
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File [%1] could not be added")};
 // Point clouds: the importer's dialog has told of a failure.
 const RecordTexts scanRecord {
@@ -158,8 +157,8 @@ const QList<Route>& routes()
             fileRecord, nullptr, true},
         {{"txt", "pts", "e57"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::None,
             "laserscan", scanRecord, nullptr, true},
-        {{"xyz"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::BlankSeparator,
-            "laserscan", scanRecord, nullptr, true},
+        {{"xyz"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::BlankSeparator, "laserscan",
+            scanRecord, nullptr, true},
         {{"ply"}, {}, "PolygonFileFormat [", OffsetPreset::Default, NamePreset::None, "laserscan",
             fileRecord, nullptr, true},
         {{"zrls"}, {}, "PointCloud [", OffsetPreset::None, NamePreset::None, "laserscan",
@@ -167,8 +166,8 @@ const QList<Route>& routes()
         {{}, "LandXML", "LandXML [", OffsetPreset::Default, NamePreset::Interactive, "landxml",
             fileRecord, NAV_TR("Global coordinates set from LandXML user transformation!"), true},
         {{"geojson"}, "AlkisXML", "GIS Data [", OffsetPreset::Default, NamePreset::Interactive,
-            "shapexml", fileRecord, NAV_TR("Global coordinates set from GeoJSON user transformation!"),
-            true},
+            "shapexml", fileRecord,
+            NAV_TR("Global coordinates set from GeoJSON user transformation!"), true},
         {{"gml"}, "CityGML", "CityGML [", OffsetPreset::Default, NamePreset::CityGml, "citygml",
             fileRecord, NAV_TR("Global coordinates set from CityGML user transformation!"), true},
         {{"jpg", "tif", "tiff", "bmp", "png"}, {}, "Ortho-Image [", OffsetPreset::Default,
@@ -186,8 +185,8 @@ const QList<Route>& routes()
             scheduleRecord, nullptr, true},
         {{"tsxml"}, {}, "velmar XML [", OffsetPreset::None, NamePreset::None, "tsxml",
             scheduleRecord, nullptr, false},
-        {{}, "VelmarBoQ", "VELMAR BOQ [", OffsetPreset::None, NamePreset::ApplyToAll,
-            "velmarboq", boqRecord, nullptr, true},
+        {{}, "VelmarBoQ", "VELMAR BOQ [", OffsetPreset::None, NamePreset::ApplyToAll, "velmarboq",
+            boqRecord, nullptr, true},
     };
     return table;
 }
@@ -319,8 +318,7 @@ private:
 void DocumentAdder::add(const QString& file, int index, int count)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
-    m_navigator.progressMessage(
-        tr("%1/%2 Document [%3] ...").arg(index + 1).arg(count).arg(file));
+    m_navigator.progressMessage(tr("%1/%2 Document [%3] ...").arg(index + 1).arg(count).arg(file));
     if (isDuplicate(file))
         return;
     QString xmlType;
@@ -368,8 +366,8 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
 {
     if (!m_options.applyToAll)
         presetOffset(route, file);
-    m_options.modelName = QLatin1String(route.label) + QFileInfo(file).fileName()
-        + QLatin1Char(']');
+    m_options.modelName
+        = QLatin1String(route.label) + QFileInfo(file).fileName() + QLatin1Char(']');
     presetNames(route, file);
     model::IModel* model = nullptr;
     // An identifier an import chose for its model must not pass on to the next file's model.
@@ -551,7 +549,8 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
                           && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
         || (route.offset == OffsetPreset::Zr2
             && datamodelZr2::DataZr2::readTransformation(file, x, y, z))
-        || (route.offset == OffsetPreset::Ifc && datamodelIFC::readSiteTranslationFromIfc(file, site)
+        || (route.offset == OffsetPreset::Ifc
+            && datamodelIFC::readSiteTranslationFromIfc(file, site)
             && ((x = site.x), (y = site.y), true));
     if (read && !place.globalRefPointSet()) {
         offset.x = x;
@@ -626,8 +625,8 @@ void DocumentAdder::takeGlobalPoint(const Route& route)
 void DocumentAdder::importActivityMappings(const QString& file, model::IModel* schedule)
 {
     const QFileInfo info(file);
-    const QString mappingFile
-        = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".tsmap");
+    const QString mappingFile = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        + QStringLiteral(".tsmap");
     if (!QFileInfo::exists(mappingFile))
         return;
     m_navigator.progressMessage(tr("Read Object-Activity Mappings ..."));
@@ -673,8 +672,8 @@ void DocumentAdder::addDefaultDatabase(const QString& file)
     domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
     const QString title = tr("Add Default Database");
     if (!m_navigator.getDocumentModel()->getDocumentsBySuffix(QStringLiteral("db")).isEmpty()) {
-        basicGui::warning(nullptr, title,
-            tr("Could not add Default Database. Database has already been added."));
+        basicGui::warning(
+            nullptr, title, tr("Could not add Default Database. Database has already been added."));
         return;
     }
     if (database->isOpen()) {
@@ -767,6 +766,8 @@ domainBim::ImportOptions NavigatorProject::importScheduleZri(const QString& file
     document->modelName = model->getName();
     document->importOptions = copy;
     getDocumentModel()->addDocument(document);
+    // Links of the file between tasks the project did not hold yet are made now.
+    activities->resolvePendingLinks();
     progressMessage(tr("Model imported."));
     status = 1;
     return copy;

@@ -6,6 +6,7 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/taskrelation.h>
 
 #include <domainBim/importedproperty.h>
 
@@ -256,10 +257,12 @@ void ZriActivitySectionReader::readRepository(QXmlStreamReader& reader)
 
 void ZriActivitySectionReader::readLinkSection(QXmlStreamReader& reader)
 {
-    // Links between tasks have no home in the activity project yet.
-    progressError(tr("[%1] Section [%2] cannot be read yet and was skipped.")
-                      .arg(m_fileName, names::linkSection));
-    reader.skipCurrentElement();
+    // The tasks of the file join the activity project only with their model: their links wait
+    // as pending links until the model is added and they are resolved.
+    if (m_activityProject)
+        domainActivities::readTaskLinks(reader, *m_activityProject, m_idMapping);
+    else
+        reader.skipCurrentElement();
 }
 
 } // namespace datamodelZri

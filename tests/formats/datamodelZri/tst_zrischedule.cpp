@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <domainActivities/taskrelation.h>
+#include <model/relationlag.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,7 +155,17 @@ private slots:
 
         QVERIFY(import.progress.messages.contains(
             QStringLiteral("Importing schedule [%1] ...").arg(nestedSchedule())));
-        QCOMPARE(import.progress.errors.filter(QStringLiteral("linkSection")).size(), 1);
+        QVERIFY(import.progress.errors.isEmpty());
+
+        // The link between two tasks of the file waits until their model joins the project.
+        QVERIFY(!import.project.getTaskRelation().findPredecessorLink(cure, foundation));
+        import.project.addModel(model);
+        import.project.resolvePendingLinks();
+        const domainActivities::TaskLink* link
+            = import.project.getTaskRelation().findPredecessorLink(cure, foundation);
+        QVERIFY(link);
+        QCOMPARE(link->getData().linkType, int(model::LagInfo::FinishToStart));
+        import.project.removeModel(model);
     }
 
     void renewsIdentifiersTheProjectHolds_data()
