@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <charconv>
+#include <memory>
 #include <string>
 
 namespace datamodelOBJ {
@@ -152,22 +153,35 @@ bool ObjWriter::exportProject(const QList<domainGeometry3D::Model*>& models,
 basic::ErrorCode ObjWriter::exportToFile(const QList<domainGeometry3D::Model*>& models,
     const ExportOptions& options, const QString& fileName, basic::IProgress* progress)
 {
-    basic::WholeFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_result = basic::ErrorCode(
-            -1, tr("The file %1 cannot be written: %2").arg(fileName, file.errorString()));
+    // The OBJ file and its library take their places together, or neither does.
+    std::unique_ptr<basic::SaveJournal> journal;
+    if (!basic::SaveJournal::active())
+        journal
+            = std::make_unique<basic::SaveJournal>(basic::SaveJournal::stagingFolderFor(fileName));
+    const auto failed = [&](const QString& reason) {
+        if (journal)
+            journal->rollBack();
+        m_result
+            = basic::ErrorCode(-1, tr("The file %1 cannot be written: %2").arg(fileName, reason));
         return m_result;
-    }
+    };
+    basic::WholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
     const bool written = models.size() == 1
         ? exportDocument(models.first(), options, file, fileName, progress)
         : exportProject(models, options, file, fileName, progress);
     if (!written) {
         file.cancelWriting();
+        if (journal)
+            journal->rollBack();
         return m_result;
     }
     if (!file.commitWhole())
-        m_result = basic::ErrorCode(
-            -1, tr("The file %1 cannot be written: %2").arg(fileName, file.errorString()));
+        return failed(file.errorString());
+    QString reason;
+    if (journal && journal->isActive() && !journal->commit(&reason))
+        return failed(reason);
     return m_result;
 }
 
@@ -339,6 +353,11 @@ bool ObjWriter::writeMaterialLibrary(
         writeColour(out, "Kd", material->getDiffuse());
         writeColour(out, "Ks", material->getSpecular());
         out << "Tr ";
+        out.fixed(1.0 - double(material->getTransparency()), 2);
+        out.endLine();
+        // Other readers take "Tr" as the transparency; "d", the opacity, tells them the same
+        // as the line above tells the OBJ reader.
+        out << "d ";
         out.fixed(1.0 - double(material->getTransparency()), 2);
         out.endLine();
         out << "illum 2 ";

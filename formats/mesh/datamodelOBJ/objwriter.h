@@ -44,16 +44,17 @@ public:
     bool exportProject(const QList<domainGeometry3D::Model*>& models, const ExportOptions& options,
         QIODevice& device, const QString& fileName, basic::IProgress* progress);
 
-    // The whole export to a file: the OBJ file takes its place only when it and its MTL library
-    // were written to the end, so that a cancelled or failed export leaves the files that were
-    // there as they were and no cut-off file.
+    // The whole export to a file: the OBJ file and its MTL library take their places together
+    // (through a basic::SaveJournal beside the file) and only when both were written to the end,
+    // so that a cancelled or failed export leaves the files that were there as they were and no
+    // cut-off file.
     basic::ErrorCode exportToFile(const QList<domainGeometry3D::Model*>& models,
         const ExportOptions& options, const QString& fileName, basic::IProgress* progress);
 
     const basic::ErrorCode& result() const { return m_result; }
 
     // The MTL library: one "newmtl" block per material (identifier, "Ns 0", "Ka", "Kd", "Ks",
-    // "Tr" with the opacity, "illum 2 "). Written whole; false when it cannot be.
+    // "Tr" and "d" with the opacity, "illum 2 "). Written whole; false when it cannot be.
     bool writeMaterialLibrary(
         const QString& path, const QList<const domainGeometry3D::Material*>& materials);
 
