@@ -75,7 +75,8 @@ QByteArray boxObject(const char* name, const char* material, float x, float sx, 
     for (int i = 0; i < 12; ++i)
         group += u16(i);
     faceList += chunk(0x4130, group);
-    return chunk(0x4000, text(name) + chunk(0x4100, chunk(0x4110, points) + chunk(0x4120, faceList)));
+    return chunk(
+        0x4000, text(name) + chunk(0x4100, chunk(0x4110, points) + chunk(0x4120, faceList)));
 }
 
 QByteArray materialBlock(const char* name, int red, int transparencyPercent, const char* map)
@@ -92,8 +93,9 @@ QByteArray materialBlock(const char* name, int red, int transparencyPercent, con
 
 QByteArray node(int id, const char* name, int parent, const char* instance = "")
 {
-    return chunk(0xB002, chunk(0xB010, text(name) + u16(0) + u16(0) + u16(parent))
-            + chunk(0xB011, text(instance)) + chunk(0xB030, u16(id)));
+    return chunk(0xB002,
+        chunk(0xB010, text(name) + u16(0) + u16(0) + u16(parent)) + chunk(0xB011, text(instance))
+            + chunk(0xB030, u16(id)));
 }
 
 QByteArray file(const QByteArray& editor, const QByteArray& keyframer = QByteArray())
@@ -140,7 +142,8 @@ private slots:
             + boxObject("Box", "none", 10.0f, 1.0f, 1.0f, 1.0f)
             + materialBlock("red", 255, 50, nullptr);
         const QByteArray keyframer = node(0, "$$$DUMMY", -1, "group") + node(1, "Lid", 0);
-        const QString path = folder.writeFile(QStringLiteral("my scene.3ds"), file(editor, keyframer));
+        const QString path
+            = folder.writeFile(QStringLiteral("my scene.3ds"), file(editor, keyframer));
         Import3ds run;
         run.factory.options.scale = 2.0;
         QCOMPARE(run.run(path), 1);
@@ -164,12 +167,14 @@ private slots:
         for (model::Element* element : run.factory.model->getRepository()->getObjects()) {
             if (element->getID().endsWith(QLatin1String("::myscene.3ds::Box"))) {
                 ++boxes;
-                QCOMPARE(static_cast<Surface*>(element)->getMaterial()->getName(), QStringLiteral("dummy-mat"));
+                QCOMPARE(static_cast<Surface*>(element)->getMaterial()->getName(),
+                    QStringLiteral("dummy-mat"));
             }
         }
         QCOMPARE(boxes, 1);
         // The dummy node is a container of its instance name, with the lid below it.
-        auto* group = run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("myscene.3ds::group"));
+        auto* group = run.object<domainGeometry3D::GeometricContainer>(
+            QStringLiteral("myscene.3ds::group"));
         QVERIFY(group);
         QCOMPARE(group->getParent(), run.factory.importRoot());
         QCOMPARE(run.object<Surface>(QStringLiteral("myscene.3ds::Lid"))->getParent(), group);
@@ -180,7 +185,8 @@ private slots:
     void swapOrientation()
     {
         testSupport::TempFolder folder;
-        const QString path = folder.writeFile(QStringLiteral("b.3ds"), file(boxObject("B", "m", 0, 1, 1, 1)));
+        const QString path
+            = folder.writeFile(QStringLiteral("b.3ds"), file(boxObject("B", "m", 0, 1, 1, 1)));
         Import3ds plain;
         QCOMPARE(plain.run(path), 1);
         Import3ds swapped;
@@ -200,7 +206,8 @@ private slots:
         image.fill(Qt::blue);
         QVERIFY(image.save(folder.filePath(QStringLiteral("wood.jpg"))));
         const QByteArray editor = boxObject("B", "wood", 0, 1, 1, 1)
-            + materialBlock("wood", 10, -1, "maps\\wood.JPG") + materialBlock("stone", 10, -1, "stone.png")
+            + materialBlock("wood", 10, -1, "maps\\wood.JPG")
+            + materialBlock("stone", 10, -1, "stone.png")
             + materialBlock("slate", 10, -1, "slate.png");
         const QString path = folder.writeFile(QStringLiteral("t.3ds"), file(editor));
         testSupport::TempFolder elsewhere;
@@ -212,14 +219,16 @@ private slots:
         prompts.enqueue(int(QMessageBox::YesToAll));
         Import3ds run;
         QCOMPARE(run.run(path), 1);
-        domainGeometry3D::Material* wood = run.object<Surface>(QStringLiteral("t.3ds::B"))->getMaterial();
+        domainGeometry3D::Material* wood
+            = run.object<Surface>(QStringLiteral("t.3ds::B"))->getMaterial();
         QCOMPARE(wood->getTextureFile(), QStringLiteral("maps/wood.JPG"));
         QVERIFY(wood->hasTexture());
         QCOMPARE(prompts.askedTitles(),
             QStringList({QStringLiteral("Open 3ds File"), QStringLiteral("Open Texture File"),
                 QStringLiteral("Open 3ds File")}));
-        QVERIFY(run.progress.messages.contains(QStringLiteral("Texture [stone.png], read from [%1]")
-                                                   .arg(elsewhere.filePath(QStringLiteral("stone.png")))));
+        QVERIFY(run.progress.messages.contains(
+            QStringLiteral("Texture [stone.png], read from [%1]")
+                .arg(elsewhere.filePath(QStringLiteral("stone.png")))));
         QCOMPARE(datamodel3DS::Data3ds::rememberedTextureFolders(), QStringList {elsewhere.path()});
 
         // A later import finds the chosen folder's texture without asking; slate is asked for
@@ -237,8 +246,8 @@ private slots:
     void damagedFilesReadAsFarAsWhole()
     {
         testSupport::TempFolder folder;
-        const QByteArray whole = file(boxObject("B", "m", 0, 1, 1, 1) + materialBlock("m", 1, 20, nullptr),
-            node(0, "B", -1));
+        const QByteArray whole = file(
+            boxObject("B", "m", 0, 1, 1, 1) + materialBlock("m", 1, 20, nullptr), node(0, "B", -1));
         for (int size = 0; size < whole.size(); size += 7) {
             const QString path = folder.writeFile(QStringLiteral("cut.3ds"), whole.left(size));
             Import3ds run;
@@ -280,13 +289,15 @@ private slots:
             mesh->mNumVertices = 4;
             mesh->mVertices = new aiVector3D[4];
             for (int v = 0; v < 4; ++v)
-                mesh->mVertices[v] = aiVector3D(float(m * 3 + (v & 1) * 2), float((v >> 1) * 1.5), 0.25f * float(m + v));
+                mesh->mVertices[v] = aiVector3D(
+                    float(m * 3 + (v & 1) * 2), float((v >> 1) * 1.5), 0.25f * float(m + v));
             mesh->mNumFaces = 2;
             mesh->mFaces = new aiFace[2];
             const unsigned corners[2][3] = {{0, 1, 3}, {0, 3, 2}};
             for (int f = 0; f < 2; ++f) {
                 mesh->mFaces[f].mNumIndices = 3;
-                mesh->mFaces[f].mIndices = new unsigned[3] {corners[f][0], corners[f][1], corners[f][2]};
+                mesh->mFaces[f].mIndices
+                    = new unsigned[3] {corners[f][0], corners[f][1], corners[f][2]};
             }
             scene.mMeshes[m] = mesh;
         }
