@@ -2,6 +2,8 @@
 
 #include "factorybase.h"
 
+#include <meshImport/meshfactory.h>
+
 #include <domainGeometry3D/material.h>
 
 #include <basicGui/promptservice.h>
@@ -201,10 +203,9 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
         candidates.append(remembered + QLatin1Char('/') + fileName);
     QString found;
     for (const QString& candidate : qAsConst(candidates)) {
-        if (QFileInfo(candidate).isFile()) {
-            found = candidate;
+        found = datamodelMesh::findFile(candidate);
+        if (!found.isEmpty())
             break;
-        }
     }
     if (found.isEmpty() && !m_ignoreMissingTextures) {
         const QMessageBox::StandardButton answer = basicGui::warning(nullptr, tr("Open 3ds File"),

@@ -21,7 +21,9 @@ FactoryBase::~FactoryBase() = default;
 void FactoryBase::initModel(const QString& name)
 {
     createModel();
-    model->getRoot()->setName(name);
+    // The model's name is its root container's: the name the import options give wins.
+    if (options.modelName.isEmpty())
+        model->getRoot()->setName(name);
     m_importRoot = nullptr;
     m_objects.clear();
 }

@@ -31,7 +31,8 @@ public:
     FactoryBase();
     ~FactoryBase() override;
 
-    // Always a new model, its root container named; forgets the import root and the table.
+    // Always a new model, its root container named unless the options name the model; forgets
+    // the import root and the table.
     virtual void initModel(const QString& name);
     domainGeometry3D::GeometricContainer* createRootContainer(
         const QString& id, const QString& name);

@@ -292,10 +292,14 @@ private:
                 = QFileInfo(file).isAbsolute() ? file : m_folder + QLatin1Char('/') + file;
             // Files made on another machine name folders that are not here: the texture beside
             // the model file is taken then.
-            if (!QFileInfo(resolved).isFile())
-                resolved = m_folder + QLatin1Char('/') + QFileInfo(file).fileName();
-            if (QFileInfo(resolved).isFile())
+            QString existing = datamodelMesh::findFile(resolved);
+            if (existing.isEmpty())
+                existing = datamodelMesh::findFile(
+                    m_folder + QLatin1Char('/') + QFileInfo(file).fileName());
+            if (!existing.isEmpty()) {
+                resolved = existing;
                 image.load(resolved);
+            }
             file = resolved;
             material->setTextureFile(file);
         }

@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "objtokens.h"
 
+#include <meshImport/meshfactory.h>
+
 #include <domainGeometry3D/material.h>
 
 #include <basic/color.h>
@@ -126,9 +128,9 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
             while (name.startsWith(QLatin1String("./")))
                 name.remove(0, 2);
-            const QString texturePath
-                = QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name;
-            if (!QFileInfo(texturePath).isFile())
+            const QString texturePath = datamodelMesh::findFile(
+                QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name);
+            if (texturePath.isEmpty())
                 continue;
             const QImage image(texturePath);
             if (!m_mtlMaterial)

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace datamodelMesh {
@@ -40,7 +41,9 @@ void MeshFactory::initModel(const QString& name)
     if (model)
         return;
     createModel();
-    model->getRoot()->setName(name);
+    // The model's name is its root container's: the name the import options give wins.
+    if (options.modelName.isEmpty())
+        model->getRoot()->setName(name);
 }
 
 void MeshFactory::ensureModel(const char* rootName)
@@ -162,6 +165,20 @@ void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& forma
     metaData.setSourceModelID(modelName);
     metaData.setExportFileName(filePath);
     metaData.setExportCreated(QFileInfo(filePath).lastModified());
+}
+
+QString findFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return path;
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return QString();
 }
 
 void addImportFileName(

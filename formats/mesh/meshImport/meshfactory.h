@@ -34,7 +34,8 @@ public:
     explicit MeshFactory(const char* context);
     ~MeshFactory() override;
 
-    // Creates the model and names its root container when there is none yet; nothing else.
+    // Creates the model and names its root container (and so the model) when there is none yet,
+    // unless the options give the model's name; nothing else.
     void initModel(const QString& name);
     // A container below the model's root, registered; it becomes the import root.
     domainGeometry3D::GeometricContainer* createRootContainer(
@@ -82,6 +83,10 @@ private:
 // and the file's last change.
 void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& formatWord,
     const QString& modelName, const QString& filePath);
+
+// The path when a file stands there; else a file of its folder whose name differs only in
+// letter case (texture names written on systems that ignore case); else an empty text.
+QString findFile(const QString& path);
 
 // The "ImportFileName" property (xs:string, the file name without folder) of the import root.
 void addImportFileName(
