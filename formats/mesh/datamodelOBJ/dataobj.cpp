@@ -398,11 +398,44 @@ void DataOBJ::finishObjects()
     finishSurface();
 }
 
+quint32 DataOBJ::localVertex(int reference)
+{
+    const int index = reference - 1;
+    int& local = m_localIndex[std::size_t(index)];
+    if (local < 0) {
+        local = m_localPoints.size();
+        m_localPoints.append(m_vertices.at(index));
+        m_touched.push_back(index);
+    }
+    return quint32(local);
+}
+
+void DataOBJ::endLocalVertices()
+{
+    for (const int index : m_touched)
+        m_localIndex[std::size_t(index)] = -1;
+    m_touched.clear();
+    m_localPoints.clear();
+}
+
+void DataOBJ::beginLocalVertices()
+{
+    // The element takes only the vertices it uses, in the order of first use.
+    if (m_localIndex.size() < std::size_t(m_vertices.size()))
+        m_localIndex.resize(std::size_t(m_vertices.size()), -1);
+}
+
 void DataOBJ::finishLines()
 {
     if (!m_lines)
         return;
-    m_lines->setLines(m_vertices, m_segments, MergeTolerance);
+    beginLocalVertices();
+    QVector<quint32> indices;
+    indices.reserve(m_segments.size());
+    for (const quint32 reference : qAsConst(m_segments))
+        indices.append(localVertex(int(reference) + 1));
+    m_lines->setLines(m_localPoints, indices, MergeTolerance);
+    endLocalVertices();
     m_segments.clear();
     m_lines = nullptr;
 }
@@ -411,13 +444,14 @@ void DataOBJ::finishSurface()
 {
     if (!m_surface)
         return;
+    beginLocalVertices();
     QVector<quint32> indices;
     indices.reserve(m_triangles.size() * 3);
     QVector<basic::TriangleUV> uvs;
     const bool textured = m_importTextures && !m_textureCoordinates.isEmpty();
     for (const FaceTriangle& triangle : qAsConst(m_triangles)) {
         for (int corner = 0; corner < 3; ++corner)
-            indices.append(quint32(triangle.vertex[corner] - 1));
+            indices.append(localVertex(triangle.vertex[corner]));
         if (textured && triangle.texture[0] > 0 && triangle.texture[1] > 0
             && triangle.texture[2] > 0) {
             basic::TriangleUV uv;
@@ -429,7 +463,8 @@ void DataOBJ::finishSurface()
             uvs.append(uv);
         }
     }
-    m_surface->setTriangles(m_vertices, indices, uvs, MergeTolerance);
+    m_surface->setTriangles(m_localPoints, indices, uvs, MergeTolerance);
+    endLocalVertices();
     m_triangles.clear();
     m_surface = nullptr;
 }

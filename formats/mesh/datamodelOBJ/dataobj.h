@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace domainGeometry3D {
 class GeometricContainer;
@@ -99,6 +100,10 @@ private:
     void finishLines();
     void finishSurface();
     domainGeometry3D::Material* fallbackMaterial(const char* name, float diffuse);
+    void beginLocalVertices();
+    // The element's own index of a 1-based reference into the file's vertices.
+    quint32 localVertex(int reference);
+    void endLocalVertices();
     int readMaterialText(const QString& path, std::string_view text);
 
     Factory* m_factory = nullptr;
@@ -107,6 +112,11 @@ private:
     QVector<float> m_textureCoordinates;
     QVector<FaceTriangle> m_triangles;
     QVector<quint32> m_segments;
+    // The vertices of the element being finished, and where each file vertex stands among
+    // them (-1: not used); only the entries touched are reset.
+    QVector<geometry3D::Point> m_localPoints;
+    std::vector<int> m_localIndex;
+    std::vector<int> m_touched;
     domainGeometry3D::GeometricContainer* m_container = nullptr;
     domainGeometry3D::Surface* m_surface = nullptr;
     domainGeometry3D::ObjectLines* m_lines = nullptr;
