@@ -159,7 +159,12 @@ void MeshImportDialog::setUp(const QString& title, const QString& header,
     setUpForm(&m_ui);
     m_ui.labelProgressLine->show();
     connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &MeshImportDialog::cancel);
-    const domainBim::ImportOptions& current = this->options();
+    loadOptions();
+}
+
+void MeshImportDialog::loadOptions()
+{
+    const domainBim::ImportOptions& current = options();
     fillUnits();
     if (m_ui.checkBoxCorrectNormals)
         m_ui.checkBoxCorrectNormals->setChecked(current.swapAxes);
@@ -170,6 +175,11 @@ void MeshImportDialog::setUp(const QString& title, const QString& header,
     }
     m_ui.checkBoxImportTextures->setChecked(current.importTextures);
     initFromOptions();
+}
+
+void MeshImportDialog::showTransformation()
+{
+    updateTransformationFields(tr("Move by dX/dY/dZ"));
 }
 
 void MeshImportDialog::fillUnits()

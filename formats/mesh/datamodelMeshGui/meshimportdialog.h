@@ -67,6 +67,12 @@ protected:
     // Builds the form and fills it from the options.
     void setUp(const QString& title, const QString& header, MeshImportForm::Options options,
         const QString& swapHelp, const QString& applyToAllText, const QString& toggleName);
+    // Fills the widgets from the factory's options: apply to all, the unit, the format's
+    // switches, the textures, then the transformation fields.
+    void loadOptions();
+    // The translation fields in the current mode, the rotation point and the angle, numbers in
+    // the German form with six decimals.
+    void showTransformation();
     void importFile(basic::ErrorCode& result) override;
     // Runs the format's reader into the factory with this dialog as progress; its status.
     virtual int runReader() = 0;

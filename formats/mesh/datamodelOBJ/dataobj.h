@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,17 @@ public:
     int readMaterialFile(const QString& path);
 
 private:
+    // A surface whose points are merged after the file was read, on several threads.
+    struct PendingSurface
+    {
+        domainGeometry3D::Surface* surface;
+        QVector<geometry3D::Point> points;
+        QVector<quint32> indices;
+        std::unique_ptr<geometry3D::Point[]> vertices;
+        int vertexCount;
+        QVector<quint32> triangles;
+    };
+
     struct FaceTriangle
     {
         int vertex[3];
@@ -99,6 +111,7 @@ private:
     void finishObjects();
     void finishLines();
     void finishSurface();
+    void mergePendingSurfaces();
     domainGeometry3D::Material* fallbackMaterial(const char* name, float diffuse);
     void beginLocalVertices();
     // The element's own index of a 1-based reference into the file's vertices.
@@ -117,6 +130,7 @@ private:
     QVector<geometry3D::Point> m_localPoints;
     std::vector<int> m_localIndex;
     std::vector<int> m_touched;
+    std::vector<PendingSurface> m_pending;
     domainGeometry3D::GeometricContainer* m_container = nullptr;
     domainGeometry3D::Surface* m_surface = nullptr;
     domainGeometry3D::ObjectLines* m_lines = nullptr;
