@@ -136,6 +136,6 @@ void writeWithVelmar(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(readWithTinyObjLoader)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(readWithVelmar)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(writeWithVelmar)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readWithTinyObjLoader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(readWithVelmar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(writeWithVelmar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -9,6 +9,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
+#include <basic/textutils.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -28,11 +29,6 @@ namespace {
 
 constexpr double MergeTolerance = 1e-5;
 const char* const DefaultMaterial = "fbx-default-mat-faces";
-
-QString qualified(const QString& name, const QString& nameSpace)
-{
-    return nameSpace.isEmpty() ? name : nameSpace + QStringLiteral("::") + name;
-}
 
 QString text(const aiString& string)
 {
@@ -253,7 +249,7 @@ private:
         if (domainGeometry3D::Material* known = m_factory.findMaterial(name))
             return known;
         domainGeometry3D::Material* material
-            = m_factory.startMaterial(qualified(name, m_nameSpace), name);
+            = m_factory.startMaterial(basic::qualifiedName(name, m_nameSpace), name);
         aiColor3D ambient(0.2f, 0.2f, 0.2f);
         aiColor3D diffuse(0.8f, 0.8f, 0.8f);
         aiColor3D specular(1.0f, 1.0f, 1.0f);
@@ -311,7 +307,7 @@ private:
     {
         const QString name = QLatin1String(DefaultMaterial);
         domainGeometry3D::Material* material
-            = m_factory.startMaterial(qualified(name, m_nameSpace), name);
+            = m_factory.startMaterial(basic::qualifiedName(name, m_nameSpace), name);
         const basic::Color4 white(1.0f, 1.0f, 1.0f, 1.0f);
         material->setAmbient(white);
         material->setDiffuse(white);

@@ -53,6 +53,8 @@ void MeshImportForm::setupUi(QDialog* dialog, const QString& title, const QStrin
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(createHeader(dialog, header));
+    dialog->findChild<QLabel*>(QStringLiteral("labelTitle"))
+        ->setObjectName(QStringLiteral("labelHeader"));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(9, 0, 9, 0);

@@ -11,6 +11,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
+#include <basic/textutils.h>
 
 #include <geometry/pointlist.h>
 
@@ -30,11 +31,6 @@ constexpr double MergeTolerance = 1e-5;
 const char* const DefaultFacesMaterial = "obj-default-mat-faces";
 const char* const DefaultLinesMaterial = "obj-default-mat-lines";
 const char* const UnnamedMaterial = "obj-default-mat-unnamed";
-
-QString qualified(const QString& name, const QString& nameSpace)
-{
-    return nameSpace.isEmpty() ? name : nameSpace + QStringLiteral("::") + name;
-}
 
 // The bytes of the file: mapped when the file system allows it, else read.
 class FileBytes
@@ -392,7 +388,7 @@ domainGeometry3D::Material* DataOBJ::fallbackMaterial(const char* name, float di
 {
     const QString text = QLatin1String(name);
     domainGeometry3D::Material* material
-        = m_factory->startMaterial(qualified(text, m_nameSpace), text);
+        = m_factory->startMaterial(basic::qualifiedName(text, m_nameSpace), text);
     material->setAmbient(basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));
     material->setDiffuse(basic::Color4(diffuse, diffuse, diffuse, 1.0f));
     material->setSpecular(basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));

@@ -7,6 +7,8 @@
 
 #include <domainGeometry3D/material.h>
 
+#include <basic/textutils.h>
+
 #include <basic/color.h>
 
 #include <QDir>
@@ -22,11 +24,6 @@ namespace datamodelOBJ {
 namespace {
 
 const QString MtlSuffix = QStringLiteral(".mtl");
-
-QString qualified(const QString& name, const QString& nameSpace)
-{
-    return nameSpace.isEmpty() ? name : nameSpace + QStringLiteral("::") + name;
-}
 
 } // namespace
 
@@ -84,7 +81,7 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             const QString name
                 = written.isEmpty() ? QStringLiteral("obj-default-mat-unnamed") : written;
             progressMessage(tr("... found material [%1]").arg(written));
-            m_mtlMaterial = m_factory->startMaterial(qualified(name, m_nameSpace), name);
+            m_mtlMaterial = m_factory->startMaterial(basic::qualifiedName(name, m_nameSpace), name);
         } else if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "ka"
             || keyword == "kd" || keyword == "ks") {
             if (!m_mtlMaterial || parts.size() < 2)
