@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -192,6 +193,29 @@ private slots:
         QCOMPARE(factory.options.unit, unit);
         QCOMPARE(meshTest::surfacesOf(*factory.model).first()->getBoundingBox().maxX, 2 * scale);
         factory.deleteModel();
+    }
+
+    // Cancel while the reader runs: the reader stops, the user is told, the model goes and the
+    // dialog is rejected.
+    void cancelDuringTheImportAborts()
+    {
+        testSupport::TempFolder folder;
+        QByteArray text;
+        for (int i = 0; i < 3000; ++i)
+            text += "v " + QByteArray::number(i) + " 0 0\nv " + QByteArray::number(i) + " 1 0\n";
+        const QString path = folder.writeFile(QStringLiteral("big.obj"), text);
+        testSupport::ScopedPrompts prompts;
+        datamodelOBJ::Factory factory;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory, path);
+        auto* cancel = child<QPushButton>(&dialog, "pushButtonCancel");
+        // Clicked from the event processing of the reader's first progress call.
+        QTimer::singleShot(0, cancel, &QPushButton::click);
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        QCOMPARE(dialog.importStatus(), 0);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Import OBJ")});
+        QCOMPARE(prompts.askedTexts(), QStringList {QStringLiteral("Import aborted by user.")});
+        QVERIFY(!factory.model);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     void cancelBeforeOpenRunsNothing()
