@@ -13,15 +13,9 @@
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
-#include <geometry/pointlist.h>
-
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace datamodelOBJ {
 
@@ -79,7 +73,10 @@ template <typename Handler> void forEachLine(std::string_view text, Handler hand
 
 } // namespace
 
-DataOBJ::DataOBJ() = default;
+DataOBJ::DataOBJ()
+    : m_merges(MergeTolerance)
+{
+}
 
 DataOBJ::~DataOBJ() = default;
 
@@ -194,7 +191,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     progressStatus(QString());
 
     finishObjects();
-    mergePendingSurfaces();
+    m_merges.finish();
     if (result != ObjDone) {
         progressError(tr("ERROR: the OBJ import stopped with errorcode=[%1] in line %2")
                           .arg(result)
@@ -467,50 +464,14 @@ void DataOBJ::finishSurface()
         }
     }
     if (uvs.isEmpty()) {
-        // Merged with the others off this thread at the end (mergePendingSurfaces).
-        m_pending.push_back({m_surface, m_localPoints, indices, {}, 0, {}});
+        // Merged off this thread while the file is read on.
+        m_merges.add(m_surface, m_localPoints, indices);
     } else {
         m_surface->setTriangles(m_localPoints, indices, uvs, MergeTolerance);
     }
     endLocalVertices();
     m_triangles.clear();
     m_surface = nullptr;
-}
-
-void DataOBJ::mergePendingSurfaces()
-{
-    // The same merge as Surface::setTriangles: every use of a point collected, an index used
-    // again standing for its latest use, points closer than the tolerance merged.
-    const auto merge = [](PendingSurface& pending) {
-        geometry3D::PointList collected;
-        collected.reserve(pending.indices.size());
-        std::vector<int> latestUse(std::size_t(pending.points.size()), -1);
-        for (const quint32 index : qAsConst(pending.indices))
-            latestUse[index] = collected.add(pending.points.at(int(index)));
-        pending.vertices.reset(collected.merge(pending.vertexCount, MergeTolerance));
-        pending.triangles.reserve(pending.indices.size());
-        for (const quint32 index : qAsConst(pending.indices))
-            pending.triangles.append(quint32(collected.mergedIndex(latestUse[index])));
-        pending.points = QVector<geometry3D::Point>();
-        pending.indices = QVector<quint32>();
-    };
-    const int count = int(m_pending.size());
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    std::atomic<int> next {0};
-    const auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            merge(m_pending[std::size_t(i)]);
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < std::min(threads, count); ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
-    for (PendingSurface& pending : m_pending)
-        pending.surface->setMergedTriangles(
-            std::move(pending.vertices), pending.vertexCount, pending.triangles);
-    m_pending.clear();
 }
 
 } // namespace datamodelOBJ

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surfacemerge.h"
+
 #include <basic/progress.h>
 
 #include <geometry/point3d.h>
@@ -83,17 +85,6 @@ public:
     int readMaterialFile(const QString& path);
 
 private:
-    // A surface whose points are merged after the file was read, on several threads.
-    struct PendingSurface
-    {
-        domainGeometry3D::Surface* surface;
-        QVector<geometry3D::Point> points;
-        QVector<quint32> indices;
-        std::unique_ptr<geometry3D::Point[]> vertices;
-        int vertexCount;
-        QVector<quint32> triangles;
-    };
-
     struct FaceTriangle
     {
         int vertex[3];
@@ -111,7 +102,6 @@ private:
     void finishObjects();
     void finishLines();
     void finishSurface();
-    void mergePendingSurfaces();
     domainGeometry3D::Material* fallbackMaterial(const char* name, float diffuse);
     void beginLocalVertices();
     // The element's own index of a 1-based reference into the file's vertices.
@@ -130,7 +120,7 @@ private:
     QVector<geometry3D::Point> m_localPoints;
     std::vector<int> m_localIndex;
     std::vector<int> m_touched;
-    std::vector<PendingSurface> m_pending;
+    SurfaceMergeQueue m_merges;
     domainGeometry3D::GeometricContainer* m_container = nullptr;
     domainGeometry3D::Surface* m_surface = nullptr;
     domainGeometry3D::ObjectLines* m_lines = nullptr;
