@@ -174,7 +174,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
             handleUseMaterial(parts);
         } else if (keyword == "mtllib") {
             if (readMaterialLibraryLine(
-                    folder, QString::fromUtf8(parts.line().data(), int(parts.line().size())))
+                    folder, decodeText(parts.line().data(), int(parts.line().size())))
                 == ObjNoMaterialFile)
                 progressMessage(
                     tr("WARNING: Missing material filename(s) in line %1").arg(m_lineNumber));

@@ -1,5 +1,9 @@
 #include "objtokens.h"
 
+#include <basic/platform.h>
+
+#include <QTextCodec>
+
 #include <charconv>
 #include <cmath>
 
@@ -13,6 +17,23 @@ bool isBlank(char c)
 }
 
 } // namespace
+
+QString decodeText(const char* data, int size)
+{
+    // Plain ASCII needs no decoder.
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(data, size);
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString text = QTextCodec::codecForMib(106)->toUnicode(data, size, &state);
+    if (state.invalidChars == 0)
+        return text;
+    if (QTextCodec* codec = QTextCodec::codecForName(basic::systemCodePage()))
+        return codec->toUnicode(data, size);
+    return QString::fromLatin1(data, size);
+}
 
 void ObjTokens::split(std::string_view line)
 {
@@ -39,14 +60,14 @@ void ObjTokens::split(std::string_view line)
 QString ObjTokens::text(int i) const
 {
     const std::string_view part = at(i);
-    return QString::fromUtf8(part.data(), int(part.size()));
+    return decodeText(part.data(), int(part.size()));
 }
 
 QString ObjTokens::rest(int i) const
 {
     const std::string_view part = at(i);
     const std::size_t offset = std::size_t(part.data() - m_line.data());
-    return QString::fromUtf8(m_line.data() + offset, int(m_line.size() - offset));
+    return decodeText(m_line.data() + offset, int(m_line.size() - offset));
 }
 
 bool parseDouble(std::string_view text, double& value)

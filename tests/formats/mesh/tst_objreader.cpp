@@ -309,6 +309,24 @@ private slots:
         QVERIFY(run.progress.messages.contains(QStringLiteral("4 material(s) read.")));
     }
 
+    // Names in UTF-8, and names that Windows tools wrote in their 8-bit code page, read as
+    // the same text in the OBJ file and its library.
+    void namesInEitherEncoding()
+    {
+        const QByteArray cp1252 = "Terraind\xe6k";
+        const QByteArray utf8 = "Dachfl\xc3\xa4"
+                                "che";
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl " + cp1252
+                + "\nf 1 2 3\n"
+                  "usemtl "
+                + utf8 + "\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl " + cp1252 + "\nnewmtl " + utf8 + "\n"}});
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Terraind\u00e6k")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Dachfl\u00e4che")));
+    }
+
     void materialLibraryFaults()
     {
         ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\n", QStringLiteral("ns"),
