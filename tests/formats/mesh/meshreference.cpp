@@ -11,6 +11,7 @@
 #include <assimp/scene.h>
 
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,15 @@ namespace meshTest {
 
 namespace {
 
+// Names of files that Windows tools wrote are no UTF-8; they are taken as Windows-1252 then.
+QString nameText(const aiString& name)
+{
+    const QString text = QString::fromUtf8(name.C_Str());
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
+    return QTextCodec::codecForName("Windows-1252")->toUnicode(name.C_Str());
+}
+
 void walk(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, ReferenceFrame frame,
     ReferenceScene& result)
 {
@@ -30,10 +40,10 @@ void walk(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, R
         if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
             continue;
         ReferenceMesh entry;
-        entry.node = QString::fromUtf8(node->mName.C_Str());
+        entry.node = nameText(node->mName);
         aiString materialName;
         scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, materialName);
-        entry.material = QString::fromUtf8(materialName.C_Str());
+        entry.material = nameText(materialName);
         std::set<std::tuple<float, float, float>> distinct;
         for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
             const aiVector3D p = world * mesh->mVertices[v];
