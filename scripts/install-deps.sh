@@ -18,6 +18,9 @@ packages=(
     libquazip1-qt5-dev zlib1g-dev libboost-dev libicu-dev libxerces-c-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
+    # the FBX and Collada reader, and the mesh readers the tests compare with (assimp, its
+    # command-line tool and tinyobjloader)
+    libassimp-dev assimp-utils libtinyobjloader-dev
     # the program's allocator
     libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)

@@ -29,6 +29,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
+#include <navigator/meshformats.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -107,6 +108,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupStateMachine();
 
     navigator.setProgress(this);
+    velmarCore::connectMeshFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,

@@ -9,6 +9,7 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include "../benchmemory.h"
+#include "benchapplication.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -114,17 +115,7 @@ struct BenchFiles
     }
 };
 
-// Materials hold their textures as pixmaps, which need the GUI application; the benchmarks
-// run it offscreen.
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "formatsBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+using formatsBench::application;
 
 BenchFiles& benchFiles()
 {
@@ -269,16 +260,22 @@ void anchorWriteBenchmark(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(anchorParseBenchmark)->Name("anchor/pugixml_parse")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(anchorWriteBenchmark)->Name("anchor/pugixml_write")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(anchorParseBenchmark)
+    ->Name("anchor/pugixml_parse")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(anchorWriteBenchmark)
+    ->Name("anchor/pugixml_write")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK_CAPTURE(writeBenchmark, zrixml, writeZrixml, QStringLiteral("zrixml"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK_CAPTURE(readBenchmark, zrixml, writeZrixml, readNative, QStringLiteral("zrixml"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(readBenchmark, zrixml_general_reader, writeZrixml, readNativeGeneral,
-    QStringLiteral("zrixml"))
+BENCHMARK_CAPTURE(
+    readBenchmark, zrixml_general_reader, writeZrixml, readNativeGeneral, QStringLiteral("zrixml"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK_CAPTURE(writeBenchmark, zrb, writeZrb, QStringLiteral("zrb"))

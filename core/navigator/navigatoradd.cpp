@@ -595,6 +595,9 @@ void DocumentAdder::presetNames(const Route& route, const QString& file)
     case NamePreset::DaeSwap:
         if (m_interactive) {
             m_options.nameSpace = fileNamespace(file);
+            // A batch under "Apply to all" keeps the axes chosen for its first file.
+            if (applyToAll)
+                break;
             const bool dae = route.names == NamePreset::DaeSwap;
             m_options.axisIndex[0] = 0;
             m_options.axisIndex[1] = dae ? 1 : -3;

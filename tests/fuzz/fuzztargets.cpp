@@ -8,6 +8,10 @@
 #include <persistence/persistenceclashdetection.h>
 #include <persistence/persistenceqa.h>
 
+#include <datamodel3DS/data3ds.h>
+#include <datamodel3DS/factorybase.h>
+#include <datamodelOBJ/dataobj.h>
+#include <datamodelOBJ/factory.h>
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
@@ -212,6 +216,22 @@ int runSchedule(const QString& path)
     return status;
 }
 
+// The mesh readers on their own factories; the model is deleted after each run.
+int runMesh(const QString& target, const QString& path)
+{
+    int status = 0;
+    if (target == QLatin1String("obj")) {
+        datamodelOBJ::Factory factory;
+        status = datamodelOBJ::DataOBJ().importFile(&factory, path, nullptr);
+        factory.deleteModel();
+    } else {
+        datamodel3DS::FactoryBase factory;
+        datamodel3DS::Data3ds().importFile(&factory, path, status, nullptr);
+        factory.deleteModel();
+    }
+    return status;
+}
+
 } // namespace
 
 QStringList names()
@@ -219,7 +239,8 @@ QStringList names()
     return {QStringLiteral("ifc"), QStringLiteral("zrixml"), QStringLiteral("zrb"),
         QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra"), QStringLiteral("bcf"),
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
-        QStringLiteral("qaattr"), QStringLiteral("tsxml")};
+        QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
+        QStringLiteral("3ds")};
 }
 
 QString suffix(const QString& target)
@@ -256,6 +277,8 @@ int run(const QString& target, const QByteArray& data)
         return runAttributeChecks(path);
     if (target == QLatin1String("tsxml"))
         return runSchedule(path);
+    if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
+        return runMesh(target, path);
     return runModel(target, path);
 }
 

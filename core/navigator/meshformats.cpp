@@ -1,0 +1,98 @@
+#include "meshformats.h"
+
+#include "projectbase.h"
+
+#include <datamodel3DS/data3ds.h>
+#include <datamodel3DS/factorybase.h>
+#include <datamodelFBX/datafbx.h>
+#include <datamodelFBX/factory.h>
+#include <datamodelMeshGui/import3dsdialog.h>
+#include <datamodelMeshGui/importfbxdialog.h>
+#include <datamodelMeshGui/importobjdialog.h>
+#include <datamodelOBJ/dataobj.h>
+#include <datamodelOBJ/factory.h>
+#include <datamodelOBJ/objwriter.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+
+#include <utility>
+
+namespace velmarCore {
+
+namespace {
+
+// The result of a run on the factory: its model only when the reader succeeded.
+template <typename Factory> ModelImport takeResult(Factory& factory, int status)
+{
+    ModelImport result;
+    result.options = factory.options;
+    result.status = status;
+    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
+    if (status > 0)
+        result.model = std::move(model);
+    return result;
+}
+
+ModelImport importObj(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    datamodelOBJ::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        datamodelOBJGui::execImportDialog(&factory, path, status);
+    } else {
+        datamodelOBJ::DataOBJ reader;
+        status = reader.importFile(&factory, path, progress);
+    }
+    return takeResult(factory, status);
+}
+
+ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    datamodel3DS::FactoryBase factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        datamodel3DSGui::execImportDialog(&factory, path, status);
+    } else {
+        datamodel3DS::Data3ds reader;
+        reader.importFile(&factory, path, status, progress);
+    }
+    return takeResult(factory, status);
+}
+
+ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    datamodelFBX::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        datamodelFBXGui::execImportDialog(&factory, path, status);
+    } else {
+        datamodelFBX::DataFBX reader;
+        status = reader.importFile(&factory, path, progress);
+    }
+    return takeResult(factory, status);
+}
+
+basic::ErrorCode exportObj(ProjectBase&, const QList<domainGeometry3D::Model*>& models,
+    const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress)
+{
+    datamodelOBJ::ObjWriter writer;
+    return writer.exportToFile(models, datamodelOBJ::ExportOptions(options), path, progress);
+}
+
+} // namespace
+
+void connectMeshFormats(ProjectBase& project)
+{
+    project.getImporters().add(QStringLiteral("obj"), &importObj);
+    project.getImporters().add(QStringLiteral("3ds"), &import3ds);
+    project.getImporters().add(QStringLiteral("fbx"), &importFbx);
+    project.getExporters().add(QStringLiteral("obj"), &exportObj);
+}
+
+} // namespace velmarCore

@@ -1,0 +1,389 @@
+#include "datafbx.h"
+
+#include "factory.h"
+
+#include <meshImport/pointtransform.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basic/identifiers.h>
+#include <basic/textutils.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include <functional>
+
+namespace datamodelFBX {
+
+namespace {
+
+constexpr double MergeTolerance = 1e-5;
+const char* const DefaultMaterial = "fbx-default-mat-faces";
+
+QString text(const aiString& string)
+{
+    return QString::fromUtf8(string.C_Str(), int(string.length));
+}
+
+// A number of the scene's metadata whatever its stored type; the fallback without one.
+double metaNumber(const aiScene* scene, const char* key, double fallback)
+{
+    const aiMetadata* data = scene->mMetaData;
+    if (!data)
+        return fallback;
+    for (unsigned i = 0; i < data->mNumProperties; ++i) {
+        if (data->mKeys[i] != aiString(key))
+            continue;
+        const aiMetadataEntry& entry = data->mValues[i];
+        switch (entry.mType) {
+        case AI_INT32:
+            return *static_cast<const int32_t*>(entry.mData);
+        case AI_UINT64:
+            return double(*static_cast<const uint64_t*>(entry.mData));
+        case AI_FLOAT:
+            return *static_cast<const float*>(entry.mData);
+        case AI_DOUBLE:
+            return *static_cast<const double*>(entry.mData);
+        default:
+            return fallback;
+        }
+    }
+    return fallback;
+}
+
+QString metaText(const aiScene* scene, const char* key)
+{
+    aiString value;
+    if (scene->mMetaData && scene->mMetaData->Get(key, value))
+        return text(value);
+    return QString();
+}
+
+// The selectors that turn the file's axes into the model's (Z up): by the up axis and whether
+// the file's right, up and front axes form a right-handed frame.
+void axisSelectors(const aiScene* scene, bool collada, int selectors[3])
+{
+    int up = 1;
+    bool rightHanded = true;
+    if (!collada) {
+        up = int(metaNumber(scene, "UpAxis", 1));
+        const int front = int(metaNumber(scene, "FrontAxis", 2));
+        const int coord = int(metaNumber(scene, "CoordAxis", 0));
+        const double axes[3][3]
+            = {{coord == 0 ? 1.0 : 0.0, coord == 1 ? 1.0 : 0.0, coord == 2 ? 1.0 : 0.0},
+                {up == 0 ? 1.0 : 0.0, up == 1 ? 1.0 : 0.0, up == 2 ? 1.0 : 0.0},
+                {front == 0 ? 1.0 : 0.0, front == 1 ? 1.0 : 0.0, front == 2 ? 1.0 : 0.0}};
+        const double signs[3] = {metaNumber(scene, "CoordAxisSign", 1),
+            metaNumber(scene, "UpAxisSign", 1), metaNumber(scene, "FrontAxisSign", 1)};
+        const auto at = [&](int r, int c) { return axes[r][c] * signs[r]; };
+        const double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1))
+            - at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0))
+            + at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+        rightHanded = determinant >= 0.0;
+    }
+    static const int table[2][3][3] = {// right-handed: X up, Y up, Z up
+        {{2, -2, 0}, {0, -3, 1}, {0, 1, 2}},
+        // left-handed
+        {{2, 1, 0}, {0, 2, 1}, {0, -2, 2}}};
+    const int row = up >= 0 && up <= 2 ? up : 1;
+    const int* chosen = (up >= 0 && up <= 2) ? table[rightHanded ? 0 : 1][row] : table[0][1];
+    std::copy(chosen, chosen + 3, selectors);
+}
+
+bool selectorsMirror(const int selectors[3])
+{
+    // The selectors pick a permutation with signs; its determinant tells a mirror.
+    double m[3][3] = {};
+    for (int r = 0; r < 3; ++r) {
+        const int s = selectors[r];
+        const int axis = s >= 0 ? s : -s - 1;
+        m[r][axis] = s >= 0 ? 1.0 : -1.0;
+    }
+    const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+        + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return determinant < 0.0;
+}
+
+class SceneReader
+{
+    Q_DECLARE_TR_FUNCTIONS(DataFBX)
+
+public:
+    SceneReader(Factory& factory, const aiScene* scene, const QString& fileName,
+        const basic::IProgressDelegate& reporter)
+        : m_factory(factory)
+        , m_scene(scene)
+        , m_folder(QFileInfo(fileName).absolutePath())
+        , m_reporter(reporter)
+        , m_nameSpace(factory.options.nameSpace)
+    {
+        const bool collada
+            = QFileInfo(fileName).suffix().compare(QLatin1String("dae"), Qt::CaseInsensitive) == 0;
+        // Collada: assimp has put the unit into the root node's transform already.
+        m_unitFactor = collada ? 1.0 : metaNumber(scene, "UnitScaleFactor", 1.0) * 0.01;
+        if (!(m_unitFactor > 0.0))
+            m_unitFactor = 0.01;
+        axisSelectors(scene, collada, m_axes);
+        m_reverse = selectorsMirror(m_axes);
+    }
+
+    void read()
+    {
+        m_meshTotal = countMeshes(m_scene->mRootNode);
+        walk(m_scene->mRootNode, aiMatrix4x4());
+    }
+
+private:
+    int countMeshes(const aiNode* node) const
+    {
+        int count = int(node->mNumMeshes);
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            count += countMeshes(node->mChildren[i]);
+        return count;
+    }
+
+    void walk(const aiNode* node, const aiMatrix4x4& parent)
+    {
+        const aiMatrix4x4 world = parent * node->mTransformation;
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            if (node->mMeshes[i] < m_scene->mNumMeshes)
+                readMesh(m_scene->mMeshes[node->mMeshes[i]], world);
+        }
+        m_reporter.progressValue(m_meshTotal > 0 ? double(m_meshesDone) / m_meshTotal : 0.0);
+        m_reporter.progressStatus(QString());
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            walk(node->mChildren[i], world);
+    }
+
+    void readMesh(const aiMesh* mesh, const aiMatrix4x4& world)
+    {
+        if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || mesh->mNumFaces == 0)
+            return;
+        domainGeometry3D::Material* material = materialOf(mesh);
+        QString name = text(mesh->mName);
+        QString id;
+        if (name.isEmpty()) {
+            name = tr("Object-%1").arg(m_meshesDone + 1);
+            id = m_nameSpace + QStringLiteral("::S-") + material->getName();
+        } else {
+            id = m_nameSpace + QStringLiteral("::S-") + name;
+        }
+        id = m_factory.uniqueId(id);
+        m_reporter.progressMessage(tr("New object id=[%1] created.").arg(id));
+        domainGeometry3D::Surface* surface
+            = m_factory.createSurface(m_factory.importRoot(), id, name);
+        surface->setMaterial(material);
+        m_reporter.progressStatus(tr("Reading vertices ..."));
+
+        QVector<geometry3D::Point> points;
+        points.reserve(int(mesh->mNumVertices));
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            const aiVector3D p = world * mesh->mVertices[v];
+            const geometry3D::Point file(
+                double(p.x) * m_unitFactor, double(p.y) * m_unitFactor, double(p.z) * m_unitFactor);
+            points.append(datamodelMesh::transformPoint(m_factory.options,
+                datamodelMesh::reorderAxes(file, m_axes[0], m_axes[1], m_axes[2])));
+        }
+        const aiVector3D* uv = m_factory.options.importTextures ? mesh->mTextureCoords[0] : nullptr;
+        QVector<quint32> indices;
+        indices.reserve(int(mesh->mNumFaces) * 3);
+        QVector<basic::TriangleUV> uvs;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            const unsigned corners[3]
+                = {face.mIndices[0], m_reverse ? face.mIndices[2] : face.mIndices[1],
+                    m_reverse ? face.mIndices[1] : face.mIndices[2]};
+            if (corners[0] >= mesh->mNumVertices || corners[1] >= mesh->mNumVertices
+                || corners[2] >= mesh->mNumVertices)
+                continue;
+            basic::TriangleUV triangleUv;
+            for (int c = 0; c < 3; ++c) {
+                indices.append(corners[c]);
+                if (uv) {
+                    triangleUv.corners[c].u = uv[corners[c]].x;
+                    triangleUv.corners[c].v = uv[corners[c]].y;
+                }
+            }
+            if (uv)
+                uvs.append(triangleUv);
+        }
+        surface->setTriangles(points, indices, uvs, MergeTolerance);
+        ++m_meshesDone;
+    }
+
+    domainGeometry3D::Material* materialOf(const aiMesh* mesh)
+    {
+        const aiMaterial* source = mesh->mMaterialIndex < m_scene->mNumMaterials
+            ? m_scene->mMaterials[mesh->mMaterialIndex]
+            : nullptr;
+        aiString sourceName;
+        if (source)
+            source->Get(AI_MATKEY_NAME, sourceName);
+        // assimp gives a mesh without material its own default one.
+        if (!source || text(sourceName) == QLatin1String(AI_DEFAULT_MATERIAL_NAME))
+            return fallbackMaterial();
+        QString texturePath;
+        aiString textureName;
+        if (m_factory.options.importTextures
+            && source->GetTexture(aiTextureType_DIFFUSE, 0, &textureName) == aiReturn_SUCCESS)
+            texturePath = text(textureName);
+        QString name = text(sourceName);
+        if (!texturePath.isEmpty()) {
+            QString file = texturePath;
+            file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            name = QFileInfo(file).completeBaseName();
+        }
+        if (domainGeometry3D::Material* known = m_factory.findMaterial(name))
+            return known;
+        domainGeometry3D::Material* material
+            = m_factory.startMaterial(basic::qualifiedName(name, m_nameSpace), name);
+        aiColor3D ambient(0.2f, 0.2f, 0.2f);
+        aiColor3D diffuse(0.8f, 0.8f, 0.8f);
+        aiColor3D specular(1.0f, 1.0f, 1.0f);
+        const bool hasAmbient = source->Get(AI_MATKEY_COLOR_AMBIENT, ambient) == aiReturn_SUCCESS;
+        const bool hasDiffuse = source->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == aiReturn_SUCCESS;
+        int shading = 0;
+        source->Get(AI_MATKEY_SHADING_MODEL, shading);
+        if (hasAmbient)
+            material->setAmbient(basic::Color4(ambient.r, ambient.g, ambient.b, 1.0f));
+        if (hasDiffuse)
+            material->setDiffuse(basic::Color4(diffuse.r, diffuse.g, diffuse.b, 1.0f));
+        if (shading == aiShadingMode_Phong || shading == aiShadingMode_Blinn) {
+            if (source->Get(AI_MATKEY_COLOR_SPECULAR, specular) == aiReturn_SUCCESS)
+                material->setSpecular(basic::Color4(specular.r, specular.g, specular.b, 1.0f));
+        } else if (hasAmbient || hasDiffuse) {
+            material->setSpecular(basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+            material->setShininess(0.0f);
+        }
+        if (!texturePath.isEmpty())
+            setTexture(material, texturePath);
+        return material;
+    }
+
+    void setTexture(domainGeometry3D::Material* material, const QString& path)
+    {
+        QImage image;
+        if (const aiTexture* embedded = m_scene->GetEmbeddedTexture(path.toUtf8().constData())) {
+            if (embedded->mHeight == 0) {
+                image.loadFromData(
+                    reinterpret_cast<const uchar*>(embedded->pcData), int(embedded->mWidth));
+            }
+        } else {
+            QString file = path;
+            file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            QString resolved
+                = QFileInfo(file).isAbsolute() ? file : m_folder + QLatin1Char('/') + file;
+            // Files made on another machine name folders that are not here: the texture beside
+            // the model file is taken then.
+            QString existing = datamodelMesh::findFile(resolved);
+            if (existing.isEmpty())
+                existing = datamodelMesh::findFile(
+                    m_folder + QLatin1Char('/') + QFileInfo(file).fileName());
+            if (!existing.isEmpty()) {
+                resolved = existing;
+                image.load(resolved);
+            }
+            file = resolved;
+            material->setTextureFile(file);
+        }
+        if (!image.isNull())
+            material->setTexture(QPixmap::fromImage(image.mirrored(false, true)));
+    }
+
+    domainGeometry3D::Material* fallbackMaterial()
+    {
+        const QString name = QLatin1String(DefaultMaterial);
+        domainGeometry3D::Material* material
+            = m_factory.startMaterial(basic::qualifiedName(name, m_nameSpace), name);
+        const basic::Color4 white(1.0f, 1.0f, 1.0f, 1.0f);
+        material->setAmbient(white);
+        material->setDiffuse(white);
+        material->setSpecular(white);
+        return material;
+    }
+
+    Factory& m_factory;
+    const aiScene* m_scene;
+    QString m_folder;
+    const basic::IProgressDelegate& m_reporter;
+    QString m_nameSpace;
+    double m_unitFactor = 1.0;
+    int m_axes[3] = {0, 1, 2};
+    bool m_reverse = false;
+    int m_meshTotal = 0;
+    int m_meshesDone = 0;
+};
+
+} // namespace
+
+DataFBX::DataFBX() = default;
+
+DataFBX::~DataFBX() = default;
+
+int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgress* progress)
+{
+    if (!factory)
+        return -2;
+    const QFileInfo info(fileName);
+    const bool collada = info.suffix().compare(QLatin1String("dae"), Qt::CaseInsensitive) == 0;
+    if (progress)
+        progress->message(tr("Initialize Importer ..."));
+    Assimp::Importer importer;
+    // Lines and points are not imported: the primitive split leaves meshes of triangles only.
+    importer.SetPropertyInteger(
+        AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    // The unit is applied once, by this reader: no conversion to metres by the library.
+    importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
+    const aiScene* scene = importer.ReadFile(info.absoluteFilePath().toUtf8().constData(),
+        aiProcess_Triangulate | aiProcess_SortByPType);
+    if (!scene) {
+        if (progress)
+            progress->error(tr("The file cannot be read: %1")
+                                .arg(QString::fromUtf8(importer.GetErrorString())));
+        return -2;
+    }
+    setProgress(progress);
+    const QString modelName = (collada ? tr("DAE Model") : tr("FBX Model")) + QStringLiteral(" [")
+        + info.fileName() + QLatin1Char(']');
+    factory->initModel(modelName);
+    datamodelMesh::setImportMetaData(
+        *factory, collada ? QStringLiteral("DAE") : QStringLiteral("FBX"), modelName, fileName);
+    const QString rootId = basic::createId();
+    factory->createRootContainer(rootId, info.fileName());
+    datamodelMesh::addImportFileName(*factory, rootId, fileName);
+
+    QString version = metaText(scene, "SourceAsset_FormatVersion");
+    if (!collada && version.size() == 4)
+        version = QStringLiteral("%1.%2.%3")
+                      .arg(version.at(0))
+                      .arg(version.at(1))
+                      .arg(version.mid(2).toInt());
+    progressMessage(tr("File Version %1").arg(version));
+    progressMessage(tr("Triangulate Scene, please wait ..."));
+    if (!scene->mRootNode) {
+        popProgress();
+        return -1;
+    }
+    SceneReader reader(*factory, scene, fileName, *this);
+    reader.read();
+    factory->postProcess(*this, 10);
+    progressValue(1.0);
+    popProgress();
+    return 1;
+}
+
+} // namespace datamodelFBX

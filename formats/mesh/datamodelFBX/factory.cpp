@@ -1,0 +1,12 @@
+#include "factory.h"
+
+namespace datamodelFBX {
+
+Factory::Factory()
+    : MeshFactory("DataFBX")
+{
+}
+
+Factory::~Factory() = default;
+
+} // namespace datamodelFBX

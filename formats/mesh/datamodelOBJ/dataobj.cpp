@@ -1,0 +1,477 @@
+#include "dataobj.h"
+
+#include "factory.h"
+#include "objtokens.h"
+
+#include <meshImport/pointtransform.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basic/identifiers.h>
+#include <basic/textutils.h>
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace datamodelOBJ {
+
+namespace {
+
+constexpr double MergeTolerance = 1e-5;
+const char* const DefaultFacesMaterial = "obj-default-mat-faces";
+const char* const DefaultLinesMaterial = "obj-default-mat-lines";
+const char* const UnnamedMaterial = "obj-default-mat-unnamed";
+
+// The bytes of the file: mapped when the file system allows it, else read.
+class FileBytes
+{
+public:
+    bool open(const QString& path)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = m_file.size();
+        if (size == 0)
+            return true;
+        if (uchar* mapped = m_file.map(0, size)) {
+            m_view = std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(size));
+            return true;
+        }
+        m_copy = m_file.readAll();
+        if (m_copy.size() != size)
+            return false;
+        m_view = std::string_view(m_copy.constData(), std::size_t(m_copy.size()));
+        return true;
+    }
+    std::string_view view() const { return m_view; }
+
+private:
+    QFile m_file;
+    QByteArray m_copy;
+    std::string_view m_view;
+};
+
+// Calls the handler with every line of the text (without its line end) and its offset; stops
+// when the handler answers false.
+template <typename Handler> void forEachLine(std::string_view text, Handler handler)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!handler(text.substr(begin, end - begin), end))
+            return;
+        begin = end + 1;
+    }
+}
+
+} // namespace
+
+DataOBJ::DataOBJ()
+    : m_merges(MergeTolerance)
+{
+}
+
+DataOBJ::~DataOBJ() = default;
+
+void DataOBJ::reset()
+{
+    m_vertices.clear();
+    m_textureCoordinates.clear();
+    m_triangles.clear();
+    m_segments.clear();
+    m_container = nullptr;
+    m_surface = nullptr;
+    m_lines = nullptr;
+    m_material = nullptr;
+    m_mtlMaterial = nullptr;
+    m_objectName.clear();
+    m_lastKeyword.clear();
+    m_groupCount = 0;
+    m_surfaceCount = 0;
+    m_linesCount = 0;
+    m_lineNumber = 0;
+}
+
+int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgress* sink)
+{
+    FileBytes bytes;
+    if (!factory || !bytes.open(fileName))
+        return ObjFileNotOpenable;
+    reset();
+    m_factory = factory;
+    m_nameSpace = factory->options.nameSpace;
+    m_importTextures = factory->options.importTextures;
+    setProgress(sink);
+
+    const QFileInfo info(fileName);
+    const QString modelName
+        = tr("OBJ Model") + QStringLiteral(" [") + info.fileName() + QLatin1Char(']');
+    factory->initModel(modelName);
+    datamodelMesh::setImportMetaData(*factory, QStringLiteral("OBJ"), modelName, fileName);
+    const QString rootId = basic::createId();
+    m_container = factory->createRootContainer(rootId, info.fileName());
+    datamodelMesh::addImportFileName(*factory, rootId, fileName);
+
+    const std::string_view text = bytes.view();
+    const double size = double(text.size());
+    const QString folder = info.absolutePath();
+    ObjTokens parts;
+    int result = ObjDone;
+    bool cancelled = false;
+    int lastPermille = -1;
+    forEachLine(text, [&](std::string_view line, std::size_t end) {
+        if (progressCanceled()) {
+            cancelled = true;
+            return false;
+        }
+        ++m_lineNumber;
+        if (m_lineNumber % 100 == 0) {
+            const int permille = int(1000.0 * double(end) / size);
+            if (permille != lastPermille) {
+                lastPermille = permille;
+                progressValue(permille / 1000.0);
+            }
+        }
+        parts.split(line);
+        if (parts.isEmpty())
+            return true;
+        const std::string_view keyword = parts.at(0);
+        if (keyword.front() == '#' || keyword.substr(0, 2) == "vn")
+            return true;
+        int status = ObjDone;
+        if (keyword == "v") {
+            if (m_lastKeyword != "v")
+                progressStatus(tr("Reading vertices ..."));
+            status = handleVertex(parts);
+        } else if (keyword == "vt") {
+            status = handleTextureCoordinate(parts);
+        } else if (keyword == "f") {
+            status = handleFace(parts);
+            if (status != ObjDone)
+                progressMessage(tr("WARNING: face with errorcode=[%1] in line %2")
+                                    .arg(status)
+                                    .arg(m_lineNumber));
+            status = ObjDone;
+        } else if (keyword == "l") {
+            status = handleLine(parts);
+            if (status != ObjDone)
+                progressMessage(tr("WARNING: line with errorcode=[%1] in line %2")
+                                    .arg(status)
+                                    .arg(m_lineNumber));
+            status = ObjDone;
+        } else if (keyword == "o") {
+            handleObject(parts);
+        } else if (keyword == "g") {
+            handleGroup(parts);
+        } else if (keyword == "usemtl") {
+            handleUseMaterial(parts);
+        } else if (keyword == "mtllib") {
+            if (readMaterialLibraryLine(
+                    folder, decodeText(parts.line().data(), int(parts.line().size())))
+                == ObjNoMaterialFile)
+                progressMessage(
+                    tr("WARNING: Missing material filename(s) in line %1").arg(m_lineNumber));
+        } else {
+            return true;
+        }
+        m_lastKeyword.assign(keyword.data(), keyword.size());
+        if (status != ObjDone) {
+            result = status;
+            return false;
+        }
+        return true;
+    });
+    progressStatus(QString());
+
+    finishObjects();
+    m_merges.finish();
+    if (result != ObjDone) {
+        progressError(tr("ERROR: the OBJ import stopped with errorcode=[%1] in line %2")
+                          .arg(result)
+                          .arg(m_lineNumber));
+        reset();
+        popProgress();
+        return result;
+    }
+    if (cancelled) {
+        popProgress();
+        return ObjCancelled;
+    }
+    factory->postProcess(*this, 50);
+    popProgress();
+    return ObjDone;
+}
+
+int DataOBJ::handleVertex(const ObjTokens& parts)
+{
+    if (parts.size() < 4)
+        return ObjTooFewCoordinates;
+    double xyz[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!parseDouble(parts.at(i + 1), xyz[i]))
+            return ObjBadNumber;
+    }
+    m_vertices.append(datamodelMesh::transformPoint(
+        m_factory->options, geometry3D::Point(xyz[0], xyz[1], xyz[2])));
+    return ObjDone;
+}
+
+int DataOBJ::handleTextureCoordinate(const ObjTokens& parts)
+{
+    if (parts.size() < 2)
+        return ObjNoTextureValues;
+    double u = 0.0;
+    double v = 0.0;
+    if (!parseDouble(parts.at(1), u) || (parts.size() > 2 && !parseDouble(parts.at(2), v)))
+        return ObjBadNumber;
+    m_textureCoordinates.append(float(u));
+    m_textureCoordinates.append(float(v));
+    return ObjDone;
+}
+
+int DataOBJ::handleFace(const ObjTokens& parts)
+{
+    const int vertexCount = m_vertices.size();
+    const int textureCount = m_textureCoordinates.size() / 2;
+    const int corners = parts.size() - 1;
+    QVarLengthArray<int, 16> vertices;
+    QVarLengthArray<int, 16> textures;
+    int withTexture = 0;
+    for (int i = 1; i <= corners; ++i) {
+        const std::string_view reference = parts.at(i);
+        const std::size_t firstSlash = reference.find('/');
+        const std::string_view vertexPart = reference.substr(0, firstSlash);
+        std::string_view texturePart;
+        if (firstSlash != std::string_view::npos) {
+            const std::string_view rest = reference.substr(firstSlash + 1);
+            const std::size_t secondSlash = rest.find('/');
+            if (secondSlash != std::string_view::npos
+                && rest.substr(secondSlash + 1).find('/') != std::string_view::npos)
+                return ObjBadReference;
+            texturePart = rest.substr(0, secondSlash);
+        }
+        int vertex = 0;
+        if (!parseInt(vertexPart, vertex) || vertex == 0 || vertex > vertexCount
+            || vertex < -vertexCount)
+            return ObjBadReference;
+        if (vertex < 0)
+            vertex += vertexCount + 1;
+        int texture = 0;
+        if (!texturePart.empty()) {
+            if (!parseInt(texturePart, texture))
+                return ObjBadTextureReference;
+            if (texture < 1 || texture > textureCount)
+                return ObjBadReference;
+            ++withTexture;
+        }
+        vertices.append(vertex);
+        textures.append(texture);
+    }
+
+    if (!m_surface) {
+        ++m_surfaceCount;
+        if (!m_material)
+            m_material = fallbackMaterial(DefaultFacesMaterial, 1.0f);
+        QString name = m_objectName;
+        QString id;
+        if (name.isEmpty()) {
+            name = tr("Object-%1").arg(m_surfaceCount);
+            id = m_nameSpace + QStringLiteral("::S-") + m_material->getName();
+        } else {
+            id = m_nameSpace + QStringLiteral("::S-") + name;
+        }
+        id = m_factory->uniqueId(id);
+        progressMessage(tr("New object id=[%1] created.").arg(id));
+        m_surface = m_factory->createSurface(m_container, id, name);
+        m_surface->setMaterial(m_material);
+    }
+
+    const bool useTextures = m_importTextures && withTexture == vertices.size();
+    if (m_importTextures && withTexture > 0 && !useTextures)
+        qDebug() << "WARNING: number of texture coordinates do not match number of vertices";
+    for (int i = 2; i < vertices.size(); ++i) {
+        FaceTriangle triangle {{vertices[0], vertices[i - 1], vertices[i]}, {0, 0, 0}};
+        if (useTextures) {
+            triangle.texture[0] = textures[0];
+            triangle.texture[1] = textures[i - 1];
+            triangle.texture[2] = textures[i];
+        }
+        m_triangles.append(triangle);
+    }
+    return ObjDone;
+}
+
+int DataOBJ::handleLine(const ObjTokens& parts)
+{
+    if (m_lastKeyword != "l")
+        progressStatus(tr("Reading lines ..."));
+    if (parts.size() < 3)
+        return ObjBadReference;
+    const int vertexCount = m_vertices.size();
+    int previous = 0;
+    for (int i = 1; i < parts.size(); ++i) {
+        int vertex = 0;
+        if (!parseInt(parts.at(i), vertex) || vertex < 1 || vertex > vertexCount)
+            return ObjBadReference;
+        if (i > 1) {
+            if (!m_lines) {
+                ++m_linesCount;
+                if (!m_material)
+                    m_material = fallbackMaterial(DefaultLinesMaterial, 0.5f);
+                QString name = m_objectName;
+                QString id;
+                if (name.isEmpty()) {
+                    name = tr("Lines-%1").arg(m_linesCount);
+                    id = m_nameSpace + QStringLiteral("::L-") + m_material->getName();
+                } else {
+                    id = m_nameSpace + QStringLiteral("::L-") + name;
+                }
+                id = m_factory->uniqueId(id);
+                m_lines = m_factory->createLines(m_container, id, name);
+                m_lines->setMaterial(m_material);
+                progressMessage(tr("New lines object id=[%1] created.").arg(id));
+            }
+            m_segments.append(quint32(previous - 1));
+            m_segments.append(quint32(vertex - 1));
+        }
+        previous = vertex;
+    }
+    return ObjDone;
+}
+
+void DataOBJ::handleObject(const ObjTokens& parts)
+{
+    finishObjects();
+    if (parts.size() > 1)
+        m_objectName = parts.text(parts.size() - 1);
+    progressMessage(tr("Reading object [%1] ...").arg(m_objectName));
+}
+
+void DataOBJ::handleGroup(const ObjTokens& parts)
+{
+    finishObjects();
+    ++m_groupCount;
+    QString groupName;
+    if (parts.size() > 1) {
+        groupName = parts.text(1);
+        m_objectName = parts.text(parts.size() - 1);
+    } else {
+        groupName = tr("Group-%1").arg(m_groupCount);
+    }
+    progressMessage(tr("Reading group [%1] ...").arg(groupName));
+    const QString id = m_factory->uniqueId(m_nameSpace + QStringLiteral("::C-") + groupName);
+    m_container = m_factory->startContainer(m_factory->importRoot(), id, groupName, false);
+}
+
+int DataOBJ::handleUseMaterial(const ObjTokens& parts)
+{
+    finishObjects();
+    const QString name = parts.size() > 1 ? parts.rest(1) : QLatin1String(UnnamedMaterial);
+    m_material = m_factory->findMaterial(name);
+    if (m_material)
+        return ObjDone;
+    progressMessage(tr("Material [%1] not found, using default material.").arg(name));
+    return ObjUnknownMaterial;
+}
+
+domainGeometry3D::Material* DataOBJ::fallbackMaterial(const char* name, float diffuse)
+{
+    const QString text = QLatin1String(name);
+    domainGeometry3D::Material* material
+        = m_factory->startMaterial(basic::qualifiedName(text, m_nameSpace), text);
+    material->setAmbient(basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+    material->setDiffuse(basic::Color4(diffuse, diffuse, diffuse, 1.0f));
+    material->setSpecular(basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+    return material;
+}
+
+void DataOBJ::finishObjects()
+{
+    finishLines();
+    finishSurface();
+}
+
+quint32 DataOBJ::localVertex(int reference)
+{
+    const int index = reference - 1;
+    int& local = m_localIndex[std::size_t(index)];
+    if (local < 0) {
+        local = m_localPoints.size();
+        m_localPoints.append(m_vertices.at(index));
+        m_touched.push_back(index);
+    }
+    return quint32(local);
+}
+
+void DataOBJ::endLocalVertices()
+{
+    for (const int index : m_touched)
+        m_localIndex[std::size_t(index)] = -1;
+    m_touched.clear();
+    m_localPoints.clear();
+}
+
+void DataOBJ::beginLocalVertices()
+{
+    // The element takes only the vertices it uses, in the order of first use.
+    if (m_localIndex.size() < std::size_t(m_vertices.size()))
+        m_localIndex.resize(std::size_t(m_vertices.size()), -1);
+}
+
+void DataOBJ::finishLines()
+{
+    if (!m_lines)
+        return;
+    beginLocalVertices();
+    QVector<quint32> indices;
+    indices.reserve(m_segments.size());
+    for (const quint32 reference : qAsConst(m_segments))
+        indices.append(localVertex(int(reference) + 1));
+    m_lines->setLines(m_localPoints, indices, MergeTolerance);
+    endLocalVertices();
+    m_segments.clear();
+    m_lines = nullptr;
+}
+
+void DataOBJ::finishSurface()
+{
+    if (!m_surface)
+        return;
+    beginLocalVertices();
+    QVector<quint32> indices;
+    indices.reserve(m_triangles.size() * 3);
+    QVector<basic::TriangleUV> uvs;
+    const bool textured = m_importTextures && !m_textureCoordinates.isEmpty();
+    for (const FaceTriangle& triangle : qAsConst(m_triangles)) {
+        for (int corner = 0; corner < 3; ++corner)
+            indices.append(localVertex(triangle.vertex[corner]));
+        if (textured && triangle.texture[0] > 0 && triangle.texture[1] > 0
+            && triangle.texture[2] > 0) {
+            basic::TriangleUV uv;
+            for (int corner = 0; corner < 3; ++corner) {
+                const int index = (triangle.texture[corner] - 1) * 2;
+                uv.corners[corner].u = m_textureCoordinates.at(index);
+                uv.corners[corner].v = m_textureCoordinates.at(index + 1);
+            }
+            uvs.append(uv);
+        }
+    }
+    if (uvs.isEmpty()) {
+        // Merged off this thread while the file is read on.
+        m_merges.add(m_surface, m_localPoints, indices);
+    } else {
+        m_surface->setTriangles(m_localPoints, indices, uvs, MergeTolerance);
+    }
+    endLocalVertices();
+    m_triangles.clear();
+    m_surface = nullptr;
+}
+
+} // namespace datamodelOBJ

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "surfacemerge.h"
+
+#include <basic/progress.h>
+
+#include <geometry/point3d.h>
+
+#include <QCoreApplication>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class Material;
+class ObjectLines;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelOBJ {
+
+class Factory;
+class ObjTokens;
+
+// The results of the reader and of its line handlers.
+enum ObjStatus : int {
+    ObjDone = 1,
+    ObjCancelled = 0,
+    ObjFileNotOpenable = -1,
+    // A "v" line with fewer than three coordinates.
+    ObjTooFewCoordinates = -2,
+    // A coordinate of a "v" or "vt" line that is no number.
+    ObjBadNumber = -3,
+    // A face or line reference that is no number, 0, or beyond the vertices or texture
+    // coordinates read so far.
+    ObjBadReference = -4,
+    ObjBadTextureReference = -5,
+    // Of one material file: it cannot be opened.
+    ObjMaterialFileNotOpenable = -7,
+    ObjUnknownMaterial = -9,
+    // Of one material file: a colour or transparency line before any "newmtl" or without value.
+    ObjMaterialWithoutValue = -10,
+    // Of one material file: a value that is no number.
+    ObjMaterialBadNumber = -11,
+    ObjNoTextureValues = -13,
+    ObjNoMaterialFile = -14
+};
+
+// Reads one Wavefront OBJ file, with the MTL libraries it names, into the factory's geometry
+// model: model "OBJ Model [<file name>]", an import root container (a new identifier, the file
+// name as name, the property "ImportFileName") and below it a container per "g" group
+// (namespace + "::C-" + group name), surfaces (namespace + "::S-" + object name, or the
+// material's name for unnamed objects) and line objects ("::L-"), identifiers made unique with
+// "-1", "-2", ... Points are placed by the import options (axes, scale, offset, rotation; see
+// datamodelMesh::transformPoint). Faces are fanned into triangles; vertex normals, smoothing
+// groups and other keywords are ignored. One reader serves one import.
+//
+// importFile answers an ObjStatus: 1 read (the factory holds the model), 0 cancelled (the
+// objects made so far stay), -1 the file cannot be opened (nothing made), -2, -3 and -13 a
+// vertex or texture line that stops the import (what was made stays; the caller adds no
+// document). Errors of face, line, "usemtl" and "mtllib" lines are reported as warnings and the
+// line is skipped; an MTL error ends the reading of that MTL file only.
+class DataOBJ : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataOBJ)
+
+public:
+    DataOBJ();
+    ~DataOBJ() override;
+
+    int importFile(Factory* factory, const QString& fileName, basic::IProgress* progress);
+
+    // The material library line (the "mtllib" keyword and one or more names ending in ".mtl",
+    // which may hold blanks) of an OBJ file in the folder: each named file is read, the last
+    // named first; relative names are taken in the folder. 1, or -14 when no name is found.
+    int readMaterialLibraryLine(const QString& objFolder, const QString& line);
+    // One MTL file into the factory's material table: 1 read to its end, -7 not openable, -10
+    // a colour or transparency line without material or value, -11 a value that is no number
+    // (the values read before stay).
+    int readMaterialFile(const QString& path);
+
+private:
+    struct FaceTriangle
+    {
+        int vertex[3];
+        int texture[3];
+    };
+
+    void reset();
+    int handleVertex(const ObjTokens& parts);
+    int handleTextureCoordinate(const ObjTokens& parts);
+    int handleFace(const ObjTokens& parts);
+    int handleLine(const ObjTokens& parts);
+    void handleObject(const ObjTokens& parts);
+    void handleGroup(const ObjTokens& parts);
+    int handleUseMaterial(const ObjTokens& parts);
+    void finishObjects();
+    void finishLines();
+    void finishSurface();
+    domainGeometry3D::Material* fallbackMaterial(const char* name, float diffuse);
+    void beginLocalVertices();
+    // The element's own index of a 1-based reference into the file's vertices.
+    quint32 localVertex(int reference);
+    void endLocalVertices();
+    int readMaterialText(const QString& path, std::string_view text);
+
+    Factory* m_factory = nullptr;
+    QString m_nameSpace;
+    QVector<geometry3D::Point> m_vertices;
+    QVector<float> m_textureCoordinates;
+    QVector<FaceTriangle> m_triangles;
+    QVector<quint32> m_segments;
+    // The vertices of the element being finished, and where each file vertex stands among
+    // them (-1: not used); only the entries touched are reset.
+    QVector<geometry3D::Point> m_localPoints;
+    std::vector<int> m_localIndex;
+    std::vector<int> m_touched;
+    SurfaceMergeQueue m_merges;
+    domainGeometry3D::GeometricContainer* m_container = nullptr;
+    domainGeometry3D::Surface* m_surface = nullptr;
+    domainGeometry3D::ObjectLines* m_lines = nullptr;
+    domainGeometry3D::Material* m_material = nullptr;
+    domainGeometry3D::Material* m_mtlMaterial = nullptr;
+    QString m_objectName;
+    std::string m_lastKeyword;
+    int m_groupCount = 0;
+    int m_surfaceCount = 0;
+    int m_linesCount = 0;
+    int m_lineNumber = 0;
+    bool m_importTextures = true;
+};
+
+} // namespace datamodelOBJ

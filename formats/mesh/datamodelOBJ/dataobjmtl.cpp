@@ -1,0 +1,143 @@
+#include "dataobj.h"
+
+#include "factory.h"
+#include "objtokens.h"
+
+#include <meshImport/meshfactory.h>
+
+#include <domainGeometry3D/material.h>
+
+#include <basic/textutils.h>
+
+#include <basic/color.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace datamodelOBJ {
+
+namespace {
+
+const QString MtlSuffix = QStringLiteral(".mtl");
+
+} // namespace
+
+int DataOBJ::readMaterialLibraryLine(const QString& objFolder, const QString& line)
+{
+    QString rest = line;
+    rest.remove(QStringLiteral("mtllib"));
+    QStringList paths;
+    while (rest.contains(MtlSuffix)) {
+        rest = rest.trimmed();
+        QString name = rest.left(rest.indexOf(MtlSuffix)) + MtlSuffix;
+        rest.remove(name);
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (name.startsWith(QLatin1String("./")))
+            name.remove(0, 2);
+        paths.append(QDir::isAbsolutePath(name) ? name : objFolder + QLatin1Char('/') + name);
+    }
+    if (paths.isEmpty())
+        return ObjNoMaterialFile;
+    progressMessage(tr("Reading materials ..."));
+    std::for_each(
+        paths.crbegin(), paths.crend(), [this](const QString& path) { readMaterialFile(path); });
+    progressMessage(tr("%1 material(s) read.").arg(m_factory->materialCount()));
+    return ObjDone;
+}
+
+int DataOBJ::readMaterialFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        progressMessage(tr("WARNING: Material file [%1] not found").arg(path));
+        return ObjMaterialFileNotOpenable;
+    }
+    const QByteArray bytes = file.readAll();
+    return readMaterialText(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+int DataOBJ::readMaterialText(const QString& path, std::string_view text)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    m_mtlMaterial = nullptr;
+    ObjTokens parts;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = text.size();
+        parts.split(text.substr(begin, end - begin));
+        begin = end + 1;
+        if (parts.isEmpty() || parts.at(0).front() == '#')
+            continue;
+        const std::string_view keyword = parts.at(0);
+        if (keyword == "newmtl") {
+            const QString written = parts.size() > 1 ? parts.rest(1) : QString();
+            const QString name
+                = written.isEmpty() ? QStringLiteral("obj-default-mat-unnamed") : written;
+            progressMessage(tr("... found material [%1]").arg(written));
+            m_mtlMaterial = m_factory->startMaterial(basic::qualifiedName(name, m_nameSpace), name);
+        } else if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "ka"
+            || keyword == "kd" || keyword == "ks") {
+            if (!m_mtlMaterial || parts.size() < 2)
+                return ObjMaterialWithoutValue;
+            float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            const int count = std::min(parts.size() - 1, 4);
+            for (int i = 0; i < count; ++i) {
+                double value = 0.0;
+                if (!parseDouble(parts.at(i + 1), value))
+                    return ObjMaterialBadNumber;
+                values[i] = float(std::clamp(value, 0.0, 1.0));
+            }
+            if (count == 1)
+                values[1] = values[2] = values[0];
+            else if (count == 2)
+                values[2] = values[0];
+            const float transparency = count == 4 ? 1.0f - values[3] : 0.0f;
+            const basic::Color4 colour(values[0], values[1], values[2], 1.0f);
+            const char kind = char(keyword[1] | 0x20);
+            if (kind == 'a')
+                m_mtlMaterial->setAmbient(colour);
+            else if (kind == 'd')
+                m_mtlMaterial->setDiffuse(colour);
+            else
+                m_mtlMaterial->setSpecular(colour);
+            m_mtlMaterial->setTransparency(transparency);
+        } else if (keyword == "d" || keyword == "Tr" || keyword == "tr") {
+            if (!m_mtlMaterial || parts.size() < 2)
+                return ObjMaterialWithoutValue;
+            double value = 0.0;
+            if (!parseDouble(parts.at(1), value))
+                return ObjMaterialBadNumber;
+            m_mtlMaterial->setTransparency(float(1.0 - value));
+        } else if (keyword == "map_Kd" || keyword == "map_Ka" || keyword == "map_kd"
+            || keyword == "map_ka") {
+            if (!m_importTextures || parts.size() < 2)
+                continue;
+            QString name
+                = parts.at(1).front() == '-' ? parts.text(parts.size() - 1) : parts.rest(1);
+            const QString written = name;
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            while (name.startsWith(QLatin1String("./")))
+                name.remove(0, 2);
+            const QString texturePath = datamodelMesh::findFile(
+                QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name);
+            if (texturePath.isEmpty())
+                continue;
+            const QImage image(texturePath);
+            if (!m_mtlMaterial)
+                m_mtlMaterial
+                    = m_factory->startMaterial(QStringLiteral("dummy"), QStringLiteral("dummy"));
+            m_mtlMaterial->setTextureFile(written);
+            m_mtlMaterial->setTexture(QPixmap::fromImage(image));
+        }
+    }
+    return ObjDone;
+}
+
+} // namespace datamodelOBJ

@@ -1,0 +1,12 @@
+#include "factory.h"
+
+namespace datamodelOBJ {
+
+Factory::Factory()
+    : MeshFactory("DataOBJ")
+{
+}
+
+Factory::~Factory() = default;
+
+} // namespace datamodelOBJ

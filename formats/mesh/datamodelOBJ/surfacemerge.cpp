@@ -1,0 +1,96 @@
+#include "surfacemerge.h"
+
+#include <domainGeometry3D/surface.h>
+
+#include <geometry/pointlist.h>
+
+#include <algorithm>
+
+namespace datamodelOBJ {
+
+SurfaceMergeQueue::SurfaceMergeQueue(double tolerance)
+    : m_tolerance(tolerance)
+{
+}
+
+SurfaceMergeQueue::~SurfaceMergeQueue()
+{
+    stopWorkers();
+}
+
+void SurfaceMergeQueue::add(
+    domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points, QVector<quint32> indices)
+{
+    auto item = std::make_unique<Item>();
+    item->surface = surface;
+    item->points = std::move(points);
+    item->indices = std::move(indices);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_items.push_back(std::move(item));
+    }
+    if (m_workers.empty()) {
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 7);
+        m_closed = false;
+        for (int t = 0; t < threads; ++t)
+            m_workers.emplace_back([this] { work(); });
+    }
+    m_ready.notify_one();
+}
+
+void SurfaceMergeQueue::work()
+{
+    for (;;) {
+        Item* item = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_ready.wait(lock, [this] { return m_closed || m_next < m_items.size(); });
+            if (m_next >= m_items.size())
+                return;
+            item = m_items[m_next++].get();
+        }
+        merge(*item);
+    }
+}
+
+void SurfaceMergeQueue::merge(Item& item) const
+{
+    geometry3D::PointList collected;
+    collected.reserve(item.indices.size());
+    std::vector<int> latestUse(std::size_t(item.points.size()), -1);
+    for (const quint32 index : qAsConst(item.indices))
+        latestUse[index] = collected.add(item.points.at(int(index)));
+    item.vertices.reset(collected.merge(item.vertexCount, m_tolerance));
+    item.triangles.reserve(item.indices.size());
+    for (const quint32 index : qAsConst(item.indices))
+        item.triangles.append(quint32(collected.mergedIndex(latestUse[index])));
+    item.points = QVector<geometry3D::Point>();
+    item.indices = QVector<quint32>();
+}
+
+void SurfaceMergeQueue::stopWorkers()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+    }
+    m_ready.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
+}
+
+void SurfaceMergeQueue::finish()
+{
+    // The workers leave once the queue is drained; what they did not reach is merged here.
+    stopWorkers();
+    for (; m_next < m_items.size(); ++m_next)
+        merge(*m_items[m_next]);
+    for (const std::unique_ptr<Item>& item : m_items)
+        item->surface->setMergedTriangles(
+            std::move(item->vertices), item->vertexCount, item->triangles);
+    m_items.clear();
+    m_next = 0;
+}
+
+} // namespace datamodelOBJ

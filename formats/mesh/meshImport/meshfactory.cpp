@@ -1,0 +1,195 @@
+#include "meshfactory.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/metadata.h>
+#include <model/propertydata.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <basic/progress.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace datamodelMesh {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Material;
+
+MeshFactory::MeshFactory(const char* context)
+    : m_context(context)
+{
+}
+
+MeshFactory::~MeshFactory() = default;
+
+QString MeshFactory::translate(const char* text) const
+{
+    return QCoreApplication::translate(m_context, text);
+}
+
+void MeshFactory::initModel(const QString& name)
+{
+    if (model)
+        return;
+    createModel();
+    // The model's name is its root container's: the name the import options give wins.
+    if (options.modelName.isEmpty())
+        model->getRoot()->setName(name);
+}
+
+void MeshFactory::ensureModel(const char* rootName)
+{
+    if (!model)
+        initModel(QLatin1String(rootName));
+}
+
+GeometricContainer* MeshFactory::createRootContainer(const QString& id, const QString& name)
+{
+    ensureModel("rootContainer");
+    auto* container = new GeometricContainer(model->getRoot(), id, name);
+    model->getRepository()->addObject(container);
+    m_importRoot = container;
+    return container;
+}
+
+GeometricContainer* MeshFactory::startContainer(
+    model::IContainer* parent, const QString& id, const QString& name, bool replace)
+{
+    ensureModel("startContainer");
+    model::Repository* repository = model->getRepository();
+    if (replace) {
+        if (auto* old
+            = dynamic_cast<domainGeometry3D::GeometricElement*>(repository->getObject(id))) {
+            if (old->getParent()) {
+                if (parent == old)
+                    parent = old->getParent();
+                deleteReplaced(old);
+            }
+        }
+    }
+    auto* container = new GeometricContainer(parent ? parent : model->getRoot(), id, name);
+    repository->addObject(container);
+    return container;
+}
+
+domainGeometry3D::Surface* MeshFactory::createSurface(
+    model::IContainer* container, const QString& id, const QString& name)
+{
+    ensureModel("createSurface");
+    auto* surface
+        = new domainGeometry3D::Surface(container ? container : model->getRoot(), id, name);
+    model->getRepository()->addObject(surface);
+    return surface;
+}
+
+domainGeometry3D::ObjectLines* MeshFactory::createLines(
+    model::IContainer* container, const QString& id, const QString& name)
+{
+    ensureModel("createLines");
+    auto* lines
+        = new domainGeometry3D::ObjectLines(container ? container : model->getRoot(), id, name);
+    model->getRepository()->addObject(lines);
+    return lines;
+}
+
+Material* MeshFactory::startMaterial(const QString& id, const QString& name)
+{
+    ensureModel("startMaterial");
+    if (Material* known = m_materials.value(name))
+        return known;
+    auto* material = new Material(nullptr, id, name);
+    m_materials.insert(name, material);
+    model->addMaterial(material);
+    return material;
+}
+
+Material* MeshFactory::findMaterial(const QString& name) const
+{
+    return m_materials.value(name);
+}
+
+QString MeshFactory::uniqueId(const QString& candidate) const
+{
+    if (!model)
+        return candidate;
+    const model::Repository* repository = model->getRepository();
+    QString id = candidate;
+    for (int number = 1; repository->getObject(id); ++number)
+        id = candidate + QLatin1Char('-') + QString::number(number);
+    return id;
+}
+
+void MeshFactory::postProcess(const basic::IProgressDelegate& reporter, int progressStep)
+{
+    if (!model)
+        return;
+    const QList<model::Element*> objects = model->getRepository()->getObjects();
+    const int count = objects.size();
+    reporter.progressMessage(
+        translate(QT_TRANSLATE_NOOP("DataOBJ", "Post processing %1 objects ...")).arg(count));
+    for (int i = 0; i < count; ++i) {
+        if (progressStep > 0 && i % progressStep == 0)
+            reporter.progressValue(double(i) / count);
+        auto* surface = dynamic_cast<domainGeometry3D::Surface*>(objects.at(i));
+        if (!surface)
+            continue;
+        surface->computeTriangleNormals();
+        if (surface->getTriangleCount() >= domainBim::FactoryGeometry::maxTrianglesForFaces) {
+            surface->setEdgesEnabled(false);
+            continue;
+        }
+        surface->computeFaces(15.0);
+        surface->computeEdges();
+    }
+    reporter.progressMessage(translate(QT_TRANSLATE_NOOP("DataOBJ", "Done.")));
+}
+
+void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& formatWord,
+    const QString& modelName, const QString& filePath)
+{
+    if (!factory.model)
+        return;
+    model::MetaData& metaData = factory.model->getMetaData();
+    metaData.setImportedBy(factory.options.importedBy);
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setExportFormatName(formatWord);
+    metaData.setSourceModelID(modelName);
+    metaData.setExportFileName(filePath);
+    metaData.setExportCreated(QFileInfo(filePath).lastModified());
+}
+
+QString findFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return path;
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return QString();
+}
+
+void addImportFileName(
+    domainBim::FactoryGeometry& factory, const QString& rootId, const QString& filePath)
+{
+    model::zriPropertyData data;
+    data.name = QStringLiteral("ImportFileName");
+    data.dataType = model::DataTypeString;
+    data.value = QFileInfo(filePath).fileName();
+    data.objectId = rootId;
+    factory.createProperty(data);
+}
+
+} // namespace datamodelMesh

@@ -1,0 +1,229 @@
+#include "meshreference.h"
+
+#include <datamodelFBX/datafbx.h>
+#include <datamodelFBX/factory.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <QtTest>
+
+#include <cmath>
+
+using domainGeometry3D::Surface;
+
+namespace {
+
+// A Collada file of one closed box (corners 0 and (1, 2, 3) in file units) in a node moved by
+// (10, 0, 0), in the unit and with the up axis given.
+QByteArray colladaBox(const char* meter, const char* upAxis)
+{
+    QByteArray positions;
+    for (int i = 0; i < 8; ++i)
+        positions += QByteArray::number((i & 1) ? 1 : 0) + ' ' + QByteArray::number((i & 2) ? 2 : 0)
+            + ' ' + QByteArray::number((i & 4) ? 3 : 0) + ' ';
+    const QByteArray triangles
+        = "0 2 1 1 2 3 4 5 6 5 7 6 0 1 4 1 5 4 2 6 3 3 6 7 0 4 2 2 4 6 1 3 5 3 7 5";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           "<asset><unit meter=\""
+        + QByteArray(meter) + "\" name=\"u\"/><up_axis>" + QByteArray(upAxis)
+        + "</up_axis></asset>\n"
+          "<library_geometries><geometry id=\"box\" name=\"box\"><mesh>\n"
+          "<source id=\"p\"><float_array id=\"pa\" count=\"24\">"
+        + positions
+        + "</float_array><technique_common><accessor source=\"#pa\" count=\"8\" stride=\"3\">"
+          "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+          "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+          "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n"
+          "<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>"
+        + triangles
+        + "</p></triangles>\n"
+          "</mesh></geometry></library_geometries>\n"
+          "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"n\">"
+          "<translate>10 0 0</translate><instance_geometry url=\"#box\"/></node></visual_scene>"
+          "</library_visual_scenes>\n"
+          "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+}
+
+struct FbxImport
+{
+    ~FbxImport() { factory.deleteModel(); }
+    int run(const QString& path)
+    {
+        return datamodelFBX::DataFBX().importFile(&factory, path, nullptr);
+    }
+    Surface* onlySurface() const
+    {
+        const QVector<Surface*> surfaces = meshTest::surfacesOf(*factory.model);
+        return surfaces.size() == 1 ? surfaces.first() : nullptr;
+    }
+    datamodelFBX::Factory factory;
+};
+
+// A scene of two meshes of one material and one without material, for assimp's exporters.
+void buildScene(aiScene& scene)
+{
+    scene.mRootNode = new aiNode("root");
+    scene.mNumMaterials = 2;
+    scene.mMaterials = new aiMaterial*[2];
+    for (int i = 0; i < 2; ++i) {
+        scene.mMaterials[i] = new aiMaterial;
+        aiString name(i == 0 ? "concrete" : AI_DEFAULT_MATERIAL_NAME);
+        scene.mMaterials[i]->AddProperty(&name, AI_MATKEY_NAME);
+        aiColor3D colour(0.5f, 0.5f, 0.25f);
+        scene.mMaterials[i]->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
+    }
+    scene.mNumMeshes = 3;
+    scene.mMeshes = new aiMesh*[3];
+    const char* names[3] = {"slab", "column", "loose"};
+    for (int m = 0; m < 3; ++m) {
+        aiMesh* mesh = new aiMesh;
+        mesh->mName = aiString(names[m]);
+        mesh->mMaterialIndex = m == 2 ? 1u : 0u;
+        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh->mNumVertices = 3;
+        mesh->mVertices = new aiVector3D[3] {aiVector3D(float(m), 0, 0),
+            aiVector3D(float(m) + 1, 0, 0), aiVector3D(float(m), 2, 1.5f)};
+        mesh->mNumFaces = 1;
+        mesh->mFaces = new aiFace[1];
+        mesh->mFaces[0].mNumIndices = 3;
+        mesh->mFaces[0].mIndices = new unsigned[3] {0, 1, 2};
+        scene.mMeshes[m] = mesh;
+    }
+    scene.mRootNode->mNumChildren = 3;
+    scene.mRootNode->mChildren = new aiNode*[3];
+    for (int m = 0; m < 3; ++m) {
+        aiNode* child = new aiNode(names[m]);
+        child->mParent = scene.mRootNode;
+        child->mTransformation
+            = aiMatrix4x4(aiVector3D(1, 1, 1), aiQuaternion(), aiVector3D(0, float(m) * 5.0f, 0));
+        child->mNumMeshes = 1;
+        child->mMeshes = new unsigned[1] {unsigned(m)};
+        scene.mRootNode->mChildren[m] = child;
+    }
+}
+
+} // namespace
+
+class TestFbxReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The unit and the up axis come into the model once: a box 1 x 2 x 3 centimetres with Y up
+    // stands 0.01 x 0.03 x 0.02 metres, Z up; its faces stay outward.
+    void colladaUnitAndAxes_data()
+    {
+        QTest::addColumn<QByteArray>("meter");
+        QTest::addColumn<QByteArray>("up");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("yUp");
+        QTest::newRow("centimetres, Y up")
+            << QByteArray("0.01") << QByteArray("Y_UP") << 0.01 << true;
+        QTest::newRow("inches, Z up")
+            << QByteArray("0.0254") << QByteArray("Z_UP") << 0.0254 << false;
+        QTest::newRow("metres, Y up") << QByteArray("1") << QByteArray("Y_UP") << 1.0 << true;
+    }
+    void colladaUnitAndAxes()
+    {
+        QFETCH(QByteArray, meter);
+        QFETCH(QByteArray, up);
+        QFETCH(double, scale);
+        QFETCH(bool, yUp);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(
+            QStringLiteral("box.DAE"), colladaBox(meter.constData(), up.constData()));
+        FbxImport run;
+        QCOMPARE(run.run(path), 1);
+        QCOMPARE(run.factory.model->getName(), QStringLiteral("DAE Model [box.DAE]"));
+        QCOMPARE(run.factory.model->getMetaData().getExportFormatName(), QStringLiteral("DAE"));
+        Surface* box = run.onlySurface();
+        QVERIFY(box);
+        QCOMPARE(box->getTriangleCount(), 12);
+        const geometry3D::BoundingBox expected = yUp
+            ? geometry3D::BoundingBox(10 * scale, 11 * scale, -3 * scale, 0, 0, 2 * scale)
+            : geometry3D::BoundingBox(10 * scale, 11 * scale, 0, 2 * scale, 0, 3 * scale);
+        QVERIFY2(meshTest::sameBox(box->getBoundingBox(), expected, 1e-6),
+            qPrintable(meshTest::boxText(box->getBoundingBox())));
+        QVERIFY(box->computeVolume() > 0.0);
+        QCOMPARE(box->getMaterial()->getName(), QStringLiteral("fbx-default-mat-faces"));
+        QCOMPARE(box->getParent(), run.factory.importRoot());
+    }
+
+    // An FBX file written by assimp's exporter: one surface per mesh with assimp's counts and
+    // boxes, one model material for the two meshes that share one, the fallback for the mesh
+    // without; the import options apply after the file's own unit and axes.
+    // (The binary form that assimp 5.2 writes does not read back in assimp itself; the binary
+    // FBX files of other programs are among the samples.)
+    void assimpWrittenFbx()
+    {
+        const QString format = QStringLiteral("fbxa");
+        aiScene scene;
+        buildScene(scene);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("scene.fbx"));
+        Assimp::Exporter exporter;
+        QCOMPARE(
+            exporter.Export(&scene, format.toStdString(), path.toStdString()), aiReturn_SUCCESS);
+
+        const meshTest::ReferenceScene reference
+            = meshTest::readReference(path, meshTest::ReferenceFrame::MetresZUp);
+        QVERIFY2(reference.read, qPrintable(reference.error));
+        FbxImport run;
+        run.factory.options.nameSpace = QStringLiteral("ns");
+        QCOMPARE(run.run(path), 1);
+        const QVector<Surface*> surfaces = meshTest::surfacesOf(*run.factory.model);
+        QCOMPARE(surfaces.size(), reference.meshes.size());
+        for (int i = 0; i < surfaces.size(); ++i) {
+            QCOMPARE(surfaces.at(i)->getTriangleCount(), reference.meshes.at(i).triangles);
+            QVERIFY2(meshTest::sameBox(
+                         surfaces.at(i)->getBoundingBox(), reference.meshes.at(i).box, 1e-5),
+                qPrintable(meshTest::boxText(surfaces.at(i)->getBoundingBox()) + QLatin1Char(' ')
+                    + meshTest::boxText(reference.meshes.at(i).box)));
+        }
+        QVERIFY(run.factory.model->getRepository()->getObject(QStringLiteral("ns::S-slab")));
+        QCOMPARE(surfaces.at(0)->getMaterial(), surfaces.at(1)->getMaterial());
+        QCOMPARE(surfaces.at(0)->getMaterial()->getID(), QStringLiteral("ns::concrete"));
+        QCOMPARE(surfaces.at(2)->getMaterial()->getName(), QStringLiteral("fbx-default-mat-faces"));
+        QCOMPARE(run.factory.model->getMaterials().size(), 2);
+
+        FbxImport moved;
+        moved.factory.options.scale = 2.0;
+        moved.factory.options.offset = geometry3D::Point(1, 0, 0);
+        QCOMPARE(moved.run(path), 1);
+        const geometry3D::BoundingBox first
+            = meshTest::surfacesOf(*moved.factory.model).first()->getBoundingBox();
+        const geometry3D::BoundingBox plain = surfaces.first()->getBoundingBox();
+        QVERIFY(std::fabs(first.minX - (plain.minX * 2 - 1)) < 1e-9);
+        QVERIFY(std::fabs(first.maxZ - plain.maxZ * 2) < 1e-9);
+    }
+
+    void unreadableFileMakesNothing()
+    {
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("broken.fbx"), "Kaydara FBX Binary  \0garbage");
+        FbxImport run;
+        QCOMPARE(run.run(path), -2);
+        QVERIFY(!run.factory.model);
+        QCOMPARE(run.run(folder.filePath(QStringLiteral("missing.dae"))), -2);
+        QVERIFY(!run.factory.model);
+    }
+};
+
+VELMAR_TEST(TestFbxReader)
+#include "tst_fbxreader.moc"

@@ -1,0 +1,278 @@
+#include "meshreference.h"
+
+#include <datamodelMeshGui/import3dsdialog.h>
+#include <datamodelMeshGui/importfbxdialog.h>
+#include <datamodelMeshGui/importobjdialog.h>
+
+#include <datamodel3DS/factorybase.h>
+#include <datamodelFBX/factory.h>
+#include <datamodelOBJ/factory.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Answers the program's own dialogs by a function of the test, which may fill the widgets and
+// press the buttons; the dialog's result is the answer.
+class DialogScript : public testSupport::ScopedPrompts
+{
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        ++dialogs;
+        if (onDialog)
+            onDialog(dialog);
+        return dialog->result();
+    }
+    std::function<void(QDialog*)> onDialog;
+    int dialogs = 0;
+};
+
+template <typename Widget> Widget* child(QObject* dialog, const char* name)
+{
+    auto* widget = dialog->findChild<Widget*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+// The Collada box of 1 x 2 x 3 metres with Z up, its corner at the origin.
+QByteArray colladaBox()
+{
+    QByteArray positions;
+    for (int i = 0; i < 8; ++i)
+        positions += QByteArray::number((i & 1) ? 1 : 0) + ' ' + QByteArray::number((i & 2) ? 2 : 0)
+            + ' ' + QByteArray::number((i & 4) ? 3 : 0) + ' ';
+    return "<?xml version=\"1.0\"?>\n<COLLADA "
+           "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+           "version=\"1.4.1\"><asset><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>"
+           "<library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array id=\"a\" "
+           "count=\"24\">"
+        + positions
+        + "</float_array><technique_common><accessor source=\"#a\" count=\"8\" stride=\"3\">"
+          "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
+          "type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
+          "semantic=\"POSITION\" source=\"#p\"/></vertices><triangles count=\"2\"><input "
+          "semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 2 1 4 5 7</p></triangles></mesh>"
+          "</geometry></library_geometries><library_visual_scenes><visual_scene id=\"s\"><node "
+          "id=\"n\"><instance_geometry url=\"#g\"/></node></visual_scene></library_visual_scenes>"
+          "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+}
+
+} // namespace
+
+class TestMeshImportDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void formsOfTheThreeDialogs()
+    {
+        datamodelOBJ::Factory obj;
+        datamodelOBJGui::ImportOBJDialog objDialog(&obj, QStringLiteral("/data/house.obj"));
+        QCOMPARE(objDialog.windowTitle(), QStringLiteral("Import OBJ file"));
+        QCOMPARE(items(child<QComboBox>(&objDialog, "comboBoxUnit")),
+            QString("cm dm ft in km m mi mm yd").split(QLatin1Char(' ')));
+        QCOMPARE(child<QComboBox>(&objDialog, "comboBoxUnit")->currentText(), QStringLiteral("m"));
+        QCOMPARE(child<QProgressBar>(&objDialog, "progressBar")->maximum(), 99);
+        QVERIFY(objDialog.findChild<QObject*>(QStringLiteral("toolButtonToggleTranslationMode")));
+        QCOMPARE(child<QCheckBox>(&objDialog, "checkBoxApplyToAll")->text(),
+            QStringLiteral("Apply to all"));
+
+        datamodelFBX::Factory fbx;
+        datamodelFBXGui::ImportFBXDialog dae(&fbx, QStringLiteral("/data/SCENE.DAE"));
+        QVERIFY(dae.isColladaMode());
+        QCOMPARE(dae.windowTitle(), QStringLiteral("Import DAE file"));
+        QVERIFY(dae.findChild<QObject*>(QStringLiteral("toolButtonTranslationMode")));
+        datamodelFBXGui::ImportFBXDialog fbxDialog(&fbx, QStringLiteral("/data/scene.fbx"));
+        QCOMPARE(fbxDialog.windowTitle(), QStringLiteral("Import FBX file"));
+
+        datamodel3DS::FactoryBase tds;
+        tds.options.swapAxes = true;
+        datamodel3DSGui::Import3dsDialog tdsDialog(&tds, QStringLiteral("/data/a.3ds"));
+        QCOMPARE(tdsDialog.windowTitle(), QStringLiteral("Import 3ds file"));
+        QVERIFY(child<QCheckBox>(&tdsDialog, "checkBoxCorrectNormals")->isChecked());
+        QCOMPARE(child<QCheckBox>(&tdsDialog, "checkBoxApplyToAll")->text(),
+            QStringLiteral("Apply to All"));
+        QVERIFY(!tdsDialog.findChild<QComboBox*>(QStringLiteral("comboBoxSwapX")));
+    }
+
+    // The options written back when the import starts: unit and scale, axis codes, textures,
+    // the translation in its two modes and numbers in the German form.
+    void optionsAreWrittenBack()
+    {
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("a.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        datamodelOBJ::Factory factory;
+        factory.options.axisIndex[1] = -3;
+        factory.options.axisIndex[2] = 1;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory, path);
+        // The OBJ dialog opens with the incoming axis codes.
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxSwapY")->currentText(), QStringLiteral("-Z"));
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxSwapZ")->currentText(), QStringLiteral("Y"));
+        child<QComboBox>(&dialog, "comboBoxUnit")->setCurrentText(QStringLiteral("mm"));
+        child<QComboBox>(&dialog, "comboBoxSwapX")->setCurrentIndex(3);
+        child<QCheckBox>(&dialog, "checkBoxImportTextures")->setChecked(false);
+        auto* dx = child<QLineEdit>(&dialog, "lineEditDX");
+        dx->setText(QStringLiteral("10"));
+        emit dx->editingFinished();
+        QCOMPARE(factory.options.offset.x, -10.0);
+        auto* dy = child<QLineEdit>(&dialog, "lineEditDY");
+        dy->setText(QStringLiteral("1.234"));
+        emit dy->editingFinished();
+        QCOMPARE(factory.options.offset.y, -1234.0);
+        QVERIFY(QMetaObject::invokeMethod(&dialog, "toggleTranslationMode"));
+        QCOMPARE(dx->text(), QStringLiteral("-10,000000"));
+        QCOMPARE(child<QLabel>(&dialog, "labelMoveRefPoint")->text(),
+            QStringLiteral("(X/Y/Z) to Origin"));
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        QCOMPARE(dialog.importStatus(), 1);
+        QCOMPARE(factory.options.unit, QStringLiteral("mm"));
+        QCOMPARE(factory.options.scale, 0.001);
+        QCOMPARE(factory.options.axisIndex[0], -2);
+        QVERIFY(!factory.options.importTextures);
+        QCOMPARE(child<QPushButton>(&dialog, "pushButtonCancel")->text(), QStringLiteral("Close"));
+        factory.deleteModel();
+    }
+
+    // A scale that is no unit's factor, or a unit the catalogue does not list, is kept as it
+    // came when the user leaves the unit alone: never replaced by another unit's factor nor 0.
+    void scaleAndUnitOfTheirOwnAreKept_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("scale of no unit") << 2.5 << QString() << "2.5";
+        QTest::newRow("unit the catalogue lacks") << 0.3048006 << "usft"
+                                                  << "usft";
+        QTest::newRow("known unit") << 0.0254 << "in"
+                                    << "in";
+    }
+    void scaleAndUnitOfTheirOwnAreKept()
+    {
+        QFETCH(double, scale);
+        QFETCH(QString, unit);
+        QFETCH(QString, shown);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("a.obj"), "v 1 1 1\nv 2 1 1\nv 1 2 1\nf 1 2 3\n");
+        datamodelOBJ::Factory factory;
+        factory.options.scale = scale;
+        factory.options.unit = unit;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory, path);
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxUnit")->currentText(), shown);
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        QCOMPARE(factory.options.scale, scale);
+        QCOMPARE(factory.options.unit, unit);
+        QCOMPARE(meshTest::surfacesOf(*factory.model).first()->getBoundingBox().maxX, 2 * scale);
+        factory.deleteModel();
+    }
+
+    // Cancel while the reader runs: the reader stops, the user is told, the model goes and the
+    // dialog is rejected.
+    void cancelDuringTheImportAborts()
+    {
+        testSupport::TempFolder folder;
+        QByteArray text;
+        for (int i = 0; i < 3000; ++i)
+            text += "v " + QByteArray::number(i) + " 0 0\nv " + QByteArray::number(i) + " 1 0\n";
+        const QString path = folder.writeFile(QStringLiteral("big.obj"), text);
+        testSupport::ScopedPrompts prompts;
+        datamodelOBJ::Factory factory;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory, path);
+        auto* cancel = child<QPushButton>(&dialog, "pushButtonCancel");
+        // Clicked from the event processing of the reader's first progress call.
+        QTimer::singleShot(0, cancel, &QPushButton::click);
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        QCOMPARE(dialog.importStatus(), 0);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Import OBJ")});
+        QCOMPARE(prompts.askedTexts(), QStringList {QStringLiteral("Import aborted by user.")});
+        QVERIFY(!factory.model);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void cancelBeforeOpenRunsNothing()
+    {
+        DialogScript prompts;
+        prompts.onDialog
+            = [](QDialog* dialog) { child<QPushButton>(dialog, "pushButtonCancel")->click(); };
+        datamodel3DS::FactoryBase factory;
+        int status = -7;
+        QCOMPARE(
+            datamodel3DSGui::execImportDialog(&factory, QStringLiteral("/none/a.3ds"), status), 0);
+        QCOMPARE(status, 0);
+        QVERIFY(!factory.model);
+    }
+
+    // "Apply to all" chosen on the first FBX file of a batch: the following files start at
+    // once with the same options, the chosen axis swap among them.
+    void applyToAllBatchKeepsTheAxisSwap()
+    {
+        testSupport::TempFolder folder;
+        const QString first = folder.writeFile(QStringLiteral("a.dae"), colladaBox());
+        const QString second = folder.writeFile(QStringLiteral("b.dae"), colladaBox());
+        DialogScript prompts;
+        prompts.onDialog = [](QDialog* dialog) {
+            // Model x from file y, model y from file -x.
+            child<QComboBox>(dialog, "comboBoxSwapX")->setCurrentIndex(2);
+            child<QComboBox>(dialog, "comboBoxSwapY")->setCurrentIndex(1);
+            child<QCheckBox>(dialog, "checkBoxApplyToAll")->setChecked(true);
+            child<QPushButton>(dialog, "pushButtonOpen")->click();
+        };
+        datamodelFBX::Factory one;
+        int status = 0;
+        QCOMPARE(datamodelFBXGui::execImportDialog(&one, first, status), 1);
+        QCOMPARE(status, 1);
+        const geometry3D::BoundingBox swapped(0, 2, -1, 0, 0, 3);
+        QVERIFY(meshTest::sameBox(
+            meshTest::surfacesOf(*one.model).first()->getBoundingBox(), swapped, 1e-9));
+
+        datamodelFBX::Factory two;
+        two.options = one.options;
+        QCOMPARE(datamodelFBXGui::execImportDialog(&two, second, status), 1);
+        QCOMPARE(status, 1);
+        QCOMPARE(prompts.dialogs, 1);
+        QVERIFY2(meshTest::sameBox(
+                     meshTest::surfacesOf(*two.model).first()->getBoundingBox(), swapped, 1e-9),
+            qPrintable(
+                meshTest::boxText(meshTest::surfacesOf(*two.model).first()->getBoundingBox())));
+        one.deleteModel();
+        two.deleteModel();
+
+        // A file picked on its own opens at X, Y, Z: the reader turns the file's axes itself.
+        datamodelFBX::Factory alone;
+        alone.options.axisIndex[1] = -3;
+        datamodelFBXGui::ImportFBXDialog dialog(&alone, first);
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxSwapY")->currentText(), QStringLiteral("Y"));
+    }
+};
+
+VELMAR_TEST(TestMeshImportDialogs)
+#include "tst_meshimportdialogs.moc"

@@ -1,0 +1,346 @@
+#include "recordingprogress.h"
+
+#include <datamodelOBJ/dataobj.h>
+#include <datamodelOBJ/factory.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+using domainGeometry3D::Surface;
+
+namespace {
+
+// One OBJ import of a text written to a temporary folder (with optional MTL files beside it),
+// the factory's model kept until the fixture goes.
+struct ObjImport
+{
+    explicit ObjImport(const QByteArray& obj, const QString& nameSpace = QStringLiteral("ns"),
+        const QList<QPair<QString, QByteArray>>& extraFiles = {})
+    {
+        factory.options.nameSpace = nameSpace;
+        for (const auto& file : extraFiles)
+            folder.writeFile(file.first, file.second);
+        path = folder.writeFile(QStringLiteral("model.obj"), obj);
+    }
+    ~ObjImport() { factory.deleteModel(); }
+
+    int run()
+    {
+        datamodelOBJ::DataOBJ reader;
+        return reader.importFile(&factory, path, &progress);
+    }
+    template <typename T> T* object(const QString& id) const
+    {
+        return dynamic_cast<T*>(factory.model->getRepository()->getObject(id));
+    }
+    geometry3D::Point corner(const Surface* surface, int triangle, int corner) const
+    {
+        return *surface->getVertex(int(surface->getTriangles().at(triangle).corner(corner)));
+    }
+
+    testSupport::TempFolder folder;
+    QString path;
+    datamodelOBJ::Factory factory;
+    meshTest::RecordingProgress progress;
+};
+
+QByteArray grid(int triangles)
+{
+    // A strip of triangles in the plane z = 0, all facing up.
+    QByteArray text;
+    const int columns = triangles / 2 + 2;
+    for (int i = 0; i < columns; ++i)
+        text += "v " + QByteArray::number(i) + " 0 0\nv " + QByteArray::number(i) + " 1 0\n";
+    for (int t = 0; t < triangles; ++t) {
+        const int column = t / 2;
+        const int a = column * 2 + 1;
+        if (t % 2 == 0)
+            text += "f " + QByteArray::number(a) + ' ' + QByteArray::number(a + 2) + ' '
+                + QByteArray::number(a + 1) + '\n';
+        else
+            text += "f " + QByteArray::number(a + 1) + ' ' + QByteArray::number(a + 2) + ' '
+                + QByteArray::number(a + 3) + '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+class TestObjReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The model, its root with the file's name and property, and the identifiers of groups,
+    // surfaces, lines and fallback materials, made unique by numbers.
+    void modelAndIdentifiers()
+    {
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\ng roof\nf 1 2 3\ng roof\nf 1 2 3\ng roof\n"
+                      "f 1 2 3\nl 1 2\n");
+        QCOMPARE(run.run(), 1);
+        QCOMPARE(run.factory.model->getName(), QStringLiteral("OBJ Model [model.obj]"));
+        QCOMPARE(run.factory.model->getMetaData().getExportFormatName(), QStringLiteral("OBJ"));
+        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof")));
+        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-1")));
+        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-2")));
+        // A named group names the objects that follow it, made unique the same way.
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof-1")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof-2")));
+        // The lines keep the current (faces) material.
+        auto* lines = run.object<domainGeometry3D::ObjectLines>(QStringLiteral("ns::L-roof"));
+        QVERIFY(lines);
+        QCOMPARE(lines->getMaterial()->getID(), QStringLiteral("ns::obj-default-mat-faces"));
+        QCOMPARE(lines->getParent(),
+            run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-2")));
+        QCOMPARE(run.factory.importRoot()->getName(), QStringLiteral("model.obj"));
+
+        ObjImport bare(
+            "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no wall\nf 1 2 3\ng\nl 1 2\n", QString());
+        QCOMPARE(bare.run(), 1);
+        QVERIFY(bare.object<Surface>(QStringLiteral("::S-obj-default-mat-faces")));
+        QCOMPARE(bare.object<Surface>(QStringLiteral("::S-obj-default-mat-faces"))->getName(),
+            QStringLiteral("Object-1"));
+        QVERIFY(bare.object<Surface>(QStringLiteral("::S-wall")));
+        // "g" without a name keeps the object name for the following objects.
+        QVERIFY(bare.object<domainGeometry3D::ObjectLines>(QStringLiteral("::L-wall")));
+        QVERIFY(bare.object<domainGeometry3D::GeometricContainer>(QStringLiteral("::C-Group-1")));
+        QCOMPARE(bare.factory.findMaterial(QStringLiteral("obj-default-mat-faces"))->getID(),
+            QStringLiteral("obj-default-mat-faces"));
+    }
+
+    void facesAreFannedWithTheirTextureCoordinates()
+    {
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                      "o quad\nf 1/1 2/2 3/3 4/4\n");
+        QCOMPARE(run.run(), 1);
+        Surface* quad = run.object<Surface>(QStringLiteral("ns::S-quad"));
+        QCOMPARE(quad->getTriangleCount(), 2);
+        QCOMPARE(run.corner(quad, 1, 2), geometry3D::Point(0, 1, 0));
+        QCOMPARE(quad->triangleUVs().size(), 2);
+        QCOMPARE(quad->triangleUVs().at(1).corners[1].u, 1.0f);
+        QCOMPARE(quad->triangleUVs().at(1).corners[1].v, 1.0f);
+
+        // Negative references count back from the last vertex read.
+        QByteArray ten;
+        for (int i = 1; i <= 10; ++i)
+            ten += "v " + QByteArray::number(i) + " " + QByteArray::number(i * i) + " 0\n";
+        ObjImport back(ten + "o tail\nf -3 -2 -1\n");
+        QCOMPARE(back.run(), 1);
+        Surface* tail = back.object<Surface>(QStringLiteral("ns::S-tail"));
+        QCOMPARE(back.corner(tail, 0, 0), geometry3D::Point(8, 64, 0));
+        QCOMPARE(back.corner(tail, 0, 2), geometry3D::Point(10, 100, 0));
+    }
+
+    // Faulty face and line lines are reported with their code and line and skipped.
+    void faultyLinesAreReportedAndSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<int>("segments");
+        const QByteArray three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+        QTest::newRow("two references") << three + "f 1 2\n" << QString() << 0 << 0;
+        QTest::newRow("reference 0") << three + "f 0 1 2\nf 1 2 3\n"
+                                     << "WARNING: face with errorcode=[-4] in line 4" << 1 << 0;
+        QTest::newRow("beyond the vertices")
+            << three + "f 1 2 4\n"
+            << "WARNING: face with errorcode=[-4] in line 4" << 0 << 0;
+        QTest::newRow("texture reference no number")
+            << three + "vt 0 0\nf 1/x 2/1 3/1\n"
+            << "WARNING: face with errorcode=[-5] in line 5" << 0 << 0;
+        QTest::newRow("line of three") << three + "l 1 2 3\n" << QString() << 0 << 2;
+        QTest::newRow("negative line reference")
+            << three + "l -1 2\n"
+            << "WARNING: line with errorcode=[-4] in line 4" << 0 << 0;
+        QTest::newRow("normals and smoothing") << three + "vn 0 0 1\ns 1\nf 1//1 2//1 3//1\n"
+                                               << QString() << 1 << 0;
+    }
+    void faultyLinesAreReportedAndSkipped()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, warning);
+        QFETCH(int, triangles);
+        QFETCH(int, segments);
+        ObjImport run(text);
+        QCOMPARE(run.run(), 1);
+        if (!warning.isEmpty())
+            QVERIFY2(run.progress.messages.contains(warning),
+                qPrintable(run.progress.messages.join('\n')));
+        int foundTriangles = 0;
+        int foundSegments = 0;
+        for (model::Element* element : run.factory.model->getRepository()->getObjects()) {
+            if (auto* surface = dynamic_cast<Surface*>(element))
+                foundTriangles += surface->getTriangleCount();
+            if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(element))
+                foundSegments += lines->getLines().size();
+        }
+        QCOMPARE(foundTriangles, triangles);
+        QCOMPARE(foundSegments, segments);
+    }
+
+    // Vertex and texture lines that cannot be read stop the whole import with their code.
+    void unreadableVerticesStopTheImport_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("status");
+        QTest::newRow("two coordinates") << QByteArray("v 0 0 0\nv 1 2\nf 1 1 1\n") << -2;
+        QTest::newRow("no number") << QByteArray("v 1 x 3\n") << -3;
+        QTest::newRow("not finite") << QByteArray("v 1 nan 3\n") << -3;
+        QTest::newRow("texture without values") << QByteArray("vt\n") << -13;
+        QTest::newRow("texture no number") << QByteArray("vt 0.5 y\n") << -3;
+    }
+    void unreadableVerticesStopTheImport()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, status);
+        ObjImport run(text);
+        QCOMPARE(run.run(), status);
+        QCOMPARE(run.progress.errors.size(), 1);
+    }
+
+    void missingFileAndCancel()
+    {
+        datamodelOBJ::Factory factory;
+        QCOMPARE(datamodelOBJ::DataOBJ().importFile(
+                     &factory, QStringLiteral("/nonexistent/a.obj"), nullptr),
+            -1);
+        QVERIFY(!factory.model);
+
+        ObjImport run(grid(10));
+        run.progress.cancelAfter = 5;
+        QCOMPARE(run.run(), 0);
+    }
+
+    void unknownMaterialFallsBack()
+    {
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl brick\nf 1 2 3\n");
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.progress.messages.contains(
+            QStringLiteral("Material [brick] not found, using default material.")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-obj-default-mat-faces")));
+    }
+
+    // Axes, scale, offset, then the turn about Z around the rotation point.
+    void pointsArePlacedByTheOptions()
+    {
+        ObjImport run("v 1 2 3\nv 2 2 3\nv 1 3 3\no p\nf 1 2 3\n");
+        run.factory.options.axisIndex[0] = 0;
+        run.factory.options.axisIndex[1] = -3;
+        run.factory.options.axisIndex[2] = 1;
+        run.factory.options.scale = 2.0;
+        run.factory.options.offset = geometry3D::Point(1.0, 0.0, 0.0);
+        run.factory.options.rotationPoint = geometry3D::Point(1.0, 0.0, 0.0);
+        run.factory.options.setRotationAngle(90.0);
+        QCOMPARE(run.run(), 1);
+        // (1, 2, 3) -> (1, -3, 2) -> (2, -6, 4) -> (1, -6, 4) -> turned about (1, 0): (7, 0, 4).
+        const geometry3D::Point first
+            = run.corner(run.object<Surface>(QStringLiteral("ns::S-p")), 0, 0);
+        QVERIFY(std::fabs(first.x - 7.0) < 1e-9 && std::fabs(first.y) < 1e-9 && first.z == 4.0);
+    }
+
+    void facesAndEdgesBelowTheTriangleLimit()
+    {
+        ObjImport large(grid(5000));
+        QCOMPARE(large.run(), 1);
+        Surface* many = large.object<Surface>(QStringLiteral("ns::S-obj-default-mat-faces"));
+        QCOMPARE(many->getTriangleCount(), 5000);
+        QVERIFY(!many->edgesEnabled());
+        QCOMPARE(many->getFaceCount(), 0);
+
+        ObjImport below(grid(4999));
+        QCOMPARE(below.run(), 1);
+        Surface* fewer = below.object<Surface>(QStringLiteral("ns::S-obj-default-mat-faces"));
+        QVERIFY(fewer->edgesEnabled());
+        QCOMPARE(fewer->getFaceCount(), 1);
+        QVERIFY(fewer->getEdgeCount() > 0);
+    }
+
+    // The MTL libraries the OBJ file names: names with blanks, several files read last first,
+    // colours and transparency, and the texture map after its options.
+    void materialLibraries()
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        testSupport::TempFolder images;
+        const QByteArray obj = "mtllib my materials.mtl b.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                               "usemtl stone\nf 1 2 3\n";
+        ObjImport run(obj, QStringLiteral("ns"),
+            {{QStringLiteral("my materials.mtl"),
+                 "newmtl stone\nKd 0.2 0.4\nTr 0.25\nnewmtl glass\nTr 0.25\nnewmtl wood\n"
+                 "Ka 2 -1 0.5\nmap_Kd -s 1 1 1 -o 0 0 tex.png\n"},
+                {QStringLiteral("b.mtl"), "newmtl stone\nKd 1 1 1\nnewmtl late\nKa 0.1 x 0.1\n"}});
+        QVERIFY(image.save(run.folder.filePath(QStringLiteral("tex.png"))));
+        QCOMPARE(run.run(), 1);
+        domainGeometry3D::Material* stone = run.factory.findMaterial(QStringLiteral("stone"));
+        QVERIFY(stone);
+        QCOMPARE(stone->getID(), QStringLiteral("ns::stone"));
+        // b.mtl is read first; "my materials.mtl" then sets the values.
+        QCOMPARE(stone->getDiffuse().r, 0.2f);
+        QCOMPARE(stone->getDiffuse().g, 0.4f);
+        QCOMPARE(stone->getDiffuse().b, 0.2f);
+        QCOMPARE(stone->getTransparency(), 0.75f);
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("glass"))->getTransparency(), 0.75f);
+        domainGeometry3D::Material* wood = run.factory.findMaterial(QStringLiteral("wood"));
+        QCOMPARE(wood->getAmbient().r, 1.0f);
+        QCOMPARE(wood->getAmbient().g, 0.0f);
+        QCOMPARE(wood->getAmbient().b, 0.5f);
+        QCOMPARE(wood->getTransparency(), 0.0f);
+        QCOMPARE(wood->getTextureFile(), QStringLiteral("tex.png"));
+        QVERIFY(wood->hasTexture());
+        // A bad number ends b.mtl: "late" keeps its defaults.
+        QVERIFY(run.factory.findMaterial(QStringLiteral("late")));
+        QCOMPARE(run.object<Surface>(QStringLiteral("ns::S-stone"))->getMaterial(), stone);
+        QVERIFY(run.progress.messages.contains(QStringLiteral("4 material(s) read.")));
+    }
+
+    // Names in UTF-8, and names that Windows tools wrote in their 8-bit code page, read as
+    // the same text in the OBJ file and its library.
+    void namesInEitherEncoding()
+    {
+        const QByteArray cp1252 = "Terraind\xe6k";
+        const QByteArray utf8 = "Dachfl\xc3\xa4"
+                                "che";
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl " + cp1252
+                + "\nf 1 2 3\n"
+                  "usemtl "
+                + utf8 + "\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl " + cp1252 + "\nnewmtl " + utf8 + "\n"}});
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Terraind\u00e6k")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Dachfl\u00e4che")));
+    }
+
+    void materialLibraryFaults()
+    {
+        ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\n", QStringLiteral("ns"),
+            {{QStringLiteral("a.mtl"), "Ka 1 1 1\nnewmtl never\n"}});
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.progress.messages.contains(
+            QStringLiteral("WARNING: Material file [%1] not found")
+                .arg(run.folder.filePath(QStringLiteral("missing.mtl")))));
+        QVERIFY(run.progress.messages.contains(
+            QStringLiteral("WARNING: Missing material filename(s) in line 2")));
+        // A colour before any material ends that file.
+        QVERIFY(!run.factory.findMaterial(QStringLiteral("never")));
+    }
+};
+
+VELMAR_TEST(TestObjReader)
+#include "tst_objreader.moc"
