@@ -16,10 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 QCoreApplication& application()
 {
+    // The reader's traces of the lags without a fixed length would fill the output.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
     static int argc = 1;
     static char name[] = "msprojectImportBench";
     static char* argv[] = {name, nullptr};
@@ -74,8 +78,8 @@ QByteArray generatedPlan(int tasks)
             + number(uid) + "</Name><OutlineNumber>" + outline + "</OutlineNumber><Start>"
             + taskStart.toString(Qt::ISODate).toLatin1() + "</Start><Finish>"
             + taskStart.addSecs(7200).toString(Qt::ISODate).toLatin1()
-            + "</Finish><Duration>PT2H0M0S</Duration><Work>PT4H0M0S</Work><Cost>"
-            + number(uid % 97) + "</Cost><PercentComplete>" + number(uid % 100)
+            + "</Finish><Duration>PT2H0M0S</Duration><Work>PT4H0M0S</Work><Cost>" + number(uid % 97)
+            + "</Cost><PercentComplete>" + number(uid % 100)
             + "</PercentComplete><Milestone>0</Milestone><Notes>n</Notes>";
         static const int formats[] = {3, 5, 7, 9, 11, 19, 8};
         for (int back : {1, 7}) {
@@ -108,14 +112,19 @@ void BM_MsProjectXmlImport(benchmark::State& state)
     }
     int links = 0;
     for (auto _ : state) {
-        domainActivities::ActivityProject activities(nullptr);
-        datamodelMpx::DataMpx reader(&activities);
-        const int result = reader.importFile(path, nullptr);
-        links = activities.getTaskRelation().linkCount();
         state.PauseTiming();
+        auto activities = std::make_unique<domainActivities::ActivityProject>(nullptr);
+        auto reader = std::make_unique<datamodelMpx::DataMpx>(activities.get());
+        state.ResumeTiming();
+        const int result = reader->importFile(path, nullptr);
+        // Taking the project down again is not part of the import.
+        state.PauseTiming();
+        links = activities->getTaskRelation().linkCount();
         if (result != 1)
             state.SkipWithError("import failed");
-        delete reader.model;
+        delete reader->model;
+        reader.reset();
+        activities.reset();
         state.ResumeTiming();
     }
     state.counters["tasks"] = double(state.range(0));

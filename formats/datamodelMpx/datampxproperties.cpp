@@ -20,19 +20,49 @@ bool isEnd(const QXmlStreamReader& reader, const QString& name)
     return reader.isEndElement() && reader.qualifiedName() == name;
 }
 
-bool matchesWhole(const QRegularExpression& pattern, const QString& text)
+// The patterns are tried only on texts of a form that can match, so that the many plain
+// values of a large file cost no expression match.
+const QRegularExpression& dateTimeForm()
 {
-    return pattern.match(text).hasMatch();
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\d{4,4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d")));
+    return form;
 }
 
-const QRegularExpression& pattern(const char* text)
+bool isDateTimeForm(const QString& text)
 {
-    static QHash<QString, QRegularExpression> cache;
-    const QString key = QLatin1String(text);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QRegularExpression(QRegularExpression::anchoredPattern(key)));
-    return it.value();
+    return text.size() == 19 && text.at(10) == QLatin1Char('T')
+        && dateTimeForm().match(text).hasMatch();
+}
+
+bool isDurationForm(const QString& text)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("PT\\d*H\\d*M\\d*S")));
+    return text.startsWith(QLatin1String("PT")) && form.match(text).hasMatch();
+}
+
+bool isDateForm(const QString& text)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d{4,4}-\\d\\d-\\d\\d")));
+    return text.size() == 10 && form.match(text).hasMatch();
+}
+
+// The name is the word followed by one or two digits.
+bool isNumbered(const QString& name, const char* word)
+{
+    const QLatin1String prefix(word);
+    if (!name.startsWith(prefix))
+        return false;
+    const int digits = name.size() - prefix.size();
+    if (digits < 1 || digits > 2)
+        return false;
+    for (int i = prefix.size(); i < name.size(); ++i) {
+        if (!name.at(i).isDigit() || name.at(i).unicode() > '9')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -149,24 +179,24 @@ void DataMpx::addTypedProperty(
     if (fieldName.isEmpty() || value.isNull() || skippedFields.contains(fieldName))
         return;
     QString name = fieldName;
-    if (matchesWhole(pattern("Zahl\\d\\d?"), name))
+    if (isNumbered(name, "Zahl"))
         name.replace(QLatin1String("Zahl"), QLatin1String("Number"));
-    else if (matchesWhole(pattern("Attribut\\d\\d?"), name))
+    else if (isNumbered(name, "Attribut"))
         name.replace(QLatin1String("Attribut"), QLatin1String("Flag"));
-    else if (matchesWhole(pattern("Kosten\\d\\d?"), name))
+    else if (isNumbered(name, "Kosten"))
         name.replace(QLatin1String("Kosten"), QLatin1String("Cost"));
 
     int dataType = model::DataTypeUnknown;
     QVariant typed;
-    if (matchesWhole(pattern("\\d{4,4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"), value)) {
+    if (isDateTimeForm(value)) {
         typed = QDateTime::fromString(value, Qt::ISODate);
         if (!typed.toDateTime().isValid())
             return;
         dataType = model::DataTypeDateTime;
-    } else if (matchesWhole(pattern("PT\\d*H\\d*M\\d*S"), value)) {
+    } else if (isDurationForm(value)) {
         typed = double(durationToMinutes(value)) / minutesPerDay;
         dataType = model::DataTypeDouble;
-    } else if (matchesWhole(pattern("\\d{4,4}-\\d\\d-\\d\\d"), value)) {
+    } else if (isDateForm(value)) {
         typed = QDate::fromString(value, Qt::ISODate);
         if (!typed.toDate().isValid())
             return;
@@ -174,15 +204,14 @@ void DataMpx::addTypedProperty(
     } else {
         const int given = fieldDatatypes.value(name, model::DataTypeUnknown);
         if (given == model::DataTypeDouble || given == model::DataTypeFloat
-            || matchesWhole(pattern("Number\\d\\d?"), name)
-            || matchesWhole(pattern("Cost\\d\\d?"), name)) {
+            || isNumbered(name, "Number") || isNumbered(name, "Cost")) {
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (!ok || basic::isEqual(number, 0.0, 1e-5))
                 return;
             typed = number;
             dataType = model::DataTypeDouble;
-        } else if (given == model::DataTypeBoolean || matchesWhole(pattern("Flag\\d\\d?"), name)) {
+        } else if (given == model::DataTypeBoolean || isNumbered(name, "Flag")) {
             const QString lower = value.toLower();
             typed = !(
                 value.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));

@@ -25,9 +25,33 @@ bool isEnd(const QXmlStreamReader& reader, const QString& name)
     return reader.isEndElement() && reader.qualifiedName() == name;
 }
 
-QDateTime isoDateTime(const QString& text)
+// The digits of text[from, from + count) as a number; -1 when one is no digit.
+int digitsAt(const QString& text, int from, int count)
 {
-    return QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The exchange format writes every date-time as "yyyy-MM-ddTHH:mm:ss"; that form is read
+// directly, any other through the general ISO 8601 reader.
+QDateTime isoDateTime(const QString& given)
+{
+    const QString text = given.trimmed();
+    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char('T') && text.at(13) == QLatin1Char(':')
+        && text.at(16) == QLatin1Char(':')) {
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+        const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    return QDateTime::fromString(text, Qt::ISODate);
 }
 
 // The text of the element and of its children, the reader left on its end element.
@@ -108,7 +132,8 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             break;
         if (!reader.isStartElement())
             continue;
-        const QString element = reader.qualifiedName().toString();
+        // A view of the reader's buffer: valid until the reader moves on.
+        const QStringRef element = reader.qualifiedName();
         if (element == QLatin1String("UID")) {
             uid = reader.readElementText().trimmed();
         } else if (element == QLatin1String("GUID")) {
@@ -144,11 +169,12 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         } else if (element == QLatin1String("TimephasedData")) {
             reader.skipCurrentElement();
         } else if (element == QLatin1String("PredecessorLink")) {
+            const QString linkName = QStringLiteral("PredecessorLink");
             QString predecessor;
             model::LagInfo lag(model::LagInfo::LinkNotSet, 0.0, model::LagInfo::UnitMinutes);
             while (!reader.atEnd()) {
                 reader.readNext();
-                if (isEnd(reader, element))
+                if (isEnd(reader, linkName))
                     break;
                 if (!reader.isStartElement())
                     continue;
@@ -193,9 +219,10 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             }
             links.insert(predecessor, lag);
         } else if (element == QLatin1String("Baseline")) {
+            const QString baselineName = QStringLiteral("Baseline");
             while (!reader.atEnd()) {
                 reader.readNext();
-                if (isEnd(reader, element))
+                if (isEnd(reader, baselineName))
                     break;
                 if (!reader.isStartElement())
                     continue;
@@ -211,13 +238,14 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             }
         } else if (element == QLatin1String("ExtendedAttribute")
             || element == QLatin1String("EnterpriseExtendedAttribute")) {
-            readExtendedAttributeValue(reader, guid, uid, element);
+            readExtendedAttributeValue(reader, guid, uid, element.toString());
         } else if (element.startsWith(QLatin1Char('b'))) {
             reader.skipCurrentElement();
         } else {
+            const QString name = element.toString();
             const QString text = deepText(reader).trimmed();
-            if (!element.isEmpty() && !text.isEmpty())
-                fields.insert(element, text);
+            if (!name.isEmpty() && !text.isEmpty())
+                fields.insert(name, text);
         }
     }
 
