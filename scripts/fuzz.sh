@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml)
+[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml mpx tilos ppl)
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -35,6 +35,7 @@ seeds() {
         pfs) echo "$data/persistence" ;;
         zra) echo "$data/fuzz/zra-seeds" ;;
         bcf | vpxml | clash | qa | qaattr | tsxml) echo "$data/fuzz/xml-seeds/$1" ;;
+        mpx | tilos | ppl) echo "$data/formats/schedule" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <climits>
+
 namespace datamodelMpx {
 
 int durationToMinutes(const QString& text)
@@ -32,9 +34,9 @@ int durationToMinutes(const QString& text)
     }
     rest.remove(QLatin1Char('S'));
     const QStringList pieces = rest.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const int hours = pieces.value(0).toInt();
-    const int minutes = pieces.value(1).toInt();
-    return hours * 60 + minutes;
+    const qint64 minutes = qint64(pieces.value(0).toInt()) * 60 + pieces.value(1).toInt();
+    // Beyond the range of a duration the minutes stay at its limits.
+    return int(qBound(qint64(INT_MIN), minutes, qint64(INT_MAX)));
 }
 
 DataMpx::DataMpx(domainActivities::ActivityProject* project)

@@ -20,7 +20,8 @@ class Task;
 namespace datamodelMpx {
 
 // The exchange format's duration "PT<hours>H<minutes>M<seconds>S" in minutes: hours x 60 +
-// minutes, seconds ignored, a missing piece 0 (PT8H30M0S gives 510).
+// minutes, seconds ignored, a missing piece 0 (PT8H30M0S gives 510); a number of minutes
+// beyond the int range gives the nearest limit.
 int durationToMinutes(const QString& text);
 
 // One resource of the file; resources make no objects of the schedule.

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <climits>
 #include <cmath>
 
 namespace datamodelTilos {
@@ -123,13 +124,14 @@ domainActivities::Task* DataTilos::readTask(
     task->setStart(QDateTime::fromString(dateStart.trimmed(), Qt::ISODate));
     task->setFinish(QDateTime::fromString(dateEnd.trimmed(), Qt::ISODate));
     task->setNumber(values.value(QStringLiteral("Order")).trimmed().toInt());
-    double days = 0.0;
-    if (!toNumber(duration, days)) {
+    double minutes = 0.0;
+    if (!toNumber(duration, minutes) || !std::isfinite(minutes)) {
         progressMessage(tr("Error, failed to get duration from [%1].").arg(duration));
         QCoreApplication::processEvents();
-        days = 0.0;
+        minutes = 0.0;
     }
-    task->setDuration(int(days));
+    // Truncated toward zero; beyond the range of a duration it stays at the limits.
+    task->setDuration(int(qBound(double(INT_MIN), std::trunc(minutes), double(INT_MAX))));
 
     const QString calendarUid = values.value(QStringLiteral("CalendarUID"));
     if (!calendarUid.isEmpty()) {

@@ -212,6 +212,19 @@ int runSchedule(const QString& path)
     return status;
 }
 
+// A schedule file of a scheduling program through the reader the navigator registers under the
+// key ("mpx", "tilos", "ppl"); what a failed import leaves is taken back by the importer.
+int runScheduleFile(const QString& target, const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    velmarCore::ModelImport result = navigator.getImporters().find(target)(
+        navigator, path, domainBim::ImportOptions(), false, nullptr);
+    const int status = result.status;
+    result.model.reset();
+    navigator.closeProject(false);
+    return status;
+}
+
 } // namespace
 
 QStringList names()
@@ -219,7 +232,8 @@ QStringList names()
     return {QStringLiteral("ifc"), QStringLiteral("zrixml"), QStringLiteral("zrb"),
         QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra"), QStringLiteral("bcf"),
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
-        QStringLiteral("qaattr"), QStringLiteral("tsxml")};
+        QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("mpx"),
+        QStringLiteral("tilos"), QStringLiteral("ppl")};
 }
 
 QString suffix(const QString& target)
@@ -230,6 +244,8 @@ QString suffix(const QString& target)
         return QStringLiteral("modQA.xml");
     if (target == QLatin1String("qaattr"))
         return QStringLiteral("qa.xml");
+    if (target == QLatin1String("mpx") || target == QLatin1String("tilos"))
+        return QStringLiteral("xml");
     return target;
 }
 
@@ -256,6 +272,9 @@ int run(const QString& target, const QByteArray& data)
         return runAttributeChecks(path);
     if (target == QLatin1String("tsxml"))
         return runSchedule(path);
+    if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
+        || target == QLatin1String("ppl"))
+        return runScheduleFile(target, path);
     return runModel(target, path);
 }
 

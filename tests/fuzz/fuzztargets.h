@@ -15,7 +15,9 @@ namespace fuzzTargets {
 // (the packed archive: read, project data file taken out, unpacked), "bcf" (the input as the
 // markup and viewpoint file of a BCF topic, imported), "vpxml" (a viewpoint file imported),
 // "clash" and "qa" (a clash-detection and a quality-check model file), "qaattr" (the
-// attribute-check file) and "tsxml" (a schedule file with its property sections).
+// attribute-check file), "tsxml" (a schedule file with its property sections) and "mpx",
+// "tilos" and "ppl" (MS Project XML, Tilos and pro-Plan schedule files through the readers of
+// the add-file route).
 QStringList names();
 
 // The file suffix a target's inputs carry.

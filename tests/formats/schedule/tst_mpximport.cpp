@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <climits>
+
 using datamodelMpx::DataMpx;
 using domainActivities::ActivityProject;
 using domainActivities::Task;
@@ -82,6 +84,7 @@ private slots:
         QTest::newRow("zero") << "PT0H0M0S" << 0;
         QTest::newRow("week") << "PT40H0M0S" << 2400;
         QTest::newRow("seconds ignored") << "PT1H2M59S" << 62;
+        QTest::newRow("beyond the range") << "PT147483648H0M0S" << INT_MAX;
     }
     void durationToMinutes()
     {
