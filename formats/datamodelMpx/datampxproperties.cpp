@@ -3,6 +3,8 @@
 
 #include "datampx.h"
 
+#include <domainActivities/task.h>
+
 #include <basic/mathutils.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -170,7 +172,9 @@ void DataMpx::readExtendedAttributeValue(
             value = reader.readElementText().trimmed();
         }
     }
-    addTypedProperty(objectIdentifier(guid, uid), fieldName, alias, value);
+    // The project's summary task (UID 0) is the root task of the schedule: its values go there.
+    domainActivities::Task* root = uid == QLatin1String("0") ? tasksByUid.value(uid) : nullptr;
+    addTypedProperty(root ? root->getID() : objectIdentifier(guid, uid), fieldName, alias, value);
 }
 
 void DataMpx::addTypedProperty(

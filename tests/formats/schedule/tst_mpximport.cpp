@@ -497,12 +497,16 @@ private slots:
                 + "</Value></ExtendedAttribute>";
         };
         Import import(project(definitions + "<Tasks>"
+            + task("0", "0", "<GUID>G0</GUID>" + value("1234", "Projekt"))
             + task("1", "1",
                 value("1234", "Rohbau") + value("2", "12.5") + value("3", "1") + value("4", "250")
                     + value("99", "lost"))
             + "</Tasks>"));
         domainActivities::TaskModel* model = import.reader.model;
         QCOMPARE(valueOf(model, "plan::1", "Text1", model::DataTypeString), QString("Rohbau"));
+        // The project's summary task is the root task.
+        QCOMPARE(valueOf(model, model->getRootTask()->getID(), "Text1", model::DataTypeString),
+            QString("Projekt"));
         QCOMPARE(valueOf(model, "plan::1", "Number3", model::DataTypeDouble), QString("12.5"));
         QCOMPARE(valueOf(model, "plan::1", "Flag2", model::DataTypeBoolean), QString("true"));
         QCOMPARE(valueOf(model, "plan::1", "Cost1", model::DataTypeDouble), QString("250"));
