@@ -69,7 +69,7 @@ def declared_operations(header):
 def main():
     folders = sys.argv[1:] or LIBRARIES
     words = {}
-    definition = re.compile(r'^[\w:<>,*&\s]*?(\w+)::(\w+)\s*\(')
+    definition = re.compile(r'^(?!\s)[\w:<>,*&\s]*?(\w+)::(\w+)\s*\(')
     for path in sources(CALLERS, SOURCE_SUFFIXES):
         with open(path, errors='ignore') as stream:
             for line in stream:

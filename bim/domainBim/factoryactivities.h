@@ -2,8 +2,12 @@
 
 #include <domainBim/importoptions.h>
 
+#include <QList>
+#include <QString>
+
 namespace domainActivities {
 class ActivityProject;
+class Calendar;
 class TaskModel;
 } // namespace domainActivities
 
@@ -32,11 +36,28 @@ public:
     // the same type; null, creating nothing, while there is no model.
     virtual ::model::IProperty* createProperty(const ::model::zriPropertyData& record);
 
+    // Adds the calendar to the activity project's calendar model, which owns it from then on,
+    // and remembers it as one of this import's, so that discardImport can take it out again.
+    // Nothing happens without a calendar or without a project.
+    void addImportedCalendar(domainActivities::Calendar* calendar);
+    // The identifier itself when no calendar of the project bears it, else the identifier
+    // followed by "-2", "-3" ... up to the first that no calendar bears: a second import of
+    // the same file gets calendars of its own.
+    QString unusedCalendarId(const QString& id) const;
+    // Takes back what a failed import has put into the activity project: the links and the
+    // calendar assignments of the model's tasks and the calendars added through
+    // addImportedCalendar (with their assignments); then deletes the model. Afterwards the
+    // factory has no model, and the project is as it was before the import.
+    void discardImport();
+
     // The schedule being built; not owned. Inside the class the namespace is written
     // "::model", as this field bears its name.
     domainActivities::TaskModel* model = nullptr;
     domainActivities::ActivityProject* project;
     ImportOptions options;
+
+private:
+    QList<domainActivities::Calendar*> m_addedCalendars;
 };
 
 } // namespace domainBim

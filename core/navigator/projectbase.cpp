@@ -19,6 +19,7 @@ ProjectBase::ProjectBase(QObject* parent)
     , m_appConfig(QString(), QStringLiteral("VELMAR"))
 {
     registerProjectCommands();
+    registerScheduleImporters();
     domainBim::BimProject::setApplicationConfig(&m_appConfig);
     connect(getDomainGeometry()->getProject()->getProjectStructureModel(),
         &QAbstractItemModel::dataChanged, this, &ProjectBase::onProjectStructureDataChanged);
@@ -27,8 +28,8 @@ ProjectBase::ProjectBase(QObject* parent)
 ProjectBase::~ProjectBase()
 {
     // The BIM project's destructor clears the structure tree after this part is gone.
-    disconnect(getDomainGeometry()->getProject()->getProjectStructureModel(), nullptr, this,
-        nullptr);
+    disconnect(
+        getDomainGeometry()->getProject()->getProjectStructureModel(), nullptr, this, nullptr);
 }
 
 void ProjectBase::setApplicationConfig(domainBim::ApplicationConfig* config)

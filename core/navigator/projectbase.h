@@ -120,6 +120,8 @@ public:
     // element leave both texts as the caller passed them. Reads no further than it needs.
     static void detectXmlFileType(const QString& path, QString& type, QString& version);
     // The importers and exporters of the formats whose libraries the program connects.
+    // The importers of the formats outside the navigator; the schedule readers ("mpx",
+    // "tilos", "ppl") are registered from the start.
     ImporterRegistry& getImporters() { return m_importers; }
     ExporterRegistry& getExporters() { return m_exporters; }
     // The native model imports: the file ("zrixml" or "csv" for importZri, "zr2" for
@@ -164,21 +166,21 @@ public:
     domainBim::ImportOptions importFbx(const QString& file, const domainBim::ImportOptions& options,
         domainGeometry3D::Model*& model, bool interactive, int& status);
     domainBim::ImportOptions importVrml(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, int& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        int& status);
     domainBim::ImportOptions importSkp(const QString& file, const domainBim::ImportOptions& options,
         domainGeometry3D::Model*& model, bool interactive, int& status);
     domainBim::ImportOptions importLandXml(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, int& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        int& status);
     domainBim::ImportOptions importShapeXml(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, int& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        int& status);
     domainBim::ImportOptions importReb(const QString& file, const domainBim::ImportOptions& options,
         domainGeometry3D::Model*& model, bool interactive, int& status);
     domainBim::ImportOptions importCityGml(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, int& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        int& status);
     // A document for the new model, which joins its domain project: geometry (kind 1, with its
     // element boxes updated), schedule (kind 5) or bill of quantities (kind 6); any other model
     // keeps kind 0. The model counts as changed. The caller adds the document to the list.
@@ -193,8 +195,8 @@ protected:
     // Runs the registered importer of the format with the options as they are (the caller
     // sets the user name where its format asks for it). Without an importer: the box "Import
     // Error" naming the format and status -1. What the importer throws becomes a failure.
-    ModelImport runImporter(const QString& format, const QString& formatName,
-        const QString& file, const domainBim::ImportOptions& options, bool interactive);
+    ModelImport runImporter(const QString& format, const QString& formatName, const QString& file,
+        const domainBim::ImportOptions& options, bool interactive);
     // The model of a run that succeeded joins the project in a new document, reported with the
     // line. A run that succeeded without a model shows "No Model!" and its status becomes -1.
     // The answer is the model added, null when none was.
@@ -210,6 +212,8 @@ private:
     // --- links ---
     // Fills the list of project command names; called once by the constructor.
     void registerProjectCommands();
+    // Adds the schedule file readers to the importers; called once by the constructor.
+    void registerScheduleImporters();
     bool openLinkedDocument(const QString& link);
     // 1 followed, 0 refused, -1 go on to the desktop.
     int openLinkedProject(const QUrl& url);
@@ -219,8 +223,8 @@ private:
     // --- end of links ---
     // --- model import ---
     // Hands the new model of a successful import to a document of the list and reports it.
-    void addImportedModel(model::IModel* model, const domainBim::ImportOptions& options,
-        const QString& successLine);
+    void addImportedModel(
+        model::IModel* model, const domainBim::ImportOptions& options, const QString& successLine);
     // importRegistered, with the user name of the configuration set and the model reported
     // with the line.
     domainBim::ImportOptions importThrough(const QString& format, const QString& formatName,
@@ -229,8 +233,7 @@ private:
     // The same for a geometry format: the model is the geometry model added.
     domainBim::ImportOptions importGeometry(const QString& format, const QString& formatName,
         const QString& file, const domainBim::ImportOptions& options,
-        domainGeometry3D::Model*& model, bool interactive, int& status,
-        const QString& successLine);
+        domainGeometry3D::Model*& model, bool interactive, int& status, const QString& successLine);
     // The end of a native import: with a status above 0 the imported model joins the project
     // as a document (true); without a model the "No Model!" warning and status -1.
     bool adoptImportedModel(std::unique_ptr<domainGeometry3D::Model> imported,

@@ -82,6 +82,8 @@ public:
     QTime getEndTime() const;
     // Adds working time, merging it with the spans it overlaps or touches.
     void addTimeSpan(const TimeSpan& span);
+    // Leaves the day without working time.
+    void clearTimeSpans() { m_timeSpans.clear(); }
     // Takes the range out of the working time, cutting the spans it overlaps.
     void removeTimeSpan(const TimeSpan& span);
     void replaceTimeSpan(int index, const TimeSpan& span);
@@ -153,13 +155,12 @@ public:
         basic::ErrorCode& err, const QDateTime& time, int durationInMinutes) const;
     QDateTime applyStartTime(
         basic::ErrorCode& err, const QDateTime& time, const QTime& startTime) const;
-    QDateTime applyStartDay(basic::ErrorCode& err, const QDateTime& time, int weekDay,
-        const QTime& startTime) const;
+    QDateTime applyStartDay(
+        basic::ErrorCode& err, const QDateTime& time, int weekDay, const QTime& startTime) const;
     QDateTime addWorkingMinutes(basic::ErrorCode& err, const QDateTime& start, int minutes) const;
     // Adds working time in a duration unit (1 minutes, 2 hours, 3 days); answers the working
     // minutes added and sets the finish.
-    int addWorkingTime(
-        const QDateTime& start, QDateTime& finish, double amount, int unit) const;
+    int addWorkingTime(const QDateTime& start, QDateTime& finish, double amount, int unit) const;
     QDateTime subtractWorkingMinutes(
         basic::ErrorCode& err, const QDateTime& finish, int workInMinutes) const;
     double getWorkingTime(const QDateTime& from, const QDateTime& to, int unit) const;

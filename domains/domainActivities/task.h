@@ -39,6 +39,9 @@ public:
     // Reads "WBS", "Duration", "Start" and "Finish" where present; true when one was.
     bool fromVariantMap(const QVariantMap& map) override;
 
+    // The running number that the source schedule gives the task; 0 by default.
+    int getNumber() const { return m_number; }
+    void setNumber(int number) { m_number = number; }
     const QString& getWbs() const { return m_wbs; }
     void setWbs(const QString& wbs) { m_wbs = wbs; }
     int getDuration() const { return m_duration; }
@@ -104,6 +107,7 @@ private:
     static int Task::*durationField(int kind);
 
     QString m_wbs;
+    int m_number = 0;
     int m_duration = 0;
     int m_durationUnit = UnitDays;
     QDateTime m_start;

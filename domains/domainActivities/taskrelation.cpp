@@ -122,10 +122,13 @@ void TaskRelation::addLink(Task* predecessor, Task* successor, const model::LagI
         m_incoming[successor].insert(predecessor, link);
         m_allLinks.insert(link);
     }
-    const QString user = basic::currentUserName();
-    const QDateTime now = QDateTime::currentDateTime();
-    getLinks()->addLink(predecessor, link, user, now);
-    getLinks()->addLink(link, successor, user, now);
+    if (!m_stampClock.isValid() || m_stampClock.elapsed() >= 1000) {
+        m_stampUser = basic::currentUserName();
+        m_stampTime = QDateTime::currentDateTime();
+        m_stampClock.start();
+    }
+    getLinks()->addLink(predecessor, link, m_stampUser, m_stampTime);
+    getLinks()->addLink(link, successor, m_stampUser, m_stampTime);
 }
 
 void TaskRelation::addPredecessor(Task* task, Task* predecessor, const model::LagInfo& lag)
@@ -243,7 +246,8 @@ QString TaskRelation::linksText(Task* task, bool predecessors) const
     const QHash<Task*, TaskLink*> links
         = predecessors ? m_incoming.value(task) : m_outgoing.value(task);
     for (auto it = links.cbegin(); it != links.cend(); ++it)
-        pieces.append(qMakePair(it.key()->getOrdinalNumber(), it.value()->getData().lag().toString()));
+        pieces.append(
+            qMakePair(it.key()->getOrdinalNumber(), it.value()->getData().lag().toString()));
     std::sort(pieces.begin(), pieces.end());
     QString text;
     for (const auto& piece : qAsConst(pieces))
@@ -329,7 +333,8 @@ void TaskRelation::setFromText(
             continue;
         if (isParentOf(other, task)) {
             result = basic::ErrorCode(-1,
-                QCoreApplication::translate("TaskRelation", "Cannot link %1 and %2. %2 is parent of %1.")
+                QCoreApplication::translate(
+                    "TaskRelation", "Cannot link %1 and %2. %2 is parent of %1.")
                     .arg(task->getName(), other->getName()));
             return;
         }
@@ -393,7 +398,8 @@ QList<TaskRelation::LinkRecord> TaskRelation::getTaskLinks() const
     for (const PendingTaskLink& link : m_pending)
         records.append(LinkRecord {link.predecessorId, link.successorId, link.lag});
     std::stable_sort(records.begin(), records.end(), [](const LinkRecord& a, const LinkRecord& b) {
-        return qMakePair(a.predecessorId, a.successorId) < qMakePair(b.predecessorId, b.successorId);
+        return qMakePair(a.predecessorId, a.successorId)
+            < qMakePair(b.predecessorId, b.successorId);
     });
     return records;
 }

@@ -5,6 +5,8 @@
 #include <model/relationlag.h>
 #include <model/relations.h>
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -128,6 +130,11 @@ private:
     QHash<Task*, QHash<Task*, TaskLink*>> m_outgoing;
     QHash<Task*, QHash<Task*, TaskLink*>> m_incoming;
     QList<PendingTaskLink> m_pending;
+    // Who made the links and when, asked of the system at most once a second: an import adds
+    // tens of thousands of links, and every question reads the user and time-zone files.
+    QString m_stampUser;
+    QDateTime m_stampTime;
+    QElapsedTimer m_stampClock;
 };
 
 // "linkSection": one "link" per task link with the identifiers "pre" and "suc" as they are and

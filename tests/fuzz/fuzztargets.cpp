@@ -232,6 +232,19 @@ int runMesh(const QString& target, const QString& path)
     return status;
 }
 
+// A schedule file of a scheduling program through the reader the navigator registers under the
+// key ("mpx", "tilos", "ppl"); what a failed import leaves is taken back by the importer.
+int runScheduleFile(const QString& target, const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    velmarCore::ModelImport result = navigator.getImporters().find(target)(
+        navigator, path, domainBim::ImportOptions(), false, nullptr);
+    const int status = result.status;
+    result.model.reset();
+    navigator.closeProject(false);
+    return status;
+}
+
 } // namespace
 
 QStringList names()
@@ -240,7 +253,8 @@ QStringList names()
         QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra"), QStringLiteral("bcf"),
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
-        QStringLiteral("3ds")};
+        QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
+        QStringLiteral("ppl")};
 }
 
 QString suffix(const QString& target)
@@ -251,6 +265,8 @@ QString suffix(const QString& target)
         return QStringLiteral("modQA.xml");
     if (target == QLatin1String("qaattr"))
         return QStringLiteral("qa.xml");
+    if (target == QLatin1String("mpx") || target == QLatin1String("tilos"))
+        return QStringLiteral("xml");
     return target;
 }
 
@@ -279,6 +295,11 @@ int run(const QString& target, const QByteArray& data)
         return runSchedule(path);
     if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
         return runMesh(target, path);
+    if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
+        return runMesh(target, path);
+    if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
+        || target == QLatin1String("ppl"))
+        return runScheduleFile(target, path);
     return runModel(target, path);
 }
 

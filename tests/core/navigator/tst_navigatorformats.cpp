@@ -254,8 +254,10 @@ private slots:
     void fileWithoutImporterIsRefusedByName()
     {
         QFETCH(QString, name);
+        QFETCH(QString, format);
         QFETCH(QString, formatName);
         Fixture project;
+        project.navigator.getImporters().remove(format);
         const QString path = project.root.writeFile(name, fileContent(name));
         project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
 

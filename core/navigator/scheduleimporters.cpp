@@ -1,0 +1,53 @@
+// The schedule file readers on the add-file route: MS Project XML, Tilos exchange files and
+// pro-Plan archives.
+
+#include "projectbase.h"
+
+#include <datamodelMpx/datampx.h>
+#include <datamodelPPL/datappl.h>
+#include <datamodelTilos/datatilos.h>
+
+#include <domainBim/domains.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+
+namespace velmarCore {
+
+namespace {
+
+// Runs one reader: a result of 0 or more hands its model and options over; a negative one
+// takes back everything the reader put into the activity project, so that a failed import
+// adds nothing.
+template <typename Reader> ModelImporter scheduleImporter()
+{
+    return [](ProjectBase& project, const QString& path, const domainBim::ImportOptions& options,
+               bool, basic::IProgress* progress) {
+        Reader reader(project.getDomainActivities()->getProject());
+        reader.options = options;
+        ModelImport result;
+        const int status = reader.importFile(path, progress);
+        result.options = reader.options;
+        if (status < 0) {
+            reader.discardImport();
+            result.status = status;
+            return result;
+        }
+        result.model.reset(reader.model);
+        reader.model = nullptr;
+        // The caller counts a result above 0 as success.
+        result.status = status > 0 ? status : 1;
+        return result;
+    };
+}
+
+} // namespace
+
+void ProjectBase::registerScheduleImporters()
+{
+    m_importers.add(QStringLiteral("mpx"), scheduleImporter<datamodelMpx::DataMpx>());
+    m_importers.add(QStringLiteral("tilos"), scheduleImporter<datamodelTilos::DataTilos>());
+    m_importers.add(QStringLiteral("ppl"), scheduleImporter<datamodelPPL::DataPPL>());
+}
+
+} // namespace velmarCore

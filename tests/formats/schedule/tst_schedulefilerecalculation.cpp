@@ -1,0 +1,151 @@
+// The dates that schedule files store against the schedule calculation: every start and finish
+// of the fixture plans (tests/data/formats/schedule, made by the scripts there) is computed
+// again from the links, lags, durations and calendars that the readers took from the files.
+
+#include "scheduleimportfixture.h"
+
+#include <datamodelMpx/datampx.h>
+#include <datamodelPPL/datappl.h>
+#include <datamodelTilos/datatilos.h>
+
+#include <basic/errorcode.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using domainActivities::ActivityProject;
+using domainActivities::Task;
+
+namespace {
+
+struct StoredDates
+{
+    Task* task;
+    QDateTime start;
+    QDateTime finish;
+};
+
+void collect(Task* task, QList<StoredDates>& dates)
+{
+    dates.append({task, task->getStart(), task->getFinish()});
+    for (Task* child : task->getChildTasks())
+        collect(child, dates);
+}
+
+// Moves every date that the calculation has to find away (a linked task 40 days earlier, a
+// summary to no date), so that a link that does not bind shows; answers how many moved.
+int moveDates(const QList<StoredDates>& stored, const domainActivities::TaskRelation& relation)
+{
+    int moved = 0;
+    for (const StoredDates& entry : stored) {
+        QSet<domainActivities::TaskLink*> incoming;
+        relation.getPredecessorLinks(entry.task, incoming);
+        const bool summary = entry.task->isSummary();
+        if (entry.task->getMode() == Task::ModeManual || (!summary && incoming.isEmpty()))
+            continue;
+        entry.task->setStart(summary ? QDateTime() : entry.start.addDays(-40));
+        entry.task->setFinish(QDateTime());
+        ++moved;
+    }
+    return moved;
+}
+
+// The tasks whose recalculated dates differ from the stored ones, one line each. A task the
+// file gives no dates (the root task that stands for a Tilos or pro-Plan file) is left out.
+QStringList differences(const QList<StoredDates>& stored)
+{
+    QStringList lines;
+    for (const StoredDates& entry : stored) {
+        const Task* task = entry.task;
+        if (!entry.start.isValid() && !entry.finish.isValid())
+            continue;
+        if (task->getStart() != entry.start || task->getFinish() != entry.finish)
+            lines << QStringLiteral("%1 %2: %3 %4, stored %5 %6")
+                         .arg(task->getWbs(), task->getName(),
+                             task->getStart().toString(Qt::ISODate),
+                             task->getFinish().toString(Qt::ISODate),
+                             entry.start.toString(Qt::ISODate), entry.finish.toString(Qt::ISODate));
+    }
+    return lines;
+}
+
+// Recalculates the model's schedule from moved dates and compares every task with the file.
+void checkRecalculation(ActivityProject& activities, domainActivities::TaskModel* model, int tasks,
+    int links, bool scheduleAutomatically)
+{
+    Task* root = model->getRootTask();
+    QList<StoredDates> stored;
+    collect(root, stored);
+    QCOMPARE(stored.size(), tasks);
+    QCOMPARE(activities.getTaskRelation().linkCount(), links);
+    // These readers leave their tasks manually planned, as the files' programs planned them;
+    // planned automatically they have to come out at the same dates.
+    if (scheduleAutomatically) {
+        for (const StoredDates& entry : qAsConst(stored)) {
+            basic::ErrorCode ignored;
+            activities.setTaskMode(ignored, entry.task, Task::ModeAutomatic);
+        }
+    }
+    QVERIFY(moveDates(stored, activities.getTaskRelation()) > tasks * 3 / 4);
+    basic::ErrorCode result;
+    activities.calculateSchedule(result, root, false);
+    QCOMPARE(result.code, 1);
+    const QStringList lines = differences(stored);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+}
+
+QString fixture(const char* name)
+{
+    return testSupport::dataPath(QStringLiteral("formats/schedule/") + QLatin1String(name));
+}
+
+} // namespace
+
+class TestScheduleFileRecalculation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // 200 tasks, a base and a derived calendar, holidays, every link type and lag format,
+    // manual tasks and milestones.
+    void msProjectPlan()
+    {
+        ActivityProject activities(nullptr);
+        datamodelMpx::DataMpx reader(&activities);
+        QCOMPARE(reader.importFile(fixture("msproject-plan-200.xml"), nullptr), 1);
+        std::unique_ptr<domainActivities::TaskModel> model(reader.model);
+        checkRecalculation(activities, model.get(), 201, 235, false);
+    }
+
+    // Two calendars that the tasks name, holidays, every link type, lags in minutes.
+    void tilosPlan()
+    {
+        ActivityProject activities(nullptr);
+        datamodelTilos::DataTilos reader(&activities);
+        QCOMPARE(reader.importFile(fixture("tilos-plan.xml"), nullptr), 1);
+        std::unique_ptr<domainActivities::TaskModel> model(reader.model);
+        QCOMPARE(activities.getCalendarModel().getCalendars().size(), 3);
+        checkRecalculation(activities, model.get(), 41, 47, true);
+    }
+
+    // The embedded calendar with days off and a working Saturday, every link type, lags in
+    // weeks, days and hours.
+    void proPlanPlan()
+    {
+        ActivityProject activities(nullptr);
+        datamodelPPL::DataPPL reader(&activities);
+        QCOMPARE(reader.importFile(fixture("proplan-plan.ppl"), nullptr), 1);
+        std::unique_ptr<domainActivities::TaskModel> model(reader.model);
+        checkRecalculation(activities, model.get(), 41, 47, true);
+    }
+};
+
+VELMAR_TEST(TestScheduleFileRecalculation)
+#include "tst_schedulefilerecalculation.moc"
