@@ -79,11 +79,11 @@ IfcFileBuilder::Instance* IfcFileBuilder::getOwnerHistory()
     if (m_historyCount == 1)
         return m_history;
     return createOwnerHistory(basic::currentUserName(), QString::fromLatin1(defaultOrganisation),
-        QString::fromLatin1(defaultApplication), QString(),
-        QDateTime::currentSecsSinceEpoch());
+        QString::fromLatin1(defaultApplication), QString(), QDateTime::currentSecsSinceEpoch());
 }
 
-IfcFileBuilder::Instance* IfcFileBuilder::createProject(const std::string& globalId, const QString& name)
+IfcFileBuilder::Instance* IfcFileBuilder::createProject(
+    const std::string& globalId, const QString& name)
 {
     const auto siUnit = [this](const char* unitType, const char* unitName) {
         Instance* unit = add(Type::IfcSIUnit);
@@ -151,8 +151,8 @@ IfcFileBuilder::Relation& IfcFileBuilder::relation(
     if (!found.relationship) {
         found.relationship = add(type);
         setRoot(found.relationship);
-        set(found.relationship, type == Type::IfcRelAggregates ? "RelatingObject" : "RelatingStructure",
-            ref(relating));
+        set(found.relationship,
+            type == Type::IfcRelAggregates ? "RelatingObject" : "RelatingStructure", ref(relating));
     }
     return found;
 }

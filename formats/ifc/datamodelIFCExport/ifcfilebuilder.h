@@ -84,8 +84,10 @@ public:
     Instance* addRelativePlacement(Instance* parentPlacement, double x, double y, double z);
     void addStyledItem(Instance* item, Instance* styleAssignment);
     // A surface style of the colour; alpha below 1 gives the transparency 1 - alpha.
-    Instance* addSurfaceStyle(const QString& name, double red, double green, double blue, double alpha);
-    Instance* addCurveStyle(Instance* item, const QString& name, double red, double green, double blue);
+    Instance* addSurfaceStyle(
+        const QString& name, double red, double green, double blue, double alpha);
+    Instance* addCurveStyle(
+        Instance* item, const QString& name, double red, double green, double blue);
 
     // --- products
     // A product of the entity type (its IFC type's row of the type table), related to the
@@ -98,7 +100,8 @@ public:
     // uniqueGlobalId. Name always set, an empty one as an empty text.
     Instance* createProductByIfcType(Instance* parent, const QString& ifcType, const QString& id,
         const QString& name, bool convertId);
-    Instance* createAlignment(Instance* parent, const QString& id, const QString& name, bool convertId);
+    Instance* createAlignment(
+        Instance* parent, const QString& id, const QString& name, bool convertId);
     // An IfcOpeningElement voiding the host when one is given.
     Instance* createOpening(Instance* host);
     // False, with nothing written, when the host is a feature element.
@@ -108,7 +111,8 @@ public:
     // --- spatial structure
     Instance* createSite(const std::string& globalId, const QString& name);
     Instance* createBuilding(Instance* site, const std::string& globalId, const QString& name);
-    Instance* createBuildingStorey(Instance* parent, const std::string& globalId, const QString& name);
+    Instance* createBuildingStorey(
+        Instance* parent, const std::string& globalId, const QString& name);
     Instance* createSpace(Instance* parent, const std::string& globalId, const QString& name);
 
     // --- shapes
@@ -126,7 +130,8 @@ public:
     // "Pset_Velmar" for an empty set name; the set's own name is taken off property names that
     // carry it as prefix. Null, with nothing written, for an empty record list: a property set
     // holds one property at least.
-    Instance* createPropertySet(const QString& setName, const QList<model::zriPropertyData>& records);
+    Instance* createPropertySet(
+        const QString& setName, const QList<model::zriPropertyData>& records);
     Instance* createPropertyRelation(Instance* product, Instance* propertySet);
 
     // --- grids

@@ -19,8 +19,8 @@ const char* const productTypeNames[] = {"IfcElementAssembly", "IfcBeam", "IfcBea
     "IfcTendonAnchor", "IfcDiscreteAccessory", "IfcFastener", "IfcMechanicalFastener",
     "IfcVibrationIsolator", "IfcChimney", "IfcColumn", "IfcColumnStandardCase", "IfcCovering",
     "IfcCurtainWall", "IfcDoor", "IfcDoorStandardCase", "IfcFooting", "IfcMember",
-    "IfcMemberStandardCase", "IfcPile", "IfcPlate", "IfcPlateStandardCase", "IfcRailing",
-    "IfcRamp", "IfcRampFlight", "IfcRoof", "IfcShadingDevice", "IfcSlab", "IfcSlabStandardCase",
+    "IfcMemberStandardCase", "IfcPile", "IfcPlate", "IfcPlateStandardCase", "IfcRailing", "IfcRamp",
+    "IfcRampFlight", "IfcRoof", "IfcShadingDevice", "IfcSlab", "IfcSlabStandardCase",
     "IfcSlabElementedCase", "IfcStair", "IfcStairFlight", "IfcWall", "IfcWallStandardCase",
     "IfcWallElementedCase", "IfcWindow", "IfcWindowStandardCase", "IfcCivilElement",
     "IfcDistributionElement", "IfcDistributionControlElement", "IfcActuator", "IfcAlarm",
@@ -63,15 +63,16 @@ IfcFileBuilder::Instance* IfcFileBuilder::createProduct(int type, Instance* pare
     return product;
 }
 
-void IfcFileBuilder::setIdentity(Instance* product, const QString& id, const QString& name, bool convertId)
+void IfcFileBuilder::setIdentity(
+    Instance* product, const QString& id, const QString& name, bool convertId)
 {
     const std::string candidate = convertId ? globalIdForIfc(id) : id.toStdString();
     set(product, "GlobalId", text(uniqueGlobalId(candidate)));
     set(product, "Name", text(name));
 }
 
-IfcFileBuilder::Instance* IfcFileBuilder::createProductByIfcType(
-    Instance* parent, const QString& ifcType, const QString& id, const QString& name, bool convertId)
+IfcFileBuilder::Instance* IfcFileBuilder::createProductByIfcType(Instance* parent,
+    const QString& ifcType, const QString& id, const QString& name, bool convertId)
 {
     Instance* product = createProduct(productTypeOf(ifcType), parent);
     setIdentity(product, id, name, convertId);
@@ -108,7 +109,8 @@ bool IfcFileBuilder::createVoidsRelation(Instance* host, Instance* opening)
     return true;
 }
 
-IfcFileBuilder::Instance* IfcFileBuilder::createSite(const std::string& globalId, const QString& name)
+IfcFileBuilder::Instance* IfcFileBuilder::createSite(
+    const std::string& globalId, const QString& name)
 {
     Instance* history = getOwnerHistory();
     Instance* site = add(Type::IfcSite);

@@ -152,7 +152,8 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
     return set;
 }
 
-IfcFileBuilder::Instance* IfcFileBuilder::createPropertyRelation(Instance* product, Instance* propertySet)
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertyRelation(
+    Instance* product, Instance* propertySet)
 {
     Instance* relation = add(Type::IfcRelDefinesByProperties);
     setRoot(relation);

@@ -75,8 +75,8 @@ bool IfcModelFile::set(Instance* instance, std::string_view attribute, Argument 
         return false;
     const int index = Schema::attributeIndex(instance->type, attribute);
     if (index < 0) {
-        qDebug("IfcModelFile::set: %s has no attribute %.*s",
-            Schema::entity(instance->type).name, int(attribute.size()), attribute.data());
+        qDebug("IfcModelFile::set: %s has no attribute %.*s", Schema::entity(instance->type).name,
+            int(attribute.size()), attribute.data());
         return false;
     }
     instance->arguments[static_cast<size_t>(index)] = std::move(value);
@@ -96,7 +96,8 @@ const Argument* IfcModelFile::get(const Instance* instance, std::string_view att
     return index < 0 ? nullptr : &instance->arguments[static_cast<size_t>(index)];
 }
 
-IfcModelFile::Instance* IfcModelFile::referenced(const Instance* instance, std::string_view attribute)
+IfcModelFile::Instance* IfcModelFile::referenced(
+    const Instance* instance, std::string_view attribute)
 {
     const Argument* value = get(instance, attribute);
     if (!value || value->kind() != Argument::Kind::Reference)
@@ -207,7 +208,8 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
             continue;
         }
         const size_t tuple = size_t(std::max(1, instance.rawTuple));
-        const size_t count = instance.rawReals.empty() ? instance.rawIndices.size() : instance.rawReals.size();
+        const size_t count
+            = instance.rawReals.empty() ? instance.rawIndices.size() : instance.rawReals.size();
         out += '(';
         for (size_t k = 0; k < count; ++k) {
             if (k % tuple == 0)

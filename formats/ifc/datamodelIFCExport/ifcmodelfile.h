@@ -84,12 +84,17 @@ public:
     Instance* referenced(const Instance* instance, std::string_view attribute);
 
     // The raw number lists of a mesh: tuples of `tuple` values each.
-    bool setRealTuples(Instance* instance, std::string_view attribute, int tuple, std::vector<double> values);
-    bool setIndexTuples(Instance* instance, std::string_view attribute, int tuple, std::vector<std::uint32_t> values);
+    bool setRealTuples(
+        Instance* instance, std::string_view attribute, int tuple, std::vector<double> values);
+    bool setIndexTuples(Instance* instance, std::string_view attribute, int tuple,
+        std::vector<std::uint32_t> values);
 
     // Argument makers.
     static IfcParse::Argument text(const QString& text);
-    static IfcParse::Argument text(std::string_view utf8) { return IfcParse::Argument::string(utf8); }
+    static IfcParse::Argument text(std::string_view utf8)
+    {
+        return IfcParse::Argument::string(utf8);
+    }
     static IfcParse::Argument ref(const Instance* instance);
     static IfcParse::Argument refs(const std::vector<Instance*>& instances);
     static IfcParse::Argument reals(const std::vector<double>& values);

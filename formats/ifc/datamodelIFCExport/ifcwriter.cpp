@@ -16,8 +16,8 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
-#include <basic/textutils.h>
 #include <basic/platform.h>
+#include <basic/textutils.h>
 #include <basic/wholefile.h>
 #include <model/domainmask.h>
 #include <model/element.h>
@@ -66,7 +66,8 @@ IfcTypeMappingRule::IfcTypeMappingRule(
 {
 }
 
-bool IfcTypeMappingRule::check(model::IPropertyProvider* provider, model::IContainerObject* object) const
+bool IfcTypeMappingRule::check(
+    model::IPropertyProvider* provider, model::IContainerObject* object) const
 {
     if (!provider || !object)
         return false;
@@ -162,7 +163,8 @@ bool IfcWriter::exportDocument(domainGeometry3D::Model* model, const ExportOptio
         progressMessage(tr("Creating spatial containment from property 'ifcType' ..."));
         createSpatialContainmentFromIfcType(builder, model->getRootContainer(), nullptr);
     } else {
-        progressMessage(tr("No building structure model set, creating default spatial containment ..."));
+        progressMessage(
+            tr("No building structure model set, creating default spatial containment ..."));
         createDefaultSpatialStructure(builder);
     }
     progressMessage(tr("Converting model data ..."));
@@ -197,7 +199,8 @@ bool IfcWriter::exportProject(const QList<domainGeometry3D::Model*>& models,
                             .arg(m_buildingStructureModel->getName()));
         createSpatialContainmentFromBuildingStructure(builder, m_buildingStructureModel);
     } else {
-        progressMessage(tr("No building structure model set, creating default spatial containment ..."));
+        progressMessage(
+            tr("No building structure model set, creating default spatial containment ..."));
         createDefaultSpatialStructure(builder);
     }
     progressMessage(tr("Converting model data ..."));
@@ -226,16 +229,20 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
     IfcFileBuilder builder;
     writeHeaderAndProject(builder);
     const bool geometrySelected = !propertyKeysByDomain.value(model::DomainGeometry).isEmpty();
-    progressMessage(tr("Exporting %1 objects ...")
-                        .arg(geometrySelected ? objectsByDomain.value(model::DomainGeometry).size() : 0));
+    progressMessage(
+        tr("Exporting %1 objects ...")
+            .arg(geometrySelected ? objectsByDomain.value(model::DomainGeometry).size() : 0));
     for (auto domain = objectsByDomain.cbegin(); domain != objectsByDomain.cend(); ++domain) {
-        const bool known = m_navigatorProject && !m_navigatorProject->getProjects(domain.key()).isEmpty();
+        const bool known
+            = m_navigatorProject && !m_navigatorProject->getProjects(domain.key()).isEmpty();
         if (!known || !propertyKeysByDomain.contains(domain.key()))
             continue;
         progressMessage(tr("Exporting domain %1 ...").arg(model::domainsToString(domain.key())));
         QList<model::Element*> objects = domain.value().values();
-        std::sort(objects.begin(), objects.end(),
-            [](const model::Element* a, const model::Element* b) { return a->getID() < b->getID(); });
+        std::sort(
+            objects.begin(), objects.end(), [](const model::Element* a, const model::Element* b) {
+                return a->getID() < b->getID();
+            });
         for (model::Element* object : qAsConst(objects)) {
             if (progressCanceled()) {
                 progressMessage(tr("Export to file [%1] as IFC aborted.").arg(m_fileName));
@@ -256,16 +263,19 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
                 continue;
             Instance* product = nullptr;
             if (type == QLatin1String("IfcSpace")) {
-                product = builder.createSpace(nullptr, object->getID().toStdString(), object->getName());
+                product = builder.createSpace(
+                    nullptr, object->getID().toStdString(), object->getName());
             } else {
-                product = builder.createProductByIfcType(nullptr, type, object->getID(), object->getName(), false);
+                product = builder.createProductByIfcType(
+                    nullptr, type, object->getID(), object->getName(), false);
                 m_productsById.insert(object->getID(), product);
                 setTag(object, product, builder);
             }
             QMultiMap<QString, model::zriPropertyData> sets;
             collectSelectedPropertiesBySet(object, propertyKeysByDomain, propertiesOptions, sets);
             if (sets.isEmpty()) {
-                progressMessage(tr("No properties available for object '%1' ...").arg(object->getName()));
+                progressMessage(
+                    tr("No properties available for object '%1' ...").arg(object->getName()));
                 continue;
             }
             progressMessage(tr("Writing %1 properties (in %2 sets) for object '%3' ...")
@@ -307,14 +317,16 @@ bool IfcWriter::runElementLoop(
             continue;
         if (m_buildingStructureModel && !m_spatialElementOf.contains(object)) {
             if (strictAssignment) {
-                progressMessage(tr("Object '%1' (%2) is not assigned to the building structure and will be skipped.")
+                progressMessage(tr("Object '%1' (%2) is not assigned to the building structure and "
+                                   "will be skipped.")
                                     .arg(object->getName(), object->getID()));
                 continue;
             }
             auto* container = dynamic_cast<GeometricContainer*>(object);
             if ((!m_options.visibleOnly || isVisible(object) != 0)
                 && (!container || container->isComposite())) {
-                progressMessage(tr("Warning, object '%1' (%2) is not assigned to building structure and will be skipped.")
+                progressMessage(tr("Warning, object '%1' (%2) is not assigned to building "
+                                   "structure and will be skipped.")
                                     .arg(object->getName(), object->getID()));
                 continue;
             }
@@ -356,7 +368,8 @@ bool IfcWriter::writeFile(IfcFileBuilder& builder)
         const QString reason = file.errorString();
         progressError(tr("The file [%1] cannot be written: %2").arg(m_fileName, reason));
         popProgress();
-        m_errorCode = basic::ErrorCode(-5, tr("The file [%1] cannot be written: %2").arg(m_fileName, reason));
+        m_errorCode = basic::ErrorCode(
+            -5, tr("The file [%1] cannot be written: %2").arg(m_fileName, reason));
         return false;
     }
     progressMessage(tr("Done."));
@@ -436,7 +449,8 @@ bool IfcWriter::readTypeMappingFile(const QString& fileName)
                 const QXmlStreamAttributes attributes = reader.attributes();
                 m_typeMappingRules.push_back(std::make_unique<IfcTypeMappingRule>(
                     attributes.value(QLatin1String("pattern")).toString(),
-                    model::PropertyTypeKey::fromString(attributes.value(QLatin1String("propKey")).toString()),
+                    model::PropertyTypeKey::fromString(
+                        attributes.value(QLatin1String("propKey")).toString()),
                     attributes.value(QLatin1String("ifcType")).toString()));
             }
         }

@@ -46,7 +46,8 @@ namespace datamodelIFC {
 class IfcTypeMappingRule : public model::Filter
 {
 public:
-    IfcTypeMappingRule(const QString& pattern, const model::PropertyTypeKey& key, const QString& ifcType);
+    IfcTypeMappingRule(
+        const QString& pattern, const model::PropertyTypeKey& key, const QString& ifcType);
     const QString& getIfcType() const { return m_ifcType; }
     // Whether the object's value of the rule's property (inherited values included) matches
     // the pattern; false when the object has no such value or there is no provider.
@@ -94,15 +95,21 @@ public:
     void writeElement(model::Element* element, Instance* parent, IfcFileBuilder& builder);
 
     // --- element writers
-    Instance* writeSurface(domainGeometry3D::Surface* surface, Instance* parent, IfcFileBuilder& builder);
-    Instance* writeGenericElement(domainGeometry3D::GenericElement* element, Instance* parent, IfcFileBuilder& builder);
-    Instance* writeAssembly(domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
-    bool writeGrid(domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
-    bool writeAlignment(domainGeometry3D::ObjectAlignment* alignment, Instance* parent, IfcFileBuilder& builder);
+    Instance* writeSurface(
+        domainGeometry3D::Surface* surface, Instance* parent, IfcFileBuilder& builder);
+    Instance* writeGenericElement(
+        domainGeometry3D::GenericElement* element, Instance* parent, IfcFileBuilder& builder);
+    Instance* writeAssembly(
+        domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
+    bool writeGrid(
+        domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
+    bool writeAlignment(
+        domainGeometry3D::ObjectAlignment* alignment, Instance* parent, IfcFileBuilder& builder);
 
     // --- header, project, spatial structure
     void writeHeaderAndProject(IfcFileBuilder& builder);
-    void createSpatialContainmentFromIfcType(IfcFileBuilder& builder, model::IContainer* container, Instance* parent);
+    void createSpatialContainmentFromIfcType(
+        IfcFileBuilder& builder, model::IContainer* container, Instance* parent);
     void createSpatialContainmentFromBuildingStructure(IfcFileBuilder& builder,
         domainBuildingStructure::BuildingStructureModel* buildingStructureModel);
     void createDefaultSpatialStructure(IfcFileBuilder& builder);
@@ -111,7 +118,8 @@ public:
 
     // --- properties
     void writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder);
-    void collectPropertiesBySet(model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets);
+    void collectPropertiesBySet(
+        model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets);
     void collectProperties(model::Element* element, QList<model::zriPropertyData>& records);
     void collectSelectedPropertiesBySet(model::Element* element,
         const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
@@ -125,7 +133,10 @@ public:
     bool readTypeMappingFile(const QString& fileName);
     QString getIfcType(model::IContainerObject* object);
     QString getIfcTypeFromMappingRules(model::IContainerObject* object);
-    const std::vector<std::unique_ptr<IfcTypeMappingRule>>& typeMappingRules() const { return m_typeMappingRules; }
+    const std::vector<std::unique_ptr<IfcTypeMappingRule>>& typeMappingRules() const
+    {
+        return m_typeMappingRules;
+    }
 
 private:
     // The property types of one provider, asked once per export.
@@ -139,16 +150,19 @@ private:
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);
-    bool runElementLoop(IfcFileBuilder& builder, const QList<model::Element*>& objects, bool strictAssignment);
+    bool runElementLoop(
+        IfcFileBuilder& builder, const QList<model::Element*>& objects, bool strictAssignment);
     QString exportedId(const model::Element* element) const;
-    QString stringProperty(model::IContainerObject* object, const QString& name, model::IPropertyProvider* provider) const;
+    QString stringProperty(model::IContainerObject* object, const QString& name,
+        model::IPropertyProvider* provider) const;
     bool doubleProperty(model::IContainerObject* object, const QString& name, double& value) const;
     void setTag(model::Element* element, Instance* product, IfcFileBuilder& builder);
     int isVisible(const model::Element* element) const;
     bool isExcluded(const QString& keyText) const;
     void prepareExcludedKeys();
     Instance* placementOf(Instance* product, IfcFileBuilder& builder);
-    Instance* placementAt(Instance* parent, const geometry3D::Point& origin, IfcFileBuilder& builder);
+    Instance* placementAt(
+        Instance* parent, const geometry3D::Point& origin, IfcFileBuilder& builder);
     domainGeometry3D::ObjectAlignment* findGradient(domainGeometry3D::ObjectAlignment* alignment);
 
     ExportOptions m_options;

@@ -36,7 +36,8 @@ double planAngle(const geometry3D::Point& a, const geometry3D::Point& b)
 }
 
 // Above 0 when p lies left of the line from a to b.
-double orientation(const geometry3D::Point& p, const geometry3D::Point& a, const geometry3D::Point& b)
+double orientation(
+    const geometry3D::Point& p, const geometry3D::Point& a, const geometry3D::Point& b)
 {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -53,7 +54,8 @@ ObjectAlignment* IfcWriter::findGradient(ObjectAlignment* alignment)
     const auto usable = [this](ObjectAlignment* candidate) {
         return candidate && !(m_options.visibleOnly && isVisible(candidate) < 0);
     };
-    model::IModel* model = m_geometryProject ? m_geometryProject->getModelOfObject(alignment) : nullptr;
+    model::IModel* model
+        = m_geometryProject ? m_geometryProject->getModelOfObject(alignment) : nullptr;
     if (!model)
         model = m_currentModel;
     if (model) {
@@ -77,7 +79,8 @@ ObjectAlignment* IfcWriter::findGradient(ObjectAlignment* alignment)
     return nullptr;
 }
 
-bool IfcWriter::writeAlignment(ObjectAlignment* alignment, Instance* parent, IfcFileBuilder& builder)
+bool IfcWriter::writeAlignment(
+    ObjectAlignment* alignment, Instance* parent, IfcFileBuilder& builder)
 {
     if (alignment->getAlignmentType() != 1)
         return false;
@@ -111,7 +114,8 @@ bool IfcWriter::writeAlignment(ObjectAlignment* alignment, Instance* parent, Ifc
         progressMessage(tr("No gradient available for alignment '%1'!").arg(alignment->getName()));
     }
 
-    Instance* product = builder.createAlignment(parent, alignment->getID(), alignment->getName(), true);
+    Instance* product
+        = builder.createAlignment(parent, alignment->getID(), alignment->getName(), true);
     std::vector<Instance*> segments;
     for (const geometry3D::Segment& segment : alignment->getSegments()) {
         if (!segment.start || !segment.end)
@@ -142,9 +146,11 @@ bool IfcWriter::writeAlignment(ObjectAlignment* alignment, Instance* parent, Ifc
             builder.set(curve, "IsCCW", Argument::boolean(ccw));
             qDebug("\nSegment: CURVE");
         } else if (segment.type == geometry3D::Segment::TypeSpiral) {
-            const geometry3D::Point towards = segment.intersection ? *segment.intersection : geometry3D::Point(0, 0, 0);
+            const geometry3D::Point towards
+                = segment.intersection ? *segment.intersection : geometry3D::Point(0, 0, 0);
             direction = planAngle(start, towards);
-            const bool ccw = !segment.intersection || orientation(*segment.intersection, start, end) < 0.0;
+            const bool ccw
+                = !segment.intersection || orientation(*segment.intersection, start, end) < 0.0;
             const bool hasStart = countsAsRadius(segment.radius);
             const bool hasEnd = countsAsRadius(segment.radiusEnd);
             if (hasStart || hasEnd) {

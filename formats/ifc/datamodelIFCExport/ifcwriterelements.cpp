@@ -40,7 +40,8 @@ void IfcWriter::writeElement(model::Element* element, Instance* parent, IfcFileB
     }
     qDebug("Processing Element '%s' (%s)", qUtf8Printable(element->getName()),
         qUtf8Printable(element->getID()));
-    const QString writing = tr("Writing object '%1' (%2) ...").arg(element->getName(), element->getID());
+    const QString writing
+        = tr("Writing object '%1' (%2) ...").arg(element->getName(), element->getID());
     if (auto* surface = dynamic_cast<Surface*>(element)) {
         if (surface->isOpening() && !m_options.exportOpenings)
             return;
@@ -52,7 +53,8 @@ void IfcWriter::writeElement(model::Element* element, Instance* parent, IfcFileB
             progressStatus(writing);
             writeAssembly(container, parent, builder);
         } else if (type == QLatin1String("IfcGrid")) {
-            progressStatus(tr("Writing grid '%1' (%2) ...").arg(element->getName(), element->getID()));
+            progressStatus(
+                tr("Writing grid '%1' (%2) ...").arg(element->getName(), element->getID()));
             writeGrid(container, parent, builder);
         }
     } else if (auto* generic = dynamic_cast<domainGeometry3D::GenericElement*>(element)) {
@@ -60,7 +62,8 @@ void IfcWriter::writeElement(model::Element* element, Instance* parent, IfcFileB
         writeGenericElement(generic, parent, builder);
     } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element)) {
         if (m_options.ifc4x1) {
-            progressStatus(tr("Writing alignment '%1' (%2) ...").arg(element->getName(), element->getID()));
+            progressStatus(
+                tr("Writing alignment '%1' (%2) ...").arg(element->getName(), element->getID()));
             writeAlignment(alignment, parent, builder);
         } else {
             m_processedElements.insert(alignment);
@@ -101,17 +104,20 @@ IfcWriter::Instance* IfcWriter::placementAt(
     Instance* parent, const geometry3D::Point& origin, IfcFileBuilder& builder)
 {
     if (parent)
-        return builder.addRelativePlacement(placementOf(parent, builder), origin.x, origin.y, origin.z);
+        return builder.addRelativePlacement(
+            placementOf(parent, builder), origin.x, origin.y, origin.z);
     return builder.addLocalPlacement(nullptr, origin.x, origin.y, origin.z);
 }
 
-IfcWriter::Instance* IfcWriter::writeSurface(Surface* surface, Instance* parent, IfcFileBuilder& builder)
+IfcWriter::Instance* IfcWriter::writeSurface(
+    Surface* surface, Instance* parent, IfcFileBuilder& builder)
 {
     m_processedElements.insert(surface);
     QList<Surface*> children;
     bool visiblePart = false;
-    for (int i = 0; i < surface->childCount(); ++i) {
-        auto* child = dynamic_cast<Surface*>(surface->childAt(i));
+    // Openings stand behind the counted parts: every child is looked at.
+    for (model::IContainerObject* node : surface->getChildren()) {
+        auto* child = dynamic_cast<Surface*>(node);
         if (!child)
             continue;
         children.append(child);
@@ -122,17 +128,21 @@ IfcWriter::Instance* IfcWriter::writeSurface(Surface* surface, Instance* parent,
         return nullptr;
     const QString type = getIfcType(surface);
     const geometry3D::Point origin = originOf(surface);
-    Instance* body = visiblePart ? nullptr
-                                 : builder.createElementBodyShape(surface, origin, m_options.currentMaterials);
+    Instance* body = visiblePart
+        ? nullptr
+        : builder.createElementBodyShape(surface, origin, m_options.currentMaterials);
     Instance* placement = placementAt(parent, origin, builder);
     Instance* product = nullptr;
     if (type == QLatin1String("IfcSpace")) {
-        Instance* spatialParent = IfcModelFile::isOf(parent, Type::IfcSpatialStructureElement) ? parent : nullptr;
-        product = builder.createSpace(spatialParent, globalIdForIfc(exportedId(surface)), surface->getName());
+        Instance* spatialParent
+            = IfcModelFile::isOf(parent, Type::IfcSpatialStructureElement) ? parent : nullptr;
+        product = builder.createSpace(
+            spatialParent, globalIdForIfc(exportedId(surface)), surface->getName());
         if (body)
             builder.set(product, "Representation", IfcModelFile::ref(body));
     } else {
-        product = builder.createProductByIfcType(parent, type, exportedId(surface), surface->getName(), true);
+        product = builder.createProductByIfcType(
+            parent, type, exportedId(surface), surface->getName(), true);
         m_productsById.insert(surface->getID(), product);
         setTag(surface, product, builder);
         if (body)
@@ -155,7 +165,8 @@ IfcWriter::Instance* IfcWriter::writeSurface(Surface* surface, Instance* parent,
         if (!childProduct)
             continue;
         const geometry3D::Point childOrigin = originOf(child);
-        Instance* childBody = builder.createElementBodyShape(child, childOrigin, m_options.currentMaterials);
+        Instance* childBody
+            = builder.createElementBodyShape(child, childOrigin, m_options.currentMaterials);
         Instance* childPlacement
             = builder.addRelativePlacement(placement, childOrigin.x, childOrigin.y, childOrigin.z);
         builder.setIdentity(childProduct, child->getID(), child->getName(), true);
@@ -175,15 +186,16 @@ IfcWriter::Instance* IfcWriter::writeGenericElement(
     m_processedElements.insert(element);
     if (m_options.visibleOnly && isVisible(element) < 0)
         return nullptr;
-    Instance* product
-        = builder.createProductByIfcType(parent, getIfcType(element), exportedId(element), element->getName(), true);
+    Instance* product = builder.createProductByIfcType(
+        parent, getIfcType(element), exportedId(element), element->getName(), true);
     m_productsById.insert(element->getID(), product);
     setTag(element, product, builder);
     writeProperties(element, product, builder);
     return product;
 }
 
-IfcWriter::Instance* IfcWriter::writeAssembly(GeometricContainer* container, Instance* parent, IfcFileBuilder& builder)
+IfcWriter::Instance* IfcWriter::writeAssembly(
+    GeometricContainer* container, Instance* parent, IfcFileBuilder& builder)
 {
     m_processedElements.insert(container);
     if (m_options.visibleOnly && isVisible(container) < 0 && !hasVisibleElement(container))
@@ -216,7 +228,8 @@ IfcWriter::Instance* IfcWriter::writeAssembly(GeometricContainer* container, Ins
     Instance* body = builder.createBodyShape(own, origin, m_options.currentMaterials);
     Instance* placement = placementAt(parent, origin, builder);
     const QString productId = m_currentModel ? basic::removeNamespace(baseId) : baseId;
-    Instance* product = builder.createProductByIfcType(parent, type, productId, container->getName(), true);
+    Instance* product
+        = builder.createProductByIfcType(parent, type, productId, container->getName(), true);
     m_productsById.insert(id, product);
     if (body)
         builder.set(product, "Representation", IfcModelFile::ref(body));

@@ -11,7 +11,8 @@
 
 namespace datamodelIFC {
 
-bool IfcWriter::writeGrid(domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder)
+bool IfcWriter::writeGrid(
+    domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder)
 {
     QList<domainGeometry3D::ObjectLines*> linesObjects;
     QList<domainGeometry3D::ObjectText*> textObjects;
@@ -49,14 +50,17 @@ bool IfcWriter::writeGrid(domainGeometry3D::GeometricContainer* container, Insta
         const domainGeometry3D::ObjectLines::Line& line = lines->getLines().at(k);
         const geometry3D::Point* start = lines->getVertex(int(line.first));
         const geometry3D::Point* end = lines->getVertex(int(line.second));
-        all.append(geometry3D::Line(start ? *start : geometry3D::Point(), end ? *end : geometry3D::Point()));
-        tags.append(labels && 2 * k < labels->getItems().size() ? labels->getItems().at(2 * k).text : QString());
+        all.append(geometry3D::Line(
+            start ? *start : geometry3D::Point(), end ? *end : geometry3D::Point()));
+        tags.append(labels && 2 * k < labels->getItems().size() ? labels->getItems().at(2 * k).text
+                                                                : QString());
     }
     const auto count = [this, container](const char* name) {
         if (!m_geometryProject)
             return 0;
         const QVariant value = m_geometryProject->getPropertyValue(container,
-            model::PropertyTypeKey(QString::fromLatin1(name), model::DataTypeInt), false, true, nullptr, false, {});
+            model::PropertyTypeKey(QString::fromLatin1(name), model::DataTypeInt), false, true,
+            nullptr, false, {});
         bool ok = false;
         const int number = value.toInt(&ok);
         return ok ? number : 0;
@@ -93,7 +97,8 @@ bool IfcWriter::writeGrid(domainGeometry3D::GeometricContainer* container, Insta
             }
         }
     }
-    builder.createGrid(parent, container->getID(), container->getName(), u, uTags, v, vTags, w, wTags, material, true);
+    builder.createGrid(parent, container->getID(), container->getName(), u, uTags, v, vTags, w,
+        wTags, material, true);
     return true;
 }
 

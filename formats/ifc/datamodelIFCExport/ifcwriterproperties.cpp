@@ -35,7 +35,8 @@ void IfcWriter::prepareExcludedKeys()
                 m_options.propertyTypeBookmark)
             : nullptr;
         if (bookmark) {
-            for (const model::PropertyTypeKey& key : bookmark->getInactiveKeys().value(model::DomainGeometry))
+            for (const model::PropertyTypeKey& key :
+                bookmark->getInactiveKeys().value(model::DomainGeometry))
                 m_excludedKeys.insert(key.toString());
         }
     } else {
@@ -52,7 +53,8 @@ bool IfcWriter::isExcluded(const QString& keyText) const
 
 namespace {
 
-model::zriPropertyData recordOf(const model::Element* element, const model::PropertyTypeKey& key, const QVariant& value)
+model::zriPropertyData recordOf(
+    const model::Element* element, const model::PropertyTypeKey& key, const QVariant& value)
 {
     model::zriPropertyData record;
     record.name = key.getName();
@@ -87,11 +89,12 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
     }
     QSet<QString> used;
     for (const ProviderTypes& types : m_providerTypes) {
-        const bool isProject
-            = m_geometryProject && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
+        const bool isProject = m_geometryProject
+            && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
         for (const QString& keyText : types.keyTexts) {
             if (used.contains(keyText)) {
-                qDebug("PropertyTypeKey '%s' already used by provider with higher priority!", qUtf8Printable(keyText));
+                qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
+                    qUtf8Printable(keyText));
                 continue;
             }
             if (isExcluded(keyText))
@@ -99,8 +102,8 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             const model::PropertyTypeKey key = types.keys.value(keyText);
             QVariant value;
             if (isProject) {
-                value = m_geometryProject->getPropertyValue(element, key, m_options.evaluateFormulas,
-                    m_options.inheritedValues, nullptr, false, {});
+                value = m_geometryProject->getPropertyValue(element, key,
+                    m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
                 if (!value.isValid())
                     continue;
             } else {
@@ -116,7 +119,8 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
     }
 }
 
-void IfcWriter::collectPropertiesBySet(model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets)
+void IfcWriter::collectPropertiesBySet(
+    model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets)
 {
     QList<model::zriPropertyData> records;
     collectProperties(element, records);
@@ -134,15 +138,17 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
         return;
     prepareExcludedKeys();
     QList<model::PropertyTypeKey> keys = selectedKeys.value(model::DomainGeometry).values();
-    std::sort(keys.begin(), keys.end(), [](const model::PropertyTypeKey& a, const model::PropertyTypeKey& b) {
-        return a.toString() < b.toString();
-    });
+    std::sort(keys.begin(), keys.end(),
+        [](const model::PropertyTypeKey& a, const model::PropertyTypeKey& b) {
+            return a.toString() < b.toString();
+        });
     QList<model::zriPropertyData> records;
     for (const model::PropertyTypeKey& key : qAsConst(keys)) {
         if (isExcluded(key.toString()))
             continue;
         const QVariant value = m_geometryProject->getPropertyValue(element, key,
-            propertiesOptions.evaluateProperties, propertiesOptions.exportInheritedProperties, nullptr, false, {});
+            propertiesOptions.evaluateProperties, propertiesOptions.exportInheritedProperties,
+            nullptr, false, {});
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
         records.append(recordOf(element, key, value));

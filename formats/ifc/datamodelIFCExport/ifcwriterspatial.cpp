@@ -62,7 +62,8 @@ geometry3D::Point minimumOf(const geometry3D::BoundingBox& box)
 
 } // namespace
 
-bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& name, double& value) const
+bool IfcWriter::doubleProperty(
+    model::IContainerObject* object, const QString& name, double& value) const
 {
     if (!m_geometryProject)
         return false;
@@ -118,9 +119,11 @@ void IfcWriter::createSpatialContainmentFromIfcType(
         const QString type = typeProperty->getValue().toString();
         const model::IProperty* compositionProperty = m_currentModel->getProperty(
             child, QStringLiteral("ifcCompositionType"), model::DataTypeString, false, nullptr);
-        const QString composition = compositionProperty ? compositionProperty->getValue().toString() : QString();
-        const bool spatial = type == QLatin1String("IfcSite") || type == QLatin1String("IfcBuilding")
-            || type == QLatin1String("IfcBuildingStorey") || type == QLatin1String("IfcSpace");
+        const QString composition
+            = compositionProperty ? compositionProperty->getValue().toString() : QString();
+        const bool spatial = type == QLatin1String("IfcSite")
+            || type == QLatin1String("IfcBuilding") || type == QLatin1String("IfcBuildingStorey")
+            || type == QLatin1String("IfcSpace");
         QString id = child->getID();
         if (spatial && id.endsWith(QLatin1String(":c")))
             id.chop(2);
@@ -154,13 +157,16 @@ void IfcWriter::createSpatialContainmentFromIfcType(
             element = builder.createSite(globalId, child->getName());
             if (composition == QLatin1String("COMPLEX") || composition == QLatin1String("ELEMENT")
                 || composition == QLatin1String("PARTIAL"))
-                builder.set(element, "CompositionType", Argument::enumeration(composition.toStdString()));
+                builder.set(
+                    element, "CompositionType", Argument::enumeration(composition.toStdString()));
             if (doubleProperty(child, QStringLiteral("RefElevation"), number))
                 builder.set(element, "RefElevation", Argument::real(number));
-            const QString latitude = stringProperty(child, QStringLiteral("RefLatitude"), m_geometryProject);
+            const QString latitude
+                = stringProperty(child, QStringLiteral("RefLatitude"), m_geometryProject);
             if (!latitude.isEmpty())
                 builder.set(element, "RefLatitude", compoundAngle(latitude));
-            const QString longitude = stringProperty(child, QStringLiteral("RefLongitude"), m_geometryProject);
+            const QString longitude
+                = stringProperty(child, QStringLiteral("RefLongitude"), m_geometryProject);
             if (!longitude.isEmpty())
                 builder.set(element, "RefLongitude", compoundAngle(longitude));
         } else {
@@ -180,7 +186,8 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                     builder.set(element, "ElevationOfTerrain", Argument::real(number));
             }
             if (composition == QLatin1String("COMPLEX") || composition == QLatin1String("PARTIAL"))
-                builder.set(element, "CompositionType", Argument::enumeration(composition.toStdString()));
+                builder.set(
+                    element, "CompositionType", Argument::enumeration(composition.toStdString()));
         }
         if (body)
             builder.set(element, "Representation", IfcModelFile::ref(body));
@@ -221,9 +228,8 @@ void IfcWriter::createSpatialContainmentFromBuildingStructure(
         if (links)
             links->getLinkedObjects(element, linked);
         QList<model::IObject*> linkedList = linked.values();
-        std::sort(linkedList.begin(), linkedList.end(), [](model::IObject* a, model::IObject* b) {
-            return a->getID() < b->getID();
-        });
+        std::sort(linkedList.begin(), linkedList.end(),
+            [](model::IObject* a, model::IObject* b) { return a->getID() < b->getID(); });
         const QString bareId = basic::removeNamespace(element->getID());
         const std::string globalId = globalIdForIfc(bareId);
         const auto linkedOrigin = [&]() {
@@ -298,12 +304,14 @@ void IfcWriter::createSpatialContainmentFromBuildingStructure(
                 continue;
             if (current) {
                 if (m_spatialElementOf.contains(geometric))
-                    progressError(tr("Warning, object '%1' (%2) is already assigned to an IfcSpatialStructureElement!")
+                    progressError(tr("Warning, object '%1' (%2) is already assigned to an "
+                                     "IfcSpatialStructureElement!")
                                       .arg(geometric->getName(), geometric->getID()));
                 m_spatialElementOf.insert(geometric, current);
             } else if (site && !m_spatialElementOf.contains(geometric)) {
-                qDebug("<%s> Warning, no current spatial structure found for object %s (%s)!", Q_FUNC_INFO,
-                    qUtf8Printable(geometric->getName()), qUtf8Printable(geometric->getID()));
+                qDebug("<%s> Warning, no current spatial structure found for object %s (%s)!",
+                    Q_FUNC_INFO, qUtf8Printable(geometric->getName()),
+                    qUtf8Printable(geometric->getID()));
                 m_spatialElementOf.insert(geometric, site);
             }
         }
@@ -335,7 +343,8 @@ void IfcWriter::createDefaultSpatialStructure(IfcFileBuilder& builder)
         }
         const geometry3D::Point origin = minimumOf(box);
         Instance* placement = placementAt(site, origin, builder);
-        building = builder.createBuilding(site, builder.newGlobalId(), QStringLiteral("Default Building"));
+        building = builder.createBuilding(
+            site, builder.newGlobalId(), QStringLiteral("Default Building"));
         builder.set(building, "ObjectPlacement", IfcModelFile::ref(placement));
     }
     std::vector<Instance*> storeys = builder.instancesOfType(Type::IfcBuildingStorey);
@@ -344,7 +353,8 @@ void IfcWriter::createDefaultSpatialStructure(IfcFileBuilder& builder)
         storey = storeys.front();
     } else {
         Instance* placement = placementAt(building, geometry3D::Point(0.0, 0.0, 0.0), builder);
-        storey = builder.createBuildingStorey(building, builder.newGlobalId(), QStringLiteral("Default BuildingStorey"));
+        storey = builder.createBuildingStorey(
+            building, builder.newGlobalId(), QStringLiteral("Default BuildingStorey"));
         builder.set(storey, "ObjectPlacement", IfcModelFile::ref(placement));
     }
     QList<model::IContainer*> roots;
