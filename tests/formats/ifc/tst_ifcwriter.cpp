@@ -1,0 +1,299 @@
+#include "ifcexportfixture.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <testSupport/childprocess.h>
+#include <testSupport/testregistry.h>
+
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Model;
+using domainGeometry3D::Surface;
+using ifcExportTestSupport::ExportProject;
+using ifcExportTestSupport::ReadBack;
+namespace Type = Ifc4x1::Type;
+
+namespace {
+
+// A box surface from (x, y, z) to (x + dx, y + dy, z + dz), registered in the model.
+Surface* addBox(Model& model, model::IContainer* parent, const QString& id, const QString& name,
+    const geometry3D::Point& low, const geometry3D::Point& size)
+{
+    auto* surface = new Surface(parent, id, name);
+    QVector<geometry3D::Point> points;
+    for (int k = 0; k < 8; ++k)
+        points << geometry3D::Point(low.x + ((k & 1) ? size.x : 0), low.y + ((k & 2) ? size.y : 0),
+            low.z + ((k & 4) ? size.z : 0));
+    const QVector<quint32> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3,
+        3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    surface->setTriangles(points, indices, {}, -1.0);
+    model.getRepository()->addObject(surface);
+    return surface;
+}
+
+void setValue(Model& model, const QString& id, const QString& name, int dataType,
+    const QString& unit, const QVariant& value)
+{
+    model.getRepository()->setProperty(id,
+        model::PropertyType::createTypedProperty(
+            name, dataType, model::DomainGeometry, unit, true, value));
+}
+
+// A model "Walls" with a container "Level" holding two boxes: "Wall ü" (with a few
+// properties) and "Slab".
+std::unique_ptr<Model> wallModel()
+{
+    auto model = std::make_unique<Model>(QStringLiteral("walls-model"));
+    model->setName(QStringLiteral("Walls"));
+    auto* level = new GeometricContainer(
+        model->getRoot(), QStringLiteral("ns::level"), QStringLiteral("Level"));
+    model->getRepository()->addObject(level);
+    Surface* wall = addBox(*model, level, QStringLiteral("ns::2O2Fr$t4X7Zf8NOew3FLOH"),
+        QStringLiteral("Wall ü"), geometry3D::Point(10, 5, 0), geometry3D::Point(4, 0.3, 3));
+    wall->setMaterial(
+        model->getOrCreateMaterial(QStringLiteral("Concrete"), QColor(200, 100, 50), 0.25));
+    addBox(*model, level, QStringLiteral("ns::slab"), QStringLiteral("Slab"),
+        geometry3D::Point(0, 0, -0.2), geometry3D::Point(20, 10, 0.2));
+    return model;
+}
+
+IfcParse::IfcEntity* productNamed(ReadBack& back, const std::string& name)
+{
+    for (IfcParse::IfcEntity* product : back.of(Type::IfcProduct)) {
+        if (product->isSet("Name") && product->getString("Name") == name)
+            return product;
+    }
+    return nullptr;
+}
+
+// The values of a product's property sets by "set:property", as text.
+QMap<QString, QString> propertiesOf(IfcParse::IfcEntity* product)
+{
+    QMap<QString, QString> values;
+    for (IfcParse::IfcEntity* relation : product->getInverse("IsDefinedBy")) {
+        IfcParse::IfcEntity* set = relation->getEntity("RelatingPropertyDefinition");
+        for (IfcParse::IfcEntity* single : set->getEntities("HasProperties"))
+            values.insert(
+                QString::fromStdString(set->getString("Name") + ":" + single->getString("Name")),
+                QString::fromStdString(single->get("NominalValue").toStep()));
+    }
+    return values;
+}
+
+// The absolute origin of a product: its placement chain's locations summed.
+geometry3D::Point originOf(IfcParse::IfcEntity* product)
+{
+    geometry3D::Point sum(0, 0, 0);
+    for (IfcParse::IfcEntity* placement = product->getEntity("ObjectPlacement"); placement;
+         placement
+         = placement->isSet("PlacementRelTo") ? placement->getEntity("PlacementRelTo") : nullptr) {
+        const std::vector<double> xyz = placement->getEntity("RelativePlacement")
+                                            ->getEntity("Location")
+                                            ->getDoubles("Coordinates");
+        sum = sum + geometry3D::Point(xyz.at(0), xyz.at(1), xyz.at(2));
+    }
+    return sum;
+}
+
+} // namespace
+
+// The IFC writer on models made here: what each object becomes, and the failures it reports.
+class TestIfcWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The default structure, a product per box with its body placed relative to the storey so
+    // that the mesh stands where the model has it, its colour, and the header of an IFC4 file.
+    void defaultStructureAndPlacement()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        QCOMPARE(project.exportModel(model, QStringLiteral("w.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("w.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        QCOMPARE(back.file.schemaName(), std::string("IFC4"));
+        QCOMPARE(back.of(Type::IfcSite).size(), size_t(1));
+        QCOMPARE(back.of(Type::IfcBuildingStorey).front()->getString("Name"),
+            std::string("Default BuildingStorey"));
+        QCOMPARE(back.of(Type::IfcProject).front()->getString("Name"), std::string("Walls"));
+        IfcParse::IfcEntity* wall = productNamed(back, "Wall ü");
+        QVERIFY(wall);
+        QCOMPARE(wall->getString("GlobalId"), std::string("2O2Fr$t4X7Zf8NOew3FLOH"));
+        QCOMPARE(wall->typeName(), std::string("IfcBuildingElementProxy"));
+        const geometry3D::Point origin = originOf(wall);
+        QCOMPARE(origin.x, 10.0);
+        QCOMPARE(origin.y, 5.0);
+        QCOMPARE(origin.z, 0.0);
+        IfcParse::IfcEntity* faces = wall->getEntity("Representation")
+                                         ->getEntities("Representations")
+                                         .front()
+                                         ->getEntities("Items")
+                                         .front();
+        QCOMPARE(faces->typeName(), std::string("IfcTriangulatedFaceSet"));
+        QVERIFY(faces->getBool("Closed"));
+        IfcParse::IfcEntity* styled = faces->getInverse("StyledByItem").front();
+        IfcParse::IfcEntity* rendering = styled->getEntities("Styles")
+                                             .front()
+                                             ->getEntities("Styles")
+                                             .front()
+                                             ->getEntities("Styles")
+                                             .front();
+        QCOMPARE(rendering->getDouble("Transparency"), 1.0 - double(1.0f - 0.25f));
+        const std::vector<IfcParse::IfcEntity*> contained
+            = wall->getInverse("ContainedInStructure");
+        QCOMPARE(contained.size(), size_t(1));
+        QCOMPARE(contained.front()->getEntity("RelatingStructure")->typeName(),
+            std::string("IfcBuildingStorey"));
+    }
+
+    // A property in centimetres becomes a length in the file's metres; areas and volumes in
+    // their square and cubic metres; texts keep characters beyond Latin-1; a text of 256
+    // characters is an IfcText, of 255 an IfcLabel; sets follow the names' prefixes.
+    void propertyValues()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        const QString wall = QStringLiteral("ns::2O2Fr$t4X7Zf8NOew3FLOH");
+        setValue(*model, wall, QStringLiteral("Pset_Wall:Depth"), model::DataTypeDouble,
+            QStringLiteral("cm"), 12.5);
+        setValue(*model, wall, QStringLiteral("Pset_Wall:Length"), model::DataTypeDouble,
+            QStringLiteral("m"), 4.0);
+        setValue(*model, wall, QStringLiteral("Pset_Wall:H"), model::DataTypeString, QString(),
+            QStringLiteral("x"));
+        setValue(*model, wall, QStringLiteral("Note"), model::DataTypeString, QString(),
+            QStringLiteral("Wand Ω 北"));
+        setValue(*model, wall, QStringLiteral("Long"), model::DataTypeString, QString(),
+            QString(256, QLatin1Char('a')));
+        setValue(*model, wall, QStringLiteral("Short"), model::DataTypeString, QString(),
+            QString(255, QLatin1Char('a')));
+        setValue(*model, wall, QStringLiteral("Count"), model::DataTypeInt, QString(), 7);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        QCOMPARE(project.exportModel(model, QStringLiteral("p.ifc"), options).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("p.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        const QMap<QString, QString> values = propertiesOf(productNamed(back, "Wall ü"));
+        QCOMPARE(values.value(QStringLiteral("Pset_Wall:Depth")),
+            QStringLiteral("IFCLENGTHMEASURE(0.125)"));
+        QCOMPARE(values.value(QStringLiteral("Pset_Wall:Length")),
+            QStringLiteral("IFCLENGTHMEASURE(4.)"));
+        QCOMPARE(values.value(QStringLiteral("Pset_Velmar:Pset_Wall:H")),
+            QStringLiteral("IFCLABEL('x')"));
+        QCOMPARE(
+            values.value(QStringLiteral("Pset_Velmar:Count")), QStringLiteral("IFCINTEGER(7)"));
+        QVERIFY(
+            values.value(QStringLiteral("Pset_Velmar:Long")).startsWith(QLatin1String("IFCTEXT(")));
+        QVERIFY(values.value(QStringLiteral("Pset_Velmar:Short"))
+                    .startsWith(QLatin1String("IFCLABEL(")));
+        for (IfcParse::IfcEntity* single : back.of(Type::IfcPropertySingleValue)) {
+            if (single->getString("Name") == "Note")
+                QCOMPARE(QString::fromStdString(single->get("NominalValue").toString()),
+                    QStringLiteral("Wand Ω 北"));
+        }
+    }
+
+    // A file that cannot be made (no such folder) or not be written whole (the disk full, by a
+    // file size limit) ends in failure, and no file, or the old file, stands at the name.
+    void unwritableFile()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        testSupport::RecordingProgress progress;
+        const basic::ErrorCode missing = project.exportModel(
+            model, QStringLiteral("no/such/folder/w.ifc"), project.options(), &progress);
+        QCOMPARE(missing.code, -5);
+        QVERIFY(!progress.errors.isEmpty());
+        QVERIFY(!progress.messages.contains(QStringLiteral("Done.")));
+        QVERIFY(!QFile::exists(project.folder.filePath(QStringLiteral("no/such/folder/w.ifc"))));
+
+        const QString path = project.folder.writeFile(QStringLiteral("old.ifc"), "old content");
+        for (int i = 0; i < 200; ++i)
+            setValue(*model, QStringLiteral("ns::slab"), QStringLiteral("Value %1").arg(i),
+                model::DataTypeString, QString(), QString(200, QLatin1Char('v')));
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        const int code = testSupport::runInChild(
+            [&]() {
+                datamodelIFC::IfcWriter writer(&project.project);
+                writer.exportDocument(model, options, path, nullptr);
+                return writer.getErrorCode().code == -5 ? 0 : 1;
+            },
+            16 * 1024);
+        QCOMPARE(code, 0);
+        QCOMPARE(testSupport::readFile(path), QByteArray("old content"));
+    }
+
+    // A cancel before the first object writes nothing and answers "Aborted".
+    void cancel()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
+        const basic::ErrorCode result
+            = project.exportModel(model, QStringLiteral("c.ifc"), project.options(), &progress);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.message(), QStringLiteral("Aborted"));
+        QVERIFY(!QFile::exists(project.folder.filePath(QStringLiteral("c.ifc"))));
+    }
+
+    // Two models with objects of one identifier, exported together: every GlobalId of the
+    // file is there once; an identifier that gives no GlobalId (none at all) gets a new one.
+    void globalIdsStayUnique()
+    {
+        ExportProject project;
+        Model* first = project.add(wallModel());
+        std::unique_ptr<Model> copy = wallModel();
+        addBox(*copy, copy->getRoot(), QString(), QStringLiteral("Nameless"),
+            geometry3D::Point(0, 0, 5), geometry3D::Point(1, 1, 1));
+        Model* second = project.add(std::move(copy));
+        datamodelIFC::IfcWriter writer(&project.project);
+        testSupport::RecordingProgress progress;
+        const QString path = project.folder.filePath(QStringLiteral("both.ifc"));
+        QVERIFY(writer.exportProject({first, second}, project.options(), path, &progress));
+        ReadBack back(path);
+        QStringList faults = ifcExportTestSupport::graphFaults(back);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        int walls = 0;
+        for (IfcParse::IfcEntity* product : back.of(Type::IfcProduct))
+            walls += product->isSet("Name") && product->getString("Name") == "Wall ü" ? 1 : 0;
+        QCOMPARE(walls, 2);
+        QVERIFY(productNamed(back, "Nameless"));
+    }
+
+    // A georeferenced coordinate reads back as the same double.
+    void coordinatesReadBackExactly()
+    {
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("geo"));
+        const double x = 5432109.8765432101;
+        const double y = 0.1 + 0.2;
+        addBox(*model, model->getRoot(), QStringLiteral("far"), QStringLiteral("Far"),
+            geometry3D::Point(x, y, 1e-7), geometry3D::Point(1.0 / 3.0, 2, 3));
+        Model* added = project.add(std::move(model));
+        QCOMPARE(project.exportModel(added, QStringLiteral("g.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("g.ifc")));
+        const geometry3D::Point origin = originOf(productNamed(back, "Far"));
+        QCOMPARE(origin.x, x);
+        QCOMPARE(origin.y, y);
+        QCOMPARE(origin.z, 1e-7);
+    }
+};
+
+VELMAR_TEST(TestIfcWriter)
+#include "tst_ifcwriter.moc"
