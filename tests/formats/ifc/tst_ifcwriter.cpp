@@ -3,6 +3,8 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -274,6 +276,65 @@ private slots:
             walls += product->isSet("Name") && product->getString("Name") == "Wall ü" ? 1 : 0;
         QCOMPARE(walls, 2);
         QVERIFY(productNamed(back, "Nameless"));
+    }
+
+    // An alignment with a gradient whose polyline climbs at one station: an IFC4X1 file with one
+    // line segment in plan and a vertical piece per edge of positive length, every number finite.
+    void alignmentWithGradient()
+    {
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("road"));
+        auto* axis = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
+        domainGeometry3D::AlignmentSegment line;
+        line.type = 1;
+        line.startPoint = geometry3D::Point(0, 0, 0);
+        line.endPoint = geometry3D::Point(20, 0, 0);
+        line.length = 20;
+        line.samplePoints = {line.startPoint, line.endPoint};
+        axis->setSegments(1, 1, {line}, 100, 0);
+        auto* gradient = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A:G"), QStringLiteral("Gradient"));
+        domainGeometry3D::AlignmentSegment profile = line;
+        profile.samplePoints = {geometry3D::Point(0, 0, 10), geometry3D::Point(10, 0, 11), geometry3D::Point(10, 0, 12),
+            geometry3D::Point(20, 0, 12)};
+        gradient->setSegments(1, 2, {profile}, 100, 0);
+        for (domainGeometry3D::ObjectAlignment* alignment : {axis, gradient}) {
+            model->getRepository()->addObject(alignment);
+            auto* marker = new domainGeometry3D::ObjectPoint(alignment, alignment->getID() + QStringLiteral("-m"), QString());
+            marker->setPoint(geometry3D::Point(0, 0, 0));
+            model->getRepository()->addObject(marker);
+        }
+        Model* added = project.add(std::move(model));
+        datamodelIFC::ExportOptions options = project.options();
+        options.ifc4x1 = true;
+        QCOMPARE(project.exportModel(added, QStringLiteral("road.ifc"), options).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("road.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        QCOMPARE(back.file.schemaName(), std::string("IFC4X1"));
+        QCOMPARE(back.of(Type::IfcAlignment).size(), size_t(1));
+        QCOMPARE(back.of(Type::IfcLineSegment2D).size(), size_t(1));
+        const std::vector<IfcParse::IfcEntity*> pieces = back.of(Type::IfcAlignment2DVerSegLine);
+        QCOMPARE(pieces.size(), size_t(2));
+        for (IfcParse::IfcEntity* piece : pieces) {
+            QVERIFY(piece->getDouble("HorizontalLength") > 0.0);
+            QVERIFY(std::isfinite(piece->getDouble("StartGradient")));
+        }
+        QCOMPARE(pieces.front()->getDouble("StartDistAlong"), 100.0);
+        QCOMPARE(pieces.front()->getDouble("StartGradient"), 0.1);
+        QCOMPARE(pieces.back()->getDouble("StartHeight"), 12.0);
+    }
+
+    // Without the IFC4X1 option the header says IFC4 and the alignment is left out.
+    void alignmentLeftOutOfIfc4()
+    {
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("road"));
+        auto* axis = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
+        model->getRepository()->addObject(axis);
+        Model* added = project.add(std::move(model));
+        QCOMPARE(project.exportModel(added, QStringLiteral("road.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("road.ifc")));
+        QCOMPARE(back.file.schemaName(), std::string("IFC4"));
+        QVERIFY(back.of(Type::IfcAlignment).empty());
     }
 
     // A georeferenced coordinate reads back as the same double.
