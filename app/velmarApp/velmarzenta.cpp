@@ -111,7 +111,8 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     navigator.setProgress(this);
     navigator.getExporters().add(QStringLiteral("ifc"),
         [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
-            const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress) {
+            const QString& path, const domainBim::ExportOptions& options,
+            basic::IProgress* progress) {
             return velmarCore::exportModelsToIfc(project, models, path, options, progress);
         });
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,

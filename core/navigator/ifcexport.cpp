@@ -23,8 +23,9 @@ bool hasAlignment(const domainGeometry3D::Model* model)
     return false;
 }
 
-basic::ErrorCode exportModelsToIfc(ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
-    const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress)
+basic::ErrorCode exportModelsToIfc(ProjectBase& project,
+    const QList<domainGeometry3D::Model*>& models, const QString& path,
+    const domainBim::ExportOptions& options, basic::IProgress* progress)
 {
     datamodelIFC::ExportOptions ifcOptions;
     static_cast<domainBim::ExportOptions&>(ifcOptions) = options;
@@ -32,8 +33,9 @@ basic::ErrorCode exportModelsToIfc(ProjectBase& project, const QList<domainGeome
     return exportModelsToIfc(project, models, path, ifcOptions, progress);
 }
 
-basic::ErrorCode exportModelsToIfc(ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
-    const QString& path, const datamodelIFC::ExportOptions& options, basic::IProgress* progress)
+basic::ErrorCode exportModelsToIfc(ProjectBase& project,
+    const QList<domainGeometry3D::Model*>& models, const QString& path,
+    const datamodelIFC::ExportOptions& options, basic::IProgress* progress)
 {
     datamodelIFC::IfcWriter writer(&project);
     if (models.size() == 1)

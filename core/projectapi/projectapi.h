@@ -262,7 +262,8 @@ public slots:
     // when a model holds an alignment), "groupPropertySets" (default true), "typeMappingFile"
     // (a path). 1 written, 0 aborted, -1 no such geometry model, otherwise the writer's
     // negative code; a file that stood at the path stays as it was unless 1 is answered.
-    int exportIFC(const QStringList& modelIds, const QString& targetPath, const QVariantMap& options = {});
+    int exportIFC(
+        const QStringList& modelIds, const QString& targetPath, const QVariantMap& options = {});
 
     // --- Interaction modes ---
     // Deprecated: writes the deprecation lines, then switches the 3D view to the mode

@@ -172,13 +172,17 @@ int ProjectAPI::exportIFC(
     ifcOptions.visibleOnly = options.value(QStringLiteral("visibleOnly"), false).toBool();
     ifcOptions.currentMaterials = options.value(QStringLiteral("currentMaterials"), false).toBool();
     ifcOptions.exportOpenings = options.value(QStringLiteral("exportOpenings"), false).toBool();
-    ifcOptions.applyGlobalCoordinates = options.value(QStringLiteral("applyGlobalCoordinates"), false).toBool();
-    ifcOptions.groupPropertySets = options.value(QStringLiteral("groupPropertySets"), true).toBool();
+    ifcOptions.applyGlobalCoordinates
+        = options.value(QStringLiteral("applyGlobalCoordinates"), false).toBool();
+    ifcOptions.groupPropertySets
+        = options.value(QStringLiteral("groupPropertySets"), true).toBool();
     ifcOptions.typeMappingFile = options.value(QStringLiteral("typeMappingFile")).toString();
-    ifcOptions.ifc4x1 = options.value(QStringLiteral("ifc4x1"),
-                                   std::any_of(models.cbegin(), models.cend(), hasAlignment))
+    ifcOptions.ifc4x1 = options
+                            .value(QStringLiteral("ifc4x1"),
+                                std::any_of(models.cbegin(), models.cend(), hasAlignment))
                             .toBool();
-    return exportModelsToIfc(*navigator, models, targetPath, ifcOptions, navigator->progress()).code;
+    return exportModelsToIfc(*navigator, models, targetPath, ifcOptions, navigator->progress())
+        .code;
 }
 
 } // namespace velmarCore

@@ -18,7 +18,8 @@ namespace {
 std::vector<double> locationOf(IfcFileBuilder& file, IfcModelFile::Instance* placement)
 {
     const Argument* coordinates
-        = file.get(file.referenced(file.referenced(placement, "RelativePlacement"), "Location"), "Coordinates");
+        = file.get(file.referenced(file.referenced(placement, "RelativePlacement"), "Location"),
+            "Coordinates");
     std::vector<double> values;
     for (const Argument& value : coordinates->items())
         values.push_back(value.toDouble());
@@ -40,8 +41,10 @@ private slots:
         IfcFileBuilder file;
         IfcModelFile::Instance* building = file.addLocalPlacement(nullptr, 100, 200, 0);
         IfcModelFile::Instance* storey = file.addLocalPlacement(building, 0, 0, 3);
-        QCOMPARE(locationOf(file, file.addRelativePlacement(storey, 10, 5, 0)), std::vector<double>({-90, -195, -3}));
-        QCOMPARE(locationOf(file, file.addRelativePlacement(nullptr, 10, 5, 0)), std::vector<double>({10, 5, 0}));
+        QCOMPARE(locationOf(file, file.addRelativePlacement(storey, 10, 5, 0)),
+            std::vector<double>({-90, -195, -3}));
+        QCOMPARE(locationOf(file, file.addRelativePlacement(nullptr, 10, 5, 0)),
+            std::vector<double>({10, 5, 0}));
     }
 
     // The type table: exact names only, everything else a proxy; the three types with a
@@ -70,7 +73,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, entity);
         IfcFileBuilder file;
-        IfcModelFile::Instance* product = file.createProductByIfcType(nullptr, name, QStringLiteral("x"), QString(), true);
+        IfcModelFile::Instance* product
+            = file.createProductByIfcType(nullptr, name, QStringLiteral("x"), QString(), true);
         QCOMPARE(QString::fromLatin1(IfcParse::Schema::entity(product->type).name), entity);
         if (entity == QLatin1String("IfcActuator"))
             QCOMPARE(file.get(product, "PredefinedType")->toEnum(), std::string("NOTDEFINED"));
@@ -82,17 +86,24 @@ private slots:
     void relationships()
     {
         IfcFileBuilder file;
-        IfcModelFile::Instance* storey = file.createBuildingStorey(nullptr, file.newGlobalId(), QStringLiteral("L1"));
-        IfcModelFile::Instance* assembly
-            = file.createProductByIfcType(storey, QStringLiteral("IfcElementAssembly"), QStringLiteral("a"), QString(), true);
-        file.createProductByIfcType(storey, QStringLiteral("IfcWall"), QStringLiteral("w"), QString(), true);
-        file.createProductByIfcType(assembly, QStringLiteral("IfcBeam"), QStringLiteral("b1"), QString(), true);
-        file.createProductByIfcType(assembly, QStringLiteral("IfcBeam"), QStringLiteral("b2"), QString(), true);
+        IfcModelFile::Instance* storey
+            = file.createBuildingStorey(nullptr, file.newGlobalId(), QStringLiteral("L1"));
+        IfcModelFile::Instance* assembly = file.createProductByIfcType(
+            storey, QStringLiteral("IfcElementAssembly"), QStringLiteral("a"), QString(), true);
+        file.createProductByIfcType(
+            storey, QStringLiteral("IfcWall"), QStringLiteral("w"), QString(), true);
+        file.createProductByIfcType(
+            assembly, QStringLiteral("IfcBeam"), QStringLiteral("b1"), QString(), true);
+        file.createProductByIfcType(
+            assembly, QStringLiteral("IfcBeam"), QStringLiteral("b2"), QString(), true);
         IfcModelFile::Instance* opening = file.createOpening(assembly);
         QVERIFY(!file.createVoidsRelation(opening, file.createOpening(nullptr)));
         file.finishRelations();
         QCOMPARE(file.instancesOfType(Type::IfcRelContainedInSpatialStructure).size(), size_t(1));
-        QCOMPARE(file.get(file.instancesOfType(Type::IfcRelContainedInSpatialStructure).front(), "RelatedElements")->items().size(),
+        QCOMPARE(file.get(file.instancesOfType(Type::IfcRelContainedInSpatialStructure).front(),
+                         "RelatedElements")
+                     ->items()
+                     .size(),
             size_t(2));
         // The storey under the project, the beams under the assembly.
         QCOMPARE(file.instancesOfType(Type::IfcRelAggregates).size(), size_t(2));
@@ -111,12 +122,15 @@ private slots:
         height.value = 3.0;
         IfcModelFile::Instance* set = file.createPropertySet(QStringLiteral("Pset_Wall"), {height});
         QCOMPARE(file.get(set, "Name")->toString(), std::string("Pset_Wall"));
-        IfcModelFile::Instance* single = file.instance(file.get(set, "HasProperties")->items().front().toReference());
+        IfcModelFile::Instance* single
+            = file.instance(file.get(set, "HasProperties")->items().front().toReference());
         QCOMPARE(file.get(single, "Name")->toString(), std::string("Height"));
         QCOMPARE(file.get(single, "NominalValue")->toStep(), std::string("IFCREAL(3.)"));
-        QCOMPARE(file.get(file.createPropertySet(QString(), {height}), "Name")->toString(), std::string("Pset_Velmar"));
+        QCOMPARE(file.get(file.createPropertySet(QString(), {height}), "Name")->toString(),
+            std::string("Pset_Velmar"));
         QVERIFY(!file.createPropertySet(QStringLiteral("Empty"), {}));
-        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:Ht")), QStringLiteral("Pset_Wall"));
+        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:Ht")),
+            QStringLiteral("Pset_Wall"));
         QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:H")), QString());
         QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral(":Height")), QString());
     }
@@ -127,9 +141,13 @@ private slots:
         IfcFileBuilder file;
         IfcModelFile::Instance* points = file.add(Type::IfcCartesianPointList3D);
         file.setRealTuples(points, "CoordList", 3, {0, 0, 0, 1, 0.5, 2});
-        QVERIFY(QString::fromStdString(file.toText()).contains(QStringLiteral("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.5,2.)),$);")));
+        QVERIFY(
+            QString::fromStdString(file.toText())
+                .contains(QStringLiteral("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.5,2.)),$);")));
         file.header().schema = "IFC4";
-        QVERIFY(QString::fromStdString(file.toText()).contains(QStringLiteral("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.5,2.)));")));
+        QVERIFY(
+            QString::fromStdString(file.toText())
+                .contains(QStringLiteral("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.5,2.)));")));
     }
 };
 

@@ -4,7 +4,9 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -284,7 +286,8 @@ private slots:
     {
         ExportProject project;
         auto model = std::make_unique<Model>(QStringLiteral("road"));
-        auto* axis = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
+        auto* axis = new domainGeometry3D::ObjectAlignment(
+            model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
         domainGeometry3D::AlignmentSegment line;
         line.type = 1;
         line.startPoint = geometry3D::Point(0, 0, 0);
@@ -292,14 +295,16 @@ private slots:
         line.length = 20;
         line.samplePoints = {line.startPoint, line.endPoint};
         axis->setSegments(1, 1, {line}, 100, 0);
-        auto* gradient = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A:G"), QStringLiteral("Gradient"));
+        auto* gradient = new domainGeometry3D::ObjectAlignment(
+            model->getRoot(), QStringLiteral("A:G"), QStringLiteral("Gradient"));
         domainGeometry3D::AlignmentSegment profile = line;
-        profile.samplePoints = {geometry3D::Point(0, 0, 10), geometry3D::Point(10, 0, 11), geometry3D::Point(10, 0, 12),
-            geometry3D::Point(20, 0, 12)};
+        profile.samplePoints = {geometry3D::Point(0, 0, 10), geometry3D::Point(10, 0, 11),
+            geometry3D::Point(10, 0, 12), geometry3D::Point(20, 0, 12)};
         gradient->setSegments(1, 2, {profile}, 100, 0);
         for (domainGeometry3D::ObjectAlignment* alignment : {axis, gradient}) {
             model->getRepository()->addObject(alignment);
-            auto* marker = new domainGeometry3D::ObjectPoint(alignment, alignment->getID() + QStringLiteral("-m"), QString());
+            auto* marker = new domainGeometry3D::ObjectPoint(
+                alignment, alignment->getID() + QStringLiteral("-m"), QString());
             marker->setPoint(geometry3D::Point(0, 0, 0));
             model->getRepository()->addObject(marker);
         }
@@ -328,13 +333,62 @@ private slots:
     {
         ExportProject project;
         auto model = std::make_unique<Model>(QStringLiteral("road"));
-        auto* axis = new domainGeometry3D::ObjectAlignment(model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
+        auto* axis = new domainGeometry3D::ObjectAlignment(
+            model->getRoot(), QStringLiteral("A"), QStringLiteral("Axis"));
         model->getRepository()->addObject(axis);
         Model* added = project.add(std::move(model));
         QCOMPARE(project.exportModel(added, QStringLiteral("road.ifc"), project.options()).code, 1);
         ReadBack back(project.folder.filePath(QStringLiteral("road.ifc")));
         QCOMPARE(back.file.schemaName(), std::string("IFC4"));
         QVERIFY(back.of(Type::IfcAlignment).empty());
+    }
+
+    // A container typed "IfcGrid" with a lines object: lines within 45 degrees of the first are
+    // U axes, the others V axes, each tagged with every second label; the axes stand at the
+    // model's coordinates, and the lines and labels are no products of their own.
+    void grid()
+    {
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("grids"));
+        auto* container
+            = new GeometricContainer(model->getRoot(), QStringLiteral("g"), QStringLiteral("Grid"));
+        model->getRepository()->addObject(container);
+        setValue(*model, container->getID(), QStringLiteral("ifcType"), model::DataTypeString,
+            QString(), QStringLiteral("IfcGrid"));
+        auto* lines = new domainGeometry3D::ObjectLines(
+            container, QStringLiteral("g-lines"), QStringLiteral("Lines"));
+        lines->setLines({geometry3D::Point(0, 0, 0), geometry3D::Point(10, 0, 0),
+                            geometry3D::Point(0, 5, 0), geometry3D::Point(10, 14.6, 0),
+                            geometry3D::Point(0, 0, 0), geometry3D::Point(0, 10, 0)},
+            {0, 1, 2, 3, 4, 5}, -1.0);
+        model->getRepository()->addObject(lines);
+        auto* labels = new domainGeometry3D::ObjectText(
+            container, QStringLiteral("g-labels"), QStringLiteral("Labels"));
+        for (const char* text : {"A", "a", "B", "b"}) {
+            domainGeometry3D::TextItem item;
+            item.text = QString::fromLatin1(text);
+            labels->addTextItem(item);
+        }
+        model->getRepository()->addObject(labels);
+        Model* added = project.add(std::move(model));
+        QCOMPARE(project.exportModel(added, QStringLiteral("grid.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("grid.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        QCOMPARE(back.of(Type::IfcGrid).size(), size_t(1));
+        IfcParse::IfcEntity* grid = back.of(Type::IfcGrid).front();
+        const std::vector<IfcParse::IfcEntity*> u = grid->getEntities("UAxes");
+        const std::vector<IfcParse::IfcEntity*> v = grid->getEntities("VAxes");
+        QCOMPARE(u.size(), size_t(2));
+        QCOMPARE(v.size(), size_t(1));
+        QVERIFY(!grid->isSet("WAxes"));
+        QCOMPARE(u.front()->getString("AxisTag"), std::string("A"));
+        QCOMPARE(u.back()->getString("AxisTag"), std::string("B"));
+        QVERIFY(!v.front()->isSet("AxisTag"));
+        const std::vector<IfcParse::IfcEntity*> ends
+            = v.front()->getEntity("AxisCurve")->getEntities("Points");
+        QCOMPARE(ends.back()->getDoubles("Coordinates"), std::vector<double>({0, 10, 0}));
+        // The model carries "ifcType", so the structure comes from it: no site, only the grid.
+        QCOMPARE(back.of(Type::IfcProduct).size(), size_t(1));
     }
 
     // A georeferenced coordinate reads back as the same double.
