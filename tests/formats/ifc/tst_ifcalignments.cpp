@@ -42,8 +42,7 @@ struct Workbench
     Workbench()
     {
         factory.initModel(QStringLiteral("test"));
-        container
-            = factory.createContainer(nullptr, QStringLiteral("C"), QStringLiteral("C"), false);
+        container = factory.createContainer(nullptr, QStringLiteral("C"), QStringLiteral("C"), false);
     }
     ~Workbench() { delete factory.model; }
 
@@ -51,8 +50,7 @@ struct Workbench
     {
         return factory.model->getRepository()->getObject(id);
     }
-    QVariant value(
-        const QString& id, const QString& name, int dataType = model::DataTypeDouble) const
+    QVariant value(const QString& id, const QString& name, int dataType = model::DataTypeDouble) const
     {
         const model::IProperty* p = factory.model->getRepository()->getProperty(
             id, name, static_cast<model::eDataType>(dataType));
@@ -109,20 +107,20 @@ private slots:
         QTest::addColumn<QVector<double>>("lengths");
         QTest::newRow("whole") << 0.0 << 300.0 << QVector<double> {0, 100, 200}
                                << QVector<double> {100, 100, 100};
-        QTest::newRow("reversed profile")
-            << 300.0 << 0.0 << QVector<double> {0, 100, 200} << QVector<double> {100, 100, 100};
-        QTest::newRow("split in two")
-            << 50.0 << 150.0 << QVector<double> {50, 100} << QVector<double> {50, 50};
+        QTest::newRow("reversed profile") << 300.0 << 0.0 << QVector<double> {0, 100, 200}
+                                          << QVector<double> {100, 100, 100};
+        QTest::newRow("split in two") << 50.0 << 150.0 << QVector<double> {50, 100}
+                                      << QVector<double> {50, 50};
         QTest::newRow("first segment left out")
             << 150.0 << 250.0 << QVector<double> {150, 200} << QVector<double> {50, 50};
-        QTest::newRow("inside one segment")
-            << 120.0 << 180.0 << QVector<double> {120} << QVector<double> {60};
+        QTest::newRow("inside one segment") << 120.0 << 180.0 << QVector<double> {120}
+                                            << QVector<double> {60};
         QTest::newRow("sub-millimetre piece dropped")
             << 0.0 << 100.0005 << QVector<double> {0} << QVector<double> {100};
         QTest::newRow("every piece dropped: empty, starting at the overlap")
             << 10.0 << 9.9995 << QVector<double>() << QVector<double>();
-        QTest::newRow("beyond the alignment")
-            << -50.0 << 400.0 << QVector<double> {0, 100, 200} << QVector<double> {100, 100, 100};
+        QTest::newRow("beyond the alignment") << -50.0 << 400.0 << QVector<double> {0, 100, 200}
+                                              << QVector<double> {100, 100, 100};
     }
     void gradientPiecesFollowTheProfile()
     {
@@ -131,8 +129,8 @@ private slots:
         QFETCH(QVector<double>, stations);
         QFETCH(QVector<double>, lengths);
         Workbench w;
-        ObjectAlignment* gradient = w.factory.createGradient(w.container, QStringLiteral("G"),
-            QStringLiteral("g"), threeLines(w), profile(from, to));
+        ObjectAlignment* gradient = w.factory.createGradient(
+            w.container, QStringLiteral("G"), QStringLiteral("g"), threeLines(w), profile(from, to));
         QVERIFY(gradient);
         QVector<double> gotStations;
         QVector<double> gotLengths;
@@ -173,8 +171,8 @@ private slots:
     void gradientWithoutIdentifierGetsGuid()
     {
         Workbench w;
-        ObjectAlignment* gradient = w.factory.createGradient(
-            w.container, QString(), QString(), threeLines(w), profile(0, 300));
+        ObjectAlignment* gradient =
+            w.factory.createGradient(w.container, QString(), QString(), threeLines(w), profile(0, 300));
         QVERIFY(gradient);
         QCOMPARE(gradient->getID().size(), 36);
     }
@@ -185,8 +183,7 @@ private slots:
         ObjectAlignment* alignment = threeLines(w);
         const int objects = w.container->getChildren().size();
         QVERIFY(!w.factory.createGradient(w.container, "G", "", nullptr, profile(0, 300)));
-        QVERIFY(
-            !w.factory.createGradient(w.container, "G", "", alignment, {geometry2D::Point(0, 1)}));
+        QVERIFY(!w.factory.createGradient(w.container, "G", "", alignment, {geometry2D::Point(0, 1)}));
         QVERIFY(!w.factory.createGradient(w.container, "G", "", alignment, profile(400, 500)));
         QCOMPARE(w.container->getChildren().size(), objects);
         QVERIFY(!w.object("G"));
@@ -201,20 +198,17 @@ private slots:
         QTest::addColumn<QString>("typeText");
         QTest::addColumn<QString>("rotation");
         QTest::addColumn<QStringList>("radii");
-        QTest::newRow("clockwise curve") << 2 << 1 << 0 << 0 << "Curve"
-                                         << "false" << QStringList {"Alignment:Radius"};
-        QTest::newRow("counter-clockwise curve") << 2 << 1 << 1 << 1 << "Curve"
-                                                 << "true" << QStringList {"Alignment:Radius"};
+        QTest::newRow("clockwise curve") << 2 << 1 << 0 << 0 << "Curve" << "false"
+                                         << QStringList {"Alignment:Radius"};
+        QTest::newRow("counter-clockwise curve") << 2 << 1 << 1 << 1 << "Curve" << "true"
+                                                 << QStringList {"Alignment:Radius"};
         QTest::newRow("spiral turning at its end")
-            << 3 << 1 << 0 << 1 << "Spiral"
-            << "1" << QStringList {"Alignment:RadiusStart", "Alignment:RadiusEnd"};
-        QTest::newRow("clockwise spiral")
-            << 3 << 1 << 0 << 0 << "Spiral"
-            << "0" << QStringList {"Alignment:RadiusStart", "Alignment:RadiusEnd"};
-        QTest::newRow("line") << 1 << 1 << 0 << 0 << "Line"
-                              << "" << QStringList();
-        QTest::newRow("two segments") << 2 << 2 << 1 << 1 << "Alignment"
-                                      << "" << QStringList();
+            << 3 << 1 << 0 << 1 << "Spiral" << "1"
+            << QStringList {"Alignment:RadiusStart", "Alignment:RadiusEnd"};
+        QTest::newRow("clockwise spiral") << 3 << 1 << 0 << 0 << "Spiral" << "0"
+                                          << QStringList {"Alignment:RadiusStart", "Alignment:RadiusEnd"};
+        QTest::newRow("line") << 1 << 1 << 0 << 0 << "Line" << "" << QStringList();
+        QTest::newRow("two segments") << 2 << 2 << 1 << 1 << "Alignment" << "" << QStringList();
     }
     void alignmentTypeProperties()
     {
@@ -254,8 +248,8 @@ private slots:
     void stationPoint()
     {
         Workbench w;
-        domainGeometry3D::ObjectPoint* point
-            = w.factory.createStationPoint(w.container, "S", Point(1, 2, 3), 1234.5);
+        domainGeometry3D::ObjectPoint* point =
+            w.factory.createStationPoint(w.container, "S", Point(1, 2, 3), 1234.5);
         QVERIFY(point);
         QCOMPARE(*point->getPoint(), Point(1, 2, 3));
         QCOMPARE(point->getName(), QString("Station 1+234.500"));
@@ -355,8 +349,7 @@ private slots:
         QTest::addColumn<double>("endY");
         QTest::addColumn<bool>("intersection");
         QTest::addColumn<QString>("angleUnit");
-        QTest::newRow("line at 90 degrees runs along y")
-            << 32u << 1 << 2 << 0.0 << 10.0 << false << "";
+        QTest::newRow("line at 90 degrees runs along y") << 32u << 1 << 2 << 0.0 << 10.0 << false << "";
         QTest::newRow("line at 90 radians") << 32u << 1 << 2 << -4.481 << 8.94 << false << "rad";
         QTest::newRow("arc of 10 m in 10 pieces") << 42u << 2 << 11 << 9.983 << 0.5 << false << "";
         QTest::newRow("arc of 0.5 m in one piece") << 34u << 2 << 2 << 0.5 << -0.012 << false << "";
@@ -389,8 +382,7 @@ private slots:
         // The polyline follows the whole segment, evenly spaced.
         double drawn = 0.0;
         for (int k = 1; k < points; ++k) {
-            const double chord
-                = (record.samplePoints.at(k) - record.samplePoints.at(k - 1)).length();
+            const double chord = (record.samplePoints.at(k) - record.samplePoints.at(k - 1)).length();
             QVERIFY(std::abs(chord - record.length / (points - 1)) < 0.005 * chord);
             drawn += chord;
         }
@@ -493,8 +485,7 @@ private slots:
         const QList<double> stations {1000, 1100, 1150, 1210};
         for (int i = 1; i <= 4; ++i) {
             const QString point = QString("AL:P%1").arg(i);
-            QVERIFY2(
-                dynamic_cast<domainGeometry3D::ObjectPoint*>(w.object(point)), qPrintable(point));
+            QVERIFY2(dynamic_cast<domainGeometry3D::ObjectPoint*>(w.object(point)), qPrintable(point));
             QCOMPARE(w.value(point, "Alignment:Station").toDouble(), stations.at(i - 1));
             if (i == 4)
                 continue;
@@ -505,8 +496,7 @@ private slots:
             QCOMPARE(part->getStationStart(), stations.at(i - 1));
         }
         // The clothoid starts where the arc ends.
-        const Point* arcEnd
-            = dynamic_cast<domainGeometry3D::ObjectPoint*>(w.object("AL:P3"))->getPoint();
+        const Point* arcEnd = dynamic_cast<domainGeometry3D::ObjectPoint*>(w.object("AL:P3"))->getPoint();
         QCOMPARE(round3(arcEnd->x), 149.481);
         QCOMPARE(w.text("AL:L2", "Alignment:Rotation"), QString("true"));
 
@@ -569,8 +559,7 @@ private slots:
         QVERIFY(!f.bench.object(id));
         QVERIFY(!f.bench.factory.createdObjects.contains(id));
         QCOMPARE(f.progress.errors, QStringList {"No horizontal segments found!"});
-        QCOMPARE(
-            f.progress.statuses.last(), QString("3: #21 IfcAlignment('Not a curve') processed."));
+        QCOMPARE(f.progress.statuses.last(), QString("3: #21 IfcAlignment('Not a curve') processed."));
     }
 };
 

@@ -179,11 +179,10 @@ private slots:
         }
         arc.endPoint = arc.samplePoints.last();
         model::IContainer* root = f.factory.model->getRoot();
-        ObjectAlignment* alignment
-            = f.factory.createAlignment(root, "A", "Axis", 2, 1, {straight, arc}, 0.0, nullptr);
+        ObjectAlignment* alignment = f.factory.createAlignment(
+            root, "A", "Axis", 2, 1, {straight, arc}, 0.0, nullptr);
         QVERIFY(alignment);
-        const QList<geometry2D::Point> profile {
-            geometry2D::Point(50, 5), geometry2D::Point(130, 13)};
+        const QList<geometry2D::Point> profile {geometry2D::Point(50, 5), geometry2D::Point(130, 13)};
         ObjectAlignment* gradient = f.factory.createGradient(root, "G", "", alignment, profile);
         QVERIFY(gradient);
         QCOMPARE(gradient->getSegments().size(), 2);
@@ -266,8 +265,8 @@ private slots:
             const auto* after = moved.object<ObjectText>(id);
             QVERIFY(before && after);
             const double turn = polar(after) - polar(before);
-            QCOMPARE(
-                turn3(after->getItems().first().rz - before->getItems().first().rz), turn3(turn));
+            QCOMPARE(turn3(after->getItems().first().rz - before->getItems().first().rz),
+                turn3(turn));
         }
         QCOMPARE(round3(moved.object<ObjectText>("E60:T")->getItems().first().height), 0.4);
     }

@@ -167,7 +167,8 @@ private slots:
         // The three-point axis is drawn from its first to its last point.
         QCOMPARE(*tags->getVertex(items.at(9).position), Point(110, 15, 0));
 
-        QCOMPARE(f.progress.messages, (QStringList {"Creating 2 Grids ...", "... done."}));
+        QCOMPARE(f.progress.messages,
+            (QStringList {"Creating 2 Grids ...", "... done."}));
         QCOMPARE(f.progress.statuses, QStringList {"1: #40 IfcGrid('Lines 'E40'') processed."});
         QVERIFY(!f.factory.model->getRepository()->getObject("1aaaaaaaaaaaaaaaaaaaa5:L"));
     }
@@ -204,8 +205,7 @@ private slots:
         QVERIFY(f.object<ObjectText>("E62:T")->getItems().isEmpty());
         QVERIFY(!f.object<ObjectLines>("E62:L"));
         QVERIFY(f.progress.messages.contains("No text literals or lines found!"));
-        QCOMPARE(
-            f.progress.statuses.last(), QString("3: #62 IfcAnnotation('Text 'E62'') processed."));
+        QCOMPARE(f.progress.statuses.last(), QString("3: #62 IfcAnnotation('Text 'E62'') processed."));
     }
 
     void fontOfTextStyle_data()

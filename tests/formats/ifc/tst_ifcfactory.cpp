@@ -187,8 +187,7 @@ private slots:
     void theProjectContainerIsMadeOnce()
     {
         IfcParseWrapper wrapper;
-        QCOMPARE(
-            wrapper.parse(testSupport::dataPath("formats/ifc/entities_ifc4.ifc"), nullptr).code, 1);
+        QCOMPARE(wrapper.parse(testSupport::dataPath("formats/ifc/entities_ifc4.ifc"), nullptr).code, 1);
         Factory factory;
         factory.options.nameSpace = QStringLiteral("ns");
         factory.initModel("m");
@@ -250,8 +249,7 @@ private slots:
         makeStrip(surface, triangles);
         QCOMPARE(surface->getTriangleCount(), triangles);
         if (!ifcType.isEmpty())
-            factory.createProperty(
-                "s", "ifcType", model::DataTypeString, ifcType, QString(), QString());
+            factory.createProperty("s", "ifcType", model::DataTypeString, ifcType, QString(), QString());
         testSupport::RecordingProgress progress;
         factory.postProcess(&progress);
         QCOMPARE(surface->getFaceCount() > 0, faces);
@@ -302,8 +300,7 @@ private slots:
         QList<Surface*> tetrahedra;
         QList<Surface*> squares;
         for (int i = 0; i < 500; ++i) {
-            tetrahedra << factory.createSurface(
-                storey, QStringLiteral("t%1").arg(i), "Tetrahedron", false);
+            tetrahedra << factory.createSurface(storey, QStringLiteral("t%1").arg(i), "Tetrahedron", false);
             makeInwardTetrahedron(tetrahedra.last());
             squares << factory.createSurface(storey, QStringLiteral("s%1").arg(i), "Square", false);
             makeSquare(squares.last());

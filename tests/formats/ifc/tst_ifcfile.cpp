@@ -48,9 +48,8 @@ QString logText()
     return QString::fromStdString(Logger::log()).trimmed();
 }
 
-const QByteArray header
-    = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
-      "FILE_NAME('t.ifc','',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n";
+const QByteArray header = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+                          "FILE_NAME('t.ifc','',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n";
 
 } // namespace
 
@@ -68,15 +67,12 @@ private slots:
         QVERIFY(file);
         QCOMPARE(QString::fromStdString(file->schemaName()), QStringLiteral("IFC4"));
         QCOMPARE(file->instanceCount(), size_t(19));
-        QCOMPARE(
-            QString::fromStdString(file->entityById(10)->typeName()), QStringLiteral("IfcWall"));
+        QCOMPARE(QString::fromStdString(file->entityById(10)->typeName()), QStringLiteral("IfcWall"));
         QCOMPARE(file->entityById(10), file->findEntity(10));
-        QCOMPARE(ids(file->instancesByType(Type::IfcWall)), (QList<unsigned int> {10, 11}));
-        QCOMPARE(
-            ids(file->instancesByTypeExcludingSubtypes(Type::IfcWall)), QList<unsigned int> {10});
-        QCOMPARE(
-            ids(file->instancesByType(Type::IfcProduct)), (QList<unsigned int> {10, 11, 12, 13}));
-        QCOMPARE(ids(file->instancesByTypeName("ifcwallstandardcase")), QList<unsigned int> {11});
+        QCOMPARE(ids(file->instancesByType(Type::IfcWall)), (QList<unsigned int>{10, 11}));
+        QCOMPARE(ids(file->instancesByTypeExcludingSubtypes(Type::IfcWall)), QList<unsigned int>{10});
+        QCOMPARE(ids(file->instancesByType(Type::IfcProduct)), (QList<unsigned int>{10, 11, 12, 13}));
+        QCOMPARE(ids(file->instancesByTypeName("ifcwallstandardcase")), QList<unsigned int>{11});
         QVERIFY(file->instancesByType(Type::IfcDoor).empty());
         QVERIFY(file->instancesByType(-1).empty());
         QVERIFY(!file->findEntity(999));
@@ -85,8 +81,7 @@ private slots:
             file->entityById(999);
             QFAIL("no exception");
         } catch (const IfcException& e) {
-            QCOMPARE(
-                QString(e.what()), QStringLiteral("No entity with id #999 available in file!"));
+            QCOMPARE(QString(e.what()), QStringLiteral("No entity with id #999 available in file!"));
         }
         QVERIFY(!logText().contains(QStringLiteral("Parsing terminated")));
     }
@@ -96,19 +91,15 @@ private slots:
         auto file = parsed(fixture("small_ifc4.ifc"));
         QVERIFY(file);
         IfcEntity* project = file->entityById(1);
-        QCOMPARE(QString::fromStdString(project->getString("Name")),
-            QStringLiteral("Project M\u00fcller"));
-        QCOMPARE(ids(project->getEntities("RepresentationContexts")),
-            QList<unsigned int> {20}); // forward
+        QCOMPARE(QString::fromStdString(project->getString("Name")), QStringLiteral("Project M\u00fcller"));
+        QCOMPARE(ids(project->getEntities("RepresentationContexts")), QList<unsigned int>{20}); // forward
         QCOMPARE(project->getEntity("UnitsInContext")->id(), 30u);
         IfcEntity* context = file->entityById(20);
         QCOMPARE(context->getDouble("Precision"), 1e-5);
         QCOMPARE(context->getInt("CoordinateSpaceDimension"), 3LL);
-        QCOMPARE(file->entityById(22)->getDoubles("Coordinates"),
-            (std::vector<double> {0.0, -1500.0, 2.0}));
+        QCOMPARE(file->entityById(22)->getDoubles("Coordinates"), (std::vector<double>{0.0, -1500.0, 2.0}));
         IfcEntity* wall = file->entityById(10);
-        QCOMPARE(
-            QString::fromStdString(wall->getEnum("PredefinedType")), QStringLiteral("SOLIDWALL"));
+        QCOMPARE(QString::fromStdString(wall->getEnum("PredefinedType")), QStringLiteral("SOLIDWALL"));
         QCOMPARE(QString::fromStdString(wall->getString("Tag")), QStringLiteral("T-17"));
         QVERIFY(wall->is(Type::IfcElement));
         QVERIFY(!wall->is(Type::IfcWallStandardCase));
@@ -116,8 +107,7 @@ private slots:
         QVERIFY(!file->entityById(11)->isSet("NoSuchAttribute"));
 
         const Argument& width = file->entityById(40)->get("NominalValue");
-        QCOMPARE(
-            QString::fromStdString(width.typeName()), QStringLiteral("IfcPositiveLengthMeasure"));
+        QCOMPARE(QString::fromStdString(width.typeName()), QStringLiteral("IfcPositiveLengthMeasure"));
         QCOMPARE(width.toDouble(), 240.0); // written without a point
         QVERIFY(file->entityById(41)->get("NominalValue").toBool());
         QCOMPARE(file->entityById(31)->get("Dimensions").kind(), Argument::Kind::Derived);
@@ -131,14 +121,10 @@ private slots:
         QTest::addColumn<unsigned int>("id");
         QTest::addColumn<QString>("attribute");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unset") << 11u << "Tag"
-                               << "#11 IfcWallStandardCase.Tag: the attribute is not set";
-        QTest::newRow("other kind") << 10u << "Name!enum"
-                                    << "#10 IfcWall.Name: expected an enumeration, found a string";
-        QTest::newRow("no such attribute") << 10u << "Height"
-                                           << "#10 IfcWall has no attribute Height";
-        QTest::newRow("no such inverse") << 10u << "inverse:Height"
-                                         << "#10 IfcWall has no inverse attribute Height";
+        QTest::newRow("unset") << 11u << "Tag" << "#11 IfcWallStandardCase.Tag: the attribute is not set";
+        QTest::newRow("other kind") << 10u << "Name!enum" << "#10 IfcWall.Name: expected an enumeration, found a string";
+        QTest::newRow("no such attribute") << 10u << "Height" << "#10 IfcWall has no attribute Height";
+        QTest::newRow("no such inverse") << 10u << "inverse:Height" << "#10 IfcWall has no inverse attribute Height";
     }
 
     void wrongAccessThrowsWithTheInstanceAndAttribute()
@@ -167,19 +153,18 @@ private slots:
         auto file = parsed(fixture("small_ifc4.ifc"));
         QVERIFY(file);
         IfcEntity* wall = file->entityById(10);
-        QCOMPARE(ids(wall->getInverse("IsDefinedBy")),
-            QList<unsigned int> {43}); // listed twice, once here
-        QCOMPARE(ids(file->entityById(11)->getInverse("IsDefinedBy")), QList<unsigned int> {43});
-        QCOMPARE(ids(wall->getInverse("IsTypedBy")), QList<unsigned int> {45});
-        QCOMPARE(ids(file->entityById(44)->getInverse("Types")), QList<unsigned int> {45});
-        QCOMPARE(ids(file->entityById(40)->getInverse("PartOfPset")), QList<unsigned int> {42});
+        QCOMPARE(ids(wall->getInverse("IsDefinedBy")), QList<unsigned int>{43}); // listed twice, once here
+        QCOMPARE(ids(file->entityById(11)->getInverse("IsDefinedBy")), QList<unsigned int>{43});
+        QCOMPARE(ids(wall->getInverse("IsTypedBy")), QList<unsigned int>{45});
+        QCOMPARE(ids(file->entityById(44)->getInverse("Types")), QList<unsigned int>{45});
+        QCOMPARE(ids(file->entityById(40)->getInverse("PartOfPset")), QList<unsigned int>{42});
         QVERIFY(file->entityById(12)->getInverse("IsDefinedBy").empty());
 
         IfcEntity* relation = file->entityById(43);
         relation->set("RelatedObjects", Argument::list({Argument::reference(12)}));
         QVERIFY(wall->getInverse("IsDefinedBy").empty());
-        QCOMPARE(ids(file->entityById(12)->getInverse("IsDefinedBy")), QList<unsigned int> {43});
-        QCOMPARE(ids(relation->getEntities("RelatedObjects")), QList<unsigned int> {12});
+        QCOMPARE(ids(file->entityById(12)->getInverse("IsDefinedBy")), QList<unsigned int>{43});
+        QCOMPARE(ids(relation->getEntities("RelatedObjects")), QList<unsigned int>{12});
     }
 
     void changedAttributesAndStepText()
@@ -187,24 +172,20 @@ private slots:
         auto file = parsed(fixture("small_ifc4.ifc"));
         QVERIFY(file);
         IfcEntity* point = file->entityById(22);
-        QCOMPARE(QString::fromStdString(point->toString()),
-            QStringLiteral("#22=IFCCARTESIANPOINT((0.,-1.5E3,+2.));"));
+        QCOMPARE(QString::fromStdString(point->toString()), QStringLiteral("#22=IFCCARTESIANPOINT((0.,-1.5E3,+2.));"));
         point->getDoubles("Coordinates");
-        QCOMPARE(QString::fromStdString(point->toString()),
-            QStringLiteral("#22=IFCCARTESIANPOINT((0.,-1500.,2.));"));
+        QCOMPARE(QString::fromStdString(point->toString()), QStringLiteral("#22=IFCCARTESIANPOINT((0.,-1500.,2.));"));
 
         IfcEntity* wall = file->entityById(11);
         wall->set("Name", Argument::string("Wand \u00c4'1"));
         wall->setArgument(8, Argument::enumeration("PARTITIONING"));
         QCOMPARE(QString::fromStdString(wall->getString("Name")), QStringLiteral("Wand \u00c4'1"));
         QCOMPARE(QString::fromStdString(wall->toString()),
-            QStringLiteral(
-                "#11=IFCWALLSTANDARDCASE('1kTvXnbbzCWw8lcMd1dR4o',$,'Wand \\X2\\00C4\\X0\\''1',"
-                "$,$,$,$,$,.PARTITIONING.);"));
+                 QStringLiteral("#11=IFCWALLSTANDARDCASE('1kTvXnbbzCWw8lcMd1dR4o',$,'Wand \\X2\\00C4\\X0\\''1',"
+                                "$,$,$,$,$,.PARTITIONING.);"));
         QVERIFY_EXCEPTION_THROWN(wall->setArgument(9, Argument()), IfcException);
         QVERIFY_EXCEPTION_THROWN(file->entityById(50)->setArgument(0, Argument()), IfcException);
-        const Argument real
-            = Argument::list({Argument::real(1e-5), Argument::real(2), Argument::real(-0.25)});
+        const Argument real = Argument::list({Argument::real(1e-5), Argument::real(2), Argument::real(-0.25)});
         QCOMPARE(QString::fromStdString(real.toStep()), QStringLiteral("(1.E-05,2.,-0.25)"));
     }
 
@@ -234,9 +215,8 @@ private slots:
         file->releaseText();
         QVERIFY(file->instances() == handles);
         QVERIFY(values() == before);
-        QCOMPARE(QString::fromStdString(file->entityById(11)->getString("Name")),
-            QStringLiteral("Wand 2"));
-        QCOMPARE(ids(file->entityById(12)->getInverse("IsDefinedBy")), QList<unsigned int> {43});
+        QCOMPARE(QString::fromStdString(file->entityById(11)->getString("Name")), QStringLiteral("Wand 2"));
+        QCOMPARE(ids(file->entityById(12)->getInverse("IsDefinedBy")), QList<unsigned int>{43});
         QVERIFY(file->entityById(10)->getInverse("IsDefinedBy").empty());
 
         // One instance alone: a changed one keeps its attributes.
@@ -245,7 +225,7 @@ private slots:
         QVERIFY(width->releaseArguments());
         QCOMPARE(width->get("NominalValue").toDouble(), 240.0);
         QVERIFY(!relation->releaseArguments());
-        QCOMPARE(ids(relation->getEntities("RelatedObjects")), QList<unsigned int> {12});
+        QCOMPARE(ids(relation->getEntities("RelatedObjects")), QList<unsigned int>{12});
     }
 
     // Nothing is freed while other threads may read the attributes: a reference taken before
@@ -260,13 +240,11 @@ private slots:
             const IfcFile::ReadingThreads reading(*file);
             QVERIFY(!file->releaseAttributes());
             QVERIFY(!project->releaseArguments());
-            QCOMPARE(
-                QString::fromStdString(name.toString()), QStringLiteral("Project M\u00fcller"));
+            QCOMPARE(QString::fromStdString(name.toString()), QStringLiteral("Project M\u00fcller"));
         }
         QVERIFY(project->releaseArguments());
         QVERIFY(file->releaseAttributes());
-        QCOMPARE(QString::fromStdString(project->getString("Name")),
-            QStringLiteral("Project M\u00fcller"));
+        QCOMPARE(QString::fromStdString(project->getString("Name")), QStringLiteral("Project M\u00fcller"));
     }
 
     // An IFC2X3 file through the IFC4X1 schema: a missing attribute throws when it is read, a
@@ -286,10 +264,9 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(concrete->getString("Category"), IfcException);
         IfcEntity* steel = file->entityById(3);
         QCOMPARE(steel->argumentCount(), 4);
-        QCOMPARE(
-            QString::fromStdString(steel->getString("Category")), QStringLiteral("Structural"));
+        QCOMPARE(QString::fromStdString(steel->getString("Category")), QStringLiteral("Structural"));
         QCOMPARE(QString::fromStdString(steel->argument(3).toString()), QStringLiteral("surplus"));
-        QCOMPARE(ids(wall->getInverse("HasAssociations")), QList<unsigned int> {4});
+        QCOMPARE(ids(wall->getInverse("HasAssociations")), QList<unsigned int>{4});
     }
 
     void keepsInstancesOfUnknownEntities()
@@ -298,17 +275,13 @@ private slots:
         QVERIFY(file);
         IfcEntity* unknown = file->entityById(50);
         QCOMPARE(unknown->type(), -1);
-        QCOMPARE(
-            QString::fromStdString(unknown->typeName()), QStringLiteral("IFCVELMARPRIVATEENTITY"));
+        QCOMPARE(QString::fromStdString(unknown->typeName()), QStringLiteral("IFCVELMARPRIVATEENTITY"));
         QVERIFY(!unknown->is(Type::IfcRoot));
         QCOMPARE(unknown->argument(1).toInt(), 1LL);
         QVERIFY_EXCEPTION_THROWN(unknown->get("Name"), IfcException);
-        QCOMPARE(
-            ids(file->instancesByTypeName("IfcVelmarPrivateEntity")), QList<unsigned int> {50});
-        QCOMPARE(QString::fromStdString(unknown->toString()),
-            QStringLiteral("#50=IFCVELMARPRIVATEENTITY('x',1);"));
-        QVERIFY(logText().contains(
-            QStringLiteral("[Warning] Entity IFCVELMARPRIVATEENTITY is not in the IFC4X1 schema")));
+        QCOMPARE(ids(file->instancesByTypeName("IfcVelmarPrivateEntity")), QList<unsigned int>{50});
+        QCOMPARE(QString::fromStdString(unknown->toString()), QStringLiteral("#50=IFCVELMARPRIVATEENTITY('x',1);"));
+        QVERIFY(logText().contains(QStringLiteral("[Warning] Entity IFCVELMARPRIVATEENTITY is not in the IFC4X1 schema")));
     }
 
     // Products of IFC2X3 and IFC4X3 that IFC4X1 lacks are read as the nearest supertype it has,
@@ -319,23 +292,17 @@ private slots:
         QTest::addColumn<QByteArray>("statement");
         QTest::addColumn<int>("standIn"); // -1: unknown
         QTest::addColumn<QString>("typeName");
-        const QByteArray point = "#1=IFCELECTRICDISTRIBUTIONPOINT('2O2Fr$t4X7Zf8NOew3FLOH',$,'"
-                                 "Panel',$,$,$,$,$,.ALARMPANEL.,$);";
-        const QByteArray road
-            = "#1=IFCROAD('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ELEMENT.,.MOTORWAY.);";
-        QTest::newRow("IFC2X3 product")
-            << QByteArray("IFC2X3") << point << int(Type::IfcFlowController)
-            << "IfcElectricDistributionPoint";
-        QTest::newRow("IFC4X3 facility")
-            << QByteArray("IFC4X3_ADD2") << road << int(Type::IfcFacility) << "IfcRoad";
+        const QByteArray point = "#1=IFCELECTRICDISTRIBUTIONPOINT('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ALARMPANEL.,$);";
+        const QByteArray road = "#1=IFCROAD('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ELEMENT.,.MOTORWAY.);";
+        QTest::newRow("IFC2X3 product") << QByteArray("IFC2X3") << point << int(Type::IfcFlowController)
+                                        << "IfcElectricDistributionPoint";
+        QTest::newRow("IFC4X3 facility") << QByteArray("IFC4X3_ADD2") << road << int(Type::IfcFacility) << "IfcRoad";
         QTest::newRow("IFC4X3 built element")
-            << QByteArray("IFC4X3")
-            << QByteArray("#1=IFCCOURSE('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ARMOUR.);")
+            << QByteArray("IFC4X3") << QByteArray("#1=IFCCOURSE('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ARMOUR.);")
             << int(Type::IfcElement) << "IfcCourse";
-        QTest::newRow("another schema's product in an IFC4 file")
-            << QByteArray("IFC4") << road << -1 << "IFCROAD";
-        QTest::newRow("IFC2X3 product in an IFC4X3 file")
-            << QByteArray("IFC4X3") << point << -1 << "IFCELECTRICDISTRIBUTIONPOINT";
+        QTest::newRow("another schema's product in an IFC4 file") << QByteArray("IFC4") << road << -1 << "IFCROAD";
+        QTest::newRow("IFC2X3 product in an IFC4X3 file") << QByteArray("IFC4X3") << point << -1
+                                                          << "IFCELECTRICDISTRIBUTIONPOINT";
     }
 
     void readsForeignProductsAsTheirStandIn()
@@ -346,18 +313,15 @@ private slots:
         QFETCH(QString, typeName);
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("foreign.ifc"),
-            "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),"
-            "'','','');\n"
-            "FILE_SCHEMA(('"
-                + schema + "'));\nENDSEC;\nDATA;\n" + statement + "\nENDSEC;\nEND-ISO-10303-21;\n");
+            "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+            "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n" + statement + "\nENDSEC;\nEND-ISO-10303-21;\n");
         auto file = parsed(path);
         QVERIFY(file);
         IfcEntity* entity = file->entityById(1);
         QCOMPARE(entity->type(), standIn);
         QCOMPARE(QString::fromStdString(entity->typeName()), typeName);
-        QCOMPARE(ids(file->instancesByTypeName(typeName.toStdString())), QList<unsigned int> {1});
-        QVERIFY(QString::fromStdString(entity->toString())
-                    .startsWith("#1=" + typeName.toUpper() + "("));
+        QCOMPARE(ids(file->instancesByTypeName(typeName.toStdString())), QList<unsigned int>{1});
+        QVERIFY(QString::fromStdString(entity->toString()).startsWith("#1=" + typeName.toUpper() + "("));
         const std::vector<std::string> unknown = file->unknownTypeNames();
         QCOMPARE(unknown.size(), size_t(standIn < 0 ? 1 : 0));
         if (standIn < 0) {
@@ -365,7 +329,7 @@ private slots:
             return;
         }
         QVERIFY(entity->is(Type::IfcProduct));
-        QCOMPARE(ids(file->instancesByType(Type::IfcProduct)), QList<unsigned int> {1});
+        QCOMPARE(ids(file->instancesByType(Type::IfcProduct)), QList<unsigned int>{1});
         QCOMPARE(QString::fromStdString(entity->getString("Name")), QStringLiteral("Panel"));
         // Its own attributes beyond the stand-in's are kept by index.
         QVERIFY(entity->argumentCount() > IfcParse::Schema::entity(standIn).attributeCount);
@@ -378,51 +342,39 @@ private slots:
         IfcEntity* alignment = file->entityById(1);
         IfcEntity* curve = alignment->getEntity("Axis");
         QVERIFY(curve->is(Type::IfcAlignmentCurve));
-        QCOMPARE(ids(curve->getInverse("PositioningElement")), QList<unsigned int> {1});
+        QCOMPARE(ids(curve->getInverse("PositioningElement")), QList<unsigned int>{1});
         IfcEntity* horizontal = curve->getEntity("Horizontal");
-        QCOMPARE(ids(horizontal->getEntities("Segments")), (QList<unsigned int> {12, 14, 16, 18}));
-        QCOMPARE(ids(file->entityById(14)->getInverse("ToHorizontal")), QList<unsigned int> {11});
-        QCOMPARE(ids(file->instancesByType(Type::IfcCurveSegment2D)),
-            (QList<unsigned int> {13, 15, 17, 19}));
+        QCOMPARE(ids(horizontal->getEntities("Segments")), (QList<unsigned int>{12, 14, 16, 18}));
+        QCOMPARE(ids(file->entityById(14)->getInverse("ToHorizontal")), QList<unsigned int>{11});
+        QCOMPARE(ids(file->instancesByType(Type::IfcCurveSegment2D)), (QList<unsigned int>{13, 15, 17, 19}));
         IfcEntity* clothoid = file->entityById(17);
         QVERIFY(clothoid->getBool("IsEntry"));
         QVERIFY(!clothoid->getBool("IsCCW"));
         QCOMPARE(clothoid->getDouble("ClothoidConstant"), 173.2);
         QCOMPARE(clothoid->getDouble("SegmentLength"), 40.0);
         IfcEntity* transition = file->entityById(19);
-        QCOMPARE(QString::fromStdString(transition->getEnum("TransitionCurveType")),
-            QStringLiteral("CLOTHOIDCURVE"));
+        QCOMPARE(QString::fromStdString(transition->getEnum("TransitionCurveType")), QStringLiteral("CLOTHOIDCURVE"));
         QVERIFY(!transition->isSet("StartRadius"));
         QCOMPARE(file->entityById(31)->getDouble("StartGradient"), 0.01);
-        QCOMPARE(ids(file->entityById(31)->getInverse("ToVertical")), QList<unsigned int> {30});
+        QCOMPARE(ids(file->entityById(31)->getInverse("ToVertical")), QList<unsigned int>{30});
     }
 
     // Line breaks between the tokens of a statement change nothing.
     void readsAStatementOnOneLineAndOnThree()
     {
-        const QByteArray oneLine
-            = "#5=IFCSITE('1kTvXnbbzCWw8lcMd1dR4o',$,'Site, "
-              "north',$,$,#6,$,$,.ELEMENT.,(47,3,1,5000),(8,32,2),431.5,$,$);\n";
-        const QByteArray threeLines
-            = "#5=IFCSITE('1kTvXnbbzCWw8lcMd1dR4o',$,'Site, "
-              "north',\n$,$,#6,$,$,.ELEMENT.,\r\n(47,3,1,5000),(8,32,2),431.5,$,$)\n;\n";
-        const QByteArray rest = "#6=IFCLOCALPLACEMENT($,#7);\n#7=IFCAXIS2PLACEMENT3D(#8,$,$);\n#8="
-                                "IFCCARTESIANPOINT((10.,20.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
+        const QByteArray oneLine = "#5=IFCSITE('1kTvXnbbzCWw8lcMd1dR4o',$,'Site, north',$,$,#6,$,$,.ELEMENT.,(47,3,1,5000),(8,32,2),431.5,$,$);\n";
+        const QByteArray threeLines = "#5=IFCSITE('1kTvXnbbzCWw8lcMd1dR4o',$,'Site, north',\n$,$,#6,$,$,.ELEMENT.,\r\n(47,3,1,5000),(8,32,2),431.5,$,$)\n;\n";
+        const QByteArray rest = "#6=IFCLOCALPLACEMENT($,#7);\n#7=IFCAXIS2PLACEMENT3D(#8,$,$);\n#8=IFCCARTESIANPOINT((10.,20.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
         testSupport::TempFolder folder;
         std::string texts[2];
         int i = 0;
         for (const QByteArray& site : {oneLine, threeLines}) {
-            auto file = parsed(folder.writeFile(
-                QStringLiteral("site%1.ifc").arg(i), header + "DATA;\n" + site + rest));
+            auto file = parsed(folder.writeFile(QStringLiteral("site%1.ifc").arg(i), header + "DATA;\n" + site + rest));
             QVERIFY(file);
             IfcEntity* entity = file->entityById(5);
-            QCOMPARE(
-                QString::fromStdString(entity->getString("Name")), QStringLiteral("Site, north"));
-            QCOMPARE(entity->getEntity("ObjectPlacement")
-                         ->getEntity("RelativePlacement")
-                         ->getEntity("Location")
-                         ->getDoubles("Coordinates"),
-                (std::vector<double> {10.0, 20.0, 0.0}));
+            QCOMPARE(QString::fromStdString(entity->getString("Name")), QStringLiteral("Site, north"));
+            QCOMPARE(entity->getEntity("ObjectPlacement")->getEntity("RelativePlacement")->getEntity("Location")->getDoubles("Coordinates"),
+                     (std::vector<double>{10.0, 20.0, 0.0}));
             QCOMPARE(entity->get("RefLatitude").items().size(), size_t(4));
             texts[i++] = entity->toString();
         }
@@ -435,35 +387,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("parameters");
         QTest::newRow("empty lists") << QByteArray("((),$,((),()),*)");
-        QTest::newRow("nested lists")
-            << QByteArray("(((1,2),(#3,(4.5,'x'))),((((($))))),(-7,#4294967295))");
+        QTest::newRow("nested lists") << QByteArray("(((1,2),(#3,(4.5,'x'))),((((($))))),(-7,#4294967295))");
         QTest::newRow("typed values in a list")
-            << QByteArray("('g',$,(IFCLABEL('a'),IFCPOSITIVELENGTHMEASURE(2.5),IFCBOOLEAN(.T.)),"
-                          "IFCREAL(-1.E-05))");
+            << QByteArray("('g',$,(IFCLABEL('a'),IFCPOSITIVELENGTHMEASURE(2.5),IFCBOOLEAN(.T.)),IFCREAL(-1.E-05))");
         QTest::newRow("typed list") << QByteArray("(IFCCOMPLEXNUMBER((1.,2.)),IFCLABEL(''),$)");
         QTest::newRow("empty strings") << QByteArray("('',$,'',(''))");
-        QTest::newRow("escapes kept as written")
-            << QByteArray("('O''Neil \\\\ \\X2\\00C4\\X0\\','M\\S\\|ller')");
+        QTest::newRow("escapes kept as written") << QByteArray("('O''Neil \\\\ \\X2\\00C4\\X0\\','M\\S\\|ller')");
         QTest::newRow("binary") << QByteArray("(\"0FF\",\"\",(\"30123456789ABCDEF0123456789\"))");
         QTest::newRow("texts around eight characters")
             << QByteArray("('1234567','12345678','123456789',.ELEMENT.,.NOTDEFINED.,.T.)");
-        QTest::newRow("long string")
-            << "('" + QByteArray(5000, 'w') + "',(." + QByteArray(300, 'E') + ".))";
+        QTest::newRow("long string") << "('" + QByteArray(5000, 'w') + "',(." + QByteArray(300, 'E') + ".))";
     }
     void parsedValuesWriteBackAsWritten()
     {
         QFETCH(QByteArray, parameters);
         testSupport::TempFolder folder;
-        auto file = parsed(folder.writeFile(QStringLiteral("values.ifc"),
-            header + "DATA;\n#1=IFCPROPERTYSINGLEVALUE" + parameters
-                + ";\nENDSEC;\nEND-ISO-10303-21;\n"));
+        auto file = parsed(folder.writeFile(QStringLiteral("values.ifc"), header + "DATA;\n#1=IFCPROPERTYSINGLEVALUE"
+                                                + parameters + ";\nENDSEC;\nEND-ISO-10303-21;\n"));
         QVERIFY(file);
         IfcEntity* entity = file->entityById(1);
         std::vector<Argument> values;
         for (int i = 0; i < entity->argumentCount(); ++i)
             values.push_back(entity->argument(i));
         QCOMPARE(QString::fromStdString(entity->toString()),
-            QString::fromLatin1("#1=IFCPROPERTYSINGLEVALUE" + parameters + ";"));
+                 QString::fromLatin1("#1=IFCPROPERTYSINGLEVALUE" + parameters + ";"));
 
         const Argument list = Argument::list(values);
         Argument copy = list;
@@ -484,30 +431,20 @@ private slots:
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("string and enumeration")
-            << QByteArray("('T')") << QByteArray("(.T.)") << false;
-        QTest::newRow("string and binary")
-            << QByteArray("('0F')") << QByteArray("(\"0F\")") << false;
-        QTest::newRow("empty list and no value")
-            << QByteArray("(())") << QByteArray("($)") << false;
+        QTest::newRow("string and enumeration") << QByteArray("('T')") << QByteArray("(.T.)") << false;
+        QTest::newRow("string and binary") << QByteArray("('0F')") << QByteArray("(\"0F\")") << false;
+        QTest::newRow("empty list and no value") << QByteArray("(())") << QByteArray("($)") << false;
         QTest::newRow("reference and integer") << QByteArray("(#1)") << QByteArray("(1)") << false;
         QTest::newRow("integer and real") << QByteArray("(1)") << QByteArray("(1.)") << false;
         QTest::newRow("same real") << QByteArray("(2.5E3)") << QByteArray("(2500.)") << true;
-        QTest::newRow("short strings")
-            << QByteArray("('12345678')") << QByteArray("('12345679')") << false;
-        QTest::newRow("long strings")
-            << QByteArray("('123456789')") << QByteArray("('123456789')") << true;
+        QTest::newRow("short strings") << QByteArray("('12345678')") << QByteArray("('12345679')") << false;
+        QTest::newRow("long strings") << QByteArray("('123456789')") << QByteArray("('123456789')") << true;
         QTest::newRow("longer list") << QByteArray("((1,2))") << QByteArray("((1,2,3))") << false;
-        QTest::newRow("nested lists")
-            << QByteArray("(((1),(2)))") << QByteArray("(((1),(2)))") << true;
-        QTest::newRow("typed names")
-            << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCTEXT('a'))") << false;
-        QTest::newRow("typed values")
-            << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('b'))") << false;
-        QTest::newRow("typed and plain")
-            << QByteArray("(IFCLABEL('a'))") << QByteArray("('a')") << false;
-        QTest::newRow("same typed")
-            << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('a'))") << true;
+        QTest::newRow("nested lists") << QByteArray("(((1),(2)))") << QByteArray("(((1),(2)))") << true;
+        QTest::newRow("typed names") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCTEXT('a'))") << false;
+        QTest::newRow("typed values") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('b'))") << false;
+        QTest::newRow("typed and plain") << QByteArray("(IFCLABEL('a'))") << QByteArray("('a')") << false;
+        QTest::newRow("same typed") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('a'))") << true;
     }
     void valuesAreEqualOnlyInKindAndValue()
     {
@@ -525,17 +462,15 @@ private slots:
     void settingAnUnwrittenAttributePads()
     {
         testSupport::TempFolder folder;
-        auto file = parsed(folder.writeFile(QStringLiteral("short.ifc"),
-            header
-                + "DATA;\n#1=IFCWALL('g',$,'Wall 123456789');\n"
-                  "ENDSEC;\nEND-ISO-10303-21;\n"));
+        auto file = parsed(folder.writeFile(QStringLiteral("short.ifc"), header + "DATA;\n#1=IFCWALL('g',$,'Wall 123456789');\n"
+                                                                         "ENDSEC;\nEND-ISO-10303-21;\n"));
         QVERIFY(file);
         IfcEntity* wall = file->entityById(1);
         QCOMPARE(wall->argumentCount(), 3);
         wall->set("PredefinedType", Argument::enumeration("SOLIDWALL"));
         QCOMPARE(wall->argumentCount(), 9);
         QCOMPARE(QString::fromStdString(wall->toString()),
-            QStringLiteral("#1=IFCWALL('g',$,'Wall 123456789',$,$,$,$,$,.SOLIDWALL.);"));
+                 QStringLiteral("#1=IFCWALL('g',$,'Wall 123456789',$,$,$,$,$,.SOLIDWALL.);"));
         QCOMPARE(QString::fromStdString(wall->getString("Name")), QStringLiteral("Wall 123456789"));
     }
 
@@ -547,52 +482,28 @@ private slots:
         QTest::addColumn<int>("instances");
         const QByteArray data = header + "DATA;\n#1=IFCCARTESIANPOINT((1.,2.,3.));\n";
         const QByteArray end = "ENDSEC;\nEND-ISO-10303-21;\n";
-        QTest::newRow("broken token")
-            << data + "#2=IFCCARTESIANPOINT((1.,@));\n#3=IFCDIRECTION((1.,0.,0.));\n" + end << true
-            << true << 1;
-        QTest::newRow("missing value")
-            << data + "#2=IFCCARTESIANPOINT((0.,,1.));\n" + end << true << true << 1;
-        QTest::newRow("trailing comma")
-            << data + "#2=IFCCARTESIANPOINT((0.,1.,));\n" + end << true << true << 1;
-        QTest::newRow("unbalanced bracket")
-            << data + "#2=IFCCARTESIANPOINT((0.,0.)));\n" + end << true << true << 1;
-        QTest::newRow("missing semicolon")
-            << data + "#2=IFCCARTESIANPOINT((0.,0.))\n#3=IFCDIRECTION((1.,0.));\n" + end << true
-            << true << 1;
-        QTest::newRow("typed value of two values")
-            << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL('b','c'),$);\n" + end << true
-            << true << 1;
-        QTest::newRow("empty typed value")
-            << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL(),$);\n" + end << true << true << 1;
-        QTest::newRow("malformed number")
-            << data + "#2=IFCCARTESIANPOINT((1.E,0.));\n" + end << true << true << 1;
-        QTest::newRow("reference without number")
-            << data + "#2=IFCLOCALPLACEMENT($,#);\n" + end << true << true << 1;
-        QTest::newRow("instance number too large")
-            << data + "#99999999999=IFCDIRECTION((1.,0.));\n" + end << true << true << 1;
-        QTest::newRow("nested too deeply") << data + "#2=IFCDIRECTION(" + QByteArray(200, '(')
-                + QByteArray(200, ')') + ");\n"
-                + end << true << true << 1;
-        QTest::newRow("truncated in a string")
-            << data + "#2=IFCPROJECT('0YvctVUK" << true << true << 1;
-        QTest::newRow("truncated in a list")
-            << data + "#2=IFCCARTESIANPOINT((1.,2." << true << true << 1;
+        QTest::newRow("broken token") << data + "#2=IFCCARTESIANPOINT((1.,@));\n#3=IFCDIRECTION((1.,0.,0.));\n" + end << true << true << 1;
+        QTest::newRow("missing value") << data + "#2=IFCCARTESIANPOINT((0.,,1.));\n" + end << true << true << 1;
+        QTest::newRow("trailing comma") << data + "#2=IFCCARTESIANPOINT((0.,1.,));\n" + end << true << true << 1;
+        QTest::newRow("unbalanced bracket") << data + "#2=IFCCARTESIANPOINT((0.,0.)));\n" + end << true << true << 1;
+        QTest::newRow("missing semicolon") << data + "#2=IFCCARTESIANPOINT((0.,0.))\n#3=IFCDIRECTION((1.,0.));\n" + end << true << true << 1;
+        QTest::newRow("typed value of two values") << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL('b','c'),$);\n" + end << true << true << 1;
+        QTest::newRow("empty typed value") << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL(),$);\n" + end << true << true << 1;
+        QTest::newRow("malformed number") << data + "#2=IFCCARTESIANPOINT((1.E,0.));\n" + end << true << true << 1;
+        QTest::newRow("reference without number") << data + "#2=IFCLOCALPLACEMENT($,#);\n" + end << true << true << 1;
+        QTest::newRow("instance number too large") << data + "#99999999999=IFCDIRECTION((1.,0.));\n" + end << true << true << 1;
+        QTest::newRow("nested too deeply") << data + "#2=IFCDIRECTION(" + QByteArray(200, '(') + QByteArray(200, ')') + ");\n" + end << true << true << 1;
+        QTest::newRow("truncated in a string") << data + "#2=IFCPROJECT('0YvctVUK" << true << true << 1;
+        QTest::newRow("truncated in a list") << data + "#2=IFCCARTESIANPOINT((1.,2." << true << true << 1;
         QTest::newRow("truncated between instances") << data << true << true << 1;
         QTest::newRow("unterminated comment") << data + "/* no end" << true << true << 1;
         QTest::newRow("no data section") << header << true << true << 0;
-        QTest::newRow("broken header")
-            << QByteArray("ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4');\nENDSEC;\n") << true
-            << true << 0;
+        QTest::newRow("broken header") << QByteArray("ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4');\nENDSEC;\n") << true << true << 0;
         QTest::newRow("no trailer") << data + "ENDSEC;\n" << true << false << 1;
-        QTest::newRow("duplicate number, first kept")
-            << data + "#1=IFCDIRECTION((1.,0.));\n" + end << true << false << 2;
-        QTest::newRow("complex instance kept")
-            << data + "#2=(IFCA(1)IFCB('x',#1));\n" + end << true << false << 2;
-        QTest::newRow("comments and blanks")
-            << data + "/* a */ #2 = IFCDIRECTION ( ( 1. , 0. ) ) ; /**/\n" + end << true << false
-            << 2;
-        QTest::newRow("not a STEP file")
-            << QByteArray("<?xml version=\"1.0\"?>") << false << false << 0;
+        QTest::newRow("duplicate number, first kept") << data + "#1=IFCDIRECTION((1.,0.));\n" + end << true << false << 2;
+        QTest::newRow("complex instance kept") << data + "#2=(IFCA(1)IFCB('x',#1));\n" + end << true << false << 2;
+        QTest::newRow("comments and blanks") << data + "/* a */ #2 = IFCDIRECTION ( ( 1. , 0. ) ) ; /**/\n" + end << true << false << 2;
+        QTest::newRow("not a STEP file") << QByteArray("<?xml version=\"1.0\"?>") << false << false << 0;
         QTest::newRow("empty file") << QByteArray() << false << false << 0;
     }
 
@@ -604,17 +515,13 @@ private slots:
         QFETCH(int, instances);
         testSupport::TempFolder folder;
         IfcFile file;
-        QCOMPARE(
-            file.init(
-                QFile::encodeName(folder.writeFile(QStringLiteral("bad.ifc"), text)).toStdString()),
-            initialised);
+        QCOMPARE(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("bad.ifc"), text)).toStdString()), initialised);
         QCOMPARE(logText().endsWith(QStringLiteral("Parsing terminated")), terminated);
         if (!initialised)
             QVERIFY(logText().startsWith(QStringLiteral("[Error] ")));
         QCOMPARE(int(file.instanceCount()), instances);
         if (instances > 0)
-            QCOMPARE(file.entityById(1)->getDoubles("Coordinates"),
-                (std::vector<double> {1.0, 2.0, 3.0}));
+            QCOMPARE(file.entityById(1)->getDoubles("Coordinates"), (std::vector<double>{1.0, 2.0, 3.0}));
         for (IfcEntity* e : file.instances())
             QVERIFY(!e->toString().empty());
     }
@@ -637,7 +544,7 @@ private slots:
             const bool initialised = file.init(QFile::encodeName(path).toStdString());
             if (length < dataEnd + 7)
                 QVERIFY2(!initialised || logText().endsWith(QStringLiteral("Parsing terminated")),
-                    qPrintable(QString::number(length)));
+                         qPrintable(QString::number(length)));
             for (IfcEntity* entity : file.instances()) {
                 QVERIFY(!entity->toString().empty());
                 try {
@@ -655,22 +562,17 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(QFile::encodeName(
-            folder.writeFile(QStringLiteral("bad.ifc"),
-                header + "DATA;\n#1=IFCDIRECTION((1.,0.));\n#2=IFCWALL('a',{b});\nENDSEC;\n"))
-                              .toStdString()));
-        QCOMPARE(logText(),
-            QStringLiteral("[Error] Unreadable token at line 9, offset %1 (unexpected character) "
-                           "near '{b});': Parsing terminated")
-                .arg(header.size() + 47));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("bad.ifc"),
+                          header + "DATA;\n#1=IFCDIRECTION((1.,0.));\n#2=IFCWALL('a',{b});\nENDSEC;\n")).toStdString()));
+        QCOMPARE(logText(), QStringLiteral("[Error] Unreadable token at line 9, offset %1 (unexpected character) near '{b});': Parsing terminated")
+                               .arg(header.size() + 47));
     }
 
     void missingFileIsNotInitialised()
     {
         IfcFile file;
         QVERIFY(!file.init("/nonexistent/folder/file.ifc"));
-        QCOMPARE(
-            logText(), QStringLiteral("[Error] Unable to open file /nonexistent/folder/file.ifc"));
+        QCOMPARE(logText(), QStringLiteral("[Error] Unable to open file /nonexistent/folder/file.ifc"));
         QVERIFY(file.instances().empty());
         QVERIFY(file.instancesByType(Type::IfcWall).empty());
     }
@@ -679,15 +581,13 @@ private slots:
     {
         QByteArray text = header + "DATA;\n";
         for (int i = 1; i <= 2500; ++i)
-            text += "#" + QByteArray::number(i) + "=IFCCARTESIANPOINT((" + QByteArray::number(i)
-                + ".,0.,0.));\n";
+            text += "#" + QByteArray::number(i) + "=IFCCARTESIANPOINT((" + QByteArray::number(i) + ".,0.,0.));\n";
         text += "ENDSEC;\nEND-ISO-10303-21;\n";
         testSupport::TempFolder folder;
         testSupport::RecordingProgress progress;
         IfcFile file;
         file.setProgress(&progress);
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("points.ifc"), text)).toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("points.ifc"), text)).toStdString()));
         QCOMPARE(progress.fractions.size(), 3);
         const double bytes = text.size();
         QCOMPARE(progress.fractions[0], double(text.indexOf("\n#1001=")) / bytes);
@@ -730,16 +630,14 @@ private slots:
         QTest::addColumn<int>("products");
         QTest::addColumn<QStringList>("counts"); // type=count, without subtypes
         QTest::newRow("IFC2X3") << "Sample_entities.ifc" << 466 << 10
-                                << QStringList {"IfcPropertySingleValue=81", "IfcCartesianPoint=58",
-                                       "IfcPolyLoop=41", "IfcRelDefinesByProperties=24",
-                                       "IfcSIUnit=14", "IfcBuildingStorey=2",
-                                       "IfcDistributionPort=4", "IfcPresentationStyleAssignment=4",
-                                       "IFCELECTRICDISTRIBUTIONPOINT=2"};
+                                << QStringList{"IfcPropertySingleValue=81", "IfcCartesianPoint=58", "IfcPolyLoop=41",
+                                               "IfcRelDefinesByProperties=24", "IfcSIUnit=14", "IfcBuildingStorey=2",
+                                               "IfcDistributionPort=4", "IfcPresentationStyleAssignment=4",
+                                               "IFCELECTRICDISTRIBUTIONPOINT=2"};
         QTest::newRow("IFC4") << "IfcOpenHouse_IFC4.ifc" << 2885 << 47
-                              << QStringList {"IfcFace=570", "IfcCartesianPoint=512",
-                                     "IfcDirection=172", "IfcShapeRepresentation=47",
-                                     "IfcMember=20", "IfcWallStandardCase=4", "IfcWindow=5",
-                                     "IfcStyledItem=20", "IfcRelVoidsElement=4"};
+                              << QStringList{"IfcFace=570", "IfcCartesianPoint=512", "IfcDirection=172",
+                                             "IfcShapeRepresentation=47", "IfcMember=20", "IfcWallStandardCase=4",
+                                             "IfcWindow=5", "IfcStyledItem=20", "IfcRelVoidsElement=4"};
     }
 
     void parsesTheSampleFiles()
@@ -756,16 +654,14 @@ private slots:
         for (const QString& entry : counts) {
             const QStringList parts = entry.split('=');
             const int type = IfcParse::Schema::findEntity(parts[0].toStdString());
-            const size_t found = type >= 0
-                ? file->instancesByTypeExcludingSubtypes(type).size()
-                : file->instancesByTypeName(parts[0].toStdString()).size();
+            const size_t found = type >= 0 ? file->instancesByTypeExcludingSubtypes(type).size()
+                                           : file->instancesByTypeName(parts[0].toStdString()).size();
             QCOMPARE(int(found), parts[1].toInt());
         }
         for (IfcEntity* product : file->instancesByType(Type::IfcProduct)) {
             QCOMPARE(int(product->getString("GlobalId").size()), 22);
             for (IfcEntity* relation : product->getInverse("IsDefinedBy"))
-                QVERIFY(relation->getEntity("RelatingPropertyDefinition")
-                            ->is(Type::IfcPropertySetDefinition));
+                QVERIFY(relation->getEntity("RelatingPropertyDefinition")->is(Type::IfcPropertySetDefinition));
         }
     }
 };

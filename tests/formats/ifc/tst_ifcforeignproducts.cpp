@@ -31,51 +31,42 @@ namespace {
 // the origin in x and y.
 QByteArray ifcFile(const QByteArray& schema, const QByteArray& data)
 {
-    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'"
-           "','','');\n"
-           "FILE_SCHEMA(('"
-        + schema
-        + "'));\nENDSEC;\nDATA;\n"
-          "#1=IFCPROJECT('0prj00000000000000000a',$,'Project',$,$,$,$,(#5),#2);\n"
-          "#2=IFCUNITASSIGNMENT((#3));\n#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
-          "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-"
-          "05,#6,$);\n"
-          "#6=IFCAXIS2PLACEMENT3D(#4,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n#8=IFCDIRECTION((0.,0.,1.)"
-          ");\n"
-          "#20=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,10.,4.);\n#21=IFCEXTRUDEDAREASOLID(#20,$,#8,0.5);"
-          "\n"
-          "#22=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#21));\n#23="
-          "IFCPRODUCTDEFINITIONSHAPE($,$,(#22));\n"
-        + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n"
+           "#1=IFCPROJECT('0prj00000000000000000a',$,'Project',$,$,$,$,(#5),#2);\n"
+           "#2=IFCUNITASSIGNMENT((#3));\n#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+           "#4=IFCCARTESIANPOINT((0.,0.,0.));\n#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$);\n"
+           "#6=IFCAXIS2PLACEMENT3D(#4,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n#8=IFCDIRECTION((0.,0.,1.));\n"
+           "#20=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,10.,4.);\n#21=IFCEXTRUDEDAREASOLID(#20,$,#8,0.5);\n"
+           "#22=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#21));\n#23=IFCPRODUCTDEFINITIONSHAPE($,$,(#22));\n"
+           + data + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
 // An IFC4X3 road: site #10, road #11, road part #12 holding a course, a pavement and an
 // earthworks fill with the slab's body; the course has a property set.
-const QByteArray Road
-    = "#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,#7,$,$,.ELEMENT.,$,$,$,$,$);\n"
-      "#11=IFCROAD('0road0000000000000000a',$,'Main road',$,$,#7,$,$,.ELEMENT.,$);\n"
-      "#12=IFCROADPART('0rdp00000000000000000a',$,'Carriageway',$,$,#7,$,$,.ELEMENT.,.LONGITUDINAL."
-      ",.CARRIAGEWAY.);\n"
-      "#13=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
-      "#14=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#11));\n"
-      "#15=IFCRELAGGREGATES('0agg00000000000000000c',$,$,$,#11,(#12));\n"
-      "#24=IFCCOURSE('0crs00000000000000000a',$,'Base course',$,$,#7,#23,$,.PAVEMENT.);\n"
-      "#25=IFCPAVEMENT('0pav00000000000000000a',$,'Pavement',$,$,#7,#23,$,.FLEXIBLE.);\n"
-      "#26=IFCEARTHWORKSFILL('0ewf00000000000000000a',$,'Fill',$,$,#7,#23,$,.EMBANKMENT.);\n"
-      "#27=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#24,#25,#26),#12);\n"
-      "#30=IFCPROPERTYSINGLEVALUE('Thickness',$,IFCLENGTHMEASURE(0.5),$);\n"
-      "#31=IFCPROPERTYSET('0pst00000000000000000a',$,'Pset_Course',$,(#30));\n"
-      "#32=IFCRELDEFINESBYPROPERTIES('0rdp00000000000000000b',$,$,$,(#24),#31);\n";
+const QByteArray Road =
+    "#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,#7,$,$,.ELEMENT.,$,$,$,$,$);\n"
+    "#11=IFCROAD('0road0000000000000000a',$,'Main road',$,$,#7,$,$,.ELEMENT.,$);\n"
+    "#12=IFCROADPART('0rdp00000000000000000a',$,'Carriageway',$,$,#7,$,$,.ELEMENT.,.LONGITUDINAL.,.CARRIAGEWAY.);\n"
+    "#13=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+    "#14=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#11));\n"
+    "#15=IFCRELAGGREGATES('0agg00000000000000000c',$,$,$,#11,(#12));\n"
+    "#24=IFCCOURSE('0crs00000000000000000a',$,'Base course',$,$,#7,#23,$,.PAVEMENT.);\n"
+    "#25=IFCPAVEMENT('0pav00000000000000000a',$,'Pavement',$,$,#7,#23,$,.FLEXIBLE.);\n"
+    "#26=IFCEARTHWORKSFILL('0ewf00000000000000000a',$,'Fill',$,$,#7,#23,$,.EMBANKMENT.);\n"
+    "#27=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#24,#25,#26),#12);\n"
+    "#30=IFCPROPERTYSINGLEVALUE('Thickness',$,IFCLENGTHMEASURE(0.5),$);\n"
+    "#31=IFCPROPERTYSET('0pst00000000000000000a',$,'Pset_Course',$,(#30));\n"
+    "#32=IFCRELDEFINESBYPROPERTIES('0rdp00000000000000000b',$,$,$,(#24),#31);\n";
 
 // An IFC2X3 storey #11 holding a distribution point with the slab's body.
-const QByteArray Panel
-    = "#10=IFCBUILDING('0bld00000000000000000a',$,'House',$,$,#7,$,$,.ELEMENT.,$,$,$);\n"
-      "#11=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Ground floor',$,$,#7,$,$,.ELEMENT.,0.);\n"
-      "#13=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
-      "#14=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#11));\n"
-      "#24=IFCELECTRICDISTRIBUTIONPOINT('0edp00000000000000000a',$,'Panel',$,$,#7,#23,$,."
-      "ALARMPANEL.,$);\n"
-      "#27=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#24),#11);\n";
+const QByteArray Panel =
+    "#10=IFCBUILDING('0bld00000000000000000a',$,'House',$,$,#7,$,$,.ELEMENT.,$,$,$);\n"
+    "#11=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Ground floor',$,$,#7,$,$,.ELEMENT.,0.);\n"
+    "#13=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+    "#14=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#11));\n"
+    "#24=IFCELECTRICDISTRIBUTIONPOINT('0edp00000000000000000a',$,'Panel',$,$,#7,#23,$,.ALARMPANEL.,$);\n"
+    "#27=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#24),#11);\n";
 
 // One import of a file through the driver, into a model the fixture owns.
 struct Import
@@ -96,8 +87,8 @@ struct Import
     }
     QString property(unsigned int entity, const QString& name, model::eDataType type) const
     {
-        const model::IProperty* p = factory.model->getRepository()->getProperty(
-            importer.importedEntities.value(entity), name, type);
+        const model::IProperty* p
+            = factory.model->getRepository()->getProperty(importer.importedEntities.value(entity), name, type);
         return p ? p->getValue().toString() : QStringLiteral("-");
     }
     QString log() const { return progress.messages.join(QLatin1Char('\n')); }
@@ -113,7 +104,7 @@ struct Import
 // The bounds of a surface's vertices: min x, y, z, max x, y, z.
 QVector<double> bounds(Surface* surface)
 {
-    QVector<double> box {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+    QVector<double> box{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
         std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
         -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
     for (const geometry3D::Point* p : surface->getVertexList()) {
@@ -152,15 +143,14 @@ private slots:
         QTest::addColumn<QByteArray>("schema");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QList<unsigned int>>("products"); // each with the slab's body
-        QTest::addColumn<QString>("typeName"); // of the first
-        QTest::addColumn<unsigned int>("container"); // of the products
-        QTest::addColumn<QStringList>("containers"); // above it, nearest first
-        QTest::newRow("IFC4X3 road")
-            << QByteArray("IFC4X3_ADD2") << Road << QList<unsigned int> {24, 25, 26} << "IfcCourse"
-            << 12u << QStringList {"Carriageway", "Main road", "Site"};
-        QTest::newRow("IFC2X3 distribution point")
-            << QByteArray("IFC2X3") << Panel << QList<unsigned int> {24}
-            << "IfcElectricDistributionPoint" << 11u << QStringList {"Ground floor", "House"};
+        QTest::addColumn<QString>("typeName");             // of the first
+        QTest::addColumn<unsigned int>("container");       // of the products
+        QTest::addColumn<QStringList>("containers");       // above it, nearest first
+        QTest::newRow("IFC4X3 road") << QByteArray("IFC4X3_ADD2") << Road << QList<unsigned int>{24, 25, 26}
+                                     << "IfcCourse" << 12u << QStringList{"Carriageway", "Main road", "Site"};
+        QTest::newRow("IFC2X3 distribution point") << QByteArray("IFC2X3") << Panel << QList<unsigned int>{24}
+                                                   << "IfcElectricDistributionPoint" << 11u
+                                                   << QStringList{"Ground floor", "House"};
     }
 
     void productsOfTheFilesSchema()
@@ -189,65 +179,55 @@ private slots:
             QVERIFY(surface->getTriangleCount() > 0);
             QVERIFY(near(bounds(surface), {-5, -2, 0, 5, 2, 0.5}));
         }
-        QCOMPARE(i.property(products.front(), QStringLiteral("ifcType"), model::DataTypeString),
-            typeName);
+        QCOMPARE(i.property(products.front(), QStringLiteral("ifcType"), model::DataTypeString), typeName);
     }
 
     void propertiesOfAForeignProduct()
     {
         Import i(ifcFile("IFC4X3", Road));
         QCOMPARE(i.result.code, 1);
-        QCOMPARE(i.property(24, QStringLiteral("Pset_Course:Thickness"), model::DataTypeDouble)
-                     .toDouble(),
-            0.5);
+        QCOMPARE(i.property(24, QStringLiteral("Pset_Course:Thickness"), model::DataTypeDouble).toDouble(), 0.5);
     }
 
     // Products with a body that no pass meshes are counted by type and reason; the import then
     // succeeds with remarks.
     void productsWithoutGeometryAreReported()
     {
-        const QByteArray data
-            = "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
-              "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
-              "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#30,#31,#32,#"
-              "33,#34,#40),#10);\n"
-              // Converted: no remark.
-              "#30=IFCSLAB('0slb00000000000000000a',$,'Slab',$,$,#7,#23,$,$);\n"
-              // A surface item, which makes no solid.
-              "#50=IFCPLANE(#6);\n#51=IFCSHAPEREPRESENTATION(#5,'Body','Surface',(#50));\n"
-              "#52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));\n"
-              "#31=IFCBEAM('0bm100000000000000000a',$,'Beam 1',$,$,#7,#52,$,$);\n"
-              "#32=IFCBEAM('0bm200000000000000000a',$,'Beam 2',$,$,#7,#52,$,$);\n"
-              // The same item behind a mapped item.
-              "#53=IFCREPRESENTATIONMAP(#6,#51);\n#54=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#4,$"
-              ",$);\n"
-              "#55=IFCMAPPEDITEM(#53,#54);\n#56=IFCSHAPEREPRESENTATION(#5,'Body','"
-              "MappedRepresentation',(#55));\n"
-              "#57=IFCPRODUCTDEFINITIONSHAPE($,$,(#56));\n"
-              "#33=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#57,$,$);\n"
-              // A profile that is missing.
-              "#58=IFCEXTRUDEDAREASOLID(#999,$,#8,1.);\n#59=IFCSHAPEREPRESENTATION(#5,'Body','"
-              "SweptSolid',(#58));\n"
-              "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
-              "#34=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#7,#60,$,$);\n"
-              // An entity no schema knows, standing in the storey.
-              "#40=IFCVELMARGADGET('0gdg00000000000000000a',$,'Gadget',$,$,#7,#23,$);\n";
+        const QByteArray data =
+            "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
+            "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+            "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#30,#31,#32,#33,#34,#40),#10);\n"
+            // Converted: no remark.
+            "#30=IFCSLAB('0slb00000000000000000a',$,'Slab',$,$,#7,#23,$,$);\n"
+            // A surface item, which makes no solid.
+            "#50=IFCPLANE(#6);\n#51=IFCSHAPEREPRESENTATION(#5,'Body','Surface',(#50));\n"
+            "#52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));\n"
+            "#31=IFCBEAM('0bm100000000000000000a',$,'Beam 1',$,$,#7,#52,$,$);\n"
+            "#32=IFCBEAM('0bm200000000000000000a',$,'Beam 2',$,$,#7,#52,$,$);\n"
+            // The same item behind a mapped item.
+            "#53=IFCREPRESENTATIONMAP(#6,#51);\n#54=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#4,$,$);\n"
+            "#55=IFCMAPPEDITEM(#53,#54);\n#56=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#55));\n"
+            "#57=IFCPRODUCTDEFINITIONSHAPE($,$,(#56));\n"
+            "#33=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#57,$,$);\n"
+            // A profile that is missing.
+            "#58=IFCEXTRUDEDAREASOLID(#999,$,#8,1.);\n#59=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#58));\n"
+            "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
+            "#34=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#7,#60,$,$);\n"
+            // An entity no schema knows, standing in the storey.
+            "#40=IFCVELMARGADGET('0gdg00000000000000000a',$,'Gadget',$,$,#7,#23,$);\n";
         Import i(ifcFile("IFC4", data));
         QCOMPARE(i.result.code, 2);
         QCOMPARE(i.result.text,
-            QStringLiteral(
-                "5 products were imported without geometry: "
-                "1 IFCVELMARGADGET: entity type unknown to the schema; 2 IfcBeam: unsupported item "
-                "IfcPlane; "
-                "1 IfcColumn: unsupported item IfcPlane; 1 IfcWall: conversion failed."));
+            QStringLiteral("5 products were imported without geometry: "
+                           "1 IFCVELMARGADGET: entity type unknown to the schema; 2 IfcBeam: unsupported item IfcPlane; "
+                           "1 IfcColumn: unsupported item IfcPlane; 1 IfcWall: conversion failed."));
         const QStringList errors = i.progress.errors;
-        const int at
-            = errors.indexOf(QStringLiteral("WARNING: 5 products were imported without geometry:"));
+        const int at = errors.indexOf(QStringLiteral("WARNING: 5 products were imported without geometry:"));
         QVERIFY2(at >= 0, qPrintable(errors.join('\n')));
         QCOMPARE(errors.mid(at + 1, 4),
-            (QStringList {"- 1 IFCVELMARGADGET: entity type unknown to the schema",
-                "- 2 IfcBeam: unsupported item IfcPlane",
-                "- 1 IfcColumn: unsupported item IfcPlane", "- 1 IfcWall: conversion failed"}));
+            (QStringList{"- 1 IFCVELMARGADGET: entity type unknown to the schema",
+                "- 2 IfcBeam: unsupported item IfcPlane", "- 1 IfcColumn: unsupported item IfcPlane",
+                "- 1 IfcWall: conversion failed"}));
     }
 };
 

@@ -34,39 +34,31 @@ using IfcParse::Logger;
 namespace {
 
 // Origin, axes, a model context in metres, the project and the world placement (#1 to #9).
-const QByteArray frame
-    = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#3=IFCDIRECTION((1.,0.,0.))"
-      ";\n"
-      "#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,"
-      "$);\n"
-      "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
-      "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
+const QByteArray frame =
+    "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#3=IFCDIRECTION((1.,0.,0.));\n"
+    "#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+    "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
+    "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
 
 // A red box of 2 x 1 x 1 m placed at x = 10 m.
-const QByteArray wall
-    = "#10=IFCBLOCK(#4,2.,1.,1.);\n#11=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#10));\n"
-      "#12=IFCPRODUCTDEFINITIONSHAPE($,$,(#11));\n#13=IFCCARTESIANPOINT((10.,0.,0.));\n"
-      "#14=IFCAXIS2PLACEMENT3D(#13,$,$);\n#15=IFCLOCALPLACEMENT(#9,#14);\n"
-      "#16=IFCWALL('0wall',$,'Wall',$,$,#15,#12,$,$);\n#17=IFCCOLOURRGB($,1.,0.,0.);\n"
-      "#18=IFCSURFACESTYLESHADING(#17,$);\n#19=IFCSURFACESTYLE('Red',.BOTH.,(#18));\n"
-      "#20=IFCSTYLEDITEM(#10,(#19),$);\n";
+const QByteArray wall =
+    "#10=IFCBLOCK(#4,2.,1.,1.);\n#11=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#10));\n"
+    "#12=IFCPRODUCTDEFINITIONSHAPE($,$,(#11));\n#13=IFCCARTESIANPOINT((10.,0.,0.));\n"
+    "#14=IFCAXIS2PLACEMENT3D(#13,$,$);\n#15=IFCLOCALPLACEMENT(#9,#14);\n"
+    "#16=IFCWALL('0wall',$,'Wall',$,$,#15,#12,$,$);\n#17=IFCCOLOURRGB($,1.,0.,0.);\n"
+    "#18=IFCSURFACESTYLESHADING(#17,$);\n#19=IFCSURFACESTYLE('Red',.BOTH.,(#18));\n"
+    "#20=IFCSTYLEDITEM(#10,(#19),$);\n";
 
 // Two unit boxes, one above the other, styled with the two style names given.
 QByteArray window(const QByteArray& first, const QByteArray& second)
 {
-    return "#30=IFCBLOCK(#4,1.,1.,1.);\n#31=IFCCARTESIANPOINT((0.,0.,2.));\n#32="
-           "IFCAXIS2PLACEMENT3D(#31,$,$);\n"
+    return "#30=IFCBLOCK(#4,1.,1.,1.);\n#31=IFCCARTESIANPOINT((0.,0.,2.));\n#32=IFCAXIS2PLACEMENT3D(#31,$,$);\n"
            "#33=IFCBLOCK(#32,1.,1.,1.);\n#34=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#30,#33));\n"
            "#35=IFCPRODUCTDEFINITIONSHAPE($,$,(#34));\n"
-           "#36=IFCWINDOW('0window',$,'Window',$,$,#9,#35,$,$,$,$,$,$);\n#37=IFCCOLOURRGB($,0.,0.,"
-           "1.);\n"
-           "#38=IFCSURFACESTYLESHADING(#37,$);\n#39=IFCSURFACESTYLE('"
-        + first
-        + "',.BOTH.,(#38));\n"
-          "#40=IFCSTYLEDITEM(#30,(#39),$);\n#41=IFCSURFACESTYLE('"
-        + second
-        + "',.BOTH.,(#38));\n"
-          "#42=IFCSTYLEDITEM(#33,(#41),$);\n";
+           "#36=IFCWINDOW('0window',$,'Window',$,$,#9,#35,$,$,$,$,$,$);\n#37=IFCCOLOURRGB($,0.,0.,1.);\n"
+           "#38=IFCSURFACESTYLESHADING(#37,$);\n#39=IFCSURFACESTYLE('" + first + "',.BOTH.,(#38));\n"
+           "#40=IFCSTYLEDITEM(#30,(#39),$);\n#41=IFCSURFACESTYLE('" + second + "',.BOTH.,(#38));\n"
+           "#42=IFCSTYLEDITEM(#33,(#41),$);\n";
 }
 
 // An unstyled unit box as the body of a product "#<id>=<entity>" whose attributes are given.
@@ -75,10 +67,9 @@ QByteArray boxProduct(int id, const QByteArray& entity)
     const QByteArray n = QByteArray::number(id);
     const QByteArray n1 = QByteArray::number(id + 1);
     const QByteArray n2 = QByteArray::number(id + 2);
-    return "#" + n + "=IFCBLOCK(#4,1.,1.,1.);\n#" + n1
-        + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#" + n + "));\n#" + n2
-        + "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + n1 + "));\n#" + QByteArray::number(id + 3) + "="
-        + QString::fromLatin1(entity).arg(QString::fromLatin1("#" + n2)).toLatin1() + ";\n";
+    return "#" + n + "=IFCBLOCK(#4,1.,1.,1.);\n#" + n1 + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#" + n + "));\n#"
+           + n2 + "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + n1 + "));\n#" + QByteArray::number(id + 3) + "="
+           + QString::fromLatin1(entity).arg(QString::fromLatin1("#" + n2)).toLatin1() + ";\n";
 }
 
 // A slab whose profile is missing: the kernel logs an error and makes no element.
@@ -106,10 +97,7 @@ struct Conversion
         importer.importedEntities.insert(number, id);
         return surface;
     }
-    model::Element* object(const QString& id) const
-    {
-        return factory.model->getRepository()->getObject(id);
-    }
+    model::Element* object(const QString& id) const { return factory.model->getRepository()->getObject(id); }
 
     QTemporaryDir dir;
     testSupport::RecordingProgress progress;
@@ -124,10 +112,8 @@ QPair<geometry3D::Point, geometry3D::Point> extent(Surface* surface)
     geometry3D::Point low(1e9, 1e9, 1e9);
     geometry3D::Point high(-1e9, -1e9, -1e9);
     for (const geometry3D::Point* p : surface->getVertexList()) {
-        low = geometry3D::Point(
-            std::min(low.x, p->x), std::min(low.y, p->y), std::min(low.z, p->z));
-        high = geometry3D::Point(
-            std::max(high.x, p->x), std::max(high.y, p->y), std::max(high.z, p->z));
+        low = geometry3D::Point(std::min(low.x, p->x), std::min(low.y, p->y), std::min(low.z, p->z));
+        high = geometry3D::Point(std::max(high.x, p->x), std::max(high.y, p->y), std::max(high.z, p->z));
     }
     return {low, high};
 }
@@ -172,7 +158,7 @@ private slots:
         QVERIFY(near(box.first, 10, 0, 0) && near(box.second, 12, 1, 1));
         QVERIFY(!c.factory.createdObjects.contains(QStringLiteral("0wall:(2)")));
         QCOMPARE(c.progress.statuses.filter(QStringLiteral("processed.")),
-            QStringList {QStringLiteral("1: #16 IfcWall('Wall') processed.")});
+            QStringList{QStringLiteral("1: #16 IfcWall('Wall') processed.")});
         QCOMPARE(c.progress.messages.first(),
             QStringLiteral("Creating geometry from extrusions and boolean operations ..."));
         QVERIFY(c.progress.messages.last().startsWith(QStringLiteral("1 objects processed (")));
@@ -187,10 +173,10 @@ private slots:
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("two materials")
             << QByteArray("Frame") << QByteArray("Glass  Pane")
-            << QStringList {QStringLiteral("0window:frame"), QStringLiteral("0window:glass_pane")};
+            << QStringList{QStringLiteral("0window:frame"), QStringLiteral("0window:glass_pane")};
         QTest::newRow("names giving the same identifier")
             << QByteArray("Red") << QByteArray("red")
-            << QStringList {QStringLiteral("0window:red"), QStringLiteral("0window:(2)")};
+            << QStringList{QStringLiteral("0window:red"), QStringLiteral("0window:(2)")};
     }
 
     void materialsBecomeParts()
@@ -224,8 +210,7 @@ private slots:
         Conversion c(wall);
         QVERIFY(c.parsed);
         Surface* target = c.surfaceFor(16, QStringLiteral("0wall"), QStringLiteral("Wall"));
-        target->setBox({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5},
-            {0, 1, 5}});
+        target->setBox({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}});
         QVERIFY(c.importer.createGeometryWithIfcGeom(false));
 
         auto* container = dynamic_cast<GeometricContainer*>(c.object(QStringLiteral("0wall")));
@@ -250,16 +235,14 @@ private slots:
             << QByteArray("IFCOPENINGELEMENT('0item',$,'Item',$,$,#9,%1,$,$)") << true
             << QStringLiteral("ifc-default-mat-opening");
         QTest::newRow("opening left out")
-            << QByteArray("IFCOPENINGELEMENT('0item',$,'Item',$,$,#9,%1,$,$)") << false
-            << QString();
+            << QByteArray("IFCOPENINGELEMENT('0item',$,'Item',$,$,#9,%1,$,$)") << false << QString();
         QTest::newRow("space") << QByteArray("IFCSPACE('0item',$,'Item',$,$,#9,%1,$,$,$,$)") << true
                                << QStringLiteral("ifc-default-mat-space");
         QTest::newRow("site without style")
             << QByteArray("IFCSITE('0item',$,'Item',$,$,#9,%1,$,$,$,$,$,$,$)") << true
             << QStringLiteral("ifc-default-mat-site");
         QTest::newRow("column without style")
-            << QByteArray("IFCCOLUMN('0item',$,'Item',$,$,#9,%1,$,$)") << true
-            << QStringLiteral("ifc-default-mat");
+            << QByteArray("IFCCOLUMN('0item',$,'Item',$,$,#9,%1,$,$)") << true << QStringLiteral("ifc-default-mat");
     }
 
     void fixedMaterials()
@@ -284,8 +267,8 @@ private slots:
     void siteWithStyleTakesTheStyle()
     {
         Conversion c(boxProduct(50, "IFCSITE('0site',$,'Site',$,$,#9,%1,$,$,$,$,$,$,$)")
-            + "#60=IFCCOLOURRGB($,0.,1.,0.);\n#61=IFCSURFACESTYLESHADING(#60,$);\n"
-              "#62=IFCSURFACESTYLE('Grass',.BOTH.,(#61));\n#63=IFCSTYLEDITEM(#50,(#62),$);\n");
+                     + "#60=IFCCOLOURRGB($,0.,1.,0.);\n#61=IFCSURFACESTYLESHADING(#60,$);\n"
+                       "#62=IFCSURFACESTYLE('Grass',.BOTH.,(#61));\n#63=IFCSTYLEDITEM(#50,(#62),$);\n");
         QVERIFY(c.parsed);
         Surface* target = c.surfaceFor(53, QStringLiteral("0site"), QStringLiteral("Site"));
         QVERIFY(c.importer.createGeometryWithIfcGeom(false));
@@ -296,12 +279,11 @@ private slots:
     void hierarchyObjects()
     {
         Conversion c(boxProduct(50, "IFCSTAIR('0stair',$,'Stair',$,$,#9,%1,$,$)")
-            + boxProduct(60, "IFCBEAM('0beam',$,'Beam',$,$,#9,%1,$,$)")
-            + boxProduct(70, "IFCCOLUMN('0col',$,'Column',$,$,#9,%1,$,$)"));
+                     + boxProduct(60, "IFCBEAM('0beam',$,'Beam',$,$,#9,%1,$,$)")
+                     + boxProduct(70, "IFCCOLUMN('0col',$,'Column',$,$,#9,%1,$,$)"));
         QVERIFY(c.parsed);
         c.factory.options.ifcUseTag = true;
-        GeometricContainer* stair = c.factory.createContainer(
-            nullptr, QStringLiteral("0stair"), QStringLiteral("Stair"), false);
+        GeometricContainer* stair = c.factory.createContainer(nullptr, QStringLiteral("0stair"), QStringLiteral("Stair"), false);
         c.factory.createSurface(stair, QStringLiteral("flight"), QStringLiteral("Flight"), false);
         c.importer.importedEntities.insert(53, QStringLiteral("0stair"));
         c.importer.importedEntities.insert(73, QStringLiteral("gone"));
@@ -321,8 +303,8 @@ private slots:
             QStringLiteral("Unreferenced Objects"));
         QCOMPARE(beam->getVertexCount(), 8);
 
-        QVERIFY(c.progress.messages.contains(QStringLiteral(
-            "WARNING: no matching object found in hierarchy for entity #73 IfcColumn('Column')")));
+        QVERIFY(c.progress.messages.contains(
+            QStringLiteral("WARNING: no matching object found in hierarchy for entity #73 IfcColumn('Column')")));
         const model::IProperty* guid = c.factory.model->getRepository()->getProperty(
             QStringLiteral("0beam"), QStringLiteral("ifcGlobalID"), model::DataTypeString);
         QVERIFY(guid);
@@ -341,12 +323,10 @@ private slots:
         info.name = "Column";
         info.type = "IfcColumn";
         // Translated by (1, 2, 3).
-        const std::array<double, 12> matrix {{1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3}};
+        const std::array<double, 12> matrix{{1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3}};
 
         IfcGeom::Triangulation<double> empty;
-        QVERIFY(c.importer
-                    .createSurfacesFromElement(
-                        IfcGeom::TriangulationElement<double>(info, matrix, empty))
+        QVERIFY(c.importer.createSurfacesFromElement(IfcGeom::TriangulationElement<double>(info, matrix, empty))
                     .isEmpty());
         QCOMPARE(c.progress.messages.last(),
             QStringLiteral("WARNING: No geometric data for entity #50 IfcColumn('Column')"));
@@ -359,8 +339,8 @@ private slots:
         IfcGeom::SurfaceStyle style;
         style.name = "Concrete";
         mesh.materials = {style};
-        const QList<Surface*> parts = c.importer.createSurfacesFromElement(
-            IfcGeom::TriangulationElement<double>(info, matrix, mesh));
+        const QList<Surface*> parts =
+            c.importer.createSurfacesFromElement(IfcGeom::TriangulationElement<double>(info, matrix, mesh));
         QCOMPARE(parts.size(), 2);
         // Index -1 first: the default material; then the style's.
         QCOMPARE(parts[0]->getMaterial()->getName(), QStringLiteral("ifc-default-mat"));
@@ -391,7 +371,7 @@ private slots:
         // Turned by 30 degrees about z, then moved by (1/3, 2/7, -5/11).
         const double cosine = std::cos(M_PI / 6);
         const double sine = std::sin(M_PI / 6);
-        const std::array<double, 12> matrix {
+        const std::array<double, 12> matrix{
             {cosine, sine, 0, -sine, cosine, 0, 0, 0, 1, 1.0 / 3, 2.0 / 7, -5.0 / 11}};
         IfcGeom::Triangulation<double> mesh;
         // Vertex 4 lies 1e-6 from vertex 0, vertex 5 2e-5 from vertex 1.
@@ -404,8 +384,8 @@ private slots:
         second.name = "Glass";
         mesh.materials = {first, second};
 
-        const QList<Surface*> parts = c.importer.createSurfacesFromElement(
-            IfcGeom::TriangulationElement<double>(info, matrix, mesh));
+        const QList<Surface*> parts =
+            c.importer.createSurfacesFromElement(IfcGeom::TriangulationElement<double>(info, matrix, mesh));
         QCOMPARE(parts.size(), 3);
 
         // The faces of each material index, ascending, each from the last to the first.
@@ -415,7 +395,7 @@ private slots:
                 placement[r][col] = matrix[size_t(col * 3 + r)];
         }
         placement[3][3] = 1.0;
-        const QVector<QVector<int>> groups {{7}, {4, 3, 1}, {6, 5, 2, 0}};
+        const QVector<QVector<int>> groups{{7}, {4, 3, 1}, {6, 5, 2, 0}};
         for (int g = 0; g < groups.size(); ++g) {
             QVector<geometry3D::Point> points;
             QVector<quint32> indices;
@@ -486,8 +466,7 @@ private slots:
                      QRegularExpression::MultilineOption)),
             qPrintable(text));
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            QVERIFY2(line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1Char('#')),
-                qPrintable(line));
+            QVERIFY2(line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1Char('#')), qPrintable(line));
     }
 
     void cancelInTheMiddleOfAProduct()

@@ -84,8 +84,8 @@ const QByteArray Building = R"(
 // The walk over a parsed file into a new model, with the options the test sets.
 struct Walk
 {
-    explicit Walk(
-        const QByteArray& data, const std::function<void(domainBim::ImportOptions&)>& set = {})
+    explicit Walk(const QByteArray& data,
+        const std::function<void(domainBim::ImportOptions&)>& set = {})
     {
         parsed = testSupport::parseIfcData(importer, dir, data);
         if (set)
@@ -160,8 +160,7 @@ private slots:
         QVERIFY(storey);
         QCOMPARE(storey->getName(), QStringLiteral("BuildingStorey"));
         QCOMPARE(w.parentId(12), QStringLiteral("0sty00000000000000000a:c"));
-        QCOMPARE(
-            w.text("0sty00000000000000000a:c", "ifcType"), QStringLiteral("IfcBuildingStorey"));
+        QCOMPARE(w.text("0sty00000000000000000a:c", "ifcType"), QStringLiteral("IfcBuildingStorey"));
         QVERIFY(w.progress.messages.contains("-> IfcBuildingStorey 'BuildingStorey' (5 elements)"));
         QVERIFY(w.progress.messages.contains("-> IfcBuildingStorey 'Level 2' (7 elements)"));
         QVERIFY(dynamic_cast<GeometricContainer*>(w.objectOf(13)));

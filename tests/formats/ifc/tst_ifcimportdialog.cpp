@@ -206,8 +206,7 @@ private slots:
         QCOMPARE(accepted.count(), 1);
         QVERIFY(d.options().ifcImportAlignments);
         QVERIFY(d.factory.model);
-        QVERIFY(
-            d.child<QTextBrowser>("textBrowserLog")->toPlainText().contains("Post Processing ..."));
+        QVERIFY(d.child<QTextBrowser>("textBrowserLog")->toPlainText().contains("Post Processing ..."));
         QCOMPARE(d.child<QProgressBar>("progressBar")->maximum(), 100);
         QCOMPARE(d.child<QPushButton>("pushButtonCancel")->text(), QStringLiteral("Close"));
     }

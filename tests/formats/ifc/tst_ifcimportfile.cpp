@@ -66,10 +66,7 @@ QString writeIfc(const QTemporaryDir& dir, const QString& name, const QByteArray
 class ThrowingProgress : public testSupport::RecordingProgress
 {
 public:
-    explicit ThrowingProgress(const QString& at)
-        : m_at(at)
-    {
-    }
+    explicit ThrowingProgress(const QString& at) : m_at(at) { }
     void message(const QString& text) override
     {
         if (text.startsWith(m_at))
@@ -141,12 +138,9 @@ private slots:
         i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
         // The wall's shape lies in no representation context: it is reported.
         QCOMPARE(i.result.code, 2);
-        QCOMPARE(i.result.text,
-            QStringLiteral(
-                "1 products were imported without geometry: 1 IfcWall: conversion failed."));
+        QCOMPARE(i.result.text, QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion failed."));
         QCOMPARE(progress.errors,
-            (QStringList {"WARNING: 1 products were imported without geometry:",
-                "- 1 IfcWall: conversion failed"}));
+            (QStringList{"WARNING: 1 products were imported without geometry:", "- 1 IfcWall: conversion failed"}));
         QVERIFY(i.factory.model);
         QVERIFY(!i.importer.progress());
         QVERIFY(!i.importer.file());
@@ -169,7 +163,8 @@ private slots:
                 "File contains 2 products with 1 shape representations.",
                 "Creating Project Structure ...", "-> IfcBuildingStorey 'Level 1' (1 elements)",
                 "... done.", "Creating geometry from extrusions and boolean operations ...",
-                "WARNING: No 3D objects found.", "count", "Creating faceted geometry ...", "count",
+                "WARNING: No 3D objects found.", "count",
+                "Creating faceted geometry ...", "count",
                 "Creating Properties ...", "- Reading Default Properties ...",
                 "- Reading Product Specific Properties ...", "- Reading Layer Assignments ...",
                 "- Reading Material Assignments ...", "- Reading Element Quantities ...",
@@ -185,13 +180,11 @@ private slots:
         QTest::addColumn<QByteArray>("application");
         QTest::addColumn<QString>("sourceApp");
         QTest::addColumn<QString>("createdBy");
-        QTest::newRow("without application") << QByteArray() << " "
-                                             << "";
+        QTest::newRow("without application") << QByteArray() << " " << "";
         QTest::newRow("with application")
             << QByteArray("#50=IFCAPPLICATION(#51,'2.1','Planner Pro','PP');\n"
                           "#51=IFCORGANIZATION($,'Acme',$,$,$);")
-            << "Planner Pro 2.1"
-            << "Acme";
+            << "Planner Pro 2.1" << "Acme";
     }
     void modelData()
     {
@@ -225,8 +218,7 @@ private slots:
         QTest::addColumn<double>("depth");
         QTest::addColumn<QString>("step");
         QTest::newRow("millimetres") << QByteArray("#2") << 1.0 << "Creating Project Structure ...";
-        QTest::newRow("metres by default")
-            << QByteArray("$") << 0.001 << "Creating Project Structure ...";
+        QTest::newRow("metres by default") << QByteArray("$") << 0.001 << "Creating Project Structure ...";
         QTest::newRow("after the geometry") << QByteArray("#2") << 1.0 << "Creating Properties ...";
     }
     void zeroDepthsRepaired()
@@ -306,11 +298,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("errorLine");
-        QTest::newRow("missing file") << QByteArray() << -1 << "Could not initialize file."
-                                      << "Could not initialize file.";
+        QTest::newRow("missing file") << QByteArray() << -1
+                                      << "Could not initialize file." << "Could not initialize file.";
         QTest::newRow("unreadable token")
-            << QByteArray("#1=IFCPROJECT('0prj00000000000000000a',$,$,$,$,$,$,$,$);\n#2=%%%;") << -2
-            << "Parsing terminated.\nUnexpected token found, maybe the file is corrupt."
+            << QByteArray("#1=IFCPROJECT('0prj00000000000000000a',$,$,$,$,$,$,$,$);\n#2=%%%;")
+            << -2 << "Parsing terminated.\nUnexpected token found, maybe the file is corrupt."
             << "Parsing terminated.";
         // The parser's warning about the duplicate comes after its last error line.
         QTest::newRow("cut off after a duplicated instance")
@@ -338,8 +330,7 @@ private slots:
         QCOMPARE(i.result.code, code);
         QVERIFY(!i.importer.progress());
         QCOMPARE(progress.errors.last(), errorLine);
-        QCOMPARE(
-            i.prompts.askedTitles(), box.isEmpty() ? QStringList() : QStringList {"IFC Import"});
+        QCOMPARE(i.prompts.askedTitles(), box.isEmpty() ? QStringList() : QStringList {"IFC Import"});
         QCOMPARE(i.prompts.askedTexts(), box.isEmpty() ? QStringList() : QStringList {box});
         QVERIFY(!progress.messages.contains("Cleaning up temporary IFC data, please wait ..."));
         if (code != -3)
@@ -358,8 +349,7 @@ private slots:
         QCOMPARE(i.result.code, -1);
         QCOMPARE(i.result.text, QStringLiteral("Could not initialize file."));
         QCOMPARE(i.prompts.askedTexts(),
-            QStringList {
-                "Could not initialize file.\nFile name has bad encoding, please rename file."});
+            QStringList {"Could not initialize file.\nFile name has bad encoding, please rename file."});
     }
 
     void cancellation_data()
@@ -397,8 +387,8 @@ private slots:
         QTest::addColumn<QString>("at");
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("box");
-        QTest::newRow("hierarchy")
-            << "-> IfcBuildingStorey" << -4 << QStringList {"Import IFC File"};
+        QTest::newRow("hierarchy") << "-> IfcBuildingStorey" << -4
+                                   << QStringList {"Import IFC File"};
         QTest::newRow("post processing") << "Post Processing" << -5 << QStringList();
         QTest::newRow("parse") << "Initializing" << -5 << QStringList();
     }
@@ -415,12 +405,10 @@ private slots:
         QCOMPARE(i.result.code, code);
         QCOMPARE(i.prompts.askedTitles(), box);
         if (code == -5) {
-            QCOMPARE(
-                i.result.text, QStringLiteral("ERROR: The IFC import stopped: the log is gone"));
+            QCOMPARE(i.result.text, QStringLiteral("ERROR: The IFC import stopped: the log is gone"));
             QCOMPARE(progress.errors.last(), i.result.text);
         } else {
-            QCOMPARE(
-                i.prompts.askedTexts(), QStringList {"Error while creating Project Structure!"});
+            QCOMPARE(i.prompts.askedTexts(), QStringList {"Error while creating Project Structure!"});
         }
         QVERIFY(!i.importer.progress());
     }

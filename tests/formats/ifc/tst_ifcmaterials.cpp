@@ -30,14 +30,8 @@ struct Styles
     }
     ~Styles() { delete factory.model; }
 
-    Material* surface(unsigned int id)
-    {
-        return factory.createMaterialFromIfcSurfaceStyle(wrapper.getEntity(id));
-    }
-    Material* curve(unsigned int id)
-    {
-        return factory.createMaterialFromIfcCurveStyle(wrapper.getEntity(id), *helper);
-    }
+    Material* surface(unsigned int id) { return factory.createMaterialFromIfcSurfaceStyle(wrapper.getEntity(id)); }
+    Material* curve(unsigned int id) { return factory.createMaterialFromIfcCurveStyle(wrapper.getEntity(id), *helper); }
 
     IfcParseWrapper wrapper;
     int parsed = 0;
@@ -48,22 +42,14 @@ struct Styles
 Material* defaultMaterial(Factory& factory, int kind)
 {
     switch (kind) {
-    case 0:
-        return factory.getDefaultMaterial();
-    case 1:
-        return factory.getDefaultOpeningMaterial();
-    case 2:
-        return factory.getDefaultSpaceMaterial();
-    case 3:
-        return factory.getDefaultSiteMaterial();
-    case 4:
-        return factory.getDefaultLinesMaterial();
-    case 5:
-        return factory.getDefaultTextMaterial();
-    case 6:
-        return factory.getDefaultAlignmentMaterial();
-    default:
-        return factory.getDefaultGradientMaterial();
+    case 0: return factory.getDefaultMaterial();
+    case 1: return factory.getDefaultOpeningMaterial();
+    case 2: return factory.getDefaultSpaceMaterial();
+    case 3: return factory.getDefaultSiteMaterial();
+    case 4: return factory.getDefaultLinesMaterial();
+    case 5: return factory.getDefaultTextMaterial();
+    case 6: return factory.getDefaultAlignmentMaterial();
+    default: return factory.getDefaultGradientMaterial();
     }
 }
 
@@ -85,19 +71,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<double>("transparency");
-        QTest::newRow("unnamed rendering")
-            << false << 3 << "m:ff00007f" << QColor(255, 0, 0) << 0.5;
+        QTest::newRow("unnamed rendering") << false << 3 << "m:ff00007f" << QColor(255, 0, 0) << 0.5;
         QTest::newRow("named shading") << false << 4 << "Brick" << QColor(153, 77, 26) << 0.0;
-        QTest::newRow("shading with transparency")
-            << false << 13 << "Glass" << QColor(0, 255, 0) << 0.7;
+        QTest::newRow("shading with transparency") << false << 13 << "Glass" << QColor(0, 255, 0) << 0.7;
         QTest::newRow("textures only") << false << 7 << "" << QColor() << 0.0;
         QTest::newRow("shading without colour") << false << 15 << "" << QColor() << 0.0;
         QTest::newRow("a curve style is no surface style") << false << 21 << "" << QColor() << 0.0;
         QTest::newRow("predefined red") << true << 21 << "red" << QColor(255, 0, 0) << 0.0;
         QTest::newRow("unnamed RGB") << true << 23 << "m:0000ffff" << QColor(0, 0, 255) << 0.0;
         QTest::newRow("named with width") << true << 27 << "Axis" << QColor(0, 0, 255) << 0.0;
-        QTest::newRow("unknown predefined colour")
-            << true << 26 << "purple" << QColor(127, 127, 127) << 0.0;
+        QTest::newRow("unknown predefined colour") << true << 26 << "purple" << QColor(127, 127, 127) << 0.0;
         QTest::newRow("no colour, width set") << true << 24 << "" << QColor() << 0.0;
         QTest::newRow("a surface style is no curve style") << true << 3 << "" << QColor() << 0.0;
     }
@@ -138,9 +121,7 @@ private slots:
         // The second style of the name gets the first one's material, whatever its colour.
         Material* brick = styles.surface(4);
         QCOMPARE(styles.surface(10), brick);
-        QCOMPARE(
-            QColor::fromRgbF(brick->getDiffuse().r, brick->getDiffuse().g, brick->getDiffuse().b)
-                .name(),
+        QCOMPARE(QColor::fromRgbF(brick->getDiffuse().r, brick->getDiffuse().g, brick->getDiffuse().b).name(),
             QColor(153, 77, 26).name());
         Material* lines = styles.factory.getDefaultLinesMaterial();
         QCOMPARE(lines->getName(), QStringLiteral("ifc-default-mat-lines"));
@@ -159,8 +140,7 @@ private slots:
         QTest::newRow("site") << 3 << "ifc-default-mat-site" << QColor(107, 141, 82) << 0.0;
         QTest::newRow("lines") << 4 << "ifc-default-mat-lines" << QColor(127, 127, 127) << 0.0;
         QTest::newRow("text") << 5 << "ifc-default-mat-text" << QColor(32, 32, 32) << 0.0;
-        QTest::newRow("alignment")
-            << 6 << "ifc-default-mat-alignment" << QColor(250, 80, 80) << 0.0;
+        QTest::newRow("alignment") << 6 << "ifc-default-mat-alignment" << QColor(250, 80, 80) << 0.0;
         QTest::newRow("gradient") << 7 << "ifc-default-mat-gradient" << QColor(255, 153, 51) << 0.0;
     }
 

@@ -34,15 +34,13 @@ namespace {
 // profile the file lacks, so that the kernel logs an error for it and makes no element.
 QByteArray wallsWithOpenings(int count)
 {
-    QByteArray text
-        = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),''"
-          ",'','');\n"
-          "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-          "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#4=IFCAXIS2PLACEMENT3D("
-          "#1,$,$);\n"
-          "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
-          "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
-          "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
+    QByteArray text =
+        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+        "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+        "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+        "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
+        "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
     const auto ref = [](int id) { return "#" + QByteArray::number(id); };
     for (int i = 0; i < count; ++i) {
         const int b = 100 + 30 * i;
@@ -50,13 +48,10 @@ QByteArray wallsWithOpenings(int count)
         text += ref(b) + "=IFCCARTESIANPOINT((" + QByteArray::number(3 * i) + ".,0.,0.));\n";
         text += ref(b + 1) + "=IFCAXIS2PLACEMENT3D(" + ref(b) + ",$,$);\n";
         text += ref(b + 2) + "=IFCLOCALPLACEMENT(#9," + ref(b + 1) + ");\n";
-        text += ref(b + 3)
-            + (i % 5 == 4 ? "=IFCEXTRUDEDAREASOLID(#99999,$,#2,1.);\n"
-                          : "=IFCBLOCK(#4,2.,0.2,3.);\n");
+        text += ref(b + 3) + (i % 5 == 4 ? "=IFCEXTRUDEDAREASOLID(#99999,$,#2,1.);\n" : "=IFCBLOCK(#4,2.,0.2,3.);\n");
         text += ref(b + 4) + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + ref(b + 3) + "));\n";
         text += ref(b + 5) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(b + 4) + "));\n";
-        text += ref(b + 6) + "=IFCWALL('w" + n + "',$,'Wall " + n + "',$,$," + ref(b + 2) + ","
-            + ref(b + 5) + ",$,$);\n";
+        text += ref(b + 6) + "=IFCWALL('w" + n + "',$,'Wall " + n + "',$,$," + ref(b + 2) + "," + ref(b + 5) + ",$,$);\n";
         for (int k = 0; k < 2; ++k) {
             const int o = b + 7 + 8 * k;
             text += ref(o) + "=IFCCARTESIANPOINT((" + QByteArray::number(0.3 + k) + ",-0.1,1.));\n";
@@ -65,21 +60,21 @@ QByteArray wallsWithOpenings(int count)
             text += ref(o + 3) + "=IFCBLOCK(#4,0.5,0.4,1.);\n";
             text += ref(o + 4) + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + ref(o + 3) + "));\n";
             text += ref(o + 5) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(o + 4) + "));\n";
-            text += ref(o + 6) + "=IFCOPENINGELEMENT('o" + n + "_" + QByteArray::number(k)
-                + "',$,'Opening',$,$," + ref(o + 2) + "," + ref(o + 5) + ",$,.OPENING.);\n";
-            text += ref(o + 7) + "=IFCRELVOIDSELEMENT('v" + n + "_" + QByteArray::number(k)
-                + "',$,$,$," + ref(b + 6) + "," + ref(o + 6) + ");\n";
+            text += ref(o + 6) + "=IFCOPENINGELEMENT('o" + n + "_" + QByteArray::number(k) + "',$,'Opening',$,$,"
+                    + ref(o + 2) + "," + ref(o + 5) + ",$,.OPENING.);\n";
+            text += ref(o + 7) + "=IFCRELVOIDSELEMENT('v" + n + "_" + QByteArray::number(k) + "',$,$,$," + ref(b + 6)
+                    + "," + ref(o + 6) + ");\n";
         }
     }
     return text + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
-using Converted = std::tuple<unsigned int, std::string, std::array<double, 12>, std::vector<double>,
-    std::vector<int>, std::vector<int>>;
+using Converted = std::tuple<unsigned int, std::string, std::array<double, 12>, std::vector<double>, std::vector<int>,
+                             std::vector<int>>;
 
 // Everything else an element carries: its data and its materials.
 using Described = std::tuple<std::string, std::string, std::string, unsigned int,
-    std::vector<std::tuple<unsigned int, std::string, bool, std::array<double, 3>, double>>>;
+                             std::vector<std::tuple<unsigned int, std::string, bool, std::array<double, 3>, double>>>;
 
 struct Run
 {
@@ -96,12 +91,11 @@ Run convertAll(IfcFile& file, int settings, int threads, bool processes = false)
     iterator.setWorkerProcesses(processes);
     for (bool more = iterator.initialize(); more; more = iterator.next()) {
         const IfcGeom::TriangulationElement<double>& e = *iterator.get();
-        run.elements.emplace_back(e.id(), e.guid(), e.matrix(), e.geometry().verts,
-            e.geometry().faces, e.geometry().materialIds);
+        run.elements.emplace_back(e.id(), e.guid(), e.matrix(), e.geometry().verts, e.geometry().faces,
+                                  e.geometry().materialIds);
         Described described {e.name(), e.type(), e.context(), e.info().representationId, {}};
         for (const IfcGeom::SurfaceStyle& style : e.geometry().materials)
-            std::get<4>(described).emplace_back(
-                style.id, style.name, style.hasColour, style.colour, style.transparency);
+            std::get<4>(described).emplace_back(style.id, style.name, style.hasColour, style.colour, style.transparency);
         run.descriptions.push_back(std::move(described));
     }
     run.log = Logger::log();
@@ -112,11 +106,7 @@ Run convertAll(IfcFile& file, int settings, int threads, bool processes = false)
 // thread it ran on.
 struct Stamp : IfcGeom::Prepared
 {
-    Stamp(unsigned int product, std::thread::id thread)
-        : product(product)
-        , thread(thread)
-    {
-    }
+    Stamp(unsigned int product, std::thread::id thread) : product(product), thread(thread) {}
     unsigned int product;
     std::thread::id thread;
 };
@@ -145,18 +135,13 @@ private slots:
         QFETCH(int, settings);
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
 
         const Run one = convertAll(file, settings, 1);
         // 15 walls, 3 of them broken, and 30 openings.
         QCOMPARE(one.elements.size(), size_t(42));
-        QCOMPARE(QString::fromStdString(one.log).count(
-                     QStringLiteral("No element created, go to next shape.")),
-            3);
-        QVERIFY(QString::fromStdString(one.log).contains(
-            QStringLiteral("Subtracting openings for product Wall 0")));
+        QCOMPARE(QString::fromStdString(one.log).count(QStringLiteral("No element created, go to next shape.")), 3);
+        QVERIFY(QString::fromStdString(one.log).contains(QStringLiteral("Subtracting openings for product Wall 0")));
         for (int threads : {2, 4}) {
             const Run many = convertAll(file, settings, threads);
             QVERIFY2(many.elements == one.elements, qPrintable(QString::number(threads)));
@@ -169,8 +154,7 @@ private slots:
     {
         QTest::addColumn<QString>("sample");
         QTest::newRow("walls with openings") << QString();
-        QTest::newRow("sample house: mapped items, styles, clippings")
-            << QStringLiteral("IfcOpenHouse_IFC4.ifc");
+        QTest::newRow("sample house: mapped items, styles, clippings") << QStringLiteral("IfcOpenHouse_IFC4.ifc");
     }
 
     void processesGiveWhatOneThreadGives()
@@ -207,9 +191,7 @@ private slots:
         QFETCH(bool, processes);
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(10)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(10))).toStdString()));
         std::string firstOnly;
         {
             IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 1);
@@ -233,9 +215,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
         // The workers, orphaned, become this process's children, so that it can count them.
         QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         int ready[2] = {-1, -1};
@@ -281,9 +261,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
         const Run single = convertAll(file, 0, 1);
         Logger::clear();
         Run run;
@@ -300,9 +278,9 @@ private slots:
         QVERIFY(worker > 0);
         QCOMPARE(kill(worker, SIGKILL), 0);
         for (; more; more = iterator.next())
-            run.elements.emplace_back(iterator.get()->id(), iterator.get()->guid(),
-                iterator.get()->matrix(), iterator.get()->geometry().verts,
-                iterator.get()->geometry().faces, iterator.get()->geometry().materialIds);
+            run.elements.emplace_back(iterator.get()->id(), iterator.get()->guid(), iterator.get()->matrix(),
+                                      iterator.get()->geometry().verts, iterator.get()->geometry().faces,
+                                      iterator.get()->geometry().materialIds);
         QCOMPARE(run.elements.size(), single.elements.size());
         QVERIFY(run.elements == single.elements);
     }
@@ -318,8 +296,7 @@ private slots:
                        "#3500=IFCWALL('b3500',$,'Bad',$,$,#9,#99962,$,$);\n"));
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), text)).toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), text)).toStdString()));
 
         const Run one = convertAll(file, 0, 1);
         const QString log = QString::fromStdString(one.log);
@@ -351,9 +328,7 @@ private slots:
         QFETCH(bool, processes);
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
         std::atomic<int> prepared {0};
         IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, threads);
         iterator.setWorkerProcesses(processes);
@@ -378,9 +353,7 @@ private slots:
     void fileReadsFromManyThreads()
     {
         testSupport::TempFolder folder;
-        const std::string path = QFile::encodeName(
-            folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(20)))
-                                     .toStdString();
+        const std::string path = QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(20))).toStdString();
         const auto describe = [](IfcFile& file, unsigned int id) {
             IfcEntity* entity = file.findEntity(id);
             if (!entity)
@@ -427,7 +400,8 @@ private slots:
             IfcGeom::Iterator<double> iterator(IteratorSettings(0), &file, 4);
             QVERIFY(iterator.initialize());
             QVERIFY(!file.releaseAttributes());
-            while (iterator.next()) { }
+            while (iterator.next()) {
+            }
             QVERIFY(!file.releaseAttributes());
         }
         QVERIFY(file.releaseAttributes());
@@ -439,9 +413,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(
-            QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(1)))
-                .toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(1))).toStdString()));
         Logger::setCurrentProduct(file.findEntity(106));
         std::string captured;
         std::thread worker([&] {
@@ -454,8 +426,7 @@ private slots:
         QCOMPARE(Logger::log(), std::string("[Warning] {w0} from here\n"));
         QCOMPARE(captured, std::string("[Notice] from the worker\n"));
         Logger::append(captured);
-        QCOMPARE(
-            Logger::log(), std::string("[Warning] {w0} from here\n[Notice] from the worker\n"));
+        QCOMPARE(Logger::log(), std::string("[Warning] {w0} from here\n[Notice] from the worker\n"));
     }
 };
 

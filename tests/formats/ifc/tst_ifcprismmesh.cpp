@@ -417,7 +417,8 @@ void TestIfcPrismMesh::boxLessBoxes()
         {"niche", {{{{1, -1, 1}}, {{2, 0.1, 2}}}}, 2.3, 0},
         {"door on the bottom side", {{{{1, -1, -1}}, {{2, 1, 2}}}}, 2.0, 0},
         {"hole that cuts the box in two", {{{{1.5, -1, -1}}, {{2, 1, 4}}}}, 2.1, 0},
-        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0, 0},
+        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0,
+            0},
         {"holes meeting at an edge", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 2}}, {{3, 1, 2.5}}}},
             2.1, 0},
         {"niches from both sides",
@@ -487,13 +488,12 @@ void TestIfcPrismMesh::boxLessRandomBoxes()
                     for (int i = std::max(low[0], 0); i < std::min(high[0], count[0]); ++i)
                         cut[size_t((k * count[1] + j) * count[0] + i)] = 1;
         }
-        const double volume
-            = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1] * step[2];
+        const double volume = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1]
+            * step[2];
         for (const gp_Trsf& placement : {turned, mirrored}) {
             IfcGeom::ItemMesh mesh;
             const QByteArray name = QByteArray::number(round);
-            QVERIFY2(
-                IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
+            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
             const Measure m = measure(mesh.points, mesh.triangles);
             QVERIFY2(std::abs(m.volume - volume) < 1e-9,
                 (name + ": " + QByteArray::number(m.volume) + " against "

@@ -27,20 +27,21 @@ namespace {
 
 // A millimetre project with two walls that share one GlobalId, a column whose GlobalId the
 // open project lacks, a slab with an empty and a beam with an unset GlobalId.
-const QByteArray walls = "#1=IFCPROJECT('proj',$,'P',$,$,$,$,$,#3);\n"
-                         "#2=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
-                         "#3=IFCUNITASSIGNMENT((#2));\n"
-                         "#20=IFCWALL('2wALLgUID0000000000001',$,'Wall',$,$,$,$,'W-1',$);\n"
-                         "#21=IFCWALL('2wALLgUID0000000000001',$,'Wall part',$,$,$,$,$,$);\n"
-                         "#22=IFCCOLUMN('3cOLUMNgUID00000000001',$,'Column',$,$,$,$,$,$);\n"
-                         "#23=IFCSLAB('',$,'Slab',$,$,$,$,$,$);\n"
-                         "#24=IFCBEAM($,$,'Beam',$,$,$,$,$,$);\n"
-                         "#30=IFCPROPERTYSINGLEVALUE('FireRating',$,IFCLABEL('F90'),$);\n"
-                         "#31=IFCPROPERTYSET('ps1',$,'Pset_WallCommon',$,(#30));\n"
-                         "#32=IFCRELDEFINESBYPROPERTIES('r1',$,$,$,(#20,#22),#31);\n"
-                         "#33=IFCPROPERTYSINGLEVALUE('Width',$,IFCLENGTHMEASURE(240.),$);\n"
-                         "#34=IFCPROPERTYSET('ps2',$,'Dims',$,(#33));\n"
-                         "#35=IFCRELDEFINESBYPROPERTIES('r2',$,$,$,(#21),#34);\n";
+const QByteArray walls
+    = "#1=IFCPROJECT('proj',$,'P',$,$,$,$,$,#3);\n"
+      "#2=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
+      "#3=IFCUNITASSIGNMENT((#2));\n"
+      "#20=IFCWALL('2wALLgUID0000000000001',$,'Wall',$,$,$,$,'W-1',$);\n"
+      "#21=IFCWALL('2wALLgUID0000000000001',$,'Wall part',$,$,$,$,$,$);\n"
+      "#22=IFCCOLUMN('3cOLUMNgUID00000000001',$,'Column',$,$,$,$,$,$);\n"
+      "#23=IFCSLAB('',$,'Slab',$,$,$,$,$,$);\n"
+      "#24=IFCBEAM($,$,'Beam',$,$,$,$,$,$);\n"
+      "#30=IFCPROPERTYSINGLEVALUE('FireRating',$,IFCLABEL('F90'),$);\n"
+      "#31=IFCPROPERTYSET('ps1',$,'Pset_WallCommon',$,(#30));\n"
+      "#32=IFCRELDEFINESBYPROPERTIES('r1',$,$,$,(#20,#22),#31);\n"
+      "#33=IFCPROPERTYSINGLEVALUE('Width',$,IFCLENGTHMEASURE(240.),$);\n"
+      "#34=IFCPROPERTYSET('ps2',$,'Dims',$,(#33));\n"
+      "#35=IFCRELDEFINESBYPROPERTIES('r2',$,$,$,(#21),#34);\n";
 
 const QString wallId = QStringLiteral("2wALLgUID0000000000001");
 

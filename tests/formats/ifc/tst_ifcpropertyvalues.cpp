@@ -28,10 +28,8 @@ struct PropertyFile
 {
     explicit PropertyFile(const QString& name)
     {
-        parsed
-            = wrapper.parse(testSupport::dataPath(QStringLiteral("formats/ifc/") + name), nullptr)
-                  .code
-            == 1;
+        parsed = wrapper.parse(testSupport::dataPath(QStringLiteral("formats/ifc/") + name),
+                     nullptr).code == 1;
         QList<IfcParse::IfcEntity*> units;
         for (unsigned int id = 1; id <= 7; ++id) {
             if (IfcParse::IfcEntity* unit = wrapper.getEntity(id))
@@ -148,8 +146,7 @@ private slots:
         QString name;
         QVariant value;
         basic::Unit unit;
-        QVERIFY(
-            file.factory.convertIfcSimpleProperty(file.entity(28), dataType, name, value, unit));
+        QVERIFY(file.factory.convertIfcSimpleProperty(file.entity(28), dataType, name, value, unit));
         QCOMPARE(int(dataType), int(model::DataTypeDateTime));
         QCOMPARE(value, QVariant(QStringLiteral("soon")));
         // As a property it keeps the text instead of an invalid date-time.
@@ -174,9 +171,9 @@ private slots:
         QCOMPARE(text, QStringLiteral("Concrete"));
         QCOMPARE(second->getValue().toString().constData(), text.constData());
         // An attribute of an object with the same text shares it too.
-        const model::IProperty* attribute
-            = file.factory.createProperty(QStringLiteral("o"), QStringLiteral("ifcMaterial"),
-                model::DataTypeString, QString::fromLatin1("Concrete"), QString(), QString());
+        const model::IProperty* attribute = file.factory.createProperty(QStringLiteral("o"),
+            QStringLiteral("ifcMaterial"), model::DataTypeString, QString::fromLatin1("Concrete"),
+            QString(), QString());
         QVERIFY(attribute);
         QCOMPARE(attribute->getValue().toString().constData(), text.constData());
         file.factory.model = nullptr;
@@ -190,34 +187,24 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("set name as prefix; empty and non-property members skipped")
             << ifc4 << 60 << true
-            << QStringList {"Pset_WallCommon:Width xs:double 240 mm",
-                   "Pset_WallCommon:Status xs:string (A;B)",
-                   "Pset_WallCommon:Label xs:string Concrete"};
-        QTest::newRow("without set name")
-            << ifc4 << 60 << false
-            << QStringList {
-                   "Width xs:double 240 mm", "Status xs:string (A;B)", "Label xs:string Concrete"};
-        QTest::newRow("own set, no prefix")
-            << ifc4 << 61 << true << QStringList {"Label xs:string Concrete"};
-        QTest::newRow("set without name")
-            << ifc4 << 64 << true << QStringList {"Label xs:string Concrete"};
-        QTest::newRow("complex in complex: outer name only")
-            << ifc4 << 62 << true
-            << QStringList {"Pset_X:Layer:Thickness xs:double 10 mm",
-                   "Pset_X:Layer:Label xs:string Concrete"};
+            << QStringList{"Pset_WallCommon:Width xs:double 240 mm",
+                   "Pset_WallCommon:Status xs:string (A;B)", "Pset_WallCommon:Label xs:string Concrete"};
+        QTest::newRow("without set name") << ifc4 << 60 << false
+            << QStringList{"Width xs:double 240 mm", "Status xs:string (A;B)", "Label xs:string Concrete"};
+        QTest::newRow("own set, no prefix") << ifc4 << 61 << true << QStringList{"Label xs:string Concrete"};
+        QTest::newRow("set without name") << ifc4 << 64 << true << QStringList{"Label xs:string Concrete"};
+        QTest::newRow("complex in complex: outer name only") << ifc4 << 62 << true
+            << QStringList{"Pset_X:Layer:Thickness xs:double 10 mm", "Pset_X:Layer:Label xs:string Concrete"};
         QTest::newRow("complex holding itself") << ifc4 << 63 << true
-                                                << QStringList {"Pset_Loop:Loop:Inner xs:string in",
-                                                       "Pset_Loop:Loop:Deep xs:string deep"};
+            << QStringList{"Pset_Loop:Loop:Inner xs:string in", "Pset_Loop:Loop:Deep xs:string deep"};
         QTest::newRow("empty set") << ifc4 << 65 << true << QStringList();
         QTest::newRow("no set") << ifc4 << 10 << true << QStringList();
         QTest::newRow("IFC2X3 set") << ifc2x3 << 20 << true
-                                    << QStringList {"Pset_WallCommon:Width xs:double 240 mm",
-                                           "Pset_WallCommon:Status xs:string (A;B)",
-                                           "Pset_WallCommon:Range xs:string [5,10]",
-                                           "Pset_WallCommon:Sizes xs:string (S;M)",
-                                           "Pset_WallCommon:Owner datatype_unknown",
-                                           "Pset_WallCommon:Curve datatype_unknown",
-                                           "Pset_WallCommon:Layer:Thickness xs:double 10 mm"};
+            << QStringList{"Pset_WallCommon:Width xs:double 240 mm",
+                   "Pset_WallCommon:Status xs:string (A;B)", "Pset_WallCommon:Range xs:string [5,10]",
+                   "Pset_WallCommon:Sizes xs:string (S;M)", "Pset_WallCommon:Owner datatype_unknown",
+                   "Pset_WallCommon:Curve datatype_unknown",
+                   "Pset_WallCommon:Layer:Thickness xs:double 10 mm"};
     }
 
     void propertySetGivesPrefixedProperties()
@@ -239,17 +226,15 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QStringList>("expected");
         const QString q = QStringLiteral("Qto_WallBaseQuantities:");
-        QTest::newRow("every kind, complex members, unreadable skipped")
-            << ifc4 << 91
-            << QStringList {q + "Width xs:double 240 mm", q + "Area xs:double 12 m2",
+        QTest::newRow("every kind, complex members, unreadable skipped") << ifc4 << 91
+            << QStringList{q + "Width xs:double 240 mm", q + "Area xs:double 12 m2",
                    q + "Volume xs:double 3 m3", q + "Weight xs:double 500 kg",
                    q + "Count xs:long 3 Stk", q + "Time xs:double 60 s",
                    q + "Height xs:double 250 cm", q + "layer1:Width xs:double 100 mm",
                    q + "layer1:Face xs:double 2 m2"};
-        QTest::newRow("set without name") << ifc4 << 92 << QStringList {"Width xs:double 240 mm"};
-        QTest::newRow("IFC2X3 set")
-            << ifc2x3 << 43
-            << QStringList {q + "Width xs:double 240 mm", q + "Count xs:long 2 Stk",
+        QTest::newRow("set without name") << ifc4 << 92 << QStringList{"Width xs:double 240 mm"};
+        QTest::newRow("IFC2X3 set") << ifc2x3 << 43
+            << QStringList{q + "Width xs:double 240 mm", q + "Count xs:long 2 Stk",
                    q + "layer1:Weight xs:double 12.5 kg"};
         QTest::newRow("no set") << ifc4 << 10 << QStringList();
     }

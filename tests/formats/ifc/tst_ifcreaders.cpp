@@ -73,11 +73,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no STEP text") << QByteArray("hello") << -1 << "Could not initialize file.";
         QTest::newRow("empty file") << QByteArray() << -1 << "Could not initialize file.";
-        QTest::newRow("unreadable token") << QByteArray(
-            "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-            "#1=IFCWALL('2O2Fr$t4X7Zf8NOew3FLOH',$,'Wall',$,$,$,$,$,$);\n#2=IFCWALL(@);\n"
-            "ENDSEC;\nEND-ISO-10303-21;\n")
-                                          << -2 << "Parsing terminated.";
+        QTest::newRow("unreadable token")
+            << QByteArray("ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+                          "#1=IFCWALL('2O2Fr$t4X7Zf8NOew3FLOH',$,'Wall',$,$,$,$,$,$);\n#2=IFCWALL(@);\n"
+                          "ENDSEC;\nEND-ISO-10303-21;\n")
+            << -2 << "Parsing terminated.";
     }
 
     void parseFailuresLeaveNoFile()
@@ -128,8 +128,7 @@ private slots:
 
         IfcParseWrapper empty;
         QVERIFY(empty.parse(fixture("small_ifc4.ifc"), nullptr).succeeded());
-        QVERIFY(!IfcHelper(empty.file())
-                     .getIfcApplicationData(developer, version, fullName, identifier));
+        QVERIFY(!IfcHelper(empty.file()).getIfcApplicationData(developer, version, fullName, identifier));
         QCOMPARE(developer, QStringLiteral("M\u00FCller Bau"));
     }
 
@@ -223,8 +222,8 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("decoded");
         QTest::newRow("utf-8") << QByteArray("M\xC3\xBCller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("backslashes stay")
-            << QByteArray("C:\\S\\Data \\X\\FC") << QStringLiteral("C:\\S\\Data \\X\\FC");
+        QTest::newRow("backslashes stay") << QByteArray("C:\\S\\Data \\X\\FC")
+                                          << QStringLiteral("C:\\S\\Data \\X\\FC");
     }
 
     void takesDecodedTextAsItIs()
@@ -247,8 +246,7 @@ private slots:
         const QString globalId = QStringLiteral("2O2Fr$t4X7Zf8NOew3FLOH");
         QCOMPARE(QString::fromStdString(datamodelIFC::globalIdForIfc(globalId)), globalId);
         const QString guid = basic::createGuid();
-        QCOMPARE(
-            QString::fromStdString(datamodelIFC::globalIdForIfc(guid)), basic::toIfcGuid(guid));
+        QCOMPARE(QString::fromStdString(datamodelIFC::globalIdForIfc(guid)), basic::toIfcGuid(guid));
         for (const QString& other : {QStringLiteral("wall-17"), QString(),
                  QStringLiteral("00000000-0000-0000-0000-000000000000")}) {
             const QString made = QString::fromStdString(datamodelIFC::globalIdForIfc(other));

@@ -67,17 +67,17 @@ private slots:
 #54=IFCPRESENTATIONLAYERASSIGNMENT('',$,(#44),$);
 )");
         importWalls(f);
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
         QTest::ignoreMessage(QtDebugMsg,
             QRegularExpression("NO ASSIGNED PRODUCTS FOUND FOR PRESENTATION LAYER ASSIGNMENT #53"));
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("NO NAME FOUND FOR PRESENTATION LAYER ASSIGNMENT #54"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("NO NAME FOUND FOR PRESENTATION LAYER ASSIGNMENT #54"));
         f.ifc.createPropertiesFromPresentationLayerAssignments();
         QCOMPARE(f.value("E", "ifcLayer"), QString("A-WALL-2"));
         QCOMPARE(f.value("F", "ifcLayer"), QString("A-WALL-2"));
         QCOMPARE(f.value("G", "ifcLayer"), QString("-"));
-        QCOMPARE(f.progress.fractions, (QList<double> {0.25, 0.5, 0.75, 1.0}));
+        QCOMPARE(f.progress.fractions, (QList<double>{0.25, 0.5, 0.75, 1.0}));
     }
 
     void materialsOfTheRelatedObjects()
@@ -95,8 +95,8 @@ private slots:
 )");
         importWalls(f);
         f.factory.lengthUnit = QStringLiteral("mm");
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
         QTest::ignoreMessage(QtDebugMsg,
             QRegularExpression("NO RELATED OBJECTS FOUND FOR ASSOCIATED MATERIAL #60\\.$"));
         f.ifc.createPropertiesFromAssociatedMaterials();
@@ -121,29 +121,29 @@ private slots:
         const QByteArray uniclass
             = "#70=IFCCLASSIFICATION('buildingSMART','2015',$,'Uniclass',$,$,$);\n";
         const QByteArray noEdition = "#70=IFCCLASSIFICATION($,$,$,'Uniclass',$,$,$);\n";
-        QTest::newRow("reference with edition")
-            << uniclass + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',#70,$,$);"
-            << "Uniclass (2015): Ss_25_10 - Walls";
-        QTest::newRow("reference without edition")
-            << noEdition + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',#70,$,$);"
-            << "Uniclass Ss_25_10 - Walls";
-        QTest::newRow("reference without name")
-            << noEdition + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10',$,#70,$,$);"
-            << "Uniclass Ss_25_10";
-        QTest::newRow("reference without identification")
-            << noEdition + "#71=IFCCLASSIFICATIONREFERENCE($,'','Walls',#70,$,$);"
-            << "Uniclass Walls";
-        QTest::newRow("reference without source")
-            << QByteArray("#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',$,$,$);")
-            << "Ss_25_10 - Walls";
-        QTest::newRow("reference to a reference")
-            << QByteArray("#70=IFCCLASSIFICATIONREFERENCE($,'Ss',$,$,$,$);\n"
-                          "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25','Walls',#70,$,$);")
-            << "Ss_25 - Walls";
-        QTest::newRow("classification")
-            << QByteArray("#71=IFCCLASSIFICATION($,$,$,'Uniclass',$,$,$);") << "Uniclass";
-        QTest::newRow("empty reference")
-            << QByteArray("#71=IFCCLASSIFICATIONREFERENCE($,$,$,$,$,$);") << "-";
+        QTest::newRow("reference with edition") << uniclass
+                + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',#70,$,$);"
+                                                << "Uniclass (2015): Ss_25_10 - Walls";
+        QTest::newRow("reference without edition") << noEdition
+                + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',#70,$,$);"
+                                                   << "Uniclass Ss_25_10 - Walls";
+        QTest::newRow("reference without name") << noEdition
+                + "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10',$,#70,$,$);"
+                                                << "Uniclass Ss_25_10";
+        QTest::newRow("reference without identification") << noEdition
+                + "#71=IFCCLASSIFICATIONREFERENCE($,'','Walls',#70,$,$);"
+                                                          << "Uniclass Walls";
+        QTest::newRow("reference without source") << QByteArray(
+            "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25_10','Walls',$,$,$);")
+                                                  << "Ss_25_10 - Walls";
+        QTest::newRow("reference to a reference") << QByteArray(
+            "#70=IFCCLASSIFICATIONREFERENCE($,'Ss',$,$,$,$);\n"
+            "#71=IFCCLASSIFICATIONREFERENCE($,'Ss_25','Walls',#70,$,$);")
+                                                  << "Ss_25 - Walls";
+        QTest::newRow("classification") << QByteArray(
+            "#71=IFCCLASSIFICATION($,$,$,'Uniclass',$,$,$);") << "Uniclass";
+        QTest::newRow("empty reference") << QByteArray(
+            "#71=IFCCLASSIFICATIONREFERENCE($,$,$,$,$,$);") << "-";
     }
     void classificationTexts()
     {
@@ -169,8 +169,7 @@ private slots:
         importWalls(f);
         QTest::ignoreMessage(QtDebugMsg, "Error getting classification data.");
         f.ifc.createPropertiesFromClassifications();
-        QCOMPARE(
-            f.value("E", "ifcClassification"), QString("Uniclass Ss_25_10 - Walls;Uniclass EF_25"));
+        QCOMPARE(f.value("E", "ifcClassification"), QString("Uniclass Ss_25_10 - Walls;Uniclass EF_25"));
         QCOMPARE(f.value("F", "ifcClassification"), QString("Uniclass Ss_25_10 - Walls"));
     }
 
@@ -190,10 +189,10 @@ private slots:
 #90=IFCRELASSIGNSTOGROUP('0rel0000000000000000006',$,$,$,(),$,#81);
 )");
         importWalls(f);
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("NO RELATED OBJECTS FOUND FOR GROUP #81\\.$"));
-        QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("NO RELATED OBJECTS FOUND FOR GROUP #81\\.$"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("NO PROCESSED GUID FOUND FOR OBJECT #4\\.$"));
         f.ifc.createPropertiesFromGroups();
         QCOMPARE(f.value("E", "ifcZone"), QString("Z1;Z2"));
         QCOMPARE(f.value("E", "ifcSystem"), QString("S"));
@@ -225,10 +224,10 @@ private slots:
         QCOMPARE(f.value("E", "ifcRelConnectElements", model::DataTypeIDREF), QString("F;G"));
         QCOMPARE(f.value("F", "ifcRelConnectElements", model::DataTypeIDREF), QString("E"));
         QCOMPARE(f.value("G", "ifcRelConnectElements", model::DataTypeIDREF), QString("E"));
-        QCOMPARE(
-            f.value("P1", "ifcRelConnectsPortToElement", model::DataTypeIDREF), QString("Pipe"));
-        QCOMPARE(
-            f.value("Pipe", "ifcRelConnectsPortToElement", model::DataTypeIDREF), QString("P1"));
+        QCOMPARE(f.value("P1", "ifcRelConnectsPortToElement", model::DataTypeIDREF),
+            QString("Pipe"));
+        QCOMPARE(f.value("Pipe", "ifcRelConnectsPortToElement", model::DataTypeIDREF),
+            QString("P1"));
         QCOMPARE(f.value("P1", "ifcRelConnectsPorts", model::DataTypeIDREF), QString("P2"));
         QCOMPARE(f.value("P2", "ifcRelConnectsPorts", model::DataTypeIDREF), QString("P1"));
         QCOMPARE(f.propertyCount(), 7);
@@ -243,21 +242,17 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         const int text = model::DataTypeString;
-        QTest::newRow("layers at once") << "layers" << 0 << "ifcLayer" << text << "-"
-                                        << "-";
-        QTest::newRow("layers after one") << "layers" << 1 << "ifcLayer" << text << "L1"
-                                          << "-";
+        QTest::newRow("layers at once") << "layers" << 0 << "ifcLayer" << text << "-" << "-";
+        QTest::newRow("layers after one") << "layers" << 1 << "ifcLayer" << text << "L1" << "-";
         QTest::newRow("materials at once") << "materials" << 0 << "ifcMaterial" << text << "-"
                                            << "-";
-        QTest::newRow("materials after one") << "materials" << 1 << "ifcMaterial" << text << "M1"
-                                             << "-";
-        QTest::newRow("groups after one: nothing") << "groups" << 1 << "ifcZone" << text << "-"
-                                                   << "-";
-        QTest::newRow("groups uncancelled") << "groups" << -1 << "ifcZone" << text << "Z1"
-                                            << "Z2";
-        QTest::newRow("connections after one")
-            << "connections" << 1 << "ifcRelConnectElements" << int(model::DataTypeIDREF) << "F"
-            << "-";
+        QTest::newRow("materials after one")
+            << "materials" << 1 << "ifcMaterial" << text << "M1" << "-";
+        QTest::newRow("groups after one: nothing")
+            << "groups" << 1 << "ifcZone" << text << "-" << "-";
+        QTest::newRow("groups uncancelled") << "groups" << -1 << "ifcZone" << text << "Z1" << "Z2";
+        QTest::newRow("connections after one") << "connections" << 1 << "ifcRelConnectElements"
+                                               << int(model::DataTypeIDREF) << "F" << "-";
     }
     void cancelKeepsWhatWasWritten()
     {

@@ -230,21 +230,18 @@ private slots:
             << "IfcBuilding=1 IfcBuildingStorey=1 IfcDoor=1 IfcFooting=1 IfcMember=20 "
                "IfcOpeningElement=4 IfcPlate=5 IfcProject=1 IfcRoof=1 IfcSite=1 IfcSlab=2 "
                "IfcStairFlight=1 IfcWallStandardCase=4 IfcWindow=5"
-            << 1 << "3g46_woBL6sugXeY5_WP6n"
-            << "ifcMaterial"
-            << "Brick";
-        QTest::newRow("sample entities") << "Sample_entities.ifc"
-                                         << "IfcBuilding=1 IfcBuildingStorey=2 "
-                                            "IfcElectricDistributionPoint=2 IfcProject=1 IfcSite=1"
-                                         << 2 << "3gabj5DLb5ChBnNNoMhfnv"
-                                         << "ifcLongname"
-                                         << "OKFB OG Haus A";
+            << 1
+                               << "3g46_woBL6sugXeY5_WP6n" << "ifcMaterial" << "Brick";
+        QTest::newRow("sample entities")
+            << "Sample_entities.ifc" << "IfcBuilding=1 IfcBuildingStorey=2 IfcElectricDistributionPoint=2 IfcProject=1 IfcSite=1"
+            << 2 << "3gabj5DLb5ChBnNNoMhfnv"
+            << "ifcLongname" << "OKFB OG Haus A";
         QTest::newRow("composite profile")
             << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"
             << "IfcBuilding=1 IfcBuildingElementPart=7 IfcBuildingStorey=1 IfcProject=1 IfcSite=1 "
                "IfcWall=1"
-            << 1 << "1O1KjCts3EIQ1MIyIaSiNK" << QString::fromUtf8("Autre(Type):Cat\xC3\xA9gorie")
-            << "Niveaux";
+            << 1 << "1O1KjCts3EIQ1MIyIaSiNK"
+            << QString::fromUtf8("Autre(Type):Cat\xC3\xA9gorie") << "Niveaux";
     }
 
     void samplesEndToEnd()
@@ -276,12 +273,11 @@ private slots:
                 || !i.importer.checkForSolidRepresentations(entity))
                 continue;
             if (triangles(dynamic_cast<model::IContainerObject*>(i.object(it.key()))) == 0)
-                empty << QStringLiteral("#%1 %2").arg(it.key()).arg(
-                    QString::fromStdString(entity->typeName()));
+                empty << QStringLiteral("#%1 %2").arg(it.key()).arg(QString::fromStdString(entity->typeName()));
         }
         QCOMPARE(empty, QStringList());
-        QVERIFY(!i.progress.messages.join(QLatin1Char('\n'))
-                     .contains(QStringLiteral("not assigned to any spatial structure element")));
+        QVERIFY(!i.progress.messages.join(QLatin1Char('\n')).contains(
+            QStringLiteral("not assigned to any spatial structure element")));
         QCOMPARE(i.progress.messages.last(),
             i.progress.messages.filter(QStringLiteral("The geometry log")).value(0));
         QCOMPARE(i.text(globalId, property), value);
@@ -306,18 +302,19 @@ private slots:
         const auto wallVolume = [&](const Options& options) {
             Import i(path, options);
             return i.result.code == 1
-                ? volume(dynamic_cast<model::IContainerObject*>(i.object(wall)))
-                : -1.0;
+                ? volume(dynamic_cast<model::IContainerObject*>(i.object(wall))) : -1.0;
         };
-        const double whole = wallVolume(
-            [](domainBim::ImportOptions& o) { o.ifcDisableOpeningSubtractions = true; });
-        const double cut
-            = wallVolume([](domainBim::ImportOptions& o) { o.ifcFasterBooleans = false; });
-        const double compound
-            = wallVolume([](domainBim::ImportOptions& o) { o.ifcFasterBooleans = true; });
+        const double whole = wallVolume([](domainBim::ImportOptions& o) {
+            o.ifcDisableOpeningSubtractions = true;
+        });
+        const double cut = wallVolume([](domainBim::ImportOptions& o) {
+            o.ifcFasterBooleans = false;
+        });
+        const double compound = wallVolume([](domainBim::ImportOptions& o) {
+            o.ifcFasterBooleans = true;
+        });
         QVERIFY2(whole > 0, qPrintable(QString::number(whole)));
-        QVERIFY2(
-            cut > 0 && cut < whole - 1e-3, qPrintable(QStringLiteral("%1 %2").arg(cut).arg(whole)));
+        QVERIFY2(cut > 0 && cut < whole - 1e-3, qPrintable(QStringLiteral("%1 %2").arg(cut).arg(whole)));
         QVERIFY(qAbs(compound - cut) < 1e-6 * whole);
         if (file.isEmpty())
             QVERIFY(qAbs(whole - cut - 2 * 1.0 * 1.0 * 0.2) < 1e-6);
@@ -408,7 +405,7 @@ private slots:
             QVERIFY2(consistent(i.factory), qPrintable(QString::number(at)));
             if (i.result.code == 0) {
                 QVERIFY2(i.progress.messages.contains(
-                             QStringLiteral("Cleaning up temporary IFC data, please wait ...")),
+                    QStringLiteral("Cleaning up temporary IFC data, please wait ...")),
                     qPrintable(QString::number(at)));
                 QVERIFY(!i.importer.file());
             }

@@ -44,7 +44,8 @@ struct WholeImport
         const IfcParse::IfcEntity* project
             = importer.file()->instancesByType(Ifc4x1::Type::IfcProject).front();
         QList<IfcParse::IfcEntity*> units;
-        for (IfcParse::IfcEntity* unit : project->getEntity("UnitsInContext")->getEntities("Units"))
+        for (IfcParse::IfcEntity* unit :
+            project->getEntity("UnitsInContext")->getEntities("Units"))
             units << unit;
         factory.setUnitAssignment(units);
         factory.initModel(QStringLiteral("IFC Model"));
@@ -117,8 +118,8 @@ private slots:
         const QString house = QStringLiteral("IfcOpenHouse_IFC4.ifc");
         const QString sample = QStringLiteral("Sample_entities.ifc");
         // South wall 3g46_woBL6sugXeY5_WP6n: one Brick layer of 360 mm in the set "Wall".
-        QTest::newRow("house wall type")
-            << house << 40u << "ifcType" << text << "IfcWallStandardCase";
+        QTest::newRow("house wall type") << house << 40u << "ifcType" << text
+                                         << "IfcWallStandardCase";
         QTest::newRow("house wall material") << house << 40u << "ifcMaterial" << text << "Brick";
         QTest::newRow("house wall layer thickness")
             << house << 40u << "ifcMaterialLayerThickness" << text << "0.36";
@@ -145,8 +146,9 @@ private slots:
         QTest::newRow("sample storey length in the file's unit")
             << sample << 15u << QString::fromUtf8("Abmessungen:H\xC3\xB6he f\xC3\xBCr Berechnung")
             << real << "1000 mm";
-        QTest::newRow("sample site latitude") << sample << 37u << "RefLatitude" << text
-                                              << QString::fromUtf8("53\xC2\xB0 27' 52.270202''");
+        QTest::newRow("sample site latitude")
+            << sample << 37u << "RefLatitude" << text
+            << QString::fromUtf8("53\xC2\xB0 27' 52.270202''");
         QTest::newRow("sample storey long name")
             << sample << 16u << "ifcLongname" << text << "OKFB OG Haus A";
     }
@@ -172,14 +174,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("set and complex property")
             << 10u
-            << QStringList {QString::fromUtf8("Abh\xC3\xA4ngig:Gr\xC3\xB6\xC3\x9F"
-                                              "e:H\xC3\xB6he xs:double 3 mm"),
+            << QStringList {QString::fromUtf8("Abh\xC3\xA4ngig:Gr\xC3\xB6\xC3\x9F" "e:H\xC3\xB6he xs:double 3 mm"),
                    QString::fromUtf8("Abh\xC3\xA4ngig:H\xC3\xB6he xs:double 3 mm")};
         QTest::newRow("quantity set and complex quantity")
             << 11u
             << QStringList {QString::fromUtf8("Qto_M\xC3\xA4ngel:L\xC3\xA4nge xs:double 4 mm"),
-                   QString::fromUtf8(
-                       "Qto_M\xC3\xA4ngel:Schr\xC3\xA4g:L\xC3\xA4nge xs:double 4 mm")};
+                   QString::fromUtf8("Qto_M\xC3\xA4ngel:Schr\xC3\xA4g:L\xC3\xA4nge xs:double 4 mm")};
     }
 
     void namesInTheSystemCodePage()
@@ -223,8 +223,8 @@ private slots:
         f.importer.logStream = &logStream;
         f.importer.importPropertiesFromPropertySet(
             QStringLiteral("e10"), f.importer.getEntity(22), true);
-        QCOMPARE(target.value(
-                     element, QStringLiteral("Pset_WallCommon:FireRating"), model::DataTypeString),
+        QCOMPARE(target.value(element, QStringLiteral("Pset_WallCommon:FireRating"),
+                     model::DataTypeString),
             QVariant(QStringLiteral("F90")));
         f.importer.project = nullptr;
         f.importer.logStream = nullptr;

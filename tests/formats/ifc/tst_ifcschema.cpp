@@ -30,8 +30,7 @@ private slots:
 
         const int list = Schema::findEntity("IfcCartesianPointList2D");
         const AttributeDef& coordinates = Schema::attribute(list, 0);
-        QCOMPARE(QByteArray(coordinates.type),
-            QByteArray("LIST [1:?] OF LIST [2:2] OF IfcLengthMeasure"));
+        QCOMPARE(QByteArray(coordinates.type), QByteArray("LIST [1:?] OF LIST [2:2] OF IfcLengthMeasure"));
         QCOMPARE(coordinates.kind, ValueKind::Real);
         QCOMPARE(coordinates.aggregateDepth, 2);
     }
@@ -45,8 +44,7 @@ private slots:
         QCOMPARE(Schema::entity(Ifc4x1::Type::IfcRoot).supertype, -1);
         const std::vector<int>& walls = Schema::withSubtypes(Ifc4x1::Type::IfcWall);
         QCOMPARE(walls.front(), int(Ifc4x1::Type::IfcWall));
-        QVERIFY(std::find(walls.begin(), walls.end(), int(Ifc4x1::Type::IfcWallStandardCase))
-            != walls.end());
+        QVERIFY(std::find(walls.begin(), walls.end(), int(Ifc4x1::Type::IfcWallStandardCase)) != walls.end());
         QVERIFY(std::find(walls.begin(), walls.end(), int(Ifc4x1::Type::IfcSlab)) == walls.end());
     }
 
@@ -57,8 +55,7 @@ private slots:
         QCOMPARE(definedBy->entity, int(Ifc4x1::Type::IfcRelDefinesByProperties));
         QCOMPARE(definedBy->attribute, Schema::attributeIndex(definedBy->entity, "RelatedObjects"));
         QVERIFY(!definedBy->single);
-        const InverseDef* axis
-            = Schema::findInverse(Ifc4x1::Type::IfcAlignmentCurve, "PositioningElement");
+        const InverseDef* axis = Schema::findInverse(Ifc4x1::Type::IfcAlignmentCurve, "PositioningElement");
         QVERIFY(axis && axis->single);
         QVERIFY(!Schema::findInverse(Ifc4x1::Type::IfcCartesianPoint, "IsDefinedBy"));
     }
@@ -75,9 +72,8 @@ private slots:
         QVERIFY(std::find(literals.begin(), literals.end(), "SOLIDWALL") != literals.end());
         const TypeDef* value = Schema::findType("IfcSimpleValue");
         QVERIFY(value && value->kind == TypeKind::Select);
-        QCOMPARE(QByteArray(Schema::members(*value).front().data(),
-                     int(Schema::members(*value).front().size())),
-            QByteArray("IfcBinary"));
+        QCOMPARE(QByteArray(Schema::members(*value).front().data(), int(Schema::members(*value).front().size())),
+                 QByteArray("IfcBinary"));
         QVERIFY(!Schema::findType("IfcNoSuchType"));
     }
 
@@ -85,7 +81,7 @@ private slots:
     void alignmentEntitiesAreInTheTable()
     {
         for (const char* name : {"IfcAlignment", "IfcAlignmentCurve", "IfcAlignment2DHorizontal",
-                 "IfcTransitionCurveSegment2D", "IfcAlignment2DVerSegParabolicArc"})
+                                 "IfcTransitionCurveSegment2D", "IfcAlignment2DVerSegParabolicArc"})
             QVERIFY2(Schema::findEntity(name) >= 0, name);
         const int clothoid = Schema::findEntity("IfcClothoidalArcSegment2D");
         QVERIFY(clothoid >= 0);

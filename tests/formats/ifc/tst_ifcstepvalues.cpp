@@ -40,8 +40,7 @@ private slots:
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<double>("z");
-        QTest::newRow("trailing point and exponent")
-            << QByteArray("1.,1.E3,2.5E-1") << 1.0 << 1000.0 << 0.25;
+        QTest::newRow("trailing point and exponent") << QByteArray("1.,1.E3,2.5E-1") << 1.0 << 1000.0 << 0.25;
         QTest::newRow("signs") << QByteArray("+2.,-0.,-3.") << 2.0 << 0.0 << -3.0;
         QTest::newRow("no leading zero") << QByteArray("-.5,.25,+.5E1") << -0.5 << 0.25 << 5.0;
     }
@@ -92,18 +91,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("text");
-        QTest::newRow("quote and backslash")
-            << QByteArray("O''Neil \\\\ A") << QStringLiteral("O'Neil \\ A");
+        QTest::newRow("quote and backslash") << QByteArray("O''Neil \\\\ A") << QStringLiteral("O'Neil \\ A");
         QTest::newRow("8-bit hex") << QByteArray("M\\X\\FCller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("16-bit group")
-            << QByteArray("\\X2\\00C400D6\\X0\\!") << QStringLiteral("\u00C4\u00D6!");
-        QTest::newRow("32-bit group")
-            << QByteArray("\\X4\\0001F600\\X0\\") << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("16-bit group") << QByteArray("\\X2\\00C400D6\\X0\\!") << QStringLiteral("\u00C4\u00D6!");
+        QTest::newRow("32-bit group") << QByteArray("\\X4\\0001F600\\X0\\") << QString::fromUcs4(U"\U0001F600");
         QTest::newRow("shift") << QByteArray("M\\S\\|ller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("shift in code page 5")
-            << QByteArray("\\PE\\\\S\\D") << QStringLiteral("\u0424");
-        QTest::newRow("unterminated group kept")
-            << QByteArray("\\X2\\00C") << QStringLiteral("\\X2\\00C");
+        QTest::newRow("shift in code page 5") << QByteArray("\\PE\\\\S\\D") << QStringLiteral("\u0424");
+        QTest::newRow("unterminated group kept") << QByteArray("\\X2\\00C") << QStringLiteral("\\X2\\00C");
     }
     void decodesStepEscapes()
     {

@@ -47,8 +47,8 @@ private slots:
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("text");
         QTest::newRow("shift escape") << QByteArray("M\\S\\|ller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("escaped backslashes")
-            << QByteArray("C:\\\\S\\\\Data") << QStringLiteral("C:\\S\\Data");
+        QTest::newRow("escaped backslashes") << QByteArray("C:\\\\S\\\\Data")
+                                             << QStringLiteral("C:\\S\\Data");
     }
     void textsAreDecodedOnce()
     {
@@ -57,11 +57,9 @@ private slots:
         QTemporaryDir dir;
         IfcParseWrapper wrapper;
         QVERIFY(parseIfcData(wrapper, dir,
-            "#1=IFCPROPERTYSINGLEVALUE('" + raw + "',$,IFCLABEL('" + raw
-                + "'),$);\n"
-                  "#2=IFCCOLOURRGB($,1.,0.,0.);\n#3=IFCSURFACESTYLESHADING(#2,$);\n"
-                  "#4=IFCSURFACESTYLE('"
-                + raw + "',.BOTH.,(#3));"));
+            "#1=IFCPROPERTYSINGLEVALUE('" + raw + "',$,IFCLABEL('" + raw + "'),$);\n"
+            "#2=IFCCOLOURRGB($,1.,0.,0.);\n#3=IFCSURFACESTYLESHADING(#2,$);\n"
+            "#4=IFCSURFACESTYLE('" + raw + "',.BOTH.,(#3));"));
         Factory factory;
         const std::unique_ptr<model::IProperty> property(
             factory.createPropertyFromIfcSimpleProperty(wrapper.getEntity(1), QString()));

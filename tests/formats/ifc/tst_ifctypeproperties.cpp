@@ -64,8 +64,8 @@ private slots:
             QCOMPARE(f.value(id, "ifcTypeObjectDescription"), QString("Outer wall"));
             QCOMPARE(f.value(id, "ifcTypeObjectPredefinedType"), QString("-"));
             QCOMPARE(f.value(id, "Pset_WallCommon:FireRating"), QString("F30"));
-            QCOMPARE(
-                f.value(id, "Pset_WallCommon:IsExternal", model::DataTypeBoolean), QString("true"));
+            QCOMPARE(f.value(id, "Pset_WallCommon:IsExternal", model::DataTypeBoolean),
+                QString("true"));
             QCOMPARE(f.value(id, "Qto_WallBaseQuantities:NetVolume", model::DataTypeDouble),
                 QString("1.5"));
         }
@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(f.value("A", "Pset_WallCommon:FireRating"), QString("F90"));
         QCOMPARE(f.value("B", "Pset_WallCommon:FireRating"), QString("F90"));
         QCOMPARE(f.value("C", "Pset_WallCommon:FireRating"), QString("F30"));
-        QCOMPARE(
-            f.value("A", "Pset_WallCommon:IsExternal", model::DataTypeBoolean), QString("true"));
+        QCOMPARE(f.value("A", "Pset_WallCommon:IsExternal", model::DataTypeBoolean),
+            QString("true"));
     }
 
     void typeQuantitiesLeaveTheElementsOwnQuantities()
@@ -110,7 +110,8 @@ private slots:
         const QString volume = QStringLiteral("Qto_WallBaseQuantities:NetVolume");
         QCOMPARE(f.value("A", volume, model::DataTypeDouble), QString("2.5"));
         QCOMPARE(f.value("B", volume, model::DataTypeDouble), QString("1.5"));
-        QCOMPARE(f.value("A", "Qto_WallBaseQuantities:Anchors", model::DataTypeLong), QString("3"));
+        QCOMPARE(f.value("A", "Qto_WallBaseQuantities:Anchors", model::DataTypeLong),
+            QString("3"));
     }
 
     void quantitiesAndSetsAreReadByTheirOwnStep()
@@ -188,15 +189,15 @@ private slots:
         QTest::newRow("type") << QByteArray(
             "#26=IFCRELDEFINESBYTYPE('0rel0000000000000000002',$,$,$,(),#20);")
                               << "NO RELATED OBJECTS FOUND FOR TYPE #20\\.";
-        QTest::newRow("property set")
-            << QByteArray("#12=IFCRELDEFINESBYPROPERTIES('0rel0000000000000000001',$,$,$,(),#22);")
-            << "NO RELATED OBJECTS FOUND FOR PROPERTY SET #22\\.";
+        QTest::newRow("property set") << QByteArray(
+            "#12=IFCRELDEFINESBYPROPERTIES('0rel0000000000000000001',$,$,$,(),#22);")
+                                      << "NO RELATED OBJECTS FOUND FOR PROPERTY SET #22\\.";
         QTest::newRow("quantity") << QByteArray(
             "#12=IFCRELDEFINESBYPROPERTIES('0rel0000000000000000001',$,$,$,(),#25);")
                                   << "NO RELATED OBJECTS FOUND FOR QUANTITY #25\\.";
-        QTest::newRow("relating type missing")
-            << QByteArray("#26=IFCRELDEFINESBYTYPE('0rel0000000000000000002',$,$,$,(#1),$);")
-            << "No RelatingType found for IfcRelDefinesByType!";
+        QTest::newRow("relating type missing") << QByteArray(
+            "#26=IFCRELDEFINESBYTYPE('0rel0000000000000000002',$,$,$,(#1),$);")
+                                               << "No RelatingType found for IfcRelDefinesByType!";
     }
     void definitionsWithoutRelatedObjectsWriteNothing()
     {
@@ -236,7 +237,7 @@ private slots:
         PropertyImport f(walls);
         importWalls(f);
         f.ifc.createPropertiesFromPropertySets(true);
-        QCOMPARE(f.progress.fractions, (QList<double> {0.5, 1.0}));
+        QCOMPARE(f.progress.fractions, (QList<double>{0.5, 1.0}));
     }
 
     void nothingWithoutModel()

@@ -68,63 +68,37 @@ private slots:
         const QString v4 = QStringLiteral("entities_ifc4.ifc");
         const QString mu = QStringLiteral("\u00B5");
         // Units the catalogue lists keep its records.
-        QTest::newRow("millimetre") << v2 << 1 << "mm"
-                                    << "Millimeter" << 1 << "m" << 0.001;
-        QTest::newRow("metre") << v2 << 2 << "m"
-                               << "Meter" << 1 << "m" << 1.0;
-        QTest::newRow("square centimetre") << v2 << 4 << "cm2"
-                                           << "Square centimeter" << 2 << "m2" << 0.0001;
-        QTest::newRow("kilogram") << v2 << 5 << "kg"
-                                  << "Kilogram" << 0 << "kg" << 1.0;
-        QTest::newRow("foot") << v2 << 12 << "ft"
-                              << "Foot" << 1 << "m" << 0.3048;
-        QTest::newRow("inch") << v2 << 14 << "in"
-                              << "Inch" << 1 << "m" << 0.0254;
-        QTest::newRow("degree") << v2 << 23 << "\u00B0"
-                                << "Grad" << 0 << "rad" << 0.017453292519943295;
+        QTest::newRow("millimetre") << v2 << 1 << "mm" << "Millimeter" << 1 << "m" << 0.001;
+        QTest::newRow("metre") << v2 << 2 << "m" << "Meter" << 1 << "m" << 1.0;
+        QTest::newRow("square centimetre") << v2 << 4 << "cm2" << "Square centimeter" << 2 << "m2" << 0.0001;
+        QTest::newRow("kilogram") << v2 << 5 << "kg" << "Kilogram" << 0 << "kg" << 1.0;
+        QTest::newRow("foot") << v2 << 12 << "ft" << "Foot" << 1 << "m" << 0.3048;
+        QTest::newRow("inch") << v2 << 14 << "in" << "Inch" << 1 << "m" << 0.0254;
+        QTest::newRow("degree") << v2 << 23 << "\u00B0" << "Grad" << 0 << "rad" << 0.017453292519943295;
         // New SI units scale to the unprefixed unit by the prefix to the power of the dimension.
-        QTest::newRow("micrometre") << v2 << 3 << mu + "m"
-                                    << "MICROMETRE" << 1 << "m" << 1e-6;
-        QTest::newRow("cubic decimetre") << v2 << 7 << "dm3"
-                                         << "DECICUBIC_METRE" << 3 << "m3" << 1e-3;
+        QTest::newRow("micrometre") << v2 << 3 << mu + "m" << "MICROMETRE" << 1 << "m" << 1e-6;
+        QTest::newRow("cubic decimetre") << v2 << 7 << "dm3" << "DECICUBIC_METRE" << 3 << "m3" << 1e-3;
         // Conversion-based units of their own by the lower-cased name over the stated unit.
-        QTest::newRow("survey foot") << v2 << 16 << "us survey foot"
-                                     << "us survey foot" << 0 << "m" << 0.3048006096;
-        QTest::newRow("arc minute") << v2 << 25 << "arc minute"
-                                    << "arc minute" << 0 << "rad" << 0.000290888208665722;
-        QTest::newRow("no factor") << v2 << 17 << "rod"
-                                   << "rod" << 0 << "" << 0.0;
-        QTest::newRow("context-dependent") << v2 << 18 << "Step"
-                                           << "Step" << 0 << "" << 0.0;
-        QTest::newRow("over a context unit") << v2 << 20 << "chain"
-                                             << "chain" << 0 << "Step" << 20.0;
+        QTest::newRow("survey foot") << v2 << 16 << "us survey foot" << "us survey foot" << 0 << "m" << 0.3048006096;
+        QTest::newRow("arc minute") << v2 << 25 << "arc minute" << "arc minute" << 0 << "rad" << 0.000290888208665722;
+        QTest::newRow("no factor") << v2 << 17 << "rod" << "rod" << 0 << "" << 0.0;
+        QTest::newRow("context-dependent") << v2 << 18 << "Step" << "Step" << 0 << "" << 0.0;
+        QTest::newRow("over a context unit") << v2 << 20 << "chain" << "chain" << 0 << "Step" << 20.0;
         // Derived units.
-        QTest::newRow("W/(m2*K)") << v2 << 35 << "W/(m2*K)"
-                                  << "THERMALTRANSMITTANCEUNIT" << 2 << "W/(m2*K)" << 1.0;
-        QTest::newRow("/s") << v2 << 37 << "/s"
-                            << "per second" << 1 << "/s" << 1.0;
-        QTest::newRow("N*m/") << v2 << 41 << "N*m/"
-                              << "TORQUEUNIT" << 1 << "N*m/" << 1.0;
-        QTest::newRow("m3/kg, exponent 0 left out")
-            << v2 << 45 << "m3/kg"
-            << "SPECIFICHEATCAPACITYUNIT" << 3 << "m3/kg" << 1.0;
+        QTest::newRow("W/(m2*K)") << v2 << 35 << "W/(m2*K)" << "THERMALTRANSMITTANCEUNIT" << 2 << "W/(m2*K)" << 1.0;
+        QTest::newRow("/s") << v2 << 37 << "/s" << "per second" << 1 << "/s" << 1.0;
+        QTest::newRow("N*m/") << v2 << 41 << "N*m/" << "TORQUEUNIT" << 1 << "N*m/" << 1.0;
+        QTest::newRow("m3/kg, exponent 0 left out") << v2 << 45 << "m3/kg" << "SPECIFICHEATCAPACITYUNIT" << 3 << "m3/kg" << 1.0;
         // Currencies as enumeration (IFC2X3) and as label (IFC4).
-        QTest::newRow("USD") << v2 << 50 << "USD"
-                             << "USD" << 0 << "" << 0.0;
-        QTest::newRow("EUR") << v2 << 51 << "\u0080"
-                             << "Euro" << 0 << "\u0080" << 1.0;
-        QTest::newRow("'EUR'") << v4 << 95 << "\u0080"
-                               << "Euro" << 0 << "\u0080" << 1.0;
-        QTest::newRow("'CHF'") << v4 << 96 << "CHF"
-                               << "CHF" << 0 << "" << 0.0;
+        QTest::newRow("USD") << v2 << 50 << "USD" << "USD" << 0 << "" << 0.0;
+        QTest::newRow("EUR") << v2 << 51 << "\u0080" << "Euro" << 0 << "\u0080" << 1.0;
+        QTest::newRow("'EUR'") << v4 << 95 << "\u0080" << "Euro" << 0 << "\u0080" << 1.0;
+        QTest::newRow("'CHF'") << v4 << 96 << "CHF" << "CHF" << 0 << "" << 0.0;
         // An unreadable unit and an entity that is no unit give no code.
-        QTest::newRow("SI unit without name") << v2 << 52 << ""
-                                              << "" << 0 << "" << 0.0;
-        QTest::newRow("no unit") << v2 << 53 << ""
-                                 << "" << 0 << "" << 0.0;
+        QTest::newRow("SI unit without name") << v2 << 52 << "" << "" << 0 << "" << 0.0;
+        QTest::newRow("no unit") << v2 << 53 << "" << "" << 0 << "" << 0.0;
         // A prefix alone is no unit: not "m" for MILLI and a name the table does not know.
-        QTest::newRow("unknown SI name") << v2 << 55 << ""
-                                         << "" << 0 << "" << 0.0;
+        QTest::newRow("unknown SI name") << v2 << 55 << "" << "" << 0 << "" << 0.0;
     }
 
     void convertsUnitEntities()
@@ -213,16 +187,14 @@ private slots:
         QTest::newRow("m") << QList<int>({2}) << "m" << 1.0 << false;
         QTest::newRow("ft") << QList<int>({12}) << "ft" << 0.3048 << false;
         QTest::newRow("in, stated in mm") << QList<int>({14}) << "in" << 0.0254 << false;
-        QTest::newRow("survey foot")
-            << QList<int>({16}) << "us survey foot" << 0.3048006096 << false;
+        QTest::newRow("survey foot") << QList<int>({16}) << "us survey foot" << 0.3048006096 << false;
         QTest::newRow("micrometre") << QList<int>({3}) << "\u00B5m" << 1e-6 << false;
         QTest::newRow("nanometre") << QList<int>({9}) << "nm" << 1e-9 << false;
         QTest::newRow("no factor") << QList<int>({17}) << "rod" << 1.0 << true;
         QTest::newRow("factor over an unknown unit") << QList<int>({20}) << "chain" << 1.0 << true;
         QTest::newRow("unreadable unit") << QList<int>({52}) << "" << 1.0 << true;
         QTest::newRow("the later one holds") << QList<int>({1, 12}) << "ft" << 0.3048 << false;
-        QTest::newRow("a later SI unit drops the stated factor")
-            << QList<int>({16, 1}) << "mm" << 0.001 << false;
+        QTest::newRow("a later SI unit drops the stated factor") << QList<int>({16, 1}) << "mm" << 0.001 << false;
     }
 
     void theLengthUnitFactor()
@@ -242,8 +214,7 @@ private slots:
         // Warned once, however often it is asked.
         QCOMPARE(warningCount(), warned ? 1 : 0);
         if (warned)
-            QVERIFY(
-                QString::fromStdString(Logger::log()).contains(QStringLiteral("\"%1\"").arg(code)));
+            QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("\"%1\"").arg(code)));
     }
 
     // A conversion-based unit defined through itself, directly or over another unit, ends its
@@ -275,8 +246,7 @@ private slots:
     void aUnitRegisteredUnderAPrefixName()
     {
         UnitCatalog::instance();
-        UnitCatalog::registerUnit(
-            QStringLiteral("kilo"), QStringLiteral("kunit"), 1, 2, QString(), 0.0);
+        UnitCatalog::registerUnit(QStringLiteral("kilo"), QStringLiteral("kunit"), 1, 2, QString(), 0.0);
         Factory factory;
         factory.lengthUnit = QStringLiteral("kunit");
         QCOMPARE(factory.lengthUnitFactor(), 1000.0);
