@@ -1,6 +1,7 @@
 #include "ifcexportfixture.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectalignment.h>
@@ -389,6 +390,61 @@ private slots:
         QCOMPARE(ends.back()->getDoubles("Coordinates"), std::vector<double>({0, 10, 0}));
         // The model carries "ifcType", so the structure comes from it: no site, only the grid.
         QCOMPARE(back.of(Type::IfcProduct).size(), size_t(1));
+    }
+
+    // Mapping rules give the IFC type of objects without "ifcType", the first matching rule
+    // deciding; a missing file and a file that is not well-formed are reported.
+    void typeMappingRules()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        const QString wall = QStringLiteral("ns::2O2Fr$t4X7Zf8NOew3FLOH");
+        setValue(*model, wall, QStringLiteral("Material"), model::DataTypeString, QString(),
+            QStringLiteral("Concrete C30"));
+        setValue(*model, QStringLiteral("ns::slab"), QStringLiteral("Material"),
+            model::DataTypeString, QString(), QStringLiteral("Timber"));
+        const QString rules = project.folder.writeFile(QStringLiteral("rules.xml"),
+            "<mapping><map propKey=\"Material##xs:string\" pattern=\"Conc*\" ifcType=\"IfcWall\"/>"
+            "<map propKey=\"Material##xs:string\" pattern=\"*\" ifcType=\"IfcSlab\"/></mapping>");
+        datamodelIFC::ExportOptions options = project.options();
+        options.typeMappingFile = rules;
+        QCOMPARE(project.exportModel(model, QStringLiteral("m.ifc"), options).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("m.ifc")));
+        QCOMPARE(productNamed(back, "Wall ü")->typeName(), std::string("IfcWall"));
+        QCOMPARE(productNamed(back, "Slab")->typeName(), std::string("IfcSlab"));
+
+        datamodelIFC::IfcWriter writer(&project.project);
+        testSupport::RecordingProgress progress;
+        writer.setProgress(&progress);
+        QVERIFY(!writer.readTypeMappingFile(project.folder.filePath(QStringLiteral("none.xml"))));
+        QVERIFY(progress.messages.last().startsWith(QLatin1String("Warning: Mapping file [")));
+        const QString broken = project.folder.writeFile(QStringLiteral("broken.xml"),
+            "<mapping><map propKey=\"a##xs:string\" pattern=\"*\" ifcType=\"IfcWall\"/><x>");
+        QVERIFY(!writer.readTypeMappingFile(broken));
+        QCOMPARE(writer.typeMappingRules().size(), size_t(1));
+        QVERIFY(progress.errors.last().startsWith(QLatin1String("Parsing error: ")));
+        writer.popProgress();
+    }
+
+    // With global coordinates the site moves by the translation of the location data, and
+    // everything below it with it.
+    void globalCoordinates()
+    {
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        project.geometry->getLocationData().setModelRefPoint(1, 1, 0);
+        project.geometry->getLocationData().setGlobalRefPoint(5432101, 1000001, 10);
+        datamodelIFC::ExportOptions options = project.options();
+        options.applyGlobalCoordinates = true;
+        testSupport::RecordingProgress progress;
+        QCOMPARE(project.exportModel(model, QStringLiteral("geo.ifc"), options, &progress).code, 1);
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("Global model translation applied to IfcSite 'Default Site'")));
+        ReadBack back(project.folder.filePath(QStringLiteral("geo.ifc")));
+        const geometry3D::Point origin = originOf(productNamed(back, "Wall ü"));
+        QCOMPARE(origin.x, 10.0 + 5432100);
+        QCOMPARE(origin.y, 5.0 + 1000000);
+        QCOMPARE(origin.z, 10.0);
     }
 
     // A georeferenced coordinate reads back as the same double.
