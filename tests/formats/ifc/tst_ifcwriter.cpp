@@ -1,5 +1,9 @@
 #include "ifcexportfixture.h"
 
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/material.h>
@@ -445,6 +449,61 @@ private slots:
         QCOMPARE(origin.x, 10.0 + 5432100);
         QCOMPARE(origin.y, 5.0 + 1000000);
         QCOMPARE(origin.z, 10.0);
+    }
+
+    // The spatial structure from a building-structure model: site, building and storey with
+    // the linked objects contained in the storey; a linked object of a structure element of
+    // another type goes to the element before it, with an error line; an unlinked object is
+    // left out with a warning.
+    void buildingStructure()
+    {
+        using domainBuildingStructure::BuildingStructureElement;
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        addBox(*model, model->getRoot(), QStringLiteral("ns::loose"), QStringLiteral("Loose"),
+            geometry3D::Point(0, 0, 9), geometry3D::Point(1, 1, 1));
+        domainBuildingStructure::BuildingStructureModel* structure
+            = project.project.getDomainBuildingStructure()->getProject()->createModel();
+        BuildingStructureElement* top = structure->getRootElement();
+        auto* site = new BuildingStructureElement(domainBuildingStructure::typeBsSite, top,
+            QStringLiteral("bs::s"), QStringLiteral("Site"));
+        auto* building = new BuildingStructureElement(domainBuildingStructure::typeBsBuilding, site,
+            QStringLiteral("bs::b"), QStringLiteral("House"));
+        auto* storey = new BuildingStructureElement(domainBuildingStructure::typeBsBuildingStorey,
+            building, QStringLiteral("bs::l"), QStringLiteral("Level 1"));
+        auto* section = new BuildingStructureElement(domainBuildingStructure::typeBsSection, storey,
+            QStringLiteral("bs::x"), QStringLiteral("Section"));
+        model::ObjectToObjectSet* links = structure->getProject()->getLinkSet();
+        QVERIFY(links->addLink(storey,
+            model->getRepository()->getObject(QStringLiteral("ns::2O2Fr$t4X7Zf8NOew3FLOH")),
+            QStringLiteral("tester"), QDateTime::currentDateTime()));
+        QVERIFY(
+            links->addLink(section, model->getRepository()->getObject(QStringLiteral("ns::slab")),
+                QStringLiteral("tester"), QDateTime::currentDateTime()));
+        datamodelIFC::ExportOptions options = project.options();
+        options.buildingStructureModel = structure;
+        testSupport::RecordingProgress progress;
+        QCOMPARE(project.exportModel(model, QStringLiteral("bs.ifc"), options, &progress).code, 1);
+        QVERIFY(progress.errors.join(QLatin1Char('\n'))
+                    .contains(
+                        QStringLiteral("Invalid building structure element type 'typeBsSection'")));
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("Warning, object 'Loose' (ns::loose) is not assigned to building "
+                           "structure and will be skipped.")));
+        ReadBack back(project.folder.filePath(QStringLiteral("bs.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        QCOMPARE(back.of(Type::IfcBuilding).front()->getString("Name"), std::string("House"));
+        for (const char* name : {"Wall ü", "Slab"}) {
+            IfcParse::IfcEntity* product = productNamed(back, name);
+            QVERIFY(product);
+            QCOMPARE(product->getInverse("ContainedInStructure")
+                         .front()
+                         ->getEntity("RelatingStructure")
+                         ->getString("Name"),
+                std::string("Level 1"));
+        }
+        QVERIFY(!productNamed(back, "Loose"));
+        QCOMPARE(originOf(productNamed(back, "Wall ü")).x, 10.0);
     }
 
     // A georeferenced coordinate reads back as the same double.
