@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace datamodelIFC {
 
@@ -28,6 +29,70 @@ void appendUnsigned(std::string& out, unsigned long long value)
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+// A real as STEP writes it, in the shortest form that reads back as the same double, with its
+// point: 1 as "1.", 1e-05 as "1.E-05"; as the parsing layer writes it, without its temporaries.
+void appendReal(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "0.";
+        return;
+    }
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const char* begin = buffer;
+    const char* end = result.ptr;
+    const char* exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+    out.append(begin, exponent);
+    if (std::find(begin, exponent, '.') == exponent)
+        out += '.';
+    if (exponent != end) {
+        out += 'E';
+        out.append(exponent + 1, end);
+    }
+}
+
+// The value as STEP text; numbers, references and lists written here directly, the texts by
+// the value itself.
+void appendArgument(std::string& out, const Argument& value)
+{
+    switch (value.kind()) {
+    case Argument::Kind::Null:
+        out += '$';
+        break;
+    case Argument::Kind::Integer: {
+        const long long number = value.toInt();
+        if (number < 0)
+            out += '-';
+        appendUnsigned(out,
+            number < 0 ? 0ull - static_cast<unsigned long long>(number)
+                       : static_cast<unsigned long long>(number));
+        break;
+    }
+    case Argument::Kind::Real:
+        appendReal(out, value.toDouble());
+        break;
+    case Argument::Kind::Reference:
+        out += '#';
+        appendUnsigned(out, value.toReference());
+        break;
+    case Argument::Kind::List: {
+        out += '(';
+        bool first = true;
+        for (const Argument& item : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendArgument(out, item);
+        }
+        out += ')';
+        break;
+    }
+    default:
+        value.appendStep(out);
+        break;
+    }
 }
 
 } // namespace
@@ -69,11 +134,24 @@ bool IfcModelFile::isOf(const Instance* instance, int type)
     return instance && Schema::isSubtypeOf(instance->type, type);
 }
 
+int IfcModelFile::attributeIndex(int type, std::string_view attribute) const
+{
+    const AttributeKey key {type, attribute.data(), attribute.size()};
+    const auto found = m_attributeIndices.find(key);
+    // The same address may hold another text by now: the name is compared once more.
+    if (found != m_attributeIndices.end() && found->second >= 0
+        && attribute == Schema::attribute(type, found->second).name)
+        return found->second;
+    const int index = Schema::attributeIndex(type, attribute);
+    m_attributeIndices[key] = index;
+    return index;
+}
+
 bool IfcModelFile::set(Instance* instance, std::string_view attribute, Argument value)
 {
     if (!instance)
         return false;
-    const int index = Schema::attributeIndex(instance->type, attribute);
+    const int index = attributeIndex(instance->type, attribute);
     if (index < 0) {
         qDebug("IfcModelFile::set: %s has no attribute %.*s", Schema::entity(instance->type).name,
             int(attribute.size()), attribute.data());
@@ -92,7 +170,7 @@ const Argument* IfcModelFile::get(const Instance* instance, std::string_view att
 {
     if (!instance)
         return nullptr;
-    const int index = Schema::attributeIndex(instance->type, attribute);
+    const int index = attributeIndex(instance->type, attribute);
     return index < 0 ? nullptr : &instance->arguments[static_cast<size_t>(index)];
 }
 
@@ -110,7 +188,7 @@ bool IfcModelFile::setRealTuples(
 {
     if (!set(instance, attribute, Argument()))
         return false;
-    instance->rawAttribute = Schema::attributeIndex(instance->type, attribute);
+    instance->rawAttribute = attributeIndex(instance->type, attribute);
     instance->rawTuple = tuple;
     instance->rawReals = std::move(values);
     return true;
@@ -121,7 +199,7 @@ bool IfcModelFile::setIndexTuples(
 {
     if (!set(instance, attribute, Argument()))
         return false;
-    instance->rawAttribute = Schema::attributeIndex(instance->type, attribute);
+    instance->rawAttribute = attributeIndex(instance->type, attribute);
     instance->rawTuple = tuple;
     instance->rawIndices = std::move(values);
     return true;
@@ -204,7 +282,7 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
         if (i > 0)
             out += ',';
         if (int(i) != instance.rawAttribute) {
-            instance.arguments[i].appendStep(out);
+            appendArgument(out, instance.arguments[i]);
             continue;
         }
         const size_t tuple = size_t(std::max(1, instance.rawTuple));
@@ -219,7 +297,7 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
             if (instance.rawReals.empty())
                 appendUnsigned(out, instance.rawIndices[k]);
             else
-                Argument::real(instance.rawReals[k]).appendStep(out);
+                appendReal(out, instance.rawReals[k]);
         }
         if (count > 0)
             out += ')';

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -107,12 +108,35 @@ public:
     std::string toText() const;
 
 private:
+    // Attribute names come as literals of the callers: the index of a type's attribute is kept
+    // by the text's address and length, and checked against the name when found again.
+    struct AttributeKey
+    {
+        int type;
+        const char* text;
+        size_t size;
+        bool operator==(const AttributeKey& other) const
+        {
+            return type == other.type && text == other.text && size == other.size;
+        }
+    };
+    struct AttributeKeyHash
+    {
+        size_t operator()(const AttributeKey& key) const
+        {
+            return std::hash<const void*>()(key.text) ^ (size_t(key.type) * 0x9E3779B97F4A7C15ull)
+                ^ key.size;
+        }
+    };
+
+    int attributeIndex(int type, std::string_view attribute) const;
     template <typename Sink> bool writeTo(Sink& sink) const;
     void appendInstance(std::string& out, const Instance& instance) const;
     void appendHeader(std::string& out) const;
 
     Header m_header;
     std::deque<Instance> m_instances;
+    mutable std::unordered_map<AttributeKey, int, AttributeKeyHash> m_attributeIndices;
 };
 
 } // namespace datamodelIFC
