@@ -18,6 +18,8 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <navigator/ifcexport.h>
+
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/dbdelegateproject.h>
 #include <domainBim/domains.h>
@@ -109,6 +111,12 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
 
     navigator.setProgress(this);
     velmarCore::connectMeshFormats(navigator);
+    navigator.getExporters().add(QStringLiteral("ifc"),
+        [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
+            const QString& path, const domainBim::ExportOptions& options,
+            basic::IProgress* progress) {
+            return velmarCore::exportModelsToIfc(project, models, path, options, progress);
+        });
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,

@@ -1,10 +1,17 @@
 #include "projectapi.h"
 
+#include <navigator/ifcexport.h>
 #include <navigator/navigatorproject.h>
 #include <viewpoints/viewpointmodel.h>
 
+#include <datamodelIFCExport/exportoptions.h>
+
+#include <domainBim/domaingeometry.h>
 #include <domainBim/importoptions.h>
 #include <domainBim/navigatorprojectinfo.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 
 #include <xqtgl/xqglview.h>
 
@@ -145,6 +152,37 @@ QString ProjectAPI::exportBCF(const QStringList& sourceIds, const QString& targe
     basic::ErrorCode result;
     viewpoints->exportBcfTopics(result, chosen, target, code);
     return result.code > 0 ? target : QString();
+}
+
+int ProjectAPI::exportIFC(
+    const QStringList& modelIds, const QString& targetPath, const QVariantMap& options)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator || modelIds.isEmpty())
+        return -1;
+    QList<domainGeometry3D::Model*> models;
+    for (const QString& id : modelIds) {
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(navigator->getModelById(id));
+        if (!model)
+            return -1;
+        models.append(model);
+    }
+    datamodelIFC::ExportOptions ifcOptions;
+    ifcOptions.propertyProviders = {navigator->getDomainGeometry()->getProject()};
+    ifcOptions.visibleOnly = options.value(QStringLiteral("visibleOnly"), false).toBool();
+    ifcOptions.currentMaterials = options.value(QStringLiteral("currentMaterials"), false).toBool();
+    ifcOptions.exportOpenings = options.value(QStringLiteral("exportOpenings"), false).toBool();
+    ifcOptions.applyGlobalCoordinates
+        = options.value(QStringLiteral("applyGlobalCoordinates"), false).toBool();
+    ifcOptions.groupPropertySets
+        = options.value(QStringLiteral("groupPropertySets"), true).toBool();
+    ifcOptions.typeMappingFile = options.value(QStringLiteral("typeMappingFile")).toString();
+    ifcOptions.ifc4x1 = options
+                            .value(QStringLiteral("ifc4x1"),
+                                std::any_of(models.cbegin(), models.cend(), hasAlignment))
+                            .toBool();
+    return exportModelsToIfc(*navigator, models, targetPath, ifcOptions, navigator->progress())
+        .code;
 }
 
 } // namespace velmarCore

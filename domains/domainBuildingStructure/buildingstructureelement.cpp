@@ -85,6 +85,12 @@ QString BuildingStructureElement::getKey() const
     return m_key.isEmpty() ? getName() : m_key;
 }
 
+QString BuildingStructureElement::getFullName() const
+{
+    const auto* parent = dynamic_cast<const BuildingStructureElement*>(getParent());
+    return parent ? QStringLiteral("%1.%2").arg(parent->getFullName(), getName()) : getName();
+}
+
 void BuildingStructureElement::setBoundingBox(const geometry3D::BoundingBox* box)
 {
     replacePart(m_box, box);

@@ -75,6 +75,9 @@ public:
     void setBsType(int type) { m_type = type; }
     // Empty for the key "."; the name for an empty key; otherwise the key.
     QString getKey() const;
+    // The names of the enclosing structure elements and this one's, outermost first, joined
+    // by "." ("Site.Building.Level 1").
+    QString getFullName() const;
     void setKey(const QString& key) { m_key = key; }
 
     const QString& getComment() const { return m_comment; }

@@ -7,6 +7,9 @@
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
+
+#include <ifcparse/entity.h>
+#include <ifcparse/ifcfile.h>
 #include <navigator/webformsmanager.h>
 
 #include <domainBim/documentmodel.h>
@@ -58,6 +61,7 @@ struct ApiProject
     std::unique_ptr<xqtgl::xQGLWidget> view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
     domainGeometry3D::GeometricContainer* top = nullptr;
     domainGeometry3D::Surface* floor = nullptr;
+    QString modelId;
     velmarCore::ProjectAPI* api = nullptr;
 
     ApiProject()
@@ -66,6 +70,7 @@ struct ApiProject
         navigator.loadPinModels();
         domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
             QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        modelId = model->getID();
         top = navigator.getDomainGeometry()->findContainer(model->getID(), QStringLiteral("top"));
         floor
             = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
@@ -505,6 +510,27 @@ private slots:
         QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1); // no file yet
         QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
             QVariant(-1));
+    }
+
+    // A script writes a model as an IFC file: 1, and the floor is a product of the file; an
+    // unknown model -1; a folder that does not exist a failure, with no file left.
+    void exportIfc()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        const QString path = folder.filePath(QStringLiteral("m.ifc"));
+        QCOMPARE(project.api->exportIFC({project.modelId}, path), 1);
+        IfcParse::IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(path).toStdString()));
+        QCOMPARE(file.schemaName(), std::string("IFC4"));
+        bool found = false;
+        for (IfcParse::IfcEntity* product : file.instancesByType(Ifc4x1::Type::IfcProduct))
+            found = found || (product->isSet("Name") && product->getString("Name") == "floor");
+        QVERIFY(found);
+        QCOMPARE(project.api->exportIFC({QStringLiteral("no-such-model")}, path), -1);
+        const QString missing = folder.filePath(QStringLiteral("none/m.ifc"));
+        QVERIFY(project.api->exportIFC({project.modelId}, missing) < 0);
+        QVERIFY(!QFile::exists(missing));
     }
 };
 

@@ -1,0 +1,48 @@
+#include "ifcexport.h"
+
+#include "projectbase.h"
+
+#include <datamodelIFCExport/ifcwriter.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/objectalignment.h>
+
+#include <model/repository.h>
+
+namespace velmarCore {
+
+bool hasAlignment(const domainGeometry3D::Model* model)
+{
+    if (!model)
+        return false;
+    for (const model::Element* element : model->getRepository()->getObjects()) {
+        const auto* alignment = dynamic_cast<const domainGeometry3D::ObjectAlignment*>(element);
+        if (alignment && alignment->getAlignmentType() == 1)
+            return true;
+    }
+    return false;
+}
+
+basic::ErrorCode exportModelsToIfc(ProjectBase& project,
+    const QList<domainGeometry3D::Model*>& models, const QString& path,
+    const domainBim::ExportOptions& options, basic::IProgress* progress)
+{
+    datamodelIFC::ExportOptions ifcOptions;
+    static_cast<domainBim::ExportOptions&>(ifcOptions) = options;
+    ifcOptions.ifc4x1 = std::any_of(models.cbegin(), models.cend(), hasAlignment);
+    return exportModelsToIfc(project, models, path, ifcOptions, progress);
+}
+
+basic::ErrorCode exportModelsToIfc(ProjectBase& project,
+    const QList<domainGeometry3D::Model*>& models, const QString& path,
+    const datamodelIFC::ExportOptions& options, basic::IProgress* progress)
+{
+    datamodelIFC::IfcWriter writer(&project);
+    if (models.size() == 1)
+        writer.exportDocument(models.first(), options, path, progress);
+    else
+        writer.exportProject(models, options, path, progress);
+    return writer.getErrorCode();
+}
+
+} // namespace velmarCore

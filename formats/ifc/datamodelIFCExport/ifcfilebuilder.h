@@ -1,0 +1,170 @@
+#pragma once
+
+#include "ifcmodelfile.h"
+
+#include <geometry/point3d.h>
+#include <model/propertydata.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace geometry3D {
+class Line;
+}
+namespace domainGeometry3D {
+class Material;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelIFC {
+
+// The IFC file of one export under construction: the instance graph of IfcModelFile with the
+// operations the export writes its entities through. Every entity is added to the file when it
+// is made; the file owns it. Geometry is written in model metres.
+//
+// GlobalIds: every GlobalId goes through uniqueGlobalId, so that the file never holds an empty
+// or a repeated one: a candidate that is empty or already used in the file is replaced by a
+// new one.
+//
+// Relationships: containment (IfcRelContainedInSpatialStructure) and aggregation
+// (IfcRelAggregates) are kept as one relationship per relating object, written once with all
+// its related objects when the file is finished (finishRelations), in the order they were
+// related. The relationship instances themselves are made when the first object is related.
+class IfcFileBuilder : public IfcModelFile
+{
+public:
+    IfcFileBuilder();
+    ~IfcFileBuilder() override;
+
+    // --- identifiers
+    // The candidate itself when it is not empty and not yet used in the file, else a new one;
+    // the answer is marked as used.
+    std::string uniqueGlobalId(const std::string& candidate);
+    std::string newGlobalId() { return uniqueGlobalId(std::string()); }
+    bool isGlobalIdUsed(const std::string& globalId) const;
+
+    // --- header, owner history, project
+    Instance* createOwnerHistory(const QString& userName, const QString& organisation,
+        const QString& applicationName, const QString& applicationVersion, qint64 timestamp);
+    // The file's single IfcOwnerHistory, else a new one with the default values.
+    Instance* getOwnerHistory();
+    // The metre, square metre, cubic metre and radian units (and the "Degrees" unit, which the
+    // assignment leaves out) and the project.
+    Instance* createProject(const std::string& globalId, const QString& name);
+    // The file's single IfcProject, else a new one named "Project".
+    Instance* getProject();
+    // The file's "Model" context of three dimensions, made once and attached to the project.
+    Instance* getRepresentationContext();
+
+    // --- relationships
+    void relateContained(Instance* structure, Instance* product);
+    void relateAggregated(Instance* relating, Instance* related);
+    // Contained in a spatial structure element, aggregated under any other product; nothing
+    // without a parent.
+    void relateToParent(Instance* parent, Instance* product);
+    // The objects aggregated under the relating object, in the order related.
+    std::vector<Instance*> aggregatedUnder(const Instance* relating);
+    // Writes the related lists into the relationship instances; called before writing.
+    void finishRelations();
+
+    // --- placements and styles
+    Instance* addCartesianPoint(double x, double y, double z);
+    // An IfcLocalPlacement with an IfcAxis2Placement3D at (x, y, z) with the default axes,
+    // relative to the parent placement (none when null), as given: nothing is subtracted.
+    Instance* addLocalPlacement(Instance* parentPlacement, double x, double y, double z);
+    // The same at the absolute point (x, y, z): the offsets of the parent chain (the Location
+    // of each IfcLocalPlacement up the PlacementRelTo chain; a 2D placement counts x and y)
+    // are subtracted. The walk ends at a placement of another kind.
+    Instance* addRelativePlacement(Instance* parentPlacement, double x, double y, double z);
+    void addStyledItem(Instance* item, Instance* styleAssignment);
+    // A surface style of the colour; alpha below 1 gives the transparency 1 - alpha.
+    Instance* addSurfaceStyle(
+        const QString& name, double red, double green, double blue, double alpha);
+    Instance* addCurveStyle(
+        Instance* item, const QString& name, double red, double green, double blue);
+
+    // --- products
+    // A product of the entity type (its IFC type's row of the type table), related to the
+    // parent; GlobalId and Name unset.
+    Instance* createProduct(int type, Instance* parent);
+    // The entity type of an IFC type name: the exact, case-sensitive name of the type table,
+    // else IfcBuildingElementProxy.
+    static int productTypeOf(const QString& ifcType);
+    // With convertId the identifier becomes a GlobalId (globalIdForIfc); either way it passes
+    // uniqueGlobalId. Name always set, an empty one as an empty text.
+    Instance* createProductByIfcType(Instance* parent, const QString& ifcType, const QString& id,
+        const QString& name, bool convertId);
+    Instance* createAlignment(
+        Instance* parent, const QString& id, const QString& name, bool convertId);
+    // An IfcOpeningElement voiding the host when one is given.
+    Instance* createOpening(Instance* host);
+    // False, with nothing written, when the host is a feature element.
+    bool createVoidsRelation(Instance* host, Instance* opening);
+    void setIdentity(Instance* product, const QString& id, const QString& name, bool convertId);
+
+    // --- spatial structure
+    Instance* createSite(const std::string& globalId, const QString& name);
+    Instance* createBuilding(Instance* site, const std::string& globalId, const QString& name);
+    Instance* createBuildingStorey(
+        Instance* parent, const std::string& globalId, const QString& name);
+    Instance* createSpace(Instance* parent, const std::string& globalId, const QString& name);
+
+    // --- shapes
+    // The body of the surfaces, the vertices relative to the origin, each surface a styled
+    // IfcTriangulatedFaceSet; surfaces without triangles are left out. Null when none is left.
+    Instance* createBodyShape(const QList<domainGeometry3D::Surface*>& surfaces,
+        const geometry3D::Point& origin, bool useCurrentMaterials);
+    Instance* createElementBodyShape(domainGeometry3D::Surface* surface,
+        const geometry3D::Point& origin, bool useCurrentMaterials);
+
+    // --- properties
+    // The length unit of the file's values, "m": double values of another length unit are
+    // converted into it, areas and volumes into square and cubic metres.
+    Instance* createPropertySingleValue(const model::zriPropertyData& record, const QString& name);
+    // "Pset_Velmar" for an empty set name; the set's own name is taken off property names that
+    // carry it as prefix. Null, with nothing written, for an empty record list: a property set
+    // holds one property at least.
+    Instance* createPropertySet(
+        const QString& setName, const QList<model::zriPropertyData>& records);
+    Instance* createPropertyRelation(Instance* product, Instance* propertySet);
+
+    // --- grids
+    Instance* createGrid(Instance* parent, const QString& id, const QString& name,
+        const QList<geometry3D::Line>& uLines, const QStringList& uTags,
+        const QList<geometry3D::Line>& vLines, const QStringList& vTags,
+        const QList<geometry3D::Line>& wLines, const QStringList& wTags,
+        const domainGeometry3D::Material* material, bool convertId);
+
+    // The text of a value as the file writes it (a text's characters, not its escapes).
+    static int textLength(const QString& text);
+
+private:
+    struct Relation
+    {
+        Instance* relationship = nullptr;
+        std::vector<unsigned int> related;
+    };
+
+    void setRoot(Instance* instance);
+    Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
+
+    std::unordered_set<std::string> m_globalIds;
+    std::map<unsigned int, Relation> m_containment;
+    std::map<unsigned int, Relation> m_aggregation;
+    Instance* m_context = nullptr;
+    // The first owner history and project made, and how many were made.
+    Instance* m_history = nullptr;
+    int m_historyCount = 0;
+    Instance* m_project = nullptr;
+    int m_projectCount = 0;
+    Instance* m_axisZ = nullptr;
+    Instance* m_axisX = nullptr;
+};
+
+} // namespace datamodelIFC

@@ -1,0 +1,345 @@
+#include "ifcmodelfile.h"
+
+#include <ifcparse/schema.h>
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QtDebug>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace datamodelIFC {
+
+using IfcParse::Argument;
+namespace Schema = IfcParse::Schema;
+
+namespace {
+
+constexpr size_t chunkSize = 1 << 20;
+
+void appendText(std::string& out, std::string_view utf8)
+{
+    Argument::string(utf8).appendStep(out);
+}
+
+void appendUnsigned(std::string& out, unsigned long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// A real as STEP writes it, in the shortest form that reads back as the same double, with its
+// point: 1 as "1.", 1e-05 as "1.E-05"; as the parsing layer writes it, without its temporaries.
+void appendReal(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "0.";
+        return;
+    }
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const char* begin = buffer;
+    const char* end = result.ptr;
+    const char* exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+    out.append(begin, exponent);
+    if (std::find(begin, exponent, '.') == exponent)
+        out += '.';
+    if (exponent != end) {
+        out += 'E';
+        out.append(exponent + 1, end);
+    }
+}
+
+// The value as STEP text; numbers, references and lists written here directly, the texts by
+// the value itself.
+void appendArgument(std::string& out, const Argument& value)
+{
+    switch (value.kind()) {
+    case Argument::Kind::Null:
+        out += '$';
+        break;
+    case Argument::Kind::Integer: {
+        const long long number = value.toInt();
+        if (number < 0)
+            out += '-';
+        appendUnsigned(out,
+            number < 0 ? 0ull - static_cast<unsigned long long>(number)
+                       : static_cast<unsigned long long>(number));
+        break;
+    }
+    case Argument::Kind::Real:
+        appendReal(out, value.toDouble());
+        break;
+    case Argument::Kind::Reference:
+        out += '#';
+        appendUnsigned(out, value.toReference());
+        break;
+    case Argument::Kind::List: {
+        out += '(';
+        bool first = true;
+        for (const Argument& item : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendArgument(out, item);
+        }
+        out += ')';
+        break;
+    }
+    default:
+        value.appendStep(out);
+        break;
+    }
+}
+
+} // namespace
+
+IfcModelFile::IfcModelFile() = default;
+IfcModelFile::~IfcModelFile() = default;
+
+IfcModelFile::Instance* IfcModelFile::add(int type)
+{
+    if (type < 0 || type >= Schema::entityCount())
+        return nullptr;
+    m_instances.emplace_back();
+    Instance& instance = m_instances.back();
+    instance.id = static_cast<unsigned int>(m_instances.size());
+    instance.type = type;
+    instance.arguments.resize(static_cast<size_t>(Schema::entity(type).attributeCount));
+    return &instance;
+}
+
+IfcModelFile::Instance* IfcModelFile::instance(unsigned int id)
+{
+    if (id == 0 || id > m_instances.size())
+        return nullptr;
+    return &m_instances[id - 1];
+}
+
+std::vector<IfcModelFile::Instance*> IfcModelFile::instancesOfType(int type)
+{
+    std::vector<Instance*> found;
+    for (Instance& instance : m_instances) {
+        if (Schema::isSubtypeOf(instance.type, type))
+            found.push_back(&instance);
+    }
+    return found;
+}
+
+bool IfcModelFile::isOf(const Instance* instance, int type)
+{
+    return instance && Schema::isSubtypeOf(instance->type, type);
+}
+
+int IfcModelFile::attributeIndex(int type, std::string_view attribute) const
+{
+    const AttributeKey key {type, attribute.data(), attribute.size()};
+    const auto found = m_attributeIndices.find(key);
+    // The same address may hold another text by now: the name is compared once more.
+    if (found != m_attributeIndices.end() && found->second >= 0
+        && attribute == Schema::attribute(type, found->second).name)
+        return found->second;
+    const int index = Schema::attributeIndex(type, attribute);
+    m_attributeIndices[key] = index;
+    return index;
+}
+
+bool IfcModelFile::set(Instance* instance, std::string_view attribute, Argument value)
+{
+    if (!instance)
+        return false;
+    const int index = attributeIndex(instance->type, attribute);
+    if (index < 0) {
+        qDebug("IfcModelFile::set: %s has no attribute %.*s", Schema::entity(instance->type).name,
+            int(attribute.size()), attribute.data());
+        return false;
+    }
+    instance->arguments[static_cast<size_t>(index)] = std::move(value);
+    if (instance->rawAttribute == index) {
+        instance->rawAttribute = -1;
+        instance->rawReals.clear();
+        instance->rawIndices.clear();
+    }
+    return true;
+}
+
+const Argument* IfcModelFile::get(const Instance* instance, std::string_view attribute) const
+{
+    if (!instance)
+        return nullptr;
+    const int index = attributeIndex(instance->type, attribute);
+    return index < 0 ? nullptr : &instance->arguments[static_cast<size_t>(index)];
+}
+
+IfcModelFile::Instance* IfcModelFile::referenced(
+    const Instance* instance, std::string_view attribute)
+{
+    const Argument* value = get(instance, attribute);
+    if (!value || value->kind() != Argument::Kind::Reference)
+        return nullptr;
+    return this->instance(value->toReference());
+}
+
+bool IfcModelFile::setRealTuples(
+    Instance* instance, std::string_view attribute, int tuple, std::vector<double> values)
+{
+    if (!set(instance, attribute, Argument()))
+        return false;
+    instance->rawAttribute = attributeIndex(instance->type, attribute);
+    instance->rawTuple = tuple;
+    instance->rawReals = std::move(values);
+    return true;
+}
+
+bool IfcModelFile::setIndexTuples(
+    Instance* instance, std::string_view attribute, int tuple, std::vector<std::uint32_t> values)
+{
+    if (!set(instance, attribute, Argument()))
+        return false;
+    instance->rawAttribute = attributeIndex(instance->type, attribute);
+    instance->rawTuple = tuple;
+    instance->rawIndices = std::move(values);
+    return true;
+}
+
+Argument IfcModelFile::text(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return Argument::string(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+Argument IfcModelFile::ref(const Instance* instance)
+{
+    return instance ? Argument::reference(instance->id) : Argument();
+}
+
+Argument IfcModelFile::refs(const std::vector<Instance*>& instances)
+{
+    std::vector<Argument> items;
+    items.reserve(instances.size());
+    for (const Instance* instance : instances)
+        items.push_back(Argument::reference(instance->id));
+    return Argument::list(std::move(items));
+}
+
+Argument IfcModelFile::reals(const std::vector<double>& values)
+{
+    std::vector<Argument> items;
+    items.reserve(values.size());
+    for (const double value : values)
+        items.push_back(Argument::real(value));
+    return Argument::list(std::move(items));
+}
+
+Argument IfcModelFile::typed(const char* upperTypeName, Argument value)
+{
+    return Argument::typed(upperTypeName, std::move(value));
+}
+
+void IfcModelFile::appendHeader(std::string& out) const
+{
+    std::string timeStamp = m_header.timeStamp;
+    if (timeStamp.empty())
+        timeStamp = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    out += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((";
+    appendText(out, m_header.description);
+    out += "),";
+    appendText(out, m_header.implementationLevel);
+    out += ");\nFILE_NAME(";
+    appendText(out, m_header.name);
+    out += ',';
+    appendText(out, timeStamp);
+    out += ",(";
+    appendText(out, m_header.author);
+    out += "),(";
+    appendText(out, m_header.organization);
+    out += "),";
+    appendText(out, m_header.preprocessorVersion);
+    out += ',';
+    appendText(out, m_header.originatingSystem);
+    out += ',';
+    appendText(out, m_header.authorization);
+    out += ");\nFILE_SCHEMA((";
+    appendText(out, m_header.schema);
+    out += "));\nENDSEC;\nDATA;\n";
+}
+
+void IfcModelFile::appendInstance(std::string& out, const Instance& instance) const
+{
+    out += '#';
+    appendUnsigned(out, instance.id);
+    out += '=';
+    out += Schema::entity(instance.type).upperName;
+    out += '(';
+    size_t written = instance.arguments.size();
+    // IFC4 lists the points of a point list without tags, which later schemas added.
+    if (m_header.schema == "IFC4" && isOf(&instance, Ifc4x1::Type::IfcCartesianPointList))
+        written = std::min<size_t>(written, 1);
+    for (size_t i = 0; i < written; ++i) {
+        if (i > 0)
+            out += ',';
+        if (int(i) != instance.rawAttribute) {
+            appendArgument(out, instance.arguments[i]);
+            continue;
+        }
+        const size_t tuple = size_t(std::max(1, instance.rawTuple));
+        const size_t count
+            = instance.rawReals.empty() ? instance.rawIndices.size() : instance.rawReals.size();
+        out += '(';
+        for (size_t k = 0; k < count; ++k) {
+            if (k % tuple == 0)
+                out += k == 0 ? "(" : "),(";
+            else
+                out += ',';
+            if (instance.rawReals.empty())
+                appendUnsigned(out, instance.rawIndices[k]);
+            else
+                appendReal(out, instance.rawReals[k]);
+        }
+        if (count > 0)
+            out += ')';
+        out += ')';
+    }
+    out += ");\n";
+}
+
+template <typename Sink> bool IfcModelFile::writeTo(Sink& sink) const
+{
+    std::string out;
+    out.reserve(chunkSize + 4096);
+    appendHeader(out);
+    for (const Instance& instance : m_instances) {
+        appendInstance(out, instance);
+        if (out.size() >= chunkSize) {
+            if (!sink(out))
+                return false;
+            out.clear();
+        }
+    }
+    out += "ENDSEC;\nEND-ISO-10303-21;\n";
+    return sink(out);
+}
+
+bool IfcModelFile::write(QIODevice& device) const
+{
+    auto sink = [&device](const std::string& text) {
+        return device.write(text.data(), qint64(text.size())) == qint64(text.size());
+    };
+    return writeTo(sink);
+}
+
+std::string IfcModelFile::toText() const
+{
+    std::string all;
+    auto sink = [&all](const std::string& text) {
+        all += text;
+        return true;
+    };
+    writeTo(sink);
+    return all;
+}
+
+} // namespace datamodelIFC

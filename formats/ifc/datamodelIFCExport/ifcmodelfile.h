@@ -1,0 +1,142 @@
+#pragma once
+
+#include <ifcparse/argument.h>
+#include <ifcparse/ifc4x1types.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QIODevice;
+
+namespace datamodelIFC {
+
+// An IFC model being built in memory and written as one STEP physical file (ISO 10303-21) of
+// the project's IFC schema table (IfcParse::Schema), the same table the parser reads with. An
+// instance is made with every attribute of its entity ($, not set) and numbered in the order
+// made, from #1; the file owns it, and the pointer stays valid as long as the file lives.
+// Attributes are set by their schema name; a name the entity does not have is a programming
+// error and is refused (false, with a developer trace), the instance unchanged.
+//
+// Texts are handed in as UTF-8 and written as the standard requires: printable ASCII as it
+// is, everything else as \X2\ (or \X4\) escapes, so no character is lost. Reals are written in
+// the shortest form that reads back as the same double. The large lists of a mesh (the points
+// of an IfcCartesianPointList3D, the indices of an IfcTriangulatedFaceSet) are kept as plain
+// numbers and written from there (setRealTuples, setIndexTuples).
+class IfcModelFile
+{
+public:
+    struct Instance
+    {
+        unsigned int id = 0;
+        int type = -1;
+        std::vector<IfcParse::Argument> arguments;
+        // A list of tuples of numbers standing for the argument of index rawAttribute.
+        int rawAttribute = -1;
+        int rawTuple = 0;
+        std::vector<double> rawReals;
+        std::vector<std::uint32_t> rawIndices;
+    };
+
+    // What the HEADER section says.
+    struct Header
+    {
+        std::string description = "ViewDefinition [CoordinationView]";
+        std::string implementationLevel = "2;1";
+        std::string name;
+        std::string timeStamp; // ISO 8601; the time of writing when empty
+        std::string author;
+        std::string organization;
+        std::string preprocessorVersion;
+        std::string originatingSystem;
+        std::string authorization;
+        std::string schema = "IFC4X1";
+    };
+
+    IfcModelFile();
+    virtual ~IfcModelFile();
+    IfcModelFile(const IfcModelFile&) = delete;
+    IfcModelFile& operator=(const IfcModelFile&) = delete;
+
+    Header& header() { return m_header; }
+    const Header& header() const { return m_header; }
+
+    // A new instance of a schema entity type with every attribute unset; null for a type the
+    // schema does not know.
+    Instance* add(int type);
+    size_t instanceCount() const { return m_instances.size(); }
+    // Null for a number that names no instance.
+    Instance* instance(unsigned int id);
+    // The instances of the type and its subtypes, in the order made.
+    std::vector<Instance*> instancesOfType(int type);
+    static bool isOf(const Instance* instance, int type);
+
+    bool set(Instance* instance, std::string_view attribute, IfcParse::Argument value);
+    // Null when the entity has no such attribute.
+    const IfcParse::Argument* get(const Instance* instance, std::string_view attribute) const;
+    // The instance an attribute refers to; null when it is unset or no reference.
+    Instance* referenced(const Instance* instance, std::string_view attribute);
+
+    // The raw number lists of a mesh: tuples of `tuple` values each.
+    bool setRealTuples(
+        Instance* instance, std::string_view attribute, int tuple, std::vector<double> values);
+    bool setIndexTuples(Instance* instance, std::string_view attribute, int tuple,
+        std::vector<std::uint32_t> values);
+
+    // Argument makers.
+    static IfcParse::Argument text(const QString& text);
+    static IfcParse::Argument text(std::string_view utf8)
+    {
+        return IfcParse::Argument::string(utf8);
+    }
+    static IfcParse::Argument ref(const Instance* instance);
+    static IfcParse::Argument refs(const std::vector<Instance*>& instances);
+    static IfcParse::Argument reals(const std::vector<double>& values);
+    static IfcParse::Argument typed(const char* upperTypeName, IfcParse::Argument value);
+
+    // Writes the whole file into the device, in pieces of about a megabyte. False as soon as a
+    // write fails; the device then holds a cut-off file that the caller discards.
+    bool write(QIODevice& device) const;
+    // The same text in memory, for small files and tests.
+    std::string toText() const;
+
+private:
+    // Attribute names come as literals of the callers: the index of a type's attribute is kept
+    // by the text's address and length, and checked against the name when found again.
+    struct AttributeKey
+    {
+        int type;
+        const char* text;
+        size_t size;
+        bool operator==(const AttributeKey& other) const
+        {
+            return type == other.type && text == other.text && size == other.size;
+        }
+    };
+    struct AttributeKeyHash
+    {
+        size_t operator()(const AttributeKey& key) const
+        {
+            return std::hash<const void*>()(key.text) ^ (size_t(key.type) * 0x9E3779B97F4A7C15ull)
+                ^ key.size;
+        }
+    };
+
+    int attributeIndex(int type, std::string_view attribute) const;
+    template <typename Sink> bool writeTo(Sink& sink) const;
+    void appendInstance(std::string& out, const Instance& instance) const;
+    void appendHeader(std::string& out) const;
+
+    Header m_header;
+    std::deque<Instance> m_instances;
+    mutable std::unordered_map<AttributeKey, int, AttributeKeyHash> m_attributeIndices;
+};
+
+} // namespace datamodelIFC

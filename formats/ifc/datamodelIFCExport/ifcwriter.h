@@ -1,0 +1,185 @@
+#pragma once
+
+#include "exportoptions.h"
+#include "ifcfilebuilder.h"
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+#include <model/filter.h>
+#include <model/propertydata.h>
+#include <model/propertytype.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace domainBim {
+class BimProject;
+struct ExportOptionsProperties;
+} // namespace domainBim
+namespace domainGeometry3D {
+class GeometricContainer;
+class GenericElement;
+class Model;
+class ObjectAlignment;
+class Project;
+class Surface;
+} // namespace domainGeometry3D
+namespace model {
+class Element;
+class IContainer;
+class IContainerObject;
+class IPropertyProvider;
+} // namespace model
+
+namespace datamodelIFC {
+
+// One rule of a type-mapping file: objects whose value of the property matches the pattern get
+// the IFC type.
+class IfcTypeMappingRule : public model::Filter
+{
+public:
+    IfcTypeMappingRule(
+        const QString& pattern, const model::PropertyTypeKey& key, const QString& ifcType);
+    const QString& getIfcType() const { return m_ifcType; }
+    // Whether the object's value of the rule's property (inherited values included) matches
+    // the pattern; false when the object has no such value or there is no provider.
+    bool check(model::IPropertyProvider* provider, model::IContainerObject* object) const;
+
+private:
+    QString m_ifcType;
+};
+
+// The IFC exporter, one per export: constructed with the application project, one entry
+// operation, destroyed. It writes geometric objects of the system as one IFC4 file (IFC4X1
+// with the option ifc4x1) in the STEP physical file form: header, owner history, the project
+// with its units, the spatial structure, one product per object with its placement (relative
+// to its spatial element or host), a triangulated body with its colours, openings, property
+// sets, grids and alignments. Coordinates are model metres.
+//
+// Results (getErrorCode): 1 written; 0 "Aborted" (the user cancelled; nothing written); -2 "No
+// Geometry Model"; -3 "No Geometry Project"; -4 "Export aborted." (the properties export
+// cancelled inside its loop); -5 the file could not be written, with the reason. The file is
+// written whole: after any failure or cancellation a file that stood at the name stays as it
+// was, and no new file is left behind.
+class IfcWriter : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(IfcWriter)
+
+public:
+    using Instance = IfcModelFile::Instance;
+
+    // Keeps the application project and its geometry project; either may be null.
+    explicit IfcWriter(domainBim::BimProject* globalProject);
+    ~IfcWriter() override;
+
+    basic::ErrorCode getErrorCode() const { return m_errorCode; }
+
+    bool exportDocument(domainGeometry3D::Model* model, const ExportOptions& options,
+        const QString& fileName, basic::IProgress* progress);
+    bool exportProject(const QList<domainGeometry3D::Model*>& models, const ExportOptions& options,
+        const QString& fileName, basic::IProgress* progress);
+    // Products and property sets of chosen objects with chosen properties, without geometry.
+    bool exportProperties(const QMap<int, QSet<model::Element*>>& objectsByDomain,
+        const QMap<int, QSet<model::PropertyTypeKey>>& propertyKeysByDomain,
+        const domainBim::ExportOptionsProperties& propertiesOptions, basic::IProgress* progress);
+
+    // The object dispatch: parent is the spatial element or product the object belongs to.
+    void writeElement(model::Element* element, Instance* parent, IfcFileBuilder& builder);
+
+    // --- element writers
+    Instance* writeSurface(
+        domainGeometry3D::Surface* surface, Instance* parent, IfcFileBuilder& builder);
+    Instance* writeGenericElement(
+        domainGeometry3D::GenericElement* element, Instance* parent, IfcFileBuilder& builder);
+    Instance* writeAssembly(
+        domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
+    bool writeGrid(
+        domainGeometry3D::GeometricContainer* container, Instance* parent, IfcFileBuilder& builder);
+    bool writeAlignment(
+        domainGeometry3D::ObjectAlignment* alignment, Instance* parent, IfcFileBuilder& builder);
+
+    // --- header, project, spatial structure
+    void writeHeaderAndProject(IfcFileBuilder& builder);
+    void createSpatialContainmentFromIfcType(
+        IfcFileBuilder& builder, model::IContainer* container, Instance* parent);
+    void createSpatialContainmentFromBuildingStructure(IfcFileBuilder& builder,
+        domainBuildingStructure::BuildingStructureModel* buildingStructureModel);
+    void createDefaultSpatialStructure(IfcFileBuilder& builder);
+    bool hasVisibleElement(model::IContainer* container) const;
+    void setGlobalCoordinatesToProject(IfcFileBuilder& builder);
+
+    // --- properties
+    void writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder);
+    void collectPropertiesBySet(
+        model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets);
+    void collectProperties(model::Element* element, QList<model::zriPropertyData>& records);
+    void collectSelectedPropertiesBySet(model::Element* element,
+        const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+        const domainBim::ExportOptionsProperties& propertiesOptions,
+        QMultiMap<QString, model::zriPropertyData>& sets);
+    // The set name of a property name: the part before the first ":" when that colon is neither
+    // the first character nor one of the last two; else empty.
+    static QString setNameOf(const QString& propertyName);
+
+    // --- IFC types
+    bool readTypeMappingFile(const QString& fileName);
+    QString getIfcType(model::IContainerObject* object);
+    QString getIfcTypeFromMappingRules(model::IContainerObject* object);
+    const std::vector<std::unique_ptr<IfcTypeMappingRule>>& typeMappingRules() const
+    {
+        return m_typeMappingRules;
+    }
+
+private:
+    // The property types of one provider, asked once per export.
+    struct ProviderTypes
+    {
+        model::IPropertyProvider* provider = nullptr;
+        QStringList keyTexts; // in text order
+        QHash<QString, model::PropertyTypeKey> keys;
+    };
+
+    void begin(basic::IProgress* progress, const QString& fileName);
+    bool finish(IfcFileBuilder& builder);
+    bool writeFile(IfcFileBuilder& builder);
+    bool runElementLoop(
+        IfcFileBuilder& builder, const QList<model::Element*>& objects, bool strictAssignment);
+    QString exportedId(const model::Element* element) const;
+    QString stringProperty(model::IContainerObject* object, const QString& name,
+        model::IPropertyProvider* provider) const;
+    bool doubleProperty(model::IContainerObject* object, const QString& name, double& value) const;
+    void setTag(model::Element* element, Instance* product, IfcFileBuilder& builder);
+    int isVisible(const model::Element* element) const;
+    bool isExcluded(const QString& keyText) const;
+    void prepareExcludedKeys();
+    Instance* placementOf(Instance* product, IfcFileBuilder& builder);
+    Instance* placementAt(
+        Instance* parent, const geometry3D::Point& origin, IfcFileBuilder& builder);
+    domainGeometry3D::ObjectAlignment* findGradient(domainGeometry3D::ObjectAlignment* alignment);
+
+    ExportOptions m_options;
+    domainGeometry3D::Model* m_currentModel = nullptr;
+    domainGeometry3D::Project* m_geometryProject = nullptr;
+    domainBim::BimProject* m_navigatorProject = nullptr;
+    domainBuildingStructure::BuildingStructureModel* m_buildingStructureModel = nullptr;
+    QSet<const model::Element*> m_processedElements;
+    QHash<const model::Element*, Instance*> m_spatialElementOf;
+    QHash<QString, Instance*> m_productsById;
+    std::vector<std::unique_ptr<IfcTypeMappingRule>> m_typeMappingRules;
+    basic::ErrorCode m_errorCode;
+    QString m_fileName;
+    // The property types of each provider of the options, asked once per export.
+    std::vector<ProviderTypes> m_providerTypes;
+    QSet<QString> m_excludedKeys;
+    bool m_activeOnly = false;
+};
+
+} // namespace datamodelIFC

@@ -1,0 +1,179 @@
+#include "ifcwriter.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/propertylistoptions.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
+#include <model/element.h>
+#include <model/property.h>
+#include <model/propertyprovider.h>
+#include <model/propertytypemodel.h>
+#include <model/propertytypetree.h>
+
+#include <QSet>
+
+namespace datamodelIFC {
+
+QString IfcWriter::setNameOf(const QString& propertyName)
+{
+    const int colon = propertyName.indexOf(QLatin1Char(':'));
+    if (colon > 0 && colon < propertyName.size() - 2)
+        return propertyName.left(colon);
+    return QString();
+}
+
+void IfcWriter::prepareExcludedKeys()
+{
+    m_excludedKeys.clear();
+    m_activeOnly = false;
+    if (!m_options.propertyTypeBookmark.isEmpty()) {
+        const model::PropertyTypeBookmark* bookmark = m_navigatorProject
+            ? m_navigatorProject->getPropertyTypeModel()->getBookmarkModel()->findByName(
+                m_options.propertyTypeBookmark)
+            : nullptr;
+        if (bookmark) {
+            for (const model::PropertyTypeKey& key :
+                bookmark->getInactiveKeys().value(model::DomainGeometry))
+                m_excludedKeys.insert(key.toString());
+        }
+    } else {
+        m_activeOnly = m_options.activePropertyTypesOnly && m_geometryProject;
+    }
+}
+
+bool IfcWriter::isExcluded(const QString& keyText) const
+{
+    if (!m_options.propertyTypeBookmark.isEmpty())
+        return m_excludedKeys.contains(keyText);
+    return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
+}
+
+namespace {
+
+model::zriPropertyData recordOf(
+    const model::Element* element, const model::PropertyTypeKey& key, const QVariant& value)
+{
+    model::zriPropertyData record;
+    record.name = key.getName();
+    record.value = value;
+    record.objectId = element->getID();
+    record.dataType = key.getDataType();
+    if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
+        record.unit = type->getUnit();
+        record.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
+    }
+    return record;
+}
+
+} // namespace
+
+void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+{
+    if (m_options.propertyProviders.isEmpty())
+        return;
+    if (m_providerTypes.empty()) {
+        prepareExcludedKeys();
+        for (model::IPropertyProvider* provider : qAsConst(m_options.propertyProviders)) {
+            if (!provider)
+                continue;
+            ProviderTypes types;
+            types.provider = provider;
+            provider->getPropertyTypes(model::DomainAll, types.keys);
+            types.keyTexts = types.keys.keys();
+            std::sort(types.keyTexts.begin(), types.keyTexts.end());
+            m_providerTypes.push_back(std::move(types));
+        }
+    }
+    QSet<QString> used;
+    for (const ProviderTypes& types : m_providerTypes) {
+        const bool isProject = m_geometryProject
+            && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
+        for (const QString& keyText : types.keyTexts) {
+            if (used.contains(keyText)) {
+                qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
+                    qUtf8Printable(keyText));
+                continue;
+            }
+            if (isExcluded(keyText))
+                continue;
+            const model::PropertyTypeKey key = types.keys.value(keyText);
+            QVariant value;
+            if (isProject) {
+                value = m_geometryProject->getPropertyValue(element, key,
+                    m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
+                if (!value.isValid())
+                    continue;
+            } else {
+                const model::IProperty* property = types.provider->getProperty(
+                    element, key.getName(), key.getDataType(), m_options.inheritedValues, nullptr);
+                if (!property)
+                    continue;
+                value = property->getValue();
+            }
+            records.append(recordOf(element, key, value));
+            used.insert(keyText);
+        }
+    }
+}
+
+void IfcWriter::collectPropertiesBySet(
+    model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets)
+{
+    QList<model::zriPropertyData> records;
+    collectProperties(element, records);
+    // Inserted in reverse so that the multi-map yields each set's records in collection order.
+    for (int i = records.size() - 1; i >= 0; --i)
+        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
+    const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+    const domainBim::ExportOptionsProperties& propertiesOptions,
+    QMultiMap<QString, model::zriPropertyData>& sets)
+{
+    if (selectedKeys.isEmpty() || !m_geometryProject)
+        return;
+    prepareExcludedKeys();
+    QList<model::PropertyTypeKey> keys = selectedKeys.value(model::DomainGeometry).values();
+    std::sort(keys.begin(), keys.end(),
+        [](const model::PropertyTypeKey& a, const model::PropertyTypeKey& b) {
+            return a.toString() < b.toString();
+        });
+    QList<model::zriPropertyData> records;
+    for (const model::PropertyTypeKey& key : qAsConst(keys)) {
+        if (isExcluded(key.toString()))
+            continue;
+        const QVariant value = m_geometryProject->getPropertyValue(element, key,
+            propertiesOptions.evaluateProperties, propertiesOptions.exportInheritedProperties,
+            nullptr, false, {});
+        if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
+            continue;
+        records.append(recordOf(element, key, value));
+    }
+    for (int i = records.size() - 1; i >= 0; --i)
+        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
+{
+    if (!product)
+        return;
+    if (m_options.groupPropertySets) {
+        QMultiMap<QString, model::zriPropertyData> sets;
+        collectPropertiesBySet(element, sets);
+        for (const QString& setName : sets.uniqueKeys()) {
+            if (Instance* set = builder.createPropertySet(setName, sets.values(setName)))
+                builder.createPropertyRelation(product, set);
+        }
+    } else {
+        QList<model::zriPropertyData> records;
+        collectProperties(element, records);
+        if (Instance* set = builder.createPropertySet(QString(), records))
+            builder.createPropertyRelation(product, set);
+    }
+}
+
+} // namespace datamodelIFC

@@ -1,0 +1,408 @@
+#include "ifcexportfixture.h"
+
+#include <basic/identifiers.h>
+#include <basic/unitcatalog.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/surface.h>
+#include <model/property.h>
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+using domainGeometry3D::Surface;
+using ifcExportTestSupport::ExportProject;
+using ifcExportTestSupport::ReadBack;
+
+namespace {
+
+// xmin, ymin, zmin, xmax, ymax, zmax in metres.
+using Box = std::array<double, 6>;
+
+const double millimetre = 0.001;
+
+// The reference tool of the work folder (boxes.js, which runs web-ifc), found from the source
+// folder upwards or named by VELMAR_IFC_REFERENCE; empty when there is none.
+QString referenceScript()
+{
+    const QString named = qEnvironmentVariable("VELMAR_IFC_REFERENCE");
+    if (!named.isEmpty())
+        return QFileInfo::exists(named) ? named : QString();
+    for (QDir dir(QStringLiteral(VELMAR_SOURCE_DIR)); !dir.isRoot(); dir.cdUp()) {
+        const QString script = dir.filePath(QStringLiteral("shared/tools/ifc-reference/boxes.js"));
+        if (QFileInfo::exists(script))
+            return script;
+    }
+    return QString();
+}
+
+// Where npm installed web-ifc for the reference tool: VELMAR_WEBIFC_MODULES, else the cache of
+// the user's real home (the tests run with a home of their own).
+QString webIfcModules()
+{
+    QString folder = qEnvironmentVariable("VELMAR_WEBIFC_MODULES");
+    if (folder.isEmpty()) {
+        const passwd* user = getpwuid(geteuid());
+        if (user && user->pw_dir)
+            folder = QString::fromLocal8Bit(user->pw_dir)
+                + QStringLiteral("/.cache/ifc-reference/node_modules");
+    }
+    return QFileInfo::exists(folder + QStringLiteral("/web-ifc")) ? folder : QString();
+}
+
+// web-ifc's boxes of every product with a mesh, by GlobalId.
+QMap<QString, Box> boxesByWebIfc(const QString& file, QString& error)
+{
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"), {referenceScript(), file});
+    QMap<QString, Box> boxes;
+    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
+        error = QString::fromLocal8Bit(node.readAllStandardError());
+        return boxes;
+    }
+    const QJsonArray products = QJsonDocument::fromJson(node.readAllStandardOutput())
+                                    .object()
+                                    .value(QStringLiteral("products"))
+                                    .toArray();
+    for (const QJsonValue& value : products) {
+        const QJsonArray numbers = value.toObject().value(QStringLiteral("box")).toArray();
+        Box box {};
+        for (int i = 0; i < 6; ++i)
+            box[size_t(i)] = numbers.at(i).toDouble();
+        boxes.insert(value.toObject().value(QStringLiteral("globalId")).toString(), box);
+    }
+    return boxes;
+}
+
+QMap<QString, Box> storedBoxes(const QString& file)
+{
+    QFile json(testSupport::dataPath(QStringLiteral("formats/ifc/reference/")
+        + QFileInfo(file).completeBaseName() + QStringLiteral(".boxes.json")));
+    QMap<QString, Box> boxes;
+    if (!json.open(QIODevice::ReadOnly))
+        return boxes;
+    for (const QJsonValue& value : QJsonDocument::fromJson(json.readAll())
+                                       .object()
+                                       .value(QStringLiteral("products"))
+                                       .toArray()) {
+        const QJsonArray numbers = value.toObject().value(QStringLiteral("box")).toArray();
+        Box box {};
+        for (int i = 0; i < 6; ++i)
+            box[size_t(i)] = numbers.at(i).toDouble();
+        boxes.insert(value.toObject().value(QStringLiteral("globalId")).toString(), box);
+    }
+    return boxes;
+}
+
+// The box of a node's own triangles: a surface's, or those of the parts below a container;
+// openings are no part of it.
+void extend(const model::IContainerObject* node, Box& box, int& points)
+{
+    if (const auto* surface = dynamic_cast<const Surface*>(node)) {
+        if (surface->getTriangleCount() == 0)
+            return;
+        for (int i = 0; i < surface->getVertexCount(); ++i) {
+            const geometry3D::Point* p = surface->getVertex(i);
+            const double xyz[3] = {p->x, p->y, p->z};
+            for (size_t c = 0; c < 3; ++c) {
+                box[c] = std::min(box[c], xyz[c]);
+                box[c + 3] = std::max(box[c + 3], xyz[c]);
+            }
+            ++points;
+        }
+        return;
+    }
+    if (const auto* container = dynamic_cast<const model::IContainer*>(node)) {
+        for (const model::IContainerObject* child : container->getChildren()) {
+            const auto* part = dynamic_cast<const Surface*>(child);
+            if (!part || !part->isOpening())
+                extend(child, box, points);
+        }
+    }
+}
+
+// The box of the model's object that stands for the GlobalId: the element itself, or a
+// spatial element's surface; false when it has no triangles.
+bool modelBox(domainGeometry3D::Model* model, const QString& globalId, Box& box)
+{
+    box.fill(std::numeric_limits<double>::max());
+    std::fill(box.begin() + 3, box.end(), std::numeric_limits<double>::lowest());
+    int points = 0;
+    if (const auto* object
+        = dynamic_cast<const model::IContainerObject*>(model->getRepository()->getObject(globalId)))
+        extend(object, box, points);
+    return points > 0;
+}
+
+QString differs(const Box& a, const Box& b, double tolerance)
+{
+    for (size_t c = 0; c < 6; ++c) {
+        if (std::abs(a[c] - b[c]) > tolerance) {
+            QStringList parts;
+            for (size_t k = 0; k < 6; ++k)
+                parts << QStringLiteral("%1/%2").arg(a[k], 0, 'f', 4).arg(b[k], 0, 'f', 4);
+            return parts.join(QLatin1Char(' '));
+        }
+    }
+    return QString();
+}
+
+// The name of the storey above an object, as the import builds the tree: the nearest container
+// whose "ifcType" is "IfcBuildingStorey".
+QString storeyOf(domainGeometry3D::Model* model, model::IContainerObject* node)
+{
+    for (model::IContainer* parent = node->getParent(); parent; parent = parent->getParent()) {
+        auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(parent);
+        if (!container)
+            continue;
+        const model::IProperty* type = model->getRepository()->getProperty(
+            container->getID(), QStringLiteral("ifcType"), model::DataTypeString);
+        if (type && type->getValue().toString() == QLatin1String("IfcBuildingStorey"))
+            return container->getName();
+    }
+    return QString();
+}
+
+// A value in the units of the catalogue's base units, for numbers with a unit.
+QVariant comparable(const model::IProperty* property)
+{
+    const model::PropertyType* type = property->getPropertyType();
+    const QVariant value = property->getValue();
+    if (type
+        && (type->getDataType() == model::DataTypeDouble
+            || type->getDataType() == model::DataTypeFloat)) {
+        const double factor = basic::UnitCatalog::scaleFactor(type->getUnit());
+        return value.toDouble() * (factor > 0.0 ? factor : 1.0);
+    }
+    return value;
+}
+
+int triangles(model::IContainerObject* node)
+{
+    if (auto* surface = dynamic_cast<Surface*>(node))
+        return surface->getTriangleCount();
+    int count = 0;
+    if (auto* container = dynamic_cast<model::IContainer*>(node)) {
+        for (model::IContainerObject* child : container->getChildren())
+            count += triangles(child);
+    }
+    return count;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.type() == QVariant::Double || b.type() == QVariant::Double)
+        return std::abs(a.toDouble() - b.toDouble())
+            <= 1e-9 * std::max(1.0, std::abs(a.toDouble()));
+    return a == b;
+}
+
+// The properties that the import writes from the file's attributes and structure, not from
+// its property sets: an exported file has them as attributes again or in another form.
+bool fromProductAttributes(const QString& name)
+{
+    return name.startsWith(QLatin1String("ifc")) || !name.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+// The exported files held against readers that did not write them: web-ifc meshes every
+// product where the source model has it, IFC++ reads the same products, and the program's own
+// import gets back what was exported.
+class TestIfcExportReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void webIfcBoxes_data() { samples(); }
+
+    // Every product web-ifc meshes in the exported file has the box of the source model's
+    // object within a millimetre, and the box web-ifc gave it in the original file; every
+    // product web-ifc meshed in the original it meshes in the export.
+    void webIfcBoxes()
+    {
+        QFETCH(QString, file);
+        if (referenceScript().isEmpty() || webIfcModules().isEmpty())
+            QSKIP("web-ifc and the reference tool are not installed (see "
+                  "../shared/tools/ifc-reference)");
+        ExportProject project;
+        domainGeometry3D::Model* model
+            = project.import(testSupport::dataPath(QStringLiteral("formats/ifc/") + file));
+        QVERIFY(model);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        QCOMPARE(project.exportModel(model, QStringLiteral("out.ifc"), options).code, 1);
+        QString error;
+        const QMap<QString, Box> exported
+            = boxesByWebIfc(project.folder.filePath(QStringLiteral("out.ifc")), error);
+        QVERIFY2(!exported.isEmpty(), qPrintable(error));
+        const QMap<QString, Box> original = storedBoxes(file);
+        QStringList wrong;
+        for (auto it = exported.constBegin(); it != exported.constEnd(); ++it) {
+            Box source;
+            if (!modelBox(model, it.key(), source))
+                wrong << it.key() + QStringLiteral(": no such object with triangles in the model");
+            else if (!differs(it.value(), source, millimetre).isEmpty())
+                wrong << it.key() + QStringLiteral(" against the model: ")
+                        + differs(it.value(), source, millimetre);
+            if (original.contains(it.key())
+                && !differs(it.value(), original.value(it.key()), millimetre).isEmpty())
+                wrong << it.key() + QStringLiteral(" against the original: ")
+                        + differs(it.value(), original.value(it.key()), millimetre);
+        }
+        for (auto it = original.constBegin(); it != original.constEnd(); ++it) {
+            Box source;
+            if (!exported.contains(it.key()) && modelBox(model, it.key(), source))
+                wrong << it.key() + QStringLiteral(": meshed in the original, not in the export");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    void ifcPlusPlusReads_data() { samples(); }
+
+    // IFC++ reads as many products from the exported file as the project's parser, without a
+    // warning.
+    void ifcPlusPlusReads()
+    {
+#ifndef VELMAR_IFCPP_PRODUCTS
+        QSKIP("IFC++ (libifcplusplus-dev) is not installed");
+#else
+        QFETCH(QString, file);
+        ExportProject project;
+        domainGeometry3D::Model* model
+            = project.import(testSupport::dataPath(QStringLiteral("formats/ifc/") + file));
+        QVERIFY(model);
+        const QString path = project.folder.filePath(QStringLiteral("out.ifc"));
+        QCOMPARE(project.exportModel(model, QStringLiteral("out.ifc"), project.options()).code, 1);
+        QProcess reader;
+        reader.start(QStringLiteral(VELMAR_IFCPP_PRODUCTS), {path});
+        QVERIFY(reader.waitForFinished(120000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QStringList figures = QString::fromLatin1(reader.readAllStandardOutput())
+                                        .simplified()
+                                        .split(QLatin1Char(' '));
+        ReadBack back(path);
+        QCOMPARE(figures.value(0).toInt(), int(back.of(Ifc4x1::Type::IfcProduct).size()));
+        QVERIFY2(figures.value(1) == QLatin1String("0"), reader.readAllStandardError().constData());
+#endif
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("geometry");
+        QTest::addColumn<bool>("values");
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc" << true << false;
+        QTest::newRow("sample entities") << "Sample_entities.ifc" << true << false;
+        QTest::newRow("composite profile")
+            << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" << true << true;
+    }
+
+    // Import, export, import again: every product (with geometry where the file has it) comes
+    // back with its GlobalId, name, IFC type, storey and the values of its property sets.
+    void roundTrip()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, geometry);
+        QFETCH(bool, values);
+        ExportProject project;
+        domainGeometry3D::Model* first
+            = project.import(testSupport::dataPath(QStringLiteral("formats/ifc/") + file), true);
+        QVERIFY(first);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {first};
+        options.exportOpenings = true;
+        QCOMPARE(project.exportModel(first, QStringLiteral("out.ifc"), options).code, 1);
+        domainGeometry3D::Model* second
+            = project.import(project.folder.filePath(QStringLiteral("out.ifc")), true);
+        QVERIFY(second);
+
+        QStringList wrong;
+        int products = 0;
+        int compared = 0;
+        const QStringList spatial = {QStringLiteral("IfcProject"), QStringLiteral("IfcSite"),
+            QStringLiteral("IfcBuilding"), QStringLiteral("IfcBuildingStorey")};
+        for (model::Element* element : first->getRepository()->getObjects()) {
+            auto* object = dynamic_cast<model::IContainerObject*>(element);
+            const model::IProperty* type = first->getRepository()->getProperty(
+                element->getID(), QStringLiteral("ifcType"), model::DataTypeString);
+            if (!object || !type || spatial.contains(type->getValue().toString())
+                || (geometry && triangles(object) == 0) || !basic::isIfcGuid(element->getID()))
+                continue;
+            ++products;
+            const QString id = element->getID();
+            model::Element* back = second->getRepository()->getObject(id);
+            if (!back) {
+                wrong << id + QStringLiteral(": missing");
+                continue;
+            }
+            const model::IProperty* backType = second->getRepository()->getProperty(
+                id, QStringLiteral("ifcType"), model::DataTypeString);
+            if (back->getName() != element->getName() || !backType
+                || backType->getValue() != type->getValue())
+                wrong << id + QStringLiteral(": name or type changed");
+            auto* backObject = dynamic_cast<model::IContainerObject*>(back);
+            if (!backObject || (geometry && triangles(backObject) == 0))
+                wrong << id + QStringLiteral(": no triangles");
+            else if (storeyOf(second, backObject) != storeyOf(first, object))
+                wrong << id
+                        + QStringLiteral(": storey %1 instead of %2")
+                              .arg(storeyOf(second, backObject), storeyOf(first, object));
+            QVector<model::IProperty*> values;
+            first->getRepository()->getProperties(id, values);
+            for (const model::IProperty* value : qAsConst(values)) {
+                const model::PropertyType* valueType = value->getPropertyType();
+                if (!valueType || fromProductAttributes(valueType->getName()))
+                    continue;
+                ++compared;
+                const model::IProperty* found = second->getRepository()->getProperty(
+                    id, valueType->getName(), valueType->getDataType());
+                if (!found || !sameValue(comparable(found), comparable(value)))
+                    wrong << id
+                            + QStringLiteral(": %1 is %2 instead of %3")
+                                  .arg(valueType->getName(),
+                                      found ? comparable(found).toString()
+                                            : QStringLiteral("missing"),
+                                      comparable(value).toString());
+            }
+        }
+        QVERIFY(products > 0);
+        QVERIFY(!values || compared > products);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 30).join(QLatin1Char('\n'))));
+    }
+
+private:
+    void samples()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc";
+        QTest::newRow("sample entities") << "Sample_entities.ifc";
+        QTest::newRow("composite profile") << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc";
+    }
+};
+
+VELMAR_TEST(TestIfcExportReference)
+#include "tst_ifcexportreference.moc"
