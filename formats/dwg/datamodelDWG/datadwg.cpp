@@ -189,6 +189,8 @@ void DataDWG::readDrawing(const drawing::Database& database)
 void DataDWG::determineUnit(const drawing::Database& database)
 {
     const drawing::Header& header = database.header;
+    // The default catalogue registers its units when it is first asked for.
+    basic::UnitCatalog::instance();
     QString code;
     switch (header.insertionUnits) {
     case 1:

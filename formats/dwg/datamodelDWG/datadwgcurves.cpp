@@ -178,8 +178,15 @@ Entity* DataDWG::processGeometryEllipse(const drawing::Entity& entity, const QSt
     }
     const double step = (e - s) / 36.0;
     QVector<geometry3D::Point> points;
-    for (double t = s; t <= e; t += step)
+    double last = s;
+    for (double t = s; t <= e; t += step) {
         points.append(entity.getPointAtParam(t));
+        last = t;
+    }
+    // An elliptic arc ends at its end even when the summed steps pass it by a rounding error;
+    // a full ellipse is closed by its ring anyway.
+    if (e - s < twoPi - 1e-9 && last < e)
+        points.append(entity.getPointAtParam(e));
     appendRing(lines, points);
     return lines;
 }
@@ -200,8 +207,14 @@ Entity* DataDWG::processGeometrySpline(const drawing::Entity& entity, const QStr
     const double step = std::max((e - s) / n, (e - s) / 72.0);
     QVector<geometry3D::Point> points;
     if (step > 0.0) {
-        for (double t = s; t <= e; t += step)
+        double last = s;
+        for (double t = s; t <= e; t += step) {
             points.append(entity.getPointAtParam(t));
+            last = t;
+        }
+        // The curve ends at its end even when the summed steps pass it by a rounding error.
+        if (last < e)
+            points.append(entity.getPointAtParam(e));
     }
     appendChain(lines, points);
     return lines;

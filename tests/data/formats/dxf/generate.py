@@ -69,9 +69,8 @@ def units_mm():
 def map_mm():
     doc = ezdxf.new("R2013")
     doc.header["$INSUNITS"] = 4
-    doc.header["$EXTMIN"] = (349000, 5799000, 0)
-    doc.header["$EXTMAX"] = (350000, 5800000, 50)
     msp = doc.modelspace()
+    msp.reset_extents((349000, 5799000, 0), (350000, 5800000, 50))
     msp.add_line((349000, 5799000, 0), (350000, 5800000, 50))
     msp.add_circle((349500, 5799500, 0), 10)
     return doc
@@ -213,8 +212,24 @@ NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "MULTILEADER", "VIEWPORT", "3DSOL
           "REGION", "XLINE", "RAY"}
 
 
+def measurable(entities):
+    """The entities whose extents do not depend on fonts, block references and dimensions
+    resolved into their pieces."""
+    for entity in entities:
+        kind = entity.dxftype()
+        if kind in NO_BOX:
+            continue
+        if kind in ("INSERT", "DIMENSION"):
+            try:
+                yield from measurable(entity.virtual_entities())
+            except Exception:
+                continue
+        else:
+            yield entity
+
+
 def reference_box(entity):
-    box = bbox.extents([entity])
+    box = bbox.extents(list(measurable([entity])))
     if not box.has_data:
         return None
     lo = list(box.extmin)
@@ -261,6 +276,8 @@ def write_references():
 
 
 if __name__ == "__main__":
+    # The same files in every run: fixed time stamps and identifiers.
+    ezdxf.options.write_fixed_meta_data_for_testing = True
     if "--references-only" not in sys.argv:
         write_fixtures()
     write_references()
