@@ -13,6 +13,9 @@ namespace datamodelDWG {
 namespace {
 
 const double twoPi = 2.0 * M_PI;
+// More points than any curve is sampled with: parameters so large that a step no longer
+// moves them end the sampling there.
+const int maxSamples = 100;
 
 // The plane basis of a circle: u and v orthogonal to the normal.
 void circleBasis(const geometry3D::Point& normal, geometry3D::Point& u, geometry3D::Point& v)
@@ -112,7 +115,7 @@ void DataDWG::tessellateArc(const drawing::Entity& arc, EntityLines* lines)
     const double sweep = e - s;
     const double step = sweep <= M_PI ? sweep / 12.0 : sweep / 24.0;
     QVector<geometry3D::Point> points;
-    for (double t = s; t < e; t += step)
+    for (double t = s; t < e && points.size() < maxSamples; t += step)
         points.append(arc.getPointAtParam(t));
     points.append(arc.getPointAtParam(e));
     appendChain(lines, points);
@@ -179,7 +182,7 @@ Entity* DataDWG::processGeometryEllipse(const drawing::Entity& entity, const QSt
     const double step = (e - s) / 36.0;
     QVector<geometry3D::Point> points;
     double last = s;
-    for (double t = s; t <= e; t += step) {
+    for (double t = s; t <= e && points.size() < maxSamples; t += step) {
         points.append(entity.getPointAtParam(t));
         last = t;
     }
@@ -208,7 +211,7 @@ Entity* DataDWG::processGeometrySpline(const drawing::Entity& entity, const QStr
     QVector<geometry3D::Point> points;
     if (step > 0.0) {
         double last = s;
-        for (double t = s; t <= e; t += step) {
+        for (double t = s; t <= e && points.size() < maxSamples; t += step) {
             points.append(entity.getPointAtParam(t));
             last = t;
         }

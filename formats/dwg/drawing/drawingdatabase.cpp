@@ -273,6 +273,8 @@ const quint32 palette[256] = {
 // when extents are computed: a drawing that nests deeper or asks for more is damaged.
 const int maxNesting = 32;
 const int maxArrayCells = 4096;
+// How many entities one extents computation visits at most.
+const qint64 maxVisits = 4000000;
 
 QAtomicInt liveDatabases;
 bool kitInitialized = false;
@@ -435,7 +437,8 @@ bool Entity::isPlanar() const
 bool Entity::getGeomExtents(const Database& database, BoundingBox& box) const
 {
     box.reset();
-    addExtents(database, Affine(), box, 0);
+    qint64 budget = maxVisits;
+    addExtents(database, Affine(), box, 0, budget);
     return box.isValid();
 }
 
@@ -450,8 +453,10 @@ Affine Entity::blockTransform(const Point& basePoint, int column, int row) const
 }
 
 void Entity::addExtents(
-    const Database& database, const Affine& map, BoundingBox& box, int depth) const
+    const Database& database, const Affine& map, BoundingBox& box, int depth, qint64& budget) const
 {
+    if (--budget < 0)
+        return;
     shape.addExtents(map, box);
     if ((type != EntityType::BlockReference && type != EntityType::Dimension) || blockName.isEmpty()
         || depth >= maxNesting)
@@ -467,8 +472,10 @@ void Entity::addExtents(
         for (int column = 0; column < columnCount; ++column) {
             const Affine placed = map * blockTransform(block->origin, column, row);
             for (const auto& entity : block->entities) {
+                if (budget < 0)
+                    return;
                 if (entity->visible && entity->type != EntityType::AttributeDefinition)
-                    entity->addExtents(database, placed, box, depth + 1);
+                    entity->addExtents(database, placed, box, depth + 1, budget);
             }
         }
     }
@@ -515,9 +522,10 @@ const BlockRecord* Database::findBlockByName(const QString& name) const
 bool Database::blockExtents(const BlockRecord& block, BoundingBox& box) const
 {
     box.reset();
+    qint64 budget = maxVisits;
     for (const auto& entity : block.entities) {
         if (entity->visible && entity->type != EntityType::AttributeDefinition)
-            entity->addExtents(*this, Affine(), box, 0);
+            entity->addExtents(*this, Affine(), box, 0, budget);
     }
     return box.isValid();
 }

@@ -121,10 +121,14 @@ public:
     Point centerWcs() const;
     // Whether everything the entity is drawn of lies in one plane.
     bool isPlanar() const;
-    // The entity extents after the map; block references expand their block (nested to a
-    // limited depth, arrays to a limited count). False when nothing of the entity has a place.
+    // The entity extents; block references expand their block (nested to a limited depth,
+    // arrays to a limited count, a limited number of entities in all). False when nothing of
+    // the entity has a place.
     bool getGeomExtents(const Database& database, BoundingBox& box) const;
-    void addExtents(const Database& database, const Affine& map, BoundingBox& box, int depth) const;
+    // Extends the box by the extents after the map; budget counts down the entities that may
+    // still be visited.
+    void addExtents(const Database& database, const Affine& map, BoundingBox& box, int depth,
+        qint64& budget) const;
     // The map of a block reference from block coordinates into world coordinates, for the
     // array cell (column, row).
     Affine blockTransform(const Point& basePoint, int column, int row) const;

@@ -121,12 +121,16 @@ Point EllipseArc::pointAt(double t) const
 
 void EllipseArc::addExtents(const Affine& map, BoundingBox& box) const
 {
+    if (!std::isfinite(start) || !std::isfinite(end) || end < start)
+        return;
+    // More than a turn adds nothing.
+    const double last = std::min(end, start + twoPi);
     const Point c = map.apply(center);
     const Point a = map.applyLinear(major);
     const Point b = map.applyLinear(minor);
     const auto at = [&](double t) { return c + a * std::cos(t) + b * std::sin(t); };
     box.extend(at(start));
-    box.extend(at(end));
+    box.extend(at(last));
     for (int axis = 0; axis < 3; ++axis) {
         const double ai = coordinate(a, axis);
         const double bi = coordinate(b, axis);
@@ -135,11 +139,9 @@ void EllipseArc::addExtents(const Affine& map, BoundingBox& box) const
         // d/dt (a cos t + b sin t) = 0 at t = atan2(b, a) + k pi.
         const double first = std::atan2(bi, ai);
         const double k0 = std::ceil((start - first) / M_PI);
-        for (double k = k0;; k += 1.0) {
-            const double t = first + k * M_PI;
-            if (t > end)
-                break;
-            if (t >= start)
+        for (int k = 0; k < 3; ++k) {
+            const double t = first + (k0 + k) * M_PI;
+            if (t >= start && t <= last)
                 box.extend(at(t));
         }
     }

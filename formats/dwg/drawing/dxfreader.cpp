@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unordered_set>
 
 namespace drawing {
 
@@ -117,6 +121,8 @@ private:
     Error damaged() const;
     bool readGroups(Groups& groups);
     QString text(const Tag& tag) const;
+    // The same text for the same bytes, made once: names and handles that many entities share.
+    const QString& sharedText(const Tag& tag, bool handle);
     void readHeader();
     void readClasses();
     void readTables();
@@ -140,6 +146,7 @@ private:
     QTextCodec* m_codec = nullptr;
     bool m_utf8 = false;
     QHash<QString, QString> m_classNames;
+    std::map<std::string, QString, std::less<>> m_sharedTexts[2];
     QHash<QString, int> m_layersByName;
     std::vector<std::pair<QString, QString>> m_recordOrder;
     std::vector<BlockDefinition> m_definitions;
@@ -187,10 +194,51 @@ QString DxfParser::text(const Tag& tag) const
     return value;
 }
 
+QString handleText(const Tag& tag);
+
+// The value of a handle of up to 16 hexadecimal digits.
+bool hexValue(const QString& handle, quint64& value)
+{
+    if (handle.isEmpty() || handle.size() > 16)
+        return false;
+    value = 0;
+    for (const QChar c : handle) {
+        const ushort u = c.unicode();
+        int digit = -1;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        else if (u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        if (digit < 0)
+            return false;
+        value = (value << 4) | quint64(digit);
+    }
+    return true;
+}
+
+const QString& DxfParser::sharedText(const Tag& tag, bool handle)
+{
+    std::map<std::string, QString, std::less<>>& texts = m_sharedTexts[handle ? 1 : 0];
+    const std::string_view key = handle ? tag.trimmed() : tag.text;
+    auto found = texts.find(key);
+    if (found == texts.end())
+        found
+            = texts.emplace(std::string(key), handle ? handleText(tag) : text(tag).trimmed()).first;
+    return found->second;
+}
+
 QString handleText(const Tag& tag)
 {
     const std::string_view value = tag.trimmed();
-    return QString::fromLatin1(value.data(), int(value.size())).toUpper();
+    QString result(int(value.size()), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        out[i] = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return result;
 }
 
 bool isName(const Tag& tag, const char* name)
@@ -559,15 +607,27 @@ std::unique_ptr<Entity> DxfParser::makeEntity(
     const std::string_view& dxfName, const Groups& groups, bool& paperSpace, bool& attributesFollow)
 {
     auto entity = std::make_unique<Entity>();
-    entity->dxfName = QString::fromLatin1(dxfName.data(), int(dxfName.size()));
+    // The names of the kinds, made once and shared by their entities.
+    static const std::vector<std::pair<QString, QString>> names = [] {
+        std::vector<std::pair<QString, QString>> result;
+        for (const KindName& kind : kindNames)
+            result.emplace_back(QLatin1String(kind.dxfName), QLatin1String(kind.className));
+        return result;
+    }();
     entity->type = EntityType::Other;
-    entity->className = m_classNames.value(entity->dxfName);
-    for (const KindName& kind : kindNames) {
-        if (dxfName == kind.dxfName) {
-            entity->type = kind.type;
-            entity->className = QLatin1String(kind.className);
+    bool known = false;
+    for (size_t i = 0; i < std::size(kindNames); ++i) {
+        if (dxfName == kindNames[i].dxfName) {
+            entity->type = kindNames[i].type;
+            entity->dxfName = names[i].first;
+            entity->className = names[i].second;
+            known = true;
             break;
         }
+    }
+    if (!known) {
+        entity->dxfName = QString::fromLatin1(dxfName.data(), int(dxfName.size()));
+        entity->className = m_classNames.value(entity->dxfName);
     }
     if (entity->className.isEmpty())
         entity->className = QStringLiteral("AcDb") + entity->dxfName;
@@ -599,11 +659,11 @@ void DxfParser::readCommon(Entity& entity, const Groups& groups, bool& paperSpac
             break;
         case 330:
             if (entity.ownerHandle.isEmpty())
-                entity.ownerHandle = handleText(tag);
+                entity.ownerHandle = sharedText(tag, true);
             break;
         case 8:
             // The layer's name until the tables are complete.
-            entity.layerHandle = text(tag).trimmed();
+            entity.layerHandle = sharedText(tag, false);
             break;
         case 62:
             entity.color.index = int(tag.toInteger());
@@ -664,9 +724,21 @@ void collectPoints(const Groups& groups, int xCode, std::vector<Point>& points)
 
 Point firstPoint(const Groups& groups, int xCode, const Point& fallback = Point())
 {
-    std::vector<Point> points;
-    collectPoints(groups, xCode, points);
-    return points.empty() ? fallback : points.front();
+    Point point;
+    bool found = false;
+    for (const Tag& tag : groups) {
+        if (tag.code == xCode) {
+            if (found)
+                break;
+            found = true;
+            point.x = tag.toDouble();
+        } else if (found && tag.code == xCode + 10) {
+            point.y = tag.toDouble();
+        } else if (found && tag.code == xCode + 20) {
+            point.z = tag.toDouble();
+        }
+    }
+    return found ? point : fallback;
 }
 
 double firstReal(const Groups& groups, int code, double fallback)
@@ -687,11 +759,22 @@ qint64 firstInteger(const Groups& groups, int code, qint64 fallback)
     return fallback;
 }
 
+// An angle or parameter of a closed curve brought into [0, 2 pi); 0 for what is no number.
+double normalizedAngle(double angle)
+{
+    if (!std::isfinite(angle))
+        return 0.0;
+    const double turned = std::fmod(angle, 2.0 * M_PI);
+    return turned < 0.0 ? turned + 2.0 * M_PI : turned;
+}
+
+// The end of a piece above its start, less than a full turn further.
 double normalizedEnd(double start, double end)
 {
-    while (end <= start)
-        end += 2.0 * M_PI;
-    return end;
+    double result = start + normalizedAngle(end - start);
+    if (result <= start)
+        result = start + 2.0 * M_PI;
+    return result;
 }
 
 void DxfParser::readGeometry(Entity& entity, const Groups& groups)
@@ -728,9 +811,9 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         arc.major = ax * entity.radius;
         arc.minor = ay * entity.radius;
         if (entity.type == EntityType::Arc) {
-            entity.startAngle = firstReal(groups, 50, 0.0) * M_PI / 180.0;
-            entity.endAngle
-                = normalizedEnd(entity.startAngle, firstReal(groups, 51, 0.0) * M_PI / 180.0);
+            entity.startAngle = normalizedAngle(firstReal(groups, 50, 0.0) * M_PI / 180.0);
+            entity.endAngle = normalizedEnd(
+                entity.startAngle, normalizedAngle(firstReal(groups, 51, 0.0) * M_PI / 180.0));
             arc.start = entity.startAngle;
             arc.end = entity.endAngle;
         } else {
@@ -743,10 +826,12 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         entity.center = firstPoint(groups, 10);
         entity.majorAxis = firstPoint(groups, 11);
         entity.ratio = firstReal(groups, 40, 1.0);
-        entity.startParameter = firstReal(groups, 41, 0.0);
-        entity.endParameter = firstReal(groups, 42, 2.0 * M_PI);
-        if (std::fabs(entity.endParameter - entity.startParameter - 2.0 * M_PI) > 1e-12)
-            entity.endParameter = normalizedEnd(entity.startParameter, entity.endParameter);
+        const double start = firstReal(groups, 41, 0.0);
+        const double end = firstReal(groups, 42, 2.0 * M_PI);
+        const bool full = std::fabs(end - start - 2.0 * M_PI) <= 1e-12;
+        entity.startParameter = normalizedAngle(start);
+        entity.endParameter = full ? entity.startParameter + 2.0 * M_PI
+                                   : normalizedEnd(entity.startParameter, normalizedAngle(end));
         Point ax;
         Point ay;
         Point az;
@@ -1163,9 +1248,8 @@ void DxfParser::finish()
     // above every handle the file has.
     quint64 highest = 0;
     const auto see = [&](const QString& handle) {
-        bool ok = false;
-        const quint64 value = handle.toULongLong(&ok, 16);
-        if (ok)
+        quint64 value = 0;
+        if (hexValue(handle, value))
             highest = std::max(highest, value);
     };
     for (const Layer& layer : m_db.layers)
@@ -1175,14 +1259,25 @@ void DxfParser::finish()
         for (const auto& entity : block.entities)
             see(entity->handle);
     }
-    QSet<QString> used;
+    // Handles are hexadecimal numbers; a text that is none is kept only the first time too.
+    std::unordered_set<quint64> usedNumbers;
+    QSet<QString> usedTexts;
+    size_t objects = m_db.layers.size();
+    for (const BlockRecord& block : blocks)
+        objects += 1 + block.entities.size();
+    usedNumbers.reserve(objects);
     const auto give = [&](QString& handle) {
-        if (!handle.isEmpty() && !used.contains(handle)) {
-            used.insert(handle);
+        quint64 value = 0;
+        if (hexValue(handle, value)) {
+            if (usedNumbers.insert(value).second)
+                return;
+        } else if (!handle.isEmpty() && !usedTexts.contains(handle)) {
+            usedTexts.insert(handle);
             return;
         }
-        handle = QString::number(++highest, 16).toUpper();
-        used.insert(handle);
+        value = ++highest;
+        handle = QString::number(value, 16).toUpper();
+        usedNumbers.insert(value);
     };
     for (Layer& layer : m_db.layers)
         give(layer.handle);
@@ -1192,7 +1287,11 @@ void DxfParser::finish()
             give(entity->handle);
     }
     // Layers by name: an entity on a layer the table does not list creates it.
+    QHash<QString, QString> handleByName;
     const auto layerHandle = [&](const QString& name) {
+        const auto known = handleByName.constFind(name);
+        if (known != handleByName.constEnd())
+            return *known;
         const QString key = (name.isEmpty() ? QStringLiteral("0") : name).toUpper();
         int index = m_layersByName.value(key, -1);
         if (index < 0) {
@@ -1203,6 +1302,7 @@ void DxfParser::finish()
             m_layersByName.insert(key, index);
             m_db.layers.push_back(layer);
         }
+        handleByName.insert(name, m_db.layers[size_t(index)].handle);
         return m_db.layers[size_t(index)].handle;
     };
     for (size_t i = 0; i < blocks.size(); ++i) {

@@ -73,8 +73,11 @@ double Tag::toDouble() const
 
 qint64 Tag::toInteger() const
 {
-    if (binaryNumber)
-        return valueKind(code) == ValueKind::Real ? qint64(real) : integer;
+    if (binaryNumber) {
+        if (valueKind(code) != ValueKind::Real)
+            return integer;
+        return real > -9.2e18 && real < 9.2e18 ? qint64(real) : 0;
+    }
     const std::string_view value = trimmed();
     qint64 result = 0;
     const char* begin = value.data();
