@@ -114,7 +114,8 @@ void DataDWG::importDwg(
         qDebug() << text;
         status = -1;
     } catch (...) {
-        const QString text = tr("The drawing could not be read.");
+        const QString text = read ? tr("The drawing model could not be built.")
+                                  : tr("The drawing could not be read.");
         progressError(text);
         qDebug() << text;
         status = -1;
