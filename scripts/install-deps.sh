@@ -39,6 +39,10 @@ packages=(
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
     # and the XML parser pugixml
     libcgal-dev libeigen3-dev libifcplusplus-dev libpugixml-dev
+    # the references of the drawing import: ezdxf writes the DXF fixtures and gives their boxes,
+    # GDAL's DXF driver counts their entities (tests/data/formats/dxf/generate.py), and both are
+    # the anchors of the DXF benchmark
+    python3-ezdxf gdal-bin
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "projectbase.h"
 
+#include <datamodelDWG/datadwg.h>
+#include <datamodelDWG/factorybase.h>
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
 #include <datamodelIFCGui/importifcdialog.h>
@@ -259,8 +261,8 @@ domainBim::ImportOptions ProjectBase::importGeometry(const QString& format,
     domainGeometry3D::Model*& model, bool interactive, int& status, const QString& successLine)
 {
     model::IModel* added = nullptr;
-    const domainBim::ImportOptions result = importThrough(
-        format, formatName, file, options, added, interactive, status, successLine);
+    const domainBim::ImportOptions result
+        = importThrough(format, formatName, file, options, added, interactive, status, successLine);
     model = dynamic_cast<domainGeometry3D::Model*>(added);
     return result;
 }
@@ -277,8 +279,36 @@ domainBim::ImportOptions ProjectBase::importDwg(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     int& status)
 {
-    return importGeometry(QStringLiteral("dwg"), suffixFormatName(file, "DWG"), file, options,
-        model, interactive, status, tr("Model imported."));
+    model = nullptr;
+    basic::ErrorCode result;
+    QString path;
+    if (!findImportFile(file, result, path)) {
+        status = result.code;
+        return options;
+    }
+    datamodelDWG::FactoryBase factory;
+    factory.options = options;
+    factory.options.importedBy = m_appConfig.userName;
+    // The import dialog opens on the unit "automatic" for drawings (the unit of the drawing),
+    // on metres for DGN files.
+    if (interactive)
+        factory.options.unit
+            = path.toLower().endsWith(QLatin1String("dgn")) ? QStringLiteral("m") : QString();
+    int drawingStatus = 0;
+    runGuarded(*this, result, file, [&] {
+        datamodelDWG::DataDWG reader;
+        reader.importFile(&factory, path, drawingStatus, progress());
+    });
+    if (result.code >= 0)
+        result = basic::ErrorCode(drawingStatus,
+            drawingStatus > 0 ? QString() : tr("The drawing [%1] was not imported.").arg(file));
+    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
+    status = result.code;
+    if (!adoptImportedModel(std::move(imported), factory.options, result, model)) {
+        status = result.code;
+        return options;
+    }
+    return factory.options;
 }
 
 domainBim::ImportOptions ProjectBase::importDwf(const QString& file,

@@ -99,6 +99,12 @@ void ObjectText::addTextItem(const TextItem& item)
     rebuildItemMesh(m_items.size() - 1);
 }
 
+void ObjectText::setItemHeight(int index, double height)
+{
+    if (index >= 0 && index < m_items.size())
+        m_items[index].height = height;
+}
+
 void ObjectText::rebuildItemMesh(int index)
 {
     if (index < 0 || index >= m_items.size())

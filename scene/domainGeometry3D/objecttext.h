@@ -55,6 +55,9 @@ public:
     // Appends a copy of the item and builds its text mesh.
     void addTextItem(const TextItem& item);
     const QVector<TextItem>& getItems() const { return m_items; }
+    // Changes the height of the item; its mesh is rebuilt with the render data. Nothing
+    // outside the range.
+    void setItemHeight(int index, double height);
     // Replaces the text mesh of the item; nothing outside the range.
     void rebuildItemMesh(int index);
 

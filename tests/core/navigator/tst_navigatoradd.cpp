@@ -64,8 +64,8 @@ QStringList describeModels(velmarCore::NavigatorProject& navigator)
             }
             texts.sort();
             elements << QStringLiteral("  %1 '%2' %3")
-                            .arg(element->getID(), element->getName(),
-                                texts.join(QLatin1Char(',')));
+                            .arg(
+                                element->getID(), element->getName(), texts.join(QLatin1Char(',')));
         }
         elements.sort();
         lines << elements;
@@ -224,39 +224,53 @@ private slots:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("version");
-        QTest::newRow("LandXML with version") << QByteArray("<LandXML version=\"1.2\"/>")
-                                              << "LandXML" << "1.2";
-        QTest::newRow("LandXML without version") << QByteArray("<LandXML/>") << "LandXML" << "";
+        QTest::newRow("LandXML with version")
+            << QByteArray("<LandXML version=\"1.2\"/>") << "LandXML"
+            << "1.2";
+        QTest::newRow("LandXML without version") << QByteArray("<LandXML/>") << "LandXML"
+                                                 << "";
         QTest::newRow("prefixed LandXML is not LandXML")
-            << QByteArray("<a:LandXML xmlns:a=\"urn:a\"/>") << "LandXML" << "";
+            << QByteArray("<a:LandXML xmlns:a=\"urn:a\"/>") << "LandXML"
+            << "";
         QTest::newRow("prefixed CityModel, both versions named")
             << QByteArray("<core:CityModel xmlns:core=\"urn:c\" xmlns:xsi=\"urn:x\" "
                           "xsi:schemaLocation=\"http://x/citygml/2.0 http://x/citygml/3.0\"/>")
-            << "CityGML" << "3.0";
+            << "CityGML"
+            << "3.0";
         QTest::newRow("CityGML version differing in case")
             << QByteArray("<CityModel xmlns:xsi=\"urn:x\" "
                           "xsi:schemaLocation=\"http://x/CityGML/2.0\"/>")
-            << "CityGML" << "";
-        QTest::newRow("MS Project with save version")
-            << QByteArray("<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name>"
-                          "<SaveVersion>14</SaveVersion></Project>")
-            << "MSProject" << "14";
+            << "CityGML"
+            << "";
+        QTest::newRow("MS Project with save version") << QByteArray(
+            "<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name>"
+            "<SaveVersion>14</SaveVersion></Project>") << "MSProject"
+                                                      << "14";
         QTest::newRow("MS Project without save version keeps the version")
             << QByteArray("<Project xmlns=\"http://schemas.microsoft.com/project\"/>")
-            << "MSProject" << "kept";
+            << "MSProject"
+            << "kept";
         QTest::newRow("Project of another namespace changes nothing")
-            << QByteArray("<Project xmlns=\"urn:other\"/>") << "kept" << "kept";
-        QTest::newRow("Tilos") << QByteArray("<LPXFData/>") << "Tilos" << "";
-        QTest::newRow("equipment") << QByteArray("<MainManager/>") << "iTWOEquipment" << "";
-        QTest::newRow("Alkis") << QByteArray("<AX_Bestandsdatenauszug/>") << "AlkisXML" << "";
-        QTest::newRow("boqExport") << QByteArray("<boqExport/>") << "VelmarBoQ" << "";
+            << QByteArray("<Project xmlns=\"urn:other\"/>") << "kept"
+            << "kept";
+        QTest::newRow("Tilos") << QByteArray("<LPXFData/>") << "Tilos"
+                               << "";
+        QTest::newRow("equipment") << QByteArray("<MainManager/>") << "iTWOEquipment"
+                                   << "";
+        QTest::newRow("Alkis") << QByteArray("<AX_Bestandsdatenauszug/>") << "AlkisXML"
+                               << "";
+        QTest::newRow("boqExport") << QByteArray("<boqExport/>") << "VelmarBoQ"
+                                   << "";
         QTest::newRow("billofquantities") << QByteArray("<billofquantities/>") << "VelmarBoQ"
                                           << "";
         QTest::newRow("other root by local name")
-            << QByteArray("<ifc:iso_10303_28 xmlns:ifc=\"urn:i\"/>") << "iso_10303_28" << "";
-        QTest::newRow("empty file") << QByteArray() << "kept" << "kept";
-        QTest::newRow("no element before damage") << QByteArray("<?xml version=\"1.0\"?><<")
-                                                  << "kept" << "kept";
+            << QByteArray("<ifc:iso_10303_28 xmlns:ifc=\"urn:i\"/>") << "iso_10303_28"
+            << "";
+        QTest::newRow("empty file") << QByteArray() << "kept"
+                                    << "kept";
+        QTest::newRow("no element before damage")
+            << QByteArray("<?xml version=\"1.0\"?><<") << "kept"
+            << "kept";
     }
     void detectsXmlFileType()
     {
@@ -287,7 +301,8 @@ private slots:
         project.prompts.enqueue(true);
         navigator.exportDocumentToZr2(
             services, project.path("services.zr2"), zr2Options(services->model));
-        QCOMPARE(structure->model->getMetaData().getExportCreatedBy(), QStringLiteral("VELMAR QUON"));
+        QCOMPARE(
+            structure->model->getMetaData().getExportCreatedBy(), QStringLiteral("VELMAR QUON"));
         QCOMPARE(services->model->getMetaData().getSourceApp(), QStringLiteral("VELMAR QUON"));
         QCOMPARE(services->model->getMetaData().getSourceFormat(), QStringLiteral("zr2"));
         navigator.getDocumentModel()->removeDocument(structure);
@@ -300,8 +315,7 @@ private slots:
         QCOMPARE(documents.size(), 2);
         QCOMPARE(countSurfaces(documents.at(0)->model), 3);
         QCOMPARE(countSurfaces(documents.at(1)->model), 2);
-        QCOMPARE(documents.at(0)->model->getName(),
-            QStringLiteral("ZRI XML [structure.zrixml]"));
+        QCOMPARE(documents.at(0)->model->getName(), QStringLiteral("ZRI XML [structure.zrixml]"));
         QCOMPARE(documents.at(1)->model->getMetaData().getExportFileName(),
             project.path("services.zr2"));
         QVERIFY(changeTexts(navigator).contains(
@@ -350,7 +364,8 @@ private slots:
         QCOMPARE(project.documentCount(), 2);
 
         const auto modelAt = [&navigator](int index) {
-            return dynamic_cast<Model*>(navigator.getDocumentModel()->getDocuments().at(index)->model);
+            return dynamic_cast<Model*>(
+                navigator.getDocumentModel()->getDocuments().at(index)->model);
         };
         // A constructed transformation maps everything to its centre; reset() makes it the
         // identity the translation is added to.
@@ -366,7 +381,8 @@ private slots:
         }
         const QStringList before = describeModels(navigator);
         const QStringList names {modelAt(0)->getName(), modelAt(1)->getName()};
-        const QStringList vertices {vertexTexts(modelAt(0)).join('\n'), vertexTexts(modelAt(1)).join('\n')};
+        const QStringList vertices {
+            vertexTexts(modelAt(0)).join('\n'), vertexTexts(modelAt(1)).join('\n')};
         QVERIFY2(vertices.at(1).contains(QLatin1String("b-w1: 13.000 -4.000 2.000")),
             qPrintable(vertices.at(1)));
 
@@ -415,8 +431,8 @@ private slots:
         QCOMPARE(documents.size(), 3);
         QVERIFY(countSurfaces(documents.at(0)->model) > 20);
         QCOMPARE(countSurfaces(documents.at(2)->model), 3);
-        QVERIFY(changeTexts(navigator).contains(QStringLiteral("File added: [%1]")
-                                                    .arg(project.path("IfcOpenHouse_IFC4.ifc"))));
+        QVERIFY(changeTexts(navigator).contains(
+            QStringLiteral("File added: [%1]").arg(project.path("IfcOpenHouse_IFC4.ifc"))));
         const QStringList imported = describeModels(navigator);
         const QString text = imported.join('\n');
         QVERIFY(text.contains(QLatin1String("ifcType#")));
@@ -484,8 +500,8 @@ private slots:
         QVERIFY(!QFile::exists(project.path("s.zrixml")));
 
         domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 1);
-        project.navigator.exportDocumentToFormat(QStringLiteral("obj"), document,
-            project.path("a.obj"), domainBim::ExportOptions());
+        project.navigator.exportDocumentToFormat(
+            QStringLiteral("obj"), document, project.path("a.obj"), domainBim::ExportOptions());
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Export Error")});
         QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("OBJ")));
         QVERIFY(!QFile::exists(project.path("a.obj")));
@@ -496,14 +512,38 @@ private slots:
     void fileWithoutImporterIsRefusedByName()
     {
         AddFixture project;
-        writeFile(project.path("house.DWG"), "AC1032");
-        project.add({QStringLiteral("house.DWG")});
+        writeFile(project.path("house.3DS"), "3DS");
+        project.add({QStringLiteral("house.3DS")});
         QCOMPARE(project.documentCount(), 0);
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
-        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("DWG")));
+        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("3DS")));
         QCOMPARE(changeTexts(project.navigator),
-            QStringList {QStringLiteral("File [%1] could not be added")
-                    .arg(project.path("house.DWG"))});
+            QStringList {
+                QStringLiteral("File [%1] could not be added").arg(project.path("house.3DS"))});
+    }
+
+    // A drawing joins the project through the drawing importer: its model in metres with the
+    // model-space container; a DWG file is refused with a clear message.
+    void drawingsJoinThroughTheDrawingImporter()
+    {
+        AddFixture project;
+        QVERIFY(
+            QFile::copy(testSupport::dataPath(QStringLiteral("formats/dxf/fixtures/units_mm.dxf")),
+                project.path("plan.dxf")));
+        writeFile(project.path("house.dwg"), "AC1032 and the rest of a drawing");
+        project.add({QStringLiteral("plan.dxf"), QStringLiteral("house.dwg")});
+        QCOMPARE(project.documentCount(), 1);
+        domainBim::Document* document
+            = project.navigator.getDocumentModel()->getDocuments().first();
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(document->model);
+        QVERIFY(model);
+        QCOMPARE(document->importOptions.unit, QStringLiteral("mm"));
+        QCOMPARE(model->getBoundingBox().maxX, 1.0);
+        QVERIFY(project.progress.errors.join('\n').contains(
+            QLatin1String("DWG files cannot be read by this build")));
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList({QStringLiteral("File added: [%1]").arg(project.path("plan.dxf")),
+                QStringLiteral("File [%1] could not be added").arg(project.path("house.dwg"))}));
     }
 
     // A registered importer's model joins the project; one that throws or fails adds nothing
@@ -541,7 +581,7 @@ private slots:
         QCOMPARE(changeTexts(project.navigator),
             QStringList {(added ? QStringLiteral("File added: [%1]")
                                 : QStringLiteral("File [%1] could not be added"))
-                    .arg(file)});
+                             .arg(file)});
         if (behaviour == 1)
             QVERIFY(project.progress.errors.join('\n').contains(QLatin1String("broken face")));
     }
@@ -554,19 +594,21 @@ private slots:
         project.add({QStringLiteral("broken.zrb")});
         QCOMPARE(project.documentCount(), 0);
         QCOMPARE(changeTexts(project.navigator),
-            QStringList {QStringLiteral("File [%1] could not be added")
-                    .arg(project.path("broken.zrb"))});
+            QStringList {
+                QStringLiteral("File [%1] could not be added").arg(project.path("broken.zrb"))});
     }
 
     void duplicatesAreRefused_data()
     {
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("text");
-        QTest::newRow("same path") << "house.zrixml" << "Document [%1] already added.";
+        QTest::newRow("same path") << "house.zrixml"
+                                   << "Document [%1] already added.";
         QTest::newRow("same name elsewhere")
-            << "other/house.zrixml" << "Document with filename [house.zrixml] already added.";
-        QTest::newRow("same base name")
-            << "house.zr2" << "Document with same base name [house] already added.";
+            << "other/house.zrixml"
+            << "Document with filename [house.zrixml] already added.";
+        QTest::newRow("same base name") << "house.zr2"
+                                        << "Document with same base name [house] already added.";
     }
     void duplicatesAreRefused()
     {
@@ -672,10 +714,14 @@ private slots:
         project.add({QFileInfo(copy).fileName(), QFileInfo(otherFile).fileName()});
 
         QCOMPARE(project.documentCount(), added ? 3 : 2);
-        QVERIFY(project.navigator.getDocumentModel()->getDocuments().last()->model->getRepository()
+        QVERIFY(project.navigator.getDocumentModel()
+                    ->getDocuments()
+                    .last()
+                    ->model->getRepository()
                     ->getObject(QStringLiteral("b-w0")));
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
-        const QList<domainBim::Document*> documents = project.navigator.getDocumentModel()->getDocuments();
+        const QList<domainBim::Document*> documents
+            = project.navigator.getDocumentModel()->getDocuments();
         QCOMPARE(documents.first()->model, first);
         if (added) {
             const QList<model::Element*> objects
@@ -684,14 +730,14 @@ private slots:
             for (const model::Element* object : objects)
                 QVERIFY2(!first->getRepository()->getObject(object->getID()),
                     qPrintable(object->getID()));
-            QVERIFY(changeTexts(project.navigator).contains(
-                QStringLiteral("File added: [%1]").arg(copy)));
+            QVERIFY(changeTexts(project.navigator)
+                        .contains(QStringLiteral("File added: [%1]").arg(copy)));
         } else {
             QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().size(), 2);
             QCOMPARE(project.progress.errors.size(), 1);
             QVERIFY(project.progress.errors.first().contains(copy));
-            QVERIFY(changeTexts(project.navigator).contains(
-                QStringLiteral("File [%1] could not be added").arg(copy)));
+            QVERIFY(changeTexts(project.navigator)
+                        .contains(QStringLiteral("File [%1] could not be added").arg(copy)));
         }
     }
 
@@ -736,7 +782,8 @@ private slots:
         project.add({QStringLiteral("a.zrixml")});
         QCOMPARE(project.documentCount(), 1);
         QVERIFY(!location.globalRefPointSet());
-        QVERIFY(!project.progress.messages.join('\n').contains(QLatin1String("Global coordinates")));
+        QVERIFY(
+            !project.progress.messages.join('\n').contains(QLatin1String("Global coordinates")));
     }
 };
 

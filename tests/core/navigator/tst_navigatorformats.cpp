@@ -125,8 +125,8 @@ bool isDocumentSlot(ExportSlot slot)
         || slot == ExportSlot::DocumentIfc;
 }
 
-void runExportSlot(velmarCore::NavigatorProject& navigator, ExportSlot slot,
-    Document* document, const QString& path, const domainBim::ExportOptions& options)
+void runExportSlot(velmarCore::NavigatorProject& navigator, ExportSlot slot, Document* document,
+    const QString& path, const domainBim::ExportOptions& options)
 {
     const QList<Model*> models {static_cast<Model*>(document->model)};
     switch (slot) {
@@ -188,40 +188,51 @@ private slots:
         const int geometry = Document::KindGeometry;
         const int schedule = Document::KindSchedule;
         const QString imported = QStringLiteral("Model imported.");
-        QTest::newRow("3ds") << "house.3ds" << "3ds" << false << geometry << imported << "3DS";
-        QTest::newRow("dxf") << "plan.dxf" << "dwg" << false << geometry << imported << "DXF";
-        QTest::newRow("dgn") << "plan.dgn" << "dwg" << false << geometry << imported << "DGN";
-        QTest::newRow("dwfx") << "sheet.dwfx" << "dwf" << false << geometry << imported << "DWF";
-        QTest::newRow("obj") << "mesh.obj" << "obj" << false << geometry << imported << "OBJ";
-        QTest::newRow("dae") << "scene.dae" << "fbx" << false << geometry << imported << "DAE";
-        QTest::newRow("skp") << "shop.skp" << "skp" << false << geometry << imported << "SKP";
-        QTest::newRow("wrl") << "world.wrl" << "wrl" << false << geometry << imported << "VRML";
-        QTest::newRow("reb") << "road.d58" << "reb" << false << geometry << imported << "REB";
-        QTest::newRow("LandXML") << "site.xml" << "landxml" << false << geometry
-                                 << "Model imported (LandXML)." << "LandXML";
-        QTest::newRow("geojson") << "parcels.geojson" << "shapexml" << false << geometry
-                                 << "Model imported (ShapeXML)." << "GIS";
-        QTest::newRow("CityGML") << "city.gml" << "citygml" << false << geometry
-                                 << "Model imported (CityGML)." << "CityGML";
+        QTest::newRow("3ds") << "house.3ds"
+                             << "3ds" << false << geometry << imported << "3DS";
+        QTest::newRow("dwfx") << "sheet.dwfx"
+                              << "dwf" << false << geometry << imported << "DWF";
+        QTest::newRow("obj") << "mesh.obj"
+                             << "obj" << false << geometry << imported << "OBJ";
+        QTest::newRow("dae") << "scene.dae"
+                             << "fbx" << false << geometry << imported << "DAE";
+        QTest::newRow("skp") << "shop.skp"
+                             << "skp" << false << geometry << imported << "SKP";
+        QTest::newRow("wrl") << "world.wrl"
+                             << "wrl" << false << geometry << imported << "VRML";
+        QTest::newRow("reb") << "road.d58"
+                             << "reb" << false << geometry << imported << "REB";
+        QTest::newRow("LandXML") << "site.xml"
+                                 << "landxml" << false << geometry << "Model imported (LandXML)."
+                                 << "LandXML";
+        QTest::newRow("geojson") << "parcels.geojson"
+                                 << "shapexml" << false << geometry << "Model imported (ShapeXML)."
+                                 << "GIS";
+        QTest::newRow("CityGML") << "city.gml"
+                                 << "citygml" << false << geometry << "Model imported (CityGML)."
+                                 << "CityGML";
         // Point clouds other than "zrls" always go through the importer's dialog.
-        QTest::newRow("pts") << "scan.pts" << "laserscan" << true << geometry << imported
-                             << "Point cloud";
-        QTest::newRow("zrls") << "scan.zrls" << "laserscan" << false << geometry << imported
-                              << "Point cloud";
-        QTest::newRow("ortho image") << "photo.tif" << "orthoimage" << false << geometry
-                                     << imported << "Ortho-image";
-        QTest::newRow("mpp") << "plan.mpp" << "mpp" << false << schedule << imported
-                             << "MS Project MPP";
-        QTest::newRow("MS Project XML") << "tasks.xml" << "mpx" << false << schedule << imported
-                                        << "MS Project XML";
-        QTest::newRow("Tilos") << "works.xml" << "tilos" << false << schedule << imported
-                               << "Tilos";
-        QTest::newRow("ppl") << "plan.ppl" << "ppl" << false << schedule << imported
-                             << "pro-Plan PPL";
-        QTest::newRow("Asta") << "plan.pp" << "astapp" << false << schedule << imported
-                              << "Asta Powerproject";
-        QTest::newRow("GAEB") << "boq.x83" << "gaeb" << false
-                              << int(Document::KindWorkScope) << imported << "GAEB";
+        QTest::newRow("pts") << "scan.pts"
+                             << "laserscan" << true << geometry << imported << "Point cloud";
+        QTest::newRow("zrls") << "scan.zrls"
+                              << "laserscan" << false << geometry << imported << "Point cloud";
+        QTest::newRow("ortho image")
+            << "photo.tif"
+            << "orthoimage" << false << geometry << imported << "Ortho-image";
+        QTest::newRow("mpp") << "plan.mpp"
+                             << "mpp" << false << schedule << imported << "MS Project MPP";
+        QTest::newRow("MS Project XML")
+            << "tasks.xml"
+            << "mpx" << false << schedule << imported << "MS Project XML";
+        QTest::newRow("Tilos") << "works.xml"
+                               << "tilos" << false << schedule << imported << "Tilos";
+        QTest::newRow("ppl") << "plan.ppl"
+                             << "ppl" << false << schedule << imported << "pro-Plan PPL";
+        QTest::newRow("Asta") << "plan.pp"
+                              << "astapp" << false << schedule << imported << "Asta Powerproject";
+        QTest::newRow("GAEB") << "boq.x83"
+                              << "gaeb" << false << int(Document::KindWorkScope) << imported
+                              << "GAEB";
     }
     void addedFileReachesItsImporter()
     {
@@ -239,7 +250,8 @@ private slots:
         QCOMPARE(project.calls.first().format, format);
         QCOMPARE(project.calls.first().file, path);
         QCOMPARE(project.calls.first().interactive, interactive);
-        QCOMPARE(project.calls.first().options.importedBy.isEmpty(), kind == Document::KindSchedule);
+        QCOMPARE(
+            project.calls.first().options.importedBy.isEmpty(), kind == Document::KindSchedule);
         QCOMPARE(project.documentCount(), 1);
         QCOMPARE(int(project.navigator.getDocumentModel()->getDocuments().first()->kind), kind);
         QVERIFY(project.progress.messages.contains(line));
@@ -388,8 +400,8 @@ private slots:
             project.root.filePath(QStringLiteral("module")), archive, nullptr, true));
         project.prompts.enqueue(archive);
         project.navigator.importWebFormModule();
-        QCOMPARE(project.prompts.askedTitles(),
-            QStringList {QStringLiteral("Import VELMAR Webform")});
+        QCOMPARE(
+            project.prompts.askedTitles(), QStringList {QStringLiteral("Import VELMAR Webform")});
         QVERIFY(QFile::exists(
             project.root.filePath(QStringLiteral("project/velmar.modules/form.html"))));
     }

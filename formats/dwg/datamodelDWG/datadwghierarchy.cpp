@@ -1,0 +1,414 @@
+#include "datadwg.h"
+#include "factorybase.h"
+
+#include <domainGeometry3D/elementcreation.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <QDebug>
+
+namespace datamodelDWG {
+
+using domainGeometry3D::GeometricContainer;
+
+namespace {
+
+const int geometryDomain = 1;
+const double mergeTolerance = 1e-5;
+
+void setTypedProperty(model::Repository* repository, const QString& objectId, const QString& name,
+    int dataType, const QVariant& value)
+{
+    model::IProperty* property = model::PropertyType::createTypedProperty(
+        name, dataType, geometryDomain, QString(), true, value);
+    if (property)
+        repository->setProperty(objectId, property);
+}
+
+} // namespace
+
+void DataDWG::createHierarchy()
+{
+    qDebug() << "--------   ENTITIES  ---------------";
+    progressMessage(tr("Creating objects ..."));
+    progressStatus(QString());
+    Block* modelSpace = factory->modelSpaceBlock;
+    const int count = modelSpace ? modelSpace->entities.size() : 0;
+    progressMessage(tr("%1 entities in model space").arg(count));
+    qDebug("%d entities in model space", count);
+    GeometricContainer* space = factory->modelSpaceContainer;
+    if (!space || !factory->model) {
+        qDebug("<%s> WARNING: Empty ModelSpaceAsContainer !", Q_FUNC_INFO);
+        return;
+    }
+    model::Repository* repository = factory->model->getRepository();
+    const domainBim::ImportOptions& options = factory->options;
+    const QString& unit = options.unit;
+    const auto offsetProperty = [&](const char* name, double value) {
+        model::IProperty* property = model::PropertyType::createTypedProperty(
+            QLatin1String(name), model::DataTypeDouble, geometryDomain, unit, true, value);
+        if (property)
+            repository->setProperty(space->getID(), property);
+    };
+    offsetProperty("ImportDX", options.offset.x);
+    offsetProperty("ImportDY", options.offset.y);
+    offsetProperty("ImportDZ", options.offset.z);
+    setTypedProperty(repository, space->getID(), QStringLiteral("ImportHiddenLayers"),
+        model::DataTypeBoolean, options.importHiddenLayers);
+    setTypedProperty(repository, space->getID(), QStringLiteral("ImportFileName"),
+        model::DataTypeString, fileInfo.fileName());
+    const QString spaceId = space->getID();
+    GeometricContainer* lines = factory->createContainer(
+        space, spaceId + QStringLiteral("-Lines"), QStringLiteral("Lines, Circles, Arcs, ..."));
+    GeometricContainer* solids = factory->createContainer(
+        space, spaceId + QStringLiteral("-Solids"), QStringLiteral("Solids, Blocks"));
+    GeometricContainer* texts = factory->createContainer(
+        space, spaceId + QStringLiteral("-Text"), QStringLiteral("Text"));
+    GeometricContainer* generic = factory->createContainer(
+        space, spaceId + QStringLiteral("-Generic"), QStringLiteral("Generic"));
+    if (!modelSpace) {
+        qDebug("<%s> ERROR: Empty ModelSpace !", Q_FUNC_INFO);
+        return;
+    }
+    QHash<QString, GeometricContainer*> lineLayers;
+    QHash<QString, GeometricContainer*> solidLayers;
+    QHash<QString, GeometricContainer*> textLayers;
+    QHash<QString, GeometricContainer*> genericLayers;
+    const Transformations none;
+    const QList<Entity*> records = modelSpace->entities;
+    int number = 0;
+    for (Entity* record : records) {
+        ++number;
+        if (number % 5 == 0) {
+            if (progressCanceled())
+                return;
+            progressValue(double(number) / double(count));
+            progressStatus(tr("Create Object %1 / %2").arg(number).arg(count));
+        }
+        if (record->ignored)
+            continue;
+        domainGeometry3D::GeometricElement* element = nullptr;
+        switch (record->getType()) {
+        case KindLines:
+            element = createObjectLines(
+                QString(), record, getLayerContainer(lineLayers, lines, record), none);
+            break;
+        case KindComposite:
+            createObjectsFromComposite(static_cast<EntityComposite*>(record),
+                getLayerContainer(solidLayers, solids, record), none);
+            continue;
+        case KindSolid: {
+            GeometricContainer* layer = getLayerContainer(solidLayers, solids, record);
+            auto* solid = static_cast<EntitySolid*>(record);
+            domainGeometry3D::Surface* surface = nullptr;
+            if (!solid->triangles.isEmpty()) {
+                surface = createSurface(QString(), record, layer, none);
+                finishSurface(surface);
+            } else if (record->hasBoundingBox) {
+                surface = createBBox(record, layer, none);
+            } else {
+                qDebug() << "DataDWG::createHierarchy() no bounding box!";
+            }
+            setObjectProperties(surface, record);
+            continue;
+        }
+        case KindText:
+            element
+                = createText(QString(), record, getLayerContainer(textLayers, texts, record), none);
+            break;
+        case KindPoint:
+            element = createObjectPoint(
+                QString(), record, getLayerContainer(genericLayers, generic, record), none);
+            break;
+        case KindBlockRef:
+            // Block references are placed by their own reader.
+            qDebug("entity type %d ", record->getType());
+            continue;
+        case KindGeneric:
+        default:
+            if (record->hasBoundingBox)
+                element = createBBox(record, generic, none);
+            break;
+        }
+        if (element)
+            setObjectProperties(element, record);
+    }
+}
+
+QString DataDWG::elementId(const QString& prefix, const Entity* record) const
+{
+    if (prefix.isEmpty())
+        return record->id;
+    QString reduced = prefix;
+    if (!modelName.isEmpty())
+        reduced.remove(modelName + QStringLiteral("::"));
+    return modelName.isEmpty() ? reduced + record->handle
+                               : modelName + QStringLiteral("::") + reduced + record->handle;
+}
+
+void DataDWG::applyTransformations(
+    domainGeometry3D::GeometricElement* element, const Transformations& transformations)
+{
+    for (int i = transformations.size() - 1; i >= 0; --i) {
+        if (!transformations.at(i).isIdentity(1e-6))
+            element->transform(transformations.at(i));
+    }
+}
+
+domainGeometry3D::ObjectPoint* DataDWG::createObjectPoint(const QString& prefix,
+    const Entity* record, GeometricContainer* parent, const Transformations& transformations)
+{
+    const auto* source = dynamic_cast<const EntityPoint*>(record);
+    if (!source)
+        return nullptr;
+    auto* point = new domainGeometry3D::ObjectPoint(parent, elementId(prefix, record), QString());
+    point->setName(record->handle);
+    if (record->material)
+        point->setMaterial(record->material);
+    else
+        qDebug() << "DataDWG::createObjectPoint() material = 0";
+    point->setPoint(source->point);
+    applyTransformations(point, transformations);
+    factory->model->getRepository()->addObject(point);
+    return point;
+}
+
+domainGeometry3D::ObjectLines* DataDWG::createObjectLines(const QString& prefix,
+    const Entity* record, GeometricContainer* parent, const Transformations& transformations)
+{
+    const auto* source = dynamic_cast<const EntityLines*>(record);
+    if (!source || source->segments.isEmpty()) {
+        qDebug() << "no lines in Entitylines";
+        return nullptr;
+    }
+    auto* lines = new domainGeometry3D::ObjectLines(parent, elementId(prefix, record), QString());
+    lines->setName(record->handle);
+    if (record->material)
+        lines->setMaterial(record->material);
+    else
+        qDebug() << "DataDWG::createObjectLines() material =! 0";
+    const int count = source->segments.size();
+    QVector<geometry3D::Point> points;
+    QVector<quint32> indices;
+    points.reserve(2 * count);
+    indices.reserve(2 * count);
+    for (int i = 0; i < count; ++i) {
+        points.append(source->segments[i].start);
+        points.append(source->segments[i].end);
+        indices.append(quint32(2 * i));
+        indices.append(quint32(2 * i + 1));
+    }
+    lines->setLines(points, indices, mergeTolerance);
+    applyTransformations(lines, transformations);
+    if (lines->getLineCount() == 0) {
+        factory->deleteElement(lines);
+        return nullptr;
+    }
+    factory->model->getRepository()->addObject(lines);
+    return lines;
+}
+
+domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const Entity* record,
+    GeometricContainer* parent, const Transformations& transformations)
+{
+    const auto* source = dynamic_cast<const EntityText*>(record);
+    if (!source)
+        return nullptr;
+    auto* text = new domainGeometry3D::ObjectText(parent, elementId(prefix, record), QString());
+    text->setName(record->handle);
+    if (record->material)
+        text->setMaterial(record->material);
+    else
+        qDebug() << "DataDWG::createText() material =! 0";
+    QVector<geometry3D::Point> positions;
+    for (int i = 0; i < source->textItems.size(); ++i)
+        positions.append(
+            i < source->insertionPoints.size() ? source->insertionPoints[i] : geometry3D::Point());
+    text->setPositions(positions);
+    QString summary;
+    for (int i = 0; i < source->textItems.size(); ++i) {
+        const domainGeometry3D::TextItem& item = source->textItems[i];
+        summary += item.text + QLatin1Char(' ');
+        QString normalised = item.text;
+        normalised.replace(QChar(0x00df), QStringLiteral("ss"));
+        normalised.remove(QStringLiteral("%%U"));
+        normalised.replace(QChar(0x00b2), QLatin1Char('2'));
+        normalised.replace(QChar(0x00b3), QLatin1Char('3'));
+        domainGeometry3D::TextItem placed;
+        placed.text = normalised;
+        placed.height = item.height;
+        placed.setRotationZ(item.rz);
+        placed.position = i;
+        text->addTextItem(placed);
+    }
+    summary.chop(1);
+    applyTransformations(text, transformations);
+    if (summary.isEmpty()) {
+        factory->deleteElement(text);
+        return nullptr;
+    }
+    model::Repository* repository = factory->model->getRepository();
+    repository->addObject(text);
+    setTypedProperty(
+        repository, text->getID(), QStringLiteral("AcText"), model::DataTypeString, summary);
+    return text;
+}
+
+domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity* record,
+    GeometricContainer* parent, const Transformations& transformations)
+{
+    auto* source = dynamic_cast<EntitySolid*>(record);
+    if (!source)
+        return nullptr;
+    auto* surface = new domainGeometry3D::Surface(parent, elementId(prefix, record), QString());
+    surface->setName(record->handle);
+    if (record->material)
+        surface->setMaterial(record->material);
+    else
+        qDebug() << "DataDWG::createSurface() material == 0";
+    QVector<geometry3D::Point> points;
+    QVector<quint32> indices;
+    for (int i = 0; i < source->triangles.size(); ++i) {
+        for (int corner = 0; corner < 3; ++corner) {
+            points.append(source->triangles[i].corners[corner]);
+            indices.append(quint32(3 * i + corner));
+        }
+    }
+    surface->setTriangles(points, indices, {}, mergeTolerance);
+    applyTransformations(surface, transformations);
+    factory->model->getRepository()->addObject(surface);
+    if (!record->originalClassName.isEmpty())
+        record->setProperty(
+            QStringLiteral("OriginalClassName"), model::DataTypeString, record->originalClassName);
+    if (!record->originalDxfName.isEmpty())
+        record->setProperty(
+            QStringLiteral("OriginalDxfName"), model::DataTypeString, record->originalDxfName);
+    if (!record->appDescription.isEmpty())
+        record->setProperty(
+            QStringLiteral("AppDescription"), model::DataTypeString, record->appDescription);
+    return surface;
+}
+
+domainGeometry3D::Surface* DataDWG::createBBox(
+    const Entity* record, GeometricContainer* parent, const Transformations& transformations)
+{
+    if (!record->hasBoundingBox)
+        return nullptr;
+    const geometry3D::BoundingBox& box = record->boundingBox;
+    const bool flatX = box.maxX - box.minX < 0.001;
+    const bool flatY = box.maxY - box.minY < 0.001;
+    const bool flatZ = box.maxZ - box.minZ < 0.001;
+    QVector<int> corners;
+    if (!flatX && !flatY && !flatZ)
+        corners = {0, 1, 2, 3, 4, 5, 6, 7};
+    else if (flatX)
+        corners = {0, 3, 7, 4};
+    else if (flatY)
+        corners = {0, 1, 5, 4};
+    else
+        corners = {0, 1, 2, 3};
+    QVector<geometry3D::Point> points;
+    for (int corner : qAsConst(corners)) {
+        geometry3D::Point p = box.corner(corner);
+        for (int i = transformations.size() - 1; i >= 0; --i)
+            transformations.at(i).transform(p);
+        points.append(p);
+    }
+    domainGeometry3D::Surface* surface = nullptr;
+    if (points.size() == 8) {
+        surface = domainGeometry3D::createSurfaceFromBox(
+            parent, record->id, points, QStringLiteral("newObject"));
+    } else {
+        surface = new domainGeometry3D::Surface(parent, record->id, QString());
+        surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, mergeTolerance);
+    }
+    if (!surface)
+        return nullptr;
+    surface->setName(record->handle);
+    if (record->material)
+        surface->setMaterial(record->material);
+    else
+        qDebug() << "DataDWG::createBBox() material = 0";
+    factory->model->getRepository()->addObject(surface);
+    return surface;
+}
+
+void DataDWG::createObjectsFromComposite(
+    EntityComposite* composite, GeometricContainer* parent, const Transformations& transformations)
+{
+    const int solidCount = composite->solids.size();
+    const int lineCount = composite->lines.size();
+    const int textCount = composite->texts.size();
+    GeometricContainer* lineParent = parent;
+    GeometricContainer* textParent = parent;
+    GeometricContainer* solidParent = parent;
+    const QString& id = composite->id;
+    if (solidCount + lineCount + textCount >= 2) {
+        GeometricContainer* container = factory->createContainer(parent, id, composite->handle);
+        setObjectProperties(container, composite);
+        lineParent = lineCount >= 2 ? factory->createContainer(
+                         container, id + QStringLiteral("-Lines"), QStringLiteral("Lines"))
+                                    : container;
+        textParent = textCount >= 2 ? factory->createContainer(
+                         container, id + QStringLiteral("-Text"), QStringLiteral("Text"))
+                                    : container;
+        solidParent = solidCount >= 2 ? factory->createContainer(
+                          container, id + QStringLiteral("-Solids"), QStringLiteral("Solids"))
+                                      : container;
+    }
+    const auto partId = [&](const char* suffix, int count, int number) {
+        return count == 1 ? id + QLatin1String(suffix)
+                          : id + QLatin1String(suffix) + QLatin1Char('-') + QString::number(number);
+    };
+    for (int i = 0; i < lineCount; ++i) {
+        EntityLines* part = composite->lines[i];
+        if (!part->material)
+            part->material = composite->material;
+        part->id = partId("-line", lineCount, i + 1);
+        setObjectProperties(createObjectLines(QString(), part, lineParent, transformations), part);
+    }
+    for (int i = 0; i < textCount; ++i) {
+        EntityText* part = composite->texts[i];
+        part->material = composite->material;
+        part->id = partId("-text", textCount, i + 1);
+        setObjectProperties(createText(QString(), part, textParent, transformations), part);
+    }
+    for (int i = 0; i < solidCount; ++i) {
+        EntitySolid* part = composite->solids[i];
+        part->material = composite->material;
+        part->id = partId("-solid", solidCount, i + 1);
+        domainGeometry3D::Surface* surface
+            = createSurface(QString(), part, solidParent, transformations);
+        finishSurface(surface);
+        setObjectProperties(surface, part);
+    }
+}
+
+void DataDWG::finishSurface(domainGeometry3D::Surface* surface)
+{
+    if (!surface)
+        return;
+    int code = 0;
+    if (surface->isClosedShell(code) || code == -1) {
+        surface->unifyOrientation(false);
+        if (surface->computeVolume() < 0.0)
+            surface->invertOrientation();
+    }
+    surface->computeTriangleNormals();
+    if (surface->getTriangleCount() >= 5000) {
+        surface->setEdgesEnabled(false);
+        return;
+    }
+    surface->computeFaces(15.0);
+    surface->computeEdges();
+}
+
+} // namespace datamodelDWG

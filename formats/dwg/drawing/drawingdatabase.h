@@ -1,0 +1,251 @@
+#pragma once
+
+#include "drawinggeometry.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace drawing {
+
+// A colour as a drawing stores it: the colour index (0 by block, 256 by layer, 1 to 255 the
+// indexed colours), optionally a true colour and a colour-book name.
+struct Color
+{
+    int index = 256;
+    bool hasTrueColor = false;
+    quint8 red = 0;
+    quint8 green = 0;
+    quint8 blue = 0;
+    QString name;
+
+    bool isByLayer() const { return index == 256; }
+    bool isByBlock() const { return index == 0; }
+    // The red, green and blue of the true colour, else of the indexed colour's palette entry
+    // (white for the indices without a colour of their own).
+    void rgb(quint8& r, quint8& g, quint8& b) const;
+};
+
+// The kinds of entity that the reader tells apart. Entities of other kinds keep their DXF name
+// and class name and are kept as Other.
+enum class EntityType {
+    Point,
+    Line,
+    Circle,
+    Arc,
+    Ellipse,
+    Spline,
+    LwPolyline,
+    Polyline2d,
+    Polyline3d,
+    PolyFaceMesh,
+    PolygonMesh,
+    Face,
+    Solid,
+    Trace,
+    Text,
+    MText,
+    Attribute,
+    AttributeDefinition,
+    BlockReference,
+    Dimension,
+    Hatch,
+    Leader,
+    MLeader,
+    Mline,
+    RasterImage,
+    Wipeout,
+    Viewport,
+    Other
+};
+
+class Database;
+
+// One entity of a drawing, in the coordinates the drawing gives it; what the queries below
+// answer is in world coordinates (object coordinates converted by the arbitrary-axis rule).
+class Entity
+{
+public:
+    EntityType type = EntityType::Other;
+    // "LINE", "CIRCLE", ...
+    QString dxfName;
+    // "AcDbLine", "AcDbCircle", ...
+    QString className;
+    QString handle;
+    // The handle of the block record that holds the entity.
+    QString ownerHandle;
+    QString layerHandle;
+    Color color;
+    // As stored: 0 by layer; the top byte 2 says that the low byte is an alpha value.
+    quint32 transparency = 0;
+    bool visible = true;
+    double thickness = 0.0;
+    Point normal = Point(0, 0, 1);
+
+    // Points of a point, a line (start and end), the corners of a face or solid.
+    std::vector<Point> points;
+    // Circles and arcs: the centre in object coordinates, the radius, the angles in radians.
+    Point center;
+    double radius = 0.0;
+    double startAngle = 0.0;
+    double endAngle = 0.0;
+    // Ellipses: the major axis (world), the ratio of the minor axis and the parameters.
+    Point majorAxis;
+    double ratio = 1.0;
+    double startParameter = 0.0;
+    double endParameter = 0.0;
+    SplineCurve spline;
+    // Block references and dimensions: the block, its placement and its array.
+    QString blockName;
+    Point insertion;
+    Point scale = Point(1, 1, 1);
+    double rotation = 0.0;
+    int columns = 1;
+    int rows = 1;
+    double columnSpacing = 0.0;
+    double rowSpacing = 0.0;
+    // What the entity is drawn of, for its extents.
+    Shape shape;
+
+    bool isKindOfCurve() const;
+    // Curves: the parameter range (arcs: the angles, the end above the start; ellipses: the
+    // parameters; splines: the knot range) and the point at a parameter.
+    double getStartParam() const;
+    double getEndParam() const;
+    Point getStartPoint() const;
+    Point getEndPoint() const;
+    Point getPointAtParam(double param) const;
+    // Circles and arcs: the centre in world coordinates.
+    Point centerWcs() const;
+    // Whether everything the entity is drawn of lies in one plane.
+    bool isPlanar() const;
+    // The entity extents; block references expand their block (nested to a limited depth,
+    // arrays to a limited count, a limited number of entities in all). False when nothing of
+    // the entity has a place.
+    bool getGeomExtents(const Database& database, BoundingBox& box) const;
+    // Extends the box by the extents after the map; budget counts down the entities that may
+    // still be visited.
+    void addExtents(const Database& database, const Affine& map, BoundingBox& box, int depth,
+        qint64& budget) const;
+    // The map of a block reference from block coordinates into world coordinates, for the
+    // array cell (column, row).
+    Affine blockTransform(const Point& basePoint, int column, int row) const;
+};
+
+struct Layer
+{
+    QString handle;
+    QString name;
+    QString description;
+    Color color = Color {7, false, 0, 0, 0, QString()};
+    bool off = false;
+    bool frozen = false;
+};
+
+// A block table record with its block definition and entities.
+struct BlockRecord
+{
+    QString handle;
+    QString name;
+    Point origin;
+    bool anonymous = false;
+    bool isXref = false;
+    bool isOverlay = false;
+    QString xrefPath;
+    bool isLayout = false;
+    bool explodable = true;
+    int scaling = 0;
+    int insertUnits = 0;
+    QString comments;
+    // The begin marker (the BLOCK entity): its layer, colour and transparency.
+    QString beginLayerHandle;
+    Color beginColor;
+    quint32 beginTransparency = 0;
+    std::vector<std::unique_ptr<Entity>> entities;
+
+    bool isModelSpace() const;
+    bool isPaperSpace() const;
+};
+
+struct Header
+{
+    // "AC1009", "AC1015", ...
+    QString acadVersion;
+    // The version number of the saved file (16 R12, 19 R13, 21 R14, 23 2000, 25 2004,
+    // 27 2007, 29 2010, 31 2013, 33 2018).
+    int version = 0;
+    Point insertionBase;
+    Point extentsMin = Point(1e20, 1e20, 1e20);
+    Point extentsMax = Point(-1e20, -1e20, -1e20);
+    int insertionUnits = 0;
+    // 0 English, 1 metric.
+    int measurement = 0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double altitude = 0.0;
+};
+
+// An opened drawing. Live databases are counted so that their release can be checked.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Header header;
+    std::vector<Layer> layers;
+    std::vector<BlockRecord> blocks;
+
+    const Layer* findLayer(const QString& handle) const;
+    const BlockRecord* findBlock(const QString& handle) const;
+    const BlockRecord* findBlockByName(const QString& name) const;
+    // The extents of a block's entities in block coordinates; false for an empty block.
+    bool blockExtents(const BlockRecord& block, BoundingBox& box) const;
+    // Rebuilds the lookups after the tables changed.
+    void index();
+
+    static int liveCount();
+
+private:
+    QHash<QString, int> m_layersByHandle;
+    QHash<QString, int> m_blocksByHandle;
+    QHash<QString, int> m_blocksByName;
+};
+
+// A failure of the drawing layer: a code and its description.
+struct Error
+{
+    int code = 0;
+    QString description;
+
+    bool isOk() const { return code == 0; }
+};
+
+enum ErrorCodes {
+    eOk = 0,
+    eCantOpenFile = 3,
+    eNotDrawingFile = 6,
+    eBadDxfSequence = 9,
+    eEndOfFile = 11,
+    eDwgNotSupported = 20,
+};
+
+// The drawing layer's services: it is initialised around every use and tells whether it is.
+class Kit
+{
+public:
+    static void initialize();
+    static void uninitialize();
+    static bool isInitialized();
+};
+
+// Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported.
+Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);
+// The same on bytes in memory.
+Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database);
+
+} // namespace drawing

@@ -1,0 +1,1349 @@
+#include "drawingdatabase.h"
+#include "dxftags.h"
+
+#include <basic/platform.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+namespace drawing {
+
+namespace {
+
+// The class names of the entity kinds by DXF name.
+struct KindName
+{
+    const char* dxfName;
+    EntityType type;
+    const char* className;
+};
+
+const KindName kindNames[] = {
+    {"POINT", EntityType::Point, "AcDbPoint"},
+    {"LINE", EntityType::Line, "AcDbLine"},
+    {"CIRCLE", EntityType::Circle, "AcDbCircle"},
+    {"ARC", EntityType::Arc, "AcDbArc"},
+    {"ELLIPSE", EntityType::Ellipse, "AcDbEllipse"},
+    {"SPLINE", EntityType::Spline, "AcDbSpline"},
+    {"LWPOLYLINE", EntityType::LwPolyline, "AcDbPolyline"},
+    {"POLYLINE", EntityType::Polyline2d, "AcDb2dPolyline"},
+    {"3DFACE", EntityType::Face, "AcDbFace"},
+    {"SOLID", EntityType::Solid, "AcDbSolid"},
+    {"TRACE", EntityType::Trace, "AcDbTrace"},
+    {"TEXT", EntityType::Text, "AcDbText"},
+    {"MTEXT", EntityType::MText, "AcDbMText"},
+    {"ATTRIB", EntityType::Attribute, "AcDbAttribute"},
+    {"ATTDEF", EntityType::AttributeDefinition, "AcDbAttributeDefinition"},
+    {"INSERT", EntityType::BlockReference, "AcDbBlockReference"},
+    {"DIMENSION", EntityType::Dimension, "AcDbRotatedDimension"},
+    {"HATCH", EntityType::Hatch, "AcDbHatch"},
+    {"LEADER", EntityType::Leader, "AcDbLeader"},
+    {"MULTILEADER", EntityType::MLeader, "AcDbMLeader"},
+    {"MLINE", EntityType::Mline, "AcDbMline"},
+    {"IMAGE", EntityType::RasterImage, "AcDbRasterImage"},
+    {"WIPEOUT", EntityType::Wipeout, "AcDbWipeout"},
+    {"VIEWPORT", EntityType::Viewport, "AcDbViewport"},
+    {"3DSOLID", EntityType::Other, "AcDb3dSolid"},
+    {"BODY", EntityType::Other, "AcDbBody"},
+    {"REGION", EntityType::Other, "AcDbRegion"},
+    {"MESH", EntityType::Other, "AcDbSubDMesh"},
+    {"XLINE", EntityType::Other, "AcDbXline"},
+    {"RAY", EntityType::Other, "AcDbRay"},
+    {"SHAPE", EntityType::Other, "AcDbShape"},
+    {"TOLERANCE", EntityType::Other, "AcDbFcf"},
+    {"MPOLYGON", EntityType::Other, "AcDbMPolygon"},
+    {"ARC_DIMENSION", EntityType::Dimension, "AcDbArcDimension"},
+    {"LARGE_RADIAL_DIMENSION", EntityType::Dimension, "AcDbRadialDimensionLarge"},
+    {"ACAD_PROXY_ENTITY", EntityType::Other, "AcDbProxyEntity"},
+    {"OLE2FRAME", EntityType::Other, "AcDbOle2Frame"},
+    {"SURFACE", EntityType::Other, "AcDbSurface"},
+    {"PLANESURFACE", EntityType::Other, "AcDbPlaneSurface"},
+};
+
+const char* const dimensionClasses[] = {"AcDbRotatedDimension", "AcDbAlignedDimension",
+    "AcDb2LineAngularDimension", "AcDbDiametricDimension", "AcDbRadialDimension",
+    "AcDb3PointAngularDimension", "AcDbOrdinateDimension"};
+
+int versionNumber(const QString& acadVersion)
+{
+    static const QHash<QString, int> numbers {{"AC1006", 14}, {"AC1009", 16}, {"AC1012", 19},
+        {"AC1014", 21}, {"AC1015", 23}, {"AC1018", 25}, {"AC1021", 27}, {"AC1024", 29},
+        {"AC1027", 31}, {"AC1032", 33}};
+    return numbers.value(acadVersion, 0);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("drawing::DxfReader", text);
+}
+
+// The groups of one entity or table entry, up to the next group 0.
+using Groups = std::vector<Tag>;
+
+class DxfParser
+{
+public:
+    DxfParser(const QByteArray& data, Database& database)
+        : m_reader(data)
+        , m_db(database)
+    {
+        m_codec = QTextCodec::codecForName(basic::systemCodePage());
+        if (!m_codec)
+            m_codec = QTextCodec::codecForName("windows-1252");
+    }
+
+    Error parse();
+
+private:
+    struct BlockDefinition
+    {
+        BlockRecord record;
+        QString recordHandle;
+        QString beginLayerName;
+    };
+    struct LooseEntity
+    {
+        std::unique_ptr<Entity> entity;
+        bool paperSpace = false;
+    };
+
+    Error fail(int code, const QString& description) const { return Error {code, description}; }
+    Error damaged() const;
+    bool readGroups(Groups& groups);
+    QString text(const Tag& tag) const;
+    // The same text for the same bytes, made once: names and handles that many entities share.
+    const QString& sharedText(const Tag& tag, bool handle);
+    void readHeader();
+    void readClasses();
+    void readTables();
+    void readLayer(const Groups& groups);
+    void readBlockRecord(const Groups& groups);
+    bool readBlocks();
+    bool readEntitySection();
+    // Reads entities up to the group 0 with the end name (ENDBLK or ENDSEC), which it eats.
+    bool readEntities(const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups);
+    std::unique_ptr<Entity> makeEntity(const std::string_view& dxfName, const Groups& groups,
+        bool& paperSpace, bool& attributesFollow);
+    void readCommon(Entity& entity, const Groups& groups, bool& paperSpace);
+    void readGeometry(Entity& entity, const Groups& groups);
+    void readPolyline(Entity& entity, const Groups& header, const std::vector<Groups>& vertices);
+    void readHatch(Entity& entity, const Groups& groups);
+    void finish();
+    void skipSection();
+
+    TagReader m_reader;
+    Database& m_db;
+    QTextCodec* m_codec = nullptr;
+    bool m_utf8 = false;
+    QHash<QString, QString> m_classNames;
+    std::map<std::string, QString, std::less<>> m_sharedTexts[2];
+    QHash<QString, int> m_layersByName;
+    std::vector<std::pair<QString, QString>> m_recordOrder;
+    std::vector<BlockDefinition> m_definitions;
+    std::vector<LooseEntity> m_modelEntities;
+};
+
+Error DxfParser::damaged() const
+{
+    return fail(m_reader.failed() ? eBadDxfSequence : eEndOfFile,
+        m_reader.failed() ? tr("Malformed group at line %1").arg(m_reader.position())
+                          : tr("Unexpected end of file"));
+}
+
+bool DxfParser::readGroups(Groups& groups)
+{
+    groups.clear();
+    Tag tag;
+    while (m_reader.next(tag)) {
+        if (tag.code == 0) {
+            m_reader.pushBack();
+            return true;
+        }
+        groups.push_back(tag);
+    }
+    return false;
+}
+
+QString DxfParser::text(const Tag& tag) const
+{
+    const std::string_view raw = tag.text;
+    QString value = m_utf8 ? QString::fromUtf8(raw.data(), int(raw.size()))
+                           : m_codec->toUnicode(raw.data(), int(raw.size()));
+    // Characters beyond the code page: \U+XXXX.
+    int at = value.indexOf(QLatin1String("\\U+"), 0, Qt::CaseInsensitive);
+    while (at >= 0 && at + 7 <= value.size()) {
+        bool ok = false;
+        const uint code = value.midRef(at + 3, 4).toUInt(&ok, 16);
+        if (ok) {
+            value.replace(at, 7, QChar(ushort(code)));
+            at = value.indexOf(QLatin1String("\\U+"), at + 1, Qt::CaseInsensitive);
+        } else {
+            at = value.indexOf(QLatin1String("\\U+"), at + 3, Qt::CaseInsensitive);
+        }
+    }
+    return value;
+}
+
+QString handleText(const Tag& tag);
+
+// The value of a handle of up to 16 hexadecimal digits.
+bool hexValue(const QString& handle, quint64& value)
+{
+    if (handle.isEmpty() || handle.size() > 16)
+        return false;
+    value = 0;
+    for (const QChar c : handle) {
+        const ushort u = c.unicode();
+        int digit = -1;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        else if (u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        if (digit < 0)
+            return false;
+        value = (value << 4) | quint64(digit);
+    }
+    return true;
+}
+
+const QString& DxfParser::sharedText(const Tag& tag, bool handle)
+{
+    std::map<std::string, QString, std::less<>>& texts = m_sharedTexts[handle ? 1 : 0];
+    const std::string_view key = handle ? tag.trimmed() : tag.text;
+    auto found = texts.find(key);
+    if (found == texts.end())
+        found
+            = texts.emplace(std::string(key), handle ? handleText(tag) : text(tag).trimmed()).first;
+    return found->second;
+}
+
+QString handleText(const Tag& tag)
+{
+    const std::string_view value = tag.trimmed();
+    QString result(int(value.size()), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        out[i] = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return result;
+}
+
+bool isName(const Tag& tag, const char* name)
+{
+    return tag.trimmed() == std::string_view(name);
+}
+
+Error DxfParser::parse()
+{
+    Tag tag;
+    bool ended = false;
+    while (m_reader.next(tag)) {
+        if (tag.code == 999)
+            continue;
+        if (tag.code != 0)
+            return fail(
+                eBadDxfSequence, tr("Group 0 expected at line %1").arg(m_reader.position()));
+        if (isName(tag, "EOF")) {
+            ended = true;
+            break;
+        }
+        if (!isName(tag, "SECTION"))
+            return fail(
+                eBadDxfSequence, tr("SECTION expected at line %1").arg(m_reader.position()));
+        Tag name;
+        if (!m_reader.next(name) || name.code != 2)
+            return damaged();
+        const std::string_view section = name.trimmed();
+        if (section == "HEADER") {
+            readHeader();
+        } else if (section == "CLASSES") {
+            readClasses();
+        } else if (section == "TABLES") {
+            readTables();
+        } else if (section == "BLOCKS") {
+            if (!readBlocks())
+                return damaged();
+        } else if (section == "ENTITIES") {
+            if (!readEntitySection())
+                return damaged();
+        } else {
+            skipSection();
+        }
+        if (m_reader.failed())
+            return damaged();
+    }
+    if (m_reader.failed())
+        return damaged();
+    if (!ended && m_db.header.acadVersion.isEmpty() && m_definitions.empty()
+        && m_modelEntities.empty())
+        return fail(eNotDrawingFile, tr("The file is no DXF file"));
+    finish();
+    return Error();
+}
+
+void DxfParser::skipSection()
+{
+    Tag tag;
+    while (m_reader.next(tag)) {
+        if (tag.code == 0 && isName(tag, "ENDSEC"))
+            return;
+    }
+}
+
+void DxfParser::readHeader()
+{
+    Tag tag;
+    QString variable;
+    Header& header = m_db.header;
+    while (m_reader.next(tag)) {
+        if (tag.code == 0) {
+            if (!isName(tag, "ENDSEC"))
+                m_reader.pushBack();
+            return;
+        }
+        if (tag.code == 9) {
+            variable = text(tag).trimmed();
+            continue;
+        }
+        const auto coordinate = [&](Point& p) {
+            if (tag.code == 10)
+                p.x = tag.toDouble();
+            else if (tag.code == 20)
+                p.y = tag.toDouble();
+            else if (tag.code == 30)
+                p.z = tag.toDouble();
+        };
+        if (variable == QLatin1String("$ACADVER")) {
+            header.acadVersion = text(tag).trimmed();
+            header.version = versionNumber(header.acadVersion);
+            m_utf8 = header.acadVersion >= QLatin1String("AC1021");
+        } else if (variable == QLatin1String("$DWGCODEPAGE")) {
+            QString page = text(tag).trimmed().toUpper();
+            if (page.startsWith(QLatin1String("ANSI_")))
+                page = QStringLiteral("windows-") + page.mid(5);
+            if (QTextCodec* codec = QTextCodec::codecForName(page.toLatin1()))
+                m_codec = codec;
+        } else if (variable == QLatin1String("$INSBASE")) {
+            coordinate(header.insertionBase);
+        } else if (variable == QLatin1String("$EXTMIN")) {
+            coordinate(header.extentsMin);
+        } else if (variable == QLatin1String("$EXTMAX")) {
+            coordinate(header.extentsMax);
+        } else if (variable == QLatin1String("$INSUNITS")) {
+            header.insertionUnits = int(tag.toInteger());
+        } else if (variable == QLatin1String("$MEASUREMENT")) {
+            header.measurement = int(tag.toInteger());
+        } else if (variable == QLatin1String("$LATITUDE")) {
+            header.latitude = tag.toDouble();
+        } else if (variable == QLatin1String("$LONGITUDE")) {
+            header.longitude = tag.toDouble();
+        } else if (variable == QLatin1String("$ELEVATION") && tag.code == 40) {
+            header.altitude = tag.toDouble();
+        }
+    }
+}
+
+void DxfParser::readClasses()
+{
+    Tag tag;
+    Groups groups;
+    while (m_reader.next(tag)) {
+        if (tag.code != 0)
+            continue;
+        if (isName(tag, "ENDSEC"))
+            return;
+        if (!readGroups(groups))
+            return;
+        QString dxfName;
+        QString className;
+        for (const Tag& group : groups) {
+            if (group.code == 1)
+                dxfName = text(group).trimmed();
+            else if (group.code == 2)
+                className = text(group).trimmed();
+        }
+        if (!dxfName.isEmpty() && !className.isEmpty())
+            m_classNames.insert(dxfName, className);
+    }
+}
+
+void DxfParser::readTables()
+{
+    Tag tag;
+    Groups groups;
+    while (m_reader.next(tag)) {
+        if (tag.code != 0)
+            continue;
+        if (isName(tag, "ENDSEC"))
+            return;
+        const bool layer = isName(tag, "LAYER");
+        const bool blockRecord = isName(tag, "BLOCK_RECORD");
+        if (!readGroups(groups))
+            return;
+        if (layer)
+            readLayer(groups);
+        else if (blockRecord)
+            readBlockRecord(groups);
+    }
+}
+
+void DxfParser::readLayer(const Groups& groups)
+{
+    Layer layer;
+    bool inDescription = false;
+    int strings = 0;
+    for (const Tag& tag : groups) {
+        switch (tag.code) {
+        case 5:
+            layer.handle = handleText(tag);
+            break;
+        case 2:
+            layer.name = text(tag).trimmed();
+            break;
+        case 70:
+            layer.frozen = (tag.toInteger() & 1) != 0;
+            break;
+        case 62: {
+            const int index = int(tag.toInteger());
+            layer.off = index < 0;
+            layer.color.index = std::abs(index);
+            break;
+        }
+        case 420: {
+            const quint32 rgb = quint32(tag.toInteger());
+            layer.color.hasTrueColor = true;
+            layer.color.red = quint8(rgb >> 16);
+            layer.color.green = quint8(rgb >> 8);
+            layer.color.blue = quint8(rgb);
+            break;
+        }
+        case 430:
+            layer.color.name = text(tag);
+            break;
+        case 1001:
+            inDescription = text(tag) == QLatin1String("AcAecLayerStandard");
+            strings = 0;
+            break;
+        case 1000:
+            if (inDescription && ++strings == 2)
+                layer.description = text(tag);
+            break;
+        default:
+            break;
+        }
+    }
+    if (layer.name.isEmpty() || m_layersByName.contains(layer.name.toUpper()))
+        return;
+    m_layersByName.insert(layer.name.toUpper(), int(m_db.layers.size()));
+    m_db.layers.push_back(layer);
+}
+
+void DxfParser::readBlockRecord(const Groups& groups)
+{
+    QString handle;
+    QString name;
+    for (const Tag& tag : groups) {
+        if (tag.code == 5)
+            handle = handleText(tag);
+        else if (tag.code == 2)
+            name = text(tag).trimmed();
+    }
+    if (!name.isEmpty())
+        m_recordOrder.emplace_back(handle, name);
+}
+
+bool DxfParser::readBlocks()
+{
+    Tag tag;
+    Groups groups;
+    while (m_reader.next(tag)) {
+        if (tag.code != 0)
+            continue;
+        if (isName(tag, "ENDSEC"))
+            return true;
+        if (!isName(tag, "BLOCK")) {
+            readGroups(groups);
+            continue;
+        }
+        if (!readGroups(groups))
+            return false;
+        BlockDefinition definition;
+        BlockRecord& record = definition.record;
+        for (const Tag& group : groups) {
+            switch (group.code) {
+            case 330:
+                definition.recordHandle = handleText(group);
+                break;
+            case 2:
+                record.name = text(group).trimmed();
+                break;
+            case 8:
+                definition.beginLayerName = text(group).trimmed();
+                break;
+            case 62:
+                record.beginColor.index = int(group.toInteger());
+                break;
+            case 440:
+                record.beginTransparency = quint32(group.toInteger());
+                break;
+            case 70: {
+                const qint64 flags = group.toInteger();
+                record.anonymous = (flags & 1) != 0;
+                record.isXref = (flags & 4) != 0;
+                record.isOverlay = (flags & 8) != 0;
+                break;
+            }
+            case 1:
+                record.xrefPath = text(group);
+                break;
+            case 4:
+                record.comments = text(group);
+                break;
+            case 10:
+                record.origin.x = group.toDouble();
+                break;
+            case 20:
+                record.origin.y = group.toDouble();
+                break;
+            case 30:
+                record.origin.z = group.toDouble();
+                break;
+            default:
+                break;
+            }
+        }
+        std::vector<LooseEntity> entities;
+        if (!readEntities("ENDBLK", entities, nullptr))
+            return false;
+        for (LooseEntity& entity : entities)
+            record.entities.push_back(std::move(entity.entity));
+        m_definitions.push_back(std::move(definition));
+    }
+    return false;
+}
+
+bool DxfParser::readEntitySection()
+{
+    return readEntities("ENDSEC", m_modelEntities, nullptr);
+}
+
+bool DxfParser::readEntities(
+    const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups)
+{
+    Tag tag;
+    Groups groups;
+    Entity* polyline = nullptr;
+    Groups polylineHeader;
+    std::vector<Groups> vertices;
+    bool inAttributes = false;
+    const auto closePolyline = [&]() {
+        if (polyline)
+            readPolyline(*polyline, polylineHeader, vertices);
+        polyline = nullptr;
+        vertices.clear();
+    };
+    while (m_reader.next(tag)) {
+        if (tag.code != 0)
+            return false;
+        const std::string_view name = tag.trimmed();
+        if (name == endName) {
+            closePolyline();
+            Groups rest;
+            readGroups(rest);
+            if (endGroups)
+                *endGroups = rest;
+            return true;
+        }
+        if (name == "ENDSEC" || name == "EOF") {
+            // A block left open: take what it held.
+            closePolyline();
+            m_reader.pushBack();
+            return true;
+        }
+        if (!readGroups(groups))
+            return false;
+        if (name == "VERTEX") {
+            if (polyline)
+                vertices.push_back(groups);
+            continue;
+        }
+        if (name == "SEQEND") {
+            closePolyline();
+            inAttributes = false;
+            continue;
+        }
+        if (name == "ATTRIB" && inAttributes)
+            continue;
+        closePolyline();
+        inAttributes = false;
+        bool paperSpace = false;
+        bool attributesFollow = false;
+        std::unique_ptr<Entity> entity = makeEntity(name, groups, paperSpace, attributesFollow);
+        if (entity->dxfName == QLatin1String("POLYLINE")) {
+            polyline = entity.get();
+            polylineHeader = groups;
+        }
+        inAttributes = attributesFollow;
+        entities.push_back(LooseEntity {std::move(entity), paperSpace});
+    }
+    closePolyline();
+    return !m_reader.failed();
+}
+
+std::unique_ptr<Entity> DxfParser::makeEntity(
+    const std::string_view& dxfName, const Groups& groups, bool& paperSpace, bool& attributesFollow)
+{
+    auto entity = std::make_unique<Entity>();
+    // The names of the kinds, made once and shared by their entities.
+    static const std::vector<std::pair<QString, QString>> names = [] {
+        std::vector<std::pair<QString, QString>> result;
+        for (const KindName& kind : kindNames)
+            result.emplace_back(QLatin1String(kind.dxfName), QLatin1String(kind.className));
+        return result;
+    }();
+    entity->type = EntityType::Other;
+    bool known = false;
+    for (size_t i = 0; i < std::size(kindNames); ++i) {
+        if (dxfName == kindNames[i].dxfName) {
+            entity->type = kindNames[i].type;
+            entity->dxfName = names[i].first;
+            entity->className = names[i].second;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        entity->dxfName = QString::fromLatin1(dxfName.data(), int(dxfName.size()));
+        entity->className = m_classNames.value(entity->dxfName);
+    }
+    if (entity->className.isEmpty())
+        entity->className = QStringLiteral("AcDb") + entity->dxfName;
+    readCommon(*entity, groups, paperSpace);
+    if (entity->type == EntityType::BlockReference) {
+        for (const Tag& tag : groups) {
+            if (tag.code == 66)
+                attributesFollow = tag.toInteger() != 0;
+        }
+    }
+    if (entity->type != EntityType::Polyline2d)
+        readGeometry(*entity, groups);
+    return entity;
+}
+
+void DxfParser::readCommon(Entity& entity, const Groups& groups, bool& paperSpace)
+{
+    bool inApplicationGroup = false;
+    for (const Tag& tag : groups) {
+        if (tag.code == 102) {
+            inApplicationGroup = tag.trimmed().substr(0, 1) == "{";
+            continue;
+        }
+        if (inApplicationGroup || tag.code >= 1000)
+            continue;
+        switch (tag.code) {
+        case 5:
+            entity.handle = handleText(tag);
+            break;
+        case 330:
+            if (entity.ownerHandle.isEmpty())
+                entity.ownerHandle = sharedText(tag, true);
+            break;
+        case 8:
+            // The layer's name until the tables are complete.
+            entity.layerHandle = sharedText(tag, false);
+            break;
+        case 62:
+            entity.color.index = int(tag.toInteger());
+            break;
+        case 420: {
+            const quint32 rgb = quint32(tag.toInteger());
+            entity.color.hasTrueColor = true;
+            entity.color.red = quint8(rgb >> 16);
+            entity.color.green = quint8(rgb >> 8);
+            entity.color.blue = quint8(rgb);
+            break;
+        }
+        case 430:
+            entity.color.name = text(tag);
+            break;
+        case 440:
+            entity.transparency = quint32(tag.toInteger());
+            break;
+        case 60:
+            entity.visible = tag.toInteger() == 0;
+            break;
+        case 67:
+            paperSpace = tag.toInteger() != 0;
+            break;
+        case 39:
+            entity.thickness = tag.toDouble();
+            break;
+        case 210:
+            entity.normal.x = tag.toDouble();
+            break;
+        case 220:
+            entity.normal.y = tag.toDouble();
+            break;
+        case 230:
+            entity.normal.z = tag.toDouble();
+            break;
+        default:
+            break;
+        }
+    }
+    if (entity.color.index < 0)
+        entity.color.index = std::abs(entity.color.index);
+}
+
+// The value of a coordinate group (10 to 18 x, 20 to 28 y, 30 to 38 z) into the point list of
+// its first digit, a new point starting at every x.
+void collectPoints(const Groups& groups, int xCode, std::vector<Point>& points)
+{
+    for (const Tag& tag : groups) {
+        if (tag.code == xCode)
+            points.emplace_back(tag.toDouble(), 0.0, 0.0);
+        else if (tag.code == xCode + 10 && !points.empty())
+            points.back().y = tag.toDouble();
+        else if (tag.code == xCode + 20 && !points.empty())
+            points.back().z = tag.toDouble();
+    }
+}
+
+Point firstPoint(const Groups& groups, int xCode, const Point& fallback = Point())
+{
+    Point point;
+    bool found = false;
+    for (const Tag& tag : groups) {
+        if (tag.code == xCode) {
+            if (found)
+                break;
+            found = true;
+            point.x = tag.toDouble();
+        } else if (found && tag.code == xCode + 10) {
+            point.y = tag.toDouble();
+        } else if (found && tag.code == xCode + 20) {
+            point.z = tag.toDouble();
+        }
+    }
+    return found ? point : fallback;
+}
+
+double firstReal(const Groups& groups, int code, double fallback)
+{
+    for (const Tag& tag : groups) {
+        if (tag.code == code)
+            return tag.toDouble();
+    }
+    return fallback;
+}
+
+qint64 firstInteger(const Groups& groups, int code, qint64 fallback)
+{
+    for (const Tag& tag : groups) {
+        if (tag.code == code)
+            return tag.toInteger();
+    }
+    return fallback;
+}
+
+// An angle or parameter of a closed curve brought into [0, 2 pi); 0 for what is no number.
+double normalizedAngle(double angle)
+{
+    if (!std::isfinite(angle))
+        return 0.0;
+    const double turned = std::fmod(angle, 2.0 * M_PI);
+    return turned < 0.0 ? turned + 2.0 * M_PI : turned;
+}
+
+// The end of a piece above its start, less than a full turn further.
+double normalizedEnd(double start, double end)
+{
+    double result = start + normalizedAngle(end - start);
+    if (result <= start)
+        result = start + 2.0 * M_PI;
+    return result;
+}
+
+void DxfParser::readGeometry(Entity& entity, const Groups& groups)
+{
+    Shape& shape = entity.shape;
+    const Point& normal = entity.normal;
+    const Point extrusion = [&]() {
+        Point ax;
+        Point ay;
+        Point az;
+        ocsAxes(normal, ax, ay, az);
+        return az * entity.thickness;
+    }();
+    switch (entity.type) {
+    case EntityType::Point:
+        entity.points.push_back(firstPoint(groups, 10));
+        shape.points = entity.points;
+        break;
+    case EntityType::Line:
+        entity.points.push_back(firstPoint(groups, 10));
+        entity.points.push_back(firstPoint(groups, 11));
+        shape.points = entity.points;
+        break;
+    case EntityType::Circle:
+    case EntityType::Arc: {
+        entity.center = firstPoint(groups, 10);
+        entity.radius = firstReal(groups, 40, 0.0);
+        Point ax;
+        Point ay;
+        Point az;
+        ocsAxes(normal, ax, ay, az);
+        EllipseArc arc;
+        arc.center = entity.centerWcs();
+        arc.major = ax * entity.radius;
+        arc.minor = ay * entity.radius;
+        if (entity.type == EntityType::Arc) {
+            entity.startAngle = normalizedAngle(firstReal(groups, 50, 0.0) * M_PI / 180.0);
+            entity.endAngle = normalizedEnd(
+                entity.startAngle, normalizedAngle(firstReal(groups, 51, 0.0) * M_PI / 180.0));
+            arc.start = entity.startAngle;
+            arc.end = entity.endAngle;
+        } else {
+            arc.end = 2.0 * M_PI;
+        }
+        shape.arcs.push_back(arc);
+        break;
+    }
+    case EntityType::Ellipse: {
+        entity.center = firstPoint(groups, 10);
+        entity.majorAxis = firstPoint(groups, 11);
+        entity.ratio = firstReal(groups, 40, 1.0);
+        const double start = firstReal(groups, 41, 0.0);
+        const double end = firstReal(groups, 42, 2.0 * M_PI);
+        const bool full = std::fabs(end - start - 2.0 * M_PI) <= 1e-12;
+        entity.startParameter = normalizedAngle(start);
+        entity.endParameter = full ? entity.startParameter + 2.0 * M_PI
+                                   : normalizedEnd(entity.startParameter, normalizedAngle(end));
+        Point ax;
+        Point ay;
+        Point az;
+        ocsAxes(normal, ax, ay, az);
+        EllipseArc arc;
+        arc.center = entity.center;
+        arc.major = entity.majorAxis;
+        arc.minor = az.cross(entity.majorAxis) * entity.ratio;
+        arc.start = entity.startParameter;
+        arc.end = entity.endParameter;
+        shape.arcs.push_back(arc);
+        break;
+    }
+    case EntityType::Spline: {
+        SplineCurve& curve = entity.spline;
+        curve.degree = int(firstInteger(groups, 71, 3));
+        for (const Tag& tag : groups) {
+            if (tag.code == 40)
+                curve.knots.push_back(tag.toDouble());
+            else if (tag.code == 41)
+                curve.weights.push_back(tag.toDouble());
+        }
+        collectPoints(groups, 10, curve.controlPoints);
+        if (!curve.weights.empty() && curve.weights.size() != curve.controlPoints.size())
+            curve.weights.clear();
+        if (curve.controlPoints.empty()) {
+            // Only fit points: the curve through them, straight between them, by chord length.
+            std::vector<Point> fit;
+            collectPoints(groups, 11, fit);
+            curve = SplineCurve();
+            curve.degree = 1;
+            curve.controlPoints = fit;
+            double length = 0.0;
+            curve.knots.push_back(0.0);
+            for (size_t i = 0; i < fit.size(); ++i) {
+                if (i > 0)
+                    length += (fit[i] - fit[i - 1]).length();
+                curve.knots.push_back(length);
+            }
+            curve.knots.push_back(length);
+        }
+        shape.splines.push_back(curve);
+        break;
+    }
+    case EntityType::LwPolyline: {
+        std::vector<Point> vertices;
+        std::vector<double> bulges;
+        const double elevation = firstReal(groups, 38, 0.0);
+        for (const Tag& tag : groups) {
+            if (tag.code == 10) {
+                vertices.emplace_back(tag.toDouble(), 0.0, elevation);
+                bulges.push_back(0.0);
+            } else if (tag.code == 20 && !vertices.empty()) {
+                vertices.back().y = tag.toDouble();
+            } else if (tag.code == 42 && !bulges.empty()) {
+                bulges.back() = tag.toDouble();
+            }
+        }
+        shape.addPolyline(vertices, bulges, (firstInteger(groups, 70, 0) & 1) != 0, normal);
+        break;
+    }
+    case EntityType::Face:
+        collectPoints(groups, 10, entity.points);
+        collectPoints(groups, 11, entity.points);
+        collectPoints(groups, 12, entity.points);
+        collectPoints(groups, 13, entity.points);
+        shape.points = entity.points;
+        break;
+    case EntityType::Solid:
+    case EntityType::Trace: {
+        for (int code = 10; code <= 13; ++code) {
+            std::vector<Point> corner;
+            collectPoints(groups, code, corner);
+            if (!corner.empty())
+                entity.points.push_back(corner.front());
+        }
+        for (const Point& p : entity.points)
+            shape.points.push_back(ocsToWcs(p, normal));
+        break;
+    }
+    case EntityType::BlockReference:
+    case EntityType::Dimension: {
+        for (const Tag& tag : groups) {
+            if (tag.code == 2 && entity.blockName.isEmpty())
+                entity.blockName = text(tag).trimmed();
+        }
+        if (entity.type == EntityType::BlockReference) {
+            entity.insertion = firstPoint(groups, 10);
+            entity.scale = Point(
+                firstReal(groups, 41, 1.0), firstReal(groups, 42, 1.0), firstReal(groups, 43, 1.0));
+            entity.rotation = firstReal(groups, 50, 0.0) * M_PI / 180.0;
+            entity.columns = int(firstInteger(groups, 70, 1));
+            entity.rows = int(firstInteger(groups, 71, 1));
+            entity.columnSpacing = firstReal(groups, 44, 0.0);
+            entity.rowSpacing = firstReal(groups, 45, 0.0);
+        } else {
+            // The dimension's picture block is placed by its insertion point alone.
+            entity.insertion = firstPoint(groups, 12);
+            entity.normal = Point(0, 0, 1);
+            const int kind = int(firstInteger(groups, 70, 0) & 7);
+            if (entity.dxfName == QLatin1String("DIMENSION") && kind < 7)
+                entity.className = QLatin1String(dimensionClasses[kind]);
+        }
+        break;
+    }
+    case EntityType::Hatch:
+    case EntityType::Wipeout:
+    case EntityType::RasterImage:
+        if (entity.type == EntityType::Hatch) {
+            readHatch(entity, groups);
+        } else {
+            const Point origin = firstPoint(groups, 10);
+            const Point u = firstPoint(groups, 11);
+            const Point v = firstPoint(groups, 12);
+            const Point size = firstPoint(groups, 13);
+            const Point uEnd = u * size.x;
+            const Point vEnd = v * size.y;
+            // The pixel vectors span the picture from the corner of its first pixel.
+            shape.points = {origin, origin + uEnd, origin + vEnd, origin + uEnd + vEnd};
+        }
+        break;
+    case EntityType::Leader:
+        collectPoints(groups, 10, shape.points);
+        break;
+    case EntityType::Mline:
+        collectPoints(groups, 11, shape.points);
+        break;
+    case EntityType::Polyline2d:
+    case EntityType::Polyline3d:
+    case EntityType::PolyFaceMesh:
+    case EntityType::PolygonMesh:
+    case EntityType::Text:
+    case EntityType::MText:
+    case EntityType::Attribute:
+    case EntityType::AttributeDefinition:
+    case EntityType::MLeader:
+    case EntityType::Viewport:
+    case EntityType::Other:
+        break;
+    }
+    if (entity.thickness != 0.0 && !shape.isEmpty()
+        && (entity.type == EntityType::Line || entity.type == EntityType::Circle
+            || entity.type == EntityType::Arc || entity.type == EntityType::Point
+            || entity.type == EntityType::LwPolyline || entity.type == EntityType::Solid
+            || entity.type == EntityType::Trace))
+        shape.extrude(extrusion);
+}
+
+void DxfParser::readPolyline(
+    Entity& entity, const Groups& header, const std::vector<Groups>& vertices)
+{
+    const qint64 flags = firstInteger(header, 70, 0);
+    if (flags & 64) {
+        entity.type = EntityType::PolyFaceMesh;
+        entity.className = QStringLiteral("AcDbPolyFaceMesh");
+    } else if (flags & 16) {
+        entity.type = EntityType::PolygonMesh;
+        entity.className = QStringLiteral("AcDbPolygonMesh");
+    } else if (flags & 8) {
+        entity.type = EntityType::Polyline3d;
+        entity.className = QStringLiteral("AcDb3dPolyline");
+    } else {
+        entity.type = EntityType::Polyline2d;
+        entity.className = QStringLiteral("AcDb2dPolyline");
+    }
+    std::vector<Point> points;
+    std::vector<double> bulges;
+    const double elevation = firstPoint(header, 10).z;
+    for (const Groups& vertex : vertices) {
+        const qint64 vertexFlags = firstInteger(vertex, 70, 0);
+        // Face records of a polyface mesh have no place; spline frame points are not drawn.
+        if (entity.type == EntityType::PolyFaceMesh && !(vertexFlags & 64))
+            continue;
+        if (vertexFlags & 16)
+            continue;
+        Point p = firstPoint(vertex, 10);
+        if (entity.type == EntityType::Polyline2d)
+            p.z = elevation;
+        points.push_back(p);
+        bulges.push_back(firstReal(vertex, 42, 0.0));
+    }
+    entity.points = points;
+    if (entity.type == EntityType::Polyline2d) {
+        entity.shape.addPolyline(points, bulges, (flags & 1) != 0, entity.normal);
+        if (entity.thickness != 0.0) {
+            Point ax;
+            Point ay;
+            Point az;
+            ocsAxes(entity.normal, ax, ay, az);
+            entity.shape.extrude(az * entity.thickness);
+        }
+    } else {
+        entity.shape.points = points;
+    }
+}
+
+void DxfParser::readHatch(Entity& entity, const Groups& groups)
+{
+    // The boundary paths, in object coordinates at the elevation of the hatch.
+    const double elevation = firstPoint(groups, 10).z;
+    const Affine toWorld = Affine::fromOcs(entity.normal);
+    Shape& shape = entity.shape;
+    size_t i = 0;
+    const size_t count = groups.size();
+    const auto find = [&](int code) {
+        while (i < count && groups[i].code != code)
+            ++i;
+        return i < count;
+    };
+    if (!find(91))
+        return;
+    const qint64 paths = groups[i++].toInteger();
+    for (qint64 path = 0; path < paths && find(92); ++path) {
+        const qint64 pathFlags = groups[i++].toInteger();
+        if (pathFlags & 2) {
+            // A polyline: 72 has bulges, 93 vertex count, then 10, 20 (and 42). A boundary is
+            // a closed loop whatever its flag 73 says.
+            bool hasBulges = false;
+            qint64 vertexCount = 0;
+            for (; i < count && groups[i].code != 10; ++i) {
+                if (groups[i].code == 72)
+                    hasBulges = groups[i].toInteger() != 0;
+                else if (groups[i].code == 93)
+                    vertexCount = groups[i].toInteger();
+            }
+            std::vector<Point> vertices;
+            std::vector<double> bulges;
+            for (; i < count && qint64(vertices.size()) <= vertexCount; ++i) {
+                const int code = groups[i].code;
+                if (code == 10) {
+                    if (qint64(vertices.size()) == vertexCount)
+                        break;
+                    vertices.emplace_back(groups[i].toDouble(), 0.0, elevation);
+                    bulges.push_back(0.0);
+                } else if (code == 20 && !vertices.empty()) {
+                    vertices.back().y = groups[i].toDouble();
+                } else if (code == 42 && hasBulges && !bulges.empty()) {
+                    bulges.back() = groups[i].toDouble();
+                } else if (code != 42) {
+                    break;
+                }
+            }
+            shape.addPolyline(vertices, bulges, true, entity.normal);
+            continue;
+        }
+        if (!find(93))
+            break;
+        const qint64 edges = groups[i++].toInteger();
+        for (qint64 edge = 0; edge < edges && find(72); ++edge) {
+            const qint64 kind = groups[i++].toInteger();
+            Groups part;
+            for (;
+                 i < count && groups[i].code != 72 && groups[i].code != 92 && groups[i].code != 97;
+                 ++i)
+                part.push_back(groups[i]);
+            const auto ocs = [&](const Point& p) { return Point(p.x, p.y, elevation); };
+            if (kind == 1) {
+                shape.points.push_back(toWorld.apply(ocs(firstPoint(part, 10))));
+                shape.points.push_back(toWorld.apply(ocs(firstPoint(part, 11))));
+            } else if (kind == 2 || kind == 3) {
+                EllipseArc arc;
+                arc.center = ocs(firstPoint(part, 10));
+                const bool counterClockwise = firstInteger(part, 73, 1) != 0;
+                double start = 0.0;
+                double end = 0.0;
+                if (kind == 2) {
+                    const double r = firstReal(part, 40, 0.0);
+                    arc.major = Point(r, 0, 0);
+                    arc.minor = Point(0, r, 0);
+                    start = firstReal(part, 50, 0.0) * M_PI / 180.0;
+                    end = firstReal(part, 51, 0.0) * M_PI / 180.0;
+                } else {
+                    const Point major = firstPoint(part, 11);
+                    const double ratio = firstReal(part, 40, 1.0);
+                    arc.major = Point(major.x, major.y, 0.0);
+                    arc.minor = Point(-major.y, major.x, 0.0) * ratio;
+                    start = firstReal(part, 50, 0.0) * M_PI / 180.0;
+                    end = firstReal(part, 51, 0.0) * M_PI / 180.0;
+                    // Elliptic edges store angles; the parameters follow from the ratio.
+                    start = std::atan2(std::sin(start) / ratio, std::cos(start));
+                    end = std::atan2(std::sin(end) / ratio, std::cos(end));
+                }
+                if (!counterClockwise) {
+                    // Clockwise edges store the angles mirrored.
+                    const double from = -end;
+                    end = -start;
+                    start = from;
+                }
+                const bool full = std::fabs(firstReal(part, 51, 0.0) - firstReal(part, 50, 0.0))
+                    >= 360.0 - 1e-9;
+                arc.start = start;
+                arc.end = full ? start + 2.0 * M_PI : normalizedEnd(start, end);
+                arc.center = toWorld.apply(arc.center);
+                arc.major = toWorld.applyLinear(arc.major);
+                arc.minor = toWorld.applyLinear(arc.minor);
+                shape.arcs.push_back(arc);
+            } else if (kind == 4) {
+                SplineCurve curve;
+                curve.degree = int(firstInteger(part, 94, 3));
+                for (const Tag& tag : part) {
+                    if (tag.code == 40)
+                        curve.knots.push_back(tag.toDouble());
+                    else if (tag.code == 42)
+                        curve.weights.push_back(tag.toDouble());
+                }
+                std::vector<Point> controls;
+                collectPoints(part, 10, controls);
+                for (Point& p : controls)
+                    p = toWorld.apply(ocs(p));
+                curve.controlPoints = controls;
+                if (curve.weights.size() != curve.controlPoints.size())
+                    curve.weights.clear();
+                shape.splines.push_back(curve);
+            }
+        }
+    }
+}
+
+void DxfParser::finish()
+{
+    // Layer 0 always exists.
+    if (!m_layersByName.contains(QStringLiteral("0"))) {
+        Layer zero;
+        zero.name = QStringLiteral("0");
+        m_layersByName.insert(zero.name, int(m_db.layers.size()));
+        m_db.layers.push_back(zero);
+    }
+    // Block records in the order of the block table, then blocks it does not list.
+    std::vector<BlockRecord>& blocks = m_db.blocks;
+    QHash<QString, int> byName;
+    QHash<QString, int> byHandle;
+    for (const auto& [handle, name] : m_recordOrder) {
+        if (byName.contains(name.toUpper()))
+            continue;
+        BlockRecord record;
+        record.handle = handle;
+        record.name = name;
+        byName.insert(name.toUpper(), int(blocks.size()));
+        if (!handle.isEmpty())
+            byHandle.insert(handle, int(blocks.size()));
+        blocks.push_back(std::move(record));
+    }
+    std::vector<QString> beginLayers(blocks.size());
+    for (BlockDefinition& definition : m_definitions) {
+        int index = byHandle.value(definition.recordHandle, -1);
+        if (index < 0)
+            index = byName.value(definition.record.name.toUpper(), -1);
+        if (index < 0) {
+            index = int(blocks.size());
+            byName.insert(definition.record.name.toUpper(), index);
+            blocks.emplace_back();
+            blocks.back().handle = definition.recordHandle;
+            beginLayers.emplace_back();
+        }
+        BlockRecord& target = blocks[size_t(index)];
+        const QString handle = target.handle;
+        const QString name = target.name.isEmpty() ? definition.record.name : target.name;
+        std::vector<std::unique_ptr<Entity>> earlier = std::move(target.entities);
+        target = std::move(definition.record);
+        target.handle = handle;
+        target.name = name;
+        for (auto& entity : earlier)
+            target.entities.push_back(std::move(entity));
+        beginLayers[size_t(index)] = definition.beginLayerName;
+    }
+    const auto ensureBlock = [&](const QString& name, bool front) {
+        int index = byName.value(name.toUpper(), -1);
+        if (index >= 0)
+            return index;
+        BlockRecord record;
+        record.name = name;
+        if (front) {
+            blocks.insert(blocks.begin(), std::move(record));
+            beginLayers.insert(beginLayers.begin(), QString());
+            for (auto it = byName.begin(); it != byName.end(); ++it)
+                ++it.value();
+            byName.insert(name.toUpper(), 0);
+            return 0;
+        }
+        byName.insert(name.toUpper(), int(blocks.size()));
+        blocks.push_back(std::move(record));
+        beginLayers.emplace_back();
+        return int(blocks.size()) - 1;
+    };
+    int modelIndex = ensureBlock(QStringLiteral("*Model_Space"), true);
+    int paperIndex = -1;
+    // Entities of the entity section go to the block record that owns them.
+    QHash<QString, int> blockByHandle;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i].handle.isEmpty())
+            blockByHandle.insert(blocks[i].handle, int(i));
+    }
+    for (LooseEntity& loose : m_modelEntities) {
+        int index = blockByHandle.value(loose.entity->ownerHandle, -1);
+        if (index < 0 || (loose.paperSpace && index == modelIndex)) {
+            if (loose.paperSpace) {
+                if (paperIndex < 0) {
+                    paperIndex = ensureBlock(QStringLiteral("*Paper_Space"), false);
+                    modelIndex = byName.value(QStringLiteral("*MODEL_SPACE"));
+                }
+                index = paperIndex;
+            } else {
+                index = modelIndex;
+            }
+        }
+        blocks[size_t(index)].entities.push_back(std::move(loose.entity));
+    }
+    m_modelEntities.clear();
+    for (BlockRecord& block : blocks) {
+        block.isLayout = block.isModelSpace() || block.isPaperSpace();
+        block.anonymous = block.anonymous || block.name.startsWith(QLatin1Char('*'));
+    }
+    // Objects without handles (drawings saved without them) get stable ones in file order,
+    // above every handle the file has.
+    quint64 highest = 0;
+    const auto see = [&](const QString& handle) {
+        quint64 value = 0;
+        if (hexValue(handle, value))
+            highest = std::max(highest, value);
+    };
+    for (const Layer& layer : m_db.layers)
+        see(layer.handle);
+    for (const BlockRecord& block : blocks) {
+        see(block.handle);
+        for (const auto& entity : block.entities)
+            see(entity->handle);
+    }
+    // Handles are hexadecimal numbers; a text that is none is kept only the first time too.
+    std::unordered_set<quint64> usedNumbers;
+    QSet<QString> usedTexts;
+    size_t objects = m_db.layers.size();
+    for (const BlockRecord& block : blocks)
+        objects += 1 + block.entities.size();
+    usedNumbers.reserve(objects);
+    const auto give = [&](QString& handle) {
+        quint64 value = 0;
+        if (hexValue(handle, value)) {
+            if (usedNumbers.insert(value).second)
+                return;
+        } else if (!handle.isEmpty() && !usedTexts.contains(handle)) {
+            usedTexts.insert(handle);
+            return;
+        }
+        value = ++highest;
+        handle = QString::number(value, 16).toUpper();
+        usedNumbers.insert(value);
+    };
+    for (Layer& layer : m_db.layers)
+        give(layer.handle);
+    for (BlockRecord& block : blocks) {
+        give(block.handle);
+        for (auto& entity : block.entities)
+            give(entity->handle);
+    }
+    // Layers by name: an entity on a layer the table does not list creates it.
+    QHash<QString, QString> handleByName;
+    const auto layerHandle = [&](const QString& name) {
+        const auto known = handleByName.constFind(name);
+        if (known != handleByName.constEnd())
+            return *known;
+        const QString key = (name.isEmpty() ? QStringLiteral("0") : name).toUpper();
+        int index = m_layersByName.value(key, -1);
+        if (index < 0) {
+            Layer layer;
+            layer.name = name;
+            layer.handle = QString::number(++highest, 16).toUpper();
+            index = int(m_db.layers.size());
+            m_layersByName.insert(key, index);
+            m_db.layers.push_back(layer);
+        }
+        handleByName.insert(name, m_db.layers[size_t(index)].handle);
+        return m_db.layers[size_t(index)].handle;
+    };
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        BlockRecord& block = blocks[i];
+        block.beginLayerHandle = layerHandle(beginLayers[i]);
+        for (auto& entity : block.entities) {
+            entity->layerHandle = layerHandle(entity->layerHandle);
+            entity->ownerHandle = block.handle;
+        }
+    }
+    m_db.index();
+}
+
+} // namespace
+
+Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database)
+{
+    database.reset();
+    // A DWG file starts with its version text.
+    if (data.startsWith("AC10") || data.startsWith("AC1.") || data.startsWith("AC2.")
+        || data.startsWith("MC0."))
+        return Error {eDwgNotSupported, tr("This build reads no DWG files")};
+    auto result = std::make_unique<Database>();
+    DxfParser parser(data, *result);
+    const Error error = parser.parse();
+    if (!error.isOk())
+        return error;
+    database = std::move(result);
+    return Error();
+}
+
+Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database)
+{
+    database.reset();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error {eCantOpenFile, tr("Cannot open the file: %1").arg(file.errorString())};
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error {eCantOpenFile, tr("Cannot read the file: %1").arg(file.errorString())};
+    return readDrawingData(data, database);
+}
+
+} // namespace drawing

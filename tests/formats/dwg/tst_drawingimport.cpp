@@ -1,0 +1,394 @@
+#include "drawingimport.h"
+
+#include <drawing/drawingdatabase.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/propertytype.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+using datamodelDWG::Entity;
+using domainGeometry3D::GeometricContainer;
+using dxfTest::DrawingImport;
+
+namespace {
+
+QStringList childNames(const model::IContainer* container)
+{
+    QStringList names;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* element = dynamic_cast<model::Element*>(child))
+            names << element->getName();
+    }
+    return names;
+}
+
+GeometricContainer* childNamed(const model::IContainer* container, const QString& name)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        auto* element = dynamic_cast<GeometricContainer*>(child);
+        if (element && element->getName() == name)
+            return element;
+    }
+    return nullptr;
+}
+
+domainBim::ImportOptions everyEntity()
+{
+    domainBim::ImportOptions options;
+    options.importHiddenLayers = true;
+    options.groupObjects = false;
+    return options;
+}
+
+} // namespace
+
+// A drawing imported end to end: records, containers, elements, units and transformation.
+class TestDrawingImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void matchesReferences_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : dxfTest::fixtureNames() + dxfTest::sampleNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // Every drawing imports; its records per layer are GDAL's counts, each record's bounds
+    // ezdxf's box and each element's box that box in model units, or inside it for the
+    // elements sampled from curves.
+    void matchesReferences()
+    {
+        QFETCH(QString, name);
+        const dxfTest::Reference reference = dxfTest::loadReference(name);
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.progress.errors.isEmpty());
+        datamodelDWG::Block* space = run.factory->modelSpaceBlock;
+        QVERIFY(space);
+        QHash<QString, int> counts;
+        for (const Entity* record : space->entities)
+            ++counts[run.factory->findLayer(record->layerHandle)->name];
+        QCOMPARE(counts, reference.layers);
+        if (space->entities.size() != reference.entities.size())
+            return;
+        const domainBim::ImportOptions& options = run.factory->options;
+        const double scale = options.scale;
+        for (int i = 0; i < reference.entities.size(); ++i) {
+            const dxfTest::ReferenceEntity& expected = reference.entities[i];
+            const Entity* record = space->entities[i];
+            if (!expected.hasBox || record->ignored)
+                continue;
+            const double tolerance = expected.curved ? 1e-4 : 1e-6;
+            QVERIFY2(record->hasBoundingBox, qPrintable(record->handle));
+            QVERIFY2(dxfTest::sameBox(record->boundingBox, expected.box, tolerance),
+                qPrintable(
+                    record->handle + QLatin1Char(' ') + dxfTest::boxText(record->boundingBox)));
+            auto* element
+                = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
+            QVERIFY2(element, qPrintable(record->id));
+            const geometry3D::Point low = (expected.box.minPoint() - options.offset) * scale;
+            const geometry3D::Point high
+                = (geometry3D::Point(expected.box.maxX, expected.box.maxY, expected.box.maxZ)
+                      - options.offset)
+                * scale;
+            const geometry3D::BoundingBox inMetres(low, high);
+            const geometry3D::BoundingBox& box = element->getBoundingBox();
+            const bool sampled = record->getType() == datamodelDWG::KindLines
+                && expected.type != QLatin1String("LINE");
+            if (sampled)
+                QVERIFY2(dxfTest::boxWithin(box, inMetres, tolerance, 0.01),
+                    qPrintable(record->id + QLatin1Char(' ') + dxfTest::boxText(box)));
+            else
+                QVERIFY2(dxfTest::sameBox(box, inMetres, tolerance),
+                    qPrintable(record->id + QLatin1Char(' ') + dxfTest::boxText(box)));
+        }
+    }
+
+    void buildsTheObjectHierarchy()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")));
+        QCOMPARE(run.status, 1);
+        GeometricContainer* space = run.factory->modelSpaceContainer;
+        QVERIFY(space);
+        QCOMPARE(space->getName(), QStringLiteral("*Model_Space"));
+        QCOMPARE(space->getParent(), run.factory->model->getRoot());
+        QCOMPARE(childNames(space),
+            QStringList(
+                {QStringLiteral("Lines, Circles, Arcs, ..."), QStringLiteral("Solids, Blocks"),
+                    QStringLiteral("Text"), QStringLiteral("Generic")}));
+        const QString spaceId = space->getID();
+        QVERIFY(spaceId.startsWith(QStringLiteral("entities_r2018.dxf::")));
+        QCOMPARE(run.value(spaceId, QStringLiteral("ImportFileName"), model::DataTypeString),
+            QVariant(QStringLiteral("entities_r2018.dxf")));
+        QCOMPARE(
+            run.value(spaceId, QStringLiteral("ImportDX"), model::DataTypeDouble).toDouble(), 0.0);
+        QCOMPARE(run.value(spaceId, QStringLiteral("ImportHiddenLayers"), model::DataTypeBoolean),
+            QVariant(false));
+        GeometricContainer* lines = childNamed(space, QStringLiteral("Lines, Circles, Arcs, ..."));
+        QCOMPARE(lines->getID(), spaceId + QStringLiteral("-Lines"));
+        QStringList layerNames = childNames(lines);
+        layerNames.sort();
+        QCOMPARE(layerNames, QStringList({QStringLiteral("Doors"), QStringLiteral("Walls")}));
+        GeometricContainer* walls = childNamed(lines, QStringLiteral("Walls"));
+        const datamodelDWG::Layer* wallsLayer = nullptr;
+        for (const datamodelDWG::Layer* layer : run.factory->layerList()) {
+            if (layer->name == QLatin1String("Walls"))
+                wallsLayer = layer;
+        }
+        QCOMPARE(walls->getID(), lines->getID() + QLatin1Char('-') + wallsLayer->handle);
+        QCOMPARE(run.value(walls->getID(), QStringLiteral("AcLayer"), model::DataTypeString),
+            QVariant(QStringLiteral("Walls")));
+        // The cylinder is a solid; the box of the polyline, the face (kinds read later) are
+        // generic boxes; the point is generic too; the text has no extents yet and no object.
+        GeometricContainer* solids = childNamed(space, QStringLiteral("Solids, Blocks"));
+        QCOMPARE(childNames(solids), QStringList({QStringLiteral("Walls")}));
+        GeometricContainer* generic = childNamed(space, QStringLiteral("Generic"));
+        QCOMPARE(generic->getChildren().size(), 3);
+        QVERIFY(childNamed(space, QStringLiteral("Text"))->getChildren().isEmpty());
+    }
+
+    void objectsCarryTheirDrawingProperties()
+    {
+        DrawingImport run;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")), everyEntity());
+        QCOMPARE(run.status, 1);
+        const QList<Entity*> records = run.factory->modelSpaceBlock->entities;
+        const Entity* line = records.at(0);
+        QCOMPARE(line->className, QStringLiteral("AcDbLine"));
+        const QString id = line->id;
+        QCOMPARE(run.value(id, QStringLiteral("AcHandle"), model::DataTypeString),
+            QVariant(line->handle));
+        QCOMPARE(run.value(id, QStringLiteral("AcType"), model::DataTypeString),
+            QVariant(QStringLiteral("AcDbLine")));
+        QCOMPARE(run.value(id, QStringLiteral("AcBlockHandle"), model::DataTypeString),
+            QVariant(run.factory->modelSpaceBlock->handle));
+        QCOMPARE(
+            run.value(id, QStringLiteral("AcIsPlanar"), model::DataTypeBoolean), QVariant(true));
+        QCOMPARE(run.value(id, QStringLiteral("AcLayerVisibility"), model::DataTypeBoolean),
+            QVariant(true));
+        QCOMPARE(run.value(id, QStringLiteral("AcLayerFrozen"), model::DataTypeBoolean),
+            QVariant(false));
+        // The layer container carries the layer, the object not again.
+        QVERIFY(
+            !run.repository()->getProperty(id, QStringLiteral("AcLayer"), model::DataTypeString));
+        QVERIFY(
+            !model::PropertyType::lookupByName(QStringLiteral("AcHandle"), model::DataTypeString)
+                 ->isInheritable());
+        QVERIFY(model::PropertyType::lookupByName(QStringLiteral("AcType"), model::DataTypeString)
+                    ->isInheritable());
+        // An unsupported kind with extents is a box that says so.
+        const Entity* face = records.at(12);
+        QCOMPARE(face->className, QStringLiteral("AcDbFace"));
+        QCOMPARE(run.value(face->id, QStringLiteral("AcUnsupported"), model::DataTypeBoolean),
+            QVariant(true));
+        QCOMPARE(run.value(face->id, QStringLiteral("AcType"), model::DataTypeString),
+            QVariant(QStringLiteral("AcDbFace")));
+        // Circles: radius and centre in metres; the cylinder its thickness besides.
+        const Entity* cylinder = records.at(6);
+        QCOMPARE(cylinder->getType(), int(datamodelDWG::KindSolid));
+        QCOMPARE(run.value(cylinder->id, QStringLiteral("AcThickness"), model::DataTypeDouble),
+            QVariant(3.0));
+        auto* wall = dynamic_cast<domainGeometry3D::Surface*>(run.object(cylinder->id));
+        QVERIFY(wall);
+        QCOMPARE(wall->getTriangleCount(), 32);
+        // Colours: by layer takes the layer's material, an own colour its own, a true colour
+        // the index's.
+        QCOMPARE(line->material, run.factory->findLayer(line->layerHandle)->material);
+        QCOMPARE(records.at(1)->material->getID(), QStringLiteral("entities_r2018.dxf::5"));
+        auto* lineElement = dynamic_cast<domainGeometry3D::ObjectLines*>(run.object(id));
+        QCOMPARE(lineElement->getMaterial(), line->material);
+    }
+
+    void paperSpaceIsLeftOut()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("paper_space.dxf")));
+        QCOMPARE(run.status, 1);
+        for (const datamodelDWG::Block* block : run.factory->blockList())
+            QVERIFY(!block->name.startsWith(QLatin1String("*Paper"), Qt::CaseInsensitive));
+        int elements = 0;
+        for (model::Element* object : run.repository()->getObjects()) {
+            if (dynamic_cast<domainGeometry3D::GeometricElement*>(object))
+                ++elements;
+        }
+        QCOMPARE(elements, 2);
+    }
+
+    void hiddenLayers_data()
+    {
+        QTest::addColumn<bool>("importHidden");
+        QTest::addColumn<int>("records");
+        QTest::newRow("left out") << false << 1;
+        QTest::newRow("imported") << true << 3;
+    }
+
+    // Entities on layers switched off or frozen are skipped unless asked for; with the option
+    // their layers get materials and their objects the layer's state.
+    void hiddenLayers()
+    {
+        QFETCH(bool, importHidden);
+        QFETCH(int, records);
+        domainBim::ImportOptions options;
+        options.importHiddenLayers = importHidden;
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("hidden_layers.dxf")), options);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.factory->modelSpaceBlock->entities.size(), records);
+        for (const datamodelDWG::Layer* layer : run.factory->layerList())
+            QCOMPARE(layer->material != nullptr, importHidden || (!layer->off && !layer->frozen));
+        if (!importHidden)
+            return;
+        for (const Entity* record : run.factory->modelSpaceBlock->entities) {
+            const datamodelDWG::Layer* layer = run.factory->findLayer(record->layerHandle);
+            QCOMPARE(record->properties.value(QStringLiteral("AcLayerFrozen")).value,
+                QVariant(layer->frozen));
+            QCOMPARE(record->properties.value(QStringLiteral("AcLayerVisibility")).value,
+                QVariant(!layer->off));
+        }
+    }
+
+    // Units follow the header: millimetres become metres with scale 0.001.
+    void unitsFollowTheDrawing()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("units_mm.dxf")));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.factory->options.unit, QStringLiteral("mm"));
+        QCOMPARE(run.factory->options.scale, 0.001);
+        QVERIFY(run.progress.messages.contains(QStringLiteral("Unit: millimeters (english)"))
+            || run.progress.messages.contains(QStringLiteral("Unit: millimeters (metric)")));
+        const Entity* line = run.factory->modelSpaceBlock->entities.at(0);
+        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(line->id));
+        QCOMPARE(element->getBoundingBox().maxX, 1.0);
+        const Entity* circle = run.factory->modelSpaceBlock->entities.at(1);
+        QCOMPARE(circle->properties.value(QStringLiteral("AcRadius")).value.toDouble(), 0.5);
+    }
+
+    // Millimetres at map coordinates are metres; the drawing is moved near the origin.
+    void mapCoordinates()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("map_mm.dxf")));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.factory->options.unit, QStringLiteral("m"));
+        QCOMPARE(run.factory->options.scale, 1.0);
+        QCOMPARE(run.factory->options.offset, geometry3D::Point(349000, 5799000, 0));
+        QVERIFY(run.progress.messages.contains(
+            QStringLiteral("Automatic translation dx=-349000, dy=-5.799e+06 applied.")));
+        const QString spaceId = run.factory->modelSpaceContainer->getID();
+        QCOMPARE(run.value(spaceId, QStringLiteral("ImportDX"), model::DataTypeDouble).toDouble(),
+            349000.0);
+        const Entity* line = run.factory->modelSpaceBlock->entities.at(0);
+        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(line->id));
+        const geometry3D::BoundingBox& box = element->getBoundingBox();
+        QCOMPARE(box.minX, 0.0);
+        QCOMPARE(box.maxY, 1000.0);
+    }
+
+    // A unit the user chose stays; the drawing is not moved when the user moved it.
+    void chosenUnitAndOffsetStay()
+    {
+        domainBim::ImportOptions options;
+        options.unit = QStringLiteral("mm");
+        options.scale = 0.001;
+        options.offset = geometry3D::Point(1, 0, 0);
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("map_mm.dxf")), options);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.factory->options.unit, QStringLiteral("mm"));
+        QCOMPARE(run.factory->options.offset, geometry3D::Point(1, 0, 0));
+    }
+
+    void metaData()
+    {
+        DrawingImport run;
+        const QString path = dxfTest::fixturePath(QStringLiteral("units_mm.dxf"));
+        run.factory->options.importedBy = QStringLiteral("tester");
+        datamodelDWG::DataDWG reader;
+        reader.importFile(run.factory.get(), path, run.status, &run.progress);
+        QCOMPARE(run.status, 1);
+        const model::MetaData& meta = run.factory->model->getMetaData();
+        QCOMPARE(meta.getSourceFormat(), QStringLiteral("dwg"));
+        QCOMPARE(meta.getExportFormatVersion(), QStringLiteral("DWG Version 29"));
+        QCOMPARE(meta.getSourceModelID(), QStringLiteral("DWG Model [units_mm.dxf]"));
+        QCOMPARE(meta.getImportedBy(), QStringLiteral("tester"));
+        QCOMPARE(run.factory->model->getRoot()->getName(), QStringLiteral("units_mm.dxf"));
+        QVERIFY(run.progress.messages.contains(QStringLiteral("DWG import: ok.")));
+    }
+
+    // Lines of one layer and colour in a block are one record when grouping is on.
+    void groupsLinesOfOneLayerAndColour()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("block_twice.dxf")));
+        QCOMPARE(run.status, 1);
+        const datamodelDWG::Block* window = nullptr;
+        for (const datamodelDWG::Block* block : run.factory->blockList()) {
+            if (block->name == QLatin1String("Window"))
+                window = block;
+        }
+        QVERIFY(window);
+        QCOMPARE(window->entities.size(), 2);
+        auto* lines = dynamic_cast<datamodelDWG::EntityLines*>(window->entities.at(0));
+        QVERIFY(lines);
+        QCOMPARE(lines->segments.size(), 2);
+        QCOMPARE(window->basePoint, geometry3D::Point(1, 0, 0));
+    }
+
+    // DWG and DGN files: a clear message, status -5, no model.
+    void drawingsThatThisBuildCannotRead_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dwg") << QStringLiteral("dwg") << QByteArray("AC1032 rest of a dwg")
+                             << QStringLiteral("DWG files cannot be read by this build");
+        QTest::newRow("dgn") << QStringLiteral("DGN") << QByteArray("dgn")
+                             << QStringLiteral("DGN files cannot be read by this build");
+        QTest::newRow("damaged dxf")
+            << QStringLiteral("dxf") << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10")
+            << QStringLiteral("Model file invalid? Teigha Error Code 9");
+    }
+
+    void drawingsThatThisBuildCannotRead()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("plan.") + suffix);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        DrawingImport run;
+        dxfTest::runImport(run, path);
+        QCOMPARE(run.status, -5);
+        QCOMPARE(run.progress.errors.size(), 1);
+        QVERIFY2(run.progress.errors.first().startsWith(message),
+            qPrintable(run.progress.errors.first()));
+        QVERIFY(!run.factory->model);
+    }
+};
+
+VELMAR_TEST(TestDrawingImport)
+
+#include "tst_drawingimport.moc"
