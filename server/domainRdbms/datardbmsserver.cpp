@@ -192,13 +192,7 @@ void DataRDBMS::initialiseDatabase(
 
 bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
 {
-    if (!connection.isOpen())
-        return false;
-    for (const QString& table : connection.tables(QSql::Tables)) {
-        if (table.compare(QLatin1String("zrtSysInfo"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return connection.isOpen() && hasTable(connection, 0, QStringLiteral("zrtSysInfo"));
 }
 
 // --- Schema, transactions and log ----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <db/sqlhelpers.h>
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -39,6 +40,32 @@ void translateForServer(QString& statement, int dialect)
     mendCollation(statement, dialect);
     if (dialect != 0)
         db::translateSqlDialect(statement, dialect);
+}
+
+QStringList listTables(QSqlDatabase connection, int dialect)
+{
+    const bool mySql = dialect == db::ConnectionData::DbTypeMySql
+        || connection.driverName() == QLatin1String("QMYSQL")
+        || (connection.driver() && connection.driver()->dbmsType() == QSqlDriver::MySqlServer);
+    if (!mySql)
+        return connection.tables(QSql::Tables);
+    QStringList tables;
+    QSqlQuery query(connection);
+    if (query.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                                  "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"))) {
+        while (query.next())
+            tables << query.value(0).toString();
+    }
+    return tables;
+}
+
+bool hasTable(QSqlDatabase connection, int dialect, const QString& table)
+{
+    for (const QString& name : listTables(connection, dialect)) {
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // --- Versions ------------------------------------------------------------------------------
@@ -347,10 +374,7 @@ std::unique_ptr<Schema> createSchema(basic::ErrorCode& result, TransactionHandle
         result.code = ERR_PRECONDITIONS;
         return std::make_unique<Schema_Invalid>();
     }
-    bool hasTable = false;
-    for (const QString& table : handler->getConnection().tables(QSql::Tables))
-        hasTable = hasTable || table.compare(QLatin1String("zrtSysInfo"), Qt::CaseInsensitive) == 0;
-    if (!hasTable) {
+    if (!hasTable(handler->getConnection(), dialect, QStringLiteral("zrtSysInfo"))) {
         result.code = SUCCESS_NO_MATCH;
         return makeServedSchema(handler, dialect, readOnly, progress);
     }

@@ -53,6 +53,11 @@ void mendCollation(QString& statement, int dialect);
 // That mend, then the dialect translation of the statements (0 leaves the text).
 void translateForServer(QString& statement, int dialect);
 
+// The tables of the connection's own database. A MySQL server is asked for the tables of the
+// current database, as its ODBC driver lists those of every database on the server.
+QStringList listTables(QSqlDatabase connection, int dialect);
+bool hasTable(QSqlDatabase connection, int dialect, const QString& table);
+
 // Builds a forward-only query on the connection and prepares the statement, first rewritten
 // for the dialect (3 SQL Server, 4 MySQL, 5 SQL Anywhere; 0 leaves it).
 void createQuery(QSqlQuery& out, QSqlDatabase connection, const QString& statement, int dialect);

@@ -227,11 +227,9 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
 
 bool Schema_2_1_4_0::createIfMissing(const QString& table, const QStringList& texts)
 {
-    for (const QString& name : connection().tables(QSql::Tables)) {
-        if (name.compare(table, Qt::CaseInsensitive) == 0) {
-            progressMessage(tr("Table [%1] exists. ").arg(table));
-            return false;
-        }
+    if (hasTable(connection(), dialect(), table)) {
+        progressMessage(tr("Table [%1] exists. ").arg(table));
+        return false;
     }
     createTable(table, texts);
     m_createdTables << table;
