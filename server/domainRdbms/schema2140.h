@@ -140,6 +140,9 @@ public:
 private:
     // Creates the table unless it exists; true when it was created now.
     bool createIfMissing(const QString& table, const QStringList& texts);
+    // Whether the reference rows of the table are to be written: it was created now, or (on a
+    // server whose table creation commits by itself) it was left empty by an earlier run.
+    bool needsReferenceRows(const QString& table, const QStringList& texts);
     // The prepared statement, with the open test of every statement.
     QSqlQuery prepared(const QString& statement);
     QSqlQuery preparedForWriting(const QString& statement);

@@ -236,6 +236,19 @@ bool Schema_2_1_4_0::createIfMissing(const QString& table, const QStringList& te
     return true;
 }
 
+bool Schema_2_1_4_0::needsReferenceRows(const QString& table, const QStringList& texts)
+{
+    if (createIfMissing(table, texts))
+        return true;
+    // Where table creation commits by itself, a run cut off between a table and its rows
+    // leaves the table empty: the next run writes the rows.
+    if (dialect() != db::ConnectionData::DbTypeMySql || isReadOnly())
+        return false;
+    QSqlQuery count(connection());
+    return count.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && count.next()
+        && count.value(0).toInt() == 0;
+}
+
 void Schema_2_1_4_0::writeRows(const QString& statement, const QStringList& placeholders,
     const QList<QVariantList>& rows, const QString& createdOnName, const QString& createdByName)
 {
@@ -365,7 +378,7 @@ void Schema_2_1_4_0::createPropertyHistoryTrigger()
 
 void Schema_2_1_4_0::createSysInfoTable()
 {
-    if (createIfMissing(QStringLiteral("zrtSysInfo"),
+    if (needsReferenceRows(QStringLiteral("zrtSysInfo"),
             {QStringLiteral("RecNr int IDENTITY PRIMARY KEY"),
                 QStringLiteral("SchemaVersion varchar(32) NOT NULL"),
                 QStringLiteral("Remarks nvarchar(255)"),
@@ -376,7 +389,7 @@ void Schema_2_1_4_0::createSysInfoTable()
 
 void Schema_2_1_4_0::createDomainTable()
 {
-    if (createIfMissing(QStringLiteral("zrtDomain"),
+    if (needsReferenceRows(QStringLiteral("zrtDomain"),
             {QStringLiteral("RecID varchar(16) PRIMARY KEY"), QStringLiteral("Name varchar(32)"),
                 QStringLiteral("CreatedOn datetime DEFAULT getdate()"),
                 QStringLiteral("CreatedBy nvarchar(255)")}))
@@ -385,7 +398,7 @@ void Schema_2_1_4_0::createDomainTable()
 
 void Schema_2_1_4_0::createObjectTypeTable()
 {
-    if (createIfMissing(QStringLiteral("zrtObjectType"),
+    if (needsReferenceRows(QStringLiteral("zrtObjectType"),
             {QStringLiteral("RecID varchar(10) PRIMARY KEY"), QStringLiteral("Name varchar(32)"),
                 QStringLiteral("CreatedOn datetime DEFAULT getdate()"),
                 QStringLiteral("CreatedBy nvarchar(128)")}))
@@ -394,7 +407,7 @@ void Schema_2_1_4_0::createObjectTypeTable()
 
 void Schema_2_1_4_0::createIssueStatusTable()
 {
-    if (createIfMissing(QStringLiteral("zrtIssueStatus"),
+    if (needsReferenceRows(QStringLiteral("zrtIssueStatus"),
             {QStringLiteral("RecID smallint PRIMARY KEY"), QStringLiteral("Status varchar(32)"),
                 QStringLiteral("FgColor varchar(9)"), QStringLiteral("BgColor varchar(9)"),
                 QStringLiteral("MetaData nvarchar(max)"),
@@ -405,7 +418,7 @@ void Schema_2_1_4_0::createIssueStatusTable()
 
 void Schema_2_1_4_0::createUserObjectLinkTypeTable()
 {
-    if (createIfMissing(QStringLiteral("zrtUserObjectLinkType"),
+    if (needsReferenceRows(QStringLiteral("zrtUserObjectLinkType"),
             {QStringLiteral("RecID varchar(32) PRIMARY KEY"),
                 QStringLiteral("CreatedOn datetime DEFAULT getdate()"),
                 QStringLiteral("CreatedBy nvarchar(128)")}))

@@ -192,6 +192,29 @@ private slots:
         QCOMPARE(Schema_2_1_4_0::tableNames().size(), 34);
     }
 
+    // The error text of a failed statement, which goes to the log, never shows a password
+    // digest or salt.
+    void queryErrorsHidePasswordValues()
+    {
+        testSupport::TempFolder folder;
+        QSqlDatabase connection = openRows(folder.filePath(QStringLiteral("rows.sqlite")));
+        QSqlQuery query(connection);
+        query.prepare(QStringLiteral("INSERT INTO zrtMissing (ID, PasswordHash, PasswordSalt) "
+                                     "VALUES (:id, :passwordHash, :passwordSalt)"));
+        query.bindValue(QStringLiteral(":id"), QStringLiteral("ann@example.com"));
+        query.bindValue(QStringLiteral(":passwordHash"), QStringLiteral("d1g3st"));
+        query.bindValue(QStringLiteral(":passwordSalt"), QStringLiteral("s4lt"));
+        QVERIFY(!query.exec());
+        const DbError error(query);
+        QCOMPARE(error.code, -1);
+        QVERIFY(error.text.isEmpty());
+        QCOMPARE(error.message(), QStringLiteral("Database or Query Error"));
+        QVERIFY(error.details().startsWith(QLatin1String("ERROR on Query: ")));
+        QVERIFY(error.details().contains(QLatin1String("ann@example.com")));
+        QVERIFY(!error.details().contains(QLatin1String("d1g3st")));
+        QVERIFY(!error.details().contains(QLatin1String("s4lt")));
+    }
+
     void inLists()
     {
         QCOMPARE(makeInList(QVector<QString>()), QStringLiteral("(NULL)"));
