@@ -560,8 +560,8 @@ private slots:
         const QString tables = QStringLiteral(
             "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'");
         basic::ErrorCode result;
-        DataRDBMS model(nullptr);
         WatchingProgress progress;
+        DataRDBMS model(nullptr);
         model.setProgress(&progress);
 
         if (fault == QLatin1String("table refused")) {
@@ -573,7 +573,8 @@ private slots:
             return;
         }
         if (fault == QLatin1String("connection cut in table creation")) {
-            progress.trigger = QStringLiteral("- Create table [zrtRole] ... ");
+            // Between a reference table and its rows.
+            progress.trigger = QStringLiteral("Write Domains ...");
             progress.action = [&] {
                 QSqlQuery own(model.connection());
                 own.exec(QStringLiteral("SELECT CONNECTION_ID()"));

@@ -323,6 +323,16 @@ private slots:
         }
         QFile file(LogRDBMS::filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
+        // A log folder that others may write into is not taken.
+        QFile::setPermissions(LogRDBMS::folderPath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        {
+            LogRDBMS open;
+            QVERIFY(!open.open(QString()));
+        }
+        QFile::setPermissions(LogRDBMS::folderPath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         qputenv("TMPDIR", previous);
         QVERIFY((QFile::permissions(LogRDBMS::folderPath()) & QFileDevice::ReadOther) == 0);
