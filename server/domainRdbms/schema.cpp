@@ -325,6 +325,101 @@ QSet<QUuid> Schema::selectUserRoleRecIDs(const UserRecord*, const QUuid&, const 
     throw DbError(ERR_UNSUPPORTED);
 }
 
+QList<PropertyTypeEntry> Schema::selectPropertyTypes(const QUuid&, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<PropertyTypeEntry> Schema::selectScopePropertyTypes(const UserRecord*, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+std::unique_ptr<PropertyTypeEntry> Schema::selectPropertyType(const UserRecord*, int, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<PropertyTypeRecord2> Schema::selectPropertyTypesWithDeleted(const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+std::unique_ptr<PropertyTypeRecord2> Schema::selectPropertyTypeWithDeleted(const UserRecord*, int, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+PropertyTypeRecord2 Schema::insertPropertyType(const UserRecord*, const PropertyTypeData&, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+int Schema::selectPropertyTypeRecID(const QString&, int, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+void Schema::updatePropertyType(const UserRecord*, int, const PropertyTypeData&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<PropertyTypeGroupRecord> Schema::selectPropertyTypeGroups(const UserRecord*, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+PropertyTypeGroupRecord Schema::insertPropertyTypeGroup(const UserRecord*, const QString&, const QString&, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+void Schema::updatePropertyTypeGroup(const UserRecord*, const QUuid&, const QString&, const QString&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QUuid Schema::selectPropertyTypeGroupRecID(const QString&, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+std::unique_ptr<PropertyTypeGroupRecord> Schema::selectPropertyTypeGroup(const UserRecord*, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+void Schema::setPropertyTypeGroupLink(const UserRecord*, int, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<PropertyTypeGroupLinkRecord> Schema::selectPropertyTypeGroupLinks(const UserRecord*, bool, const QUuid&, int)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+void Schema::setProjectVariantPropertyTypeGroupLink(const UserRecord*, const QUuid&, const QUuid&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<UserGroupLinkRecord> Schema::selectProjectVariantPropertyTypeGroupLinks(const UserRecord*, bool, const QUuid&, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+QList<ProjectVariantPropertyTypeLinkRecord> Schema::selectProjectVariantPropertyTypeLinks(bool, const QUuid&, int)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
+void Schema::setProjectVariantPropertyTypeLink(const UserRecord*, const QUuid&, int, const PropertyTypeOverwritableData&, bool)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
 // --- Invalid schema ------------------------------------------------------------------------
 
 Schema_Invalid::Schema_Invalid()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainRdbms/propertytypeentry.h>
 #include <domainRdbms/records.h>
 
 #include <basic/progress.h>
@@ -153,6 +154,47 @@ public:
         const UserRecord* user, const QUuid& variantRecId, const QUuid& userRecId);
     virtual QSet<QUuid> selectUserRoleRecIDs(
         const UserRecord* user, const QUuid& userRecId, const QUuid& variantRecId);
+
+    // --- Property types and groups ---
+    virtual QList<PropertyTypeEntry> selectPropertyTypes(
+        const QUuid& scopeRecId, const QUuid& variantRecId, bool linkedOnly);
+    virtual QList<PropertyTypeEntry> selectScopePropertyTypes(
+        const UserRecord* user, const QUuid& scopeRecId);
+    virtual std::unique_ptr<PropertyTypeEntry> selectPropertyType(
+        const UserRecord* user, int recId, bool liveOnly);
+    virtual QList<PropertyTypeRecord2> selectPropertyTypesWithDeleted(
+        const QUuid& scopeRecId, bool liveOnly);
+    virtual std::unique_ptr<PropertyTypeRecord2> selectPropertyTypeWithDeleted(
+        const UserRecord* user, int recId, bool liveOnly);
+    virtual PropertyTypeRecord2 insertPropertyType(
+        const UserRecord* user, const PropertyTypeData& data, const QUuid& scopeRecId);
+    virtual int selectPropertyTypeRecID(
+        const QString& name, int datatype, const QUuid& scopeRecId, bool liveOnly);
+    virtual void updatePropertyType(
+        const UserRecord* user, int recId, const PropertyTypeData& data, bool deleted);
+    virtual QList<PropertyTypeGroupRecord> selectPropertyTypeGroups(
+        const UserRecord* user, const QUuid& scopeRecId);
+    virtual PropertyTypeGroupRecord insertPropertyTypeGroup(const UserRecord* user,
+        const QString& name, const QString& description, const QUuid& scopeRecId);
+    virtual void updatePropertyTypeGroup(const UserRecord* user, const QUuid& groupRecId,
+        const QString& name, const QString& description, bool deleted);
+    virtual QUuid selectPropertyTypeGroupRecID(
+        const QString& name, const QUuid& scopeRecId, bool liveOnly);
+    virtual std::unique_ptr<PropertyTypeGroupRecord> selectPropertyTypeGroup(
+        const UserRecord* user, const QUuid& groupRecId, bool liveOnly);
+    virtual void setPropertyTypeGroupLink(
+        const UserRecord* user, int propertyTypeRecId, const QUuid& groupRecId, bool deleted);
+    virtual QList<PropertyTypeGroupLinkRecord> selectPropertyTypeGroupLinks(
+        const UserRecord* user, bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId);
+    virtual void setProjectVariantPropertyTypeGroupLink(const UserRecord* user,
+        const QUuid& variantRecId, const QUuid& groupRecId, bool deleted);
+    virtual QList<UserGroupLinkRecord> selectProjectVariantPropertyTypeGroupLinks(
+        const UserRecord* user, bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId);
+    virtual QList<ProjectVariantPropertyTypeLinkRecord> selectProjectVariantPropertyTypeLinks(
+        bool liveOnly, const QUuid& variantRecId, int propertyTypeRecId);
+    virtual void setProjectVariantPropertyTypeLink(const UserRecord* user,
+        const QUuid& variantRecId, int propertyTypeRecId,
+        const PropertyTypeOverwritableData& overrides, bool deleted);
 
 protected:
     TransactionHandler* handler() const { return m_handler; }

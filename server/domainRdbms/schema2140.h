@@ -101,6 +101,47 @@ public:
     QSet<QUuid> selectUserRoleRecIDs(
         const UserRecord* user, const QUuid& userRecId, const QUuid& variantRecId) override;
 
+    // --- Property types and groups ---
+    QList<PropertyTypeEntry> selectPropertyTypes(
+        const QUuid& scopeRecId, const QUuid& variantRecId, bool linkedOnly) override;
+    QList<PropertyTypeEntry> selectScopePropertyTypes(
+        const UserRecord* user, const QUuid& scopeRecId) override;
+    std::unique_ptr<PropertyTypeEntry> selectPropertyType(
+        const UserRecord* user, int recId, bool liveOnly) override;
+    QList<PropertyTypeRecord2> selectPropertyTypesWithDeleted(
+        const QUuid& scopeRecId, bool liveOnly) override;
+    std::unique_ptr<PropertyTypeRecord2> selectPropertyTypeWithDeleted(
+        const UserRecord* user, int recId, bool liveOnly) override;
+    PropertyTypeRecord2 insertPropertyType(
+        const UserRecord* user, const PropertyTypeData& data, const QUuid& scopeRecId) override;
+    int selectPropertyTypeRecID(
+        const QString& name, int datatype, const QUuid& scopeRecId, bool liveOnly) override;
+    void updatePropertyType(
+        const UserRecord* user, int recId, const PropertyTypeData& data, bool deleted) override;
+    QList<PropertyTypeGroupRecord> selectPropertyTypeGroups(
+        const UserRecord* user, const QUuid& scopeRecId) override;
+    PropertyTypeGroupRecord insertPropertyTypeGroup(const UserRecord* user,
+        const QString& name, const QString& description, const QUuid& scopeRecId) override;
+    void updatePropertyTypeGroup(const UserRecord* user, const QUuid& groupRecId,
+        const QString& name, const QString& description, bool deleted) override;
+    QUuid selectPropertyTypeGroupRecID(
+        const QString& name, const QUuid& scopeRecId, bool liveOnly) override;
+    std::unique_ptr<PropertyTypeGroupRecord> selectPropertyTypeGroup(
+        const UserRecord* user, const QUuid& groupRecId, bool liveOnly) override;
+    void setPropertyTypeGroupLink(
+        const UserRecord* user, int propertyTypeRecId, const QUuid& groupRecId, bool deleted) override;
+    QList<PropertyTypeGroupLinkRecord> selectPropertyTypeGroupLinks(
+        const UserRecord* user, bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId) override;
+    void setProjectVariantPropertyTypeGroupLink(const UserRecord* user,
+        const QUuid& variantRecId, const QUuid& groupRecId, bool deleted) override;
+    QList<UserGroupLinkRecord> selectProjectVariantPropertyTypeGroupLinks(
+        const UserRecord* user, bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId) override;
+    QList<ProjectVariantPropertyTypeLinkRecord> selectProjectVariantPropertyTypeLinks(
+        bool liveOnly, const QUuid& variantRecId, int propertyTypeRecId) override;
+    void setProjectVariantPropertyTypeLink(const UserRecord* user,
+        const QUuid& variantRecId, int propertyTypeRecId,
+        const PropertyTypeOverwritableData& overrides, bool deleted) override;
+
     // The creation steps, one per table.
     void createSysInfoTable();
     void createDomainTable();

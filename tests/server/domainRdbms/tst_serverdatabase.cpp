@@ -4,6 +4,8 @@
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/logrdbms.h>
 #include <domainRdbms/schema.h>
+#include <domainRdbms/rdbmserror.h>
+#include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -637,6 +639,98 @@ private slots:
         }
         model.closeDB(1);
         model.removeProgress(&progress);
+    }
+
+    // Property types, their groups and their links to a variant.
+    void propertyTypesAndGroups_data() { addDriverRows(); }
+    void propertyTypesAndGroups()
+    {
+        QFETCH(bool, odbc);
+        ServerDatabase database(odbc);
+        if (!prepare(database))
+            QSKIP(testSupport::MariadbSkipText);
+        basic::ErrorCode result;
+        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        DataRDBMS model(nullptr);
+        model.openDB(result, database.connection, false);
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        const auto project
+            = model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        const domainRdbms::UserRecord* admin = model.getCurrentUser();
+        domainRdbms::Schema* schema = model.getSchema();
+        domainRdbms::PropertyTypeData length;
+        length.name = QStringLiteral("Length");
+        length.datatype = model::DataTypeDouble;
+        length.domains = 1;
+        length.unit = QStringLiteral("m");
+        length.inheritable = domainRdbms::PropertyTypeOverwritableData::InheritableTrue;
+        domainRdbms::PropertyTypeData width = length;
+        width.name = QStringLiteral("Width");
+        try {
+            const domainRdbms::PropertyTypeRecord2 created
+                = schema->insertPropertyType(admin, length, QUuid());
+            QVERIFY(created.RecID >= 0);
+            const int widthRecId = schema->insertPropertyType(admin, width, QUuid()).RecID;
+            try {
+                schema->insertPropertyType(admin, length, QUuid());
+                QFAIL("a second type of one name and datatype");
+            } catch (const domainRdbms::DbError& error) {
+                QCOMPARE(error.code, -3);
+                QVERIFY(error.text.contains(QLatin1String("Length##xs:double")));
+            }
+            domainRdbms::PropertyTypeData text = length;
+            text.datatype = model::DataTypeString;
+            QVERIFY(schema->insertPropertyType(admin, text, QUuid()).RecID != created.RecID);
+
+            QList<domainRdbms::PropertyTypeEntry> entries
+                = schema->selectPropertyTypes(admin->ScopeRecID, project.variantRecId, false);
+            QCOMPARE(entries.size(), 3);
+            for (const auto& entry : entries)
+                QVERIFY(!entry.linked);
+            domainRdbms::PropertyTypeOverwritableData overrides;
+            overrides.displayName = QStringLiteral("Span");
+            overrides.inheritable = domainRdbms::PropertyTypeOverwritableData::InheritableFalse;
+            schema->setProjectVariantPropertyTypeLink(
+                admin, project.variantRecId, created.RecID, overrides, false);
+            entries = schema->selectPropertyTypes(admin->ScopeRecID, project.variantRecId, true);
+            QCOMPARE(entries.size(), 1);
+            QVERIFY(entries.first().linked);
+            QCOMPARE(entries.first().getEffectiveDisplayName(), QStringLiteral("Span"));
+            QCOMPARE(entries.first().inherit, 0);
+            QCOMPARE(entries.first().domains, 1);
+            QCOMPARE(entries.first().unit, QStringLiteral("m"));
+            QCOMPARE(schema->selectProjectVariantPropertyTypeLinks(true, project.variantRecId, -1).size(), 1);
+
+            schema->updatePropertyType(admin, widthRecId, width, true);
+            QCOMPARE(schema->selectPropertyTypeRecID(width.name, width.datatype, admin->ScopeRecID, true), -1);
+            QCOMPARE(schema->selectPropertyTypeRecID(width.name, width.datatype, admin->ScopeRecID, false),
+                widthRecId);
+            QCOMPARE(schema->selectPropertyTypesWithDeleted(admin->ScopeRecID, false).size(), 3);
+
+            const domainRdbms::PropertyTypeGroupRecord group = schema->insertPropertyTypeGroup(
+                admin, QStringLiteral("Geometry"), QString(), QUuid());
+            schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, false);
+            schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, false);
+            QCOMPARE(schema->selectPropertyTypeGroupLinks(admin, true, group.RecID, -1).size(), 1);
+            schema->setProjectVariantPropertyTypeGroupLink(admin, project.variantRecId, group.RecID, false);
+            QCOMPARE(schema->selectProjectVariantPropertyTypeGroupLinks(
+                         admin, true, project.variantRecId, QUuid())
+                         .size(),
+                1);
+            schema->updatePropertyTypeGroup(admin, group.RecID, QStringLiteral("Geometry"), QString(), true);
+            QVERIFY(schema->selectPropertyTypeGroupRecID(QStringLiteral("Geometry"), admin->ScopeRecID, false)
+                        .isNull());
+            try {
+                schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, true);
+                QFAIL("a link to a deleted group");
+            } catch (const domainRdbms::DbError& error) {
+                QCOMPARE(error.code, -1);
+            }
+        } catch (const domainRdbms::DbError& error) {
+            QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(error.code).arg(error.text, error.details())));
+        }
+        model.closeDB(1);
     }
 };
 

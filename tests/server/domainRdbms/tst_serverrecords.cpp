@@ -1,4 +1,5 @@
 #include <domainRdbms/logrdbms.h>
+#include <domainRdbms/propertytypeentry.h>
 #include <domainRdbms/rdbmserror.h>
 #include <domainRdbms/records.h>
 #include <domainRdbms/schema.h>
@@ -9,6 +10,7 @@
 #include <testSupport/testsupport.h>
 
 #include <basic/errorcode.h>
+#include <model/propertytype.h>
 #include <db/connectiondata.h>
 
 #include <QFile>
@@ -119,6 +121,48 @@ private slots:
         QVERIFY(other.passwordHash != user.passwordHash);
         QVERIFY(!user.toVariantMap().value(QStringLiteral("password_hash")).toString().contains(
             QLatin1String("secret")));
+    }
+
+    void propertyTypeEntries()
+    {
+        PropertyTypeEntry entry(QUuid(), false);
+        QCOMPARE(entry.recId, -1);
+        QCOMPARE(entry.inherit, 2);
+        QVERIFY(entry.inheritDefault);
+        QVERIFY(!entry.isValid());
+        entry.recId = 7;
+        entry.name = QStringLiteral("Length");
+        entry.datatype = model::DataTypeDouble;
+        entry.origin = 4;
+        QVERIFY(entry.isValid());
+        QCOMPARE(entry.getKey(), QStringLiteral("Length##xs:double"));
+        entry.setDisplayNameDefault(QStringLiteral("Länge"));
+        entry.setDisplayName(QStringLiteral("Länge"));
+        QVERIFY(entry.displayName.isEmpty());
+        QCOMPARE(entry.getEffectiveDisplayName(), QStringLiteral("Länge"));
+        entry.setInherit(1);
+        QCOMPARE(entry.inherit, 2);
+        entry.setInherit(0);
+        QCOMPARE(entry.inherit, 0);
+        entry.setLinked(true);
+        PropertyTypeEntry copy = entry;
+        copy.recId = 9;
+        copy.setLinked(false);
+        QVERIFY(copy == entry);
+        entry.setDeleted(true);
+        QVERIFY(!entry.linked && !entry.active);
+        QVERIFY(copy != entry);
+
+        PropertyTypeOverwritableData overrides;
+        QVERIFY(overrides.getInheritableSqlValue().isNull());
+        overrides.inheritable = PropertyTypeOverwritableData::InheritableFalse;
+        QCOMPARE(overrides.getInheritableSqlValue(), QVariant(0));
+        PropertyTypeData data;
+        data.name = QStringLiteral("Length");
+        data.datatype = model::DataTypeDouble;
+        QVERIFY(!data.isValid());
+        data.inheritable = PropertyTypeOverwritableData::InheritableTrue;
+        QVERIFY(data.isValid());
     }
 
     void errorTexts()
