@@ -23,8 +23,7 @@ QString tr(const char* text)
 
 // Runs the work inside a nested transaction of the model: committed when it returns, rolled
 // back when a statement throws. The result holds the outcome.
-template<typename Work>
-bool inTransaction(basic::ErrorCode& result, DataRDBMS* model, Work work)
+template <typename Work> bool inTransaction(basic::ErrorCode& result, DataRDBMS* model, Work work)
 {
     TransactionHandler* handler = model->getTransactionHandler();
     if (!handler) {
@@ -57,8 +56,8 @@ QString defaultAdminRoleName()
 
 // --- Sessions ------------------------------------------------------------------------------
 
-Session::Session(DataRDBMS* model, const QUuid& sessionRecId, const QUuid& userRecId,
-    const QUuid& variantRecId)
+Session::Session(
+    DataRDBMS* model, const QUuid& sessionRecId, const QUuid& userRecId, const QUuid& variantRecId)
     : m_model(model)
     , m_sessionRecId(sessionRecId)
     , m_userRecId(userRecId)
@@ -164,7 +163,8 @@ void UserModel::updateUser(
         const std::unique_ptr<UserRecord> stored = schema->selectUser(userRecId, false);
         if (!stored) {
             result = basic::ErrorCode(ERR_DATABASE,
-                QStringLiteral("UserModel::updateUser() : Failed to fetch User Record after Update!"));
+                QStringLiteral(
+                    "UserModel::updateUser() : Failed to fetch User Record after Update!"));
             return;
         }
         if (userRecId == m_currentUser->RecID && deleted != 1)
@@ -262,8 +262,8 @@ RoleRecordPtr RoleModel::createRole(
         return nullptr;
     }
     try {
-        auto role
-            = std::make_shared<RoleRecord>(m_owner->getSchema()->insertRole(user, data, scopeRecId));
+        auto role = std::make_shared<RoleRecord>(
+            m_owner->getSchema()->insertRole(user, data, scopeRecId));
         m_roles << role;
         result.code = SUCCESS;
         return role;
@@ -305,10 +305,9 @@ void RoleModel::updateRole(
                 ERR_RIGHTS, tr("Role '%1' is write-protected.").arg(stored->data.name));
             return;
         }
-        const QString name
-            = deleted == 1 ? data.name + QStringLiteral(" - ")
-                    + QDateTime::currentDateTime().toString(Qt::ISODate).left(19)
-                           : data.name;
+        const QString name = deleted == 1 ? data.name + QStringLiteral(" - ")
+                + QDateTime::currentDateTime().toString(Qt::ISODate).left(19)
+                                          : data.name;
         const QUuid existing = schema->selectRoleRecID(name, stored->ScopeRecID, false);
         if (!existing.isNull() && existing != roleRecId) {
             result = basic::ErrorCode(ERR_EXISTS, tr("Role Name '%1' already exists!").arg(name));
@@ -421,8 +420,8 @@ void ProjectModel::assignDefaultRoles(
 }
 
 std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& result,
-    const QString& clientProjectId, const QString& name, const QString& info,
-    bool withDefaultRoles, const QUuid& scopeRecId)
+    const QString& clientProjectId, const QString& name, const QString& info, bool withDefaultRoles,
+    const QUuid& scopeRecId)
 {
     result.reset();
     const UserRecord* user = m_owner->getCurrentUser();
@@ -480,8 +479,8 @@ std::unique_ptr<ProjectVariantRecord> ProjectModel::createProjectVariant(
     Schema* schema = m_owner->getSchema();
     std::unique_ptr<ProjectVariantRecord> variant;
     if (!inTransaction(result, m_owner, [&] {
-            variant = std::make_unique<ProjectVariantRecord>(
-                schema->insertProjectVariant(user, data));
+            variant
+                = std::make_unique<ProjectVariantRecord>(schema->insertProjectVariant(user, data));
             if (withDefaultRoles)
                 assignDefaultRoles(user, variant->RecID, variant->ScopeRecID);
         }))
@@ -499,8 +498,8 @@ void ProjectModel::deleteProject(basic::ErrorCode& result, const QUuid& projectR
         return;
     }
     if (m_activeProject && m_activeProject->project.RecID == projectRecId) {
-        result = basic::ErrorCode(
-            ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
+        result
+            = basic::ErrorCode(ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
         return;
     }
     if (!user->data.admin && user->data.globalPermissions.project < 4) {
@@ -544,8 +543,8 @@ void ProjectModel::deleteProjectVariant(basic::ErrorCode& result, const QUuid& v
         return;
     }
     if (m_activeProject && m_activeProject->variant.RecID == variantRecId) {
-        result = basic::ErrorCode(
-            ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
+        result
+            = basic::ErrorCode(ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
         return;
     }
     if (!user->data.admin && user->data.globalPermissions.project < 4) {

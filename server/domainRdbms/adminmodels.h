@@ -58,8 +58,8 @@ public:
     const QList<UserRecordPtr>& users() const { return m_users; }
 
     UserRecordPtr addUser(basic::ErrorCode& result, const UserData& data, const QUuid& scopeRecId);
-    void updateUser(basic::ErrorCode& result, const QUuid& userRecId, const UserData& data,
-        int deleted);
+    void updateUser(
+        basic::ErrorCode& result, const QUuid& userRecId, const UserData& data, int deleted);
     // Takes the user out of his groups and roles and deletes him, in one transaction.
     void deleteUser(basic::ErrorCode& result, const QUuid& userRecId);
 
@@ -90,7 +90,8 @@ public:
     explicit RoleModel(DataRDBMS* owner);
     virtual ~RoleModel() = default;
 
-    RoleRecordPtr createRole(basic::ErrorCode& result, const RoleData& data, const QUuid& scopeRecId);
+    RoleRecordPtr createRole(
+        basic::ErrorCode& result, const RoleData& data, const QUuid& scopeRecId);
     void updateRole(
         basic::ErrorCode& result, const QUuid& roleRecId, const RoleData& data, int deleted);
     // Marks the role, its user links and its permission rows deleted, in one transaction.
@@ -123,8 +124,8 @@ public:
         basic::ErrorCode& result, const ProjectVariantData& data, bool assignDefaultRoles);
     void deleteProject(basic::ErrorCode& result, const QUuid& projectRecId);
     void deleteProjectVariant(basic::ErrorCode& result, const QUuid& variantRecId);
-    void updateProject(
-        basic::ErrorCode& result, const QUuid& projectRecId, const QString& name, const QString& info);
+    void updateProject(basic::ErrorCode& result, const QUuid& projectRecId, const QString& name,
+        const QString& info);
     void updateProjectVariant(
         basic::ErrorCode& result, const QUuid& variantRecId, const ProjectVariantData& data);
 

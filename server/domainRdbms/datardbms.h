@@ -95,8 +95,8 @@ public:
     // (ProjectUserName with ProjectUserPassword, kept only as salted digest) in one
     // transaction: a failure leaves no scope, role or administrator, so that the
     // initialisation can be run again.
-    static void initialiseDatabase(basic::ErrorCode& result, const db::ConnectionData& connection,
-        basic::IProgress* progress);
+    static void initialiseDatabase(
+        basic::ErrorCode& result, const db::ConnectionData& connection, basic::IProgress* progress);
     // Whether the open connection holds the system table.
     static bool isDatabaseInitialised(QSqlDatabase& connection);
 
@@ -127,7 +127,8 @@ public:
     // Password.". A failed session start leaves nobody logged in.
     void login(basic::ErrorCode& result, const QString& userId, const QString& password) override;
     void logout();
-    void projectLogin(basic::ErrorCode& result, const QString& clientProjectId, int variantNumber) override;
+    void projectLogin(
+        basic::ErrorCode& result, const QString& clientProjectId, int variantNumber) override;
     void projectLogout(basic::ErrorCode& result);
     UserRecord* getCurrentUser() const;
     ActiveProject* getActiveProject() const;
@@ -156,8 +157,8 @@ public:
     QUuid createUser(basic::ErrorCode& result, const UserData& data, const QUuid& scopeRecId);
     void deleteUser(basic::ErrorCode& result, const QUuid& userRecId);
     void updateUser(basic::ErrorCode& result, const UserData& data);
-    QUuid createGroup(basic::ErrorCode& result, const GroupData& data,
-        const QUuid& scopeRecId = QUuid());
+    QUuid createGroup(
+        basic::ErrorCode& result, const GroupData& data, const QUuid& scopeRecId = QUuid());
     void deleteGroup(basic::ErrorCode& result, const QUuid& groupRecId);
     void updateGroup(basic::ErrorCode& result, const GroupData& data);
     void addUserToGroup(basic::ErrorCode& result, const QUuid& userRecId, const QUuid& groupRecId);

@@ -85,8 +85,8 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     m_connection.DbPassword.clear();
     m_connection.ProjectUserPassword.fill(QLatin1Char('0'));
     m_connection.ProjectUserPassword.clear();
-    m_log.write(QStringLiteral("ConnectionData: ")
-        + connection.toJson(db::ConnectionData::passwordKeys()));
+    m_log.write(
+        QStringLiteral("ConnectionData: ") + connection.toJson(db::ConnectionData::passwordKeys()));
     if (isOpen()) {
         result = basic::ErrorCode(SUCCESS_EXISTS, tr("A Database is already open."));
         return;
@@ -214,7 +214,8 @@ void DataRDBMS::prepareQuery(QSqlQuery& out, const QString& statement)
         return;
     }
     Schema* schema = getSchema();
-    createQuery(out, connection(), statement, schema->dialect() ? schema->dialect() : m_connection.DbType);
+    createQuery(
+        out, connection(), statement, schema->dialect() ? schema->dialect() : m_connection.DbType);
 }
 
 bool DataRDBMS::beginTransaction()
@@ -330,7 +331,8 @@ void DataRDBMS::logout()
     emit sigCurrentUserChanged();
 }
 
-void DataRDBMS::projectLogin(basic::ErrorCode& result, const QString& clientProjectId, int variantNumber)
+void DataRDBMS::projectLogin(
+    basic::ErrorCode& result, const QString& clientProjectId, int variantNumber)
 {
     result.reset();
     LogScope scope(QStringLiteral("projectLogin()"), &result, &m_log);
@@ -443,7 +445,8 @@ bool DataRDBMS::hasProjectVariantForClientProject(const QString& clientProjectId
     if (!isOpen())
         return false;
     QSqlQuery query;
-    prepareQuery(query, QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ClientProjectID = :recId"));
+    prepareQuery(query,
+        QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ClientProjectID = :recId"));
     query.bindValue(QStringLiteral(":recId"), clientProjectId);
     return query.exec() && query.next();
 }
@@ -540,7 +543,8 @@ void DataRDBMS::updateUser(basic::ErrorCode& result, const UserData& data)
     m_userModel->updateUser(result, recId, data, 0);
 }
 
-QUuid DataRDBMS::createGroup(basic::ErrorCode& result, const GroupData& data, const QUuid& scopeRecId)
+QUuid DataRDBMS::createGroup(
+    basic::ErrorCode& result, const GroupData& data, const QUuid& scopeRecId)
 {
     result.reset();
     try {
@@ -564,7 +568,8 @@ void DataRDBMS::deleteGroup(basic::ErrorCode& result, const QUuid& groupRecId)
     try {
         const std::unique_ptr<GroupRecord> group = getSchema()->selectGroup(groupRecId, true);
         if (!group) {
-            result = basic::ErrorCode(ERR_NO_MATCH, QStringLiteral("Group could not be retrieved!"));
+            result
+                = basic::ErrorCode(ERR_NO_MATCH, QStringLiteral("Group could not be retrieved!"));
             return;
         }
         getSchema()->updateGroup(user, groupRecId, group->ScopeRecID, group->data, true);

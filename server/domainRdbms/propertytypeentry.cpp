@@ -98,8 +98,8 @@ bool PropertyTypeOverwritableData::fromVariantMap(const QVariantMap& map)
     if (map.contains(QStringLiteral("inheritable"))) {
         const QVariant value = map.value(QStringLiteral("inheritable"));
         inheritable = value.isNull() ? InheritableUnset
-            : value.toInt() ? InheritableTrue
-                            : InheritableFalse;
+            : value.toInt()          ? InheritableTrue
+                                     : InheritableFalse;
         applied = true;
     }
     return applied;

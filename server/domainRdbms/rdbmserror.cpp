@@ -58,8 +58,8 @@ QString getErrorText(int code)
         text = QT_TRANSLATE_NOOP("domainRdbms", "Successful execution.");
         break;
     case UNDEFINED:
-        text = QT_TRANSLATE_NOOP("domainRdbms",
-            "Unknown error; no data retrieved and error flag not properly set");
+        text = QT_TRANSLATE_NOOP(
+            "domainRdbms", "Unknown error; no data retrieved and error flag not properly set");
         break;
     case ERR_DATABASE:
         text = QT_TRANSLATE_NOOP("domainRdbms", "Database or Query Error");

@@ -33,8 +33,9 @@ QUuid recIdFromText(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QUuid();
-    return trimmed.startsWith(QLatin1Char('{')) ? QUuid(trimmed)
-                                                : QUuid(QLatin1Char('{') + trimmed + QLatin1Char('}'));
+    return trimmed.startsWith(QLatin1Char('{'))
+        ? QUuid(trimmed)
+        : QUuid(QLatin1Char('{') + trimmed + QLatin1Char('}'));
 }
 
 QUuid newRecId()

@@ -89,8 +89,11 @@ void SchemaVersion::fromString(const QString& text)
 
 QString SchemaVersion::toString() const
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(
-        numbers[3]);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(numbers[0])
+        .arg(numbers[1])
+        .arg(numbers[2])
+        .arg(numbers[3]);
 }
 
 // --- Queries -------------------------------------------------------------------------------
@@ -195,7 +198,8 @@ ProjectVariantRecord Schema::insertProjectVariant(const UserRecord*, const Proje
     throw DbError(ERR_UNSUPPORTED);
 }
 
-std::unique_ptr<ProjectVariantRecord> Schema::selectProjectVariant(const UserRecord*, const QUuid&, bool)
+std::unique_ptr<ProjectVariantRecord> Schema::selectProjectVariant(
+    const UserRecord*, const QUuid&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -205,7 +209,8 @@ void Schema::updateProjectVariant(const UserRecord*, const QUuid&, const Project
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<ProjectVariantRecord> Schema::selectProjectVariantsByClientProjectID(const QString&, const QUuid&, bool)
+QList<ProjectVariantRecord> Schema::selectProjectVariantsByClientProjectID(
+    const QString&, const QUuid&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -265,7 +270,8 @@ void Schema::setUserGroupLink(const UserRecord*, const QUuid&, const QUuid&, boo
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<UserGroupLinkRecord> Schema::selectUserGroupLinks(const UserRecord*, bool, const QUuid&, const QUuid&)
+QList<UserGroupLinkRecord> Schema::selectUserGroupLinks(
+    const UserRecord*, bool, const QUuid&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -290,12 +296,14 @@ RoleRecord Schema::insertRole(const UserRecord*, const RoleData&, const QUuid&)
     throw DbError(ERR_UNSUPPORTED);
 }
 
-std::unique_ptr<ProjectVariantPermissions> Schema::selectEffectivePermissions(const QSet<QUuid>&, const QUuid&)
+std::unique_ptr<ProjectVariantPermissions> Schema::selectEffectivePermissions(
+    const QSet<QUuid>&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<UserRoleLinkRecord> Schema::selectUserRoleLinks(bool, const QUuid&, const QUuid&, const QUuid&)
+QList<UserRoleLinkRecord> Schema::selectUserRoleLinks(
+    bool, const QUuid&, const QUuid&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -345,12 +353,14 @@ QList<PropertyTypeRecord2> Schema::selectPropertyTypesWithDeleted(const QUuid&, 
     throw DbError(ERR_UNSUPPORTED);
 }
 
-std::unique_ptr<PropertyTypeRecord2> Schema::selectPropertyTypeWithDeleted(const UserRecord*, int, bool)
+std::unique_ptr<PropertyTypeRecord2> Schema::selectPropertyTypeWithDeleted(
+    const UserRecord*, int, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-PropertyTypeRecord2 Schema::insertPropertyType(const UserRecord*, const PropertyTypeData&, const QUuid&)
+PropertyTypeRecord2 Schema::insertPropertyType(
+    const UserRecord*, const PropertyTypeData&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -370,12 +380,14 @@ QList<PropertyTypeGroupRecord> Schema::selectPropertyTypeGroups(const UserRecord
     throw DbError(ERR_UNSUPPORTED);
 }
 
-PropertyTypeGroupRecord Schema::insertPropertyTypeGroup(const UserRecord*, const QString&, const QString&, const QUuid&)
+PropertyTypeGroupRecord Schema::insertPropertyTypeGroup(
+    const UserRecord*, const QString&, const QString&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-void Schema::updatePropertyTypeGroup(const UserRecord*, const QUuid&, const QString&, const QString&, bool)
+void Schema::updatePropertyTypeGroup(
+    const UserRecord*, const QUuid&, const QString&, const QString&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -385,7 +397,8 @@ QUuid Schema::selectPropertyTypeGroupRecID(const QString&, const QUuid&, bool)
     throw DbError(ERR_UNSUPPORTED);
 }
 
-std::unique_ptr<PropertyTypeGroupRecord> Schema::selectPropertyTypeGroup(const UserRecord*, const QUuid&, bool)
+std::unique_ptr<PropertyTypeGroupRecord> Schema::selectPropertyTypeGroup(
+    const UserRecord*, const QUuid&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
@@ -395,27 +408,32 @@ void Schema::setPropertyTypeGroupLink(const UserRecord*, int, const QUuid&, bool
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<PropertyTypeGroupLinkRecord> Schema::selectPropertyTypeGroupLinks(const UserRecord*, bool, const QUuid&, int)
+QList<PropertyTypeGroupLinkRecord> Schema::selectPropertyTypeGroupLinks(
+    const UserRecord*, bool, const QUuid&, int)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-void Schema::setProjectVariantPropertyTypeGroupLink(const UserRecord*, const QUuid&, const QUuid&, bool)
+void Schema::setProjectVariantPropertyTypeGroupLink(
+    const UserRecord*, const QUuid&, const QUuid&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<UserGroupLinkRecord> Schema::selectProjectVariantPropertyTypeGroupLinks(const UserRecord*, bool, const QUuid&, const QUuid&)
+QList<UserGroupLinkRecord> Schema::selectProjectVariantPropertyTypeGroupLinks(
+    const UserRecord*, bool, const QUuid&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-QList<ProjectVariantPropertyTypeLinkRecord> Schema::selectProjectVariantPropertyTypeLinks(bool, const QUuid&, int)
+QList<ProjectVariantPropertyTypeLinkRecord> Schema::selectProjectVariantPropertyTypeLinks(
+    bool, const QUuid&, int)
 {
     throw DbError(ERR_UNSUPPORTED);
 }
 
-void Schema::setProjectVariantPropertyTypeLink(const UserRecord*, const QUuid&, int, const PropertyTypeOverwritableData&, bool)
+void Schema::setProjectVariantPropertyTypeLink(
+    const UserRecord*, const QUuid&, int, const PropertyTypeOverwritableData&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
 }

@@ -99,8 +99,8 @@ public:
     virtual std::unique_ptr<ProjectRecord> selectProject(
         const UserRecord* user, const QUuid& projectRecId, bool liveOnly);
     virtual QList<ProjectRecord> selectProjects(const UserRecord* user, const QUuid& scopeRecId);
-    virtual ProjectRecord insertProject(const UserRecord* user, const QString& name,
-        const QString& info, const QUuid& scopeRecId);
+    virtual ProjectRecord insertProject(
+        const UserRecord* user, const QString& name, const QString& info, const QUuid& scopeRecId);
     virtual QList<ProjectVariantRecord> selectProjectVariants(
         const UserRecord* user, const QUuid& projectRecId);
     virtual int selectMaxVariantNumber(const QUuid& projectRecId);
@@ -130,8 +130,8 @@ public:
         const QUuid& scopeRecId, const GroupData& data, bool deleting);
     virtual void setUserGroupLink(
         const UserRecord* user, const QUuid& userRecId, const QUuid& groupRecId, bool removed);
-    virtual QList<UserGroupLinkRecord> selectUserGroupLinks(const UserRecord* user,
-        bool liveOnly, const QUuid& userRecId, const QUuid& groupRecId);
+    virtual QList<UserGroupLinkRecord> selectUserGroupLinks(
+        const UserRecord* user, bool liveOnly, const QUuid& userRecId, const QUuid& groupRecId);
 
     // --- Roles and permissions ---
     virtual QUuid selectRoleRecID(const QString& name, const QUuid& scopeRecId, bool liveOnly);
@@ -142,8 +142,8 @@ public:
         const UserRecord* user, const RoleData& data, const QUuid& scopeRecId);
     virtual std::unique_ptr<ProjectVariantPermissions> selectEffectivePermissions(
         const QSet<QUuid>& roleRecIds, const QUuid& variantRecId);
-    virtual QList<UserRoleLinkRecord> selectUserRoleLinks(bool liveOnly,
-        const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId);
+    virtual QList<UserRoleLinkRecord> selectUserRoleLinks(
+        bool liveOnly, const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId);
     virtual void setUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
         const QUuid& userRecId, const QUuid& roleRecId, bool linked);
     virtual void insertUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
@@ -186,8 +186,8 @@ public:
         const UserRecord* user, int propertyTypeRecId, const QUuid& groupRecId, bool deleted);
     virtual QList<PropertyTypeGroupLinkRecord> selectPropertyTypeGroupLinks(
         const UserRecord* user, bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId);
-    virtual void setProjectVariantPropertyTypeGroupLink(const UserRecord* user,
-        const QUuid& variantRecId, const QUuid& groupRecId, bool deleted);
+    virtual void setProjectVariantPropertyTypeGroupLink(
+        const UserRecord* user, const QUuid& variantRecId, const QUuid& groupRecId, bool deleted);
     virtual QList<UserGroupLinkRecord> selectProjectVariantPropertyTypeGroupLinks(
         const UserRecord* user, bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId);
     virtual QList<ProjectVariantPropertyTypeLinkRecord> selectProjectVariantPropertyTypeLinks(

@@ -9,8 +9,8 @@ namespace domainRdbms {
 class Schema_2_1_4_0 : public Schema
 {
 public:
-    Schema_2_1_4_0(TransactionHandler* handler, int dialect, bool readOnly,
-        basic::IProgress* progress);
+    Schema_2_1_4_0(
+        TransactionHandler* handler, int dialect, bool readOnly, basic::IProgress* progress);
 
     // The tables of the version, in creation order.
     static QStringList tableNames();
@@ -70,8 +70,8 @@ public:
     GroupRecord insertGroup(
         const UserRecord* user, const GroupData& data, const QUuid& scopeRecId) override;
     QSet<QUuid> selectGroupRecIDsOfUser(const UserRecord* user, const QUuid& userRecId) override;
-    void updateUser(const UserRecord* user, const QUuid& userRecId, const UserData& data,
-        int deleted) override;
+    void updateUser(
+        const UserRecord* user, const QUuid& userRecId, const UserData& data, int deleted) override;
     void updateGroup(const UserRecord* user, const QUuid& groupRecId, const QUuid& scopeRecId,
         const GroupData& data, bool deleting) override;
     void setUserGroupLink(const UserRecord* user, const QUuid& userRecId, const QUuid& groupRecId,
@@ -90,8 +90,8 @@ public:
         const QSet<QUuid>& roleRecIds, const QUuid& variantRecId) override;
     QList<UserRoleLinkRecord> selectUserRoleLinks(bool liveOnly, const QUuid& variantRecId,
         const QUuid& userRecId, const QUuid& roleRecId) override;
-    void setUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
-        const QUuid& userRecId, const QUuid& roleRecId, bool linked) override;
+    void setUserRoleLink(const UserRecord* user, const QUuid& variantRecId, const QUuid& userRecId,
+        const QUuid& roleRecId, bool linked) override;
     void insertUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
         const QUuid& userRecId, const QUuid& roleRecId) override;
     void updateUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
@@ -120,27 +120,27 @@ public:
         const UserRecord* user, int recId, const PropertyTypeData& data, bool deleted) override;
     QList<PropertyTypeGroupRecord> selectPropertyTypeGroups(
         const UserRecord* user, const QUuid& scopeRecId) override;
-    PropertyTypeGroupRecord insertPropertyTypeGroup(const UserRecord* user,
-        const QString& name, const QString& description, const QUuid& scopeRecId) override;
+    PropertyTypeGroupRecord insertPropertyTypeGroup(const UserRecord* user, const QString& name,
+        const QString& description, const QUuid& scopeRecId) override;
     void updatePropertyTypeGroup(const UserRecord* user, const QUuid& groupRecId,
         const QString& name, const QString& description, bool deleted) override;
     QUuid selectPropertyTypeGroupRecID(
         const QString& name, const QUuid& scopeRecId, bool liveOnly) override;
     std::unique_ptr<PropertyTypeGroupRecord> selectPropertyTypeGroup(
         const UserRecord* user, const QUuid& groupRecId, bool liveOnly) override;
-    void setPropertyTypeGroupLink(
-        const UserRecord* user, int propertyTypeRecId, const QUuid& groupRecId, bool deleted) override;
-    QList<PropertyTypeGroupLinkRecord> selectPropertyTypeGroupLinks(
-        const UserRecord* user, bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId) override;
-    void setProjectVariantPropertyTypeGroupLink(const UserRecord* user,
-        const QUuid& variantRecId, const QUuid& groupRecId, bool deleted) override;
-    QList<UserGroupLinkRecord> selectProjectVariantPropertyTypeGroupLinks(
-        const UserRecord* user, bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId) override;
+    void setPropertyTypeGroupLink(const UserRecord* user, int propertyTypeRecId,
+        const QUuid& groupRecId, bool deleted) override;
+    QList<PropertyTypeGroupLinkRecord> selectPropertyTypeGroupLinks(const UserRecord* user,
+        bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId) override;
+    void setProjectVariantPropertyTypeGroupLink(const UserRecord* user, const QUuid& variantRecId,
+        const QUuid& groupRecId, bool deleted) override;
+    QList<UserGroupLinkRecord> selectProjectVariantPropertyTypeGroupLinks(const UserRecord* user,
+        bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId) override;
     QList<ProjectVariantPropertyTypeLinkRecord> selectProjectVariantPropertyTypeLinks(
         bool liveOnly, const QUuid& variantRecId, int propertyTypeRecId) override;
-    void setProjectVariantPropertyTypeLink(const UserRecord* user,
-        const QUuid& variantRecId, int propertyTypeRecId,
-        const PropertyTypeOverwritableData& overrides, bool deleted) override;
+    void setProjectVariantPropertyTypeLink(const UserRecord* user, const QUuid& variantRecId,
+        int propertyTypeRecId, const PropertyTypeOverwritableData& overrides,
+        bool deleted) override;
 
     // The creation steps, one per table.
     void createSysInfoTable();

@@ -81,7 +81,8 @@ QList<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyTypes(
     if (scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     const bool withVariant = !variantRecId.isNull();
-    QString text = QStringLiteral("SELECT pt.RecID, ") + withAlias(EntryColumns, QStringLiteral("pt"));
+    QString text
+        = QStringLiteral("SELECT pt.RecID, ") + withAlias(EntryColumns, QStringLiteral("pt"));
     if (withVariant) {
         text += QStringLiteral(", link.ProjectVariantRecID, link.DisplayName, link.IsInheritable, "
                                "link.CreatedOn, link.CreatedBy, link.UpdatedOn, link.UpdatedBy "
@@ -127,8 +128,7 @@ QList<PropertyTypeEntry> Schema_2_1_4_0::selectScopePropertyTypes(
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
-    if (!user->data.admin
-        && (scope != user->ScopeRecID || user->data.globalPermissions.role < 1))
+    if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.role < 1))
         throw DbError(ERR_RIGHTS);
     return selectPropertyTypes(scope, QUuid(), false);
 }
@@ -225,14 +225,16 @@ PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
     if (selectPropertyTypeRecID(data.name, data.datatype, scope, false) >= 0)
         throw DbError(ERR_EXISTS,
-            tr("DB creation of new Property Type failed: ID '%1' already exists!").arg(data.getKey()));
+            tr("DB creation of new Property Type failed: ID '%1' already exists!")
+                .arg(data.getKey()));
     const QString datatype = model::dataTypeToString(data.datatype);
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
     query.bindValue(QStringLiteral(":name"), data.name);
     query.bindValue(QStringLiteral(":datatype"), datatype);
     query.bindValue(QStringLiteral(":origin"), OriginDatabase);
     query.bindValue(QStringLiteral(":domains"), model::domainsToString(data.domains));
-    query.bindValue(QStringLiteral(":unit"), data.unit.isNull() ? QVariant(QVariant::String) : QVariant(data.unit));
+    query.bindValue(QStringLiteral(":unit"),
+        data.unit.isNull() ? QVariant(QVariant::String) : QVariant(data.unit));
     query.bindValue(QStringLiteral(":displayName"),
         data.displayName.isNull() ? QVariant(QVariant::String) : QVariant(data.displayName));
     query.bindValue(QStringLiteral(":inheritable"), data.getInheritableSqlValue());
@@ -450,9 +452,9 @@ void Schema_2_1_4_0::setPropertyTypeGroupLink(
         if (scopes.value(0).toString() != scopes.value(1).toString())
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between Property Type and Group!"));
     }
-    QSqlQuery existing = prepared(QStringLiteral(
-        "SELECT IsDeleted FROM zrtLinkPropertyTypeGroup WHERE PropertyTypeRecID = "
-        ":propertyTypeRecId AND PropertyTypeGroupRecID = :groupRecId"));
+    QSqlQuery existing = prepared(
+        QStringLiteral("SELECT IsDeleted FROM zrtLinkPropertyTypeGroup WHERE PropertyTypeRecID = "
+                       ":propertyTypeRecId AND PropertyTypeGroupRecID = :groupRecId"));
     bind(existing);
     if (!existing.exec())
         throw DbError(ERR_DATABASE);
@@ -641,8 +643,8 @@ QList<ProjectVariantPropertyTypeLinkRecord> Schema_2_1_4_0::selectProjectVariant
 }
 
 void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
-    const QUuid& variantRecId, int propertyTypeRecId,
-    const PropertyTypeOverwritableData& overrides, bool deleted)
+    const QUuid& variantRecId, int propertyTypeRecId, const PropertyTypeOverwritableData& overrides,
+    bool deleted)
 {
     if (!connection().isOpen() || isReadOnly())
         throw DbError(ERR_DATABASE);
@@ -661,8 +663,8 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
         if (!scopes.next())
             throw DbError(ERR_PRECONDITIONS);
         if (scopes.value(0).toString() != scopes.value(1).toString())
-            throw DbError(ERR_PRECONDITIONS,
-                tr("Scope mismatch between Project Variant and Property Type!"));
+            throw DbError(
+                ERR_PRECONDITIONS, tr("Scope mismatch between Project Variant and Property Type!"));
     }
     QSqlQuery existing = prepared(QStringLiteral(
         "SELECT IsDeleted FROM zrtLinkProjectVariantPropertyType WHERE ProjectVariantRecID = "
@@ -692,7 +694,8 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
     QSqlQuery query = prepared(text);
     bind(query);
     query.bindValue(QStringLiteral(":displayName"),
-        overrides.displayName.isNull() ? QVariant(QVariant::String) : QVariant(overrides.displayName));
+        overrides.displayName.isNull() ? QVariant(QVariant::String)
+                                       : QVariant(overrides.displayName));
     query.bindValue(QStringLiteral(":inheritable"), overrides.getInheritableSqlValue());
     query.bindValue(QStringLiteral(":updatedBy"), author(user));
     query.bindValue(QStringLiteral(":deleted"), deleted ? 1 : 0);

@@ -51,8 +51,7 @@ const QString ScopeColumns = QStringLiteral(
 
 ScopeRecord readScope(const QSqlQuery& query)
 {
-    ScopeRecord scope(
-        readRecId(query, 0), query.value(1).toString(), query.value(2).toString());
+    ScopeRecord scope(readRecId(query, 0), query.value(1).toString(), query.value(2).toString());
     readStamps(query, scope, 3);
     return scope;
 }
@@ -179,7 +178,8 @@ std::unique_ptr<ProjectRecord> Schema_2_1_4_0::selectProject(
     const bool admin = user->data.admin;
     const bool projectRight = user->data.globalPermissions.project >= 1;
     if (admin) {
-        text = QStringLiteral("SELECT ") + columns + QStringLiteral(" WHERE prj.RecID = :projectRecId");
+        text = QStringLiteral("SELECT ") + columns
+            + QStringLiteral(" WHERE prj.RecID = :projectRecId");
     } else if (projectRight) {
         text = QStringLiteral("SELECT ") + columns
             + QStringLiteral(" WHERE prj.RecID = :projectRecId AND prj.ScopeRecID = :scopeRecId");

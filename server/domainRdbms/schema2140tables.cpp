@@ -75,27 +75,26 @@ QStringList permissionTable(const QString& table, const QString& subject)
     return QStringList {subject, QStringLiteral("ProjectVariantRecID uniqueidentifier NOT NULL"),
                QStringLiteral("RoleRecID uniqueidentifier NOT NULL"),
                QStringLiteral("Permission tinyint NOT NULL DEFAULT 0")}
-        + stamps()
+    + stamps()
         + QStringList {primaryKey({subject.section(QLatin1Char(' '), 0, 0),
-                           QStringLiteral("ProjectVariantRecID"), QStringLiteral("RoleRecID")})}
-        + (table == QLatin1String("zrtModelPermission")
-                ? QStringList()
-                : QStringList {foreignKey(table, subject.section(QLatin1Char(' '), 0, 0),
-                    table == QLatin1String("zrtDomainPermission")
-                        ? QStringLiteral("zrtDomain")
-                        : QStringLiteral("zrtPropertyType"))})
+            QStringLiteral("ProjectVariantRecID"), QStringLiteral("RoleRecID")})}
+    + (table == QLatin1String("zrtModelPermission")
+            ? QStringList()
+            : QStringList {foreignKey(table, subject.section(QLatin1Char(' '), 0, 0),
+                table == QLatin1String("zrtDomainPermission") ? QStringLiteral("zrtDomain")
+                                                              : QStringLiteral("zrtPropertyType"))})
         + QStringList {foreignKey(table, QStringLiteral("ProjectVariantRecID"),
                            QStringLiteral("zrtProjectVariant")),
             foreignKey(table, QStringLiteral("RoleRecID"), QStringLiteral("zrtRole"))};
 }
 
-const QStringList TriggerColumns {QStringLiteral("PropertyTypeRecID"),
-    QStringLiteral("ObjectID"), QStringLiteral("ProjectVariantRecID"),
-    QStringLiteral("IntValue"), QStringLiteral("DoubleValue"), QStringLiteral("StringValue"),
-    QStringLiteral("IdValue"), QStringLiteral("DateValue"), QStringLiteral("DatetimeValue"),
-    QStringLiteral("UrlValue"), QStringLiteral("BoolValue"), QStringLiteral("Formula"),
-    QStringLiteral("CreatedOn"), QStringLiteral("CreatedBy"), QStringLiteral("UpdatedOn"),
-    QStringLiteral("UpdatedBy"), QStringLiteral("IsDeleted")};
+const QStringList TriggerColumns {QStringLiteral("PropertyTypeRecID"), QStringLiteral("ObjectID"),
+    QStringLiteral("ProjectVariantRecID"), QStringLiteral("IntValue"),
+    QStringLiteral("DoubleValue"), QStringLiteral("StringValue"), QStringLiteral("IdValue"),
+    QStringLiteral("DateValue"), QStringLiteral("DatetimeValue"), QStringLiteral("UrlValue"),
+    QStringLiteral("BoolValue"), QStringLiteral("Formula"), QStringLiteral("CreatedOn"),
+    QStringLiteral("CreatedBy"), QStringLiteral("UpdatedOn"), QStringLiteral("UpdatedBy"),
+    QStringLiteral("IsDeleted")};
 
 } // namespace
 
@@ -200,11 +199,9 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
         &Schema_2_1_4_0::createObjectCommentTable, &Schema_2_1_4_0::createDocObjectTable,
         &Schema_2_1_4_0::createIssueStatusHistoryTable,
         &Schema_2_1_4_0::createLinkIssueStatusObjectTable, &Schema_2_1_4_0::createViewpointTable,
-        &Schema_2_1_4_0::createRelationSetTable,
-        &Schema_2_1_4_0::createLinkRelationSetObjectsTable,
+        &Schema_2_1_4_0::createRelationSetTable, &Schema_2_1_4_0::createLinkRelationSetObjectsTable,
         &Schema_2_1_4_0::createDomainPermissionTable, &Schema_2_1_4_0::createModelPermissionTable,
-        &Schema_2_1_4_0::createPropertyPermissionTable,
-        &Schema_2_1_4_0::createUserSessionTable};
+        &Schema_2_1_4_0::createPropertyPermissionTable, &Schema_2_1_4_0::createUserSessionTable};
     try {
         for (const Step step : steps)
             (this->*step)();
@@ -295,10 +292,10 @@ void Schema_2_1_4_0::writeDomains()
     progressMessage(tr("Write Domains ..."));
     const char* const domains[][2] = {{"all", "All Domains"}, {"geometry", "Geometry"},
         {"activities", "Activities"}, {"boq", "Bill of Quantities"},
-        {"building", "Building Structure"}, {"cd", "Clash Detection"},
-        {"documents", "Documents"}, {"pc", "Process Components"}, {"qa", "Quality Assurance"},
-        {"qto", "Quantity Take-Off"}, {"res", "Resources"}, {"type", "Types"},
-        {"vp", "Viewpoints"}, {"issues", "Issues"}, {"unknown", "unknown/Error"}};
+        {"building", "Building Structure"}, {"cd", "Clash Detection"}, {"documents", "Documents"},
+        {"pc", "Process Components"}, {"qa", "Quality Assurance"}, {"qto", "Quantity Take-Off"},
+        {"res", "Resources"}, {"type", "Types"}, {"vp", "Viewpoints"}, {"issues", "Issues"},
+        {"unknown", "unknown/Error"}};
     QList<QVariantList> rows;
     for (const auto& domain : domains)
         rows << QVariantList {QString::fromLatin1(domain[0]), QString::fromLatin1(domain[1])};
@@ -442,8 +439,8 @@ void Schema_2_1_4_0::createProjectTable()
             QStringLiteral("ScopeRecID uniqueidentifier NOT NULL"),
             QStringLiteral("Name nvarchar(255)"), QStringLiteral("Info nvarchar(max)")}
             + stamps()
-            + QStringList {foreignKey(table, QStringLiteral("ScopeRecID"),
-                QStringLiteral("zrtScope"))});
+            + QStringList {
+                foreignKey(table, QStringLiteral("ScopeRecID"), QStringLiteral("zrtScope"))});
 }
 
 void Schema_2_1_4_0::createProjectVariantTable()
@@ -536,8 +533,8 @@ void Schema_2_1_4_0::createLinkPropertyTypeGroupTable()
             + stamps(128, true)
             + QStringList {primaryKey({QStringLiteral("PropertyTypeRecID"),
                                QStringLiteral("PropertyTypeGroupRecID")}),
-                foreignKey(table, QStringLiteral("PropertyTypeRecID"),
-                    QStringLiteral("zrtPropertyType")),
+                foreignKey(
+                    table, QStringLiteral("PropertyTypeRecID"), QStringLiteral("zrtPropertyType")),
                 foreignKey(table, QStringLiteral("PropertyTypeGroupRecID"),
                     QStringLiteral("zrtPropertyTypeGroup"))});
 }
@@ -568,8 +565,8 @@ void Schema_2_1_4_0::createPropertyTable()
             + valueColumns() + stamps(128, true)
             + QStringList {primaryKey({QStringLiteral("PropertyTypeRecID"),
                                QStringLiteral("ObjectID"), QStringLiteral("ProjectVariantRecID")}),
-                foreignKey(table, QStringLiteral("PropertyTypeRecID"),
-                    QStringLiteral("zrtPropertyType")),
+                foreignKey(
+                    table, QStringLiteral("PropertyTypeRecID"), QStringLiteral("zrtPropertyType")),
                 foreignKey(table, QStringLiteral("ProjectVariantRecID"),
                     QStringLiteral("zrtProjectVariant")),
                 foreignKey(table, QStringLiteral("DomainRecID"), QStringLiteral("zrtDomain"))});
@@ -683,8 +680,8 @@ void Schema_2_1_4_0::createObjectTable()
             QStringLiteral("AdditionalData nvarchar(max)"),
             QStringLiteral("ChecksumHash uniqueidentifier")}
             + stamps()
-            + QStringList {foreignKey(table, QStringLiteral("ObjectTypeRecID"),
-                QStringLiteral("zrtObjectType"))});
+            + QStringList {foreignKey(
+                table, QStringLiteral("ObjectTypeRecID"), QStringLiteral("zrtObjectType"))});
 }
 
 void Schema_2_1_4_0::createLinkModelObjectTable()
@@ -695,7 +692,8 @@ void Schema_2_1_4_0::createLinkModelObjectTable()
             QStringLiteral("ObjectRecID uniqueidentifier NOT NULL"),
             QStringLiteral("OrderIndex int")}
             + stamps()
-            + QStringList {primaryKey({QStringLiteral("ObjectRecID"), QStringLiteral("ModelRecID")}),
+            + QStringList {
+                primaryKey({QStringLiteral("ObjectRecID"), QStringLiteral("ModelRecID")}),
                 foreignKey(table, QStringLiteral("ModelRecID"), QStringLiteral("zrtModel")),
                 foreignKey(table, QStringLiteral("ObjectRecID"), QStringLiteral("zrtObject"))});
 }
@@ -714,8 +712,8 @@ void Schema_2_1_4_0::createLinkUserObjectTable()
                 foreignKey(table, QStringLiteral("UserRecID"), QStringLiteral("zrtUser")),
                 foreignKey(table, QStringLiteral("ProjectVariantRecID"),
                     QStringLiteral("zrtProjectVariant")),
-                foreignKey(table, QStringLiteral("LinkType"),
-                    QStringLiteral("zrtUserObjectLinkType"))});
+                foreignKey(
+                    table, QStringLiteral("LinkType"), QStringLiteral("zrtUserObjectLinkType"))});
 }
 
 void Schema_2_1_4_0::createObjectCommentTable()
@@ -731,7 +729,8 @@ void Schema_2_1_4_0::createObjectCommentTable()
             + QStringList {primaryKey({QStringLiteral("RecID")}),
                 foreignKey(table, QStringLiteral("ProjectVariantRecID"),
                     QStringLiteral("zrtProjectVariant")),
-                foreignKey(table, QStringLiteral("CreatedByUserRecID"), QStringLiteral("zrtUser"))});
+                foreignKey(
+                    table, QStringLiteral("CreatedByUserRecID"), QStringLiteral("zrtUser"))});
 }
 
 void Schema_2_1_4_0::createDocObjectTable()
@@ -752,7 +751,8 @@ void Schema_2_1_4_0::createDocObjectTable()
             QStringLiteral("ActualFinish datetime"), QStringLiteral("Start datetime"),
             QStringLiteral("Finish datetime")}
             + stamps(128, false, false)
-            + QStringList {foreignKey(table, QStringLiteral("RecID"), QStringLiteral("zrtObject"))});
+            + QStringList {
+                foreignKey(table, QStringLiteral("RecID"), QStringLiteral("zrtObject"))});
 }
 
 void Schema_2_1_4_0::createIssueStatusHistoryTable()
@@ -768,7 +768,8 @@ void Schema_2_1_4_0::createIssueStatusHistoryTable()
             QStringLiteral("CreatedBy nvarchar(128)"),
             QStringLiteral("UpdatedOn datetime DEFAULT getdate()"),
             QStringLiteral("UpdatedBy nvarchar(128)"),
-            QStringLiteral("IsDeleted bit NOT NULL DEFAULT 0"), primaryKey({QStringLiteral("RecID")}),
+            QStringLiteral("IsDeleted bit NOT NULL DEFAULT 0"),
+            primaryKey({QStringLiteral("RecID")}),
             foreignKey(table, QStringLiteral("DocObjectRecID"), QStringLiteral("zrtDocObject")),
             foreignKey(table, QStringLiteral("AssignedUserRecID"), QStringLiteral("zrtUser")),
             namedForeignKey(QStringLiteral("fk_zrtIssueStatusHistory_Status"),
@@ -794,15 +795,14 @@ void Schema_2_1_4_0::createLinkIssueStatusObjectTable()
 void Schema_2_1_4_0::createViewpointTable()
 {
     const QString table = QStringLiteral("zrtViewpoint");
-    QStringList texts = QStringList {QStringLiteral("RecID uniqueidentifier PRIMARY KEY"),
-                            QStringLiteral("Data varchar(max)"),
-                            QStringLiteral("VisibleElements varchar(max)"),
-                            QStringLiteral("SelectedElements varchar(max)"),
-                            QStringLiteral("PreviewImage varbinary(max)"),
-                            QStringLiteral("ThumbnailImage varbinary(max)"),
-                            QStringLiteral("Annotations nvarchar(max)"),
-                            QStringLiteral("Redlining varchar(max)"),
-                            QStringLiteral("MeasureItems varchar(max)")}
+    QStringList texts
+        = QStringList {QStringLiteral("RecID uniqueidentifier PRIMARY KEY"),
+              QStringLiteral("Data varchar(max)"), QStringLiteral("VisibleElements varchar(max)"),
+              QStringLiteral("SelectedElements varchar(max)"),
+              QStringLiteral("PreviewImage varbinary(max)"),
+              QStringLiteral("ThumbnailImage varbinary(max)"),
+              QStringLiteral("Annotations nvarchar(max)"), QStringLiteral("Redlining varchar(max)"),
+              QStringLiteral("MeasureItems varchar(max)")}
         + stamps()
         + QStringList {foreignKey(table, QStringLiteral("RecID"), QStringLiteral("zrtObject"))};
     // The viewpoint texts outgrow the medium text type of MySQL.
@@ -839,7 +839,8 @@ void Schema_2_1_4_0::createLinkRelationSetObjectsTable()
             QStringLiteral("CreatedBy nvarchar(128)"),
             primaryKey({QStringLiteral("RelationSetRecID"), QStringLiteral("LeftObjectID"),
                 QStringLiteral("RightObjectID")}),
-            foreignKey(table, QStringLiteral("RelationSetRecID"), QStringLiteral("zrtRelationSet"))});
+            foreignKey(
+                table, QStringLiteral("RelationSetRecID"), QStringLiteral("zrtRelationSet"))});
 }
 
 void Schema_2_1_4_0::createDomainPermissionTable()

@@ -32,8 +32,7 @@ QList<UserRecord> Schema_2_1_4_0::selectUsers(const UserRecord* user, const QUui
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
-    if (!user->data.admin
-        && (scope != user->ScopeRecID || user->data.globalPermissions.user < 1))
+    if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.user < 1))
         throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral(
         "SELECT u.RecID, u.ID, u.IsAdmin, u.Details, u.PasswordHash, u.PasswordSalt, u.Avatar, "
@@ -68,7 +67,8 @@ QList<GroupRecord> Schema_2_1_4_0::selectGroups(const UserRecord* user, const QU
     if (!all)
         text += QStringLiteral(" INNER JOIN zrtLinkUserGroup AS gLink ON gLink.GroupRecID = "
                                "g.RecID AND gLink.IsDeleted = 0");
-    text += QStringLiteral(" WHERE g.ScopeRecID = :scopeRecId AND g.IsDeleted = 0 AND g.IsGroup = 1");
+    text += QStringLiteral(
+        " WHERE g.ScopeRecID = :scopeRecId AND g.IsDeleted = 0 AND g.IsGroup = 1");
     if (!all)
         text += QStringLiteral(" AND gLink.UserRecID = :userRecId");
     text += QStringLiteral(" ORDER BY g.ID");
@@ -420,8 +420,9 @@ void Schema_2_1_4_0::setUserGroupLink(
         if (scopes.value(0).toInt() != 1)
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
     }
-    QSqlQuery existing = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
-                                                 "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
+    QSqlQuery existing
+        = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
+                                  "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
     existing.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
     existing.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     if (!existing.exec())
@@ -464,10 +465,9 @@ void readRole(const QSqlQuery& query, int first, RoleRecord& role)
 {
     role.data.name = query.value(first).toString();
     role.data.description = query.value(first + 1).toString();
-    role.data.permissions.setValues(query.value(first + 2).toInt(),
-        query.value(first + 3).toInt(), query.value(first + 4).toInt(),
-        query.value(first + 5).toInt(), query.value(first + 6).toInt(),
-        query.value(first + 7).toInt());
+    role.data.permissions.setValues(query.value(first + 2).toInt(), query.value(first + 3).toInt(),
+        query.value(first + 4).toInt(), query.value(first + 5).toInt(),
+        query.value(first + 6).toInt(), query.value(first + 7).toInt());
     readStamps(query, role, first + 8);
 }
 
@@ -480,7 +480,8 @@ QUuid Schema_2_1_4_0::selectRoleRecID(const QString& name, const QUuid& scopeRec
     if (name.isEmpty())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
-        QStringLiteral("SELECT RecID FROM zrtRole WHERE Name = :roleName AND ScopeRecID = :scopeRecId")
+        QStringLiteral(
+            "SELECT RecID FROM zrtRole WHERE Name = :roleName AND ScopeRecID = :scopeRecId")
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
     query.bindValue(QStringLiteral(":roleName"), name);
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
@@ -515,11 +516,11 @@ QList<RoleRecord> Schema_2_1_4_0::selectRoles(const UserRecord* user, const QUui
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
-    if (!user->data.admin
-        && (scope != user->ScopeRecID || user->data.globalPermissions.role < 1))
+    if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.role < 1))
         throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral("SELECT RecID, ") + RoleColumns
-        + QStringLiteral(" FROM zrtRole WHERE ScopeRecID = :scope AND IsDeleted = 0 ORDER BY Name"));
+        + QStringLiteral(
+            " FROM zrtRole WHERE ScopeRecID = :scope AND IsDeleted = 0 ORDER BY Name"));
     query.bindValue(QStringLiteral(":scope"), recIdText(scope));
     execute(query);
     QList<RoleRecord> roles;
@@ -692,8 +693,8 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
         throw DbError(ERR_PRECONDITIONS);
     const QString project = scopes.value(0).toString();
     if (project != scopes.value(1).toString() || project != scopes.value(2).toString())
-        throw DbError(ERR_PRECONDITIONS,
-            tr("Scope mismatch between Project Variant, User/Group, and Role!"));
+        throw DbError(
+            ERR_PRECONDITIONS, tr("Scope mismatch between Project Variant, User/Group, and Role!"));
     QSqlQuery query = prepared(QStringLiteral(
         "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
         "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "
@@ -729,7 +730,8 @@ void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& var
 void Schema_2_1_4_0::removeUserRoleLinks(
     const UserRecord* user, const QUuid& variantRecId, const QUuid& userRecId)
 {
-    const QList<UserRoleLinkRecord> links = selectUserRoleLinks(true, variantRecId, userRecId, QUuid());
+    const QList<UserRoleLinkRecord> links
+        = selectUserRoleLinks(true, variantRecId, userRecId, QUuid());
     if (links.isEmpty())
         return;
     if (!handler())
@@ -740,7 +742,8 @@ void Schema_2_1_4_0::removeUserRoleLinks(
         throw DbError(result.code, result.text);
     try {
         for (const UserRoleLinkRecord& link : links)
-            updateUserRoleLink(user, link.ProjectVariantRecID, link.UserRecID, link.RoleRecID, false);
+            updateUserRoleLink(
+                user, link.ProjectVariantRecID, link.UserRecID, link.RoleRecID, false);
     } catch (const DbError&) {
         handler()->rollbackTransaction();
         throw;
@@ -760,10 +763,12 @@ QSet<QUuid> Schema_2_1_4_0::selectUserRoleRecIDs(
         && !(p.project >= 1 && p.user >= 1 && p.role >= 1))
         throw DbError(ERR_RIGHTS);
     QSet<QUuid> roles;
-    for (const UserRoleLinkRecord& link : selectUserRoleLinks(true, variantRecId, userRecId, QUuid()))
+    for (const UserRoleLinkRecord& link :
+        selectUserRoleLinks(true, variantRecId, userRecId, QUuid()))
         roles.insert(link.RoleRecID);
     for (const QUuid& group : selectGroupRecIDsOfUser(user, userRecId)) {
-        for (const UserRoleLinkRecord& link : selectUserRoleLinks(true, variantRecId, group, QUuid()))
+        for (const UserRoleLinkRecord& link :
+            selectUserRoleLinks(true, variantRecId, group, QUuid()))
             roles.insert(link.RoleRecID);
     }
     return roles;

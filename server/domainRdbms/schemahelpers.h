@@ -87,6 +87,5 @@ inline void readStamps(const QSqlQuery& query, IRecord& record, int first)
     record.UpdatedBy = query.value(first + 3).toString();
 }
 
-
 } // namespace schemaHelpers
 } // namespace domainRdbms

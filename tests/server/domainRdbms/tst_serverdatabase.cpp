@@ -3,8 +3,8 @@
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/logrdbms.h>
-#include <domainRdbms/schema.h>
 #include <domainRdbms/rdbmserror.h>
+#include <domainRdbms/schema.h>
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
@@ -147,8 +147,9 @@ private slots:
             34);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
-                     + database.name() + QStringLiteral("' AND TRIGGER_NAME = "
-                                                        "'trigger_PropertyHistory'")),
+                     + database.name()
+                     + QStringLiteral("' AND TRIGGER_NAME = "
+                                      "'trigger_PropertyHistory'")),
             1);
         QCOMPARE(database.count(QStringLiteral("zrtUserObjectLinkType")), 4);
         QCOMPARE(database.count(QStringLiteral("zrtIssueStatus")), 8);
@@ -215,7 +216,8 @@ private slots:
         if (!prepare(database))
             QSKIP(testSupport::MariadbSkipText);
         basic::ErrorCode result;
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QCOMPARE(database.count(QStringLiteral("zrtScope WHERE Name = 'Site A'")), 1);
         QCOMPARE(database.count(QStringLiteral("zrtRole")), 2);
@@ -223,7 +225,8 @@ private slots:
                                                "ProjectPermission = 4")),
             1);
         QCOMPARE(database.count(QStringLiteral("zrtUser WHERE IsAdmin = 1")), 1);
-        QCOMPARE(database.count(QStringLiteral("zrtUser WHERE PasswordHash LIKE '%Admin-Pass%'")), 0);
+        QCOMPARE(
+            database.count(QStringLiteral("zrtUser WHERE PasswordHash LIKE '%Admin-Pass%'")), 0);
 
         DataRDBMS model(nullptr);
         QSignalSpy userChanged(&model, &DataRDBMS::sigCurrentUserChanged);
@@ -273,7 +276,8 @@ private slots:
         QCOMPARE(result.code, -5);
         QCOMPARE(database.count(QStringLiteral("zrtScope")), 0);
         QCOMPARE(database.count(QStringLiteral("zrtRole")), 0);
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QCOMPARE(database.count(QStringLiteral("zrtUser")), 1);
     }
@@ -287,7 +291,8 @@ private slots:
         if (!prepare(database))
             QSKIP(testSupport::MariadbSkipText);
         basic::ErrorCode result;
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QCOMPARE(result.code, 1);
         DataRDBMS model(nullptr);
         model.openDB(result, database.connection, true);
@@ -310,14 +315,15 @@ private slots:
         if (!prepare(database))
             QSKIP(testSupport::MariadbSkipText);
         basic::ErrorCode result;
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QCOMPARE(result.code, 1);
         DataRDBMS model(nullptr);
         model.openDB(result, database.connection, false);
         model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QCOMPARE(result.code, 1);
-        const domainRdbms::ProjectCreationResult project
-            = model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const domainRdbms::ProjectCreationResult project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QVERIFY(!project.variantRecId.isNull());
         QCOMPARE(database.value(QStringLiteral("SELECT Name FROM zrtProjectVariant")),
@@ -325,12 +331,12 @@ private slots:
         QVERIFY(model.hasProjectVariantForClientProject(QStringLiteral("P-1")));
         QVERIFY(!model.hasProjectVariantForClientProject(QStringLiteral("p-1'")));
 
-        const QUuid member = model.createUser(
-            result, makeUser(QStringLiteral("member@example.com"), 0, 0, 0));
-        const QUuid manager = model.createUser(
-            result, makeUser(QStringLiteral("manager@example.com"), 3, 2, 3));
-        const QUuid outsider = model.createUser(
-            result, makeUser(QStringLiteral("outsider@example.com"), 0, 0, 0));
+        const QUuid member
+            = model.createUser(result, makeUser(QStringLiteral("member@example.com"), 0, 0, 0));
+        const QUuid manager
+            = model.createUser(result, makeUser(QStringLiteral("manager@example.com"), 3, 2, 3));
+        const QUuid outsider
+            = model.createUser(result, makeUser(QStringLiteral("outsider@example.com"), 0, 0, 0));
         QVERIFY(!member.isNull() && !manager.isNull() && !outsider.isNull());
         const QUuid reader = model.createRole(result, makeRole(QStringLiteral("Reader"), 1));
         const QUuid writer = model.createRole(result, makeRole(QStringLiteral("Writer"), 3));
@@ -381,9 +387,9 @@ private slots:
             const QString id = actor == QLatin1String("admin")
                 ? QLatin1String(AdminId)
                 : actor + QStringLiteral("@example.com");
-            model.login(result, id, actor == QLatin1String("admin")
-                    ? QLatin1String(AdminPassword)
-                    : QStringLiteral("pw-") + id);
+            model.login(result, id,
+                actor == QLatin1String("admin") ? QLatin1String(AdminPassword)
+                                                : QStringLiteral("pw-") + id);
             QVERIFY2(result.code == 1, qPrintable(id + result.text));
             const QString operation = QLatin1String(test.operation);
             const QString unique = QString::number(++counter);
@@ -391,11 +397,14 @@ private slots:
             if (operation == QLatin1String("projectLogin")) {
                 model.projectLogin(answer, QStringLiteral("P-1"), 1);
             } else if (operation == QLatin1String("createProject")) {
-                model.createProject(answer, QStringLiteral("C-") + unique, QStringLiteral("C"), QString());
+                model.createProject(
+                    answer, QStringLiteral("C-") + unique, QStringLiteral("C"), QString());
             } else if (operation == QLatin1String("createUser")) {
-                model.createUser(answer, makeUser(QStringLiteral("new%1@example.com").arg(unique), 0, 0, 0));
+                model.createUser(
+                    answer, makeUser(QStringLiteral("new%1@example.com").arg(unique), 0, 0, 0));
             } else if (operation == QLatin1String("createUserInScope")) {
-                model.createUser(answer, makeUser(QStringLiteral("new%1@example.com").arg(unique), 0, 0, 0),
+                model.createUser(answer,
+                    makeUser(QStringLiteral("new%1@example.com").arg(unique), 0, 0, 0),
                     model.getCurrentUser()->ScopeRecID);
             } else if (operation == QLatin1String("createRole")) {
                 model.createRole(answer, makeRole(QStringLiteral("Role ") + unique, 1));
@@ -434,12 +443,13 @@ private slots:
         if (!prepare(database))
             QSKIP(testSupport::MariadbSkipText);
         basic::ErrorCode result;
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         DataRDBMS model(nullptr);
         model.openDB(result, database.connection, false);
         model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
-        const auto project
-            = model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         const QUuid member
             = model.createUser(result, makeUser(QStringLiteral("member@example.com"), 0, 0, 0));
         const QUuid reader = model.createRole(result, makeRole(QStringLiteral("Reader"), 1));
@@ -451,12 +461,12 @@ private slots:
         model.addUserRole(result, member, reader, project.variantRecId);
         model.addUserRole(result, team, writer, project.variantRecId);
         QCOMPARE(result.code, 1);
-        QVERIFY(database.run(QStringLiteral(
-            "INSERT INTO zrtDomainPermission (DomainRecID, ProjectVariantRecID, RoleRecID, "
-            "Permission) VALUES ('geometry', '%1', '%2', 2), ('geometry', '%1', '%3', 4)")
-                                 .arg(domainRdbms::recIdText(project.variantRecId),
-                                     domainRdbms::recIdText(reader),
-                                     domainRdbms::recIdText(writer))));
+        QVERIFY(
+            database.run(QStringLiteral(
+                "INSERT INTO zrtDomainPermission (DomainRecID, ProjectVariantRecID, RoleRecID, "
+                "Permission) VALUES ('geometry', '%1', '%2', 2), ('geometry', '%1', '%3', 4)")
+                             .arg(domainRdbms::recIdText(project.variantRecId),
+                                 domainRdbms::recIdText(reader), domainRdbms::recIdText(writer))));
         QVERIFY(database.run(QStringLiteral(
             "INSERT INTO zrtModelPermission (ModelID, ProjectVariantRecID, RoleRecID, Permission) "
             "VALUES ('m1', '%1', '%2', 1)")
@@ -472,7 +482,8 @@ private slots:
                                      domainRdbms::recIdText(writer))));
         model.logout();
 
-        model.login(result, QStringLiteral("member@example.com"), QStringLiteral("pw-member@example.com"));
+        model.login(
+            result, QStringLiteral("member@example.com"), QStringLiteral("pw-member@example.com"));
         model.projectLogin(result, QStringLiteral("P-1"), 1);
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QCOMPARE(model.getSessionCount(), 2);
@@ -528,7 +539,8 @@ private slots:
         QCOMPARE(database.count(QStringLiteral("zrtProperty WHERE ObjectID = 'wall-a'")), 1);
         QVERIFY(database.run(QStringLiteral(
             "UPDATE zrtProperty SET StringValue = 'changed' WHERE ObjectID = 'WALL-A'")));
-        QCOMPARE(database.count(QStringLiteral("zrtPropertyHistory WHERE StringValue = 'upper'")), 1);
+        QCOMPARE(
+            database.count(QStringLiteral("zrtPropertyHistory WHERE StringValue = 'upper'")), 1);
         QCOMPARE(database.count(QStringLiteral("zrtPropertyHistory")), 1);
     }
 
@@ -540,9 +552,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const bool odbc : {false, true}) {
             const char* driver = odbc ? "ODBC" : "QMYSQL";
-            for (const char* fault : {"table refused", "connection cut in table creation",
-                     "administrator refused", "variant refused", "session refused",
-                     "user deletion refused"})
+            for (const char* fault :
+                {"table refused", "connection cut in table creation", "administrator refused",
+                    "variant refused", "session refused", "user deletion refused"})
                 QTest::addRow("%s, %s", driver, fault) << odbc << QString::fromLatin1(fault);
         }
     }
@@ -559,8 +571,8 @@ private slots:
                                                "'refused'")
                                     .arg(table, event));
         };
-        const QString tables = QStringLiteral(
-            "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'");
+        const QString tables = QStringLiteral("information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                              "DATABASE() AND TABLE_TYPE = 'BASE TABLE'");
         basic::ErrorCode result;
         WatchingProgress progress;
         DataRDBMS model(nullptr);
@@ -600,13 +612,15 @@ private slots:
         model.closeDB(1);
         if (fault == QLatin1String("administrator refused")) {
             QVERIFY(refuse(QStringLiteral("zrtUser"), QStringLiteral("INSERT")));
-            initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+            initialise(
+                result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
             QCOMPARE(result.code, -1);
             QCOMPARE(database.count(QStringLiteral("zrtScope")), 0);
             QCOMPARE(database.count(QStringLiteral("zrtRole")), 0);
             return;
         }
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QCOMPARE(result.code, 1);
         model.openDB(result, database.connection, false);
         if (fault == QLatin1String("session refused")) {
@@ -629,7 +643,8 @@ private slots:
                 = model.createUser(result, makeUser(QStringLiteral("member@example.com"), 0, 0, 0));
             domainRdbms::GroupData teamData;
             teamData.name = QStringLiteral("Team");
-            const QUuid team = model.createGroup(result, teamData, model.getCurrentUser()->ScopeRecID);
+            const QUuid team
+                = model.createGroup(result, teamData, model.getCurrentUser()->ScopeRecID);
             model.addUserToGroup(result, member, team);
             QCOMPARE(result.code, 1);
             QVERIFY(refuse(QStringLiteral("zrtUser"), QStringLiteral("UPDATE")));
@@ -650,12 +665,13 @@ private slots:
         if (!prepare(database))
             QSKIP(testSupport::MariadbSkipText);
         basic::ErrorCode result;
-        initialise(result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
         DataRDBMS model(nullptr);
         model.openDB(result, database.connection, false);
         model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
-        const auto project
-            = model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QCOMPARE(result.code, 1);
         const domainRdbms::UserRecord* admin = model.getCurrentUser();
         domainRdbms::Schema* schema = model.getSchema();
@@ -700,11 +716,16 @@ private slots:
             QCOMPARE(entries.first().inherit, 0);
             QCOMPARE(entries.first().domains, 1);
             QCOMPARE(entries.first().unit, QStringLiteral("m"));
-            QCOMPARE(schema->selectProjectVariantPropertyTypeLinks(true, project.variantRecId, -1).size(), 1);
+            QCOMPARE(schema->selectProjectVariantPropertyTypeLinks(true, project.variantRecId, -1)
+                         .size(),
+                1);
 
             schema->updatePropertyType(admin, widthRecId, width, true);
-            QCOMPARE(schema->selectPropertyTypeRecID(width.name, width.datatype, admin->ScopeRecID, true), -1);
-            QCOMPARE(schema->selectPropertyTypeRecID(width.name, width.datatype, admin->ScopeRecID, false),
+            QCOMPARE(schema->selectPropertyTypeRecID(
+                         width.name, width.datatype, admin->ScopeRecID, true),
+                -1);
+            QCOMPARE(schema->selectPropertyTypeRecID(
+                         width.name, width.datatype, admin->ScopeRecID, false),
                 widthRecId);
             QCOMPARE(schema->selectPropertyTypesWithDeleted(admin->ScopeRecID, false).size(), 3);
 
@@ -713,13 +734,18 @@ private slots:
             schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, false);
             schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, false);
             QCOMPARE(schema->selectPropertyTypeGroupLinks(admin, true, group.RecID, -1).size(), 1);
-            schema->setProjectVariantPropertyTypeGroupLink(admin, project.variantRecId, group.RecID, false);
-            QCOMPARE(schema->selectProjectVariantPropertyTypeGroupLinks(
-                         admin, true, project.variantRecId, QUuid())
+            schema->setProjectVariantPropertyTypeGroupLink(
+                admin, project.variantRecId, group.RecID, false);
+            QCOMPARE(schema
+                         ->selectProjectVariantPropertyTypeGroupLinks(
+                             admin, true, project.variantRecId, QUuid())
                          .size(),
                 1);
-            schema->updatePropertyTypeGroup(admin, group.RecID, QStringLiteral("Geometry"), QString(), true);
-            QVERIFY(schema->selectPropertyTypeGroupRecID(QStringLiteral("Geometry"), admin->ScopeRecID, false)
+            schema->updatePropertyTypeGroup(
+                admin, group.RecID, QStringLiteral("Geometry"), QString(), true);
+            QVERIFY(schema
+                        ->selectPropertyTypeGroupRecID(
+                            QStringLiteral("Geometry"), admin->ScopeRecID, false)
                         .isNull());
             try {
                 schema->setPropertyTypeGroupLink(admin, created.RecID, group.RecID, true);
@@ -728,7 +754,8 @@ private slots:
                 QCOMPARE(error.code, -1);
             }
         } catch (const domainRdbms::DbError& error) {
-            QFAIL(qPrintable(QStringLiteral("%1 %2 %3").arg(error.code).arg(error.text, error.details())));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 %2 %3").arg(error.code).arg(error.text, error.details())));
         }
         model.closeDB(1);
     }

@@ -10,8 +10,8 @@
 #include <testSupport/testsupport.h>
 
 #include <basic/errorcode.h>
-#include <model/propertytype.h>
 #include <db/connectiondata.h>
+#include <model/propertytype.h>
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -119,8 +119,10 @@ private slots:
         // Each user has a salt of his own, so equal passwords leave different digests.
         QVERIFY(other.passwordSalt != firstSalt);
         QVERIFY(other.passwordHash != user.passwordHash);
-        QVERIFY(!user.toVariantMap().value(QStringLiteral("password_hash")).toString().contains(
-            QLatin1String("secret")));
+        QVERIFY(!user.toVariantMap()
+                     .value(QStringLiteral("password_hash"))
+                     .toString()
+                     .contains(QLatin1String("secret")));
     }
 
     void propertyTypeEntries()
@@ -171,7 +173,8 @@ private slots:
         QCOMPARE(getErrorText(-8), QStringLiteral("Unknown error"));
         QCOMPARE(getErrorText(-7), QStringLiteral("Unknown error"));
         const DbError rights(ERR_RIGHTS);
-        QCOMPARE(rights.message(), QStringLiteral("Error: Insufficient rights for this operation."));
+        QCOMPARE(
+            rights.message(), QStringLiteral("Error: Insufficient rights for this operation."));
         basic::ErrorCode result;
         rights.copyTo(result);
         QCOMPARE(result.code, -4);
@@ -185,10 +188,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("read");
-        QTest::newRow("served") << "2.1.4.0" << "2.1.4.0";
-        QTest::newRow("three parts") << "2.1.4" << "0.0.0.0";
-        QTest::newRow("part not a number") << "2.1.4.x" << "2.1.4.0";
-        QTest::newRow("newer") << "3.0.0.0" << "3.0.0.0";
+        QTest::newRow("served") << "2.1.4.0"
+                                << "2.1.4.0";
+        QTest::newRow("three parts") << "2.1.4"
+                                     << "0.0.0.0";
+        QTest::newRow("part not a number") << "2.1.4.x"
+                                           << "2.1.4.0";
+        QTest::newRow("newer") << "3.0.0.0"
+                               << "3.0.0.0";
     }
     void schemaVersions()
     {
@@ -200,15 +207,14 @@ private slots:
     // The texts that other servers receive are checked as they are sent.
     void dialectTexts()
     {
-        const QString sqlServer = Schema_2_1_4_0::propertyHistoryTriggerText(
-            db::ConnectionData::DbTypeSqlServer);
+        const QString sqlServer
+            = Schema_2_1_4_0::propertyHistoryTriggerText(db::ConnectionData::DbTypeSqlServer);
         QVERIFY(sqlServer.startsWith(
             QLatin1String("CREATE TRIGGER trigger_PropertyHistory ON zrtProperty\tFOR UPDATE AS")));
         QVERIFY(sqlServer.contains(QLatin1String("FROM Deleted d\tINNER JOIN Inserted i ON "
                                                  "i.PropertyTypeRecID=d.PropertyTypeRecID")));
         QVERIFY(sqlServer.endsWith(QLatin1String("END;")));
-        QCOMPARE(Schema_2_1_4_0::propertyHistoryTriggerText(
-                     db::ConnectionData::DbTypeSqlAnywhere),
+        QCOMPARE(Schema_2_1_4_0::propertyHistoryTriggerText(db::ConnectionData::DbTypeSqlAnywhere),
             sqlServer);
         const QString mySql
             = Schema_2_1_4_0::propertyHistoryTriggerText(db::ConnectionData::DbTypeMySql);
@@ -308,7 +314,8 @@ private slots:
         {
             TransactionHandler handler(connection);
             QVERIFY(!handler.commitTransaction(result));
-            QCOMPARE(result.text, QStringLiteral("TRANSACTION COMMIT: FAILED - No transaction running!"));
+            QCOMPARE(result.text,
+                QStringLiteral("TRANSACTION COMMIT: FAILED - No transaction running!"));
             QVERIFY(!handler.rollbackTransaction());
 
             QVERIFY(handler.beginTransaction(result));
