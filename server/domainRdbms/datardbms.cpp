@@ -112,6 +112,17 @@ void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
     }
 }
 
+void DataRDBMS::readRelations(basic::ErrorCode& result)
+{
+    result = basic::ErrorCode(3, QString());
+}
+
+QString DataRDBMS::getModelEntry(basic::ErrorCode& result, const QString&)
+{
+    result.reset();
+    return QString();
+}
+
 void DataRDBMS::writeRelations(basic::ErrorCode& result)
 {
     result = basic::ErrorCode(3, QString());

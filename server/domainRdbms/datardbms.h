@@ -205,8 +205,12 @@ public:
     void finishWritingProject(basic::ErrorCode& result);
     bool isWritingProject() const { return m_writingProject; }
     const QStringList& getWrittenModelIds() const { return m_writtenModelIds; }
-    // The server keeps no object relations: code 3, nothing written.
+    // The server keeps no object relations: code 3, nothing read or written.
+    void readRelations(basic::ErrorCode& result);
     void writeRelations(basic::ErrorCode& result);
+    // The server's model table is not filled: code 0 and an empty entry, so that readers that
+    // rebuild a stored model read nothing.
+    QString getModelEntry(basic::ErrorCode& result, const QString& modelId);
     // The server stores no models: -1, nothing written.
     model::ePersistenceStatus writeModel(
         basic::ErrorCode& result, model::IModel* model, const QString& text);
@@ -273,7 +277,14 @@ public:
     basic::IProgress* popProgress() override;
 
 signals:
+    // Login and logout.
     void sigCurrentUserChanged();
+    // The database was opened and checked.
+    void sigDBOpened();
+    // The connection was removed by closing.
+    void sigDBRemoved();
+    // The database was closed because of an error, with its code.
+    void sigDBError(int code);
 
 public slots:
     // Closes the open database: the connection is committed, closed and removed, and the
@@ -287,6 +298,10 @@ private:
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
     void finishSessions();
+    // Commits and closes the connection when it is open.
+    void disconnectDatabase();
+    // Removes the named connection and forgets its name.
+    void removeConnection();
 
     bool m_readOnly = false;
     bool m_immediateUpdate = true;

@@ -111,6 +111,7 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         return;
     }
     progressMessage(tr("Database %1 opened and checked.").arg(display));
+    emit sigDBOpened();
 }
 
 void DataRDBMS::closeDB(int code)
@@ -122,21 +123,37 @@ void DataRDBMS::closeDB(int code)
     logout();
     m_transactionHandler.reset();
     m_schema.reset();
-    {
-        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-        connection.commit();
-        connection.close();
-    }
-    progressMessage(tr("Disconnected from database."));
-    QSqlDatabase::removeDatabase(connectionName());
-    progressMessage(tr("Database removed."));
-    if (code < 1)
+    disconnectDatabase();
+    if (code >= 1)
+        m_connection.clear();
+    removeConnection();
+    if (code < 1) {
         progressError(tr("The database was closed after an error (code %1).").arg(code));
+        emit sigDBError(code);
+    }
     m_connection.clear();
     m_connection.DbSchemaType = 1;
     m_representationCache.clear();
     m_propertyTypes.clear();
     m_propertyTypesRead = false;
+}
+
+void DataRDBMS::disconnectDatabase()
+{
+    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    if (!connection.isValid() || !connection.isOpen())
+        return;
+    connection.commit();
+    connection.close();
+    progressMessage(tr("Disconnected from database."));
+}
+
+void DataRDBMS::removeConnection()
+{
+    QSqlDatabase::removeDatabase(connectionName());
+    m_connection.ConnectionName.clear();
+    progressMessage(tr("Database removed."));
+    emit sigDBRemoved();
 }
 
 void DataRDBMS::initialiseDatabase(

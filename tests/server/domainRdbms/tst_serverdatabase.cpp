@@ -163,7 +163,13 @@ private slots:
                                                "'zrtViewpoint' AND COLUMN_NAME = 'Data'")),
             QVariant(QStringLiteral("longtext")));
         QVERIFY(progress.lines.contains(QStringLiteral("- Create table [zrtUserSession] ... ")));
+        QSignalSpy removed(&model, &DataRDBMS::sigDBRemoved);
+        QSignalSpy failed(&model, &DataRDBMS::sigDBError);
         model.closeDB(1);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        model.closeDB(1);
+        QCOMPARE(removed.count(), 1);
 
         // A second opening finds everything.
         progress.lines.clear();
@@ -200,8 +206,13 @@ private slots:
             "INSERT INTO zrtSysInfo (SchemaVersion, Remarks) VALUES ('3.0.0.0', 'newer')")));
         WatchingProgress progress;
         model.setProgress(&progress);
+        QSignalSpy removed(&model, &DataRDBMS::sigDBRemoved);
+        QSignalSpy failed(&model, &DataRDBMS::sigDBError);
         model.openDB(result, database.connection, false);
         QCOMPARE(result.code, -7);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toInt(), -7);
         QVERIFY(!model.isOpen());
         QVERIFY(progress.lines.contains(
             QStringLiteral("Schema mismatch: highest known is 2.1.4.0, found 3.0.0.0")));
