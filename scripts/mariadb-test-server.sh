@@ -6,7 +6,8 @@
 # port of its own, and has one test user whose generated password lives only in the
 # environment of the test run. The tests read:
 #   VELMAR_TEST_MARIADB_HOST, _PORT, _USER, _PASSWORD   for the native MySQL driver
-#   VELMAR_TEST_MARIADB_DSN with ODBCINI                for the ODBC driver
+#   VELMAR_TEST_MARIADB_DSN with ODBCSYSINI, ODBCINSTINI and ODBCINI (a private driver list
+#   and data source list) for the ODBC driver
 # Without a server installation nothing starts and the server tests skip.
 
 mariadb_test_dir=""
@@ -88,12 +89,21 @@ SQL
     local driver
     driver="$(dpkg -L odbc-mariadb 2>/dev/null | grep '/libmaodbc\.so$' | head -n 1 || true)"
     if [ -n "$driver" ]; then
+        # A driver list and a data source list of the test run's own: nothing of the
+        # machine's ODBC set-up is read or changed.
+        cat >"$dir/odbcinst.ini" <<INI
+[MariaDB Test]
+Description=MariaDB Connector/ODBC of the server tests
+Driver=$driver
+INI
         cat >"$dir/odbc.ini" <<INI
 [velmar_test]
-Driver=$driver
+Driver=MariaDB Test
 Server=127.0.0.1
 Port=$port
 INI
+        export ODBCSYSINI="$dir"
+        export ODBCINSTINI=odbcinst.ini
         export ODBCINI="$dir/odbc.ini"
         export VELMAR_TEST_MARIADB_DSN=velmar_test
     fi

@@ -71,7 +71,8 @@ void openConnection(
     QString userName = connection.DbUserName;
     QString password = connection.DbPassword;
     QString driver = getOdbcDriverName(connection.DbType);
-    const bool native = driver.endsWith(QLatin1Char('*'));
+    // A data source name is an ODBC one, whatever server it reaches.
+    const bool native = driver.endsWith(QLatin1Char('*')) && connection.DSN.isEmpty();
     QSqlDatabase database;
     // The native driver takes the login as it stands; ODBC gets it as attribute values.
     const auto giveLogin = [&] {
@@ -99,10 +100,8 @@ void openConnection(
         database.setDatabaseName(connection.DSN);
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
-        if (withPassword) {
+        if (withPassword)
             giveLogin();
-            databaseName.clear();
-        }
     } else if (!native) {
         report(progress,
             translate("Connecting to [%1] at [%2] [%3]")

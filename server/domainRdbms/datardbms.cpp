@@ -1,5 +1,9 @@
 #include "datardbms.h"
 
+#include "adminmodels.h"
+#include "schema.h"
+#include "transactionhandler.h"
+
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
 
@@ -13,59 +17,6 @@ namespace domainRdbms {
 QString DataRDBMS::connectionName()
 {
     return QStringLiteral("DataRDBMS");
-}
-
-DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
-    : QObject(parent)
-    , m_globalProject(globalProject)
-{
-    m_connection.DbSchemaType = 1;
-}
-
-DataRDBMS::~DataRDBMS()
-{
-    closeDB(1);
-}
-
-bool DataRDBMS::isOpen() const
-{
-    if (!QSqlDatabase::contains(connectionName()))
-        return false;
-    const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    return connection.isValid() && connection.isOpen();
-}
-
-void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool)
-{
-    result.reset();
-    closeDB(1);
-    connection.ConnectionName = connectionName();
-    db::openConnection(result, connection, progress());
-    if (result.code < 1)
-        return;
-    connection.DbPassword.fill(QLatin1Char('0'));
-    connection.DbPassword.clear();
-    m_connection = connection;
-}
-
-void DataRDBMS::closeDB(int code)
-{
-    if (!isOpen())
-        return;
-    {
-        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-        connection.commit();
-        connection.close();
-    }
-    progressMessage(tr("Disconnected from database."));
-    QSqlDatabase::removeDatabase(connectionName());
-    progressMessage(tr("Database removed."));
-    if (code < 1)
-        progressError(tr("The database was closed after an error (code %1).").arg(code));
-    m_connection.clear();
-    m_representationCache.clear();
-    m_propertyTypes.clear();
-    m_propertyTypesRead = false;
 }
 
 void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId,
@@ -120,7 +71,10 @@ void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&
         return;
     }
     QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (!connection.transaction()) {
+    if (m_transactionHandler) {
+        if (!m_transactionHandler->beginTransaction(result))
+            return;
+    } else if (!connection.transaction()) {
         result = basic::ErrorCode(
             -1, tr("The transaction could not begin: %1").arg(connection.lastError().text()));
         return;
@@ -140,7 +94,14 @@ void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
     m_writingProject = false;
     m_writtenModelIds.clear();
     QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (!succeeded) {
+    if (m_transactionHandler) {
+        if (!succeeded) {
+            m_transactionHandler->rollbackTransaction();
+            result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
+        } else if (!m_transactionHandler->commitTransaction(result)) {
+            result.code = -1;
+        }
+    } else if (!succeeded) {
         connection.rollback();
         result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
     } else if (!connection.commit()) {
@@ -149,6 +110,17 @@ void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
     } else {
         result = basic::ErrorCode(1, QString());
     }
+}
+
+void DataRDBMS::readRelations(basic::ErrorCode& result)
+{
+    result = basic::ErrorCode(3, QString());
+}
+
+QString DataRDBMS::getModelEntry(basic::ErrorCode& result, const QString&)
+{
+    result.reset();
+    return QString();
 }
 
 void DataRDBMS::writeRelations(basic::ErrorCode& result)

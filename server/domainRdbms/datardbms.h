@@ -1,7 +1,9 @@
 #pragma once
 
+#include <domainRdbms/logrdbms.h>
 #include <domainRdbms/materialrecord.h>
 #include <domainRdbms/modelrecords.h>
+#include <domainRdbms/records.h>
 
 #include <db/connectiondata.h>
 #include <db/database.h>
@@ -9,15 +11,20 @@
 #include <model/propertydata.h>
 #include <model/propertydatabase.h>
 #include <model/propertyprovider.h>
+#include <model/rdbms.h>
 
 #include <basic/progress.h>
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -32,6 +39,15 @@ class IModel;
 
 namespace domainRdbms {
 
+class GroupModel;
+class PermissionCache;
+class ProjectModel;
+class RoleModel;
+class Schema;
+class Session;
+class TransactionHandler;
+class UserModel;
+
 // The project's server database: the Qt SQL connection named "DataRDBMS" through which the
 // application reads the models of a project kept on a server, and a property provider of
 // rank 5. Reports go to the current progress sink.
@@ -42,7 +58,8 @@ class DataRDBMS : public QObject,
                   public model::IPropertyProvider,
                   public model::IPropertyDatabase,
                   public db::IDatabase,
-                  public basic::IProgressDelegate
+                  public basic::IProgressDelegate,
+                  public model::IRdbms
 {
     Q_OBJECT
 
@@ -60,9 +77,106 @@ public:
 
     // Whether the server database connection is valid and open.
     bool isOpen() const override;
-    // Opens the server database the record describes under this model's connection name, in
-    // place of one that is open. Code 1 open; the password is not kept in the record.
-    void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool flag) override;
+    // Opens the server database the record describes under this model's connection name,
+    // chooses the schema by the recorded version and creates the missing tables. Code 1 open
+    // and checked, 2 when a database is already open; below 1 a failure (a failed table check
+    // closes the database again). The password is not kept in the record, and the log shows
+    // the record without passwords. The flag opens the database read-only.
+    void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool readOnly) override;
+    // The open connection (invalid when closed).
+    QSqlDatabase connection() const;
+    bool isReadOnly() const { return m_readOnly; }
+    // Not read-only and open.
+    bool isWritable() const;
+
+    // --- Preparing a new database ---
+    // Creates the tables of a fresh database on the Qt connection the record names (opened by
+    // the caller), then its first scope, the two default roles and the first administrator
+    // (ProjectUserName with ProjectUserPassword, kept only as salted digest) in one
+    // transaction: a failure leaves no scope, role or administrator, so that the
+    // initialisation can be run again.
+    static void initialiseDatabase(
+        basic::ErrorCode& result, const db::ConnectionData& connection, basic::IProgress* progress);
+    // Whether the open connection holds the system table.
+    static bool isDatabaseInitialised(QSqlDatabase& connection);
+
+    // --- Schema, transactions and log ---
+    // The schema of the open database, chosen on first use (the invalid schema when closed).
+    Schema* getSchema();
+    // Prepares a statement of the model through the schema, translated for the dialect.
+    void prepareQuery(QSqlQuery& out, const QString& statement);
+    TransactionHandler* getTransactionHandler() const { return m_transactionHandler.get(); }
+    bool beginTransaction();
+    bool commitTransaction();
+    bool isInTransaction() const;
+    LogRDBMS* getLog() { return &m_log; }
+    // The query's error text (password values masked), written to the log and returned.
+    QString logQueryError(const QSqlQuery& query);
+    // Property edits are written at once while set; the transaction handler clears it while
+    // a transaction runs.
+    void setImmediateUpdate(bool immediate) { m_immediateUpdate = immediate; }
+    bool isImmediateUpdate() const { return m_immediateUpdate; }
+    // Writes the property types and values collected while a transaction ran; code 1 when
+    // everything (also nothing) was written.
+    void persistPropertiesAndTypes(basic::ErrorCode& result);
+    void sendPendingNotifications() { }
+    void dropPendingNotifications() { }
+
+    // --- Login ---
+    // The same answer for an unknown user and a wrong password: -5 "Could not login. Wrong
+    // Password.". A failed session start leaves nobody logged in.
+    void login(basic::ErrorCode& result, const QString& userId, const QString& password) override;
+    void logout();
+    void projectLogin(
+        basic::ErrorCode& result, const QString& clientProjectId, int variantNumber) override;
+    void projectLogout(basic::ErrorCode& result);
+    UserRecord* getCurrentUser() const;
+    ActiveProject* getActiveProject() const;
+    // The logged-in user's ID, or the application name.
+    QString getCurrentUserName() const;
+    int getSessionCount() const { return int(m_sessions.size()); }
+    UserModel* getUserModel() const { return m_userModel.get(); }
+    ProjectModel* getProjectModel() const { return m_projectModel.get(); }
+    GroupModel* getGroupModel() const { return m_groupModel.get(); }
+    RoleModel* getRoleModel() const { return m_roleModel.get(); }
+    PermissionCache* getPermissionCache() const { return m_permissionCache.get(); }
+
+    // --- Projects, users, groups and roles, as the logged-in user ---
+    bool hasProjectVariantForClientProject(const QString& clientProjectId);
+    ProjectCreationResult createProject(basic::ErrorCode& result, const QString& clientProjectId,
+        const QString& name, const QString& info, const QUuid& scopeRecId = QUuid());
+    QUuid createProjectVariant(basic::ErrorCode& result, const ProjectVariantData& data);
+    void deleteProject(basic::ErrorCode& result, const QUuid& projectRecId);
+    void deleteProjectVariant(basic::ErrorCode& result, const QUuid& variantRecId);
+    void updateProject(basic::ErrorCode& result, const QUuid& projectRecId, const QString& name,
+        const QString& info);
+    void updateProjectVariant(
+        basic::ErrorCode& result, const QUuid& variantRecId, const ProjectVariantData& data);
+    QUuid createUser(basic::ErrorCode& result, const UserData& data);
+    // Administrators only.
+    QUuid createUser(basic::ErrorCode& result, const UserData& data, const QUuid& scopeRecId);
+    void deleteUser(basic::ErrorCode& result, const QUuid& userRecId);
+    void updateUser(basic::ErrorCode& result, const UserData& data);
+    QUuid createGroup(
+        basic::ErrorCode& result, const GroupData& data, const QUuid& scopeRecId = QUuid());
+    void deleteGroup(basic::ErrorCode& result, const QUuid& groupRecId);
+    void updateGroup(basic::ErrorCode& result, const GroupData& data);
+    void addUserToGroup(basic::ErrorCode& result, const QUuid& userRecId, const QUuid& groupRecId);
+    void removeUserFromGroup(
+        basic::ErrorCode& result, const QUuid& userRecId, const QUuid& groupRecId);
+    QUuid createRole(basic::ErrorCode& result, const RoleData& data);
+    // Administrators only.
+    QUuid createRole(basic::ErrorCode& result, const RoleData& data, const QUuid& scopeRecId);
+    void deleteRole(basic::ErrorCode& result, const QUuid& roleRecId);
+    void updateRole(basic::ErrorCode& result, const RoleData& data);
+    void addUserRole(basic::ErrorCode& result, const QUuid& userRecId, const QUuid& roleRecId,
+        const QUuid& variantRecId);
+    void removeUserRole(basic::ErrorCode& result, const QUuid& userRecId, const QUuid& roleRecId,
+        const QUuid& variantRecId);
+
+    // --- The caches of the active variant ---
+    void buildProjectVariantCache(basic::ErrorCode& result);
+    void clearProjectVariantCaches(bool keepModelTable);
 
     // The header of one stored model: domain key, name, import options and metadata texts of
     // the model row with the record identifier that is not marked deleted. Code 1 when the row
@@ -91,8 +205,12 @@ public:
     void finishWritingProject(basic::ErrorCode& result);
     bool isWritingProject() const { return m_writingProject; }
     const QStringList& getWrittenModelIds() const { return m_writtenModelIds; }
-    // The server keeps no object relations: code 3, nothing written.
+    // The server keeps no object relations: code 3, nothing read or written.
+    void readRelations(basic::ErrorCode& result);
     void writeRelations(basic::ErrorCode& result);
+    // The server's model table is not filled: code 0 and an empty entry, so that readers that
+    // rebuild a stored model read nothing.
+    QString getModelEntry(basic::ErrorCode& result, const QString& modelId);
     // The server stores no models: -1, nothing written.
     model::ePersistenceStatus writeModel(
         basic::ErrorCode& result, model::IModel* model, const QString& text);
@@ -155,6 +273,19 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
+    void setProgress(basic::IProgress* progress) override;
+    basic::IProgress* popProgress() override;
+
+signals:
+    // Login and logout.
+    void sigCurrentUserChanged();
+    // The database was opened and checked.
+    void sigDBOpened();
+    // The connection was removed by closing.
+    void sigDBRemoved();
+    // The database was closed because of an error, with its code.
+    void sigDBError(int code);
+
 public slots:
     // Closes the open database: the connection is committed, closed and removed, and the
     // connection data is cleared. The code says why: 1 or more a normal close, 0 or less a
@@ -166,6 +297,26 @@ private:
     static constexpr int SupportedDomains = 1983;
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
+    void finishSessions();
+    // Commits and closes the connection when it is open.
+    void disconnectDatabase();
+    // Removes the named connection and forgets its name.
+    void removeConnection();
+
+    bool m_readOnly = false;
+    bool m_immediateUpdate = true;
+    LogRDBMS m_log;
+    std::unique_ptr<TransactionHandler> m_transactionHandler;
+    std::unique_ptr<Schema> m_schema;
+    std::unique_ptr<UserModel> m_userModel;
+    std::unique_ptr<ProjectModel> m_projectModel;
+    std::unique_ptr<GroupModel> m_groupModel;
+    std::unique_ptr<RoleModel> m_roleModel;
+    std::unique_ptr<PermissionCache> m_permissionCache;
+    std::vector<std::unique_ptr<Session>> m_sessions;
+    // Model ID to its entry, of the active variant and as it was when writing began.
+    QHash<QString, QString> m_modelTable;
+    QHash<QString, QString> m_previousModelTable;
 
     model::IGlobalProject* m_globalProject;
     db::ConnectionData m_connection;

@@ -1,6 +1,7 @@
 #include "testnavigator.h"
 
 #include "../../database/mariadbserver.h"
+#include "../../server/domainRdbms/serverdatabase.h"
 
 #include <navigator/appconfig.h>
 
@@ -165,9 +166,11 @@ private slots:
 
     void serverDatabaseConnects()
     {
-        ConnectionData connection;
-        if (!testSupport::mariadbTestServer(connection, false))
+        // The server database is a database of its own, which the opening gives its tables.
+        testSupport::ServerDatabase database(false);
+        if (!database.isReady())
             QSKIP(testSupport::MariadbSkipText);
+        ConnectionData connection = database.connection;
         connection.DbType = ConnectionData::DbTypeMySql;
         connection.DbSchemaType = 1;
         ConnectFixture project;
@@ -186,9 +189,11 @@ private slots:
     // login only.
     void loginDialogConnects()
     {
-        ConnectionData connection;
-        if (!testSupport::mariadbTestServer(connection, false))
+        // The server database is a database of its own, which the opening gives its tables.
+        testSupport::ServerDatabase database(false);
+        if (!database.isReady())
             QSKIP(testSupport::MariadbSkipText);
+        ConnectionData connection = database.connection;
         const QString password = connection.DbPassword;
         connection.DbPassword.clear();
         connection.DbType = ConnectionData::DbTypeMySql;

@@ -1,0 +1,729 @@
+// The connection life cycle, the logins and the administration operations of the server model.
+
+#include "datardbms.h"
+
+#include "adminmodels.h"
+#include "rdbmserror.h"
+#include "schema.h"
+#include "transactionhandler.h"
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+#include <db/sqlhelpers.h>
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace domainRdbms {
+
+DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
+    : QObject(parent)
+    , m_userModel(std::make_unique<UserModel>(this))
+    , m_projectModel(std::make_unique<ProjectModel>(this))
+    , m_groupModel(std::make_unique<GroupModel>(this))
+    , m_roleModel(std::make_unique<RoleModel>(this))
+    , m_permissionCache(std::make_unique<PermissionCache>(this))
+    , m_globalProject(globalProject)
+{
+    m_connection.DbSchemaType = 1;
+}
+
+DataRDBMS::~DataRDBMS()
+{
+    closeDB(1);
+}
+
+bool DataRDBMS::isOpen() const
+{
+    if (!QSqlDatabase::contains(connectionName()))
+        return false;
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    return connection.isValid() && connection.isOpen();
+}
+
+QSqlDatabase DataRDBMS::connection() const
+{
+    if (!QSqlDatabase::contains(connectionName()))
+        return QSqlDatabase();
+    return QSqlDatabase::database(connectionName(), false);
+}
+
+bool DataRDBMS::isWritable() const
+{
+    return !m_readOnly && isOpen();
+}
+
+void DataRDBMS::setProgress(basic::IProgress* sink)
+{
+    if (m_schema)
+        m_schema->setProgress(sink);
+    basic::IProgressDelegate::setProgress(sink);
+}
+
+basic::IProgress* DataRDBMS::popProgress()
+{
+    if (m_schema)
+        m_schema->popProgress();
+    return basic::IProgressDelegate::popProgress();
+}
+
+// --- Opening and closing -------------------------------------------------------------------
+
+void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool readOnly)
+{
+    result.reset();
+    const QString header = QCoreApplication::applicationName() + QLatin1Char(' ')
+        + QCoreApplication::applicationVersion();
+    m_log.open(header);
+    LogScope scope(QStringLiteral("openDB()"), &result, &m_log, true);
+    m_readOnly = readOnly;
+    connection.ConnectionName = connectionName();
+    connection.DbSchemaType = 1;
+    m_connection = connection;
+    m_connection.DbPassword.fill(QLatin1Char('0'));
+    m_connection.DbPassword.clear();
+    m_connection.ProjectUserPassword.fill(QLatin1Char('0'));
+    m_connection.ProjectUserPassword.clear();
+    m_log.write(
+        QStringLiteral("ConnectionData: ") + connection.toJson(db::ConnectionData::passwordKeys()));
+    if (isOpen()) {
+        result = basic::ErrorCode(SUCCESS_EXISTS, tr("A Database is already open."));
+        return;
+    }
+    db::openConnection(result, connection, progress());
+    connection.clear();
+    m_transactionHandler = std::make_unique<TransactionHandler>(this);
+    m_schema.reset();
+    const QString display
+        = m_connection.DbName + QStringLiteral(" [") + m_connection.ServerName + QLatin1Char(']');
+    if (result.code < 1) {
+        progressError(tr("Could not open database %1.").arg(display));
+        progressError(QStringLiteral("[%1]").arg(result.text));
+        return;
+    }
+    getSchema()->createTables(result);
+    if (result.code < 1) {
+        progressMessage(tr("Error initializing table structure"));
+        const basic::ErrorCode failure = result;
+        closeDB(result.code);
+        result = failure;
+        return;
+    }
+    progressMessage(tr("Database %1 opened and checked.").arg(display));
+    emit sigDBOpened();
+}
+
+void DataRDBMS::closeDB(int code)
+{
+    if (!isOpen())
+        return;
+    m_log.write(QStringLiteral("DB CLOSING with Code %1").arg(code));
+    m_log.close();
+    logout();
+    m_transactionHandler.reset();
+    m_schema.reset();
+    disconnectDatabase();
+    if (code >= 1)
+        m_connection.clear();
+    removeConnection();
+    if (code < 1) {
+        progressError(tr("The database was closed after an error (code %1).").arg(code));
+        emit sigDBError(code);
+    }
+    m_connection.clear();
+    m_connection.DbSchemaType = 1;
+    m_representationCache.clear();
+    m_propertyTypes.clear();
+    m_propertyTypesRead = false;
+}
+
+void DataRDBMS::disconnectDatabase()
+{
+    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    if (!connection.isValid() || !connection.isOpen())
+        return;
+    connection.commit();
+    connection.close();
+    progressMessage(tr("Disconnected from database."));
+}
+
+void DataRDBMS::removeConnection()
+{
+    QSqlDatabase::removeDatabase(connectionName());
+    m_connection.ConnectionName.clear();
+    progressMessage(tr("Database removed."));
+    emit sigDBRemoved();
+}
+
+void DataRDBMS::initialiseDatabase(
+    basic::ErrorCode& result, const db::ConnectionData& connection, basic::IProgress* progress)
+{
+    result.reset();
+    auto report = [progress](const QString& text) {
+        if (progress)
+            progress->message(text);
+    };
+    TransactionHandler handler(QSqlDatabase::database(connection.ConnectionName, false));
+    std::unique_ptr<Schema> schema
+        = createSchema(result, &handler, connection.DbType, false, progress);
+    schema->createTables(result);
+    if (result.code < 0) {
+        report(tr("Error while creating tables."));
+        return;
+    }
+    report(tr("Tables created."));
+    report(tr("Create Scope ..."));
+    if (!handler.beginTransaction(result))
+        return;
+    // Scope, roles and administrator are one unit: a failure leaves none of them, so that
+    // the initialisation can be run again on the same database.
+    try {
+        const ScopeRecord scope = schema->insertScope(nullptr, connection.Scope, QString());
+        RoleData user;
+        user.name = defaultUserRoleName();
+        user.description = tr("Default Basic User Role. Grants minimum project access rights.");
+        user.permissions.setValues(0, 0, 0, 0, 0, 0);
+        schema->insertRole(nullptr, user, scope.RecID);
+        RoleData admin;
+        admin.name = defaultAdminRoleName();
+        admin.description = tr("Default Project Admin Role. Grants all project access rights.");
+        admin.permissions.setValues(4, 4, 4, 4, 4, 4);
+        schema->insertRole(nullptr, admin, scope.RecID);
+        report(tr("Create Admin User ..."));
+        UserData administrator(connection.ProjectUserName);
+        administrator.setPassword(connection.ProjectUserPassword);
+        administrator.admin = true;
+        administrator.globalPermissions.project = 4;
+        administrator.globalPermissions.user = 4;
+        administrator.globalPermissions.role = 4;
+        administrator.globalPermissions.propertyType = 4;
+        schema->insertUser(nullptr, administrator, scope.RecID);
+    } catch (const DbError& error) {
+        handler.rollbackTransaction();
+        error.copyTo(result);
+        return;
+    }
+    handler.commitTransaction(result);
+}
+
+bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
+{
+    return connection.isOpen() && hasTable(connection, 0, QStringLiteral("zrtSysInfo"));
+}
+
+// --- Schema, transactions and log ----------------------------------------------------------
+
+Schema* DataRDBMS::getSchema()
+{
+    if (!m_schema) {
+        basic::ErrorCode ignored;
+        m_schema = createSchema(
+            ignored, m_transactionHandler.get(), m_connection.DbType, m_readOnly, progress());
+    }
+    return m_schema.get();
+}
+
+void DataRDBMS::prepareQuery(QSqlQuery& out, const QString& statement)
+{
+    if (!m_schema && !isOpen()) {
+        createQuery(out, QSqlDatabase(), statement, 0);
+        return;
+    }
+    Schema* schema = getSchema();
+    createQuery(
+        out, connection(), statement, schema->dialect() ? schema->dialect() : m_connection.DbType);
+}
+
+bool DataRDBMS::beginTransaction()
+{
+    basic::ErrorCode result;
+    return m_transactionHandler && m_transactionHandler->beginTransaction(result);
+}
+
+bool DataRDBMS::commitTransaction()
+{
+    basic::ErrorCode result;
+    return m_transactionHandler && m_transactionHandler->commitTransaction(result);
+}
+
+bool DataRDBMS::isInTransaction() const
+{
+    return m_transactionHandler && m_transactionHandler->depth() > 0;
+}
+
+QString DataRDBMS::logQueryError(const QSqlQuery& query)
+{
+    const QString text = getQueryErrorText(query);
+    m_log.write(text);
+    return text;
+}
+
+void DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("persistPropertiesAndTypes()"), &result, &m_log);
+    result.code = SUCCESS;
+}
+
+// --- Login ---------------------------------------------------------------------------------
+
+UserRecord* DataRDBMS::getCurrentUser() const
+{
+    return m_userModel->getCurrentUser();
+}
+
+ActiveProject* DataRDBMS::getActiveProject() const
+{
+    return m_projectModel->getActiveProject();
+}
+
+QString DataRDBMS::getCurrentUserName() const
+{
+    const UserRecord* user = getCurrentUser();
+    return user && !user->data.ID.isEmpty() ? user->data.ID : QCoreApplication::applicationName();
+}
+
+void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QString& password)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("login()"), &result, &m_log);
+    if (getCurrentUser() || !m_sessions.empty()) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Already logged in to a Database."));
+        return;
+    }
+    if (!isOpen()) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database is not open"));
+        return;
+    }
+    if (userId.isEmpty()) {
+        result = basic::ErrorCode(ERR_PARAMETERS, tr("Username is empty"));
+        return;
+    }
+    std::unique_ptr<UserRecord> record;
+    try {
+        const QUuid recId = getSchema()->selectUserRecID(userId, true, QUuid());
+        if (!recId.isNull())
+            record = getSchema()->selectUser(recId, true);
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return;
+    }
+    // An unknown ID and a wrong password answer alike, so that the answer tells nobody which
+    // IDs exist.
+    if (!record
+        || !basic::checkPassword(password, record->data.passwordHash, record->data.passwordSalt)) {
+        m_log.write(QStringLiteral("DataRDBMS::login() : login refused"));
+        result = basic::ErrorCode(ERR_PARAMETERS, tr("Could not login. Wrong Password."));
+        return;
+    }
+    m_userModel->setCurrentUser(*record);
+    std::unique_ptr<Session> session = Session::start(result, this, QUuid());
+    if (result.code < 1 || !session) {
+        // Without its session the login has not happened.
+        m_userModel->clearCurrentUser();
+        if (result.code >= 1)
+            result.code = ERR_DATABASE;
+        return;
+    }
+    m_connection.ProjectUserName = userId;
+    m_sessions.push_back(std::move(session));
+    result.code = SUCCESS;
+    emit sigCurrentUserChanged();
+}
+
+void DataRDBMS::finishSessions()
+{
+    while (!m_sessions.empty())
+        m_sessions.pop_back();
+}
+
+void DataRDBMS::logout()
+{
+    basic::ErrorCode ignored;
+    projectLogout(ignored);
+    finishSessions();
+    m_userModel->clearCurrentUser();
+    m_connection.ProjectUserName.clear();
+    emit sigCurrentUserChanged();
+}
+
+void DataRDBMS::projectLogin(
+    basic::ErrorCode& result, const QString& clientProjectId, int variantNumber)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("projectLogin()"), &result, &m_log);
+    if (m_sessions.empty()) {
+        result = basic::ErrorCode(
+            ERR_PRECONDITIONS, tr("Project Login Error; not logged in into Database."));
+        return;
+    }
+    if (m_sessions.size() >= 2) {
+        result = basic::ErrorCode(
+            ERR_PRECONDITIONS, tr("Already logged in to a project. Please logout first"));
+        return;
+    }
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(
+            ERR_PRECONDITIONS, tr("Project Login Error; not logged in into Database."));
+        return;
+    }
+    Schema* schema = getSchema();
+    auto databaseError = [&result](const DbError& error) {
+        result = basic::ErrorCode(
+            error.code, tr("Database Error. [%1/%2]").arg(error.message(), error.details()));
+    };
+    ActiveProject active;
+    try {
+        bool found = false;
+        for (const ProjectVariantRecord& variant : schema->selectProjectVariantsByClientProjectID(
+                 clientProjectId, user->ScopeRecID, true)) {
+            if (variant.VariantNumber == variantNumber) {
+                active.variant = variant;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            result = basic::ErrorCode(ERR_NO_MATCH, tr("Error: No Project Variant."));
+            return;
+        }
+        const std::unique_ptr<ProjectRecord> project
+            = schema->selectProject(user, active.variant.data.projectRecId, true);
+        if (!project) {
+            result = basic::ErrorCode(ERR_NO_MATCH,
+                tr("Error: No Project with ID [%1].")
+                    .arg(recIdText(active.variant.data.projectRecId)));
+            return;
+        }
+        active.project = *project;
+        const bool granted = user->data.admin
+            || !schema->selectUserRoleLinks(true, active.variant.RecID, user->RecID, QUuid())
+                    .isEmpty();
+        if (!granted) {
+            result = basic::ErrorCode(ERR_RIGHTS, tr("Insufficient Rights."));
+            return;
+        }
+    } catch (const DbError& error) {
+        databaseError(error);
+        return;
+    }
+    m_projectModel->setActiveProject(active);
+    std::unique_ptr<Session> session = Session::start(result, this, active.variant.RecID);
+    if (result.code < 1 || !session) {
+        m_projectModel->clearActiveProject();
+        if (result.code >= 1)
+            result.code = ERR_DATABASE;
+        return;
+    }
+    m_sessions.push_back(std::move(session));
+    buildProjectVariantCache(result);
+}
+
+void DataRDBMS::projectLogout(basic::ErrorCode& result)
+{
+    result.reset();
+    if (m_sessions.empty()) {
+        result.code = SUCCESS_NO_MATCH;
+        return;
+    }
+    m_sessions.pop_back();
+    m_projectModel->clearActiveProject();
+    m_permissionCache->clear();
+    clearProjectVariantCaches(false);
+    result.code = SUCCESS;
+}
+
+// --- The caches of the active variant ------------------------------------------------------
+
+void DataRDBMS::buildProjectVariantCache(basic::ErrorCode& result)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("buildProjectVariantCache()"), &result, &m_log);
+    progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Property Types")));
+    progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Properties")));
+    result.code = SUCCESS;
+}
+
+void DataRDBMS::clearProjectVariantCaches(bool keepModelTable)
+{
+    m_previousModelTable.clear();
+    if (keepModelTable)
+        m_previousModelTable = m_modelTable;
+    m_modelTable.clear();
+    m_permissionCache->clear();
+}
+
+// --- Projects, users, groups and roles -----------------------------------------------------
+
+bool DataRDBMS::hasProjectVariantForClientProject(const QString& clientProjectId)
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ClientProjectID = :recId"));
+    query.bindValue(QStringLiteral(":recId"), clientProjectId);
+    return query.exec() && query.next();
+}
+
+ProjectCreationResult DataRDBMS::createProject(basic::ErrorCode& result,
+    const QString& clientProjectId, const QString& name, const QString& info,
+    const QUuid& scopeRecId)
+{
+    result.reset();
+    ProjectCreationResult created;
+    const std::unique_ptr<ProjectRecord> project
+        = m_projectModel->createProject(result, clientProjectId, name, info, true, scopeRecId);
+    if (result.code <= 0 || !project)
+        return created;
+    created.projectRecId = project->RecID;
+    try {
+        const QList<ProjectVariantRecord> variants
+            = getSchema()->selectProjectVariants(getCurrentUser(), project->RecID);
+        if (variants.size() == 1)
+            created.variantRecId = variants.first().RecID;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+    return created;
+}
+
+QUuid DataRDBMS::createProjectVariant(basic::ErrorCode& result, const ProjectVariantData& data)
+{
+    result.reset();
+    try {
+        if (!getSchema()->selectProject(getCurrentUser(), data.projectRecId, true))
+            return QUuid();
+    } catch (const DbError&) {
+        return QUuid();
+    }
+    const auto variant = m_projectModel->createProjectVariant(result, data, true);
+    return result.code > 0 && variant ? variant->RecID : QUuid();
+}
+
+void DataRDBMS::deleteProject(basic::ErrorCode& result, const QUuid& projectRecId)
+{
+    m_projectModel->deleteProject(result, projectRecId);
+}
+
+void DataRDBMS::deleteProjectVariant(basic::ErrorCode& result, const QUuid& variantRecId)
+{
+    m_projectModel->deleteProjectVariant(result, variantRecId);
+}
+
+void DataRDBMS::updateProject(
+    basic::ErrorCode& result, const QUuid& projectRecId, const QString& name, const QString& info)
+{
+    m_projectModel->updateProject(result, projectRecId, name, info);
+}
+
+void DataRDBMS::updateProjectVariant(
+    basic::ErrorCode& result, const QUuid& variantRecId, const ProjectVariantData& data)
+{
+    m_projectModel->updateProjectVariant(result, variantRecId, data);
+}
+
+QUuid DataRDBMS::createUser(basic::ErrorCode& result, const UserData& data)
+{
+    const UserRecordPtr user = m_userModel->addUser(result, data, QUuid());
+    return result.code >= 1 && user ? user->RecID : QUuid();
+}
+
+QUuid DataRDBMS::createUser(basic::ErrorCode& result, const UserData& data, const QUuid& scopeRecId)
+{
+    result.reset();
+    if (!getCurrentUser() || !getCurrentUser()->data.admin) {
+        result.code = ERR_RIGHTS;
+        return QUuid();
+    }
+    const UserRecordPtr user = m_userModel->addUser(result, data, scopeRecId);
+    return result.code >= 1 && user ? user->RecID : QUuid();
+}
+
+void DataRDBMS::deleteUser(basic::ErrorCode& result, const QUuid& userRecId)
+{
+    m_userModel->deleteUser(result, userRecId);
+}
+
+void DataRDBMS::updateUser(basic::ErrorCode& result, const UserData& data)
+{
+    result.reset();
+    QUuid recId;
+    try {
+        recId = getSchema()->selectUserRecID(data.ID, true, QUuid());
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return;
+    }
+    m_userModel->updateUser(result, recId, data, 0);
+}
+
+QUuid DataRDBMS::createGroup(
+    basic::ErrorCode& result, const GroupData& data, const QUuid& scopeRecId)
+{
+    result.reset();
+    try {
+        const GroupRecord group = getSchema()->insertGroup(getCurrentUser(), data, scopeRecId);
+        result.code = SUCCESS;
+        return group.RecID;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return QUuid();
+    }
+}
+
+void DataRDBMS::deleteGroup(basic::ErrorCode& result, const QUuid& groupRecId)
+{
+    result.reset();
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
+        return;
+    }
+    try {
+        const std::unique_ptr<GroupRecord> group = getSchema()->selectGroup(groupRecId, true);
+        if (!group) {
+            result
+                = basic::ErrorCode(ERR_NO_MATCH, QStringLiteral("Group could not be retrieved!"));
+            return;
+        }
+        getSchema()->updateGroup(user, groupRecId, group->ScopeRecID, group->data, true);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+void DataRDBMS::updateGroup(basic::ErrorCode& result, const GroupData& data)
+{
+    result.reset();
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
+        return;
+    }
+    const QUuid recId = m_groupModel->findGroupByName(result, data.name, user->ScopeRecID, true);
+    if (result.code <= 0)
+        return;
+    result.reset();
+    try {
+        getSchema()->updateGroup(user, recId, user->ScopeRecID, data, false);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+void DataRDBMS::addUserToGroup(
+    basic::ErrorCode& result, const QUuid& userRecId, const QUuid& groupRecId)
+{
+    result.reset();
+    try {
+        getSchema()->setUserGroupLink(getCurrentUser(), userRecId, groupRecId, false);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+void DataRDBMS::removeUserFromGroup(
+    basic::ErrorCode& result, const QUuid& userRecId, const QUuid& groupRecId)
+{
+    result.reset();
+    try {
+        getSchema()->setUserGroupLink(getCurrentUser(), userRecId, groupRecId, true);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+QUuid DataRDBMS::createRole(basic::ErrorCode& result, const RoleData& data)
+{
+    const RoleRecordPtr role = m_roleModel->createRole(result, data, QUuid());
+    return result.code > 0 && role ? role->RecID : QUuid();
+}
+
+QUuid DataRDBMS::createRole(basic::ErrorCode& result, const RoleData& data, const QUuid& scopeRecId)
+{
+    result.reset();
+    if (!getCurrentUser() || !getCurrentUser()->data.admin) {
+        result.code = ERR_RIGHTS;
+        return QUuid();
+    }
+    const RoleRecordPtr role = m_roleModel->createRole(result, data, scopeRecId);
+    return result.code > 0 && role ? role->RecID : QUuid();
+}
+
+void DataRDBMS::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
+{
+    m_roleModel->deleteRole(result, roleRecId);
+}
+
+void DataRDBMS::updateRole(basic::ErrorCode& result, const RoleData& data)
+{
+    result.reset();
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
+        return;
+    }
+    QUuid recId;
+    try {
+        recId = getSchema()->selectRoleRecID(data.name, user->ScopeRecID, true);
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return;
+    }
+    m_roleModel->updateRole(result, recId, data, 0);
+}
+
+void DataRDBMS::addUserRole(basic::ErrorCode& result, const QUuid& userRecId,
+    const QUuid& roleRecId, const QUuid& variantRecId)
+{
+    result.reset();
+    // Giving roles changes what users may do: an administrator or a user who may modify
+    // users does it, nobody else (not even for himself).
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
+        return;
+    }
+    if (!user->data.admin && user->data.globalPermissions.user < 2) {
+        result.code = ERR_RIGHTS;
+        return;
+    }
+    try {
+        getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, true);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
+    const QUuid& roleRecId, const QUuid& variantRecId)
+{
+    result.reset();
+    // Giving roles changes what users may do: an administrator or a user who may modify
+    // users does it, nobody else (not even for himself).
+    const UserRecord* user = getCurrentUser();
+    if (!user) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
+        return;
+    }
+    if (!user->data.admin && user->data.globalPermissions.user < 2) {
+        result.code = ERR_RIGHTS;
+        return;
+    }
+    try {
+        getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, false);
+        result.code = SUCCESS;
+    } catch (const DbError& error) {
+        error.copyTo(result);
+    }
+}
+
+} // namespace domainRdbms

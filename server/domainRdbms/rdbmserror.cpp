@@ -1,0 +1,122 @@
+#include "rdbmserror.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace domainRdbms {
+
+namespace {
+
+bool isSecretPlaceholder(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("salt"));
+}
+
+} // namespace
+
+DbError::DbError(int code, const QString& message, const QString& details)
+    : basic::ErrorCode(code, message)
+    , m_details(details)
+{
+}
+
+DbError::DbError(const QSqlQuery& query)
+    : basic::ErrorCode(ERR_DATABASE, QString())
+    , m_details(getQueryErrorText(query))
+{
+}
+
+QString DbError::message() const
+{
+    return text.isEmpty() ? getErrorText(code) : text;
+}
+
+void DbError::copyTo(basic::ErrorCode& result) const
+{
+    result.code = code;
+    result.text = text;
+}
+
+QString getErrorText(int code)
+{
+    const char* text = "Unknown error";
+    switch (code) {
+    case SUCCESS_NO_MATCH:
+        text = QT_TRANSLATE_NOOP("domainRdbms",
+            "Successful execution, but no matching record found or insufficient information for "
+            "the query.");
+        break;
+    case SUCCESS_EXISTS:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Successful execution. Record already exists.");
+        break;
+    case SUCCESS:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Successful execution.");
+        break;
+    case UNDEFINED:
+        text = QT_TRANSLATE_NOOP(
+            "domainRdbms", "Unknown error; no data retrieved and error flag not properly set");
+        break;
+    case ERR_DATABASE:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Database or Query Error");
+        break;
+    case ERR_NO_MATCH:
+        text = QT_TRANSLATE_NOOP("domainRdbms",
+            "Error: No matching record found or insufficient information for the query.");
+        break;
+    case ERR_EXISTS:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Error: Record already exists.");
+        break;
+    case ERR_RIGHTS:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Error: Insufficient rights for this operation.");
+        break;
+    case ERR_PARAMETERS:
+        text = QT_TRANSLATE_NOOP(
+            "domainRdbms", "Error: Aborted because of missing critical parameters.");
+        break;
+    case ERR_PRECONDITIONS:
+        text = QT_TRANSLATE_NOOP(
+            "domainRdbms", "Error: Failed Preconditions (e.g. not in required state).");
+        break;
+    default:
+        text = QT_TRANSLATE_NOOP("domainRdbms", "Unknown error");
+        break;
+    }
+    return QCoreApplication::translate("domainRdbms", text);
+}
+
+QString getOriginName(int origin)
+{
+    switch (origin) {
+    case 1:
+        return QObject::tr("Object");
+    case 2:
+        return QObject::tr("Model Repository");
+    case 3:
+        return QObject::tr("Project Repository");
+    case 4:
+        return QObject::tr("Database");
+    default:
+        return QObject::tr("Undefined");
+    }
+}
+
+QString getQueryErrorText(const QSqlQuery& query)
+{
+    const QVariantMap bound = query.boundValues();
+    QStringList values;
+    QString statement = query.lastQuery();
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+        const QString shown
+            = isSecretPlaceholder(it.key()) ? QStringLiteral("***") : it.value().toString();
+        values << it.key() + QLatin1Char('=') + shown;
+    }
+    return QStringLiteral("ERROR on Query: %1 | Reported Error: %2 | Bound Values: %3")
+        .arg(statement, query.lastError().text(), values.join(QLatin1Char(';')));
+}
+
+} // namespace domainRdbms

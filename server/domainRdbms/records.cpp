@@ -1,0 +1,458 @@
+#include "records.h"
+
+#include "rdbmserror.h"
+
+#include <basic/email.h>
+#include <basic/identifiers.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+namespace domainRdbms {
+
+namespace {
+
+constexpr int PasswordRounds = 8192;
+constexpr int AvatarSize = 240;
+
+} // namespace
+
+QString recIdText(const QUuid& recId)
+{
+    if (recId.isNull())
+        return QString();
+    return recId.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QUuid recIdFromText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QUuid();
+    return trimmed.startsWith(QLatin1Char('{'))
+        ? QUuid(trimmed)
+        : QUuid(QLatin1Char('{') + trimmed + QLatin1Char('}'));
+}
+
+QUuid newRecId()
+{
+    return recIdFromText(basic::createGuid());
+}
+
+// --- IRecord -------------------------------------------------------------------------------
+
+IRecord::IRecord(const QUuid& recId, const QUuid& scopeRecId)
+    : RecID(recId)
+    , ScopeRecID(scopeRecId)
+{
+}
+
+QVariantMap IRecord::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map {{QStringLiteral("recid"), recIdText(RecID)},
+        {QStringLiteral("recid_base64"), QString::fromLatin1(RecID.toRfc4122().toBase64())},
+        {QStringLiteral("scope_recid"), recIdText(ScopeRecID)},
+        {QStringLiteral("created_on"), CreatedOn}, {QStringLiteral("created_by"), CreatedBy},
+        {QStringLiteral("updated_on"), UpdatedOn}, {QStringLiteral("updated_by"), UpdatedBy}};
+    for (const QString& key : excludeKeys)
+        map.remove(key);
+    return map;
+}
+
+bool IRecord::fromVariantMap(const QVariantMap& map)
+{
+    bool applied = false;
+    auto take = [&](const char* key, auto apply) {
+        const auto it = map.constFind(QLatin1String(key));
+        if (it == map.constEnd())
+            return;
+        apply(it.value());
+        applied = true;
+    };
+    take("recid", [this](const QVariant& v) { RecID = recIdFromText(v.toString()); });
+    take("scope_recid", [this](const QVariant& v) { ScopeRecID = recIdFromText(v.toString()); });
+    take("created_on", [this](const QVariant& v) { CreatedOn = v.toDateTime(); });
+    take("created_by", [this](const QVariant& v) { CreatedBy = v.toString(); });
+    take("updated_on", [this](const QVariant& v) { UpdatedOn = v.toDateTime(); });
+    take("updated_by", [this](const QVariant& v) { UpdatedBy = v.toString(); });
+    return applied;
+}
+
+void IRecord::clear()
+{
+    RecID = QUuid();
+    ScopeRecID = QUuid();
+}
+
+// --- Permissions ---------------------------------------------------------------------------
+
+int permissionValue(int value)
+{
+    return value < -1 || value > 4 ? -1 : value;
+}
+
+void PermissionSetUser::setUndefined()
+{
+    project = user = role = propertyType = -1;
+}
+
+void PermissionSetUser::setDefault()
+{
+    project = user = role = propertyType = 1;
+}
+
+bool PermissionSetUser::isComplete() const
+{
+    return project != -1 && user != -1 && role != -1 && propertyType != -1;
+}
+
+void PermissionSetRole::setUndefined()
+{
+    setValues(-1, -1, -1, -1, -1, -1);
+}
+
+void PermissionSetRole::setDefault()
+{
+    setValues(1, 1, 1, 1, 1, 1);
+}
+
+bool PermissionSetRole::isComplete() const
+{
+    return project != -1 && user != -1 && propertyType != -1 && defaultDomain != -1
+        && defaultModel != -1 && defaultProperty != -1;
+}
+
+void PermissionSetRole::setValues(int projectValue, int userValue, int propertyTypeValue,
+    int defaultDomainValue, int defaultModelValue, int defaultPropertyValue)
+{
+    project = permissionValue(projectValue);
+    user = permissionValue(userValue);
+    propertyType = permissionValue(propertyTypeValue);
+    defaultDomain = permissionValue(defaultDomainValue);
+    defaultModel = permissionValue(defaultModelValue);
+    defaultProperty = permissionValue(defaultPropertyValue);
+}
+
+// --- Users and groups ----------------------------------------------------------------------
+
+void UserGroupData::clear()
+{
+    details.clear();
+    avatar = QPixmap();
+}
+
+QString UserGroupData::getDetailsJson() const
+{
+    if (details.isEmpty())
+        return QString();
+    return basic::toJsonString(details);
+}
+
+void UserGroupData::setDetailsJson(const QString& text)
+{
+    const QVariantMap map = basic::fromJsonString(text);
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        details.insert(it.key(), it.value());
+}
+
+void UserGroupData::setAvatar(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return;
+    avatar = picture.scaled(AvatarSize, AvatarSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QVariant UserGroupData::getAvatarData(const char* format) const
+{
+    if (avatar.isNull())
+        return QVariant(QVariant::ByteArray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    avatar.save(&buffer, format);
+    return bytes;
+}
+
+void UserGroupData::setAvatarData(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    QPixmap picture;
+    if (picture.loadFromData(bytes))
+        setAvatar(picture);
+}
+
+UserData::UserData(const QString& id)
+    : ID(id)
+{
+}
+
+QVariantMap UserData::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map {{QStringLiteral("email"), ID}, {QStringLiteral("password_hash"), passwordHash},
+        {QStringLiteral("password_salt"), passwordSalt}, {QStringLiteral("details"), details},
+        {QStringLiteral("admin"), admin},
+        {QStringLiteral("permissions"),
+            QVariantMap {{QStringLiteral("project"), globalPermissions.project},
+                {QStringLiteral("user"), globalPermissions.user},
+                {QStringLiteral("role"), globalPermissions.role},
+                {QStringLiteral("propertytype"), globalPermissions.propertyType}}}};
+    for (const QString& key : excludeKeys)
+        map.remove(key);
+    return map;
+}
+
+bool UserData::fromVariantMap(const QVariantMap& map)
+{
+    bool applied = false;
+    if (map.contains(QStringLiteral("email"))) {
+        ID = map.value(QStringLiteral("email")).toString();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("password_hash"))) {
+        passwordHash = map.value(QStringLiteral("password_hash")).toString();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("password_salt"))) {
+        passwordSalt = map.value(QStringLiteral("password_salt")).toString();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("details"))) {
+        details = map.value(QStringLiteral("details")).toMap();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("admin"))) {
+        admin = map.value(QStringLiteral("admin")).toBool();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("permissions"))) {
+        const QVariantMap permissions = map.value(QStringLiteral("permissions")).toMap();
+        auto value = [&permissions](const char* key) {
+            return permissionValue(permissions.value(QLatin1String(key), -1).toInt());
+        };
+        globalPermissions.project = value("project");
+        globalPermissions.user = value("user");
+        globalPermissions.role = value("role");
+        globalPermissions.propertyType = value("propertytype");
+        applied = true;
+    }
+    return applied;
+}
+
+void UserData::clear()
+{
+    UserGroupData::clear();
+    ID.clear();
+    passwordHash.clear();
+    passwordSalt.clear();
+    globalPermissions.setUndefined();
+    admin = false;
+}
+
+bool UserData::isValid() const
+{
+    return !ID.isEmpty() && basic::isValidEmail(ID) && basic::isHashHex(passwordHash)
+        && basic::isSha256Hex(passwordSalt) && globalPermissions.isComplete();
+}
+
+bool UserData::setPassword(const QString& password)
+{
+    if (password.isEmpty())
+        return false;
+    const basic::PasswordDigest digest = basic::hashPasswordIterated(
+        password, passwordSalt, QCryptographicHash::Sha1, PasswordRounds);
+    if (digest.digest.isEmpty())
+        return false;
+    passwordHash = digest.digest;
+    passwordSalt = digest.salt;
+    return true;
+}
+
+GroupData::GroupData(const QString& storedId)
+{
+    setNameFromStoredId(storedId);
+}
+
+QVariantMap GroupData::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map {{QStringLiteral("name"), name}, {QStringLiteral("details"), details}};
+    for (const QString& key : excludeKeys)
+        map.remove(key);
+    return map;
+}
+
+bool GroupData::fromVariantMap(const QVariantMap& map)
+{
+    bool applied = false;
+    if (map.contains(QStringLiteral("name"))) {
+        name = map.value(QStringLiteral("name")).toString();
+        applied = true;
+    }
+    if (map.contains(QStringLiteral("details"))) {
+        details = map.value(QStringLiteral("details")).toMap();
+        applied = true;
+    }
+    return applied;
+}
+
+void GroupData::clear()
+{
+    UserGroupData::clear();
+    name.clear();
+}
+
+void GroupData::setNameFromStoredId(const QString& storedId)
+{
+    const int marker = storedId.indexOf(QLatin1String("###"));
+    name = marker < 0 ? storedId : storedId.left(marker);
+}
+
+QString composeGroupStoredId(const QString& name, const QUuid& scopeRecId)
+{
+    const qint32 hash = qint32(basic::stringHash37(recIdText(scopeRecId)));
+    return name + QStringLiteral("###") + QString::number(hash);
+}
+
+UserRecord::UserRecord(const UserData& userData, const QUuid& recId, const QUuid& scopeRecId)
+    : IRecord(recId, scopeRecId)
+    , data(userData)
+{
+}
+
+QVariantMap UserRecord::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = IRecord::toVariantMap(excludeKeys);
+    if (!excludeKeys.contains(QStringLiteral("user_data")))
+        map.insert(QStringLiteral("user_data"), data.toVariantMap(excludeKeys));
+    return map;
+}
+
+GroupRecord::GroupRecord(const GroupData& groupData, const QUuid& recId, const QUuid& scopeRecId)
+    : IRecord(recId, scopeRecId)
+    , data(groupData)
+{
+}
+
+RoleRecord::RoleRecord(const QUuid& recId, const QUuid& scopeRecId, const RoleData& roleData)
+    : IRecord(recId, scopeRecId)
+    , data(roleData)
+{
+}
+
+ScopeRecord::ScopeRecord(const QUuid& recId, const QString& name, const QString& description)
+    : IRecord(recId, QUuid())
+    , Name(name)
+    , Description(description)
+{
+}
+
+// --- Project variants ----------------------------------------------------------------------
+
+void ProjectVariantData::fromJson(const QString& text)
+{
+    const QVariantMap map = basic::fromJsonString(text);
+    if (map.contains(QStringLiteral("ProjectInfo")))
+        projectInfo = map.value(QStringLiteral("ProjectInfo")).toMap();
+    if (map.contains(QStringLiteral("LocationData")))
+        locationData = map.value(QStringLiteral("LocationData")).toMap();
+}
+
+QString ProjectVariantData::toJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("ProjectInfo"), QJsonObject::fromVariantMap(projectInfo));
+    object.insert(QStringLiteral("LocationData"), QJsonObject::fromVariantMap(locationData));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+UserGroupLinkRecord::UserGroupLinkRecord(const QUuid& userRecId, const QUuid& groupRecId)
+    : UserRecID(userRecId)
+    , GroupRecID(groupRecId)
+{
+}
+
+UserRoleLinkRecord::UserRoleLinkRecord(
+    const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId)
+    : ProjectVariantRecID(variantRecId)
+    , UserRecID(userRecId)
+    , RoleRecID(roleRecId)
+{
+}
+
+// --- Shared statements ---------------------------------------------------------------------
+
+QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
+    const QString& updatedBy, const QString& table, const QString& keyColumn,
+    const QVector<QVariant>& keys, bool hard, const QString& selectColumn)
+{
+    result.reset();
+    QVector<QVariant> collected;
+    auto fail = [&result](const QSqlQuery& query) {
+        result = basic::ErrorCode(-1, getQueryErrorText(query));
+        return QVector<QVariant>();
+    };
+    if (!selectColumn.isEmpty()) {
+        // One execution per key: a batch keeps only the rows of its last execution.
+        QSqlQuery select(connection);
+        select.setForwardOnly(true);
+        select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:condValue%4")
+                           .arg(selectColumn, table, keyColumn,
+                               hard ? QString() : QStringLiteral(" AND IsDeleted=0")));
+        for (const QVariant& key : keys) {
+            select.bindValue(QStringLiteral(":condValue"), key);
+            if (!select.exec())
+                return fail(select);
+            while (select.next())
+                collected << select.value(0);
+        }
+        if (collected.isEmpty()) {
+            result.code = 3;
+            return collected;
+        }
+    }
+    QSqlQuery remove(connection);
+    if (hard) {
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=:condValue").arg(table, keyColumn));
+    } else {
+        remove.prepare(QStringLiteral("UPDATE %1 SET IsDeleted=1, UpdatedOn=:updatedOn, "
+                                      "UpdatedBy=:updatedBy WHERE IsDeleted=0 AND %2=:condValue")
+                           .arg(table, keyColumn));
+    }
+    for (const QVariant& key : keys) {
+        if (!hard) {
+            remove.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
+            remove.bindValue(QStringLiteral(":updatedBy"), updatedBy);
+        }
+        remove.bindValue(QStringLiteral(":condValue"), key);
+        if (!remove.exec())
+            return fail(remove);
+    }
+    result.code = 1;
+    return collected;
+}
+
+QString makeInList(const QVector<QString>& values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("(NULL)");
+    QStringList quoted;
+    for (QString value : values)
+        quoted << QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("''"))
+                + QLatin1Char('\'');
+    return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString makeInList(const QVector<QVariant>& values)
+{
+    QVector<QString> texts;
+    texts.reserve(values.size());
+    for (const QVariant& value : values)
+        texts << value.toString();
+    return makeInList(texts);
+}
+
+} // namespace domainRdbms

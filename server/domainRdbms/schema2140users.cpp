@@ -1,0 +1,777 @@
+#include "schema2140.h"
+
+#include "rdbmserror.h"
+#include "schemahelpers.h"
+#include "transactionhandler.h"
+
+#include <basic/email.h>
+#include <basic/identifiers.h>
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace domainRdbms {
+
+using namespace schemaHelpers;
+
+namespace {
+
+QVariant avatarValue(const UserGroupData& data)
+{
+    return data.getAvatarData("PNG");
+}
+
+} // namespace
+
+// --- Reading users and groups --------------------------------------------------------------
+
+QList<UserRecord> Schema_2_1_4_0::selectUsers(const UserRecord* user, const QUuid& scopeRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
+    if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.user < 1))
+        throw DbError(ERR_RIGHTS);
+    QSqlQuery query = prepared(QStringLiteral(
+        "SELECT u.RecID, u.ID, u.IsAdmin, u.Details, u.PasswordHash, u.PasswordSalt, u.Avatar, "
+        "u.GlobalProjectPermission, u.GlobalUserPermission, u.GlobalRolePermission, "
+        "u.GlobalPropertyTypePermission, u.CreatedOn, u.CreatedBy, u.UpdatedOn, u.UpdatedBy FROM "
+        "zrtUser AS u WHERE u.ScopeRecID = :scopeRecId AND u.IsDeleted = 0 AND u.IsGroup = 0 "
+        "ORDER BY u.ID"));
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
+    execute(query);
+    QList<UserRecord> users;
+    while (query.next()) {
+        UserRecord record(UserData(query.value(1).toString()), readRecId(query, 0), scope);
+        readUserColumns(query, record.data, 2, 4, 5, 3, 6, 7);
+        readStamps(query, record, 11);
+        users << record;
+    }
+    return users;
+}
+
+QList<GroupRecord> Schema_2_1_4_0::selectGroups(const UserRecord* user, const QUuid& scopeRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
+    if (!user->data.admin && scope != user->ScopeRecID)
+        throw DbError(ERR_RIGHTS);
+    const bool all = user->data.admin || user->data.globalPermissions.user >= 1;
+    QString text = QStringLiteral("SELECT g.RecID, g.ID, g.Details, g.Avatar, g.CreatedOn, "
+                                  "g.CreatedBy, g.UpdatedOn, g.UpdatedBy FROM zrtUser AS g");
+    if (!all)
+        text += QStringLiteral(" INNER JOIN zrtLinkUserGroup AS gLink ON gLink.GroupRecID = "
+                               "g.RecID AND gLink.IsDeleted = 0");
+    text += QStringLiteral(
+        " WHERE g.ScopeRecID = :scopeRecId AND g.IsDeleted = 0 AND g.IsGroup = 1");
+    if (!all)
+        text += QStringLiteral(" AND gLink.UserRecID = :userRecId");
+    text += QStringLiteral(" ORDER BY g.ID");
+    QSqlQuery query = prepared(text);
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
+    if (!all)
+        query.bindValue(QStringLiteral(":userRecId"), recIdText(user->RecID));
+    execute(query);
+    QList<GroupRecord> groups;
+    while (query.next()) {
+        GroupRecord record(GroupData(query.value(1).toString()), readRecId(query, 0), scope);
+        record.data.setDetailsJson(query.value(2).toString());
+        record.data.setAvatarData(query.value(3).toByteArray());
+        readStamps(query, record, 4);
+        groups << record;
+    }
+    return groups;
+}
+
+std::unique_ptr<UserRecord> Schema_2_1_4_0::selectUser(const QUuid& userRecId, bool liveOnly)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (userRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT ID, ScopeRecID, IsAdmin, PasswordHash, PasswordSalt, Details, "
+                       "Avatar, GlobalProjectPermission, GlobalUserPermission, "
+                       "GlobalRolePermission, GlobalPropertyTypePermission, CreatedOn, CreatedBy, "
+                       "UpdatedOn, UpdatedBy FROM zrtUser WHERE RecID = :userRecId AND IsGroup = 0")
+        + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    execute(query);
+    if (!query.next())
+        return nullptr;
+    auto record = std::make_unique<UserRecord>(
+        UserData(query.value(0).toString()), userRecId, readRecId(query, 1));
+    readUserColumns(query, record->data, 2, 3, 4, 5, 6, 7);
+    readStamps(query, *record, 11);
+    return record;
+}
+
+std::unique_ptr<GroupRecord> Schema_2_1_4_0::selectGroup(const QUuid& groupRecId, bool liveOnly)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (groupRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT ID, ScopeRecID, Details, Avatar, CreatedOn, CreatedBy, UpdatedOn, "
+                       "UpdatedBy FROM zrtUser WHERE RecID = :groupRecId AND IsGroup = 1")
+        + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
+    query.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    execute(query);
+    if (!query.next())
+        return nullptr;
+    auto record = std::make_unique<GroupRecord>(
+        GroupData(query.value(0).toString()), groupRecId, readRecId(query, 1));
+    record->data.setDetailsJson(query.value(2).toString());
+    record->data.setAvatarData(query.value(3).toByteArray());
+    readStamps(query, *record, 4);
+    return record;
+}
+
+QUuid Schema_2_1_4_0::selectUserRecID(const QString& id, bool liveOnly, const QUuid& scopeRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE, tr("Database is not open"));
+    QSqlQuery query = prepared(QStringLiteral("SELECT RecID FROM zrtUser WHERE ID=:id")
+        + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString())
+        + (scopeRecId.isNull() ? QString() : QStringLiteral(" AND ScopeRecID = :scopeRecId")));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!scopeRecId.isNull())
+        query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
+    execute(query);
+    return query.next() ? readRecId(query, 0) : QUuid();
+}
+
+QSet<QUuid> Schema_2_1_4_0::selectGroupRecIDsOfUser(const UserRecord* user, const QUuid& userRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE, tr("Database is not open"));
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (!user->data.admin && user->data.globalPermissions.user < 1 && userRecId != user->RecID)
+        throw DbError(ERR_RIGHTS);
+    QSqlQuery query = prepared(QStringLiteral("SELECT DISTINCT GroupRecID FROM zrtLinkUserGroup "
+                                              "WHERE UserRecID = :userRecId AND IsDeleted = 0"));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    execute(query);
+    QSet<QUuid> groups;
+    while (query.next())
+        groups.insert(readRecId(query, 0));
+    return groups;
+}
+
+QList<UserGroupLinkRecord> Schema_2_1_4_0::selectUserGroupLinks(
+    const UserRecord* user, bool liveOnly, const QUuid& userRecId, const QUuid& groupRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (!user->data.admin && user->data.globalPermissions.user < 1 && userRecId != user->RecID)
+        throw DbError(ERR_RIGHTS);
+    QString text = QStringLiteral("SELECT UserRecID, GroupRecID, CreatedOn, CreatedBy, UpdatedOn, "
+                                  "UpdatedBy, IsDeleted FROM zrtLinkUserGroup WHERE 1=1");
+    if (liveOnly)
+        text += QStringLiteral(" AND IsDeleted = 0");
+    if (!userRecId.isNull())
+        text += QStringLiteral(" AND UserRecID = :userRecId");
+    if (!groupRecId.isNull())
+        text += QStringLiteral(" AND GroupRecID = :groupRecId");
+    QSqlQuery query = prepared(text);
+    if (!userRecId.isNull())
+        query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!groupRecId.isNull())
+        query.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    execute(query);
+    QList<UserGroupLinkRecord> links;
+    while (query.next()) {
+        UserGroupLinkRecord link(readRecId(query, 0), readRecId(query, 1));
+        link.CreatedOn = query.value(2).toDateTime();
+        link.CreatedBy = query.value(3).toString();
+        link.UpdatedOn = query.value(4).toDateTime();
+        link.UpdatedBy = query.value(5).toString();
+        link.IsDeleted = query.value(6).toBool();
+        links << link;
+    }
+    return links;
+}
+
+// --- Writing users and groups --------------------------------------------------------------
+
+namespace {
+
+const QString UserInsert = QStringLiteral(
+    "INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, PasswordHash, PasswordSalt, "
+    "Details, Avatar, GlobalProjectPermission, GlobalUserPermission, GlobalRolePermission, "
+    "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES "
+    "(%1, :scopeRecId, :id, :isGroup, :isAdmin, :passwordHash, :passwordSalt, :details, :avatar, "
+    ":pProject, :pUser, :pRole, :pPropertyType, getDate(), :createdBy, getDate(), :updatedBy, "
+    ":deleted)");
+
+} // namespace
+
+UserRecord Schema_2_1_4_0::insertUser(
+    const UserRecord* user, const UserData& data, const QUuid& scopeRecId)
+{
+    QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":userRecId")));
+    if (!data.isValid())
+        throw DbError(ERR_PARAMETERS);
+    if (user && !user->data.admin) {
+        if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS);
+        if (user->data.globalPermissions.user < 3)
+            throw DbError(ERR_RIGHTS);
+    }
+    const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();
+    if (scope.isNull())
+        throw DbError(ERR_PARAMETERS);
+    if (!selectUserRecID(data.ID, true, QUuid()).isNull())
+        throw DbError(ERR_EXISTS);
+    UserRecord record(data, newRecId(), scope);
+    record.CreatedBy = record.UpdatedBy = author(user);
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(record.RecID));
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
+    query.bindValue(QStringLiteral(":id"), data.ID);
+    query.bindValue(QStringLiteral(":isGroup"), 0);
+    query.bindValue(QStringLiteral(":isAdmin"), data.admin);
+    query.bindValue(QStringLiteral(":passwordHash"), data.passwordHash);
+    query.bindValue(QStringLiteral(":passwordSalt"), data.passwordSalt);
+    query.bindValue(QStringLiteral(":details"), nullableText(data.getDetailsJson()));
+    query.bindValue(QStringLiteral(":avatar"), avatarValue(data));
+    query.bindValue(QStringLiteral(":pProject"), data.globalPermissions.project);
+    query.bindValue(QStringLiteral(":pUser"), data.globalPermissions.user);
+    query.bindValue(QStringLiteral(":pRole"), data.globalPermissions.role);
+    query.bindValue(QStringLiteral(":pPropertyType"), data.globalPermissions.propertyType);
+    query.bindValue(QStringLiteral(":createdBy"), record.CreatedBy);
+    query.bindValue(QStringLiteral(":updatedBy"), record.UpdatedBy);
+    query.bindValue(QStringLiteral(":deleted"), 0);
+    execute(query);
+    return record;
+}
+
+GroupRecord Schema_2_1_4_0::insertGroup(
+    const UserRecord* user, const GroupData& data, const QUuid& scopeRecId)
+{
+    QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":groupRecId")));
+    if (!data.isValid())
+        throw DbError(ERR_PARAMETERS);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (!user->data.admin) {
+        if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS);
+        if (user->data.globalPermissions.user < 3)
+            throw DbError(ERR_RIGHTS);
+    }
+    if (scopeRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    const QString storedId = composeGroupStoredId(data.name, scopeRecId);
+    if (!selectUserRecID(storedId, false, scopeRecId).isNull())
+        throw DbError(ERR_EXISTS);
+    GroupRecord record(data, newRecId(), scopeRecId);
+    record.CreatedBy = record.UpdatedBy = user->data.ID;
+    query.bindValue(QStringLiteral(":groupRecId"), recIdText(record.RecID));
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
+    query.bindValue(QStringLiteral(":id"), storedId);
+    query.bindValue(QStringLiteral(":isGroup"), 1);
+    query.bindValue(QStringLiteral(":isAdmin"), 0);
+    query.bindValue(QStringLiteral(":passwordHash"), QStringLiteral("."));
+    query.bindValue(QStringLiteral(":passwordSalt"), QStringLiteral("."));
+    query.bindValue(QStringLiteral(":details"), nullableText(data.getDetailsJson()));
+    query.bindValue(QStringLiteral(":avatar"), avatarValue(data));
+    for (const char* name : {":pProject", ":pUser", ":pRole", ":pPropertyType"})
+        query.bindValue(QLatin1String(name), 0);
+    query.bindValue(QStringLiteral(":createdBy"), record.CreatedBy);
+    query.bindValue(QStringLiteral(":updatedBy"), record.UpdatedBy);
+    query.bindValue(QStringLiteral(":deleted"), 0);
+    execute(query);
+    return record;
+}
+
+void Schema_2_1_4_0::updateUser(
+    const UserRecord* user, const QUuid& userRecId, const UserData& data, int deleted)
+{
+    if (!connection().isOpen() || isReadOnly())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (userRecId.isNull() || data.ID.isEmpty())
+        throw DbError(ERR_PARAMETERS);
+    if (!basic::isValidEmail(data.ID))
+        throw DbError(-10, tr("Invalid format of eMail Address!"));
+    UserData stored = data;
+    const bool deleting = deleted == 1;
+    if (deleting) {
+        stored.ID += deletedSuffix();
+        stored.passwordSalt.clear();
+        stored.setPassword(basic::randomId(64));
+    }
+    if (!basic::isHashHex(stored.passwordHash) || !basic::isSha256Hex(stored.passwordSalt))
+        throw DbError(ERR_PARAMETERS);
+    const bool self = userRecId == user->RecID;
+    if (deleting && self)
+        throw DbError(ERR_RIGHTS, tr("No permissions to delete this user."));
+    const bool permitted
+        = user->data.admin || user->data.globalPermissions.user >= (deleting ? 4 : 2);
+    if (!permitted && !self)
+        throw DbError(ERR_RIGHTS,
+            deleting ? tr("No permissions to delete this user.")
+                     : tr("No permissions to modify this user."));
+    const QUuid existing = selectUserRecID(stored.ID, true, QUuid());
+    if (!existing.isNull() && existing != userRecId)
+        throw DbError(ERR_EXISTS, tr("User with eMail '%1' already exists!").arg(stored.ID));
+    QString text = QStringLiteral("UPDATE zrtUser SET ID=:newId, PasswordHash=:passwordHash, "
+                                  "PasswordSalt=:passwordSalt, UpdatedOn=getDate(), "
+                                  "UpdatedBy=:updatedBy, IsDeleted=:deleted");
+    if (!deleting) {
+        text += QStringLiteral(", Details=:details, Avatar=:avatar");
+        if (permitted) {
+            if (user->data.admin)
+                text += QStringLiteral(", IsAdmin = :admin");
+            text += QStringLiteral(
+                ", GlobalProjectPermission = :prjPermission, GlobalUserPermission = "
+                ":userPermission, GlobalRolePermission = :rolePermission, "
+                "GlobalPropertyTypePermission = :propTypePermission");
+        }
+    }
+    text += QStringLiteral(" WHERE RecID=:userRecId");
+    QSqlQuery query = preparedForWriting(text);
+    query.bindValue(QStringLiteral(":newId"), stored.ID);
+    query.bindValue(QStringLiteral(":passwordHash"), stored.passwordHash);
+    query.bindValue(QStringLiteral(":passwordSalt"), stored.passwordSalt);
+    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
+    query.bindValue(QStringLiteral(":deleted"), deleted);
+    if (!deleting) {
+        query.bindValue(QStringLiteral(":details"), nullableText(stored.getDetailsJson()));
+        query.bindValue(QStringLiteral(":avatar"), avatarValue(stored));
+        if (permitted) {
+            if (user->data.admin)
+                query.bindValue(QStringLiteral(":admin"), stored.admin);
+            query.bindValue(QStringLiteral(":prjPermission"), stored.globalPermissions.project);
+            query.bindValue(QStringLiteral(":userPermission"), stored.globalPermissions.user);
+            query.bindValue(QStringLiteral(":rolePermission"), stored.globalPermissions.role);
+            query.bindValue(
+                QStringLiteral(":propTypePermission"), stored.globalPermissions.propertyType);
+        }
+    }
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    execute(query);
+}
+
+void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId,
+    const QUuid& scopeRecId, const GroupData& data, bool deleting)
+{
+    if (!connection().isOpen() || isReadOnly())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (groupRecId.isNull() || !data.isValid())
+        throw DbError(ERR_PARAMETERS);
+    GroupData stored = data;
+    if (deleting)
+        stored.name += deletedSuffix();
+    if (!user->data.admin && user->data.globalPermissions.user < (deleting ? 4 : 2))
+        throw DbError(ERR_RIGHTS,
+            deleting ? tr("No permissions to delete this group.")
+                     : tr("No permissions to modify this group."));
+    const QString storedId = composeGroupStoredId(stored.name, scopeRecId);
+    const QUuid existing = selectUserRecID(storedId, false, QUuid());
+    if (!existing.isNull() && existing != groupRecId)
+        throw DbError(ERR_EXISTS, tr("Group with Name '%1' already exists!").arg(stored.name));
+    QSqlQuery query = preparedForWriting(
+        QStringLiteral("UPDATE zrtUser SET ID=:newId, UpdatedOn=getDate(), UpdatedBy=:updatedBy, "
+                       "IsDeleted=:deleted")
+        + (deleting ? QString() : QStringLiteral(", Details=:details, Avatar=:avatar"))
+        + QStringLiteral(" WHERE RecID=:groupRecId"));
+    query.bindValue(QStringLiteral(":newId"), storedId);
+    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
+    query.bindValue(QStringLiteral(":deleted"), deleting ? 1 : 0);
+    if (!deleting) {
+        query.bindValue(QStringLiteral(":details"), nullableText(stored.getDetailsJson()));
+        query.bindValue(QStringLiteral(":avatar"), avatarValue(stored));
+    }
+    query.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    execute(query);
+}
+
+void Schema_2_1_4_0::setUserGroupLink(
+    const UserRecord* user, const QUuid& userRecId, const QUuid& groupRecId, bool removed)
+{
+    if (!connection().isOpen() || isReadOnly())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (!user->data.admin && user->data.globalPermissions.user < 2)
+        throw DbError(ERR_RIGHTS);
+    {
+        QSqlQuery scopes = prepared(QStringLiteral(
+            "SELECT COUNT(DISTINCT ScopeRecID) FROM zrtUser WHERE RecID IN (:userRecId, "
+            ":groupRecId)"));
+        scopes.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+        scopes.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+        execute(scopes);
+        if (!scopes.next())
+            throw DbError(ERR_DATABASE);
+        if (scopes.value(0).toInt() != 1)
+            throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
+    }
+    QSqlQuery existing
+        = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
+                                  "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
+    existing.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    existing.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!existing.exec())
+        throw DbError(ERR_DATABASE);
+    QString text;
+    if (existing.next()) {
+        if (existing.value(0).toBool() == removed)
+            return;
+        text = QStringLiteral("UPDATE zrtLinkUserGroup SET IsDeleted = :deleted, UpdatedOn = "
+                              "getDate(), UpdatedBy = :updatedBy WHERE GroupRecID = :groupRecId "
+                              "AND UserRecID = :userRecId");
+    } else {
+        if (removed)
+            return;
+        text = QStringLiteral("INSERT INTO zrtLinkUserGroup (IsDeleted, UpdatedOn, UpdatedBy, "
+                              "GroupRecID, UserRecID, CreatedOn, CreatedBy) VALUES (:deleted, "
+                              "getDate(), :updatedBy, :groupRecId, :userRecId, getDate(), "
+                              ":createdBy)");
+    }
+    QSqlQuery query = preparedForWriting(text);
+    query.bindValue(QStringLiteral(":deleted"), removed ? 1 : 0);
+    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
+    query.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (text.contains(QLatin1String(":createdBy")))
+        query.bindValue(QStringLiteral(":createdBy"), user->data.ID);
+    execute(query);
+}
+
+// --- Roles ---------------------------------------------------------------------------------
+
+namespace {
+
+const QString RoleColumns = QStringLiteral(
+    "Name, Description, ProjectPermission, UserPermission, PropertyTypePermission, "
+    "DefaultDomainPermission, DefaultModelPermission, DefaultPropertyPermission, CreatedOn, "
+    "CreatedBy, UpdatedOn, UpdatedBy");
+
+void readRole(const QSqlQuery& query, int first, RoleRecord& role)
+{
+    role.data.name = query.value(first).toString();
+    role.data.description = query.value(first + 1).toString();
+    role.data.permissions.setValues(query.value(first + 2).toInt(), query.value(first + 3).toInt(),
+        query.value(first + 4).toInt(), query.value(first + 5).toInt(),
+        query.value(first + 6).toInt(), query.value(first + 7).toInt());
+    readStamps(query, role, first + 8);
+}
+
+} // namespace
+
+QUuid Schema_2_1_4_0::selectRoleRecID(const QString& name, const QUuid& scopeRecId, bool liveOnly)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (name.isEmpty())
+        throw DbError(ERR_PARAMETERS);
+    QSqlQuery query = prepared(
+        QStringLiteral(
+            "SELECT RecID FROM zrtRole WHERE Name = :roleName AND ScopeRecID = :scopeRecId")
+        + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
+    query.bindValue(QStringLiteral(":roleName"), name);
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
+    if (!query.exec())
+        throw DbError(ERR_DATABASE);
+    return query.next() ? readRecId(query, 0) : QUuid();
+}
+
+std::unique_ptr<RoleRecord> Schema_2_1_4_0::selectRole(
+    const UserRecord* user, const QUuid& roleRecId, bool liveOnly)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user || (!user->data.admin && user->data.globalPermissions.role < 1))
+        throw DbError(ERR_RIGHTS);
+    QSqlQuery query = prepared(QStringLiteral("SELECT ScopeRecID, ") + RoleColumns
+        + QStringLiteral(" FROM zrtRole WHERE RecID = :recId")
+        + (liveOnly ? QStringLiteral(" AND IsDeleted=0") : QString()));
+    query.bindValue(QStringLiteral(":recId"), recIdText(roleRecId));
+    execute(query);
+    if (!query.next())
+        return nullptr;
+    auto role = std::make_unique<RoleRecord>(roleRecId, readRecId(query, 0));
+    readRole(query, 1, *role);
+    return role;
+}
+
+QList<RoleRecord> Schema_2_1_4_0::selectRoles(const UserRecord* user, const QUuid& scopeRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
+    if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.role < 1))
+        throw DbError(ERR_RIGHTS);
+    QSqlQuery query = prepared(QStringLiteral("SELECT RecID, ") + RoleColumns
+        + QStringLiteral(
+            " FROM zrtRole WHERE ScopeRecID = :scope AND IsDeleted = 0 ORDER BY Name"));
+    query.bindValue(QStringLiteral(":scope"), recIdText(scope));
+    execute(query);
+    QList<RoleRecord> roles;
+    while (query.next()) {
+        RoleRecord role(readRecId(query, 0), scope);
+        readRole(query, 1, role);
+        roles << role;
+    }
+    return roles;
+}
+
+RoleRecord Schema_2_1_4_0::insertRole(
+    const UserRecord* user, const RoleData& data, const QUuid& scopeRecId)
+{
+    QSqlQuery query = preparedForWriting(QStringLiteral(
+        "INSERT INTO zrtRole (RecID, ScopeRecID, Name, Description, ProjectPermission, "
+        "UserPermission, PropertyTypePermission, DefaultDomainPermission, DefaultModelPermission, "
+        "DefaultPropertyPermission, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES "
+        "(:roleRecId, :scopeRecId, :roleName, :description, :permProject, :permUser, "
+        ":permPropType, :permDomainDef, :permModelDef, :permPropDef, getDate(), :createdBy, "
+        "getDate(), :updatedBy, :deleted)"));
+    if (data.name.isEmpty() || !data.permissions.isComplete())
+        throw DbError(ERR_PARAMETERS);
+    if (user && !user->data.admin) {
+        if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS);
+        if (user->data.globalPermissions.role < 3)
+            throw DbError(ERR_RIGHTS);
+    }
+    const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();
+    if (scope.isNull())
+        throw DbError(ERR_PARAMETERS);
+    if (!selectRoleRecID(data.name, scope, false).isNull())
+        throw DbError(ERR_EXISTS);
+    RoleRecord role(newRecId(), scope, data);
+    const QString creator = author(user);
+    const PermissionSetRole& p = data.permissions;
+    query.bindValue(QStringLiteral(":roleRecId"), recIdText(role.RecID));
+    query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
+    query.bindValue(QStringLiteral(":roleName"), data.name);
+    query.bindValue(QStringLiteral(":description"), nullableText(data.description));
+    query.bindValue(QStringLiteral(":permProject"), p.project);
+    query.bindValue(QStringLiteral(":permUser"), p.user);
+    query.bindValue(QStringLiteral(":permPropType"), p.propertyType);
+    query.bindValue(QStringLiteral(":permDomainDef"), p.defaultDomain);
+    query.bindValue(QStringLiteral(":permModelDef"), p.defaultModel);
+    query.bindValue(QStringLiteral(":permPropDef"), p.defaultProperty);
+    query.bindValue(QStringLiteral(":createdBy"), creator);
+    query.bindValue(QStringLiteral(":updatedBy"), creator);
+    query.bindValue(QStringLiteral(":deleted"), 0);
+    execute(query);
+    return role;
+}
+
+std::unique_ptr<ProjectVariantPermissions> Schema_2_1_4_0::selectEffectivePermissions(
+    const QSet<QUuid>& roleRecIds, const QUuid& variantRecId)
+{
+    if (roleRecIds.isEmpty())
+        throw DbError(ERR_PARAMETERS);
+    QVector<QUuid> roles(roleRecIds.cbegin(), roleRecIds.cend());
+    std::sort(roles.begin(), roles.end(),
+        [](const QUuid& a, const QUuid& b) { return recIdText(a) < recIdText(b); });
+    // Each place of a value has a placeholder of its own.
+    const QString text = QStringLiteral(
+        "SELECT p.PropertyTypeRecID, p.Permission, d.DomainRecID, d.Permission, m.ModelID, "
+        "m.Permission FROM zrtPropertyPermission p, zrtDomainPermission d, zrtModelPermission m "
+        "WHERE p.ProjectVariantRecID = :variantP AND p.RoleRecID IN %1 AND p.IsDeleted = 0 AND "
+        "d.ProjectVariantRecID = :variantD AND d.RoleRecID IN %2 AND d.IsDeleted = 0 AND "
+        "m.ProjectVariantRecID = :variantM AND m.RoleRecID IN %3 AND m.IsDeleted = 0")
+                             .arg(placeholderList(QStringLiteral("roleP"), roles.size()),
+                                 placeholderList(QStringLiteral("roleD"), roles.size()),
+                                 placeholderList(QStringLiteral("roleM"), roles.size()));
+    QSqlQuery query;
+    prepareQuery(query, text);
+    for (const char* name : {":variantP", ":variantD", ":variantM"})
+        query.bindValue(QLatin1String(name), recIdText(variantRecId));
+    bindList(query, QStringLiteral("roleP"), roles);
+    bindList(query, QStringLiteral("roleD"), roles);
+    bindList(query, QStringLiteral("roleM"), roles);
+    execute(query);
+    auto permissions = std::make_unique<ProjectVariantPermissions>();
+    auto raise = [](QMap<QString, int>& map, const QVariant& key, const QVariant& value) {
+        if (key.isNull())
+            return;
+        int& held = map.insert(key.toString(), map.value(key.toString(), -1)).value();
+        held = qMax(held, value.toInt());
+    };
+    while (query.next()) {
+        raise(permissions->propertyTypes, query.value(0), query.value(1));
+        raise(permissions->domains, query.value(2), query.value(3));
+        raise(permissions->models, query.value(4), query.value(5));
+    }
+    QSqlQuery maxima;
+    prepareQuery(maxima,
+        QStringLiteral("SELECT MAX(ProjectPermission), MAX(UserPermission), "
+                       "MAX(PropertyTypePermission), MAX(DefaultDomainPermission), "
+                       "MAX(DefaultModelPermission), MAX(DefaultPropertyPermission) FROM zrtRole "
+                       "WHERE RecID IN %1 AND IsDeleted=0")
+            .arg(placeholderList(QStringLiteral("role"), roles.size())));
+    bindList(maxima, QStringLiteral("role"), roles);
+    execute(maxima);
+    if (maxima.next())
+        permissions->permissions.setValues(maxima.value(0).toInt(), maxima.value(1).toInt(),
+            maxima.value(2).toInt(), maxima.value(3).toInt(), maxima.value(4).toInt(),
+            maxima.value(5).toInt());
+    return permissions;
+}
+
+QList<UserRoleLinkRecord> Schema_2_1_4_0::selectUserRoleLinks(
+    bool liveOnly, const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId)
+{
+    QString text = QStringLiteral("SELECT ProjectVariantRecID, UserRecID, RoleRecID, CreatedOn, "
+                                  "CreatedBy, UpdatedOn, UpdatedBy, IsDeleted FROM "
+                                  "zrtLinkProjectUserRole WHERE 1=1");
+    if (liveOnly)
+        text += QStringLiteral(" AND IsDeleted = 0");
+    if (!variantRecId.isNull())
+        text += QStringLiteral(" AND ProjectVariantRecID = :projectVariantRecId");
+    if (!userRecId.isNull())
+        text += QStringLiteral(" AND UserRecID = :userRecId");
+    if (!roleRecId.isNull())
+        text += QStringLiteral(" AND RoleRecID = :roleRecId");
+    QSqlQuery query = prepared(text);
+    if (!variantRecId.isNull())
+        query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
+    if (!userRecId.isNull())
+        query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!roleRecId.isNull())
+        query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    execute(query);
+    QList<UserRoleLinkRecord> links;
+    while (query.next()) {
+        UserRoleLinkRecord link(readRecId(query, 0), readRecId(query, 1), readRecId(query, 2));
+        link.CreatedOn = query.value(3).toDateTime();
+        link.CreatedBy = query.value(4).toString();
+        link.UpdatedOn = query.value(5).toDateTime();
+        link.UpdatedBy = query.value(6).toString();
+        link.IsDeleted = query.value(7).toBool();
+        links << link;
+    }
+    return links;
+}
+
+void Schema_2_1_4_0::setUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& userRecId, const QUuid& roleRecId, bool linked)
+{
+    if (!selectUserRoleLinks(false, variantRecId, userRecId, roleRecId).isEmpty())
+        updateUserRoleLink(user, variantRecId, userRecId, roleRecId, linked);
+    else if (linked)
+        insertUserRoleLink(user, variantRecId, userRecId, roleRecId);
+}
+
+void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& userRecId, const QUuid& roleRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    QSqlQuery scopes = prepared(QStringLiteral(
+        "SELECT DISTINCT p.ScopeRecID, u.ScopeRecID, r.ScopeRecID FROM zrtProjectVariant AS pv "
+        "INNER JOIN zrtProject AS p ON p.RecID = pv.ProjectRecID JOIN zrtUser AS u ON u.RecID = "
+        ":userRecId JOIN zrtRole AS r ON r.RecID = :roleRecId WHERE pv.RecID = "
+        ":projectVariantRecId AND pv.IsDeleted = 0 AND u.IsDeleted = 0 AND r.IsDeleted = 0"));
+    scopes.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    scopes.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    scopes.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
+    execute(scopes);
+    if (!scopes.next())
+        throw DbError(ERR_PRECONDITIONS);
+    const QString project = scopes.value(0).toString();
+    if (project != scopes.value(1).toString() || project != scopes.value(2).toString())
+        throw DbError(
+            ERR_PRECONDITIONS, tr("Scope mismatch between Project Variant, User/Group, and Role!"));
+    QSqlQuery query = prepared(QStringLiteral(
+        "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
+        "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "
+        ":userRecId, :roleRecId, getDate(), :createdBy, getDate(), :updatedBy, :deleted)"));
+    query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    query.bindValue(QStringLiteral(":createdBy"), author(user));
+    query.bindValue(QStringLiteral(":updatedBy"), author(user));
+    query.bindValue(QStringLiteral(":deleted"), 0);
+    execute(query);
+}
+
+void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& userRecId, const QUuid& roleRecId, bool linked)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    QSqlQuery query = prepared(QStringLiteral(
+        "UPDATE zrtLinkProjectUserRole SET IsDeleted = :deleted, UpdatedOn = getDate(), UpdatedBy "
+        "= :updatedBy WHERE ProjectVariantRecID = :projectVariantRecId AND UserRecID = "
+        ":userRecId AND RoleRecID = :roleRecId"));
+    query.bindValue(QStringLiteral(":deleted"), linked ? 0 : 1);
+    query.bindValue(QStringLiteral(":updatedBy"), author(user));
+    query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    execute(query);
+}
+
+void Schema_2_1_4_0::removeUserRoleLinks(
+    const UserRecord* user, const QUuid& variantRecId, const QUuid& userRecId)
+{
+    const QList<UserRoleLinkRecord> links
+        = selectUserRoleLinks(true, variantRecId, userRecId, QUuid());
+    if (links.isEmpty())
+        return;
+    if (!handler())
+        throw DbError(ERR_PRECONDITIONS);
+    basic::ErrorCode result;
+    handler()->beginTransaction(result);
+    if (result.code < 1)
+        throw DbError(result.code, result.text);
+    try {
+        for (const UserRoleLinkRecord& link : links)
+            updateUserRoleLink(
+                user, link.ProjectVariantRecID, link.UserRecID, link.RoleRecID, false);
+    } catch (const DbError&) {
+        handler()->rollbackTransaction();
+        throw;
+    }
+    handler()->commitTransaction(result);
+    if (result.code < 1)
+        throw DbError(result.code, result.text);
+}
+
+QSet<QUuid> Schema_2_1_4_0::selectUserRoleRecIDs(
+    const UserRecord* user, const QUuid& userRecId, const QUuid& variantRecId)
+{
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    const PermissionSetUser& p = user->data.globalPermissions;
+    if (userRecId != user->RecID && !user->data.admin
+        && !(p.project >= 1 && p.user >= 1 && p.role >= 1))
+        throw DbError(ERR_RIGHTS);
+    QSet<QUuid> roles;
+    for (const UserRoleLinkRecord& link :
+        selectUserRoleLinks(true, variantRecId, userRecId, QUuid()))
+        roles.insert(link.RoleRecID);
+    for (const QUuid& group : selectGroupRecIDsOfUser(user, userRecId)) {
+        for (const UserRoleLinkRecord& link :
+            selectUserRoleLinks(true, variantRecId, group, QUuid()))
+            roles.insert(link.RoleRecID);
+    }
+    return roles;
+}
+
+} // namespace domainRdbms

@@ -1,0 +1,157 @@
+#include "transactionhandler.h"
+
+#include "datardbms.h"
+
+#include <basic/errorcode.h>
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace domainRdbms {
+
+namespace {
+
+// Guards the outermost commit against the persisting calling it again.
+bool g_persisting = false;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("domainRdbms", text);
+}
+
+} // namespace
+
+TransactionHandler::TransactionHandler(DataRDBMS* owner)
+    : m_owner(owner)
+    , m_connection(owner ? owner->connection() : QSqlDatabase())
+{
+}
+
+TransactionHandler::TransactionHandler(QSqlDatabase connection)
+    : m_connection(connection)
+{
+}
+
+TransactionHandler::~TransactionHandler()
+{
+    while (m_depth > 0) {
+        if (!m_connection.isOpen() || !rollbackTransaction())
+            break;
+    }
+}
+
+bool TransactionHandler::supportsTransactions() const
+{
+    return m_connection.driver() && m_connection.driver()->hasFeature(QSqlDriver::Transactions);
+}
+
+bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
+{
+    result.reset();
+    if (!m_connection.isOpen()) {
+        result = basic::ErrorCode(-1,
+            tr("TRANSACTION START: FAILED - Database not open! Connection [%1]")
+                .arg(m_connection.connectionName()));
+        return false;
+    }
+    if (!supportsTransactions()) {
+        result = basic::ErrorCode(1, tr("DRIVER DOES NOT SUPPORT TRANSACTIONS"));
+        return true;
+    }
+    if (m_depth > 0) {
+        ++m_depth;
+        result.code = 1;
+        return true;
+    }
+    if (!m_connection.transaction()) {
+        result = basic::ErrorCode(
+            -1, tr("TRANSACTION START: FAILED [%1]").arg(m_connection.lastError().text()));
+        return false;
+    }
+    m_depth = 1;
+    if (m_owner)
+        m_owner->setImmediateUpdate(false);
+    result.code = 1;
+    return true;
+}
+
+bool TransactionHandler::commitTransaction(basic::ErrorCode& result)
+{
+    result.reset();
+    if (!m_connection.isOpen()) {
+        m_depth = 0;
+        m_rollbackOnly = false;
+        result = basic::ErrorCode(-1, tr("TRANSACTION COMMIT: FAILED - Database not open!"));
+        return false;
+    }
+    if (!supportsTransactions()) {
+        result = basic::ErrorCode(1, tr("DRIVER DOES NOT SUPPORT TRANSACTIONS"));
+        return true;
+    }
+    if (m_depth == 0) {
+        m_rollbackOnly = false;
+        result = basic::ErrorCode(-1, tr("TRANSACTION COMMIT: FAILED - No transaction running!"));
+        return false;
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        result.code = 1;
+        return true;
+    }
+    if (m_rollbackOnly)
+        return rollbackTransaction();
+    if (m_owner) {
+        m_owner->setImmediateUpdate(true);
+        if (!g_persisting) {
+            g_persisting = true;
+            m_owner->persistPropertiesAndTypes(result);
+            g_persisting = false;
+            if (result.code < 1) {
+                rollbackTransaction();
+                return false;
+            }
+        }
+    }
+    if (!m_connection.commit()) {
+        result = basic::ErrorCode(-1, tr("Could not commit transaction"));
+        return false;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (m_owner)
+        m_owner->sendPendingNotifications();
+    result.code = 1;
+    return true;
+}
+
+bool TransactionHandler::rollbackTransaction()
+{
+    if (!m_connection.isOpen()) {
+        m_depth = 0;
+        m_rollbackOnly = false;
+        return false;
+    }
+    if (!supportsTransactions())
+        return true;
+    if (m_depth == 0) {
+        m_rollbackOnly = false;
+        return false;
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        m_rollbackOnly = true;
+        return true;
+    }
+    if (m_owner)
+        m_owner->setImmediateUpdate(true);
+    if (!m_connection.rollback())
+        return false;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (m_owner)
+        m_owner->dropPendingNotifications();
+    return true;
+}
+
+} // namespace domainRdbms
