@@ -47,6 +47,7 @@
 #include <gp_Pln.hxx>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace IfcGeom {
@@ -384,6 +385,122 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
     } catch (const Standard_Failure&) {
     }
     return nullptr;
+}
+
+std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcBooleanResult))
+        return prismMesh(item);
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        const Depth depth(*this, item);
+        const IfcEntity* second = item->getEntity("SecondOperand");
+        gp_XYZ normal;
+        double offset = 0.0;
+        if (item->getEnum("Operator") != "DIFFERENCE" || !cutPlane(second, normal, offset))
+            return nullptr;
+        std::shared_ptr<const ItemMesh> first = clippedMesh(item->getEntity("FirstOperand"));
+        if (!first)
+            return nullptr;
+        // The tolerance of the half-spaces' booleans.
+        const double tolerance = 10.0 * precision();
+        if (second->is(Type::IfcPolygonalBoundedHalfSpace)) {
+            const int cover
+                = boundaryCover(second, cornersBeyond(*first, normal, offset, tolerance));
+            if (cover == 0)
+                return first;
+            if (cover < 0)
+                return nullptr;
+        }
+        auto mesh = std::make_shared<ItemMesh>(*first);
+        if (!clipMesh(*mesh, normal, offset, tolerance))
+            return nullptr;
+        return mesh;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
+}
+
+bool Kernel::cutPlane(const IfcEntity* halfSpace, gp_XYZ& normal, double& offset)
+{
+    if (!halfSpace->is(Type::IfcHalfSpaceSolid))
+        return false;
+    const IfcEntity* surface = halfSpace->getEntity("BaseSurface");
+    if (!surface->is(Type::IfcPlane))
+        return false;
+    const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+    // The agreement flag says the plane's normal points away from the material.
+    normal = plane.Direction().XYZ();
+    if (halfSpace->getBool("AgreementFlag"))
+        normal.Reverse();
+    offset = normal.Dot(plane.Location().XYZ());
+    return true;
+}
+
+int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>& points)
+{
+    const IfcEntity* curve = halfSpace->getEntity("PolygonalBoundary");
+    if (!curve->is(Type::IfcPolyline))
+        return -1;
+    std::vector<gp_XY> polygon;
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        const gp_XY xy(corner.X(), corner.Y());
+        if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+            polygon.push_back(xy);
+    }
+    if (polygon.size() > 1 && (polygon.front() - polygon.back()).Modulus() <= tolerance_)
+        polygon.pop_back();
+    const size_t n = polygon.size();
+    if (n < 3)
+        return -1;
+    // Convex: every corner turns the same way, by more than a straight line's rounding.
+    double turn = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const gp_XY a = polygon[(i + 1) % n] - polygon[i];
+        const gp_XY b = polygon[(i + 2) % n] - polygon[(i + 1) % n];
+        const double c = a.Crossed(b);
+        if (std::abs(c) <= 1e-9 * a.Modulus() * b.Modulus())
+            continue;
+        if (turn != 0.0 && (c > 0.0) != (turn > 0.0))
+            return -1;
+        turn = c;
+    }
+    if (turn == 0.0)
+        return -1;
+    const gp_Trsf toBoundary = placement(halfSpace->getEntity("Position")).Inverted();
+    const double tolerance = 10.0 * precision();
+    gp_XY low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    gp_XY high(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest());
+    bool within = true;
+    for (gp_XYZ p : points) {
+        toBoundary.Transforms(p);
+        const gp_XY xy(p.X(), p.Y());
+        low.SetCoord(std::min(low.X(), xy.X()), std::min(low.Y(), xy.Y()));
+        high.SetCoord(std::max(high.X(), xy.X()), std::max(high.Y(), xy.Y()));
+        for (size_t i = 0; within && i < n; ++i) {
+            const gp_XY edge = polygon[(i + 1) % n] - polygon[i];
+            // The distance inside the edge, positive to its left on a counter-clockwise polygon.
+            const double inside
+                = edge.Crossed(xy - polygon[i]) / edge.Modulus() * (turn > 0.0 ? 1.0 : -1.0);
+            within = inside >= -tolerance;
+        }
+    }
+    if (within)
+        return 1;
+    // Clear where the boxes of the points and of the boundary do not overlap.
+    gp_XY boundaryLow = polygon.front();
+    gp_XY boundaryHigh = polygon.front();
+    for (const gp_XY& corner : polygon) {
+        boundaryLow.SetCoord(
+            std::min(boundaryLow.X(), corner.X()), std::min(boundaryLow.Y(), corner.Y()));
+        boundaryHigh.SetCoord(
+            std::max(boundaryHigh.X(), corner.X()), std::max(boundaryHigh.Y(), corner.Y()));
+    }
+    const bool apart = boundaryLow.X() >= high.X() || boundaryHigh.X() <= low.X()
+        || boundaryLow.Y() >= high.Y() || boundaryHigh.Y() <= low.Y();
+    return apart ? 0 : -1;
 }
 
 TopoDS_Shape Kernel::unplacedExtrusion(const IfcEntity* item)
