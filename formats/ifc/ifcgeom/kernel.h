@@ -167,12 +167,16 @@ private:
     TopoDS_Shape profile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
-    // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
-    // every other item and where the polygon cannot be meshed so.
+    // The corners of a rectangle profile or of an IfcArbitraryClosedProfileDef of a polyline in
+    // the profile's plane, its closing point left out; false for every other profile.
+    bool profilePolygon(const IfcParse::IfcEntity* profile, std::vector<gp_XY>& polygon);
+    // The mesh of an IfcExtrudedAreaSolid of a polygon, or of a composite profile of polygons
+    // (one closed mesh per part), in the item's coordinates; null for every other item and where
+    // a polygon cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
-    // The mesh of such an extrusion, or of a difference of one (or of such a difference) and a
-    // half-space bounded by a plane, in the item's coordinates; null for every other item and
-    // where the mesh cannot be cut so.
+    // The mesh of such an extrusion, of a box less boxes (boxLessBoxes), or of a difference of
+    // one of these (or of such a difference) and a half-space bounded by a plane, in the item's
+    // coordinates; null for every other item and where the mesh cannot be cut so.
     std::shared_ptr<const ItemMesh> clippedMesh(const IfcParse::IfcEntity* item);
     // The plane of an IfcHalfSpaceSolid on an IfcPlane as clipMesh takes it, its normal pointing
     // into the material; false for every other item.
@@ -193,6 +197,11 @@ private:
     // rectangle's normal as an aligned box in its frame (in the item's coordinates); false for
     // every other item.
     bool alignedBox(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box);
+    // Such a box, or a difference of one (or of such a difference) and such a box whose sides
+    // run along its own, as the box in its frame and the holes in the same frame; false for
+    // every other item.
+    bool boxLessBoxes(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box,
+        std::vector<AlignedBox>& holes);
     // An item that is such a box, or such a box less half-spaces bounded by planes, placed by a
     // rigid mapping (of the mapped items it is found in).
     struct BoxSolid

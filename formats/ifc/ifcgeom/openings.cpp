@@ -326,6 +326,26 @@ bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
     return true;
 }
 
+bool Kernel::boxLessBoxes(
+    const IfcEntity* item, gp_Trsf& frame, AlignedBox& box, std::vector<AlignedBox>& holes)
+{
+    const Depth depth(*this, item);
+    if (!item->is(Type::IfcBooleanResult))
+        return alignedBox(item, frame, box);
+    if (item->getEnum("Operator") != "DIFFERENCE"
+        || !boxLessBoxes(item->getEntity("FirstOperand"), frame, box, holes))
+        return false;
+    gp_Trsf holeFrame;
+    AlignedBox hole;
+    if (!alignedBox(item->getEntity("SecondOperand"), holeFrame, hole))
+        return false;
+    const gp_Trsf inBox = frame.Inverted() * holeFrame;
+    if (!permutesAxes(inBox) || std::abs(inBox.ScaleFactor() - 1.0) > 1e-9)
+        return false;
+    holes.push_back(movedBox(hole, inBox));
+    return true;
+}
+
 bool Kernel::boxSolids(
     const IfcEntity* item, const gp_GTrsf& mapping, std::vector<BoxSolid>& result)
 {

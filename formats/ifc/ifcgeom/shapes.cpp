@@ -329,6 +329,45 @@ TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 
 } // namespace
 
+bool Kernel::profilePolygon(const IfcEntity* profile, std::vector<gp_XY>& polygon)
+{
+    polygon.clear();
+    if (profile->type() == Type::IfcRectangleProfileDef) {
+        const double x = profile->getDouble("XDim") / 2.0;
+        const double y = profile->getDouble("YDim") / 2.0;
+        if (!(x > 0.0) || !(y > 0.0))
+            return false;
+        gp_Trsf position;
+        if (const IfcEntity* at = optionalEntity(profile, "Position"))
+            position = placement(at);
+        for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
+            gp_XYZ p(corner.X(), corner.Y(), 0.0);
+            position.Transforms(p);
+            polygon.emplace_back(p.X(), p.Y());
+        }
+        return true;
+    }
+    if (profile->type() != Type::IfcArbitraryClosedProfileDef)
+        return false;
+    const IfcEntity* curve = profile->getEntity("OuterCurve");
+    if (!curve->is(Type::IfcPolyline))
+        return false;
+    // The corners as the curve's wire takes them: repeats within the tolerance dropped, the
+    // closing point too.
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        const gp_XY xy(corner.X(), corner.Y());
+        if (std::abs(corner.Z()) > tolerance_)
+            return false;
+        if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+            polygon.push_back(xy);
+    }
+    if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
+        return false;
+    polygon.pop_back();
+    return true;
+}
+
 std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
 {
     if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
@@ -336,50 +375,31 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
     // Anything this does not take, or cannot read, the shape's conversion takes and reports.
     try {
         const IfcEntity* profile = item->getEntity("SweptArea");
-        std::vector<gp_XY> polygon;
-        if (profile->type() == Type::IfcRectangleProfileDef) {
-            const double x = profile->getDouble("XDim") / 2.0;
-            const double y = profile->getDouble("YDim") / 2.0;
-            if (!(x > 0.0) || !(y > 0.0))
-                return nullptr;
-            gp_Trsf position;
-            if (const IfcEntity* at = optionalEntity(profile, "Position"))
-                position = placement(at);
-            for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
-                gp_XYZ p(corner.X(), corner.Y(), 0.0);
-                position.Transforms(p);
-                polygon.emplace_back(p.X(), p.Y());
-            }
-        } else if (profile->type() == Type::IfcArbitraryClosedProfileDef) {
-            const IfcEntity* curve = profile->getEntity("OuterCurve");
-            if (!curve->is(Type::IfcPolyline))
-                return nullptr;
-            // The corners as the curve's wire takes them: repeats within the tolerance dropped,
-            // the closing point too.
-            for (const IfcEntity* p : curve->getEntities("Points")) {
-                const gp_Pnt corner = point(p);
-                const gp_XY xy(corner.X(), corner.Y());
-                if (std::abs(corner.Z()) > tolerance_)
-                    return nullptr;
-                if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
-                    polygon.push_back(xy);
-            }
-            if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
-                return nullptr;
-            polygon.pop_back();
-        } else {
-            return nullptr;
+        // A composite profile's parts are extruded each on its own, as the shapes are.
+        std::vector<const IfcEntity*> parts {profile};
+        if (profile->type() == Type::IfcCompositeProfileDef) {
+            const std::vector<IfcEntity*> profiles = profile->getEntities("Profiles");
+            parts.assign(profiles.begin(), profiles.end());
         }
         const double length = item->getDouble("Depth");
-        if (!(length > 0.0))
+        if (!(length > 0.0) || parts.empty())
             return nullptr;
         const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
         gp_Trsf position;
         if (const IfcEntity* at = optionalEntity(item, "Position"))
             position = placement(at);
         auto mesh = std::make_shared<ItemMesh>();
-        if (!IfcGeom::prismMesh(polygon, extrusion, position, *mesh))
-            return nullptr;
+        std::vector<gp_XY> polygon;
+        for (const IfcEntity* part : parts) {
+            ItemMesh prism;
+            if (!profilePolygon(part, polygon)
+                || !IfcGeom::prismMesh(polygon, extrusion, position, prism))
+                return nullptr;
+            const int first = static_cast<int>(mesh->points.size() / 3);
+            mesh->points.insert(mesh->points.end(), prism.points.begin(), prism.points.end());
+            for (int index : prism.triangles)
+                mesh->triangles.push_back(first + index);
+        }
         return mesh;
     } catch (const IfcParse::IfcException&) {
     } catch (const Standard_Failure&) {
@@ -395,9 +415,21 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
     try {
         const Depth depth(*this, item);
         const IfcEntity* second = item->getEntity("SecondOperand");
+        if (item->getEnum("Operator") != "DIFFERENCE")
+            return nullptr;
+        if (!second->is(Type::IfcHalfSpaceSolid)) {
+            gp_Trsf frame;
+            AlignedBox box;
+            std::vector<AlignedBox> holes;
+            auto mesh = std::make_shared<ItemMesh>();
+            if (!boxLessBoxes(item, frame, box, holes)
+                || !boxWithoutBoxes(box, holes, precision(), frame, *mesh))
+                return nullptr;
+            return mesh;
+        }
         gp_XYZ normal;
         double offset = 0.0;
-        if (item->getEnum("Operator") != "DIFFERENCE" || !cutPlane(second, normal, offset))
+        if (!cutPlane(second, normal, offset))
             return nullptr;
         std::shared_ptr<const ItemMesh> first = clippedMesh(item->getEntity("FirstOperand"));
         if (!first)

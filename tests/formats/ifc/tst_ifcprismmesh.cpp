@@ -294,6 +294,24 @@ QByteArray wallsAndPrisms()
     f.product("IFCWALL", "boundedHalf", f.placement("#9", 100.0, 0.0, 0.0),
         f.clippedExtrusion(
             f.rectangle(4.0, 0.2), 3.0, {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, half)}));
+    // A beam less a box turned a quarter about z, and that less a half-space.
+    const QByteArray beam = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(3.0, 0.3) + ",$,#2,0.4)");
+    const QByteArray endCut = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(1.0, 0.5) + ","
+        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((2.5,0.5,0.2))") + ",#2,"
+            + f.add("IFCDIRECTION((0.,1.,0.))") + ")")
+        + ",#2,1.)");
+    const QByteArray shortened
+        = f.add("IFCBOOLEANRESULT(.DIFFERENCE.," + beam + "," + endCut + ")");
+    f.product("IFCBEAM", "shortened", f.placement("#9", 120.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + shortened + "))") + "))"));
+    f.product("IFCBEAM", "shortenedAndClipped", f.placement("#9", 125.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Clipping',("
+                + f.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + shortened + ","
+                    + f.halfSpace({0, 0, 0.3}, {-0.5, 0, 1}) + ")")
+                + "))")
+            + "))"));
     // The gable as a mapped item turned a quarter about z, with a door and a window across one
     // of its planes.
     const QByteArray gable = f.clippedItem(f.rectangle(4.0, 0.2), 3.0,
@@ -393,17 +411,23 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::newRow("walls and prisms")
         << QString()
         << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo", "slantedL", "downwards",
-               "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "mappedGable"};
+               "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "mappedGable",
+               "shortened", "shortenedAndClipped"};
     // The south wall: a rectangle of a polyline in millimetres, openings extruded across it; the
     // north, east and west walls: mapped gables, the east and west ones with openings.
     QTest::newRow("house") << testSupport::dataPath(
         QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
                            << QStringList {"3g46_woBL6sugXeY5_WP6n", "3xUPAVO39FGgNkCUQqf4JV",
                                   "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"};
+    // Parts of walls, one of them an extrusion of a composite profile of two polylines.
+    QTest::newRow("composite profile") << testSupport::dataPath(
+        QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
+                                       << QStringList {"1ig4ygdRRX2o0hFa$xy3id"};
+    // Of the representation items: the slab less a half-space and the beam less a box.
     for (const char* name : {"items_m.ifc", "items_mm.ifc", "items_ft.ifc"}) {
         QTest::newRow(name) << testSupport::dataPath(
             QStringLiteral("formats/ifc/reference/") + QLatin1String(name))
-                            << QStringList();
+                            << QStringList {"2ref00000000000000Slb2", "2ref00000000000000Bem2"};
     }
 }
 
