@@ -297,7 +297,7 @@ QByteArray wallsAndPrisms()
     // A beam less a box turned a quarter about z, and that less a half-space.
     const QByteArray beam = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(3.0, 0.3) + ",$,#2,0.4)");
     const QByteArray endCut = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(1.0, 0.5) + ","
-        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((2.5,0.5,0.2))") + ",#2,"
+        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((3.2,-0.2,0.2))") + ",#2,"
             + f.add("IFCDIRECTION((0.,1.,0.))") + ")")
         + ",#2,1.)");
     const QByteArray shortened
