@@ -347,7 +347,7 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     std::shared_ptr<const SurfaceStyle> style = styleOf(item);
     if (!item->is(Type::IfcMappedItem)) {
         if (meshItems_) {
-            if (std::shared_ptr<const ItemMesh> mesh = prismMesh(item)) {
+            if (std::shared_ptr<const ItemMesh> mesh = clippedMesh(item)) {
                 result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
                 return;
             }

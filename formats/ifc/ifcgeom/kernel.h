@@ -97,9 +97,10 @@ public:
                                                                            const IfcParse::IfcEntity* product);
 
     // Whether extrusions of polygons (rectangles and closed polylines without voids) of a product
-    // without openings are meshed by the kernel itself instead of becoming shapes: such items then
-    // come with a mesh and a null shape (ShapeItem::mesh). Items inside booleans and openings
-    // always become shapes. Off unless set.
+    // without openings, and such extrusions less half-spaces bounded by planes, are meshed by the
+    // kernel itself instead of becoming shapes: such items then come with a mesh and a null shape
+    // (ShapeItem::mesh). Items inside other booleans and openings always become shapes. Off
+    // unless set.
     void setPrismMeshes(bool on) { prismMeshes_ = on; }
     bool prismMeshes() const { return prismMeshes_; }
 
@@ -166,9 +167,24 @@ private:
     TopoDS_Shape profile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
-    // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
-    // every other item and where the polygon cannot be meshed so.
+    // The corners of a rectangle profile or of an IfcArbitraryClosedProfileDef of a polyline in
+    // the profile's plane, its closing point left out; false for every other profile.
+    bool profilePolygon(const IfcParse::IfcEntity* profile, std::vector<gp_XY>& polygon);
+    // The mesh of an IfcExtrudedAreaSolid of a polygon, or of a composite profile of polygons
+    // (one closed mesh per part), in the item's coordinates; null for every other item and where
+    // a polygon cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
+    // The mesh of such an extrusion, of a box less boxes (boxLessBoxes), or of a difference of
+    // one of these (or of such a difference) and a half-space bounded by a plane, in the item's
+    // coordinates; null for every other item and where the mesh cannot be cut so.
+    std::shared_ptr<const ItemMesh> clippedMesh(const IfcParse::IfcEntity* item);
+    // The plane of an IfcHalfSpaceSolid on an IfcPlane as clipMesh takes it, its normal pointing
+    // into the material; false for every other item.
+    bool cutPlane(const IfcParse::IfcEntity* halfSpace, gp_XYZ& normal, double& offset);
+    // Whether the points (in the coordinates of the half-space's item) lie all within the prism of
+    // an IfcPolygonalBoundedHalfSpace's boundary (1), all clear of it (0), or neither or the
+    // boundary is not a convex polyline (-1).
+    int boundaryCover(const IfcParse::IfcEntity* halfSpace, const std::vector<gp_XYZ>& points);
     // An IfcExtrudedAreaSolid (tapered or not) without its Position.
     TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
     // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and
@@ -181,9 +197,37 @@ private:
     // rectangle's normal as an aligned box in its frame (in the item's coordinates); false for
     // every other item.
     bool alignedBox(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box);
+    // Such a box, or a difference of one (or of such a difference) and such a box whose sides
+    // run along its own, as the box in its frame and the holes in the same frame; false for
+    // every other item.
+    bool boxLessBoxes(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box,
+        std::vector<AlignedBox>& holes);
+    // An item that is such a box, or such a box less half-spaces bounded by planes, placed by a
+    // rigid mapping (of the mapped items it is found in).
+    struct BoxSolid
+    {
+        struct HalfSpace
+        {
+            const IfcParse::IfcEntity* entity;
+            gp_XYZ normal;
+            double offset;
+        };
+        gp_GTrsf mapping;
+        gp_Trsf placement; // the mapping as a rigid transformation
+        gp_Trsf frame;
+        AlignedBox box;
+        std::vector<HalfSpace> halfSpaces;
+        std::shared_ptr<const SurfaceStyle> style;
+    };
+    static constexpr size_t maximumClippings = 64;
+    // The item's boxes, appended to result; false where the item (or one of a mapped item's) is
+    // drawn and no such box.
+    bool boxSolids(
+        const IfcParse::IfcEntity* item, const gp_GTrsf& mapping, std::vector<BoxSolid>& result);
     // The representation's items less the product's openings, meshed by the kernel itself, where
-    // every item and every opening is such a box and the openings' sides run along the items'
-    // (walls with doors and windows); false, with result unchanged, otherwise.
+    // every item (or the items mapped by it) and every opening is such a box, the items perhaps
+    // less half-spaces, and the openings' sides run along the items' (walls with doors and
+    // windows); false, with result unchanged, otherwise.
     bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
     // Sets meshItems_ for the life of the scope, restoring it after.

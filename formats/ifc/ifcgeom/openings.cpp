@@ -231,6 +231,27 @@ AlignedBox movedBox(const AlignedBox& box, const gp_Trsf& transformation)
     return moved;
 }
 
+// The transformation as a rigid one (a rotation, a mirroring, a move); false where it scales or
+// shears.
+bool rigid(const gp_GTrsf& transformation, gp_Trsf& result)
+{
+    gp_Mat m;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            m.SetValue(r, c, transformation.Value(r, c));
+    }
+    const gp_Mat product = m.Transposed() * m;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            if (std::abs(product(r, c) - (r == c ? 1.0 : 0.0)) > 1e-9)
+                return false;
+        }
+    }
+    result.SetValues(m(1, 1), m(1, 2), m(1, 3), transformation.Value(1, 4), m(2, 1), m(2, 2),
+        m(2, 3), transformation.Value(2, 4), m(3, 1), m(3, 2), m(3, 3), transformation.Value(3, 4));
+    return true;
+}
+
 bool drawnItem(const IfcEntity* item)
 {
     return !item->is(Type::IfcCurve) && !item->is(Type::IfcPoint) && !item->is(Type::IfcGeometricSet);
@@ -305,26 +326,85 @@ bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
     return true;
 }
 
+bool Kernel::boxLessBoxes(
+    const IfcEntity* item, gp_Trsf& frame, AlignedBox& box, std::vector<AlignedBox>& holes)
+{
+    const Depth depth(*this, item);
+    if (!item->is(Type::IfcBooleanResult))
+        return alignedBox(item, frame, box);
+    if (item->getEnum("Operator") != "DIFFERENCE"
+        || !boxLessBoxes(item->getEntity("FirstOperand"), frame, box, holes))
+        return false;
+    gp_Trsf holeFrame;
+    AlignedBox hole;
+    if (!alignedBox(item->getEntity("SecondOperand"), holeFrame, hole))
+        return false;
+    const gp_Trsf inBox = frame.Inverted() * holeFrame;
+    if (!permutesAxes(inBox) || std::abs(inBox.ScaleFactor() - 1.0) > 1e-9)
+        return false;
+    holes.push_back(movedBox(hole, inBox));
+    return true;
+}
+
+bool Kernel::boxSolids(
+    const IfcEntity* item, const gp_GTrsf& mapping, std::vector<BoxSolid>& result)
+{
+    const Depth depth(*this, item);
+    if (!drawnItem(item))
+        return true;
+    if (item->is(Type::IfcMappedItem)) {
+        // The source's items placed first by the map's origin, then by the item's target.
+        const IfcEntity* source = item->getEntity("MappingSource");
+        const gp_GTrsf origin(placement(source->getEntity("MappingOrigin")));
+        const gp_GTrsf inner = mapping.Multiplied(
+            transformation(item->getEntity("MappingTarget")).Multiplied(origin));
+        const std::shared_ptr<const SurfaceStyle> style = styleOf(item);
+        const size_t first = result.size();
+        for (const IfcEntity* sourceItem :
+            source->getEntity("MappedRepresentation")->getEntities("Items")) {
+            if (!boxSolids(sourceItem, inner, result))
+                return false;
+        }
+        for (size_t i = first; i < result.size(); ++i) {
+            if (!result[i].style)
+                result[i].style = style;
+        }
+        return true;
+    }
+    BoxSolid solid;
+    solid.mapping = mapping;
+    if (!rigid(mapping, solid.placement))
+        return false;
+    solid.style = styleOf(item);
+    // The half-spaces that clip the box, each a difference of the one before.
+    const IfcEntity* body = item;
+    while (body->is(Type::IfcBooleanResult)) {
+        if (solid.halfSpaces.size() >= maximumClippings
+            || body->getEnum("Operator") != "DIFFERENCE")
+            return false;
+        const IfcEntity* second = body->getEntity("SecondOperand");
+        gp_XYZ normal;
+        double offset = 0.0;
+        if (!cutPlane(second, normal, offset))
+            return false;
+        solid.halfSpaces.push_back({second, normal, offset});
+        body = body->getEntity("FirstOperand");
+    }
+    if (!alignedBox(body, solid.frame, solid.box))
+        return false;
+    result.push_back(std::move(solid));
+    return true;
+}
+
 bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
                       const std::vector<IfcEntity*>& openings, ShapeItems& result)
 {
     // Anything this does not take, or cannot read, the shapes' conversion takes and reports.
     try {
-        struct Solid
-        {
-            gp_Trsf frame;
-            AlignedBox box;
-            std::shared_ptr<const SurfaceStyle> style;
-        };
-        std::vector<Solid> solids;
+        std::vector<BoxSolid> solids;
         for (const IfcEntity* item : representation->getEntities("Items")) {
-            if (!drawnItem(item))
-                continue;
-            Solid solid;
-            if (!alignedBox(item, solid.frame, solid.box))
+            if (!boxSolids(item, gp_GTrsf(), solids))
                 return false;
-            solid.style = styleOf(item);
-            solids.push_back(std::move(solid));
         }
         if (solids.empty())
             return false;
@@ -354,9 +434,10 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
                 }
             }
         }
+        const double clipTolerance = 10.0 * precision();
         ShapeItems cut;
-        for (const Solid& solid : solids) {
-            const gp_Trsf toSolid = solid.frame.Inverted();
+        for (const BoxSolid& solid : solids) {
+            const gp_Trsf toSolid = (solid.placement * solid.frame).Inverted();
             std::vector<AlignedBox> inSolid;
             for (const auto& hole : holes) {
                 const gp_Trsf holeToSolid = toSolid * hole.first;
@@ -367,7 +448,20 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
             auto mesh = std::make_shared<ItemMesh>();
             if (!boxWithoutBoxes(solid.box, inSolid, precision(), solid.frame, *mesh))
                 return false;
-            cut.push_back({TopoDS_Shape(), gp_GTrsf(), solid.style, std::move(mesh)});
+            // The openings and the half-spaces are taken away in either order alike.
+            for (const BoxSolid::HalfSpace& h : solid.halfSpaces) {
+                if (h.entity->is(Type::IfcPolygonalBoundedHalfSpace)) {
+                    const int cover = boundaryCover(
+                        h.entity, cornersBeyond(*mesh, h.normal, h.offset, clipTolerance));
+                    if (cover == 0)
+                        continue;
+                    if (cover < 0)
+                        return false;
+                }
+                if (!clipMesh(*mesh, h.normal, h.offset, clipTolerance))
+                    return false;
+            }
+            cut.push_back({TopoDS_Shape(), solid.mapping, solid.style, std::move(mesh)});
         }
         result = std::move(cut);
         return true;

@@ -5,6 +5,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 #include <gp_XY.hxx>
+#include <gp_XYZ.hxx>
 
 #include <array>
 #include <vector>
@@ -24,6 +25,19 @@ constexpr size_t maximumPolygonCorners = 2000;
 // triangulatePolygon fails or the extrusion runs in the polygon's plane.
 bool prismMesh(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion, const gp_Trsf& position,
     ItemMesh& result);
+
+// Cuts away the part of the closed mesh (triangles facing outwards) beyond the plane of the points
+// p with normal . p = offset, on the side the unit normal points to, and closes the cut with
+// triangles in the plane facing along the normal; corners closer to the plane than the tolerance
+// count as on it. True with the mesh unchanged where nothing reaches beyond the plane. False,
+// with the mesh unchanged, where nothing would be left, where the cut's edges do not close into
+// simple loops or where one loop lies within another (a cut through a hole).
+bool clipMesh(ItemMesh& mesh, const gp_XYZ& normal, double offset, double tolerance);
+
+// The corners of the part of the closed mesh beyond the plane, as clipMesh takes the plane, and
+// some more: the corners beyond it or on it and the points where edges cross it.
+std::vector<gp_XYZ> cornersBeyond(
+    const ItemMesh& mesh, const gp_XYZ& normal, double offset, double tolerance);
 
 // A box whose sides are parallel to the axes of its frame: the smallest and largest coordinate
 // on each axis.

@@ -47,6 +47,7 @@
 #include <gp_Pln.hxx>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace IfcGeom {
@@ -328,6 +329,45 @@ TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 
 } // namespace
 
+bool Kernel::profilePolygon(const IfcEntity* profile, std::vector<gp_XY>& polygon)
+{
+    polygon.clear();
+    if (profile->type() == Type::IfcRectangleProfileDef) {
+        const double x = profile->getDouble("XDim") / 2.0;
+        const double y = profile->getDouble("YDim") / 2.0;
+        if (!(x > 0.0) || !(y > 0.0))
+            return false;
+        gp_Trsf position;
+        if (const IfcEntity* at = optionalEntity(profile, "Position"))
+            position = placement(at);
+        for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
+            gp_XYZ p(corner.X(), corner.Y(), 0.0);
+            position.Transforms(p);
+            polygon.emplace_back(p.X(), p.Y());
+        }
+        return true;
+    }
+    if (profile->type() != Type::IfcArbitraryClosedProfileDef)
+        return false;
+    const IfcEntity* curve = profile->getEntity("OuterCurve");
+    if (!curve->is(Type::IfcPolyline))
+        return false;
+    // The corners as the curve's wire takes them: repeats within the tolerance dropped, the
+    // closing point too.
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        const gp_XY xy(corner.X(), corner.Y());
+        if (std::abs(corner.Z()) > tolerance_)
+            return false;
+        if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+            polygon.push_back(xy);
+    }
+    if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
+        return false;
+    polygon.pop_back();
+    return true;
+}
+
 std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
 {
     if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
@@ -335,55 +375,164 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
     // Anything this does not take, or cannot read, the shape's conversion takes and reports.
     try {
         const IfcEntity* profile = item->getEntity("SweptArea");
-        std::vector<gp_XY> polygon;
-        if (profile->type() == Type::IfcRectangleProfileDef) {
-            const double x = profile->getDouble("XDim") / 2.0;
-            const double y = profile->getDouble("YDim") / 2.0;
-            if (!(x > 0.0) || !(y > 0.0))
-                return nullptr;
-            gp_Trsf position;
-            if (const IfcEntity* at = optionalEntity(profile, "Position"))
-                position = placement(at);
-            for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
-                gp_XYZ p(corner.X(), corner.Y(), 0.0);
-                position.Transforms(p);
-                polygon.emplace_back(p.X(), p.Y());
-            }
-        } else if (profile->type() == Type::IfcArbitraryClosedProfileDef) {
-            const IfcEntity* curve = profile->getEntity("OuterCurve");
-            if (!curve->is(Type::IfcPolyline))
-                return nullptr;
-            // The corners as the curve's wire takes them: repeats within the tolerance dropped,
-            // the closing point too.
-            for (const IfcEntity* p : curve->getEntities("Points")) {
-                const gp_Pnt corner = point(p);
-                const gp_XY xy(corner.X(), corner.Y());
-                if (std::abs(corner.Z()) > tolerance_)
-                    return nullptr;
-                if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
-                    polygon.push_back(xy);
-            }
-            if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
-                return nullptr;
-            polygon.pop_back();
-        } else {
-            return nullptr;
+        // A composite profile's parts are extruded each on its own, as the shapes are.
+        std::vector<const IfcEntity*> parts {profile};
+        if (profile->type() == Type::IfcCompositeProfileDef) {
+            const std::vector<IfcEntity*> profiles = profile->getEntities("Profiles");
+            parts.assign(profiles.begin(), profiles.end());
         }
         const double length = item->getDouble("Depth");
-        if (!(length > 0.0))
+        if (!(length > 0.0) || parts.empty())
             return nullptr;
         const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
         gp_Trsf position;
         if (const IfcEntity* at = optionalEntity(item, "Position"))
             position = placement(at);
         auto mesh = std::make_shared<ItemMesh>();
-        if (!IfcGeom::prismMesh(polygon, extrusion, position, *mesh))
+        std::vector<gp_XY> polygon;
+        for (const IfcEntity* part : parts) {
+            ItemMesh prism;
+            if (!profilePolygon(part, polygon)
+                || !IfcGeom::prismMesh(polygon, extrusion, position, prism))
+                return nullptr;
+            const int first = static_cast<int>(mesh->points.size() / 3);
+            mesh->points.insert(mesh->points.end(), prism.points.begin(), prism.points.end());
+            for (int index : prism.triangles)
+                mesh->triangles.push_back(first + index);
+        }
+        return mesh;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcBooleanResult))
+        return prismMesh(item);
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        const Depth depth(*this, item);
+        const IfcEntity* second = item->getEntity("SecondOperand");
+        if (item->getEnum("Operator") != "DIFFERENCE")
+            return nullptr;
+        if (!second->is(Type::IfcHalfSpaceSolid)) {
+            gp_Trsf frame;
+            AlignedBox box;
+            std::vector<AlignedBox> holes;
+            auto mesh = std::make_shared<ItemMesh>();
+            if (!boxLessBoxes(item, frame, box, holes)
+                || !boxWithoutBoxes(box, holes, precision(), frame, *mesh))
+                return nullptr;
+            return mesh;
+        }
+        gp_XYZ normal;
+        double offset = 0.0;
+        if (!cutPlane(second, normal, offset))
+            return nullptr;
+        std::shared_ptr<const ItemMesh> first = clippedMesh(item->getEntity("FirstOperand"));
+        if (!first)
+            return nullptr;
+        // The tolerance of the half-spaces' booleans.
+        const double tolerance = 10.0 * precision();
+        if (second->is(Type::IfcPolygonalBoundedHalfSpace)) {
+            const int cover
+                = boundaryCover(second, cornersBeyond(*first, normal, offset, tolerance));
+            if (cover == 0)
+                return first;
+            if (cover < 0)
+                return nullptr;
+        }
+        auto mesh = std::make_shared<ItemMesh>(*first);
+        if (!clipMesh(*mesh, normal, offset, tolerance))
             return nullptr;
         return mesh;
     } catch (const IfcParse::IfcException&) {
     } catch (const Standard_Failure&) {
     }
     return nullptr;
+}
+
+bool Kernel::cutPlane(const IfcEntity* halfSpace, gp_XYZ& normal, double& offset)
+{
+    if (!halfSpace->is(Type::IfcHalfSpaceSolid))
+        return false;
+    const IfcEntity* surface = halfSpace->getEntity("BaseSurface");
+    if (!surface->is(Type::IfcPlane))
+        return false;
+    const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+    // The agreement flag says the plane's normal points away from the material.
+    normal = plane.Direction().XYZ();
+    if (halfSpace->getBool("AgreementFlag"))
+        normal.Reverse();
+    offset = normal.Dot(plane.Location().XYZ());
+    return true;
+}
+
+int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>& points)
+{
+    const IfcEntity* curve = halfSpace->getEntity("PolygonalBoundary");
+    if (!curve->is(Type::IfcPolyline))
+        return -1;
+    std::vector<gp_XY> polygon;
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        const gp_XY xy(corner.X(), corner.Y());
+        if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+            polygon.push_back(xy);
+    }
+    if (polygon.size() > 1 && (polygon.front() - polygon.back()).Modulus() <= tolerance_)
+        polygon.pop_back();
+    const size_t n = polygon.size();
+    if (n < 3)
+        return -1;
+    // Convex: every corner turns the same way, by more than a straight line's rounding.
+    double turn = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const gp_XY a = polygon[(i + 1) % n] - polygon[i];
+        const gp_XY b = polygon[(i + 2) % n] - polygon[(i + 1) % n];
+        const double c = a.Crossed(b);
+        if (std::abs(c) <= 1e-9 * a.Modulus() * b.Modulus())
+            continue;
+        if (turn != 0.0 && (c > 0.0) != (turn > 0.0))
+            return -1;
+        turn = c;
+    }
+    if (turn == 0.0)
+        return -1;
+    const gp_Trsf toBoundary = placement(halfSpace->getEntity("Position")).Inverted();
+    const double tolerance = 10.0 * precision();
+    gp_XY low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    gp_XY high(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest());
+    bool within = true;
+    for (gp_XYZ p : points) {
+        toBoundary.Transforms(p);
+        const gp_XY xy(p.X(), p.Y());
+        low.SetCoord(std::min(low.X(), xy.X()), std::min(low.Y(), xy.Y()));
+        high.SetCoord(std::max(high.X(), xy.X()), std::max(high.Y(), xy.Y()));
+        for (size_t i = 0; within && i < n; ++i) {
+            const gp_XY edge = polygon[(i + 1) % n] - polygon[i];
+            // The distance inside the edge, positive to its left on a counter-clockwise polygon.
+            const double inside
+                = edge.Crossed(xy - polygon[i]) / edge.Modulus() * (turn > 0.0 ? 1.0 : -1.0);
+            within = inside >= -tolerance;
+        }
+    }
+    if (within)
+        return 1;
+    // Clear where the boxes of the points and of the boundary do not overlap.
+    gp_XY boundaryLow = polygon.front();
+    gp_XY boundaryHigh = polygon.front();
+    for (const gp_XY& corner : polygon) {
+        boundaryLow.SetCoord(
+            std::min(boundaryLow.X(), corner.X()), std::min(boundaryLow.Y(), corner.Y()));
+        boundaryHigh.SetCoord(
+            std::max(boundaryHigh.X(), corner.X()), std::max(boundaryHigh.Y(), corner.Y()));
+    }
+    const bool apart = boundaryLow.X() >= high.X() || boundaryHigh.X() <= low.X()
+        || boundaryLow.Y() >= high.Y() || boundaryHigh.Y() <= low.Y();
+    return apart ? 0 : -1;
 }
 
 TopoDS_Shape Kernel::unplacedExtrusion(const IfcEntity* item)

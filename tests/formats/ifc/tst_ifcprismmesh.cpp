@@ -165,6 +165,48 @@ public:
         const QByteArray line = add("IFCPOLYLINE((" + points + "))");
         return add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + line + ")");
     }
+    // The half-space on the normal's side of the plane through the point (the plane's normal
+    // pointing into the material), bounded by the boundary's prism along z when one is given.
+    QByteArray halfSpace(const std::array<double, 3>& at, const std::array<double, 3>& normal,
+        const QByteArray& boundary = QByteArray())
+    {
+        const QByteArray plane = add("IFCPLANE("
+            + add("IFCAXIS2PLACEMENT3D("
+                + add("IFCCARTESIANPOINT((" + n(at[0]) + "," + n(at[1]) + "," + n(at[2]) + "))")
+                + ","
+                + add("IFCDIRECTION((" + n(normal[0]) + "," + n(normal[1]) + "," + n(normal[2])
+                    + "))")
+                + ",$)")
+            + ")");
+        if (boundary.isEmpty())
+            return add("IFCHALFSPACESOLID(" + plane + ",.F.)");
+        return add("IFCPOLYGONALBOUNDEDHALFSPACE(" + plane + ",.F.,#4," + boundary + ")");
+    }
+    // The extrusion of the profile less the half-spaces, one after the other.
+    QByteArray clippedItem(
+        const QByteArray& profile, double depth, const std::vector<QByteArray>& halfSpaces)
+    {
+        QByteArray item = add("IFCEXTRUDEDAREASOLID(" + profile + ",$,#2," + n(depth) + ")");
+        for (const QByteArray& h : halfSpaces)
+            item = add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + item + "," + h + ")");
+        return item;
+    }
+    QByteArray clippedExtrusion(
+        const QByteArray& profile, double depth, const std::vector<QByteArray>& halfSpaces)
+    {
+        return add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + add("IFCSHAPEREPRESENTATION(#5,'Body','Clipping',("
+                + clippedItem(profile, depth, halfSpaces) + "))")
+            + "))");
+    }
+    QByteArray polyline(const std::vector<std::pair<double, double>>& corners)
+    {
+        QByteArray points;
+        for (const auto& c : corners)
+            points += (points.isEmpty() ? "" : ",")
+                + add("IFCCARTESIANPOINT((" + n(c.first) + "," + n(c.second) + "))");
+        return add("IFCPOLYLINE((" + points + "))");
+    }
     QByteArray product(const QByteArray& type, const QByteArray& guid, const QByteArray& placement,
         const QByteArray& shape)
     {
@@ -228,6 +270,65 @@ QByteArray wallsAndPrisms()
         f.extrusion(f.rectangle(3.0, 2.0), 0.25, f.add("IFCDIRECTION((0.,0.,-1.))")));
     f.product("IFCBEAM", "straightCorner", f.placement("#9", 50.0, 0.0, 0.0, 45.0),
         f.extrusion(f.polygon({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}), 1.0));
+    // Walls less half-spaces: a gable of two planes; an L cut at a slant through its inner
+    // corner; a plane that cuts nothing, a corner on the plane; half-spaces bounded by polygons
+    // that take in the whole cut, that miss the wall, and that take in half of it, which only
+    // shapes cut.
+    f.product("IFCWALL", "gable", f.placement("#9", 70.0, 0.0, 0.0),
+        f.clippedExtrusion(f.rectangle(4.0, 0.2), 3.0,
+            {f.halfSpace({0, 0, 2}, {-1, 0, 1}), f.halfSpace({4, 0, 2}, {1, 0, 1})}));
+    f.product("IFCCOLUMN", "clippedL", f.placement("#9", 80.0, 0.0, 0.0),
+        f.clippedExtrusion(
+            f.polygon({{0, 0}, {0, 2}, {0.5, 2}, {0.5, 0.5}, {1.5, 0.5}, {1.5, 0}, {0, 0}}), 2.5,
+            {f.halfSpace({0.5, 0.5, 1.2}, {0.3, 0.2, -1})}));
+    f.product("IFCSLAB", "untouched", f.placement("#9", 85.0, 0.0, 0.0),
+        f.clippedExtrusion(f.rectangle(3.0, 2.0), 0.25,
+            {f.halfSpace({0, 0, 0.25}, {0, 0, 1}), f.halfSpace({3, 2, 0.25}, {1, 1, 1})}));
+    const QByteArray around = f.polyline({{-1, -1}, {5, -1}, {5, 1}, {-1, 1}, {-1, -1}});
+    const QByteArray away = f.polyline({{10, -1}, {12, -1}, {12, 1}, {10, 1}, {10, -1}});
+    const QByteArray half = f.polyline({{-1, -1}, {2, -1}, {2, 1}, {-1, 1}, {-1, -1}});
+    f.product("IFCWALL", "boundedAround", f.placement("#9", 90.0, 0.0, 0.0),
+        f.clippedExtrusion(f.rectangle(4.0, 0.2), 3.0,
+            {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, around),
+                f.halfSpace({0, 0, 2.5}, {0, 0, 1}, away)}));
+    f.product("IFCWALL", "boundedHalf", f.placement("#9", 100.0, 0.0, 0.0),
+        f.clippedExtrusion(
+            f.rectangle(4.0, 0.2), 3.0, {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, half)}));
+    // A beam less a box turned a quarter about z, and that less a half-space.
+    const QByteArray beam = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(3.0, 0.3) + ",$,#2,0.4)");
+    const QByteArray endCut = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(1.0, 0.5) + ","
+        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((3.2,-0.2,0.2))") + ",#2,"
+            + f.add("IFCDIRECTION((0.,1.,0.))") + ")")
+        + ",#2,1.)");
+    const QByteArray shortened
+        = f.add("IFCBOOLEANRESULT(.DIFFERENCE.," + beam + "," + endCut + ")");
+    f.product("IFCBEAM", "shortened", f.placement("#9", 120.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + shortened + "))") + "))"));
+    f.product("IFCBEAM", "shortenedAndClipped", f.placement("#9", 125.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Clipping',("
+                + f.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," + shortened + ","
+                    + f.halfSpace({0, 0, 0.3}, {-0.5, 0, 1}) + ")")
+                + "))")
+            + "))"));
+    // The gable as a mapped item turned a quarter about z, with a door and a window across one
+    // of its planes.
+    const QByteArray gable = f.clippedItem(f.rectangle(4.0, 0.2), 3.0,
+        {f.halfSpace({0, 0, 2}, {-1, 0, 1}), f.halfSpace({4, 0, 2}, {1, 0, 1})});
+    const QByteArray gableMap = f.add("IFCREPRESENTATIONMAP(#4,"
+        + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Clipping',(" + gable + "))") + ")");
+    const QByteArray quarter
+        = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D(" + f.add("IFCDIRECTION((0.,1.,0.))") + ","
+            + f.add("IFCDIRECTION((-1.,0.,0.))") + ",#1,$,$)");
+    const QByteArray mappedAt = f.placement("#9", 110.0, 0.0, 0.0);
+    const QByteArray mappedGable = f.product("IFCWALL", "mappedGable", mappedAt,
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                + f.add("IFCMAPPEDITEM(" + gableMap + "," + quarter + ")") + "))")
+            + "))"));
+    f.opening(mappedGable, mappedAt, -0.3, 1.5, 0.0, 0.4, 1.0, 2.1);
+    f.opening(mappedGable, mappedAt, -0.3, 0.2, 1.5, 0.4, 0.4, 1.0);
     // Columns of one circle profile, one of them turned and one a mapped item scaled by two,
     // meshed once for the shared profile.
     const QByteArray circle = f.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.15)");
@@ -280,6 +381,7 @@ std::vector<IfcGeom::AlignedBox> windows(int count)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<gp_XY>)
+Q_DECLARE_METATYPE(gp_XYZ)
 
 // The kernel's own meshes of extruded polygons and of boxes less box-shaped openings, against
 // the meshes of OpenCascade's shapes.
@@ -297,6 +399,8 @@ private slots:
     void polygonTriangles();
     void boxLessBoxes();
     void boxLessRandomBoxes();
+    void clippedMeshes_data();
+    void clippedMeshes();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -304,17 +408,26 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("own"); // products that must come as the kernel's own meshes
 
-    QTest::newRow("walls and prisms") << QString()
-                                      << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo",
-                                             "slantedL", "downwards", "straightCorner"};
-    // The south wall: a rectangle of a polyline in millimetres, openings extruded across it.
+    QTest::newRow("walls and prisms")
+        << QString()
+        << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo", "slantedL", "downwards",
+               "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "mappedGable",
+               "shortened", "shortenedAndClipped"};
+    // The south wall: a rectangle of a polyline in millimetres, openings extruded across it; the
+    // north, east and west walls: mapped gables, the east and west ones with openings.
     QTest::newRow("house") << testSupport::dataPath(
         QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
-                           << QStringList {"3g46_woBL6sugXeY5_WP6n"};
+                           << QStringList {"3g46_woBL6sugXeY5_WP6n", "3xUPAVO39FGgNkCUQqf4JV",
+                                  "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"};
+    // Parts of walls, one of them an extrusion of a composite profile of two polylines.
+    QTest::newRow("composite profile") << testSupport::dataPath(
+        QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
+                                       << QStringList {"1ig4ygdRRX2o0hFa$xy3id"};
+    // Of the representation items: the slab less a half-space and the beam less a box.
     for (const char* name : {"items_m.ifc", "items_mm.ifc", "items_ft.ifc"}) {
         QTest::newRow(name) << testSupport::dataPath(
             QStringLiteral("formats/ifc/reference/") + QLatin1String(name))
-                            << QStringList();
+                            << QStringList {"2ref00000000000000Slb2", "2ref00000000000000Bem2"};
     }
 }
 
@@ -502,6 +615,55 @@ void TestIfcPrismMesh::boxLessRandomBoxes()
             QVERIFY2(m.closed || volume == 0.0, name.constData());
             QVERIFY2(m.places == m.points, name.constData());
         }
+    }
+}
+
+void TestIfcPrismMesh::clippedMeshes_data()
+{
+    QTest::addColumn<gp_XYZ>("normal");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<double>("volume"); // of what is left
+
+    // The wall 4 x 0.2 x 3 with a window 1 x 1 through it, from x 1 and z 1.
+    const double wall = 2.4 - 0.2;
+    QTest::newRow("beyond the wall") << gp_XYZ(0, 0, 1) << 3.5 << true << wall;
+    QTest::newRow("on the top") << gp_XYZ(0, 0, 1) << 3.0 << true << wall;
+    QTest::newRow("across the window") << gp_XYZ(0, 0, 1) << 1.5 << true << 0.8 * 1.5 - 0.2 * 0.5;
+    QTest::newRow("on the window's sill, downwards")
+        << gp_XYZ(0, 0, -1) << -1.0 << true << 2.0 * 0.8 - 0.2;
+    const double r = std::sqrt(0.5);
+    // Through the corner (0, 0, 3) and the window's (1, 0.2, 2): what is left lies under the
+    // slant x + z = 3.
+    QTest::newRow("slant") << gp_XYZ(r, 0, r) << 3.0 * r << true
+                           << 0.2 * (4.5 - 1.0 * 1.0 + 0.5 * 1.0 * 1.0);
+    QTest::newRow("everything") << gp_XYZ(0, 0, 1) << -1.0 << false << wall;
+    // Along the middle of the wall's thickness: the window is a hole in the cut.
+    QTest::newRow("through the hole") << gp_XYZ(0, 1, 0) << 0.1 << false << wall;
+}
+
+// A closed mesh cut by a plane stays closed, shares its corners, and holds the volume under the
+// plane; a cut that would leave nothing or run through a hole leaves the mesh as it was.
+void TestIfcPrismMesh::clippedMeshes()
+{
+    QFETCH(gp_XYZ, normal);
+    QFETCH(double, offset);
+    QFETCH(bool, clipped);
+    QFETCH(double, volume);
+    IfcGeom::ItemMesh mesh;
+    QVERIFY(IfcGeom::boxWithoutBoxes(
+        {{{0, 0, 0}}, {{4, 0.2, 3}}}, {{{{1, -1, 1}}, {{2, 1, 2}}}}, 1e-6, gp_Trsf(), mesh));
+    const IfcGeom::ItemMesh before = mesh;
+    QCOMPARE(IfcGeom::clipMesh(mesh, normal, offset, 1e-9), clipped);
+    if (!clipped)
+        QVERIFY(mesh.points == before.points && mesh.triangles == before.triangles);
+    const Measure m = measure(mesh.points, mesh.triangles);
+    QVERIFY2(std::abs(m.volume - volume) < 1e-9, qPrintable(QString::number(m.volume)));
+    QVERIFY(m.closed);
+    QCOMPARE(m.places, m.points);
+    for (size_t i = 0; i < mesh.points.size(); i += 3) {
+        const gp_XYZ p(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+        QVERIFY(!clipped || normal.Dot(p) - offset <= 1e-9);
     }
 }
 
