@@ -7,6 +7,8 @@
 
 #include <domainBim/domains.h>
 
+#include <model/basedbmodel.h>
+#include <model/domainmask.h>
 #include <model/project.h>
 
 #include <testSupport/recordingprogress.h>
@@ -141,25 +143,68 @@ private slots:
         QCOMPARE(status, 1);
     }
 
-    // A selection change of the schedules reaches the page once on the tick, by its domain's
-    // name only.
-    void selectionSignalsOnTheTick()
+    // A change of one domain reaches the page once on the tick, by its domain's name; only the
+    // geometry domain sends the plain signals too, each before its by-domain one.
+    void changeSignalsOnTheTick_data()
     {
+        QTest::addColumn<int>("domain");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("geometry") << int(model::DomainGeometry)
+                                  << QStringList({"selection", "geometry", "visibility",
+                                         "visibility geometry"});
+        const struct
+        {
+            int mask;
+            const char* name;
+        } others[] = {{model::DomainActivities, "activities"},
+            {model::DomainProcessComponents, "pc"}, {model::DomainBuilding, "building"},
+            {model::DomainDocuments, "documents"}, {model::DomainBillOfQuantities, "boq"},
+            {model::DomainTypes, "type"}, {model::DomainResources, "res"}};
+        for (const auto& other : others) {
+            const QString name = QLatin1String(other.name);
+            QTest::newRow(other.name)
+                << other.mask << QStringList({name, QStringLiteral("visibility ") + name});
+        }
+    }
+
+    void changeSignalsOnTheTick()
+    {
+        QFETCH(int, domain);
+        QFETCH(QStringList, expected);
         velmarCore::NavigatorProject navigator;
         velmarCore::NavigatorProjectAPI page(&navigator);
         QStringList heard;
         connect(&page, &velmarCore::NavigatorProjectAPI::selectionChanged, this,
             [&heard] { heard << QStringLiteral("selection"); });
+        connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChanged, this,
+            [&heard] { heard << QStringLiteral("visibility"); });
         connect(&page, &velmarCore::NavigatorProjectAPI::selectionChangedByDomain, this,
             [&heard](const QString& name) { heard << name; });
         connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChangedByDomain, this,
             [&heard](const QString& name) { heard << QStringLiteral("visibility ") + name; });
-        model::IProject* activities = navigator.getDomainActivities()->getProject();
-        activities->setSelected(nullptr, true);
-        activities->setSelected(nullptr, false);
-        activities->setVisible(nullptr, true);
-        activities->updateTick(0);
-        QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+        const QList<model::IProject*> projects = navigator.getProjects(domain);
+        QCOMPARE(projects.size(), 1);
+        model::IProject* project = projects.first();
+        project->setSelected(nullptr, true);
+        project->setSelected(nullptr, false);
+        project->setVisible(nullptr, true);
+        QVERIFY(heard.isEmpty());
+        project->updateTick(0);
+        QCOMPARE(heard, expected);
+        project->updateTick(0);
+        QCOMPARE(heard, expected);
+    }
+
+    // The end of a property database update reaches the page.
+    void databaseUpdatesReachThePage()
+    {
+        velmarCore::NavigatorProject navigator;
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QSignalSpy updated(&page, &velmarCore::NavigatorProjectAPI::dataUpdated);
+        model::BaseDbModel* database = navigator.getPropertyDatabaseModel();
+        QVERIFY(database);
+        emit database->sigUpdateFinished();
+        QCOMPARE(updated.count(), 1);
     }
 };
 
