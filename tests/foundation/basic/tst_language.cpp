@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(basic::languages().at(0), list.at(0));
     }
 
-    void findLanguage_data()
+    void languageByCode_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
