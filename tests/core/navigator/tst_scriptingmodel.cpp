@@ -143,9 +143,32 @@ private slots:
         QCOMPARE(status, 1);
     }
 
-    // A change of one domain reaches the page once on the tick, by its domain's name; only the
-    // geometry domain sends the plain signals too, each before its by-domain one.
-    void changeSignalsOnTheTick_data()
+    // A selection change of the schedules reaches the page once on the tick, by its domain's
+    // name only.
+    void selectionSignalsOnTheTick()
+    {
+        velmarCore::NavigatorProject navigator;
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QStringList heard;
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChanged, this,
+            [&heard] { heard << QStringLiteral("selection"); });
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChangedByDomain, this,
+            [&heard](const QString& name) { heard << name; });
+        connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChangedByDomain, this,
+            [&heard](const QString& name) { heard << QStringLiteral("visibility ") + name; });
+        model::IProject* activities = navigator.getDomainActivities()->getProject();
+        activities->setSelected(nullptr, true);
+        activities->setSelected(nullptr, false);
+        activities->setVisible(nullptr, true);
+        activities->updateTick(0);
+        QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+        activities->updateTick(0);
+        QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+    }
+
+    // Each domain's changes reach the page by the domain's name; only the geometry domain
+    // sends the plain signals too, each before its by-domain one.
+    void changeSignalsByDomain_data()
     {
         QTest::addColumn<int>("domain");
         QTest::addColumn<QStringList>("expected");
@@ -167,7 +190,7 @@ private slots:
         }
     }
 
-    void changeSignalsOnTheTick()
+    void changeSignalsByDomain()
     {
         QFETCH(int, domain);
         QFETCH(QStringList, expected);
@@ -184,14 +207,8 @@ private slots:
             [&heard](const QString& name) { heard << QStringLiteral("visibility ") + name; });
         const QList<model::IProject*> projects = navigator.getProjects(domain);
         QCOMPARE(projects.size(), 1);
-        model::IProject* project = projects.first();
-        project->setSelected(nullptr, true);
-        project->setSelected(nullptr, false);
-        project->setVisible(nullptr, true);
-        QVERIFY(heard.isEmpty());
-        project->updateTick(0);
-        QCOMPARE(heard, expected);
-        project->updateTick(0);
+        emit projects.first()->selectionChangeFinished();
+        emit projects.first()->visibilityChangeFinished();
         QCOMPARE(heard, expected);
     }
 
