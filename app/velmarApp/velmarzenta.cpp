@@ -277,6 +277,13 @@ void velmarZenta::ensureWebFormsPanel()
     webFormsPanel = new WebFormsWidget(&navigator, sidePanel);
     sidePanelLayout->addWidget(webFormsPanel);
     webFormsPanel->formView()->setHeaderVisible(false);
+    // The current page hears the 4D simulation's switching and date changes.
+    connect(activitiesPanel, &domainActivitiesGui::ActivitiesWidget::simulationActivated,
+        webFormsPanel->formView(),
+        &velmarCoreGui::DataBaseWebInterfaceWidget::delegateSimulationActivated);
+    connect(activitiesPanel, &domainActivitiesGui::ActivitiesWidget::dateChanged,
+        webFormsPanel->formView(),
+        &velmarCoreGui::DataBaseWebInterfaceWidget::delegateSimulationDateChanged);
 }
 
 void velmarZenta::ensureObjectTablePanel()

@@ -5,8 +5,8 @@ namespace domainBim {
 ApplicationConfig::ApplicationConfig(const QString& editionKey, const QString& editionName)
     : editionKey(editionKey)
     , editionName(editionName)
-    , language(basic::findLanguage(QStringLiteral("en")))
-    , secondLanguage(basic::findLanguage(QString()))
+    , language(basic::languageByCode(QStringLiteral("en")))
+    , secondLanguage(basic::languageByCode(QString()))
 {
 }
 

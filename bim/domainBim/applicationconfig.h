@@ -34,8 +34,8 @@ public:
     bool serverDatabaseLogging = false;
     QString editionKey;
     QString editionName;
-    basic::LanguageRecord language;
-    basic::LanguageRecord secondLanguage;
+    basic::Language language;
+    basic::Language secondLanguage;
 };
 
 } // namespace domainBim

@@ -169,6 +169,11 @@ QList<model::IProject*> BimProject::getProjects(int domainMask) const
     return projects;
 }
 
+model::BaseDbModel* BimProject::getPropertyDatabaseModel() const
+{
+    return m_dataBaseModel;
+}
+
 void BimProject::setApplicationConfig(ApplicationConfig* config)
 {
     m_applicationConfig = config;

@@ -148,6 +148,8 @@ public:
 
     // The domain projects in the mask, in the fixed domain order.
     QList<model::IProject*> getProjects(int domainMask) const override;
+    // The local property database model (getDataBaseModel).
+    model::BaseDbModel* getPropertyDatabaseModel() const override;
 
     // Each notice of a domain project raises the version number of the project information.
     void onProjectReset(model::IProject* project) override;

@@ -147,7 +147,8 @@ QString CoreAPI::getPropertyValueRange(const QString& idList, const QString& pro
     QStringList texts;
     const int dataType = model::stringToDataType(propType);
     for (model::IProject* project : projects) {
-        const QString text = model::CommonProperties(project).commonValue(nodes, propName, dataType, 0);
+        const QString text
+            = model::CommonProperties(project).getCommonValue(nodes, propName, dataType, 0);
         if (!text.isEmpty())
             texts.append(text);
     }

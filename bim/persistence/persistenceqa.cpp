@@ -63,7 +63,7 @@ ObjectCheckModel* readCheckModel(QXmlStreamReader& reader, ObjectCheckProject* p
             }
             if (model) {
                 // A later section only adds the children of its root.
-                domainQA::readCheckElements(reader, project, model, mapping);
+                domainQA::readElementSection(reader, project, model, mapping);
                 continue;
             }
             model = new ObjectCheckModel(
@@ -71,9 +71,9 @@ ObjectCheckModel* readCheckModel(QXmlStreamReader& reader, ObjectCheckProject* p
             model->getMetaData().clearModified();
             model->getRoot()->setComment(model::attributeText(reader, commentAttribute));
             model->getRoot()->setCheckState(domainQA::readCheckState(reader));
-            domainQA::readCheckElements(reader, project, model, mapping);
+            domainQA::readElementSection(reader, project, model, mapping);
         } else if (name == dataSectionElement && model) {
-            domainQA::readCheckRunData(reader, model, mapping);
+            domainQA::readDataSection(reader, model, mapping);
         } else if (name == repositoryElement && model) {
             int repositoryStatus = 0;
             model::readRepository(

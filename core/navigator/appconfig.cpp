@@ -137,7 +137,7 @@ bool AppConfig::startElement(
     } else if (name == QLatin1String("multsampling")) {
         multisampling = attributes.value(v) == QLatin1String("true");
     } else if (name == QLatin1String("lang")) {
-        language = basic::findLanguage(attributes.value(v));
+        language = basic::languageByCode(attributes.value(v));
     } else if (name == QLatin1String("keyboardlayout")) {
         keyboardLayout = intValue(attributes, v);
     } else if (name == QLatin1String("fontpointsize")) {

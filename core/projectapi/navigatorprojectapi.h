@@ -41,6 +41,27 @@ public slots:
     // "ERROR: Script does not exist.". The table writes its lines to this object's progress.
     QVariant callScriptByName(const QString& scriptName, const QString& code_prefix);
     QVariant callScriptByName(const QString& scriptName);
+
+private slots:
+    void onSelectionChanged();
+    void onVisibilityChanged();
+    void onUpdateFinished();
+    void onSelectionChangedGeometry();
+    void onSelectionChangedActivities();
+    void onSelectionChangedPc();
+    void onSelectionChangedBs();
+    void onSelectionChangedDoc();
+    void onSelectionChangedBoQ();
+    void onSelectionChangedTypes();
+    void onSelectionChangedRes();
+    void onVisibilityChangedGeometry();
+    void onVisibilityChangedActivities();
+    void onVisibilityChangedPc();
+    void onVisibilityChangedBs();
+    void onVisibilityChangedDoc();
+    void onVisibilityChangedBoQ();
+    void onVisibilityChangedTypes();
+    void onVisibilityChangedRes();
 };
 
 } // namespace velmarCore

@@ -5,7 +5,7 @@
 #include "webformsprogresswidget.h"
 #include "webformtrust.h"
 
-#include <projectapi/projectapi.h>
+#include <projectapi/navigatorprojectapi.h>
 
 #include <navigator/navigatorproject.h>
 #include <navigator/webformsmanager.h>
@@ -310,7 +310,7 @@ void DataBaseWebInterfaceWidget::exposeScriptObjects()
         m_scriptApi.reset();
         return;
     }
-    auto api = std::make_unique<velmarCore::ProjectAPI>(m_project);
+    auto api = std::make_unique<velmarCore::NavigatorProjectAPI>(m_project);
     // The program's own forms may start programs, open links and show file dialogs.
     api->setTrusted(true);
     api->setProgress(m_consoleProgress.get());
@@ -606,6 +606,18 @@ void DataBaseWebInterfaceWidget::clearMemoryCaches()
 void DataBaseWebInterfaceWidget::disableObjectCache()
 {
     QWebSettings::setObjectCacheCapacities(0, 0, 0);
+}
+
+void DataBaseWebInterfaceWidget::delegateSimulationActivated(bool active)
+{
+    if (m_scriptApi)
+        m_scriptApi->emitSimulationActivated(active);
+}
+
+void DataBaseWebInterfaceWidget::delegateSimulationDateChanged(const QDateTime& date)
+{
+    if (m_scriptApi)
+        m_scriptApi->emitSimulationDateChanged(date);
 }
 
 void DataBaseWebInterfaceWidget::onAddBookmarkClicked()

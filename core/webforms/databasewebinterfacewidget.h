@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -41,7 +42,7 @@ class WebViewWrapperWidget;
 } // namespace modelGui
 namespace velmarCore {
 class NavigatorProject;
-class ProjectAPI;
+class NavigatorProjectAPI;
 } // namespace velmarCore
 
 namespace velmarCoreGui {
@@ -77,7 +78,7 @@ public:
     // stored for the URL (an earlier bookmark of the URL is renamed).
     void addBookmarkWithPrompt(const QString& url, const QString& name);
     // The project API the current page sees as "velmarAPI"; null before the first load.
-    velmarCore::ProjectAPI* scriptApi() const { return m_scriptApi.get(); }
+    velmarCore::NavigatorProjectAPI* scriptApi() const { return m_scriptApi.get(); }
 
 public slots:
     // Locks the bound elements with placeholders while the values are stale; false refills.
@@ -137,6 +138,9 @@ public slots:
     void enableInterruptJavaScriptMsg(bool enable);
     void clearMemoryCaches();
     void disableObjectCache();
+    // The 4D simulation's switching and date changes, passed on to the current page.
+    void delegateSimulationActivated(bool active);
+    void delegateSimulationDateChanged(const QDateTime& date);
 
 private slots:
     void printPreview(QPrinter* printer);
@@ -184,7 +188,7 @@ private:
 
     velmarCore::NavigatorProject* m_project;
     domainDB::DataBaseModel* m_databaseModel = nullptr;
-    std::unique_ptr<velmarCore::ProjectAPI> m_scriptApi;
+    std::unique_ptr<velmarCore::NavigatorProjectAPI> m_scriptApi;
     modelGui::WebViewWrapperWidget* m_webView = nullptr;
     QStringList m_externalSuffixes;
     std::unique_ptr<basicGui::TextBrowserProgress> m_consoleProgress;

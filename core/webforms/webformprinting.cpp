@@ -113,7 +113,7 @@ QString DataBaseWebInterfaceWidget::placeholderValue(
     if (!geometry || selected.isEmpty())
         return QString();
     return model::CommonProperties(geometry)
-        .commonValue(selected, parts.at(0), model::stringToDataType(parts.at(1)), 0)
+        .getCommonValue(selected, parts.at(0), model::stringToDataType(parts.at(1)), 0)
         .toHtmlEscaped();
 }
 

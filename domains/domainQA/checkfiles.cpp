@@ -112,7 +112,7 @@ void writeComment(QXmlStreamWriter& writer, const CheckBaseElement* element)
         writeText(writer, commentAttribute, element->getComment());
 }
 
-void writeResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
+void writeCheckResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
 {
     writer.writeStartElement(resultElement);
@@ -147,7 +147,7 @@ void writeResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bool underRun,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults);
 
-void writeRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndexMapper& mapper,
+void writeCheckRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndexMapper& mapper,
     QSet<model::IObject*>& written, bool withResults)
 {
     writer.writeStartElement(runElement);
@@ -182,11 +182,11 @@ void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bo
         model::IObject* child = parent->getChildObject(i);
         if (auto* result = dynamic_cast<ObjectCheckResult*>(child)) {
             if (withResults)
-                writeResult(writer, result, mapper, written);
+                writeCheckResult(writer, result, mapper, written);
         } else if (auto* run = dynamic_cast<CheckRun*>(child)) {
             // Runs are not nested.
             if (!underRun)
-                writeRun(writer, run, mapper, written, withResults);
+                writeCheckRun(writer, run, mapper, written, withResults);
         } else if (auto* folder = dynamic_cast<Container*>(child)) {
             writeCheckElements(writer, folder, mapper, written, withResults);
         }
@@ -211,7 +211,7 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
     readChildren(reader, containerElement, project, model, folder, mapping);
 }
 
-void readRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
+void readCheckRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
     auto* run = new CheckRun(
@@ -252,7 +252,7 @@ void readMessages(QXmlStreamReader& reader, ObjectCheckResult* result)
     }
 }
 
-void readResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IContainer* parent,
+void readCheckResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IContainer* parent,
     const model::IdMapping& mapping)
 {
     auto* result = new ObjectCheckResult(
@@ -302,9 +302,9 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
             if (dynamic_cast<CheckRun*>(parent))
                 reader.skipCurrentElement();
             else
-                readRun(reader, project, model, parent, mapping);
+                readCheckRun(reader, project, model, parent, mapping);
         } else if (isStartOf(reader, resultElement))
-            readResult(reader, model, parent, mapping);
+            readCheckResult(reader, model, parent, mapping);
         else if (auto* run = dynamic_cast<CheckRun*>(parent)) {
             if (isStartOf(reader, ruleElement))
                 run->readRules(reader);
@@ -364,6 +364,50 @@ void writeCheckElements(QXmlStreamWriter& writer, Container* container,
     written.insert(container);
 }
 
+namespace {
+
+// The "checkItem" elements of a run's check items.
+void writeCheckItems(
+    QXmlStreamWriter& writer, const model::IdIndexMapper& mapper, const ObjectCheckItem* root)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        const auto* item = dynamic_cast<const ObjectCheckItem*>(root->getChildObject(i));
+        if (!item)
+            continue;
+        writer.writeStartElement(checkItemElement);
+        writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
+        writer.writeAttribute(refIdAttribute, mapper.indexText(item->getReferencedId()));
+        writeText(writer, commentAttribute, item->getComment());
+        writer.writeEndElement();
+    }
+}
+
+// One "checkRunData", the reader on its start tag: the run's check items and filters; one
+// whose run the model does not hold is passed over.
+void readCheckRunData(
+    QXmlStreamReader& reader, ObjectCheckModel* model, const model::IdMapping& mapping)
+{
+    auto* run = dynamic_cast<CheckRun*>(
+        model->getRepository()->getObject(model::mappedAttribute(reader, refIdAttribute, mapping)));
+    if (!run) {
+        reader.skipCurrentElement();
+        return;
+    }
+    while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
+        reader.readNext();
+        if (isStartOf(reader, filterListElement))
+            model::readFilterList(reader, run->getFilterList());
+        if (!isStartOf(reader, checkItemElement))
+            continue;
+        auto* item = new ObjectCheckItem(run->getRootCheckItem(),
+            model::mappedAttribute(reader, idAttribute, mapping), QString());
+        item->setReferencedId(model::mappedAttribute(reader, refIdAttribute, mapping));
+        item->setComment(model::attributeText(reader, commentAttribute));
+    }
+}
+
+} // namespace
+
 void writeCheckRunData(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
 {
@@ -371,17 +415,7 @@ void writeCheckRunData(
         writer.writeStartElement(runDataElement);
         writer.writeAttribute(refIdAttribute, mapper.indexText(run->getID()));
         writer.writeStartElement(checkSetElement);
-        const ObjectCheckItem* root = run->getRootCheckItem();
-        for (int i = 0; i < root->childCount(); ++i) {
-            const auto* item = dynamic_cast<const ObjectCheckItem*>(root->getChildObject(i));
-            if (!item)
-                continue;
-            writer.writeStartElement(checkItemElement);
-            writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
-            writer.writeAttribute(refIdAttribute, mapper.indexText(item->getReferencedId()));
-            writeText(writer, commentAttribute, item->getComment());
-            writer.writeEndElement();
-        }
+        writeCheckItems(writer, mapper, run->getRootCheckItem());
         writer.writeEndElement();
         model::writeFilterList(writer, run->getFilterList());
         writer.writeEndElement();
@@ -396,7 +430,7 @@ void writeCheckRunData(
     }
 }
 
-void readCheckElements(QXmlStreamReader& reader, ObjectCheckProject* project,
+void readElementSection(QXmlStreamReader& reader, ObjectCheckProject* project,
     ObjectCheckModel* model, const model::IdMapping& mapping)
 {
     // The root's children, then whatever the section holds after the root.
@@ -405,7 +439,7 @@ void readCheckElements(QXmlStreamReader& reader, ObjectCheckProject* project,
         reader.readNext();
 }
 
-void readCheckRunData(
+void readDataSection(
     QXmlStreamReader& reader, ObjectCheckModel* model, const model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
@@ -414,23 +448,7 @@ void readCheckRunData(
             return;
         if (!isStartOf(reader, runDataElement))
             continue;
-        auto* run = dynamic_cast<CheckRun*>(model->getRepository()->getObject(
-            model::mappedAttribute(reader, refIdAttribute, mapping)));
-        if (!run) {
-            reader.skipCurrentElement();
-            continue;
-        }
-        while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
-            reader.readNext();
-            if (isStartOf(reader, filterListElement))
-                model::readFilterList(reader, run->getFilterList());
-            if (!isStartOf(reader, checkItemElement))
-                continue;
-            auto* item = new ObjectCheckItem(run->getRootCheckItem(),
-                model::mappedAttribute(reader, idAttribute, mapping), QString());
-            item->setReferencedId(model::mappedAttribute(reader, refIdAttribute, mapping));
-            item->setComment(model::attributeText(reader, commentAttribute));
-        }
+        readCheckRunData(reader, model, mapping);
     }
 }
 

@@ -44,11 +44,11 @@ void writeCheckRunData(
 int readCheckState(const QXmlStreamReader& reader);
 // Reads the children of the root container into the model's root, the reader standing on the
 // root's "container" start tag, up to the end of "elementSection".
-void readCheckElements(QXmlStreamReader& reader, ObjectCheckProject* project,
+void readElementSection(QXmlStreamReader& reader, ObjectCheckProject* project,
     ObjectCheckModel* model, const model::IdMapping& mapping);
 // Reads every "checkRunData" up to the end of "dataSection"; one whose run the model does not
 // hold is passed over.
-void readCheckRunData(
+void readDataSection(
     QXmlStreamReader& reader, ObjectCheckModel* model, const model::IdMapping& mapping);
 
 } // namespace domainQA

@@ -77,7 +77,7 @@ struct EntryStamps
     // older record only takes the stamps the entry carries.
     void stampRecord(model::ObjectToObjectSet& links, model::IObject* source, bool isNew) const
     {
-        model::UserLinkRecord* record = links.getUserRecord(source, user());
+        model::LinkStamp* record = links.getStamp(source, user());
         if (!record)
             return;
         const QDateTime updatedTime = QDateTime::fromString(updated, Qt::ISODate);
@@ -116,7 +116,7 @@ void readLinkEntries(QXmlStreamReader& reader, QLatin1String entryName, const QS
             continue;
         const EntryStamps stamps(attributes, userPrefix);
         const QString user = stamps.user();
-        const bool isNew = !links.getUserRecord(source, user);
+        const bool isNew = !links.getStamp(source, user);
         reader.readNext();
         if (reader.isCharacters()) {
             static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -242,7 +242,7 @@ void ZriWriter::setupObjectIdMapping(const model::ObjectToObjectSet& links)
 {
     clear();
     QList<model::IObject*> sources;
-    links.getSourcesWithRecords(sources);
+    links.getStampedObjects(sources);
     QSet<model::IObject*> linked;
     for (model::IObject* source : qAsConst(sources)) {
         // A source whose records lost every linked object writes no entry.
@@ -284,7 +284,7 @@ void ZriWriter::writeObjectMappingSection(
     writer.writeStartElement(names::objectMappingSection);
     writer.writeAttribute(names::version, names::mappingSectionVersion);
     QList<model::IObject*> sources;
-    links.getSourcesWithRecords(sources);
+    links.getStampedObjects(sources);
     for (model::IObject* source : qAsConst(sources))
         writeLinkRecords(source, links, names::objectMap, writer);
     writer.writeEndElement();
@@ -307,27 +307,27 @@ void ZriWriter::writeActivityMappingSection(domainActivities::TaskModel* taskMod
 void ZriWriter::writeLinkRecords(model::IObject* source, const model::ObjectToObjectSet& links,
     QLatin1String elementName, QXmlStreamWriter& writer)
 {
-    const model::UserLinkRecords* records = links.getUserRecords(source);
+    const model::LinkStamps* records = links.getStamps(source);
     if (!records)
         return;
-    for (const model::UserLinkRecord* record : *records) {
+    for (const model::LinkStamp* record : *records) {
         if (record->hasTargets())
             writeLinkRecord(*record, elementName, writer);
     }
 }
 
-void ZriWriter::writeObjectMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer)
+void ZriWriter::writeObjectMap(const model::LinkStamp& record, QXmlStreamWriter& writer)
 {
     writeLinkRecord(record, names::objectMap, writer);
 }
 
-void ZriWriter::writeTaskMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer)
+void ZriWriter::writeTaskMap(const model::LinkStamp& record, QXmlStreamWriter& writer)
 {
     writeLinkRecord(record, names::taskMap, writer);
 }
 
 void ZriWriter::writeLinkRecord(
-    const model::UserLinkRecord& record, QLatin1String elementName, QXmlStreamWriter& writer)
+    const model::LinkStamp& record, QLatin1String elementName, QXmlStreamWriter& writer)
 {
     writer.writeStartElement(elementName);
     writer.writeAttribute(names::refId, indexText(record.getSource()->getID()));

@@ -29,7 +29,7 @@ class IContainerObject;
 class IObject;
 class IProject;
 class ObjectToObjectSet;
-class UserLinkRecord;
+class LinkStamp;
 } // namespace model
 
 namespace domainActivities {
@@ -261,8 +261,8 @@ public:
     void writeObjectMappingSection(const model::ObjectToObjectSet& links, QXmlStreamWriter& writer);
     void writeActivityMappingSection(domainActivities::TaskModel* taskModel,
         const model::ObjectToObjectSet& links, QXmlStreamWriter& writer);
-    void writeObjectMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer);
-    void writeTaskMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer);
+    void writeObjectMap(const model::LinkStamp& record, QXmlStreamWriter& writer);
+    void writeTaskMap(const model::LinkStamp& record, QXmlStreamWriter& writer);
 
 private:
     // The root element with every attribute empty but the namespace, the schema and
@@ -272,7 +272,7 @@ private:
     void writeLinkRecords(model::IObject* source, const model::ObjectToObjectSet& links,
         QLatin1String elementName, QXmlStreamWriter& writer);
     void writeLinkRecord(
-        const model::UserLinkRecord& record, QLatin1String elementName, QXmlStreamWriter& writer);
+        const model::LinkStamp& record, QLatin1String elementName, QXmlStreamWriter& writer);
     bool finishMappingDocument(QXmlStreamWriter& writer);
     basic::ErrorCode writeMappingFile(
         const QString& fileName, const std::function<bool(QXmlStreamWriter&)>& write);

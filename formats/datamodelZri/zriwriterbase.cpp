@@ -205,7 +205,7 @@ void ZriWriterBase::collectVisibleContainers(const QList<Model*>& models)
     const model::IContainer* top = m_geometryProject->getProjectStructureRoot();
     for (Model* model : models) {
         QList<model::IContainerObject*> shown;
-        m_geometryProject->collectVisibleObjectsBelow(model->getRootContainer(), shown);
+        m_geometryProject->collectVisibleTreeItems(model->getRootContainer(), shown);
         for (model::IContainerObject* node : qAsConst(shown)) {
             if (!dynamic_cast<GeometricElement*>(node))
                 continue;

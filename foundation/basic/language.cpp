@@ -5,9 +5,9 @@ namespace basic {
 namespace {
 
 // Built on first use, so that callers in other static initialisers find them ready.
-const LanguageRecord* offeredLanguages()
+const Language* offeredLanguages()
 {
-    static const LanguageRecord records[] = {
+    static const Language records[] = {
         {QStringLiteral("English"), QStringLiteral("English"), QStringLiteral("en")},
         {QStringLiteral("German"), QStringLiteral("Deutsch"), QStringLiteral("de")},
         {QStringLiteral("French"), QString::fromUtf8(u8"Français"), QStringLiteral("fr")},
@@ -23,22 +23,22 @@ constexpr int offeredCount = 7;
 
 } // namespace
 
-QVector<const LanguageRecord*> languages()
+QVector<const Language*> languages()
 {
-    const LanguageRecord* records = offeredLanguages();
-    QVector<const LanguageRecord*> result;
+    const Language* records = offeredLanguages();
+    QVector<const Language*> result;
     result.reserve(offeredCount);
     for (int i = 0; i < offeredCount; ++i)
         result.append(records + i);
     return result;
 }
 
-const LanguageRecord& findLanguage(const QString& code)
+const Language& languageByCode(const QString& code)
 {
-    static const LanguageRecord undefinedLanguage
+    static const Language undefinedLanguage
         = {QStringLiteral("undefined"), QStringLiteral("undefined"), QStringLiteral("na")};
     const QString lowered = code.toLower();
-    const LanguageRecord* records = offeredLanguages();
+    const Language* records = offeredLanguages();
     for (int i = 0; i < offeredCount; ++i) {
         if (records[i].code == lowered)
             return records[i];

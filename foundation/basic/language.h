@@ -6,7 +6,7 @@
 namespace basic {
 
 // A user-interface language; the configuration stores its code.
-struct LanguageRecord
+struct Language
 {
     QString name; // in English
     QString nativeName; // in the language itself
@@ -14,9 +14,9 @@ struct LanguageRecord
 };
 
 // The offered languages, English first. The records live as long as the process.
-QVector<const LanguageRecord*> languages();
+QVector<const Language*> languages();
 // The offered language with the code (compared in lower case, not trimmed), or the
 // undefined language ("na").
-const LanguageRecord& findLanguage(const QString& code);
+const Language& languageByCode(const QString& code);
 
 } // namespace basic

@@ -263,7 +263,7 @@ void CommonProperties::collect(const QList<IContainerObject*>& nodes,
         report(it.key(), it.value(), options, equal, differing);
 }
 
-QString CommonProperties::commonValue(
+QString CommonProperties::getCommonValue(
     const QList<IContainerObject*>& nodes, const QString& name, int dataType, int maxTextLength)
 {
     const PropertyTypeKey key(name, dataType);
@@ -305,7 +305,7 @@ void IProject::collectAllCommonProperties(const QList<IContainerObject*>& nodes,
 QString IProject::getCommonPropertyValue(
     const QList<IContainerObject*>& nodes, const QString& name, int dataType, int maxTextLength)
 {
-    return CommonProperties(this).commonValue(nodes, name, dataType, maxTextLength);
+    return CommonProperties(this).getCommonValue(nodes, name, dataType, maxTextLength);
 }
 
 } // namespace model

@@ -52,7 +52,7 @@ public:
     // The common value of one property as text (numbers of xs:double and xs:float with 3
     // significant digits), the text of the differing values, or an empty text. Inactive types
     // count too.
-    QString commonValue(const QList<IContainerObject*>& nodes, const QString& name, int dataType,
+    QString getCommonValue(const QList<IContainerObject*>& nodes, const QString& name, int dataType,
         int maxTextLength);
 
 private:

@@ -160,7 +160,7 @@ void ContainerModel::endTreeLayoutChange()
     emit layoutChanged();
 }
 
-void ContainerModel::indentObjects(const QList<IContainerObject*>& nodes)
+void ContainerModel::indentItems(const QList<IContainerObject*>& nodes)
 {
     beginTreeLayoutChange();
     QList<IContainerObject*> ordered = distinctNodes(nodes);
@@ -180,7 +180,7 @@ void ContainerModel::indentObjects(const QList<IContainerObject*>& nodes)
     endTreeLayoutChange();
 }
 
-void ContainerModel::outdentObjects(const QList<IContainerObject*>& nodes)
+void ContainerModel::outdentItems(const QList<IContainerObject*>& nodes)
 {
     beginTreeLayoutChange();
     // Siblings go from the last to the first, so that each lands right after the parent and
@@ -211,12 +211,12 @@ void ContainerModel::outdentObjects(const QList<IContainerObject*>& nodes)
     endTreeLayoutChange();
 }
 
-void ContainerModel::moveObjectsUp(const QList<IContainerObject*>& nodes)
+void ContainerModel::moveItemsUp(const QList<IContainerObject*>& nodes)
 {
     moveObjects(nodes, true);
 }
 
-void ContainerModel::moveObjectsDown(const QList<IContainerObject*>& nodes)
+void ContainerModel::moveItemsDown(const QList<IContainerObject*>& nodes)
 {
     moveObjects(nodes, false);
 }

@@ -73,14 +73,14 @@ public:
 
     // Each node moves into the container just before it, in the order of the nodes'
     // positions; a node without such a container stays.
-    void indentObjects(const QList<IContainerObject*>& nodes);
+    void indentItems(const QList<IContainerObject*>& nodes);
     // Each node moves out of its parent to the place right after it, never up to the top
     // level; siblings keep their order.
-    void outdentObjects(const QList<IContainerObject*>& nodes);
+    void outdentItems(const QList<IContainerObject*>& nodes);
     // A block already at the top (bottom) of its parent stays; the moved nodes keep their
     // order. Moving top-level rows also reorders the project's models.
-    void moveObjectsUp(const QList<IContainerObject*>& nodes);
-    void moveObjectsDown(const QList<IContainerObject*>& nodes);
+    void moveItemsUp(const QList<IContainerObject*>& nodes);
+    void moveItemsDown(const QList<IContainerObject*>& nodes);
 
     // Empties the column table with its bookmarks. The tree is left to its owners.
     virtual void clear();

@@ -198,7 +198,7 @@ void IContainer::sortChildrenRecursive(basic::IProgress* progress, int depth, in
 
 // --- Sorting and grouping in the hierarchy ---------------------------------------------------
 
-void IObjectHierarchy::sortContainer(
+void IObjectHierarchy::sortContainerByColumn(
     IContainer* container, int column, bool descending, int depthLimit)
 {
     const PropertyTypeKey key = getColumnKey(column);
@@ -218,7 +218,7 @@ void IObjectHierarchy::sortContainer(
     endTreeLayoutChange();
 }
 
-void IObjectHierarchy::groupByPropertyValues(IContainer* container, int column)
+void IObjectHierarchy::groupContainerByPropertyValue(IContainer* container, int column)
 {
     const PropertyTypeKey key = getColumnKey(column);
     IProject* project = getProject();
@@ -255,7 +255,7 @@ void IObjectHierarchy::groupByPropertyValues(IContainer* container, int column)
     finishReset();
 }
 
-void IObjectHierarchy::ungroupContainers(IContainer* container)
+void IObjectHierarchy::ungroupContainer(IContainer* container)
 {
     IProject* project = getProject();
     if (!container || !project)

@@ -324,6 +324,11 @@ IModel* IGlobalProject::createModelByType(int)
     return nullptr;
 }
 
+BaseDbModel* IGlobalProject::getPropertyDatabaseModel() const
+{
+    return nullptr;
+}
+
 int IGlobalProject::handleLink(const QString& link) const
 {
     for (ILinkHandler* handler : m_linkHandlers) {

@@ -22,6 +22,7 @@ class Remote;
 
 namespace model {
 
+class BaseDbModel;
 class Element;
 class IContainerObject;
 class IModel;
@@ -84,6 +85,8 @@ public:
 
     // The domain projects whose domain bit is in the mask.
     virtual QList<IProject*> getProjects(int domainMask) const = 0;
+    // The model of the project's local property database; null here.
+    virtual BaseDbModel* getPropertyDatabaseModel() const;
     // Appends the selected objects of the projects in the mask, project by project in the
     // order of getProjects and by identifier within a project.
     void getSelectedObjects(QList<Element*>& objects, int domainMask) const;

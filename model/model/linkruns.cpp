@@ -138,7 +138,7 @@ void LinkRuleModel::createLinksForRule(
             // A link that someone made by hand stays theirs: adding it again would move it into
             // the rule's record, and the next run would delete it with the rule-made links.
             if (links->hasLink(source, target)) {
-                const UserLinkRecord* own = links->getUserRecord(source, user);
+                const LinkStamp* own = links->getStamp(source, user);
                 if (!own || !own->getTargets().contains(target))
                     continue;
             }
@@ -166,9 +166,9 @@ int LinkRuleModel::updateRuleBasedLinks(bool visibleOnly)
     links->startTransaction();
     if (visibleOnly) {
         for (Element* element : left)
-            links->removeUserLinksFrom(element, user);
+            links->removeLinksOfUser(element, user);
     } else {
-        links->removeUserLinks(user);
+        links->removeLinksOfUser(user);
     }
     QSet<Element*> rightSet;
     if (m_linkedProject)
@@ -191,7 +191,7 @@ void LinkRuleModel::removeRuleBasedLinks()
 {
     if (!m_project)
         return;
-    m_project->getLinkSet()->removeUserLinks(getProviderName());
+    m_project->getLinkSet()->removeLinksOfUser(getProviderName());
     progressMessage(tr("Links between Objects and %1 created by '%2' have been removed.")
                         .arg(m_project->domainNames().itemsDativeName, getProviderName()));
 }

@@ -82,12 +82,12 @@ public:
 
     // Sorts the container's children by the column's values (by name for "_OBJECT_NAME_"),
     // hidden children last, down to the depth limit (0 or less: all levels).
-    void sortContainer(IContainer* container, int column, bool descending, int depthLimit);
+    void sortContainerByColumn(IContainer* container, int column, bool descending, int depthLimit);
     // Moves the visible elements below the container into one new container per value of the
     // column, in the order of the values' first appearance.
-    void groupByPropertyValues(IContainer* container, int column);
+    void groupContainerByPropertyValue(IContainer* container, int column);
     // Moves the members of the container's groups back into it and deletes the groups.
-    void ungroupContainers(IContainer* container);
+    void ungroupContainer(IContainer* container);
 
     // The tree below the roots (the whole tree without roots) as an HTML table or as CSV with
     // ";" separators, one column per key, with outline numbers when the options ask for them.

@@ -15,7 +15,7 @@ bool idLess(const IObject* a, const IObject* b)
     return a->getName() < b->getName();
 }
 
-void stamp(UserLinkRecord* record, const QString& user, const QDateTime& time)
+void stamp(LinkStamp* record, const QString& user, const QDateTime& time)
 {
     record->setUpdated(time);
     record->setUpdatedBy(user);
@@ -23,7 +23,7 @@ void stamp(UserLinkRecord* record, const QString& user, const QDateTime& time)
 
 // Takes the objects out of the record's targets, walking the smaller of the two sets; answers
 // whether any was there.
-bool removeTargets(UserLinkRecord* record, const QSet<IObject*>& objects)
+bool removeTargets(LinkStamp* record, const QSet<IObject*>& objects)
 {
     bool removed = false;
     const QSet<IObject*> targets = record->getTargets();
@@ -41,31 +41,31 @@ bool removeTargets(UserLinkRecord* record, const QSet<IObject*>& objects)
 
 } // namespace
 
-UserLinkRecord::UserLinkRecord(IObject* source, const QString& createdBy, const QDateTime& created)
+LinkStamp::LinkStamp(IObject* source, const QString& createdBy, const QDateTime& created)
     : m_createdBy(createdBy)
     , m_created(created)
     , m_source(source)
 {
 }
 
-void UserLinkRecord::addTarget(IObject* target)
+void LinkStamp::addTarget(IObject* target)
 {
     m_targets.insert(target);
 }
 
-bool UserLinkRecord::removeTarget(IObject* target)
+bool LinkStamp::removeTarget(IObject* target)
 {
     return m_targets.remove(target);
 }
 
-bool UserLinkRecord::clearTargets()
+bool LinkStamp::clearTargets()
 {
     const bool held = !m_targets.isEmpty();
     m_targets.clear();
     return held;
 }
 
-QSet<QString> UserLinkRecord::getTargetIds() const
+QSet<QString> LinkStamp::getTargetIds() const
 {
     QSet<QString> ids;
     for (const IObject* target : m_targets)
@@ -73,7 +73,7 @@ QSet<QString> UserLinkRecord::getTargetIds() const
     return ids;
 }
 
-QStringList UserLinkRecord::getSortedTargetIds() const
+QStringList LinkStamp::getSortedTargetIds() const
 {
     QStringList ids;
     ids.reserve(m_targets.size());
@@ -85,7 +85,7 @@ QStringList UserLinkRecord::getSortedTargetIds() const
 
 struct ObjectToObjectSet::SourceRecords
 {
-    UserLinkRecords records;
+    LinkStamps records;
     quint64 serial = 0;
 };
 
@@ -111,7 +111,7 @@ void ObjectToObjectSet::freeAll()
     m_unresolvedLinks.clear();
 }
 
-UserLinkRecords& ObjectToObjectSet::recordsOf(IObject* source)
+LinkStamps& ObjectToObjectSet::recordsOf(IObject* source)
 {
     SourceRecords*& table = m_userRecords[source];
     if (!table) {
@@ -195,7 +195,7 @@ void ObjectToObjectSet::removeObjects(
     // keeps a pointer to an object about to be deleted.
     if (!removed.isEmpty()) {
         for (SourceRecords* table : qAsConst(m_userRecords)) {
-            for (UserLinkRecord* record : qAsConst(table->records)) {
+            for (LinkStamp* record : qAsConst(table->records)) {
                 if (removeTargets(record, removed))
                     stamp(record, user, time);
             }
@@ -204,11 +204,11 @@ void ObjectToObjectSet::removeObjects(
     finishTransaction();
 }
 
-void ObjectToObjectSet::removeUserLinks(const QString& user)
+void ObjectToObjectSet::removeLinksOfUser(const QString& user)
 {
     startTransaction();
     for (auto table = m_userRecords.constBegin(); table != m_userRecords.constEnd(); ++table) {
-        UserLinkRecord* record = table.value()->records.take(user);
+        LinkStamp* record = table.value()->records.take(user);
         if (!record)
             continue;
         for (IObject* target : record->getTargets())
@@ -218,11 +218,11 @@ void ObjectToObjectSet::removeUserLinks(const QString& user)
     finishTransaction();
 }
 
-void ObjectToObjectSet::removeUserLinksFrom(IObject* source, const QString& user)
+void ObjectToObjectSet::removeLinksOfUser(IObject* source, const QString& user)
 {
     startTransaction();
     SourceRecords* table = m_userRecords.value(source);
-    if (UserLinkRecord* record = table ? table->records.take(user) : nullptr) {
+    if (LinkStamp* record = table ? table->records.take(user) : nullptr) {
         for (IObject* target : record->getTargets())
             unlink(source, target);
         delete record;
@@ -241,16 +241,16 @@ bool ObjectToObjectSet::addLink(
 
     // A link belongs to the record of the user who added it last: whoever held it before loses
     // it and is stamped with the change.
-    UserLinkRecords& records = recordsOf(source);
-    for (UserLinkRecord* record : qAsConst(records)) {
+    LinkStamps& records = recordsOf(source);
+    for (LinkStamp* record : qAsConst(records)) {
         if (record->removeTarget(target))
             stamp(record, user, time);
     }
-    UserLinkRecord*& own = records[user];
+    LinkStamp*& own = records[user];
     if (own) {
         stamp(own, user, time);
     } else {
-        own = new UserLinkRecord(source, user, time);
+        own = new LinkStamp(source, user, time);
     }
     own->addTarget(target);
 
@@ -285,7 +285,7 @@ void ObjectToObjectSet::removeLink(
     startTransaction();
     unlink(source, target);
     if (SourceRecords* table = m_userRecords.value(source)) {
-        for (UserLinkRecord* record : qAsConst(table->records)) {
+        for (LinkStamp* record : qAsConst(table->records)) {
             if (record->removeTarget(target))
                 stamp(record, user, time);
         }
@@ -312,7 +312,7 @@ void ObjectToObjectSet::removeAllLinks(IObject* source, const QString& user, con
             reverse.value().remove(source);
     }
     if (SourceRecords* table = m_userRecords.value(source)) {
-        for (UserLinkRecord* record : qAsConst(table->records)) {
+        for (LinkStamp* record : qAsConst(table->records)) {
             if (record->clearTargets())
                 stamp(record, user, time);
         }
@@ -352,19 +352,19 @@ void ObjectToObjectSet::getLinkingObjects(IObject* target, QSet<IObject*>& objec
         objects.unite(reverse.value());
 }
 
-const UserLinkRecords* ObjectToObjectSet::getUserRecords(IObject* source) const
+const LinkStamps* ObjectToObjectSet::getStamps(IObject* source) const
 {
     const SourceRecords* table = m_userRecords.value(source);
     return table ? &table->records : nullptr;
 }
 
-UserLinkRecord* ObjectToObjectSet::getUserRecord(IObject* source, const QString& user) const
+LinkStamp* ObjectToObjectSet::getStamp(IObject* source, const QString& user) const
 {
     const SourceRecords* table = m_userRecords.value(source);
     return table ? table->records.value(user) : nullptr;
 }
 
-void ObjectToObjectSet::getSourcesWithRecords(QList<IObject*>& sources) const
+void ObjectToObjectSet::getStampedObjects(QList<IObject*>& sources) const
 {
     QList<IObject*> found = m_userRecords.keys();
     std::sort(found.begin(), found.end(), [this](IObject* a, IObject* b) {
@@ -375,26 +375,26 @@ void ObjectToObjectSet::getSourcesWithRecords(QList<IObject*>& sources) const
     sources.append(found);
 }
 
-QString ObjectToObjectSet::getCreatedByText(IObject* source) const
+QString ObjectToObjectSet::getCreatedBy(IObject* source) const
 {
     const SourceRecords* table = m_userRecords.value(source);
     if (!table || !m_forwardLinks.contains(source))
         return QString();
     QString text;
-    for (const UserLinkRecord* record : table->records) {
+    for (const LinkStamp* record : table->records) {
         if (record->hasTargets())
             text += record->getCreatedBy() + QLatin1Char(';');
     }
     return text;
 }
 
-QString ObjectToObjectSet::getUpdatedByText(IObject* source) const
+QString ObjectToObjectSet::getUpdatedBy(IObject* source) const
 {
     const SourceRecords* table = m_userRecords.value(source);
     if (!table || !m_forwardLinks.contains(source))
         return QString();
     QString text;
-    for (const UserLinkRecord* record : table->records) {
+    for (const LinkStamp* record : table->records) {
         if (record->hasTargets() && !record->getUpdatedBy().isEmpty())
             text += record->getUpdatedBy() + QLatin1Char(';');
     }
@@ -405,7 +405,7 @@ QHash<IObject*, QSet<IObject*>> ObjectToObjectSet::getLinksOfUser(const QString&
 {
     QHash<IObject*, QSet<IObject*>> links;
     for (auto table = m_userRecords.constBegin(); table != m_userRecords.constEnd(); ++table) {
-        if (const UserLinkRecord* record = table.value()->records.value(user))
+        if (const LinkStamp* record = table.value()->records.value(user))
             links.insert(table.key(), record->getTargets());
     }
     return links;

@@ -17,10 +17,10 @@ class IObject;
 
 // The links of one source object that one user made last, with the stamps of that user's first
 // link from the source and of the last change to the record's links.
-class UserLinkRecord
+class LinkStamp
 {
 public:
-    UserLinkRecord(IObject* source, const QString& createdBy, const QDateTime& created);
+    LinkStamp(IObject* source, const QString& createdBy, const QDateTime& created);
 
     void addTarget(IObject* target);
     // Whether the target was there.
@@ -55,7 +55,7 @@ private:
 };
 
 // The records of one source by user name, in text order of the names. The link set owns them.
-using UserLinkRecords = QMap<QString, UserLinkRecord*>;
+using LinkStamps = QMap<QString, LinkStamp*>;
 
 // Directed links from the objects of one domain (sources) to objects of another (targets), with
 // the reverse direction for fast queries, a record per source and user of who linked what and
@@ -86,8 +86,8 @@ public:
     virtual void removeObjects(
         const QList<IObject*>& objects, const QString& user, const QDateTime& time);
     // Removes the links recorded for the user, and the user's records, without stamping.
-    virtual void removeUserLinks(const QString& user);
-    virtual void removeUserLinksFrom(IObject* source, const QString& user);
+    virtual void removeLinksOfUser(const QString& user);
+    virtual void removeLinksOfUser(IObject* source, const QString& user);
     // False, without a transaction, when an end is missing. Adding a link again keeps one link
     // and moves it into the user's record.
     virtual bool addLink(
@@ -110,15 +110,15 @@ public:
     void getLinkedObjects(IObject* source, QSet<IObject*>& objects) const;
     void getLinkingObjects(IObject* target, QSet<IObject*>& objects) const;
     // Null when the source has no records.
-    const UserLinkRecords* getUserRecords(IObject* source) const;
-    UserLinkRecord* getUserRecord(IObject* source, const QString& user) const;
+    const LinkStamps* getStamps(IObject* source) const;
+    LinkStamp* getStamp(IObject* source, const QString& user) const;
     // Appends the sources that have records, in identifier order.
-    void getSourcesWithRecords(QList<IObject*>& sources) const;
+    void getStampedObjects(QList<IObject*>& sources) const;
     // The creators of the source's records that hold targets, each followed by ";", in text
     // order of the user names; empty for a source without links.
-    QString getCreatedByText(IObject* source) const;
+    QString getCreatedBy(IObject* source) const;
     // The same with the last updaters, leaving out records never updated.
-    QString getUpdatedByText(IObject* source) const;
+    QString getUpdatedBy(IObject* source) const;
     // Every source with a record of the user, with a copy of that record's targets.
     QHash<IObject*, QSet<IObject*>> getLinksOfUser(const QString& user) const;
 
@@ -147,7 +147,7 @@ private:
     struct SourceRecords;
 
     void freeAll();
-    UserLinkRecords& recordsOf(IObject* source);
+    LinkStamps& recordsOf(IObject* source);
     void dropUnresolved(IObject* source);
     void forgetUnresolved(const QString& sourceId, const QString& targetId);
     // Takes the link out of the forward and reverse sets where they exist.

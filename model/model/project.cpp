@@ -271,11 +271,10 @@ bool IProject::hasVisibleObjects() const
 
 void IProject::collectVisibleObjects(QList<IContainerObject*>& nodes) const
 {
-    collectVisibleObjectsBelow(rootOf(getObjectHierarchy()), nodes);
+    collectVisibleTreeItems(rootOf(getObjectHierarchy()), nodes);
 }
 
-void IProject::collectVisibleObjectsBelow(
-    IContainer* container, QList<IContainerObject*>& nodes) const
+void IProject::collectVisibleTreeItems(IContainer* container, QList<IContainerObject*>& nodes) const
 {
     collectNodesBelow(container, nodes, &IProject::isVisible);
 }
@@ -311,7 +310,7 @@ bool IProject::hasSelectedObjects() const
     return anyObjectWithStatus(rootOf(getObjectHierarchy()), IStatusObject::Selected, true);
 }
 
-void IProject::collectSelectedObjectsBelow(
+void IProject::collectSelectedTreeItems(
     IContainer* container, QList<IContainerObject*>& nodes) const
 {
     collectNodesBelow(container, nodes, &IProject::isSelected);
@@ -747,8 +746,8 @@ IProperty* IProject::getProperty(
         return m_repository.getProperty(node, name, dataType, inherited, foundInherited);
     }
     if (ownDomain && dataType == DataTypeString && (name == SetCreatedBy || name == SetUpdatedBy)) {
-        const QString users = name == SetCreatedBy ? m_linkSet->getCreatedByText(object)
-                                                   : m_linkSet->getUpdatedByText(object);
+        const QString users = name == SetCreatedBy ? m_linkSet->getCreatedBy(object)
+                                                   : m_linkSet->getUpdatedBy(object);
         return users.isEmpty() ? nullptr : computedValue(object, name, dataType, users);
     }
 

@@ -149,12 +149,12 @@ public:
     virtual void collectVisibleObjects(QList<IContainerObject*>& nodes) const;
     // The counted nodes below the container whose element isVisible() accepts, each before its
     // subtree.
-    virtual void collectVisibleObjectsBelow(
+    virtual void collectVisibleTreeItems(
         IContainer* container, QList<IContainerObject*>& nodes) const;
     virtual void getHiddenObjects(QSet<Element*>& elements) const;
     virtual void getSelectedObjects(QSet<Element*>& elements) const;
     virtual bool hasSelectedObjects() const;
-    virtual void collectSelectedObjectsBelow(
+    virtual void collectSelectedTreeItems(
         IContainer* container, QList<IContainerObject*>& nodes) const;
     virtual void getLockedObjects(QSet<Element*>& elements) const;
     virtual bool hasLockedObjects() const;

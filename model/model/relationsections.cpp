@@ -98,7 +98,7 @@ void applyElementMaps(const QVector<ElementMap>& maps, ObjectToObjectSet& links,
             else
                 links.addUnresolvedLink(map.sourceId, targetId);
         }
-        UserLinkRecord* record = source ? links.getUserRecord(source, createdBy) : nullptr;
+        LinkStamp* record = source ? links.getStamp(source, createdBy) : nullptr;
         if (!record)
             continue;
         if (!map.updated.isEmpty())
@@ -127,10 +127,10 @@ void collectLinkedIds(const IContainer* container, const ObjectToObjectSet& link
     for (int i = 0; i < container->childCount(); ++i) {
         IContainerObject* child = container->childAt(i);
         IObject* object = child->getObject();
-        const UserLinkRecords* records = object ? links.getUserRecords(object) : nullptr;
+        const LinkStamps* records = object ? links.getStamps(object) : nullptr;
         if (records && (ids.isEmpty() || ids.contains(object->getID()))) {
             mapper.getIndex(object->getID());
-            for (const UserLinkRecord* record : *records) {
+            for (const LinkStamp* record : *records) {
                 for (const QString& targetId : record->getSortedTargetIds())
                     mapper.getIndex(targetId);
             }
@@ -158,7 +158,7 @@ void writeRelationSection(QXmlStreamWriter& writer, const ObjectToObjectSet& lin
     writer.writeStartElement(relationElement);
     writer.writeAttribute(nameAttribute, defaultRelationName);
     QList<IObject*> sources;
-    links.getSourcesWithRecords(sources);
+    links.getStampedObjects(sources);
     for (IObject* source : qAsConst(sources)) {
         if (ids.isEmpty() || ids.contains(source->getID()))
             writeObjectLinks(writer, source, links, mapper);
@@ -177,10 +177,10 @@ void writeRelationSection(QXmlStreamWriter& writer, const ObjectToObjectSet& lin
 void writeObjectLinks(QXmlStreamWriter& writer, IObject* source, const ObjectToObjectSet& links,
     const IdIndexMapper& mapper)
 {
-    const UserLinkRecords* records = links.getUserRecords(source);
+    const LinkStamps* records = links.getStamps(source);
     if (!records)
         return;
-    for (const UserLinkRecord* record : *records) {
+    for (const LinkStamp* record : *records) {
         // Every record has a creator, also an empty one.
         QString createdBy = record->getCreatedBy();
         if (createdBy.isNull())

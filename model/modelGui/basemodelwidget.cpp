@@ -868,7 +868,7 @@ void BaseModelWidget::groupContainersByPropertyValues()
     if (m_contextColumn < 0 || !m_itemModel)
         return;
     for (model::IContainer* container : selectedContainers())
-        m_itemModel->groupByPropertyValues(container, m_contextColumn);
+        m_itemModel->groupContainerByPropertyValue(container, m_contextColumn);
 }
 
 void BaseModelWidget::ungroupContainers()
@@ -876,7 +876,7 @@ void BaseModelWidget::ungroupContainers()
     if (!m_itemModel)
         return;
     for (model::IContainer* container : selectedContainers())
-        m_itemModel->ungroupContainers(container);
+        m_itemModel->ungroupContainer(container);
 }
 
 void BaseModelWidget::sortSelected(bool descending, bool oneLevel)
@@ -884,7 +884,8 @@ void BaseModelWidget::sortSelected(bool descending, bool oneLevel)
     if (m_contextColumn < 0 || !m_itemModel)
         return;
     for (model::IContainer* container : selectedContainers())
-        m_itemModel->sortContainer(container, m_contextColumn, descending, oneLevel ? 1 : 0);
+        m_itemModel->sortContainerByColumn(
+            container, m_contextColumn, descending, oneLevel ? 1 : 0);
 }
 
 void BaseModelWidget::sortContainersByPropertyAsc() { sortSelected(false, false); }
@@ -897,7 +898,7 @@ void BaseModelWidget::moveSelectedUp()
     QList<model::IContainerObject*> items;
     getSelectedItemList(items, false);
     if (m_itemModel && !items.isEmpty())
-        m_itemModel->moveObjectsUp(items);
+        m_itemModel->moveItemsUp(items);
 }
 
 void BaseModelWidget::moveSelectedDown()
@@ -905,7 +906,7 @@ void BaseModelWidget::moveSelectedDown()
     QList<model::IContainerObject*> items;
     getSelectedItemList(items, false);
     if (m_itemModel && !items.isEmpty())
-        m_itemModel->moveObjectsDown(items);
+        m_itemModel->moveItemsDown(items);
 }
 
 void BaseModelWidget::indentSelected()
@@ -913,7 +914,7 @@ void BaseModelWidget::indentSelected()
     QList<model::IContainerObject*> items;
     getSelectedItemList(items, false);
     if (m_itemModel && !items.isEmpty())
-        m_itemModel->indentObjects(items);
+        m_itemModel->indentItems(items);
 }
 
 void BaseModelWidget::outdentSelected()
@@ -921,7 +922,7 @@ void BaseModelWidget::outdentSelected()
     QList<model::IContainerObject*> items;
     getSelectedItemList(items, false);
     if (m_itemModel && !items.isEmpty())
-        m_itemModel->outdentObjects(items);
+        m_itemModel->outdentItems(items);
 }
 
 // --- Exports -----------------------------------------------------------------------------

@@ -100,7 +100,7 @@ void paintSurfaceFace(IProjectedPainter& view, QPainter& painter, const Surface*
     }
 }
 
-double pointFaceDistance(
+double distanceToFace(
     const geometry3D::Point& point, const Surface* surface, int face, geometry3D::Point& closest)
 {
     if (!surface)
@@ -128,7 +128,7 @@ double pointFaceDistance(
     return best;
 }
 
-double Surface::segmentFaceDistance(int face, const geometry3D::Point& start,
+double Surface::distanceFaceToSegment(int face, const geometry3D::Point& start,
     const geometry3D::Point& end, geometry3D::Point& onFace, geometry3D::Point& onSegment) const
 {
     const QVector<FaceTriangle> triangles = faceTriangles(*this, face);
@@ -174,7 +174,7 @@ double Surface::segmentFaceDistance(int face, const geometry3D::Point& start,
     return best;
 }
 
-double Surface::faceDistance(int face, const Surface* other, int otherFace,
+double Surface::distanceFaceToFace(int face, const Surface* other, int otherFace,
     geometry3D::Point& onFace, geometry3D::Point& onOther) const
 {
     if (!other)

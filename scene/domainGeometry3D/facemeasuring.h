@@ -40,7 +40,7 @@ void paintSurfaceFace(IProjectedPainter& view, QPainter& painter, const Surface*
 // dropped onto each triangle along its normal, and the nearest point of every triangle side.
 // The largest double, and the closest point unchanged, for a null surface, a face outside the
 // range or one without triangles.
-double pointFaceDistance(
+double distanceToFace(
     const geometry3D::Point& point, const Surface* surface, int face, geometry3D::Point& closest);
 
 } // namespace domainGeometry3D

@@ -244,12 +244,12 @@ public:
     // The segment: 0 when it passes through the face; else each end is dropped onto the face's
     // triangles along their normals, and when an end misses a triangle, the segment's distance
     // to the triangle sides counts too.
-    double segmentFaceDistance(int face, const geometry3D::Point& start,
+    double distanceFaceToSegment(int face, const geometry3D::Point& start,
         const geometry3D::Point& end, geometry3D::Point& onFace,
         geometry3D::Point& onSegment) const;
     // The other surface's face: the nearest pair of triangles, the first of equal ones.
-    double faceDistance(int face, const Surface* other, int otherFace, geometry3D::Point& onFace,
-        geometry3D::Point& onOther) const;
+    double distanceFaceToFace(int face, const Surface* other, int otherFace,
+        geometry3D::Point& onFace, geometry3D::Point& onOther) const;
 
     // Element tests --------------------------------------------------------------------------
 

@@ -344,7 +344,7 @@ private slots:
             QStringLiteral("[\"%1\",\"%2\"]")
                 .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                     QCoreApplication::applicationDirPath()));
-        config.secondLanguage = basic::findLanguage(QStringLiteral("de"));
+        config.secondLanguage = basic::languageByCode(QStringLiteral("de"));
         QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.getApplicationLanguage()")),
             QStringLiteral("\"de\""));
         project.setApplicationConfig(nullptr);

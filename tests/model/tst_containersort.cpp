@@ -140,7 +140,7 @@ private slots:
             f.hierarchy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QPersistentModelIndex followed(f.hierarchy()->createIndexForObject(0, a));
 
-        f.hierarchy()->sortContainer(f.box, column, descending, 0);
+        f.hierarchy()->sortContainerByColumn(f.box, column, descending, 0);
         QCOMPARE(Fixture::names(f.box), expected);
         QCOMPARE(QModelIndex(followed), f.hierarchy()->createIndexForObject(0, a));
         QCOMPARE(f.box->getState(), 2);
@@ -155,7 +155,7 @@ private slots:
         TestContainer* odd = f.model->addContainer(QStringLiteral("50%1 %2"), f.box);
         f.add(QStringLiteral("b"), odd);
         f.add(QStringLiteral("a"), odd);
-        f.hierarchy()->sortContainer(odd, NameColumn, false, 0);
+        f.hierarchy()->sortContainerByColumn(odd, NameColumn, false, 0);
         QCOMPARE(f.lines.statuses, QStringList({"Sorting container [50%1 %2] (2 items) ..."}));
     }
 
@@ -167,17 +167,17 @@ private slots:
         f.add(QStringLiteral("y"), inner);
         f.add(QStringLiteral("b"));
         f.add(QStringLiteral("a"));
-        f.hierarchy()->sortContainer(f.box, NameColumn, false, 1);
+        f.hierarchy()->sortContainerByColumn(f.box, NameColumn, false, 1);
         QCOMPARE(Fixture::names(f.box), QStringList({"a", "b", "inner"}));
         QCOMPARE(Fixture::names(inner), QStringList({"z", "y"}));
-        f.hierarchy()->sortContainer(f.model->getRootContainer(), NameColumn, true, 0);
+        f.hierarchy()->sortContainerByColumn(f.model->getRootContainer(), NameColumn, true, 0);
         QCOMPARE(Fixture::names(f.box), QStringList({"inner", "b", "a"}));
         QCOMPARE(Fixture::names(inner), QStringList({"z", "y"}));
-        f.hierarchy()->sortContainer(f.box, NameColumn, false, 0);
+        f.hierarchy()->sortContainerByColumn(f.box, NameColumn, false, 0);
         QCOMPARE(Fixture::names(inner), QStringList({"y", "z"}));
 
         // A column beyond the view gives nothing to do.
-        f.hierarchy()->sortContainer(f.box, 4, true, 0);
+        f.hierarchy()->sortContainerByColumn(f.box, 4, true, 0);
         QCOMPARE(Fixture::names(f.box), QStringList({"a", "b", "inner"}));
     }
 
@@ -195,7 +195,7 @@ private slots:
         auto* big = new TestContainer(QStringLiteral("big"), f.box);
         for (int i = count; i > 0; --i)
             new TestElement(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), big);
-        f.hierarchy()->sortContainer(f.box, NameColumn, false, 0);
+        f.hierarchy()->sortContainerByColumn(f.box, NameColumn, false, 0);
         const bool sorted = count <= model::MaxSortedChildren;
         QCOMPARE(big->getChildObject(0)->getName(),
             sorted ? QStringLiteral("000001") : QString::number(count).rightJustified(6, '0'));
@@ -264,7 +264,7 @@ private slots:
             f.hierarchy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy reset(f.hierarchy(), &model::IObjectHierarchy::modelResetFinished);
 
-        f.hierarchy()->groupByPropertyValues(f.box, LevelColumn);
+        f.hierarchy()->groupContainerByPropertyValue(f.box, LevelColumn);
         QCOMPARE(reset.count(), 1);
         QCOMPARE(Fixture::names(f.box), QStringList({"hidden", "1", "2", "(empty)"}));
         auto* groupOne = dynamic_cast<model::IContainer*>(f.box->childAt(1));
@@ -283,14 +283,14 @@ private slots:
 
         // A plain sub-container stays; the members come back after the remaining children.
         f.model->addContainer(QStringLiteral("plain"), f.box);
-        f.hierarchy()->ungroupContainers(f.box);
+        f.hierarchy()->ungroupContainer(f.box);
         QCOMPARE(reset.count(), 2);
         QCOMPARE(Fixture::names(f.box),
             QStringList({"hidden", "plain", "one", "oneAgain", "two", "none"}));
         QCOMPARE(f.global.deletedNames, QStringList({"1", "2", "(empty)"}));
 
         // A column beyond the view groups nothing.
-        f.hierarchy()->groupByPropertyValues(f.box, 9);
+        f.hierarchy()->groupContainerByPropertyValue(f.box, 9);
         QCOMPARE(f.box->childCount(), 6);
     }
 };

@@ -198,19 +198,18 @@ private slots:
         QCOMPARE(s.lines.messages.last(), QStringLiteral("1 Objects linked to generic Items."));
         // The hand-made links stay in their maker's record, untouched.
         for (TestElement* task : {s.tasks[0], s.tasks[2]}) {
-            const model::UserLinkRecord* hand = links->getUserRecord(task, QStringLiteral("ann"));
+            const model::LinkStamp* hand = links->getStamp(task, QStringLiteral("ann"));
             QVERIFY(hand && hand->hasTargets());
             QVERIFY(!hand->getUpdated().isValid());
             QCOMPARE(hand->getCreated(), handTime);
-            QVERIFY(!links->getUserRecord(task, Rules));
+            QVERIFY(!links->getStamp(task, Rules));
         }
-        QCOMPARE(
-            links->getUserRecord(s.tasks[1], Rules)->getTargets(), QSet<model::IObject*>({s.a1}));
+        QCOMPARE(links->getStamp(s.tasks[1], Rules)->getTargets(), QSet<model::IObject*>({s.a1}));
 
         // A second run replaces its own links only.
         QCOMPARE(rules->updateRuleBasedLinks(false), 1);
         QCOMPARE(s.allLinks(), QStringList({"t1>A 1", "t2>A 1", "t3>B 2"}));
-        QCOMPARE(links->getUserRecord(s.tasks[2], QStringLiteral("ann"))->getCreated(), handTime);
+        QCOMPARE(links->getStamp(s.tasks[2], QStringLiteral("ann"))->getCreated(), handTime);
 
         // The computed link properties of both sides.
         bool inherited = false;
@@ -251,8 +250,8 @@ private slots:
         QCOMPARE(s.p.rules()->updateRuleBasedLinks(false), 7);
         QCOMPARE(s.allLinks(),
             QStringList({"t1>A 1", "t1>A1", "t1>a1", "t2>A 1", "t2>A1", "t2>a1", "t3>B 2"}));
-        const model::UserLinkRecord* first = s.links()->getUserRecord(s.tasks[0], Rules);
-        const model::UserLinkRecord* second = s.links()->getUserRecord(s.tasks[1], Rules);
+        const model::LinkStamp* first = s.links()->getStamp(s.tasks[0], Rules);
+        const model::LinkStamp* second = s.links()->getStamp(s.tasks[1], Rules);
         QCOMPARE(first->getTargets(), QSet<model::IObject*>({s.a1, a1Copy, a1Third}));
         QCOMPARE(first->getCreated(), second->getCreated());
     }

@@ -411,29 +411,29 @@ private slots:
         t.first->getMetaData().clearModified();
 
         // The first child and a child after an element stay.
-        model->indentObjects({t.a, t.b});
+        model->indentItems({t.a, t.b});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "b", "inner"}));
         QVERIFY(!t.first->getMetaData().isModified());
 
-        model->indentObjects({t.leaf});
+        model->indentItems({t.leaf});
         QCOMPARE(t.childNames(t.first->getRootContainer()), QStringList({"group"}));
         QCOMPARE(t.childNames(t.group), QStringList({"a", "b", "inner", "leaf"}));
-        model->outdentObjects({t.leaf});
+        model->outdentItems({t.leaf});
         QCOMPARE(t.childNames(t.first->getRootContainer()), QStringList({"group", "leaf"}));
         auto* c = t.first->addElement(QStringLiteral("c"), t.group);
-        model->indentObjects({c});
+        model->indentItems({c});
         QCOMPARE(t.childNames(t.inner), QStringList({"x", "c"}));
         QVERIFY(t.first->getMetaData().isModified());
 
         // Outdenting puts siblings after their parent in their order.
-        model->outdentObjects({c, t.x});
+        model->outdentItems({c, t.x});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "b", "inner", "x", "c"}));
         QVERIFY(t.inner->childCount() == 0);
         // Never to the top level.
-        model->outdentObjects({t.group});
+        model->outdentItems({t.group});
         QCOMPARE(t.childNames(t.first->getRootContainer()), QStringList({"group", "leaf"}));
 
-        model->indentObjects({t.x, t.b});
+        model->indentItems({t.x, t.b});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "b", "inner", "c"}));
         QCOMPARE(t.childNames(t.inner), QStringList({"x"}));
         // The view's persistent index followed the node.
@@ -451,25 +451,25 @@ private slots:
             model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QPersistentModelIndex inner(t.indexOf(t.inner));
 
-        model->moveObjectsUp({t.a, t.inner});
+        model->moveItemsUp({t.a, t.inner});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "inner", "b"}));
         QCOMPARE(QModelIndex(inner), t.indexOf(t.inner));
-        model->moveObjectsUp({t.a, t.inner});
+        model->moveItemsUp({t.a, t.inner});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "inner", "b"}));
 
-        model->moveObjectsDown({t.b});
+        model->moveItemsDown({t.b});
         QCOMPARE(t.childNames(t.group), QStringList({"a", "inner", "b"}));
-        model->moveObjectsDown({t.a, t.inner});
+        model->moveItemsDown({t.a, t.inner});
         QCOMPARE(t.childNames(t.group), QStringList({"b", "a", "inner"}));
         QCOMPARE(inner.row(), 2);
 
         // Top-level rows reorder the project's models too.
         t.project.getMetaData()->resetModified();
-        model->moveObjectsUp({t.second->getRootContainer()});
+        model->moveItemsUp({t.second->getRootContainer()});
         QCOMPARE(t.project.getModels(), QList<model::IModel*>({t.second, t.first}));
         QCOMPARE(t.childNames(t.project.root()), QStringList({"second", "first"}));
         QVERIFY(t.project.getMetaData()->isModified());
-        model->moveObjectsDown({t.second->getRootContainer()});
+        model->moveItemsDown({t.second->getRootContainer()});
         QCOMPARE(t.project.getModels(), QList<model::IModel*>({t.first, t.second}));
     }
 };

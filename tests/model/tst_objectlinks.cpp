@@ -72,7 +72,7 @@ QSet<model::IObject*> linkingTo(const model::ObjectToObjectSet& set, model::IObj
     return objects;
 }
 
-QSet<model::IObject*> targetsOf(const model::UserLinkRecord* record)
+QSet<model::IObject*> targetsOf(const model::LinkStamp* record)
 {
     return record ? record->getTargets() : QSet<model::IObject*>();
 }
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(!set->addLink(nullptr, &a, userA, at(1)));
         QCOMPARE(finished->count(), 0);
         QCOMPARE(set->countLinkedObjects(&a), 0);
-        QVERIFY(!set->getUserRecords(&a));
+        QVERIFY(!set->getStamps(&a));
 
         // A list with a gap links the others.
         QVERIFY(set->addLinks(&a, {&b, nullptr, &c}, userA, at(1)));
@@ -145,7 +145,7 @@ private slots:
     void sameUserAgainStampsTheUpdate()
     {
         set->addLink(&a, &b, userA, at(1));
-        model::UserLinkRecord* record = set->getUserRecord(&a, userA);
+        model::LinkStamp* record = set->getStamp(&a, userA);
         QVERIFY(record);
         QCOMPARE(record->getCreatedBy(), userA);
         QCOMPARE(record->getCreated(), at(1));
@@ -155,12 +155,12 @@ private slots:
 
         set->addLink(&a, &b, userA, at(2));
         QCOMPARE(set->countLinkedObjects(&a), 1);
-        QCOMPARE(set->getUserRecords(&a)->size(), 1);
+        QCOMPARE(set->getStamps(&a)->size(), 1);
         QCOMPARE(record->getCreated(), at(1));
         QCOMPARE(record->getUpdatedBy(), userA);
         QCOMPARE(record->getUpdated(), at(2));
-        QCOMPARE(set->getCreatedByText(&a), userA + QLatin1Char(';'));
-        QCOMPARE(set->getUpdatedByText(&a), userA + QLatin1Char(';'));
+        QCOMPARE(set->getCreatedBy(&a), userA + QLatin1Char(';'));
+        QCOMPARE(set->getUpdatedBy(&a), userA + QLatin1Char(';'));
     }
 
     void anotherUserTakesTheLinkOver()
@@ -169,8 +169,8 @@ private slots:
         set->addLink(&a, &b, userB, at(2));
 
         QCOMPARE(set->countLinkedObjects(&a), 1);
-        const model::UserLinkRecord* recordA = set->getUserRecord(&a, userA);
-        const model::UserLinkRecord* recordB = set->getUserRecord(&a, userB);
+        const model::LinkStamp* recordA = set->getStamp(&a, userA);
+        const model::LinkStamp* recordB = set->getStamp(&a, userB);
         QVERIFY(recordA && recordB);
         QVERIFY(!recordA->hasTargets());
         QCOMPARE(recordA->getUpdatedBy(), userB);
@@ -180,14 +180,14 @@ private slots:
         QVERIFY(recordB->getUpdatedBy().isEmpty());
 
         // The empty record of A is left out of both texts.
-        QCOMPARE(set->getCreatedByText(&a), userB + QLatin1Char(';'));
-        QCOMPARE(set->getUpdatedByText(&a), QString());
+        QCOMPARE(set->getCreatedBy(&a), userB + QLatin1Char(';'));
+        QCOMPARE(set->getUpdatedBy(&a), QString());
 
         set->addLink(&a, &c, userA, at(3));
-        QCOMPARE(set->getCreatedByText(&a), QStringLiteral("anna;bert;"));
+        QCOMPARE(set->getCreatedBy(&a), QStringLiteral("anna;bert;"));
         // A's own new link stamps A's record.
-        QCOMPARE(set->getUpdatedByText(&a), QStringLiteral("anna;"));
-        QCOMPARE(set->getCreatedByText(&c), QString());
+        QCOMPARE(set->getUpdatedBy(&a), QStringLiteral("anna;"));
+        QCOMPARE(set->getCreatedBy(&c), QString());
     }
 
     void userTextsFollowTheNamesInTextOrder()
@@ -199,15 +199,15 @@ private slots:
             Item* target = new Item(user);
             set->addLink(&a, target, user, at(++minute));
         }
-        QCOMPARE(set->getCreatedByText(&a), QStringLiteral("Max;bo;zoe;"));
-        QCOMPARE(set->getUserRecords(&a)->keys(), (QStringList {"Max", "bo", "zoe"}));
+        QCOMPARE(set->getCreatedBy(&a), QStringLiteral("Max;bo;zoe;"));
+        QCOMPARE(set->getStamps(&a)->keys(), (QStringList {"Max", "bo", "zoe"}));
 
         QSet<model::IObject*> targets;
         set->getLinkedObjects(&a, targets);
         set->removeObjects(targets.values(), userA, at(9));
         qDeleteAll(targets);
         QCOMPARE(set->countLinkedObjects(&a), 0);
-        QCOMPARE(set->getCreatedByText(&a), QString());
+        QCOMPARE(set->getCreatedBy(&a), QString());
     }
 
     void transactionsEmitOnceAtTheOutermostClose_data()
@@ -316,11 +316,11 @@ private slots:
         set->removeLink(&a, &b, userB, at(3));
         QCOMPARE(linkedFrom(*set, &a), (QSet<model::IObject*> {&c, &d}));
         QCOMPARE(set->countLinkingObjects(&b), 0);
-        const model::UserLinkRecord* recordA = set->getUserRecord(&a, userA);
+        const model::LinkStamp* recordA = set->getStamp(&a, userA);
         QCOMPARE(targetsOf(recordA), (QSet<model::IObject*> {&c}));
         QCOMPARE(recordA->getUpdatedBy(), userB);
         QCOMPARE(recordA->getUpdated(), at(3));
-        QVERIFY(set->getUserRecord(&a, userB)->getUpdatedBy().isEmpty());
+        QVERIFY(set->getStamp(&a, userB)->getUpdatedBy().isEmpty());
         QCOMPARE(set->getUnresolvedLinks().value(a.getID()), QStringList {"x"});
 
         // Removing what is not there changes no stamp.
@@ -329,9 +329,9 @@ private slots:
         QCOMPARE(recordA->getUpdated(), at(3));
 
         set->removeLink(&a, &d, userA, at(5));
-        const model::UserLinkRecord* recordB = set->getUserRecord(&a, userB);
+        const model::LinkStamp* recordB = set->getStamp(&a, userB);
         QVERIFY(recordB && !recordB->hasTargets());
-        QCOMPARE(set->getCreatedByText(&a), userA + QLatin1Char(';'));
+        QCOMPARE(set->getCreatedBy(&a), userA + QLatin1Char(';'));
     }
 
     void removeAllLinksEmptiesTheRecords()
@@ -347,12 +347,12 @@ private slots:
         QCOMPARE(set->countLinkedObjects(&a), 0);
         QCOMPARE(linkingTo(*set, &b), (QSet<model::IObject*> {&c}));
         QCOMPARE(set->countLinkingObjects(&c), 0);
-        QCOMPARE(set->getUserRecords(&a)->size(), 2);
-        const model::UserLinkRecord* recordA = set->getUserRecord(&a, userA);
+        QCOMPARE(set->getStamps(&a)->size(), 2);
+        const model::LinkStamp* recordA = set->getStamp(&a, userA);
         QVERIFY(!recordA->hasTargets());
         QCOMPARE(recordA->getUpdated(), at(4));
         // B's record held nothing any more, so it keeps its earlier stamp.
-        QCOMPARE(set->getUserRecord(&a, userB)->getUpdated(), at(3));
+        QCOMPARE(set->getStamp(&a, userB)->getUpdated(), at(3));
         QCOMPARE(set->getUnresolvedLinks().keys(), QStringList {c.getID()});
 
         set->removeAllLinks(nullptr, userB, at(5));
@@ -366,24 +366,24 @@ private slots:
         set->addLink(&c, &d, userA, at(3));
         set->addLink(&c, &b, userB, at(4));
 
-        set->removeUserLinksFrom(&a, userA);
+        set->removeLinksOfUser(&a, userA);
         QCOMPARE(linkedFrom(*set, &a), (QSet<model::IObject*> {&d}));
         QCOMPARE(linkingTo(*set, &b), (QSet<model::IObject*> {&c}));
-        QVERIFY(!set->getUserRecord(&a, userA));
-        QCOMPARE(set->getUserRecord(&c, userA)->getTargets().size(), 1);
-        QVERIFY(set->getUserRecord(&a, userB)->getUpdatedBy().isEmpty());
+        QVERIFY(!set->getStamp(&a, userA));
+        QCOMPARE(set->getStamp(&c, userA)->getTargets().size(), 1);
+        QVERIFY(set->getStamp(&a, userB)->getUpdatedBy().isEmpty());
 
-        set->removeUserLinksFrom(&a, QStringLiteral("nobody"));
-        set->removeUserLinksFrom(nullptr, userB);
+        set->removeLinksOfUser(&a, QStringLiteral("nobody"));
+        set->removeLinksOfUser(nullptr, userB);
         QCOMPARE(set->countLinkedObjects(&a), 1);
 
-        set->removeUserLinks(userB);
+        set->removeLinksOfUser(userB);
         QCOMPARE(set->countLinkedObjects(&a), 0);
         QCOMPARE(linkedFrom(*set, &c), (QSet<model::IObject*> {&d}));
         QCOMPARE(set->countLinkingObjects(&b), 0);
-        QVERIFY(!set->getUserRecord(&c, userB));
-        QVERIFY(set->getUserRecord(&c, userA)->getUpdatedBy().isEmpty());
-        QCOMPARE(set->getUserRecords(&a)->size(), 0);
+        QVERIFY(!set->getStamp(&c, userB));
+        QVERIFY(set->getStamp(&c, userA)->getUpdatedBy().isEmpty());
+        QCOMPARE(set->getStamps(&a)->size(), 0);
     }
 
     void removeObjectsForgetsThemEverywhere()
@@ -399,19 +399,19 @@ private slots:
         for (model::IObject* gone : {&b, &d}) {
             QCOMPARE(set->countLinkedObjects(gone), 0);
             QCOMPARE(set->countLinkingObjects(gone), 0);
-            QVERIFY(!set->getUserRecords(gone));
+            QVERIFY(!set->getStamps(gone));
         }
         QCOMPARE(set->countLinkedObjects(&a), 0);
         QCOMPARE(set->countLinkedObjects(&c), 0);
         for (const auto& [source, user] : {std::make_pair(&a, userA), std::make_pair(&c, userB)}) {
-            const model::UserLinkRecord* record = set->getUserRecord(source, user);
+            const model::LinkStamp* record = set->getStamp(source, user);
             QVERIFY(record && !record->hasTargets());
             QCOMPARE(record->getUpdatedBy(), QStringLiteral("remover"));
             QCOMPARE(record->getUpdated(), at(9));
         }
         QCOMPARE(set->getUnresolvedLinks().keys(), QStringList {a.getID()});
         QList<model::IObject*> sources;
-        set->getSourcesWithRecords(sources);
+        set->getStampedObjects(sources);
         QCOMPARE(sources, (QList<model::IObject*> {&a, &c}));
         QCOMPARE(finished->count(), 5);
     }
@@ -421,8 +421,8 @@ private slots:
         set->addLinks(&a, {&c, &d}, userA, at(1));
         set->copyLinks(&a, &b, userB, at(2));
         QCOMPARE(linkedFrom(*set, &b), (QSet<model::IObject*> {&c, &d}));
-        QCOMPARE(targetsOf(set->getUserRecord(&b, userB)), (QSet<model::IObject*> {&c, &d}));
-        QCOMPARE(set->getUserRecord(&b, userB)->getCreated(), at(2));
+        QCOMPARE(targetsOf(set->getStamp(&b, userB)), (QSet<model::IObject*> {&c, &d}));
+        QCOMPARE(set->getStamp(&b, userB)->getCreated(), at(2));
         QCOMPARE(set->countLinkedObjects(&a), 2);
         QCOMPARE(set->countLinkingObjects(&c), 2);
 
@@ -446,7 +446,7 @@ private slots:
         set->addLink(&d, &a, userB, at(2));
 
         QList<model::IObject*> sources {&c};
-        set->getSourcesWithRecords(sources);
+        set->getStampedObjects(sources);
         QCOMPARE(sources, (QList<model::IObject*> {&c, &early, &b, &d, &first, &second}));
 
         const QHash<model::IObject*, QSet<model::IObject*>> ofA = set->getLinksOfUser(userA);
@@ -458,9 +458,8 @@ private slots:
         QCOMPARE(model::sortedById({&d, &early, &b}), (QList<model::IObject*> {&early, &b, &d}));
 
         set->addLinks(&c, {&d, &b, &early}, userA, at(2));
-        QCOMPARE(
-            set->getUserRecord(&c, userA)->getSortedTargetIds(), (QStringList {"0", "b", "d"}));
-        QCOMPARE(set->getUserRecord(&c, userA)->getTargetIds(), (QSet<QString> {"0", "b", "d"}));
+        QCOMPARE(set->getStamp(&c, userA)->getSortedTargetIds(), (QStringList {"0", "b", "d"}));
+        QCOMPARE(set->getStamp(&c, userA)->getTargetIds(), (QSet<QString> {"0", "b", "d"}));
         set->removeObjects({&first, &second, &early}, userA, at(3));
     }
 
@@ -507,7 +506,7 @@ private slots:
         QCOMPARE(finished->count(), 2);
         QCOMPARE(linkedFrom(*set, &a), QSet<model::IObject*> {&t1});
         QCOMPARE(linkedFrom(*set, &c), QSet<model::IObject*> {&t3});
-        QCOMPARE(set->getUserRecord(&a, userB)->getCreated(), at(2));
+        QCOMPARE(set->getStamp(&a, userB)->getCreated(), at(2));
         const QMap<QString, QStringList> left = set->getUnresolvedLinks();
         QCOMPARE(left.keys(), (QStringList {"a", "late"}));
         QCOMPARE(left.value(QStringLiteral("a")), QStringList {"t2"});
@@ -535,10 +534,10 @@ private slots:
 
         QCOMPARE(set->countLinkedObjects(&a), 0);
         QCOMPARE(set->countLinkingObjects(&c), 0);
-        QVERIFY(!set->getUserRecords(&a));
+        QVERIFY(!set->getStamps(&a));
         QVERIFY(set->getUnresolvedLinks().isEmpty());
         QList<model::IObject*> sources;
-        set->getSourcesWithRecords(sources);
+        set->getStampedObjects(sources);
         QVERIFY(sources.isEmpty());
 
         // The destructor frees a filled set without a signal.

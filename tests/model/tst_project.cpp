@@ -487,7 +487,7 @@ private slots:
         QVERIFY(!project.hasWiredObjects());
 
         QList<model::IContainerObject*> shown;
-        project.collectVisibleObjectsBelow(t.first->getRootContainer(), shown);
+        project.collectVisibleTreeItems(t.first->getRootContainer(), shown);
         QCOMPARE(shown, QList<model::IContainerObject*>({t.storey, t.wall2}));
 
         // Depth limits: the storey's children lie at depth 3 below the project root.

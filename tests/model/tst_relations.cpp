@@ -143,9 +143,9 @@ QStringList describe(const model::ObjectToObjectSet& links)
 {
     QStringList lines;
     QList<model::IObject*> sources;
-    links.getSourcesWithRecords(sources);
+    links.getStampedObjects(sources);
     for (model::IObject* source : qAsConst(sources)) {
-        for (const model::UserLinkRecord* record : *links.getUserRecords(source)) {
+        for (const model::LinkStamp* record : *links.getStamps(source)) {
             lines << QStringLiteral("%1 %2 %3 [%4] %5 %6")
                          .arg(source->getID(), record->getCreatedBy(),
                              record->getCreated().toString(Qt::ISODate),
@@ -342,7 +342,7 @@ private slots:
         model::ObjectRelation relation(nullptr);
         QCOMPARE(relation.getProject(), nullptr);
         QList<model::IObject*> sources;
-        relation.getLinks()->getSourcesWithRecords(sources);
+        relation.getLinks()->getStampedObjects(sources);
         QVERIFY(sources.isEmpty());
         QVERIFY(relation.getLinks()->getUnresolvedLinks().isEmpty());
     }
@@ -421,13 +421,13 @@ private:
         model::IObject* a = p.find(QStringLiteral("a"));
         links.addLink(a, p.find(QStringLiteral("t1")), QStringLiteral("anna"), t0);
         links.addLink(a, p.find(QStringLiteral("t2")), QStringLiteral("anna"), t0);
-        model::UserLinkRecord* record = links.getUserRecord(a, QStringLiteral("anna"));
+        model::LinkStamp* record = links.getStamp(a, QStringLiteral("anna"));
         record->setUpdated(QDateTime());
         record->setUpdatedBy(QString());
         model::IObject* b = p.find(QStringLiteral("b"));
         links.addLink(b, p.find(QStringLiteral("t3")), QStringLiteral("bert"), t1);
-        links.getUserRecord(b, QStringLiteral("bert"))->setUpdated(t2);
-        links.getUserRecord(b, QStringLiteral("bert"))->setUpdatedBy(QStringLiteral("carl"));
+        links.getStamp(b, QStringLiteral("bert"))->setUpdated(t2);
+        links.getStamp(b, QStringLiteral("bert"))->setUpdatedBy(QStringLiteral("carl"));
         links.addLink(
             p.find(QStringLiteral("c")), p.find(QStringLiteral("t1")), QStringLiteral("anna"), t0);
     }
@@ -559,11 +559,10 @@ private slots:
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
         QList<model::IObject*> sources;
-        links.getSourcesWithRecords(sources);
+        links.getStampedObjects(sources);
         QCOMPARE(sources, QList<model::IObject*>({p.find(QStringLiteral("c"))}));
         // Without stamps the links are the current user's, made now.
-        const model::UserLinkRecord* record
-            = links.getUserRecord(sources.first(), basic::currentUserName());
+        const model::LinkStamp* record = links.getStamp(sources.first(), basic::currentUserName());
         QVERIFY(record);
         QCOMPARE(record->getSortedTargetIds(), QStringList({"t1", "t2"}));
         QVERIFY(record->getCreated() >= before && record->getCreated() <= after);

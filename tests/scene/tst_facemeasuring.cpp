@@ -90,7 +90,7 @@ private slots:
         QFETCH(Point, closest);
         const auto surface = triangleFace();
         Point found;
-        QCOMPARE(domainGeometry3D::pointFaceDistance(point, surface.get(), 0, found), distance);
+        QCOMPARE(domainGeometry3D::distanceToFace(point, surface.get(), 0, found), distance);
         QVERIFY(near(found, closest));
     }
 
@@ -108,16 +108,16 @@ private slots:
         const Point untouched(7, 7, 7);
         Point a = untouched;
         Point b = untouched;
-        QCOMPARE(domainGeometry3D::pointFaceDistance(Point(0, 0, 1), surface.get(), face, a),
-            noDistance);
         QCOMPARE(
-            surface->segmentFaceDistance(face, Point(0, 0, 1), Point(1, 1, 1), a, b), noDistance);
-        QCOMPARE(surface->faceDistance(face, surface.get(), 0, a, b), noDistance);
-        QCOMPARE(surface->faceDistance(0, surface.get(), face, a, b), noDistance);
+            domainGeometry3D::distanceToFace(Point(0, 0, 1), surface.get(), face, a), noDistance);
+        QCOMPARE(
+            surface->distanceFaceToSegment(face, Point(0, 0, 1), Point(1, 1, 1), a, b), noDistance);
+        QCOMPARE(surface->distanceFaceToFace(face, surface.get(), 0, a, b), noDistance);
+        QCOMPARE(surface->distanceFaceToFace(0, surface.get(), face, a, b), noDistance);
         QCOMPARE(a, untouched);
         QCOMPARE(b, untouched);
-        QCOMPARE(domainGeometry3D::pointFaceDistance(Point(0, 0, 1), nullptr, 0, a), noDistance);
-        QCOMPARE(surface->faceDistance(0, nullptr, 0, a, b), noDistance);
+        QCOMPARE(domainGeometry3D::distanceToFace(Point(0, 0, 1), nullptr, 0, a), noDistance);
+        QCOMPARE(surface->distanceFaceToFace(0, nullptr, 0, a, b), noDistance);
     }
 
     void segmentToFace_data()
@@ -148,7 +148,7 @@ private slots:
         const auto surface = triangleFace();
         Point face;
         Point segment;
-        const double found = surface->segmentFaceDistance(0, start, end, face, segment);
+        const double found = surface->distanceFaceToSegment(0, start, end, face, segment);
         QVERIFY2(std::fabs(found - distance) < 1e-9, qPrintable(QString::number(found)));
         QVERIFY(near(face, onFace));
         QVERIFY(near(segment, onSegment));
@@ -160,7 +160,7 @@ private slots:
         const auto upper = triangleFace(1.0);
         Point onLower;
         Point onUpper;
-        QCOMPARE(lower->faceDistance(0, upper.get(), 0, onLower, onUpper), 1.0);
+        QCOMPARE(lower->distanceFaceToFace(0, upper.get(), 0, onLower, onUpper), 1.0);
         QCOMPARE(onLower.z, 0.0);
         QCOMPARE(onUpper.z, 1.0);
         QCOMPARE(onLower.x, onUpper.x);

@@ -53,7 +53,7 @@ double faceToSegment(
     const MeasureEntity& face, const Point& a, const Point& b, Point& onFace, Point& onSegment)
 {
     if (face.surface)
-        return face.surface->segmentFaceDistance(face.face, a, b, onFace, onSegment);
+        return face.surface->distanceFaceToSegment(face.face, a, b, onFace, onSegment);
     const double sa = (a - face.point).dot(face.normal);
     const double sb = (b - face.point).dot(face.normal);
     if (sa * sb <= 0.0)
@@ -149,9 +149,9 @@ MeasureDistance measureDistance(
                 || std::abs(first.normal.dot(current.normal)) > 0.99995)) {
             d = std::abs(toPlane(e, first.point, first.normal, q));
         } else if (current.kind == Kind::FaceKind) {
-            d = first.surface->faceDistance(first.face, current.surface, current.face, q, e);
+            d = first.surface->distanceFaceToFace(first.face, current.surface, current.face, q, e);
         } else if (first.surface) {
-            d = domainGeometry3D::pointFaceDistance(e, first.surface, first.face, q);
+            d = domainGeometry3D::distanceToFace(e, first.surface, first.face, q);
         } else {
             d = std::abs(toPlane(e, first.point, first.normal, q));
         }

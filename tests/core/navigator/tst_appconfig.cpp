@@ -34,7 +34,7 @@ AppConfig changedConfig()
     config.compressionLevel = 9;
     config.costingInterface10 = true;
     config.serverDatabaseLogging = true;
-    config.language = basic::findLanguage(QStringLiteral("pl"));
+    config.language = basic::languageByCode(QStringLiteral("pl"));
     config.emailProgram = QStringLiteral("/usr/bin/mailer");
     config.emailBody = QStringLiteral("Body <&> \"text\"");
     config.emailSubject = QStringLiteral("Subject");
@@ -141,7 +141,7 @@ private slots:
         AppConfig changed = changedConfig();
         changed.extraNumber = 7;
         changed.extraText = QStringLiteral("kept");
-        changed.secondLanguage = basic::findLanguage(QStringLiteral("fr"));
+        changed.secondLanguage = basic::languageByCode(QStringLiteral("fr"));
         const AppConfig copy(changed);
         compareStored(copy, changed);
         AppConfig assigned;

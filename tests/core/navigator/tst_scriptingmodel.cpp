@@ -7,6 +7,8 @@
 
 #include <domainBim/domains.h>
 
+#include <model/basedbmodel.h>
+#include <model/domainmask.h>
 #include <model/project.h>
 
 #include <testSupport/recordingprogress.h>
@@ -160,6 +162,66 @@ private slots:
         activities->setVisible(nullptr, true);
         activities->updateTick(0);
         QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+        activities->updateTick(0);
+        QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+    }
+
+    // Each domain's changes reach the page by the domain's name; only the geometry domain
+    // sends the plain signals too, each before its by-domain one.
+    void changeSignalsByDomain_data()
+    {
+        QTest::addColumn<int>("domain");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("geometry") << int(model::DomainGeometry)
+                                  << QStringList({"selection", "geometry", "visibility",
+                                         "visibility geometry"});
+        const struct
+        {
+            int mask;
+            const char* name;
+        } others[] = {{model::DomainActivities, "activities"},
+            {model::DomainProcessComponents, "pc"}, {model::DomainBuilding, "building"},
+            {model::DomainDocuments, "documents"}, {model::DomainBillOfQuantities, "boq"},
+            {model::DomainTypes, "type"}, {model::DomainResources, "res"}};
+        for (const auto& other : others) {
+            const QString name = QLatin1String(other.name);
+            QTest::newRow(other.name)
+                << other.mask << QStringList({name, QStringLiteral("visibility ") + name});
+        }
+    }
+
+    void changeSignalsByDomain()
+    {
+        QFETCH(int, domain);
+        QFETCH(QStringList, expected);
+        velmarCore::NavigatorProject navigator;
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QStringList heard;
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChanged, this,
+            [&heard] { heard << QStringLiteral("selection"); });
+        connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChanged, this,
+            [&heard] { heard << QStringLiteral("visibility"); });
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChangedByDomain, this,
+            [&heard](const QString& name) { heard << name; });
+        connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChangedByDomain, this,
+            [&heard](const QString& name) { heard << QStringLiteral("visibility ") + name; });
+        const QList<model::IProject*> projects = navigator.getProjects(domain);
+        QCOMPARE(projects.size(), 1);
+        emit projects.first()->selectionChangeFinished();
+        emit projects.first()->visibilityChangeFinished();
+        QCOMPARE(heard, expected);
+    }
+
+    // The end of a property database update reaches the page.
+    void databaseUpdatesReachThePage()
+    {
+        velmarCore::NavigatorProject navigator;
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QSignalSpy updated(&page, &velmarCore::NavigatorProjectAPI::dataUpdated);
+        model::BaseDbModel* database = navigator.getPropertyDatabaseModel();
+        QVERIFY(database);
+        emit database->sigUpdateFinished();
+        QCOMPARE(updated.count(), 1);
     }
 };
 

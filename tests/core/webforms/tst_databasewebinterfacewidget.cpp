@@ -7,6 +7,7 @@
 
 #include "../navigator/testwebserver.h"
 
+#include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
 #include <navigator/navigatorproject.h>
@@ -14,8 +15,11 @@
 #include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
+#include <domainBim/domains.h>
 #include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/projectlifecycleinfo.h>
+
+#include <model/project.h>
 
 #include <basic/velmarsensor.h>
 
@@ -184,6 +188,29 @@ private slots:
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
         QVERIFY(!first);
         QVERIFY(form.host->scriptApi());
+    }
+
+    // The page's script hears the changes of the project and the 4D simulation through the
+    // signals of its "velmarAPI".
+    void thePageHearsChangesAndTheSimulation()
+    {
+        FormHost form;
+        const QString file = form.projectDir() + QStringLiteral("/a.html");
+        writeFile(file,
+            titled("A",
+                "<script>var heard = [];"
+                "velmarAPI.selectionChangedByDomain.connect(function(d) { heard.push(d); });"
+                "velmarAPI.simulationActivated.connect(function(on) { heard.push('4d ' + on); });"
+                "velmarAPI.simulationDateChanged.connect(function(t) { heard.push('date'); });"
+                "</script>"));
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        model::IProject* activities = form.navigator.getDomainActivities()->getProject();
+        activities->setSelected(nullptr, true);
+        activities->updateTick(0);
+        form.host->delegateSimulationActivated(true);
+        form.host->delegateSimulationDateChanged(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+        QCOMPARE(
+            form.js(QStringLiteral("heard.join(',')")), QStringLiteral("activities,4d true,date"));
     }
 
     void anInvalidUrlChangesNothing()

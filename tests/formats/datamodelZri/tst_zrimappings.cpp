@@ -75,9 +75,9 @@ QStringList records(const model::ObjectToObjectSet& links)
 {
     QStringList texts;
     QList<model::IObject*> sources;
-    links.getSourcesWithRecords(sources);
+    links.getStampedObjects(sources);
     for (model::IObject* source : qAsConst(sources)) {
-        for (const model::UserLinkRecord* record : *links.getUserRecords(source)) {
+        for (const model::LinkStamp* record : *links.getStamps(source)) {
             if (!record->hasTargets())
                 continue;
             texts << QStringLiteral("%1>%2 by %3 %4/%5 %6")
@@ -237,11 +237,11 @@ private slots:
     {
         MappingContext context;
         QVERIFY(context.importTasks(fixture("mapping-activities.xml"), "import-"));
-        const model::UserLinkRecord* record
-            = context.taskLinks().getUserRecord(context.task("t-dig"), "import-bob");
+        const model::LinkStamp* record
+            = context.taskLinks().getStamp(context.task("t-dig"), "import-bob");
         QVERIFY(record);
         QCOMPARE(record->getUpdatedBy(), QStringLiteral("import-bob"));
-        QVERIFY(!context.taskLinks().getUserRecord(context.task("t-dig"), "bob"));
+        QVERIFY(!context.taskLinks().getStamp(context.task("t-dig"), "bob"));
     }
 
     void entriesAsRead_data()

@@ -11,9 +11,9 @@ class TestLanguage : public QObject
 private slots:
     void offeredLanguagesInOrder()
     {
-        const QVector<const basic::LanguageRecord*> list = basic::languages();
+        const QVector<const basic::Language*> list = basic::languages();
         QStringList codes;
-        for (const basic::LanguageRecord* language : list)
+        for (const basic::Language* language : list)
             codes << language->code;
         QCOMPARE(codes, (QStringList {"en", "de", "fr", "es", "it", "pl", "nl"}));
         QCOMPARE(list.at(2)->nativeName,
@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(basic::languages().at(0), list.at(0));
     }
 
-    void findLanguage_data()
+    void languageByCode_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
@@ -41,11 +41,11 @@ private slots:
                                << "undefined";
     }
 
-    void findLanguage()
+    void languageByCode()
     {
         QFETCH(QString, code);
         QFETCH(QString, expected);
-        const basic::LanguageRecord& language = basic::findLanguage(code);
+        const basic::Language& language = basic::languageByCode(code);
         QCOMPARE(language.name, expected);
         if (expected == QLatin1String("undefined")) {
             QCOMPARE(language.nativeName, QStringLiteral("undefined"));
