@@ -19,10 +19,10 @@ int orientation(const Point& a, const Point& b, const Point& c);
 //
 // The points are first triangulated by a sweep around their centre (each point joins the hull
 // of the earlier ones, then the triangles around it are flipped to the empty-circle condition),
-// then each edge is put in by taking out the triangles it crosses and filling the two sides
-// again, and at last the triangles are sorted into inside and outside by the turning sense of
-// the edges. Orientation is decided exactly; the empty-circle test in floating point only
-// chooses among valid triangulations.
+// then each edge is put in by flipping away the sides it crosses (the new sides then flipped
+// back to the empty-circle condition), and at last the triangles are sorted into inside and
+// outside by the turning sense of the edges. Orientation is decided exactly; the empty-circle
+// test in floating point only chooses among valid triangulations.
 //
 // run answers false, with no triangles, for input it does not mesh: fewer than three points,
 // points all on one line or two at one place, an edge from a point to itself or given twice in
