@@ -345,6 +345,15 @@ void largeSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Args({91, 4});
 }
 
+void largeSizesWithSegments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int segments : {1, 0}) {
+        for (int n : {4, 10, 20, 40})
+            benchmark->Args({n, 12, segments});
+        benchmark->Args({91, 4, segments});
+    }
+}
+
 void BM_LargeObjects(benchmark::State& state)
 {
     const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
@@ -357,6 +366,63 @@ void BM_LargeObjects(benchmark::State& state)
     state.counters["sameAsFcl"] = pairs == fclSearch(s) ? 1 : 0;
 }
 BENCHMARK(BM_LargeObjects)->Apply(largeSizes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The pair tests alone: both sides prepared before the clock runs (buckets and their trees
+// here, bounding-volume models there), then every object pair tested, with all crossing
+// segments (as a clash run collects them) or up to the first crossing (as the anchor stops).
+void BM_LargeObjectsPairTests(benchmark::State& state)
+{
+    const domainClashDetection::ClashTolerance tolerance {Tolerance.eps, state.range(2) != 0};
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    std::vector<PreparedGeometry> left;
+    std::vector<PreparedGeometry> right;
+    for (size_t i = 0; i < s.left.size(); ++i) {
+        left.push_back(domainClashDetection::prepareGeometry({s.left[i]}));
+        right.push_back(domainClashDetection::prepareGeometry({s.right[i]}));
+    }
+    int pairs = 0;
+    QList<geometry3D::Line> segments;
+    for (auto _ : state) {
+        pairs = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            segments.clear();
+            pairs += domainClashDetection::meshesClash(left[i], right[i], tolerance, &segments);
+        }
+    }
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["pairs"] = pairs;
+}
+BENCHMARK(BM_LargeObjectsPairTests)
+    ->Apply(largeSizesWithSegments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_FclLargeObjectsPairTests(benchmark::State& state)
+{
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> left;
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> right;
+    for (size_t i = 0; i < s.left.size(); ++i) {
+        left.push_back(std::make_unique<fcl::CollisionObjectd>(fclModel(s.left[i])));
+        right.push_back(std::make_unique<fcl::CollisionObjectd>(fclModel(s.right[i])));
+    }
+    int pairs = 0;
+    for (auto _ : state) {
+        pairs = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            fcl::CollisionRequestd request;
+            fcl::CollisionResultd result;
+            fcl::collide(left[i].get(), right[i].get(), request, result);
+            pairs += result.isCollision() ? 1 : 0;
+        }
+    }
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["pairs"] = pairs;
+}
+BENCHMARK(BM_FclLargeObjectsPairTests)
+    ->Apply(largeSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_FclLargeObjects(benchmark::State& state)
 {
