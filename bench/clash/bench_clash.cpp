@@ -1,6 +1,7 @@
 // The clash search of a clash run on two sets of 10,000 generated building objects each (walls,
 // slabs and pipes of 12 to 500 triangles, every 50th right object piercing its left neighbour),
-// against the Flexible Collision Library as the anchor in the same run. Both find the pairs
+// and on 12 x 12 pairs of large boxes of up to 100,000 triangles each, against the Flexible
+// Collision Library as the anchor in the same run. Both find the pairs
 // whose triangles cross; the search's pairs are compared with the anchor's and with the
 // reference that tests every triangle pair of every pair of boxes that meet.
 #include <domainClashDetection/clashgeometry.h>
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -107,7 +109,46 @@ ClashMesh buildingObject(int kind, int size, double ox, double oy)
 
 struct Scene
 {
-    Scene()
+    Scene() = default;
+    // Two sets of side x side boxes of 1.5 m whose faces are cut into n by n squares (12 n^2
+    // triangles): each right box pierces its left neighbour, lies inside it or overlaps one
+    // face of it by 2 cm, in turn. The offsets keep the corners of the two grids off each
+    // other's faces.
+    static Scene large(int side, int n)
+    {
+        const auto box
+            = [](const Point& lo, int cuts) { return ::box(lo, lo + Point(1.5, 1.5, 1.5), cuts); };
+        Scene s;
+        for (int i = 0; i < side * side; ++i) {
+            const Point at((i % side) * Pitch, (i / side) * Pitch, 0.0);
+            s.left.push_back(box(at, n));
+            switch (i % 3) {
+            case 0:
+                s.right.push_back(box(at + Point(0.7131, 0.2217, 0.3173), n));
+                break;
+            case 1:
+                s.right.push_back(::box(at + Point(0.3, 0.3, 0.3), at + Point(1.2, 1.2, 1.2), n));
+                break;
+            default:
+                s.right.push_back(box(at + Point(1.4813, 0.0137, 0.0291), n));
+                break;
+            }
+        }
+        for (const auto* set : {&s.left, &s.right}) {
+            for (const ClashMesh& mesh : *set)
+                s.triangles += mesh.triangles.size();
+        }
+        return s;
+    }
+
+    static Scene building()
+    {
+        Scene s;
+        s.fillBuilding();
+        return s;
+    }
+
+    void fillBuilding()
     {
         for (int i = 0; i < ObjectsPerSet; ++i) {
             const double x = (i % GridSide) * Pitch;
@@ -131,7 +172,7 @@ struct Scene
 
 const Scene& scene()
 {
-    static const Scene instance;
+    static const Scene instance = Scene::building();
     return instance;
 }
 
@@ -283,5 +324,115 @@ void BM_FclAnchor(benchmark::State& state)
     state.counters["pairs"] = double(pairs.size());
 }
 BENCHMARK(BM_FclAnchor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The narrow phase on large objects: side x side pairs of boxes of 12 n^2 triangles each (n
+// and side the arguments), the whole search of each side, the pairs compared with the
+// anchor's.
+const Scene& largeScene(int n, int side)
+{
+    static std::map<std::pair<int, int>, Scene> scenes;
+    auto found = scenes.find({n, side});
+    if (found == scenes.end())
+        found = scenes.emplace(std::make_pair(n, side), Scene::large(side, n)).first;
+    return found->second;
+}
+
+void largeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int n : {4, 10, 20, 40})
+        benchmark->Args({n, 12});
+    // About 100,000 triangles per object.
+    benchmark->Args({91, 4});
+}
+
+void largeSizesWithSegments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int segments : {1, 0}) {
+        for (int n : {4, 10, 20, 40})
+            benchmark->Args({n, 12, segments});
+        benchmark->Args({91, 4, segments});
+    }
+}
+
+void BM_LargeObjects(benchmark::State& state)
+{
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    PairSet pairs;
+    for (auto _ : state)
+        pairs = clashSearch(s);
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["objectPairs"] = double(s.left.size());
+    state.counters["pairs"] = double(pairs.size());
+    state.counters["sameAsFcl"] = pairs == fclSearch(s) ? 1 : 0;
+}
+BENCHMARK(BM_LargeObjects)->Apply(largeSizes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The pair tests alone: both sides prepared before the clock runs (buckets and their trees
+// here, bounding-volume models there), then every object pair tested, with all crossing
+// segments (as a clash run collects them) or up to the first crossing (as the anchor stops).
+void BM_LargeObjectsPairTests(benchmark::State& state)
+{
+    const domainClashDetection::ClashTolerance tolerance {Tolerance.eps, state.range(2) != 0};
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    std::vector<PreparedGeometry> left;
+    std::vector<PreparedGeometry> right;
+    for (size_t i = 0; i < s.left.size(); ++i) {
+        left.push_back(domainClashDetection::prepareGeometry({s.left[i]}));
+        right.push_back(domainClashDetection::prepareGeometry({s.right[i]}));
+    }
+    int pairs = 0;
+    QList<geometry3D::Line> segments;
+    for (auto _ : state) {
+        pairs = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            segments.clear();
+            pairs += domainClashDetection::meshesClash(left[i], right[i], tolerance, &segments);
+        }
+    }
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["pairs"] = pairs;
+}
+BENCHMARK(BM_LargeObjectsPairTests)
+    ->Apply(largeSizesWithSegments)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_FclLargeObjectsPairTests(benchmark::State& state)
+{
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> left;
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> right;
+    for (size_t i = 0; i < s.left.size(); ++i) {
+        left.push_back(std::make_unique<fcl::CollisionObjectd>(fclModel(s.left[i])));
+        right.push_back(std::make_unique<fcl::CollisionObjectd>(fclModel(s.right[i])));
+    }
+    int pairs = 0;
+    for (auto _ : state) {
+        pairs = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            fcl::CollisionRequestd request;
+            fcl::CollisionResultd result;
+            fcl::collide(left[i].get(), right[i].get(), request, result);
+            pairs += result.isCollision() ? 1 : 0;
+        }
+    }
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["pairs"] = pairs;
+}
+BENCHMARK(BM_FclLargeObjectsPairTests)
+    ->Apply(largeSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_FclLargeObjects(benchmark::State& state)
+{
+    const Scene& s = largeScene(int(state.range(0)), int(state.range(1)));
+    PairSet pairs;
+    for (auto _ : state)
+        pairs = fclSearch(s);
+    state.counters["trianglesPerObject"] = double(s.left.front().triangles.size());
+    state.counters["pairs"] = double(pairs.size());
+}
+BENCHMARK(BM_FclLargeObjects)->Apply(largeSizes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // The faces that the face mesher and its anchor are measured on: a wavy, roughly circular
 // outer ring of radius about 1000 with square openings of 20 on a grid 120 apart, laid into a
@@ -69,6 +71,118 @@ inline QVector<geometry3D::Polygon> squareHoles(int perSide)
 inline int perSide(long holes)
 {
     return int(std::lround(std::sqrt(double(holes))));
+}
+
+// The shapes of plane faces both meshers are measured on, each with about n boundary points.
+enum Shape {
+    // Points at random angles on an ellipse of 1000 by 400.
+    Convex,
+    // Points at random angles, each at a random distance from the centre (100 to 1000).
+    Star,
+    // n / 4 teeth 1 wide and 1000 long on a base 1 high, 1 apart.
+    Comb,
+    // Points evenly on a circle of radius 1000.
+    Circle,
+    // The wavy ring of the openings benchmark with 100 square openings.
+    WithHoles,
+};
+
+inline const char* shapeName(long shape)
+{
+    static const char* const names[] = {"convex", "star", "comb", "circle", "holes"};
+    return shape >= Convex && shape <= WithHoles ? names[shape] : "?";
+}
+
+// A fixed sequence of numbers in [0, 1), the same on every machine.
+class Random
+{
+public:
+    double next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(m_state >> 11) / 9007199254740992.0;
+    }
+
+private:
+    std::uint64_t m_state = 0x9e3779b97f4a7c15ULL;
+};
+
+inline QVector<double> sortedAngles(int n, Random& random)
+{
+    QVector<double> angles;
+    angles.reserve(n);
+    for (int i = 0; i < n; ++i)
+        angles.append(2.0 * M_PI * random.next());
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// The rings of a shape in the plane: the outer one counter-clockwise, then the openings
+// clockwise.
+inline QVector<QVector<geometry2D::Point>> shapeRings(long shape, int n)
+{
+    Random random;
+    QVector<geometry2D::Point> outer;
+    outer.reserve(n);
+    switch (shape) {
+    case Convex:
+        for (double angle : sortedAngles(n, random))
+            outer.append(geometry2D::Point(1000.0 * std::cos(angle), 400.0 * std::sin(angle)));
+        break;
+    case Star:
+        for (double angle : sortedAngles(n, random)) {
+            const double radius = 100.0 + 900.0 * random.next();
+            outer.append(geometry2D::Point(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+        break;
+    case Comb: {
+        const int teeth = std::max(1, n / 4);
+        const double length = 1000.0;
+        outer.append(geometry2D::Point(0, 0));
+        outer.append(geometry2D::Point(2 * teeth - 1, 0));
+        for (int i = teeth - 1; i >= 0; --i) {
+            outer.append(geometry2D::Point(2 * i + 1, length));
+            outer.append(geometry2D::Point(2 * i, length));
+            if (i > 0) {
+                outer.append(geometry2D::Point(2 * i, 1));
+                outer.append(geometry2D::Point(2 * i - 1, 1));
+            }
+        }
+        break;
+    }
+    case Circle:
+        for (int i = 0; i < n; ++i) {
+            const double angle = 2.0 * M_PI * i / n;
+            outer.append(geometry2D::Point(1000.0 * std::cos(angle), 1000.0 * std::sin(angle)));
+        }
+        break;
+    default:
+        for (int i = 0; i < n; ++i)
+            outer.append(outerPlanePoint(i, n));
+        break;
+    }
+    QVector<QVector<geometry2D::Point>> rings {outer};
+    if (shape == WithHoles)
+        rings += holePlaneRings(perSide(100));
+    return rings;
+}
+
+inline geometry3D::Polygon tiltedRing(const QVector<geometry2D::Point>& plane)
+{
+    geometry3D::Polygon ring;
+    ring.points.reserve(plane.size());
+    for (const geometry2D::Point& p : plane)
+        ring.points.append(tilted(p));
+    return ring;
+}
+
+// The sizes of the shape benchmarks: every shape at 1,000, 4,000, 16,000 and 32,000 points.
+template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
+{
+    for (long shape = Convex; shape <= WithHoles; ++shape) {
+        for (long n : {1000, 4000, 16000, 32000})
+            benchmark->Args({shape, n});
+    }
 }
 
 } // namespace benchFaces

@@ -32,7 +32,33 @@ void triangulateFaceWithHoles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A face of one of the measured shapes, laid into the tilted plane.
+void triangulateShape(benchmark::State& state)
+{
+    const QVector<QVector<geometry2D::Point>> rings
+        = benchFaces::shapeRings(state.range(0), int(state.range(1)));
+    const Polygon outer = benchFaces::tiltedRing(rings.first());
+    QVector<Polygon> holes;
+    for (int i = 1; i < rings.size(); ++i)
+        holes.append(benchFaces::tiltedRing(rings.at(i)));
+    QVector<IndexTriangle> triangles;
+    QVector<Point> points;
+    bool ok = false;
+    for (auto _ : state) {
+        geometry3D::MeshGenerator generator;
+        ok = generator.triangulateWithHoles(
+            outer, holes.constData(), holes.size(), triangles, points);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetLabel(benchFaces::shapeName(state.range(0)));
+    state.counters["ok"] = ok ? 1 : 0;
+    state.counters["triangles"] = triangles.size();
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
 } // namespace
+
+BENCHMARK(triangulateShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 
 // The sizes the anchor runs as well: boundary points with openings.
 BENCHMARK(triangulateFaceWithHoles)

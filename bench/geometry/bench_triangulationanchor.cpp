@@ -1,7 +1,8 @@
 // CGAL's constrained Delaunay triangulation of the faces of the face-mesher benchmark, as the
-// anchor that the face mesher is measured against in the same run: the boundary and opening
-// rings go in as constraints, and the triangles inside the face (outside the openings) are
-// marked and counted, as the mesher hands back only those.
+// anchor that the face mesher is measured against in the same run: the points of the boundary
+// and opening rings go in at once with the rings' sides as index pairs (CGAL's own fast way in,
+// which sorts the points in space first), and the triangles inside the face (outside the
+// openings) are marked and counted, as the mesher hands back only those.
 #include "bench_facerings.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,9 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 
+#include <cstddef>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,31 +62,62 @@ void markDomains(Cdt& cdt)
     }
 }
 
+// The rings' points and their sides as pairs of point indices.
+void addRing(const QVector<geometry2D::Point>& ring, std::vector<Kernel::Point_2>& points,
+    std::vector<std::pair<std::size_t, std::size_t>>& sides)
+{
+    const std::size_t first = points.size();
+    for (const geometry2D::Point& p : ring)
+        points.emplace_back(p.x, p.y);
+    const std::size_t count = std::size_t(ring.size());
+    for (std::size_t k = 0; k < count; ++k)
+        sides.emplace_back(first + k, first + (k + 1) % count);
+}
+
+int triangulateInside(const std::vector<Kernel::Point_2>& points,
+    const std::vector<std::pair<std::size_t, std::size_t>>& sides)
+{
+    Cdt cdt;
+    cdt.insert_constraints(points.begin(), points.end(), sides.begin(), sides.end());
+    markDomains(cdt);
+    int inside = 0;
+    for (Cdt::Face_handle f : cdt.finite_face_handles())
+        inside += f->info().inDomain() ? 1 : 0;
+    return inside;
+}
+
+void cgalShape(benchmark::State& state)
+{
+    std::vector<Kernel::Point_2> points;
+    std::vector<std::pair<std::size_t, std::size_t>> sides;
+    for (const QVector<geometry2D::Point>& ring :
+        benchFaces::shapeRings(state.range(0), int(state.range(1))))
+        addRing(ring, points, sides);
+    int inside = 0;
+    for (auto _ : state) {
+        inside = triangulateInside(points, sides);
+        benchmark::DoNotOptimize(inside);
+    }
+    state.SetLabel(benchFaces::shapeName(state.range(0)));
+    state.counters["triangles"] = inside;
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
 void cgalConstrainedDelaunay(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    std::vector<Kernel::Point_2> outer;
-    for (int i = 0; i < n; ++i) {
-        const geometry2D::Point p = benchFaces::outerPlanePoint(i, n);
-        outer.emplace_back(p.x, p.y);
-    }
-    std::vector<std::vector<Kernel::Point_2>> holes;
+    std::vector<Kernel::Point_2> points;
+    std::vector<std::pair<std::size_t, std::size_t>> sides;
+    QVector<geometry2D::Point> outer;
+    for (int i = 0; i < n; ++i)
+        outer.append(benchFaces::outerPlanePoint(i, n));
+    addRing(outer, points, sides);
     for (const QVector<geometry2D::Point>& ring :
-        benchFaces::holePlaneRings(benchFaces::perSide(state.range(1)))) {
-        holes.emplace_back();
-        for (const geometry2D::Point& p : ring)
-            holes.back().emplace_back(p.x, p.y);
-    }
+        benchFaces::holePlaneRings(benchFaces::perSide(state.range(1))))
+        addRing(ring, points, sides);
     int inside = 0;
     for (auto _ : state) {
-        Cdt cdt;
-        cdt.insert_constraint(outer.begin(), outer.end(), true);
-        for (const auto& hole : holes)
-            cdt.insert_constraint(hole.begin(), hole.end(), true);
-        markDomains(cdt);
-        inside = 0;
-        for (Cdt::Face_handle f : cdt.finite_face_handles())
-            inside += f->info().inDomain() ? 1 : 0;
+        inside = triangulateInside(points, sides);
         benchmark::DoNotOptimize(inside);
     }
     state.counters["triangles"] = inside;
@@ -91,6 +125,8 @@ void cgalConstrainedDelaunay(benchmark::State& state)
 }
 
 } // namespace
+
+BENCHMARK(cgalShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(cgalConstrainedDelaunay)
     ->Args({8, 1})

@@ -1,14 +1,17 @@
 #include "../../tests/scene/projectfixtures.h"
 
 #include <domainActivities/activityproject.h>
-#include <domainActivities/simulationdecision.h>
-#include <domainActivities/taskvisualisationmodel.h>
-#include <domainActivitiesGui/legendpainter.h>
-#include <model/objectlinks.h>
 #include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
+#include <domainActivities/simulationdecision.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 #include <domainActivities/taskrelation.h>
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/tasksets.h>
+#include <domainActivities/taskvisualisationmodel.h>
+#include <domainActivitiesGui/legendpainter.h>
+#include <model/objectlinks.h>
 
 #include <basic/errorcode.h>
 #include <model/relationlag.h>
@@ -18,6 +21,8 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -63,7 +68,8 @@ struct GeneratedSchedule
             const int first = std::max(0, i - 1 - int(random.bounded(40)));
             const int second = std::max(0, i - 1 - int(random.bounded(40)));
             for (int from : {first, second == first ? std::max(0, first - 1) : second})
-                links.addSuccessor(all.at(from), all.at(i), lags.at(int(random.bounded(lags.size()))));
+                links.addSuccessor(
+                    all.at(from), all.at(i), lags.at(int(random.bounded(lags.size()))));
         }
         taskCount = all.size() + summaries;
     }
@@ -72,6 +78,197 @@ struct GeneratedSchedule
     domainActivities::TaskModel* model;
     int taskCount = 0;
 };
+
+// The anchor: a plain forward and backward pass over the same network, in arrays, with the
+// same link and calendar operations, then the same roll-up. It keeps no graph: the edges of
+// each task are lists of indices, the order comes from in-degree counts.
+class PlainSchedulePass
+{
+public:
+    explicit PlainSchedulePass(domainActivities::ActivityProject& project)
+        : m_project(project)
+    {
+    }
+
+    void run(Task* root)
+    {
+        m_tasks.clear();
+        m_index.clear();
+        collect(root);
+        const int n = int(m_tasks.size());
+        m_in.assign(size_t(n), {});
+        m_out.assign(size_t(n), {});
+        QSet<quint64> joined;
+        const auto addEdge = [&](Task* from, Task* to, const model::LagInfo& lag) {
+            const int f = m_index.value(from);
+            const int t = m_index.value(to);
+            if (!joined.contains(quint64(f) << 32 | quint64(t))) {
+                joined.insert(quint64(f) << 32 | quint64(t));
+                m_in[size_t(t)].push_back({f, lag});
+                m_out[size_t(f)].push_back({t, lag});
+            }
+        };
+        for (Task* task : m_tasks) {
+            QSet<domainActivities::TaskLink*> links;
+            m_project.getTaskRelation().getSuccessorLinks(task, links);
+            for (const domainActivities::TaskLink* link : qAsConst(links)) {
+                Task* successor = link->getData().successor;
+                if (isParentOf(task, successor) || isParentOf(successor, task))
+                    continue;
+                domainActivities::TaskSet targets;
+                domainActivities::collectLeafTasks(successor, targets);
+                for (Task* target : qAsConst(targets)) {
+                    if (isManual(task) && isManual(target))
+                        continue;
+                    if (isManual(target))
+                        addEdge(target, task, link->getData().lag());
+                    else
+                        addEdge(task, target, link->getData().lag());
+                }
+            }
+            for (Task* child : task->getChildTasks())
+                addEdge(child, task,
+                    model::LagInfo(model::LagInfo::StartToStart, 0.0, model::LagInfo::UnitMinutes));
+        }
+        std::vector<int> degree(size_t(n), 0);
+        std::vector<int> order;
+        for (int i = 0; i < n; ++i) {
+            degree[size_t(i)] = int(m_in[size_t(i)].size());
+            if (degree[size_t(i)] == 0)
+                order.push_back(i);
+        }
+        for (size_t k = 0; k < order.size(); ++k) {
+            for (const Edge& edge : m_out[size_t(order[k])]) {
+                if (--degree[size_t(edge.task)] == 0)
+                    order.push_back(edge.task);
+            }
+        }
+        for (int i : order)
+            forward(i);
+        for (auto it = order.crbegin(); it != order.crend(); ++it)
+            backward(*it);
+        basic::ErrorCode result;
+        m_project.rollUpSummaryTasks(result, false);
+    }
+
+private:
+    struct Edge
+    {
+        int task;
+        model::LagInfo lag;
+    };
+
+    static bool isManual(const Task* task) { return task->getMode() == Task::ModeManual; }
+    static bool isParentOf(const Task* candidate, const Task* task)
+    {
+        for (const Task* p = task->getParentTask(); p; p = p->getParentTask()) {
+            if (p == candidate)
+                return true;
+        }
+        return false;
+    }
+
+    void collect(Task* task)
+    {
+        m_index.insert(task, int(m_tasks.size()));
+        m_tasks.push_back(task);
+        for (Task* child : task->getChildTasks())
+            collect(child);
+    }
+
+    domainActivities::Calendar* calendarOf(Task* task) const
+    {
+        return m_project.getCalendarModel().getCalendarForTask(task, true, nullptr);
+    }
+
+    void forward(int i)
+    {
+        Task* task = m_tasks[size_t(i)];
+        domainActivities::Calendar* calendar = calendarOf(task);
+        if (!calendar || isManual(task))
+            return;
+        if (task->isSummary()) {
+            QDateTime start;
+            QDateTime finish;
+            m_project.computeSummarySpan(task, start, finish);
+            return;
+        }
+        QDateTime date;
+        for (const Edge& edge : m_in[size_t(i)]) {
+            basic::ErrorCode linkResult;
+            const QDateTime allowed
+                = m_project.getLinkedStart(linkResult, m_tasks[size_t(edge.task)], task, edge.lag);
+            if (linkResult.code == 1 && Task::isEarlier(date, allowed))
+                date = allowed;
+        }
+        if (!date.isValid()) {
+            date = task->getStart().isValid() ? task->getStart()
+                                              : m_project.getSettings().getProjectStart();
+        }
+        const domainActivities::TaskRestrictions* restriction
+            = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+        basic::ErrorCode ignored;
+        if (restriction && restriction->getStartTime().isValid())
+            date = calendar->applyStartTime(ignored, date, restriction->getStartTime());
+        if (restriction && restriction->getStartDay() > 0)
+            date = calendar->applyStartDay(
+                ignored, date, restriction->getStartDay(), restriction->getStartTime());
+        date = calendar->getNextWorkingTime(ignored, date);
+        task->setStart(date);
+        if (restriction && restriction->getFixedTime() >= 0)
+            task->setFinish(date.addSecs(qint64(restriction->getFixedTime()) * 60));
+        else
+            task->setFinish(calendar->addWorkingMinutes(ignored, date, task->getDuration()));
+    }
+
+    void backward(int i)
+    {
+        Task* task = m_tasks[size_t(i)];
+        domainActivities::Calendar* calendar = calendarOf(task);
+        if (!calendar || isManual(task))
+            return;
+        QDateTime finish = task->getFinish();
+        const domainActivities::TaskRestrictions* restriction
+            = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+        basic::ErrorCode ignored;
+        if (!m_out[size_t(i)].empty()) {
+            for (const Edge& edge : m_out[size_t(i)]) {
+                Task* successor = m_tasks[size_t(edge.task)];
+                if (successor->isSummary() || successor->getMode() == Task::ModeAutomatic)
+                    continue;
+                basic::ErrorCode linkResult;
+                const QDateTime allowed
+                    = m_project.getLinkedFinish(linkResult, successor, task, edge.lag);
+                if (linkResult.code == 1 && Task::isEarlier(finish, allowed))
+                    finish = allowed;
+            }
+            if (!restriction || restriction->getFixedTime() < 0)
+                finish = calendar->getPreviousWorkingTime(ignored, finish, task->getDuration());
+        }
+        if (finish == task->getFinish())
+            return;
+        task->setFinish(finish);
+        if (restriction && restriction->getFixedTime() >= 0)
+            task->setStart(finish.addSecs(-qint64(restriction->getFixedTime()) * 60));
+        else
+            task->setStart(calendar->subtractWorkingMinutes(ignored, finish, task->getDuration()));
+    }
+
+    domainActivities::ActivityProject& m_project;
+    std::vector<Task*> m_tasks;
+    QHash<Task*, int> m_index;
+    std::vector<std::vector<Edge>> m_in;
+    std::vector<std::vector<Edge>> m_out;
+};
+
+// Every task's start and finish, in tree order.
+QVector<QPair<QDateTime, QDateTime>> datesBelow(Task* task)
+{
+    QVector<QPair<QDateTime, QDateTime>> dates {qMakePair(task->getStart(), task->getFinish())};
+    for (Task* child : task->getChildTasks())
+        dates += datesBelow(child);
+    return dates;
+}
 
 void BM_CalculateSchedule(benchmark::State& state)
 {
@@ -86,8 +283,38 @@ void BM_CalculateSchedule(benchmark::State& state)
             state.SkipWithError("the calculation failed");
     }
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
+    // The same network through the anchor gives the same dates.
+    GeneratedSchedule plain(summaries, 100);
+    PlainSchedulePass(plain.project).run(plain.model->getRootTask());
+    state.counters["sameAsPlainPass"]
+        = datesBelow(schedule.model->getRootTask()) == datesBelow(plain.model->getRootTask()) ? 1
+                                                                                              : 0;
 }
-BENCHMARK(BM_CalculateSchedule)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateSchedule)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlainSchedulePass(benchmark::State& state)
+{
+    GeneratedSchedule schedule(int(state.range(0)), 100);
+    state.counters["tasks"] = schedule.taskCount;
+    state.counters["links"] = schedule.project.getTaskRelation().linkCount();
+    PlainSchedulePass pass(schedule.project);
+    for (auto _ : state)
+        pass.run(schedule.model->getRootTask());
+    state.SetItemsProcessed(state.iterations() * schedule.taskCount);
+}
+BENCHMARK(BM_PlainSchedulePass)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond);
 
 // The materials' previews and the legend's label need the widgets; no display is used.
 QApplication& application()
@@ -147,7 +374,8 @@ struct SimulatedSchedule
             links->addLink(leaves.at(i % leaves.size()), cubes.at(i), QString(), stamp);
             ++linkCount;
             if (i % 10 == 0) {
-                links->addLink(leaves.at((i + 4500) % leaves.size()), cubes.at(i), QString(), stamp);
+                links->addLink(
+                    leaves.at((i + 4500) % leaves.size()), cubes.at(i), QString(), stamp);
                 ++linkCount;
             }
         }

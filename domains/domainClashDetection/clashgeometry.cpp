@@ -253,6 +253,11 @@ PreparedGeometry prepareGeometry(const QVector<ClashMesh>& parts, const Bounding
     }
     if (box)
         prepared.box = *box;
+    QVector<BoundingBox> boxes;
+    boxes.reserve(prepared.buckets.size());
+    for (const TriangleBucket& bucket : qAsConst(prepared.buckets))
+        boxes.append(bucket.box);
+    prepared.bucketTree = std::make_shared<const BoxTree>(boxes);
     return prepared;
 }
 
@@ -260,13 +265,26 @@ bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments)
 {
     const double boxTolerance = bucketTolerance(tolerance);
+    const BoxTree* tree = right.bucketTree && right.bucketTree->size() == right.buckets.size()
+        ? right.bucketTree.get()
+        : nullptr;
     bool hit = false;
+    QVector<int> meeting;
     for (const TriangleBucket& a : left.buckets) {
         if (!a.box.overlapsWithin(right.box, boxTolerance))
             continue;
-        for (const TriangleBucket& b : right.buckets) {
-            if (!a.box.overlapsWithin(b.box, boxTolerance))
-                continue;
+        // The tree answers the right buckets whose boxes meet, in ascending order.
+        if (tree) {
+            tree->query(a.box, boxTolerance, false, meeting);
+        } else {
+            meeting.clear();
+            for (int j = 0; j < right.buckets.size(); ++j) {
+                if (a.box.overlapsWithin(right.buckets.at(j).box, boxTolerance))
+                    meeting.append(j);
+            }
+        }
+        for (int j : qAsConst(meeting)) {
+            const TriangleBucket& b = right.buckets.at(j);
             if (bucketsClash(
                     left.parts.at(a.part), a, right.parts.at(b.part), b, tolerance, segments)) {
                 hit = true;
@@ -390,9 +408,11 @@ void BoxTree::query(
         return planOnly ? box.overlapsWithinXY(other, tolerance)
                         : box.overlapsWithin(other, tolerance);
     };
-    QVector<int> stack {0};
-    while (!stack.isEmpty()) {
-        const Node& node = m_nodes.at(stack.takeLast());
+    int stack[64];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+        const Node& node = m_nodes.at(stack[--depth]);
         if (!overlaps(node.box))
             continue;
         if (node.left < 0) {
@@ -402,8 +422,8 @@ void BoxTree::query(
                     hits.append(element);
             }
         } else {
-            stack.append(node.left);
-            stack.append(node.right);
+            stack[depth++] = node.left;
+            stack[depth++] = node.right;
         }
     }
     std::sort(hits.begin(), hits.end());

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace domainClashDetection {
 
@@ -38,12 +39,17 @@ struct TriangleBucket
     geometry3D::BoundingBox box;
 };
 
-// An element made ready for the pair tests: its box, its parts and their buckets.
+class BoxTree;
+
+// An element made ready for the pair tests: its box, its parts and their buckets, and a tree
+// over the buckets' boxes (made with them by prepareGeometry; without it the pair tests look
+// at every bucket).
 struct PreparedGeometry
 {
     geometry3D::BoundingBox box;
     QVector<ClashMesh> parts;
     QVector<TriangleBucket> buckets;
+    std::shared_ptr<const BoxTree> bucketTree;
 };
 
 // Appends the groups of the triangles along the axis (0 x, 1 y, 2 z): each triangle in the node
@@ -70,7 +76,9 @@ struct ClashTolerance
 };
 
 // Whether triangles of the two elements cross, the crossing segments appended to `segments`
-// when given. Only triangles of buckets whose boxes meet are intersected.
+// when given. Only triangles of buckets whose boxes meet are intersected, in the order of a
+// double loop over the left and then the right buckets; the right buckets whose boxes meet a
+// left one are found through the right element's bucket tree.
 bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
@@ -103,6 +111,8 @@ public:
     // planOnly), in ascending order: the same boxes that testing each one would give.
     void query(const geometry3D::BoundingBox& box, double tolerance, bool planOnly,
         QVector<int>& hits) const;
+    // The number of boxes it was built over.
+    int size() const { return m_boxes.size(); }
 
 private:
     struct Node

@@ -1,6 +1,7 @@
 #include "delaunay.h"
 
 #include <geometry/planetests.h>
+#include <geometry/regiontriangulation.h>
 
 #include <basic/progress.h>
 
@@ -57,12 +58,90 @@ int DelaunayMeshGenerator::run(IMesh* mesh, basic::IProgress* progress)
     m_mesh = mesh;
     m_progress = progress;
     message(QT_TR_NOOP("Initialise mesh generator."));
-    if (!m_mesh || !initialize())
+    if (!m_mesh)
+        return -1;
+    const int result = m_regionRefused ? 0 : meshRegion(false);
+    if (result != 0)
+        return result;
+    if (!initialize())
         return -1;
     message(QT_TR_NOOP("Start meshing."));
     if (m_mesh->vertices().size() == 3 && m_frontSize > 0)
         return closeSingleTriangle();
     return meshFront();
+}
+
+int DelaunayMeshGenerator::runConstrained(IMesh* mesh, basic::IProgress* progress)
+{
+    m_mesh = mesh;
+    m_progress = progress;
+    return m_mesh ? meshRegion(true) : 0;
+}
+
+int DelaunayMeshGenerator::meshRegion(bool announce)
+{
+    if (m_mesh->vertices().size() <= smallMesh)
+        return 0;
+    // The plane points: the vertices in their first place, then edge ends that are none. The
+    // vertices' count of front edges holds their point index meanwhile.
+    const QVector<Vertex*>& vertices = m_mesh->vertices();
+    const QList<IEdge*> edges = m_mesh->edges();
+    for (Vertex* v : vertices) {
+        if (!v || !isFinite(v))
+            return 0;
+        v->activeEdges = -1;
+    }
+    for (const IEdge* edge : edges) {
+        if (!edge || !edge->first() || !edge->second() || !isFinite(edge->first())
+            || !isFinite(edge->second()))
+            return 0;
+        edge->first()->activeEdges = -1;
+        edge->second()->activeEdges = -1;
+    }
+    std::vector<Point> points;
+    std::vector<Vertex*> corners;
+    points.reserve(size_t(vertices.size()));
+    corners.reserve(size_t(vertices.size()));
+    const auto add = [&](Vertex* v) {
+        if (v->activeEdges < 0) {
+            v->activeEdges = int(points.size());
+            points.push_back(*v);
+            corners.push_back(v);
+        }
+        return v->activeEdges;
+    };
+    for (Vertex* v : vertices)
+        add(v);
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(size_t(edges.size()));
+    for (const IEdge* edge : edges) {
+        const int from = add(edge->first());
+        ends.emplace_back(from, add(edge->second()));
+    }
+    // Done with, a whole mesh has no front edges left.
+    for (Vertex* v : corners) {
+        v->activeEdges = 0;
+        v->onFront = true;
+    }
+    RegionTriangulation triangulation;
+    m_regionRefused = ends.empty() || !triangulation.run(points, ends);
+    if (m_regionRefused)
+        return 0;
+    if (announce)
+        message(QT_TR_NOOP("Initialise mesh generator."));
+    message(QT_TR_NOOP("Start meshing."));
+    if (m_progress && m_progress->isCanceled()) {
+        message(QT_TR_NOOP("Meshing aborted."));
+        return -1;
+    }
+    const std::vector<int>& triangles = triangulation.triangles();
+    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+        m_mesh->createTriangle(corners[size_t(triangles[k])], corners[size_t(triangles[k + 1])],
+            corners[size_t(triangles[k + 2])]);
+    }
+    m_triangleCount = int(triangles.size() / 3);
+    message(QT_TR_NOOP("Finished."));
+    return 1;
 }
 
 bool DelaunayMeshGenerator::initialize()

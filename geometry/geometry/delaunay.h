@@ -131,6 +131,11 @@ public:
 // never split and no vertex is added, so every edge of the mesh is an edge of the result.
 // Free vertices (on no edge) inside the region become corners too.
 //
+// A mesh of more than a few hundred vertices is first meshed as a whole region at once, as a
+// constrained Delaunay triangulation (RegionTriangulation), in n log n for the usual faces; it
+// gives a valid mesh of the same region, though not always the triangles the front would lay.
+// Input that the whole-region mesher refuses (see there) goes to the front as before.
+//
 // Every run starts afresh. The generator works without recursion and ends every run: a run that
 // cannot continue, that would lay a triangle over an earlier one (a hole given in the outer
 // boundary's turning sense, an edge given twice), that meets a coordinate that is not finite or
@@ -150,6 +155,12 @@ public:
     // 1 when the region is meshed, -1 on failure or cancellation. With a progress object every
     // step writes a line and a cancel request ends the run at the next step.
     int run(IMesh* mesh, basic::IProgress* progress);
+    // Only the meshing of a whole region at once that run tries first for more than a few
+    // hundred vertices: 1 when meshed, -1 when cancelled, and 0, with nothing written to the
+    // progress object and nothing added to the mesh, for input that it leaves to the front
+    // (crossing edges among them; see RegionTriangulation). A caller that must refuse crossing
+    // edges before the front runs checks only after an answer of 0.
+    int runConstrained(IMesh* mesh, basic::IProgress* progress);
 
 private:
     using DirectedEdge = QPair<const Vertex*, const Vertex*>;
@@ -189,6 +200,10 @@ private:
         int alive = 0;
     };
 
+    // Meshes a region of many vertices at once as a constrained Delaunay triangulation: 1 when
+    // done, -1 when cancelled, 0 for input it leaves to the front (see RegionTriangulation).
+    // With announce the first line is written as well, once the region is known to be meshed.
+    int meshRegion(bool announce);
     bool initialize();
     bool resetVertex(Vertex* v, QSet<const Vertex*>& seen);
     void buildGrid();
@@ -262,6 +277,8 @@ private:
     // steps rank all at once.
     std::vector<int> m_alive;
     int m_flatSteps = 0;
+    // Whether the whole-region mesher has already left this mesh to the front.
+    bool m_regionRefused = false;
     // A mesh of few vertices, which goes without the search structures.
     bool m_small = false;
     // Kept between steps only to spare allocations.

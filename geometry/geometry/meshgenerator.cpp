@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace geometry3D {
@@ -293,6 +294,7 @@ MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Po
 {
     auto* vertex
         = new MeshVertex(position.x, position.y, QString::number(m_vertices.size()), source);
+    vertex->position = m_vertices.size();
     m_vertices.append(vertex);
     return vertex;
 }
@@ -300,14 +302,35 @@ MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Po
 void MeshGenerator::buildFace(
     const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
 {
-    // The vertices by projected x; among equal x the latest inserted is found first.
+    // The vertices by projected x; among equal x the latest inserted is found first. The
+    // outer ring's are sorted once (later ones first among equal x), the holes' own are
+    // entered as they come and looked at first, being later than all of the outer ring.
     QMultiMap<double, geometry2D::Vertex*> byX;
+    std::vector<std::pair<double, int>> outerByX;
+    outerByX.reserve(size_t(outer.points.size()));
     QVector<geometry2D::Point> ring;
     for (const Point& p : outer.points) {
         const geometry2D::Point position = project(projection, p);
         ring.append(position);
-        byX.insert(position.x, addVertex(position, &p));
+        outerByX.emplace_back(position.x, -m_vertices.size());
+        addVertex(position, &p);
     }
+    std::sort(outerByX.begin(), outerByX.end());
+    const auto sharedVertex = [&](const geometry2D::Point& position) -> geometry2D::Vertex* {
+        for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
+             ++it) {
+            if (std::abs(it.value()->y - position.y) < sharedVertexTolerance)
+                return it.value();
+        }
+        auto it = std::lower_bound(outerByX.cbegin(), outerByX.cend(),
+            std::make_pair(position.x, std::numeric_limits<int>::min()));
+        for (; it != outerByX.cend() && it->first == position.x; ++it) {
+            geometry2D::Vertex* vertex = m_vertices.at(-it->second);
+            if (std::abs(vertex->y - position.y) < sharedVertexTolerance)
+                return vertex;
+        }
+        return nullptr;
+    };
     const int m = m_vertices.size();
     for (int k = 0; k < m; ++k)
         createEdge(m_vertices.at(k), m_vertices.at((k + 1) % m));
@@ -331,14 +354,7 @@ void MeshGenerator::buildFace(
         for (int k = 0; k < q; ++k) {
             const int i = backwards ? q - 1 - k : k;
             const geometry2D::Point& position = ring.at(i);
-            geometry2D::Vertex* vertex = nullptr;
-            for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
-                 ++it) {
-                if (std::abs(it.value()->y - position.y) < sharedVertexTolerance) {
-                    vertex = it.value();
-                    break;
-                }
-            }
+            geometry2D::Vertex* vertex = sharedVertex(position);
             if (!vertex) {
                 auto* added = new MeshVertex(position.x, position.y, QString(), &hole.points.at(i));
                 created.append(added);
@@ -351,6 +367,7 @@ void MeshGenerator::buildFace(
             createEdge(corners.at(k), corners.at((k + 1) % q));
         for (MeshVertex* vertex : qAsConst(created)) {
             vertex->key = QString::number(m_vertices.size());
+            vertex->position = m_vertices.size();
             m_vertices.append(vertex);
         }
     }
@@ -358,29 +375,31 @@ void MeshGenerator::buildFace(
 
 int MeshGenerator::runMesher(basic::IProgress* progress)
 {
-    // Crossing edges bound no region. The mesher does not notice every such pair and could lay
-    // overlapping triangles, so the run counts as failed before it starts.
+    // Crossing edges bound no region. The front does not notice every such pair and could lay
+    // overlapping triangles, so the run counts as failed before it starts; the whole-region
+    // mesher, tried first, refuses them itself.
+    geometry2D::DelaunayMeshGenerator mesher;
+    const int result = mesher.runConstrained(this, progress);
+    if (result != 0)
+        return result;
     if (edgesCross(m_edges))
         return -1;
-    geometry2D::DelaunayMeshGenerator mesher;
     return mesher.run(this, progress);
 }
 
 void MeshGenerator::collectResult(
     QVector<IndexTriangle>& triangles, QVector<Point>& outPoints) const
 {
-    QHash<const geometry2D::Vertex*, int> position;
-    position.reserve(m_vertices.size());
     outPoints.reserve(m_vertices.size());
-    for (int i = 0; i < m_vertices.size(); ++i) {
-        const geometry2D::Vertex* vertex = m_vertices.at(i);
-        position.insert(vertex, i);
+    for (const geometry2D::Vertex* vertex : m_vertices)
         outPoints.append(*vertex->source());
-    }
+    // Every vertex is one of ours and knows its place.
+    const auto position
+        = [](const geometry2D::Vertex* v) { return static_cast<const MeshVertex*>(v)->position; };
     triangles.reserve(m_triangles.size());
     for (const geometry2D::IMeshTriangle* t : m_triangles) {
-        triangles.append(IndexTriangle(position.value(t->vertex(0)), position.value(t->vertex(1)),
-            position.value(t->vertex(2))));
+        triangles.append(
+            IndexTriangle(position(t->vertex(0)), position(t->vertex(1)), position(t->vertex(2))));
     }
 }
 

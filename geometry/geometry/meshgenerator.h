@@ -29,6 +29,9 @@ public:
 
     const geometry3D::Point* source() const override { return m_source; }
 
+    // Its place in the generator's vertex vector, -1 until it is put there.
+    int position = -1;
+
 private:
     const geometry3D::Point* m_source;
 };

@@ -162,6 +162,52 @@ Ring star(int n, double inner, double outer)
     return ring;
 }
 
+// Points at random angles (in order), each at a random distance from the centre.
+Ring randomStar(int n, double inner, double outer)
+{
+    quint64 state = 12345;
+    const auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state >> 11) / 9007199254740992.0;
+    };
+    QVector<double> angles;
+    for (int i = 0; i < n; ++i)
+        angles.append(2.0 * M_PI * next());
+    std::sort(angles.begin(), angles.end());
+    Ring ring;
+    for (double angle : angles) {
+        const double radius = inner + (outer - inner) * next();
+        ring.append(Point(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    return ring;
+}
+
+// Teeth of width 1 and the given length, 1 apart, on a base 1 high.
+Ring longComb(int teeth, double length)
+{
+    Ring ring {Point(0, 0), Point(2 * teeth - 1, 0)};
+    for (int i = teeth - 1; i >= 0; --i) {
+        ring.append(Point(2 * i + 1, length));
+        ring.append(Point(2 * i, length));
+        if (i > 0) {
+            ring.append(Point(2 * i, 1));
+            ring.append(Point(2 * i - 1, 1));
+        }
+    }
+    return ring;
+}
+
+// Square openings of 2 on a grid 5 apart, clockwise, inside the square (0, 0)-(5 side, 5 side).
+Rings squareGrid(int side)
+{
+    Rings holes;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j)
+            holes.append(reversed(rectangle(5 * i + 1.5, 5 * j + 1.5, 5 * i + 3.5, 5 * j + 3.5)));
+    }
+    return holes;
+}
+
 Ring circle(int n, double radius, double cx, double cy)
 {
     Ring ring;
@@ -328,6 +374,19 @@ private slots:
         // Neighbouring corners of a fine ring span areas far below any fixed tolerance.
         QTest::newRow("fine circle of 4,000 points")
             << Rings {circle(4000, 1, 0, 0)} << none << 3998;
+        // Many vertices are meshed as a whole region: edges that cross many triangles of the
+        // points alone, long thin teeth, rings that meet at a corner, free points.
+        QTest::newRow("random star of 3,000 points")
+            << Rings {randomStar(3000, 100, 1000)} << none << 2998;
+        QTest::newRow("comb of 1,000 long teeth") << Rings {longComb(1000, 1000)} << none << 3998;
+        QTest::newRow("square with 400 openings")
+            << Rings {rectangle(0, 0, 100, 100)} + squareGrid(20) << none << 2402;
+        Rings touching {circle(600, 50, 0, 0)};
+        touching.append({Point(50, 0), Point(10, -5), Point(10, 5)});
+        QTest::newRow("hole touching a large ring at a corner") << touching << none << 601;
+        QTest::newRow("large circle with free inner points")
+            << Rings {circle(400, 10, 0, 0)} << Ring {Point(1, 1), Point(-2, 3), Point(0, -4)}
+            << 404;
     }
 
     void regions()
@@ -435,6 +494,13 @@ private slots:
             << Rings {rectangle(0, 0, 1, 1), rectangle(0, 0, 1, 1)} << none << -1 << -1;
         QTest::newRow("crossing ring")
             << Rings {{Point(0, 0), Point(2, 2), Point(2, 0), Point(0, 2)}} << none << -1 << -1;
+        // The same faults in meshes of many vertices.
+        QTest::newRow("large clockwise circle")
+            << Rings {reversed(circle(400, 10, 0, 0))} << none << -1 << 0;
+        QTest::newRow("large circle with a hole in its own turning sense")
+            << Rings {circle(400, 10, 0, 0), circle(50, 2, 0, 0)} << none << -1 << -1;
+        QTest::newRow("large circle given twice")
+            << Rings {circle(400, 10, 0, 0), circle(400, 10, 0, 0)} << none << -1 << -1;
     }
 
     // Bad input ends with -1 (or, for the three-point case, its flat triangle), never a hang.

@@ -134,6 +134,48 @@ private slots:
         QCOMPARE(segments.isEmpty(), !clash);
     }
 
+    // The right buckets that meet a left one come from the bucket tree; the answer and every
+    // segment, in order, are those of looking at every bucket.
+    void bucketTreeKeepsTheSegments_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<double>("eps");
+        QTest::addColumn<bool>("cutLines");
+        QTest::addColumn<bool>("clash");
+        QTest::newRow("piercing") << Point(0.4131, 0.2217, 0.3173) << -0.01 << true << true;
+        QTest::newRow("piercing, first hit")
+            << Point(0.4131, 0.2217, 0.3173) << -0.01 << false << true;
+        QTest::newRow("overlapping a face")
+            << Point(0.9813, 0.0137, 0.0291) << -0.01 << true << true;
+        QTest::newRow("near a face, +0.02")
+            << Point(1.0113, 0.0137, 0.0291) << 0.02 << true << true;
+        QTest::newRow("apart") << Point(1.2113, 0.0137, 0.0291) << -0.01 << true << false;
+    }
+
+    void bucketTreeKeepsTheSegments()
+    {
+        QFETCH(Point, lo);
+        QFETCH(double, eps);
+        QFETCH(bool, cutLines);
+        QFETCH(bool, clash);
+        const PreparedGeometry left = prepared(finelyCutBox(Point(0, 0, 0), Point(1, 1, 1), 8));
+        const PreparedGeometry right = prepared(finelyCutBox(lo, lo + Point(1, 1, 1), 8));
+        QVERIFY(right.bucketTree);
+        PreparedGeometry withoutTree = right;
+        withoutTree.bucketTree.reset();
+        const ClashTolerance tolerance {eps, cutLines};
+        QList<geometry3D::Line> viaTree;
+        QList<geometry3D::Line> viaLoop;
+        QCOMPARE(domainClashDetection::meshesClash(left, right, tolerance, &viaTree), clash);
+        QCOMPARE(domainClashDetection::meshesClash(left, withoutTree, tolerance, &viaLoop), clash);
+        QCOMPARE(domainClashDetection::meshesClashBruteForce(left, right, tolerance), clash);
+        QCOMPARE(viaTree.size(), viaLoop.size());
+        for (int i = 0; i < viaTree.size(); ++i) {
+            QCOMPARE(viaTree.at(i).p1, viaLoop.at(i).p1);
+            QCOMPARE(viaTree.at(i).p2, viaLoop.at(i).p2);
+        }
+    }
+
     void bucketsOfAFlatSurface()
     {
         // All vertices at one height: one group along z, still split along y and x.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <geometry/point2d.h>
+
+#include <utility>
+#include <vector>
+
+namespace geometry2D {
+
+// The sign of the turn a -> b -> c, computed exactly for any finite coordinates: 1 when c lies
+// left of a->b (counter-clockwise), -1 when right, 0 when the three lie on one line.
+int orientation(const Point& a, const Point& b, const Point& c);
+
+// A constrained Delaunay triangulation of a region of the plane bounded by directed edges: the
+// region lies on the left of every edge (outer boundaries counter-clockwise, holes clockwise, an
+// edge inside the region given once in each direction). All points become corners, those
+// outside the region are left out with their triangles; no point is added and every edge is a
+// side of the result.
+//
+// The points are first triangulated by a sweep around their centre (each point joins the hull
+// of the earlier ones, then the triangles around it are flipped to the empty-circle condition),
+// then each edge is put in by flipping away the sides it crosses (the new sides then flipped
+// back to the empty-circle condition), and at last the triangles are sorted into inside and
+// outside by the turning sense of the edges. Orientation is decided exactly; the empty-circle
+// test in floating point only chooses among valid triangulations.
+//
+// run answers false, with no triangles, for input it does not mesh: fewer than three points,
+// points all on one line or two at one place, an edge from a point to itself or given twice in
+// one direction, edges that cross or pass through a point, and edges whose turning senses do
+// not enclose a region (an outer boundary given clockwise, a hole in the outer boundary's
+// sense). The result is checked before it is handed back, so a false answer is never a
+// partial one.
+class RegionTriangulation
+{
+public:
+    // Triangulates the region of the edges (indices into points, from -> to).
+    bool run(const std::vector<Point>& points, const std::vector<std::pair<int, int>>& edges);
+    // Three point indices per triangle, counter-clockwise.
+    const std::vector<int>& triangles() const { return m_result; }
+
+private:
+    bool triangulatePoints();
+    int addTriangle(int a, int b, int c, int ab, int bc, int ca);
+    void link(int a, int b);
+    int legalize(int a);
+    int hashKey(const Point& p) const;
+    bool insertEdge(int a, int b);
+    template <typename Visit> bool anyOutgoing(int a, Visit visit) const;
+    int findOutgoing(int a, int b) const;
+    bool isConvex(int h) const;
+    void flip(int h);
+    bool replaceCrossed(int a, int b);
+    bool classify(const std::vector<std::pair<int, int>>& edges);
+    bool isValid() const;
+
+    const std::vector<Point>* m_points = nullptr;
+    // Three corners per triangle, counter-clockwise; half-edge h runs from corner h to corner
+    // next(h) of its triangle, its twin in m_halfEdges (-1 on the hull).
+    std::vector<int> m_corners;
+    std::vector<int> m_halfEdges;
+    std::vector<char> m_constrained;
+    // A half-edge leaving each point.
+    std::vector<int> m_outgoing;
+    // The hull while the sweep runs, counter-clockwise.
+    std::vector<int> m_hullPrev;
+    std::vector<int> m_hullNext;
+    std::vector<int> m_hullEdge;
+    std::vector<int> m_hullHash;
+    Point m_centre;
+    std::vector<int> m_stack;
+    // The sides an inserted edge still crosses and the new sides it made, by their ends.
+    std::vector<std::pair<int, int>> m_crossing;
+    std::vector<std::pair<int, int>> m_made;
+    int m_hullStart = 0;
+    std::vector<int> m_result;
+};
+
+} // namespace geometry2D
