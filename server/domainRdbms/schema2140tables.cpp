@@ -62,7 +62,7 @@ QStringList stamps(int width = 128, bool nullable = false, bool deleted = true)
 // The value columns shared by the property table and its history.
 QStringList valueColumns()
 {
-    return {QStringLiteral("IntValue int NULL"), QStringLiteral("DoubleValue float NULL"),
+    return {QStringLiteral("IntValue bigint NULL"), QStringLiteral("DoubleValue float NULL"),
         QStringLiteral("StringValue nvarchar(max) NULL"),
         QStringLiteral("IdValue varchar(255) NULL"), QStringLiteral("DateValue Date NULL"),
         QStringLiteral("DatetimeValue DateTime NULL"),
