@@ -446,6 +446,45 @@ private slots:
     }
 
     // The effective permission is the highest over the roles held directly and through groups.
+    void projectAndUserListGuards_data() { addDriverRows(); }
+    void projectAndUserListGuards()
+    {
+        QFETCH(bool, odbc);
+        ServerDatabase database(odbc);
+        if (!prepare(database))
+            QSKIP(testSupport::MariadbSkipText);
+        basic::ErrorCode result;
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        DataRDBMS model(nullptr);
+        model.openDB(result, database.connection, false);
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        QCOMPARE(result.code, 1);
+
+        // The user list reaches the client without password digests; login still checks them.
+        const QList<domainRdbms::UserRecord> users
+            = model.getSchema()->selectUsers(model.getCurrentUser(), QUuid());
+        QCOMPARE(users.size(), 1);
+        QVERIFY(users.first().data.passwordHash.isEmpty());
+        QVERIFY(users.first().data.passwordSalt.isEmpty());
+        QVERIFY(!model.getCurrentUser()->data.passwordHash.isEmpty());
+
+        // Updating a project that is missing or deleted writes nothing and says so.
+        const auto project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, project.projectRecId, QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, QUuid::createUuid(), QStringLiteral("Other"), QString());
+        QCOMPARE(result.code, -2);
+        model.deleteProject(result, project.projectRecId);
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, project.projectRecId, QStringLiteral("Renamed"), QString());
+        QCOMPARE(result.code, -2);
+        QCOMPARE(database.value(QStringLiteral("SELECT Name FROM zrtProject")),
+            QVariant(QStringLiteral("Bridge")));
+    }
+
     void effectivePermissionsAreTheMaximum_data() { addDriverRows(); }
     void effectivePermissionsAreTheMaximum()
     {
