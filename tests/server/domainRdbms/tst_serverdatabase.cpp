@@ -171,11 +171,21 @@ private slots:
         model.closeDB(1);
         QCOMPARE(removed.count(), 1);
 
-        // A second opening finds everything.
+        // A second opening finds everything, and widens the 32-bit value columns of older
+        // databases so that xs:long values keep all their digits.
+        const QString intValueType = QStringLiteral(
+            "SELECT GROUP_CONCAT(DATA_TYPE) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+            "DATABASE() AND TABLE_NAME IN ('zrtProperty', 'zrtPropertyHistory') AND "
+            "COLUMN_NAME = 'IntValue'");
+        QCOMPARE(database.value(intValueType), QVariant(QStringLiteral("bigint,bigint")));
+        QVERIFY(database.run(QStringLiteral("ALTER TABLE zrtProperty MODIFY IntValue int NULL")));
+        QVERIFY(database.run(
+            QStringLiteral("ALTER TABLE zrtPropertyHistory MODIFY IntValue int NULL")));
         progress.lines.clear();
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 1);
         QCOMPARE(progress.lines.filter(QStringLiteral("exists.")).size(), 34);
+        QCOMPARE(database.value(intValueType), QVariant(QStringLiteral("bigint,bigint")));
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 2);
         QCOMPARE(result.text, QStringLiteral("A Database is already open."));
