@@ -54,8 +54,10 @@ class UserModel;
 // application reads the models of a project kept on a server, and a property provider of
 // rank 5. Reports go to the current progress sink.
 //
-// The server's property types are not read into this model: as a provider it offers no types
-// and answers no values, and as the project's database it creates and writes nothing.
+// Project login reads the property types of the variant's scope and the variant's property
+// values into the model, and persistPropertiesAndTypes writes the changed values back. The
+// provider face does not offer them yet: it offers no types and answers no values, and as the
+// project's database it creates no types.
 class DataRDBMS : public QObject,
                   public model::IPropertyProvider,
                   public model::IPropertyDatabase,
