@@ -588,7 +588,7 @@ void ProjectModel::updateProject(
     QSqlQuery query;
     m_owner->prepareQuery(query,
         QStringLiteral("UPDATE zrtProject SET Name = :name, Info = :info, UpdatedOn = getdate(), "
-                       "UpdatedBy = :updatedBy WHERE RecID = :recId"));
+                       "UpdatedBy = :updatedBy WHERE RecID = :recId AND IsDeleted = 0"));
     query.bindValue(QStringLiteral(":name"), name);
     query.bindValue(QStringLiteral(":info"), info);
     query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
@@ -596,6 +596,22 @@ void ProjectModel::updateProject(
     if (!query.exec()) {
         result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
         return;
+    }
+    if (query.numRowsAffected() < 1) {
+        // The server counts only rows whose content changed: look whether the project is there.
+        QSqlQuery exists;
+        m_owner->prepareQuery(exists,
+            QStringLiteral(
+                "SELECT COUNT(*) FROM zrtProject WHERE RecID = :recId AND IsDeleted = 0"));
+        exists.bindValue(QStringLiteral(":recId"), recIdText(projectRecId));
+        if (!exists.exec() || !exists.next()) {
+            result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(exists));
+            return;
+        }
+        if (exists.value(0).toInt() < 1) {
+            result = basic::ErrorCode(ERR_NO_MATCH, tr("The project does not exist."));
+            return;
+        }
     }
     result.code = SUCCESS;
 }

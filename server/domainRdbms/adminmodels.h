@@ -124,6 +124,8 @@ public:
         basic::ErrorCode& result, const ProjectVariantData& data, bool assignDefaultRoles);
     void deleteProject(basic::ErrorCode& result, const QUuid& projectRecId);
     void deleteProjectVariant(basic::ErrorCode& result, const QUuid& variantRecId);
+    // Code 1 when the live project was updated; -2 "The project does not exist." for a missing
+    // or deleted project, nothing written.
     void updateProject(basic::ErrorCode& result, const QUuid& projectRecId, const QString& name,
         const QString& info);
     void updateProjectVariant(

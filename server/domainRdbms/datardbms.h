@@ -3,6 +3,8 @@
 #include <domainRdbms/logrdbms.h>
 #include <domainRdbms/materialrecord.h>
 #include <domainRdbms/modelrecords.h>
+#include <domainRdbms/propertytypeentry.h>
+#include <domainRdbms/propertyvalue.h>
 #include <domainRdbms/records.h>
 
 #include <db/connectiondata.h>
@@ -52,8 +54,10 @@ class UserModel;
 // application reads the models of a project kept on a server, and a property provider of
 // rank 5. Reports go to the current progress sink.
 //
-// The server's property types are not read into this model: as a provider it offers no types
-// and answers no values, and as the project's database it creates and writes nothing.
+// Project login reads the property types of the variant's scope and the variant's property
+// values into the model, and persistPropertiesAndTypes writes the changed values back. The
+// provider face does not offer them yet: it offers no types and answers no values, and as the
+// project's database it creates no types.
 class DataRDBMS : public QObject,
                   public model::IPropertyProvider,
                   public model::IPropertyDatabase,
@@ -116,9 +120,13 @@ public:
     // a transaction runs.
     void setImmediateUpdate(bool immediate) { m_immediateUpdate = immediate; }
     bool isImmediateUpdate() const { return m_immediateUpdate; }
-    // Writes the property types and values collected while a transaction ran; code 1 when
-    // everything (also nothing) was written.
-    void persistPropertiesAndTypes(basic::ErrorCode& result);
+    // Writes the changed property values in one transaction level; code 1 when everything
+    // (also nothing) was written, false and the first failure's code otherwise, the level
+    // rolled back. Values written inside a transaction that is later rolled back, or whose
+    // commit fails, count as changed again, so that the next save writes them.
+    bool persistPropertiesAndTypes(basic::ErrorCode& result);
+    // Called by the transaction handler when its outermost level ends.
+    void onTransactionEnded(bool committed);
     void sendPendingNotifications() { }
     void dropPendingNotifications() { }
 
@@ -175,7 +183,42 @@ public:
         const QUuid& variantRecId);
 
     // --- The caches of the active variant ---
+    // Reads the property types of the variant's scope (with what the variant gives them) and
+    // the variant's property values. Code 1; below 1 when a read failed (the caches are then
+    // as they were).
     void buildProjectVariantCache(basic::ErrorCode& result);
+    // The property types of the active variant by their key.
+    const QHash<QString, PropertyTypeEntry>& getVariantPropertyTypes() const
+    {
+        return m_variantPropertyTypes;
+    }
+    // The type of the key, or null.
+    const PropertyTypeEntry* findPropertyType(const QString& key) const;
+    const PropertyTypeEntry* findPropertyTypeByRecId(int recId) const;
+
+    // --- Property values of the active variant ---
+    PropertyValueHash& getPropertyHash() { return m_propertyHash; }
+    // Inserts the value's zrtProperty row: code 1 and the entry stored and unchanged; -1 for
+    // a read-only or closed database, an unknown type, a value the column cannot hold or a
+    // failed statement; -5 for a missing entry, an invalid value or an empty key; -6 without
+    // a user or a variant.
+    void insertCustomProperty(
+        basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
+    // Updates the value's row, with the codes of the insert. A row that no longer exists
+    // (removed by another client) is not written: -1 with the reason, the entry still changed.
+    void updateCustomProperty(
+        basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
+    // Replaces the hash's content by the values of the variant whose types have the origin,
+    // rows marked deleted included. True with code 1; true with code 3 (the hash as it was)
+    // when no type has the origin; false with -1 for a closed database or a failed read, -6
+    // without a variant (the hash as it was).
+    bool readPropertiesIntoHash(basic::ErrorCode& result, PropertyValueHash& hash, int origin);
+    bool readCustomProperties();
+    // Writes every changed value in one transaction level; the first failing value stops it
+    // with that value's code and rolls the level back.
+    void writeAllCustomPropertiesRdbms(basic::ErrorCode& result);
+    // Marks every value of the type deleted and changed.
+    void markPropertiesOfTypeDeleted(const QString& typeKey);
     void clearProjectVariantCaches(bool keepModelTable);
 
     // The header of one stored model: domain key, name, import options and metadata texts of
@@ -323,16 +366,26 @@ private:
     // Object record identifier to its representation, filled by getRepresentationsOfModel.
     QHash<QString, GeoObjectRecordPtr> m_representationCache;
     // Property type record identifier to the type's name, datatype text and unit.
-    struct PropertyTypeEntry
+    struct ParsedPropertyType
     {
         QString name;
         QString dataType;
         QString unit;
     };
-    QHash<qint64, PropertyTypeEntry> m_propertyTypes;
+    QHash<qint64, ParsedPropertyType> m_propertyTypes;
     bool m_propertyTypesRead = false;
     bool m_writingProject = false;
     QStringList m_writtenModelIds;
+    QHash<QString, PropertyTypeEntry> m_variantPropertyTypes;
+    PropertyValueHash m_propertyHash;
+    // A value written inside the running transaction, and whether it was stored before.
+    struct WrittenValue
+    {
+        QString typeKey;
+        QString objectId;
+        bool wasInDatabase;
+    };
+    QList<WrittenValue> m_writtenInTransaction;
 };
 
 } // namespace domainRdbms

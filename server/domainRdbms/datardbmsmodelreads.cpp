@@ -237,7 +237,7 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
         const qint64 recId = it.key().toLongLong(&isNumber, 10);
         if (!isNumber || !m_propertyTypes.contains(recId))
             continue;
-        const PropertyTypeEntry& type = m_propertyTypes[recId];
+        const ParsedPropertyType& type = m_propertyTypes[recId];
         model::zriPropertyData record;
         record.name = type.name;
         record.dataTypeName = type.dataType;

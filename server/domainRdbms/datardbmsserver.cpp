@@ -259,13 +259,6 @@ QString DataRDBMS::logQueryError(const QSqlQuery& query)
     return text;
 }
 
-void DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
-{
-    result.reset();
-    LogScope scope(QStringLiteral("persistPropertiesAndTypes()"), &result, &m_log);
-    result.code = SUCCESS;
-}
-
 // --- Login ---------------------------------------------------------------------------------
 
 UserRecord* DataRDBMS::getCurrentUser() const
@@ -441,8 +434,26 @@ void DataRDBMS::buildProjectVariantCache(basic::ErrorCode& result)
 {
     result.reset();
     LogScope scope(QStringLiteral("buildProjectVariantCache()"), &result, &m_log);
+    const ActiveProject* active = getActiveProject();
+    if (!isOpen() || !active) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No project variant is active."));
+        return;
+    }
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Property Types")));
+    QHash<QString, PropertyTypeEntry> types;
+    try {
+        const QList<PropertyTypeEntry> entries = getSchema()->selectPropertyTypes(
+            active->project.ScopeRecID, active->variant.RecID, false);
+        for (const PropertyTypeEntry& entry : entries)
+            types.insert(entry.getKey(), entry);
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return;
+    }
+    m_variantPropertyTypes = types;
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Properties")));
+    if (!readPropertiesIntoHash(result, m_propertyHash, OriginDatabase))
+        return;
     result.code = SUCCESS;
 }
 
@@ -453,6 +464,9 @@ void DataRDBMS::clearProjectVariantCaches(bool keepModelTable)
         m_previousModelTable = m_modelTable;
     m_modelTable.clear();
     m_permissionCache->clear();
+    m_variantPropertyTypes.clear();
+    m_propertyHash.clear();
+    m_writtenInTransaction.clear();
 }
 
 // --- Projects, users, groups and roles -----------------------------------------------------

@@ -46,6 +46,8 @@ private:
 
 // The translated text of a result code; "Unknown error" for -7 and every code outside the table.
 QString getErrorText(int code);
+// The origin of the property types the server database keeps.
+constexpr int OriginDatabase = 4;
 // "Object", "Model Repository", "Project Repository", "Database"; "Undefined" otherwise.
 QString getOriginName(int origin);
 

@@ -114,6 +114,7 @@ public:
         const QString& clientProjectId, const QUuid& scopeRecId, bool liveOnly);
 
     // --- Users and groups ---
+    // The live users of the scope by ID; their password digests stay on the server (empty).
     virtual QList<UserRecord> selectUsers(const UserRecord* user, const QUuid& scopeRecId);
     virtual QList<GroupRecord> selectGroups(const UserRecord* user, const QUuid& scopeRecId);
     virtual std::unique_ptr<UserRecord> selectUser(const QUuid& userRecId, bool liveOnly);

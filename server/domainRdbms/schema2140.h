@@ -157,6 +157,8 @@ public:
     void createLinkPropertyTypeGroupTable();
     void createLinkProjectVariantPropertyTypeGroupTable();
     void createPropertyTable();
+    // Makes an existing table's 32-bit IntValue column 64-bit.
+    void widenIntValueColumn(const QString& table);
     void createPropertyHistoryTable();
     void createUserTable();
     void createLinkUserGroupTable();

@@ -15,8 +15,6 @@ using namespace schemaHelpers;
 
 namespace {
 
-constexpr int OriginDatabase = 4;
-
 bool mayRead(const UserRecord* user)
 {
     return user && (user->data.admin || user->data.globalPermissions.propertyType >= 1);

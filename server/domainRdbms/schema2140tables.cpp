@@ -62,7 +62,7 @@ QStringList stamps(int width = 128, bool nullable = false, bool deleted = true)
 // The value columns shared by the property table and its history.
 QStringList valueColumns()
 {
-    return {QStringLiteral("IntValue int NULL"), QStringLiteral("DoubleValue float NULL"),
+    return {QStringLiteral("IntValue bigint NULL"), QStringLiteral("DoubleValue float NULL"),
         QStringLiteral("StringValue nvarchar(max) NULL"),
         QStringLiteral("IdValue varchar(255) NULL"), QStringLiteral("DateValue Date NULL"),
         QStringLiteral("DatetimeValue DateTime NULL"),
@@ -554,10 +554,38 @@ void Schema_2_1_4_0::createLinkProjectVariantPropertyTypeGroupTable()
                     QStringLiteral("zrtPropertyTypeGroup"))});
 }
 
+void Schema_2_1_4_0::widenIntValueColumn(const QString& table)
+{
+    // Older databases hold IntValue as a 32-bit column, which cuts xs:long values.
+    QSqlQuery query(connection());
+    if (dialect() == db::ConnectionData::DbTypeMySql) {
+        query.prepare(QStringLiteral(
+            "SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+            "AND TABLE_NAME = :table AND COLUMN_NAME = 'IntValue'"));
+    } else if (dialect() == db::ConnectionData::DbTypeSqlServer) {
+        query.prepare(QStringLiteral("SELECT DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                     "TABLE_NAME = :table AND COLUMN_NAME = 'IntValue'"));
+    } else {
+        return;
+    }
+    query.bindValue(QStringLiteral(":table"), table);
+    execute(query);
+    if (!query.next()
+        || query.value(0).toString().compare(QLatin1String("int"), Qt::CaseInsensitive))
+        return;
+    progressMessage(tr("Widening column [%1].IntValue ...").arg(table));
+    QSqlQuery alter(connection());
+    alter.prepare((dialect() == db::ConnectionData::DbTypeMySql
+            ? QStringLiteral("ALTER TABLE %1 MODIFY IntValue bigint NULL")
+            : QStringLiteral("ALTER TABLE %1 ALTER COLUMN IntValue bigint NULL"))
+                      .arg(table));
+    execute(alter);
+}
+
 void Schema_2_1_4_0::createPropertyTable()
 {
     const QString table = QStringLiteral("zrtProperty");
-    createIfMissing(table,
+    const bool created = createIfMissing(table,
         QStringList {QStringLiteral("PropertyTypeRecID int NOT NULL"),
             QStringLiteral("ObjectID varchar(255) COLLATE Latin1_General_CS_AS NOT NULL"),
             QStringLiteral("ProjectVariantRecID uniqueidentifier NOT NULL"),
@@ -570,16 +598,19 @@ void Schema_2_1_4_0::createPropertyTable()
                 foreignKey(table, QStringLiteral("ProjectVariantRecID"),
                     QStringLiteral("zrtProjectVariant")),
                 foreignKey(table, QStringLiteral("DomainRecID"), QStringLiteral("zrtDomain"))});
+    if (!created)
+        widenIntValueColumn(table);
 }
 
 void Schema_2_1_4_0::createPropertyHistoryTable()
 {
-    createIfMissing(QStringLiteral("zrtPropertyHistory"),
-        QStringList {QStringLiteral("SerialNr bigint IDENTITY PRIMARY KEY"),
-            QStringLiteral("PropertyTypeRecID int NOT NULL"),
-            QStringLiteral("ObjectID varchar(255) COLLATE Latin1_General_CS_AS NOT NULL"),
-            QStringLiteral("ProjectVariantRecID uniqueidentifier NOT NULL")}
-            + valueColumns() + stamps(128, true));
+    if (!createIfMissing(QStringLiteral("zrtPropertyHistory"),
+            QStringList {QStringLiteral("SerialNr bigint IDENTITY PRIMARY KEY"),
+                QStringLiteral("PropertyTypeRecID int NOT NULL"),
+                QStringLiteral("ObjectID varchar(255) COLLATE Latin1_General_CS_AS NOT NULL"),
+                QStringLiteral("ProjectVariantRecID uniqueidentifier NOT NULL")}
+                + valueColumns() + stamps(128, true)))
+        widenIntValueColumn(QStringLiteral("zrtPropertyHistory"));
     createPropertyHistoryTrigger();
 }
 

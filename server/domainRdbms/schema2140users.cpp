@@ -35,7 +35,9 @@ QList<UserRecord> Schema_2_1_4_0::selectUsers(const UserRecord* user, const QUui
     if (!user->data.admin && (scope != user->ScopeRecID || user->data.globalPermissions.user < 1))
         throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral(
-        "SELECT u.RecID, u.ID, u.IsAdmin, u.Details, u.PasswordHash, u.PasswordSalt, u.Avatar, "
+        // The password digests stay on the server: the list carries empty ones.
+        "SELECT u.RecID, u.ID, u.IsAdmin, u.Details, NULL AS PasswordHash, NULL AS PasswordSalt, "
+        "u.Avatar, "
         "u.GlobalProjectPermission, u.GlobalUserPermission, u.GlobalRolePermission, "
         "u.GlobalPropertyTypePermission, u.CreatedOn, u.CreatedBy, u.UpdatedOn, u.UpdatedBy FROM "
         "zrtUser AS u WHERE u.ScopeRecID = :scopeRecId AND u.IsDeleted = 0 AND u.IsGroup = 0 "

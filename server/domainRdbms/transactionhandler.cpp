@@ -82,6 +82,8 @@ bool TransactionHandler::commitTransaction(basic::ErrorCode& result)
     if (!m_connection.isOpen()) {
         m_depth = 0;
         m_rollbackOnly = false;
+        if (m_owner)
+            m_owner->onTransactionEnded(false);
         result = basic::ErrorCode(-1, tr("TRANSACTION COMMIT: FAILED - Database not open!"));
         return false;
     }
@@ -115,12 +117,21 @@ bool TransactionHandler::commitTransaction(basic::ErrorCode& result)
     }
     if (!m_connection.commit()) {
         result = basic::ErrorCode(-1, tr("Could not commit transaction"));
+        m_connection.rollback();
+        m_depth = 0;
+        m_rollbackOnly = false;
+        if (m_owner) {
+            m_owner->dropPendingNotifications();
+            m_owner->onTransactionEnded(false);
+        }
         return false;
     }
     m_depth = 0;
     m_rollbackOnly = false;
-    if (m_owner)
+    if (m_owner) {
         m_owner->sendPendingNotifications();
+        m_owner->onTransactionEnded(true);
+    }
     result.code = 1;
     return true;
 }
@@ -130,6 +141,8 @@ bool TransactionHandler::rollbackTransaction()
     if (!m_connection.isOpen()) {
         m_depth = 0;
         m_rollbackOnly = false;
+        if (m_owner)
+            m_owner->onTransactionEnded(false);
         return false;
     }
     if (!supportsTransactions())
@@ -145,7 +158,10 @@ bool TransactionHandler::rollbackTransaction()
     }
     if (m_owner)
         m_owner->setImmediateUpdate(true);
-    if (!m_connection.rollback())
+    const bool rolledBack = m_connection.rollback();
+    if (m_owner)
+        m_owner->onTransactionEnded(false);
+    if (!rolledBack)
         return false;
     m_depth = 0;
     m_rollbackOnly = false;

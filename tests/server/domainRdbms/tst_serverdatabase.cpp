@@ -171,11 +171,21 @@ private slots:
         model.closeDB(1);
         QCOMPARE(removed.count(), 1);
 
-        // A second opening finds everything.
+        // A second opening finds everything, and widens the 32-bit value columns of older
+        // databases so that xs:long values keep all their digits.
+        const QString intValueType = QStringLiteral(
+            "SELECT GROUP_CONCAT(DATA_TYPE) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+            "DATABASE() AND TABLE_NAME IN ('zrtProperty', 'zrtPropertyHistory') AND "
+            "COLUMN_NAME = 'IntValue'");
+        QCOMPARE(database.value(intValueType), QVariant(QStringLiteral("bigint,bigint")));
+        QVERIFY(database.run(QStringLiteral("ALTER TABLE zrtProperty MODIFY IntValue int NULL")));
+        QVERIFY(database.run(
+            QStringLiteral("ALTER TABLE zrtPropertyHistory MODIFY IntValue int NULL")));
         progress.lines.clear();
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 1);
         QCOMPARE(progress.lines.filter(QStringLiteral("exists.")).size(), 34);
+        QCOMPARE(database.value(intValueType), QVariant(QStringLiteral("bigint,bigint")));
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 2);
         QCOMPARE(result.text, QStringLiteral("A Database is already open."));
@@ -446,6 +456,45 @@ private slots:
     }
 
     // The effective permission is the highest over the roles held directly and through groups.
+    void projectAndUserListGuards_data() { addDriverRows(); }
+    void projectAndUserListGuards()
+    {
+        QFETCH(bool, odbc);
+        ServerDatabase database(odbc);
+        if (!prepare(database))
+            QSKIP(testSupport::MariadbSkipText);
+        basic::ErrorCode result;
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        DataRDBMS model(nullptr);
+        model.openDB(result, database.connection, false);
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        QCOMPARE(result.code, 1);
+
+        // The user list reaches the client without password digests; login still checks them.
+        const QList<domainRdbms::UserRecord> users
+            = model.getSchema()->selectUsers(model.getCurrentUser(), QUuid());
+        QCOMPARE(users.size(), 1);
+        QVERIFY(users.first().data.passwordHash.isEmpty());
+        QVERIFY(users.first().data.passwordSalt.isEmpty());
+        QVERIFY(!model.getCurrentUser()->data.passwordHash.isEmpty());
+
+        // Updating a project that is missing or deleted writes nothing and says so.
+        const auto project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, project.projectRecId, QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, QUuid::createUuid(), QStringLiteral("Other"), QString());
+        QCOMPARE(result.code, -2);
+        model.deleteProject(result, project.projectRecId);
+        QCOMPARE(result.code, 1);
+        model.updateProject(result, project.projectRecId, QStringLiteral("Renamed"), QString());
+        QCOMPARE(result.code, -2);
+        QCOMPARE(database.value(QStringLiteral("SELECT Name FROM zrtProject")),
+            QVariant(QStringLiteral("Bridge")));
+    }
+
     void effectivePermissionsAreTheMaximum_data() { addDriverRows(); }
     void effectivePermissionsAreTheMaximum()
     {

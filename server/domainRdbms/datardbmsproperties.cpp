@@ -1,0 +1,338 @@
+// The property values of the active project variant: reading them into the hash and writing
+// the changed ones back.
+
+#include "datardbms.h"
+
+#include "rdbmserror.h"
+#include "transactionhandler.h"
+
+#include <basic/errorcode.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace domainRdbms {
+
+namespace {
+
+// Why a value cannot be written, before any statement runs; SUCCESS when it can.
+int checkWritable(const DataRDBMS& model, const PropertyValueEntry* entry)
+{
+    if (!model.isWritable())
+        return ERR_DATABASE;
+    if (!entry || !entry->value.isValid() || entry->typeKey.isEmpty())
+        return ERR_PARAMETERS;
+    if (!model.getCurrentUser() || !model.getActiveProject())
+        return ERR_PRECONDITIONS;
+    return SUCCESS;
+}
+
+} // namespace
+
+const PropertyTypeEntry* DataRDBMS::findPropertyType(const QString& key) const
+{
+    const auto found = m_variantPropertyTypes.constFind(key);
+    return found == m_variantPropertyTypes.constEnd() ? nullptr : &found.value();
+}
+
+const PropertyTypeEntry* DataRDBMS::findPropertyTypeByRecId(int recId) const
+{
+    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
+        if (entry.recId == recId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void DataRDBMS::insertCustomProperty(
+    basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
+{
+    result.reset();
+    result.code = checkWritable(*this, entry);
+    if (result.code != SUCCESS)
+        return;
+    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    if (!type || !type->isValid()) {
+        result
+            = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+        return;
+    }
+    const auto [value, formula]
+        = toColumnValues(entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+    if (!value.isValid() && !entry->deleted) {
+        const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                                 .arg(type->name, entry->value.toString());
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                       "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+                       "UpdatedOn, UpdatedBy, IsDeleted) VALUES (:typeRecId, :objectId, "
+                       ":projectVariantRecId, :domainRecId, :value, :formula, :createdOn, "
+                       ":createdBy, :updatedOn, :updatedBy, :deleted)")
+            .arg(getValueColumnName(type->datatype)));
+    const QDateTime now = QDateTime::currentDateTime();
+    query.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    query.bindValue(QStringLiteral(":objectId"), objectId);
+    query.bindValue(
+        QStringLiteral(":projectVariantRecId"), recIdText(getActiveProject()->variant.RecID));
+    query.bindValue(QStringLiteral(":domainRecId"), QStringLiteral("unknown"));
+    query.bindValue(QStringLiteral(":value"), value);
+    query.bindValue(QStringLiteral(":formula"), formula);
+    query.bindValue(QStringLiteral(":createdOn"), now);
+    query.bindValue(QStringLiteral(":createdBy"), getCurrentUserName());
+    query.bindValue(QStringLiteral(":updatedOn"), now);
+    query.bindValue(QStringLiteral(":updatedBy"), getCurrentUserName());
+    query.bindValue(QStringLiteral(":deleted"), entry->deleted);
+    if (!query.exec()) {
+        logQueryError(query);
+        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    entry->changed = false;
+    entry->inDatabase = true;
+    result.code = SUCCESS;
+}
+
+void DataRDBMS::updateCustomProperty(
+    basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
+{
+    result.reset();
+    result.code = checkWritable(*this, entry);
+    if (result.code != SUCCESS)
+        return;
+    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    if (!type) {
+        result
+            = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+        return;
+    }
+    const auto [value, formula]
+        = toColumnValues(entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+    if (!value.isValid() && !entry->deleted) {
+        const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                                 .arg(type->name, entry->value.toString());
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    const QString variant = recIdText(getActiveProject()->variant.RecID);
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
+                       ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
+                       "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
+                       "ProjectVariantRecID = :projectVariantRecId")
+            .arg(getValueColumnName(type->datatype)));
+    query.bindValue(QStringLiteral(":value"), value);
+    query.bindValue(QStringLiteral(":formula"), formula);
+    query.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
+    query.bindValue(QStringLiteral(":updatedBy"), getCurrentUserName());
+    query.bindValue(QStringLiteral(":deleted"), entry->deleted);
+    query.bindValue(QStringLiteral(":objectId"), objectId);
+    query.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    query.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+    if (!query.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
+        return;
+    }
+    if (query.numRowsAffected() < 1) {
+        // The server counts only rows whose content changed: look whether the row is there.
+        QSqlQuery exists;
+        prepareQuery(exists,
+            QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE ObjectID = :objectId AND "
+                           "PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
+                           ":projectVariantRecId"));
+        exists.bindValue(QStringLiteral(":objectId"), objectId);
+        exists.bindValue(QStringLiteral(":typeRecId"), type->recId);
+        exists.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+        if (!exists.exec() || !exists.next()) {
+            result = basic::ErrorCode(ERR_DATABASE, logQueryError(exists));
+            return;
+        }
+        if (exists.value(0).toInt() < 1) {
+            const QString text
+                = tr("Failed to write Property '%1' of object '%2': another user removed it")
+                      .arg(type->name, objectId);
+            m_log.write(text);
+            result = basic::ErrorCode(ERR_DATABASE, text);
+            return;
+        }
+    }
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    entry->changed = false;
+    result.code = SUCCESS;
+}
+
+bool DataRDBMS::readPropertiesIntoHash(
+    basic::ErrorCode& result, PropertyValueHash& hash, int origin)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("readPropertiesIntoHash()"), &result, &m_log);
+    if (!isOpen()) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
+        return false;
+    }
+    const ActiveProject* active = getActiveProject();
+    if (!active) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No project variant is active."));
+        return false;
+    }
+    QVector<QVariant> recIds;
+    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
+        if (entry.origin == origin && entry.recId >= 0)
+            recIds.append(entry.recId);
+    }
+    if (recIds.isEmpty()) {
+        m_log.write(QStringLiteral(
+            "DataRDBMS::readPropertiesIntoHash() : PropertyTypeModel (RecIdList) is empty"));
+        result.code = SUCCESS_NO_MATCH;
+        return true;
+    }
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("SELECT p.PropertyTypeRecID, p.ObjectID, p.IsDeleted, p.StringValue, "
+                       "p.DoubleValue, p.IntValue, p.BoolValue, p.DatetimeValue, p.DateValue, "
+                       "p.IdValue, p.UrlValue, p.Formula FROM zrtProperty AS p WHERE "
+                       "p.ProjectVariantRecID = :projectVariantRecId AND p.PropertyTypeRecId IN ")
+            + makeInList(recIds));
+    query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(active->variant.RecID));
+    if (!query.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
+        return false;
+    }
+    PropertyValueHash read;
+    int count = 0;
+    while (query.next()) {
+        const PropertyTypeEntry* type = findPropertyTypeByRecId(query.value(0).toInt());
+        if (!type)
+            continue;
+        PropertyValueEntry entry;
+        entry.typeKey = type->getKey();
+        entry.inDatabase = true;
+        entry.deleted = query.value(2).toBool();
+        entry.formula = query.value(11).toString();
+        QVariantList columns;
+        for (int column = 3; column <= 10; ++column)
+            columns.append(query.value(column));
+        entry.value = fromColumnValues(columns, type->datatype, entry.formula);
+        read[entry.typeKey].insert(query.value(1).toString(), entry);
+        ++count;
+    }
+    hash = read;
+    m_log.write(QStringLiteral("DataRDBMS::readPropertiesIntoHash() : %1 properties of origin %2")
+                    .arg(count)
+                    .arg(getOriginName(origin)));
+    result.code = SUCCESS;
+    return true;
+}
+
+bool DataRDBMS::readCustomProperties()
+{
+    basic::ErrorCode scratch;
+    return readPropertiesIntoHash(scratch, m_propertyHash, OriginDatabase);
+}
+
+void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("writeAllCustomPropertiesRdbms()"), &result, &m_log);
+    result.code = SUCCESS;
+    if (m_propertyHash.isEmpty())
+        return;
+    const QString origin = getOriginName(OriginDatabase);
+    progressStatus(tr("Writing Properties (%1) ...").arg(origin));
+    if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
+        return;
+    int total = 0;
+    for (const auto& values : qAsConst(m_propertyHash))
+        total += values.size();
+    QElapsedTimer timer;
+    timer.start();
+    int number = 0;
+    for (auto type = m_propertyHash.begin(); type != m_propertyHash.end(); ++type) {
+        for (auto value = type.value().begin(); value != type.value().end(); ++value) {
+            ++number;
+            if (timer.elapsed() > 1000) {
+                progressStatus(
+                    tr("Writing Properties (%1) ... (%2/%3)").arg(origin).arg(number).arg(total));
+                timer.restart();
+            }
+            PropertyValueEntry& entry = value.value();
+            if (!entry.changed || (entry.deleted && !entry.inDatabase))
+                continue;
+            if (entry.inDatabase)
+                updateCustomProperty(result, &entry, value.key());
+            else
+                insertCustomProperty(result, &entry, value.key());
+            if (result.code != SUCCESS) {
+                const basic::ErrorCode failure = result;
+                m_transactionHandler->rollbackTransaction();
+                result = failure;
+                return;
+            }
+        }
+    }
+    result.code = SUCCESS;
+    if (!m_transactionHandler->commitTransaction(result)) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    progressStatus(QString());
+}
+
+bool DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("persistPropertiesAndTypes()"), &result, &m_log);
+    if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
+        return false;
+    writeAllCustomPropertiesRdbms(result);
+    if (result.code <= 0) {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        m_log.write(QStringLiteral("WARNING: Error writing user defined Properties!"));
+        result = failure;
+        return false;
+    }
+    return m_transactionHandler->commitTransaction(result);
+}
+
+void DataRDBMS::onTransactionEnded(bool committed)
+{
+    if (!committed) {
+        // The rows are gone with the rollback: the values count as unsaved again.
+        for (const WrittenValue& written : qAsConst(m_writtenInTransaction)) {
+            auto type = m_propertyHash.find(written.typeKey);
+            if (type == m_propertyHash.end())
+                continue;
+            auto value = type.value().find(written.objectId);
+            if (value == type.value().end())
+                continue;
+            value.value().changed = true;
+            value.value().inDatabase = written.wasInDatabase;
+        }
+    }
+    m_writtenInTransaction.clear();
+}
+
+void DataRDBMS::markPropertiesOfTypeDeleted(const QString& typeKey)
+{
+    auto type = m_propertyHash.find(typeKey);
+    if (type == m_propertyHash.end())
+        return;
+    for (PropertyValueEntry& entry : type.value()) {
+        entry.deleted = true;
+        entry.changed = true;
+    }
+}
+
+} // namespace domainRdbms

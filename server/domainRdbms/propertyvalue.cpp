@@ -1,0 +1,149 @@
+#include "propertyvalue.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <limits>
+
+namespace domainRdbms {
+
+QString PropertyValueEntry::getFormulaValue() const
+{
+    return formula.startsWith(QLatin1Char('=')) ? formula : QString();
+}
+
+QString getValueColumnName(int datatype)
+{
+    switch (datatype) {
+    case 2:
+        return QStringLiteral("StringValue");
+    case 3:
+    case 4:
+        return QStringLiteral("IntValue");
+    case 5:
+    case 6:
+        return QStringLiteral("DoubleValue");
+    case 7:
+        return QStringLiteral("BoolValue");
+    case 8:
+        return QStringLiteral("DateValue");
+    case 9:
+        return QStringLiteral("DatetimeValue");
+    case 10:
+    case 11:
+        return QStringLiteral("IdValue");
+    case 12:
+        return QStringLiteral("UrlValue");
+    default:
+        return QString();
+    }
+}
+
+namespace {
+
+QVariant defaultColumnValue(int datatype)
+{
+    switch (datatype) {
+    case 2:
+    case 10:
+    case 11:
+    case 12:
+        return QString(QStringLiteral(""));
+    case 7:
+        return false;
+    case 8:
+    case 9:
+        return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    case 3:
+        return qlonglong(0);
+    case 4:
+        return 0;
+    default:
+        return 0.0;
+    }
+}
+
+QVariant floatingColumnValue(const QVariant& value, int datatype, QVariant& formula)
+{
+    bool ok = false;
+    double number = value.toDouble(&ok);
+    if (!ok)
+        return QVariant();
+    if (datatype == 6)
+        number = double(float(number));
+    if (std::isnan(number))
+        return QVariant();
+    if (std::isinf(number)) {
+        // Only plus infinity has a stored form; minus infinity has none and is refused.
+        if (number < 0)
+            return QVariant();
+        formula = QStringLiteral("INF");
+        return QVariant(QVariant::Double);
+    }
+    return number;
+}
+
+QVariant dateColumnValue(const QVariant& value)
+{
+    const QDateTime dateTime = value.toDateTime();
+    return dateTime.isValid() ? QVariant(dateTime) : QVariant();
+}
+
+} // namespace
+
+std::pair<QVariant, QVariant> toColumnValues(
+    const QVariant& value, int datatype, const QString& formula, bool deleted)
+{
+    if (deleted)
+        return {QVariant(QVariant::String), QVariant(QVariant::String)};
+    if (getValueColumnName(datatype).isEmpty())
+        return {QVariant(), QVariant(QVariant::String)};
+    if (!formula.isNull())
+        return {defaultColumnValue(datatype), formula};
+    QVariant formulaValue(QVariant::String);
+    switch (datatype) {
+    case 3: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        return {ok ? QVariant(number) : QVariant(), formulaValue};
+    }
+    case 4: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return {ok ? QVariant(number) : QVariant(), formulaValue};
+    }
+    case 5:
+    case 6: {
+        const QVariant column = floatingColumnValue(value, datatype, formulaValue);
+        return {column, formulaValue};
+    }
+    case 7:
+        return {QVariant(value.toBool()), formulaValue};
+    case 8:
+    case 9:
+        return {dateColumnValue(value), formulaValue};
+    default:
+        return {value.isValid() ? QVariant(value.toString()) : QVariant(), formulaValue};
+    }
+}
+
+QVariant fromColumnValues(const QVariantList& columns, int datatype, QString& formula)
+{
+    QVariant value;
+    for (const QVariant& column : columns) {
+        if (!column.isNull()) {
+            value = column;
+            break;
+        }
+    }
+    if (value.isNull() && (datatype == 5 || datatype == 6)
+        && formula.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0) {
+        formula.clear();
+        return std::numeric_limits<double>::infinity();
+    }
+    if (datatype == 3 && value.isValid())
+        return value.toLongLong();
+    return value;
+}
+
+} // namespace domainRdbms

@@ -1,0 +1,358 @@
+#include "serverdatabase.h"
+
+#include <domainRdbms/datardbms.h>
+#include <domainRdbms/propertyvalue.h>
+#include <domainRdbms/rdbmserror.h>
+#include <domainRdbms/schema.h>
+#include <domainRdbms/transactionhandler.h>
+#include <model/propertytype.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <basic/errorcode.h>
+#include <db/sqlhelpers.h>
+
+#include <QSqlDatabase>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using domainRdbms::DataRDBMS;
+using domainRdbms::PropertyValueEntry;
+using testSupport::ServerDatabase;
+
+namespace {
+
+constexpr char AdminId[] = "admin@example.com";
+constexpr char AdminPassword[] = "Admin-Pass-1";
+
+// A server project "P-1" whose variant has the types Length (xs:double), Count (xs:long) and
+// Note (xs:string), and a model logged in to it as the administrator.
+struct PropertyProject
+{
+    explicit PropertyProject(bool odbc)
+        : database(odbc)
+    {
+        if (!database.isReady())
+            return;
+        basic::ErrorCode result;
+        db::ConnectionData init = database.connection;
+        init.ConnectionName = QStringLiteral("serverInitialise");
+        init.Scope = QStringLiteral("Site A");
+        init.ProjectUserName = QLatin1String(AdminId);
+        init.ProjectUserPassword = QLatin1String(AdminPassword);
+        db::openConnection(result, init, nullptr);
+        if (result.code >= 1)
+            DataRDBMS::initialiseDatabase(result, init, nullptr);
+        QSqlDatabase::database(init.ConnectionName, false).close();
+        QSqlDatabase::removeDatabase(init.ConnectionName);
+        model.openDB(result, database.connection, false);
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        if (result.code != 1) {
+            failure = result.text;
+            return;
+        }
+        try {
+            for (const auto& [name, datatype] : {std::pair {"Length", model::DataTypeDouble},
+                     std::pair {"Count", model::DataTypeLong},
+                     std::pair {"Note", model::DataTypeString}}) {
+                domainRdbms::PropertyTypeData data;
+                data.name = QLatin1String(name);
+                data.datatype = datatype;
+                data.domains = 1;
+                data.inheritable = domainRdbms::PropertyTypeOverwritableData::InheritableTrue;
+                model.getSchema()->insertPropertyType(
+                    model.getCurrentUser(), data, model.getCurrentUser()->ScopeRecID);
+            }
+        } catch (const domainRdbms::DbError& error) {
+            failure = error.message() + QLatin1Char(' ') + error.details();
+            return;
+        }
+        model.projectLogin(result, QStringLiteral("P-1"), 1);
+        failure = QStringLiteral("%1 %2 with %3 types")
+                      .arg(result.code)
+                      .arg(result.text)
+                      .arg(model.getVariantPropertyTypes().size());
+        ready = result.code == 1 && model.getVariantPropertyTypes().size() == 3;
+    }
+
+    // Sets a value in the model's hash, as an edit does.
+    PropertyValueEntry& set(const QString& typeKey, const QString& objectId, const QVariant& value)
+    {
+        PropertyValueEntry& entry = model.getPropertyHash()[typeKey][objectId];
+        entry.typeKey = typeKey;
+        entry.value = value;
+        entry.changed = true;
+        return entry;
+    }
+    PropertyValueEntry& entry(const QString& typeKey, const QString& objectId)
+    {
+        return model.getPropertyHash()[typeKey][objectId];
+    }
+    QVariant stored(const QString& column, const QString& objectId)
+    {
+        return database.value(QStringLiteral("SELECT %1 FROM zrtProperty WHERE ObjectID = '%2'")
+                                  .arg(column, objectId));
+    }
+
+    ServerDatabase database;
+    DataRDBMS model {nullptr};
+    bool ready = false;
+    QString failure;
+};
+
+const QString LengthKey = QStringLiteral("Length##xs:double");
+const QString CountKey = QStringLiteral("Count##xs:long");
+const QString NoteKey = QStringLiteral("Note##xs:string");
+
+} // namespace
+
+class TestServerPropertyValues : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addDriverRows()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("QMYSQL") << false;
+        QTest::newRow("ODBC") << true;
+    }
+
+    testSupport::TempFolder m_temp;
+    QByteArray m_previousTemp;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+
+    void columnValues_data()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("datatype");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QVariant>("column");
+        QTest::addColumn<QVariant>("formulaColumn");
+        const QVariant nullText(QVariant::String);
+        QTest::newRow("double") << QVariant(2.5) << 5 << QString() << false << QVariant(2.5)
+                                << nullText;
+        QTest::newRow("plus infinity")
+            << QVariant(inf) << 5 << QString() << false << QVariant(QVariant::Double)
+            << QVariant(QStringLiteral("INF"));
+        QTest::newRow("minus infinity")
+            << QVariant(-inf) << 5 << QString() << false << QVariant() << nullText;
+        QTest::newRow("not a number")
+            << QVariant(std::nan("")) << 6 << QString() << false << QVariant() << nullText;
+        QTest::newRow("letters as double")
+            << QVariant(QStringLiteral("abc")) << 5 << QString() << false << QVariant() << nullText;
+        QTest::newRow("formula") << QVariant(7.0) << 5 << QStringLiteral("=a*2") << false
+                                 << QVariant(0.0) << QVariant(QStringLiteral("=a*2"));
+        QTest::newRow("long beyond 32 bits") << QVariant(qlonglong(1) << 40) << 3 << QString()
+                                             << false << QVariant(qlonglong(1) << 40) << nullText;
+        QTest::newRow("deleted") << QVariant(2.5) << 5 << QString() << true << nullText << nullText;
+        QTest::newRow("invalid date") << QVariant(QStringLiteral("never")) << 9 << QString()
+                                      << false << QVariant() << nullText;
+    }
+    void columnValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, datatype);
+        QFETCH(QString, formula);
+        QFETCH(bool, deleted);
+        QFETCH(QVariant, column);
+        QFETCH(QVariant, formulaColumn);
+        const auto [written, writtenFormula]
+            = domainRdbms::toColumnValues(value, datatype, formula, deleted);
+        QCOMPARE(written.isValid(), column.isValid());
+        QCOMPARE(written.isNull(), column.isNull());
+        if (!column.isNull())
+            QCOMPARE(written, column);
+        QCOMPARE(writtenFormula.isNull(), formulaColumn.isNull());
+        QCOMPARE(writtenFormula.toString(), formulaColumn.toString());
+    }
+
+    void infinityReadsBackInAnyCase()
+    {
+        QString formula = QStringLiteral("iNf");
+        const QVariant value = domainRdbms::fromColumnValues(
+            {QVariant(QVariant::String), QVariant(QVariant::Double)}, 5, formula);
+        QVERIFY(std::isinf(value.toDouble()) && value.toDouble() > 0);
+        QVERIFY(formula.isEmpty());
+    }
+
+    void valuesAreWrittenAndReadBack_data() { addDriverRows(); }
+    void valuesAreWrittenAndReadBack()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        const double inf = std::numeric_limits<double>::infinity();
+        project.set(LengthKey, QStringLiteral("o1"), 2.5);
+        project.set(LengthKey, QStringLiteral("o2"), inf);
+        project.set(CountKey, QStringLiteral("o1"), qlonglong(1) << 40);
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("'; DROP TABLE zrtProperty; --"));
+        project.set(NoteKey, QStringLiteral("o3"), QStringLiteral("never")).deleted = true;
+        basic::ErrorCode result;
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 4);
+        QCOMPARE(project.stored(QStringLiteral("Formula"), QStringLiteral("o2")),
+            QVariant(QStringLiteral("INF")));
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).inDatabase);
+
+        project.model.getPropertyHash().clear();
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o1")).value.toDouble(), 2.5);
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o2")).value.toDouble(), inf);
+        QCOMPARE(
+            project.entry(CountKey, QStringLiteral("o1")).value.toLongLong(), qlonglong(1) << 40);
+        QCOMPARE(project.entry(NoteKey, QStringLiteral("o1")).value.toString(),
+            QStringLiteral("'; DROP TABLE zrtProperty; --"));
+        QVERIFY(!project.model.getPropertyHash()[NoteKey].contains(QStringLiteral("o3")));
+
+        // A deleted stored value is written as a deleted row with null columns.
+        PropertyValueEntry& note = project.entry(NoteKey, QStringLiteral("o1"));
+        note.deleted = true;
+        note.changed = true;
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(project.database.count(
+                     QStringLiteral("zrtProperty WHERE IsDeleted = 1 AND StringValue IS NULL")),
+            1);
+    }
+
+    void unstorableNumberFailsTheWholeSave_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<double>("number");
+        QTest::newRow("QMYSQL minus infinity") << false << -std::numeric_limits<double>::infinity();
+        QTest::newRow("QMYSQL not a number") << false << std::nan("");
+        QTest::newRow("ODBC minus infinity") << true << -std::numeric_limits<double>::infinity();
+    }
+    void unstorableNumberFailsTheWholeSave()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(double, number);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("kept"));
+        project.set(LengthKey, QStringLiteral("o1"), number);
+        basic::ErrorCode result;
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -1);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        // Nothing counts as saved: both values are written by the next save once mended.
+        QVERIFY(project.entry(NoteKey, QStringLiteral("o1")).changed);
+        QVERIFY(!project.entry(NoteKey, QStringLiteral("o1")).inDatabase);
+        project.entry(LengthKey, QStringLiteral("o1")).value = 1.0;
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 2);
+    }
+
+    void rollbackLeavesValuesUnsaved_data() { addDriverRows(); }
+    void rollbackLeavesValuesUnsaved()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        project.set(LengthKey, QStringLiteral("o1"), 2.0);
+        project.set(LengthKey, QStringLiteral("o2"), 3.0);
+        QVERIFY(handler->beginTransaction(result));
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QVERIFY(handler->rollbackTransaction());
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).inDatabase);
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o2")).inDatabase);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 2.0);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 3.0);
+    }
+
+    // A second client works on the same project through a connection of its own.
+    void secondClient_data() { addDriverRows(); }
+    void secondClient()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        project.set(LengthKey, QStringLiteral("o2"), 1.0);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+
+        // Both edit o1; the other client also edits o2 and we edit o3: everything lands, the
+        // last write of o1 wins and each update leaves a history row.
+        QVERIFY(project.database.run(QStringLiteral(
+            "UPDATE zrtProperty SET DoubleValue = 5 WHERE ObjectID IN ('o1', 'o2')")));
+        project.set(LengthKey, QStringLiteral("o1"), 7.0);
+        project.set(LengthKey, QStringLiteral("o3"), 9.0);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 7.0);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 5.0);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o3")).toDouble(), 9.0);
+        QCOMPARE(
+            project.database.count(QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'o1'")), 2);
+
+        // The other client removes o1's row: our update is not reported as saved.
+        QVERIFY(
+            project.database.run(QStringLiteral("DELETE FROM zrtProperty WHERE ObjectID = 'o1'")));
+        project.set(LengthKey, QStringLiteral("o1"), 8.0);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -1);
+        QVERIFY(result.text.contains(QStringLiteral("another user")));
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+    }
+
+    void serverGoneKeepsValuesUnsaved()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
+        QVERIFY(handler->beginTransaction(result));
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        // The connection ends before the outermost commit.
+        const QVariant id = project.database.value(QStringLiteral("SELECT CONNECTION_ID()"));
+        QSqlQuery query(project.model.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT CONNECTION_ID()")) && query.next());
+        QVERIFY(id != query.value(0));
+        QVERIFY(project.database.run(QStringLiteral("KILL ") + query.value(0).toString()));
+        QVERIFY(!handler->commitTransaction(result));
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).inDatabase);
+    }
+};
+
+VELMAR_TEST(TestServerPropertyValues)
+#include "tst_serverpropertyvalues.moc"
