@@ -171,6 +171,39 @@ def polylines_meshes():
     return doc
 
 
+def blocks_attributes():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    frame = doc.blocks.new("Frame")
+    frame.add_line((0, 0), (0, 2), dxfattribs={"color": 0})
+    frame.add_line((0, 2), (1, 2), dxfattribs={"color": 5})
+    door = doc.blocks.new("Door", base_point=(1, 0, 0))
+    door.add_line((0, 0), (2, 0))
+    door.add_3dface([(0, 0, 0), (2, 0, 0), (2, 0, 2), (0, 0, 2)])
+    door.add_xline((0, 0), (1, 1))
+    door.add_blockref("Frame", (0, 0), dxfattribs={"color": 0})
+    door.add_attdef("TYPE", (0, -1), dxfattribs={"height": 0.5})
+    door.add_attdef("NOTE", (0, -2), dxfattribs={"height": 0.5})
+    msp = doc.modelspace()
+    first = msp.add_blockref("Door", (10, 0), dxfattribs={"layer": "Walls", "color": 1})
+    first.add_attrib("TYPE", "A1", (10, -1), dxfattribs={"height": 0.5})
+    first.add_attrib("NOTE", "", (10, -2), dxfattribs={"height": 0.5})
+    second = msp.add_blockref("Door", (20, 5), dxfattribs={"layer": "Doors", "xscale": 2,
+                                                           "yscale": 3, "rotation": 90})
+    second.add_attrib("TYPE", "B2", (20, 4), dxfattribs={"height": 0.5, "color": 0})
+    doc.add_xref_def("xref_part.dxf", "Part")
+    msp.add_blockref("Part", (100, 0), dxfattribs={"layer": "Walls"})
+    return doc
+
+
+def xref_part():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (4, 0))
+    msp.add_circle((2, 2), 1)
+    return doc
+
+
 def strip_handles(path):
     """Removes every handle group and the handle seed, as drawings saved without handles have
     none, and switches the handling off."""
@@ -204,7 +237,8 @@ def write_fixtures():
     for name, make in [("entities_r2018", entities_r2018), ("units_mm", units_mm),
                        ("map_mm", map_mm), ("hidden_layers", hidden_layers),
                        ("paper_space", paper_space), ("block_twice", block_twice),
-                       ("polylines_meshes", polylines_meshes)]:
+                       ("polylines_meshes", polylines_meshes),
+                       ("blocks_attributes", blocks_attributes), ("xref_part", xref_part)]:
         make().saveas(os.path.join(FIXTURES, name + ".dxf"))
     binary().saveas(os.path.join(FIXTURES, "binary_r2018.dxf"), fmt="bin")
     path = os.path.join(FIXTURES, "r12_nohandles.dxf")
