@@ -293,6 +293,29 @@ public:
     static bool isInitialized();
 };
 
+// The meter through which the reader tells how far it has read: setMeterLimit announces the
+// steps (one per 4 KiB of the file, at least one), advance counts one step; start and stop
+// change no counter. Subclasses report the counts where they like.
+class ProgressMeter
+{
+public:
+    virtual ~ProgressMeter();
+    virtual void start() { }
+    virtual void stop() { }
+    virtual void advance() { ++current; }
+    // Stores the limit and starts counting afresh.
+    virtual void setMeterLimit(int steps);
+
+    int limit = 0;
+    int current = 0;
+    int lastReported = 0;
+    bool disabled = false;
+};
+
+// The meter the readers report to (not owned; none by default, none restores that).
+void setProgressMeter(ProgressMeter* meter);
+ProgressMeter* progressMeter();
+
 // Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported.
 Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);
 // The same on bytes in memory.

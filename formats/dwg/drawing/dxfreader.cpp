@@ -20,6 +20,9 @@ namespace drawing {
 
 namespace {
 
+// The meter the readers report to.
+ProgressMeter* currentMeter = nullptr;
+
 // The class names of the entity kinds by DXF name.
 struct KindName
 {
@@ -139,6 +142,11 @@ private:
     void readPolyline(Entity& entity, const Groups& header, const std::vector<Groups>& vertices);
     void readHatch(Entity& entity, const Groups& groups);
     void readMline(Entity& entity, const Groups& groups);
+    // One step of the meter per 4 KiB read.
+    void advanceMeter();
+    static const qint64 meterStep = 4096;
+    qint64 m_meterLimit = 0;
+    qint64 m_stepsReported = 0;
     void readText(Entity& entity, const Groups& groups);
     void readMText(Entity& entity, const Groups& groups);
     void readSubDMesh(Entity& entity, const Groups& groups);
@@ -254,6 +262,11 @@ Error DxfParser::parse()
 {
     Tag tag;
     bool ended = false;
+    m_meterLimit = std::max<qint64>(1, std::min<qint64>(m_reader.size() / meterStep, INT_MAX));
+    if (currentMeter) {
+        currentMeter->setMeterLimit(int(m_meterLimit));
+        currentMeter->start();
+    }
     while (m_reader.next(tag)) {
         if (tag.code == 999)
             continue;
@@ -579,6 +592,7 @@ bool DxfParser::readEntities(
         }
         if (!readGroups(groups))
             return false;
+        advanceMeter();
         if (name == "VERTEX") {
             if (polyline)
                 vertices.push_back(groups);
@@ -1522,6 +1536,37 @@ void DxfParser::finish()
 }
 
 } // namespace
+
+ProgressMeter::~ProgressMeter() = default;
+
+void ProgressMeter::setMeterLimit(int steps)
+{
+    limit = steps;
+    current = 0;
+    lastReported = 0;
+}
+
+void setProgressMeter(ProgressMeter* meter)
+{
+    currentMeter = meter;
+}
+
+ProgressMeter* progressMeter()
+{
+    return currentMeter;
+}
+
+void DxfParser::advanceMeter()
+{
+    ProgressMeter* meter = currentMeter;
+    if (!meter)
+        return;
+    const qint64 reached = m_reader.bytesRead() / meterStep;
+    while (m_stepsReported < reached && m_stepsReported < m_meterLimit) {
+        ++m_stepsReported;
+        meter->advance();
+    }
+}
 
 Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database)
 {
