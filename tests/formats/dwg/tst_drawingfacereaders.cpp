@@ -99,6 +99,8 @@ private slots:
         QVERIFY(merged);
         QCOMPARE(first, second);
         QCOMPARE(first->triangles.size(), 2);
+        // The block owns what it holds.
+        fixture.block->addEntity(first);
     }
 
     void polygonMeshes_data()

@@ -199,10 +199,9 @@ private slots:
         QCOMPARE(a == b, same);
         if (same)
             QCOMPARE(static_cast<EntityLines*>(a)->segments.size(), 2);
-        if (!group) {
-            delete a;
-            delete b;
-        }
+        // The block owns what it holds.
+        fixture.block->addEntity(a);
+        fixture.block->addEntity(b);
         // Without a block nothing is grouped.
         merged = false;
         auto loose
