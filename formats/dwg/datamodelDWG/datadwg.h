@@ -132,6 +132,12 @@ public:
     // container with its "XRef-Path" when references are not resolved; a missing file is
     // asked for (Yes, No, No to All).
     EntityBlockRef* processGeometryBlockReference(const drawing::Entity& reference);
+
+    // A dimension as a composite of the pieces of its picture: one lines part of all its
+    // lines ("-line"), one per arc ("-arc"), ellipse ("-ellipse") and text ("-text", counted
+    // with "-1", "-2", ...), one solid part per arrowhead (the handle alone, then "-1", ...).
+    EntityComposite* processGeometryDimension(
+        const drawing::Entity& dimension, const QString& identifier);
     void createObjectsFromBlockRef(EntityBlockRef* reference,
         domainGeometry3D::GeometricContainer* parent, Transformations transformations);
     static geometry3D::STR blockTransformation(const EntityBlockRef* reference, const Block* block);

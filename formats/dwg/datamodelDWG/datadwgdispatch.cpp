@@ -63,6 +63,8 @@ Entity* DataDWG::processEntityGeometry(
         return processGeometryMText(entity);
     case EntityType::BlockReference:
         return processGeometryBlockReference(entity);
+    case EntityType::Dimension:
+        return processGeometryDimension(entity, identifier);
     default:
         break;
     }

@@ -3,6 +3,8 @@
 
 #include <drawing/drawingdatabase.h>
 
+#include <model/propertytype.h>
+
 #include <QDebug>
 
 #include <cmath>
@@ -393,6 +395,79 @@ Entity* DataDWG::processGeometryBody(const drawing::Entity& entity, const QStrin
     }
     delete lines;
     return solid;
+}
+
+EntityComposite* DataDWG::processGeometryDimension(
+    const drawing::Entity& dimension, const QString& identifier)
+{
+    Q_UNUSED(identifier);
+    auto* composite = new EntityComposite;
+    Parts parts;
+    if (dimension.explode(parts, m_database) != drawing::eOk)
+        return composite;
+    const QString& h = dimension.handle;
+    const auto name = [&](const char* suffix, int& counter) {
+        const QString base = h + QLatin1String(suffix);
+        return counter++ == 0 ? base : base + QLatin1Char('-') + QString::number(counter - 1);
+    };
+    const auto identify = [&](Entity* part, const QString& partName, const QString& className) {
+        part->handle = partName;
+        part->id = modelName.isEmpty() ? partName : modelName + QStringLiteral("::") + partName;
+        part->className = className;
+        part->setProperty(QStringLiteral("AcHandle"), model::DataTypeString, partName);
+    };
+    EntityLines* lines = nullptr;
+    int arcs = 0;
+    int ellipses = 0;
+    int texts = 0;
+    int solids = 0;
+    const int k = int(parts.size());
+    for (int i = 0; i < k; ++i) {
+        const drawing::Entity& piece = *parts[size_t(i)];
+        switch (piece.type) {
+        case drawing::EntityType::Line:
+            if (!lines) {
+                lines = new EntityLines;
+                identify(lines, h + QStringLiteral("-line"), piece.className);
+                composite->lines.append(lines);
+            }
+            appendLineSegment(piece, lines);
+            break;
+        case drawing::EntityType::Arc: {
+            auto* arc = new EntityLines;
+            identify(arc, name("-arc", arcs), piece.className);
+            tessellateArc(piece, arc);
+            composite->lines.append(arc);
+            break;
+        }
+        case drawing::EntityType::Ellipse: {
+            auto* ellipse = static_cast<EntityLines*>(processGeometryEllipse(piece, QString()));
+            identify(ellipse, name("-ellipse", ellipses), piece.className);
+            composite->lines.append(ellipse);
+            break;
+        }
+        case drawing::EntityType::MText:
+        case drawing::EntityType::Text: {
+            EntityText* text = piece.type == drawing::EntityType::MText
+                ? processGeometryMText(piece)
+                : processGeometryText(piece, nullptr);
+            identify(text, name("-text", texts), piece.className);
+            composite->texts.append(text);
+            break;
+        }
+        case drawing::EntityType::Solid: {
+            EntitySolid* solid = processGeometrySolid(piece, QString());
+            identify(solid, name("", solids), piece.className);
+            composite->solids.append(solid);
+            break;
+        }
+        default:
+            qDebug("<%s> (%d/%d) type %s not handled!", "processGeometryDimension", i, k,
+                qPrintable(piece.className));
+            break;
+        }
+    }
+    return composite;
 }
 
 } // namespace datamodelDWG

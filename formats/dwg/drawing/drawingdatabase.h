@@ -164,7 +164,10 @@ public:
     // eNotApplicable for every other kind, among them the solids, bodies, regions and
     // surfaces whose shape the drawing keeps in a modeller's format; the parts are then
     // unchanged.
-    int explode(std::vector<std::unique_ptr<Entity>>& parts) const;
+    // A dimension explodes into the lines, arcs, ellipses, texts and solids of its picture
+    // block (from the database) moved by its insertion point.
+    int explode(
+        std::vector<std::unique_ptr<Entity>>& parts, const Database* database = nullptr) const;
     // Whether everything the entity is drawn of lies in one plane.
     bool isPlanar() const;
     // The entity extents; block references expand their block (nested to a limited depth,

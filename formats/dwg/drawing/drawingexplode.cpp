@@ -218,11 +218,74 @@ void explodeMText(const Entity& mtext, std::vector<std::unique_ptr<Entity>>& par
     }
 }
 
+// A copy of a simple piece of a picture block, moved by the vector; null for other kinds.
+std::unique_ptr<Entity> movedPiece(const Entity& piece, const Point& by)
+{
+    switch (piece.type) {
+    case EntityType::Line:
+    case EntityType::Arc:
+    case EntityType::Ellipse:
+    case EntityType::Text:
+    case EntityType::MText:
+    case EntityType::Solid:
+        break;
+    default:
+        return nullptr;
+    }
+    auto copy = part(piece, piece.type, "", "");
+    copy->dxfName = piece.dxfName;
+    copy->className = piece.className;
+    copy->normal = piece.normal;
+    copy->thickness = piece.thickness;
+    copy->center = piece.center;
+    copy->radius = piece.radius;
+    copy->startAngle = piece.startAngle;
+    copy->endAngle = piece.endAngle;
+    copy->majorAxis = piece.majorAxis;
+    copy->ratio = piece.ratio;
+    copy->startParameter = piece.startParameter;
+    copy->endParameter = piece.endParameter;
+    copy->text = piece.text;
+    copy->height = piece.height;
+    copy->rotation = piece.rotation;
+    copy->attachment = piece.attachment;
+    copy->direction = piece.direction;
+    copy->lineSpacing = piece.lineSpacing;
+    copy->insertion = piece.insertion + by;
+    copy->points = piece.points;
+    // Object coordinates (arcs, solids) move by the vector seen in them.
+    Point ax;
+    Point ay;
+    Point az;
+    ocsAxes(piece.normal, ax, ay, az);
+    const Point ocsBy(ax.dot(by), ay.dot(by), az.dot(by));
+    const bool objectCoordinates = piece.type == EntityType::Arc || piece.type == EntityType::Solid;
+    for (Point& p : copy->points)
+        p = p + (objectCoordinates ? ocsBy : by);
+    copy->center = piece.center + (objectCoordinates ? ocsBy : by);
+    copy->shape = piece.shape;
+    for (Point& p : copy->shape.points)
+        p = p + by;
+    for (EllipseArc& arc : copy->shape.arcs)
+        arc.center = arc.center + by;
+    return copy;
+}
+
 } // namespace
 
-int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts) const
+int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database* database) const
 {
     switch (type) {
+    case EntityType::Dimension: {
+        const BlockRecord* block = database ? database->findBlockByName(blockName) : nullptr;
+        if (!block)
+            return eNotApplicable;
+        for (const std::unique_ptr<Entity>& piece : block->entities) {
+            if (std::unique_ptr<Entity> moved = movedPiece(*piece, insertion))
+                parts.push_back(std::move(moved));
+        }
+        return eOk;
+    }
     case EntityType::LwPolyline:
     case EntityType::Polyline2d:
     case EntityType::Polyline3d:

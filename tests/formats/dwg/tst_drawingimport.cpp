@@ -102,7 +102,8 @@ private slots:
             QVERIFY2(dxfTest::sameBox(record->boundingBox, expected.box, tolerance),
                 qPrintable(
                     record->handle + QLatin1Char(' ') + dxfTest::boxText(record->boundingBox)));
-            if (record->getType() == datamodelDWG::KindBlockRef)
+            if (record->getType() == datamodelDWG::KindBlockRef
+                || record->getType() == datamodelDWG::KindComposite)
                 continue;
             auto* element
                 = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
@@ -339,6 +340,30 @@ private slots:
         QCOMPARE(meta.getImportedBy(), QStringLiteral("tester"));
         QCOMPARE(run.factory->model->getRoot()->getName(), QStringLiteral("units_mm.dxf"));
         QVERIFY(run.progress.messages.contains(QStringLiteral("DWG import: ok.")));
+    }
+
+    // A dimension is a composite of its picture's pieces, each named after the dimension.
+    void dimensionsAreComposites()
+    {
+        DrawingImport run;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("dimensions.dxf")), everyEntity());
+        QCOMPARE(run.status, 1);
+        auto* linear = dynamic_cast<datamodelDWG::EntityComposite*>(
+            run.factory->modelSpaceBlock->entities.at(0));
+        QVERIFY(linear);
+        const QString h = linear->handle;
+        QCOMPARE(linear->lines.size(), 1);
+        QCOMPARE(linear->lines.at(0)->segments.size(), 4);
+        QCOMPARE(linear->texts.size(), 1);
+        QCOMPARE(linear->texts.at(0)->textItems.at(0).text, QStringLiteral("10"));
+        // The parts' objects: one container of the dimension with its line and text.
+        auto* container = dynamic_cast<GeometricContainer*>(run.object(linear->id));
+        QVERIFY(container);
+        QVERIFY(dynamic_cast<domainGeometry3D::ObjectLines*>(
+            run.object(linear->id + QStringLiteral("-line"))));
+        QVERIFY(run.object(linear->id + QStringLiteral("-text")));
+        QVERIFY(!h.isEmpty());
     }
 
     // Lines of one layer and colour in a block are one record when grouping is on.

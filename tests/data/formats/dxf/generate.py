@@ -196,6 +196,17 @@ def blocks_attributes():
     return doc
 
 
+def dimensions():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(10, 0),
+                       dxfattribs={"layer": "Walls"}).render()
+    msp.add_radius_dim(center=(20, 0), radius=4, angle=45,
+                       dxfattribs={"layer": "Doors"}).render()
+    return doc
+
+
 def xref_part():
     doc = ezdxf.new("R2018")
     msp = doc.modelspace()
@@ -238,7 +249,8 @@ def write_fixtures():
                        ("map_mm", map_mm), ("hidden_layers", hidden_layers),
                        ("paper_space", paper_space), ("block_twice", block_twice),
                        ("polylines_meshes", polylines_meshes),
-                       ("blocks_attributes", blocks_attributes), ("xref_part", xref_part)]:
+                       ("blocks_attributes", blocks_attributes), ("xref_part", xref_part),
+                       ("dimensions", dimensions)]:
         make().saveas(os.path.join(FIXTURES, name + ".dxf"))
     binary().saveas(os.path.join(FIXTURES, "binary_r2018.dxf"), fmt="bin")
     path = os.path.join(FIXTURES, "r12_nohandles.dxf")
@@ -262,6 +274,21 @@ def gdal_counts(path, doc):
                 ascii_path = os.path.join(folder, "ascii.dxf")
                 doc.saveas(ascii_path)
                 return gdal_counts(ascii_path, doc)
+    dimensions = [e for e in doc.modelspace() if e.dxftype() == "DIMENSION"]
+    if dimensions:
+        # GDAL breaks a dimension into the pieces of its picture: the rest is counted by GDAL
+        # on a copy without dimensions, the dimensions themselves one each.
+        with tempfile.TemporaryDirectory() as folder:
+            copy = ezdxf.readfile(path)
+            for entity in [e for e in copy.modelspace() if e.dxftype() == "DIMENSION"]:
+                copy.modelspace().delete_entity(entity)
+            rest_path = os.path.join(folder, "rest.dxf")
+            copy.saveas(rest_path)
+            counts = gdal_counts(rest_path, copy)
+        for entity in dimensions:
+            layer = decode(entity.dxf.get("layer", "0"))
+            counts[layer] = counts.get(layer, 0) + 1
+        return counts
     out = subprocess.run(
         ["ogr2ogr", "--config", "DXF_INLINE_BLOCKS", "FALSE", "-f", "CSV", "/vsistdout/", path,
          "entities", "-select", "Layer,PaperSpace"],
