@@ -1,5 +1,6 @@
 #include "datadwg.h"
 #include "factorybase.h"
+#include "kitprogress.h"
 
 #include <drawing/drawingdatabase.h>
 
@@ -60,6 +61,7 @@ void DataDWG::importDwg(
 {
     status = 0;
     setProgress(progressIn);
+    const KitProgressScope meter(this);
     skipMissingXrefs = false;
     xrefFolders.clear();
     factory = factoryIn;

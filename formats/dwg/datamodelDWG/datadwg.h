@@ -85,6 +85,63 @@ public:
     Entity* processGeometryEllipse(const drawing::Entity& entity, const QString& identifier);
     Entity* processGeometrySpline(const drawing::Entity& entity, const QString& identifier);
 
+    // Polylines and multilines: line segments, grouped in the block's tables when the
+    // options ask. A lightweight polyline's bulges become four chords each where its explode
+    // gives nothing; a 2D polyline is sampled by parameter (one step per vertex, two for the
+    // fitted and spline kinds).
+    Entity* processGeometryPolyline(const drawing::Entity& entity, bool& merged, Block* block);
+    Entity* processGeometry2dPolyline(
+        const drawing::Entity& entity, const QString& identifier, bool& merged, Block* block);
+    Entity* processGeometry3dPolyline(
+        const drawing::Entity& entity, const QString& identifier, bool& merged, Block* block);
+    Entity* processGeometryMline(const drawing::Entity& entity, bool& merged, Block* block);
+    void tessellate2dPolyline(const drawing::Entity& polyline, Entity* record);
+
+    // Faces and meshes: triangles appended to the given record, or to a new one when it is
+    // null (never a null result). With orient set each face is turned to face upwards.
+    EntitySolid* processGeometryFace(
+        const drawing::Entity& face, EntitySolid* solid, bool& merged, Block* block, bool orient);
+    EntitySolid* processGeometryPolyFaceMesh(
+        const drawing::Entity& mesh, EntitySolid* solid, bool orient);
+    // An M x N grid, closed in either direction; a grid whose vertex count is not M x N gives
+    // no triangles.
+    EntitySolid* processGeometryPolygonMesh(const drawing::Entity& mesh, EntitySolid* solid);
+
+    // Solids, surfaces, bodies and regions through the meshes their explode gives; one whose
+    // explode fails gives a record without triangles (a body none), which the hierarchy
+    // shows as the box of its extents when it has any.
+    EntitySolid* processGeometryPlaneSurface(const drawing::Entity& entity);
+    EntitySolid* processGeometrySurface(const drawing::Entity& entity, const QString& identifier);
+    EntitySolid* processGeometry3dSolid(const drawing::Entity& entity, const QString& identifier);
+    EntitySolid* processGeometrySubDMesh(const drawing::Entity& entity, const QString& identifier);
+    EntitySolid* processGeometryRegion(const drawing::Entity& entity, const QString& identifier);
+    EntitySolid* processGeometrySolid(const drawing::Entity& entity, const QString& identifier);
+    Entity* processGeometryBody(const drawing::Entity& entity, const QString& identifier);
+
+    // Texts: one text item per single-line text (appended to the given record, or to a new
+    // one when it is null), one per line of a multi-line text in a new record.
+    EntityText* processGeometryText(const drawing::Entity& text, EntityText* record);
+    EntityText* processGeometryAttributeDefinition(
+        const drawing::Entity& definition, EntityText* record);
+    EntityText* processGeometryMText(const drawing::Entity& mtext);
+
+    // Block references: the placement and the attributes (texts, and properties by tag when
+    // the options ask), expanded later into a container of the block's elements under the
+    // transformations of the enclosing references (outermost first). An external reference
+    // is imported by a reader of its own and merged into the model, or left as an empty
+    // container with its "XRef-Path" when references are not resolved; a missing file is
+    // asked for (Yes, No, No to All).
+    EntityBlockRef* processGeometryBlockReference(const drawing::Entity& reference);
+
+    // A dimension as a composite of the pieces of its picture: one lines part of all its
+    // lines ("-line"), one per arc ("-arc"), ellipse ("-ellipse") and text ("-text", counted
+    // with "-1", "-2", ...), one solid part per arrowhead (the handle alone, then "-1", ...).
+    EntityComposite* processGeometryDimension(
+        const drawing::Entity& dimension, const QString& identifier);
+    void createObjectsFromBlockRef(EntityBlockRef* reference,
+        domainGeometry3D::GeometricContainer* parent, Transformations transformations);
+    static geometry3D::STR blockTransformation(const EntityBlockRef* reference, const Block* block);
+
     // Properties and layer containers.
     void setEntityProperties(const drawing::Entity& entity, Entity* record);
     domainGeometry3D::GeometricContainer* getLayerContainer(
@@ -102,8 +159,10 @@ public:
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     domainGeometry3D::Surface* createSurface(const QString& prefix, Entity* record,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
+    // The box of the record's extents; under the record's identifier unless another is given.
     domainGeometry3D::Surface* createBBox(const Entity* record,
-        domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
+        domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
+        const QString& id = QString());
     void createObjectsFromComposite(EntityComposite* composite,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     static void finishSurface(domainGeometry3D::Surface* surface);
@@ -127,9 +186,20 @@ private:
     Entity* groupRecord(
         const drawing::Entity& entity, GroupKind kind, bool& merged, Block* block, bool solid);
     QString elementId(const QString& prefix, const Entity* record) const;
+    void samplePolyline(const drawing::Entity& entity, EntityLines* lines);
+    EntitySolid* explodeToMeshes(
+        const drawing::Entity& entity, const char* signature, bool orient, bool traceFailure);
     void applyTransformations(
         domainGeometry3D::GeometricElement* element, const Transformations& transformations);
 
+    QString findExternalReference(const Block* block);
+    void createExternalReference(
+        const EntityBlockRef* reference, const Block* block, const geometry3D::STR& x);
+
+    // External references inside external references, at most so deep (a drawing that
+    // references itself ends there).
+    static const int maxXrefDepth = 8;
+    int m_xrefDepth = 0;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;
 };

@@ -37,8 +37,48 @@ Entity* DataDWG::processEntityGeometry(
         return processGeometrySpline(entity, identifier);
     case EntityType::Arc:
         return processGeometryArc(entity, identifier, merged, block);
+    case EntityType::LwPolyline:
+        return processGeometryPolyline(entity, merged, block);
+    case EntityType::Polyline2d:
+        return processGeometry2dPolyline(entity, identifier, merged, block);
+    case EntityType::Polyline3d:
+        return processGeometry3dPolyline(entity, identifier, merged, block);
+    case EntityType::Mline:
+        return processGeometryMline(entity, merged, block);
+    case EntityType::Face:
+        return processGeometryFace(entity, nullptr, merged, block, false);
+    case EntityType::PolyFaceMesh:
+        return processGeometryPolyFaceMesh(entity, nullptr, false);
+    case EntityType::PolygonMesh:
+        return processGeometryPolygonMesh(entity, nullptr);
+    case EntityType::Solid:
+    case EntityType::Trace:
+        return processGeometrySolid(entity, identifier);
+    case EntityType::SubDMesh:
+        return processGeometrySubDMesh(entity, identifier);
+    case EntityType::Text:
+    case EntityType::Attribute:
+        return processGeometryText(entity, nullptr);
+    case EntityType::MText:
+        return processGeometryMText(entity);
+    case EntityType::BlockReference:
+        return processGeometryBlockReference(entity);
+    case EntityType::Dimension:
+        return processGeometryDimension(entity, identifier);
     default:
         break;
+    }
+    if (className == QLatin1String("AcDbPlaneSurface"))
+        return processGeometryPlaneSurface(entity);
+    if (className.endsWith(QLatin1String("Surface")))
+        return processGeometrySurface(entity, identifier);
+    if (className == QLatin1String("AcDb3dSolid"))
+        return processGeometry3dSolid(entity, identifier);
+    if (className == QLatin1String("AcDbRegion"))
+        return processGeometryRegion(entity, identifier);
+    if (className == QLatin1String("AcDbBody")) {
+        if (Entity* body = processGeometryBody(entity, identifier))
+            return body;
     }
     // Kinds without a reader of their own yet.
     auto* unsupported = new Entity;
@@ -57,6 +97,15 @@ Entity* DataDWG::processGeometryPoint(const drawing::Entity& entity, bool& merge
         point->point = entity.points.front();
     merged = false;
     return point;
+}
+
+Entity* DataDWG::processGeometry2dPolyline(
+    const drawing::Entity& entity, const QString& identifier, bool& merged, Block* block)
+{
+    Q_UNUSED(identifier);
+    Entity* lines = groupRecord(entity, Group2dPolylines, merged, block, false);
+    tessellate2dPolyline(entity, lines);
+    return lines;
 }
 
 } // namespace datamodelDWG

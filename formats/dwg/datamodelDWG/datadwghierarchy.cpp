@@ -129,8 +129,8 @@ void DataDWG::createHierarchy()
                 QString(), record, getLayerContainer(genericLayers, generic, record), none);
             break;
         case KindBlockRef:
-            // Block references are placed by their own reader.
-            qDebug("entity type %d ", record->getType());
+            createObjectsFromBlockRef(static_cast<EntityBlockRef*>(record),
+                getLayerContainer(solidLayers, solids, record), none);
             continue;
         case KindGeneric:
         default:
@@ -297,9 +297,10 @@ domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity*
     return surface;
 }
 
-domainGeometry3D::Surface* DataDWG::createBBox(
-    const Entity* record, GeometricContainer* parent, const Transformations& transformations)
+domainGeometry3D::Surface* DataDWG::createBBox(const Entity* record, GeometricContainer* parent,
+    const Transformations& transformations, const QString& id)
 {
+    const QString& boxId = id.isEmpty() ? record->id : id;
     if (!record->hasBoundingBox)
         return nullptr;
     const geometry3D::BoundingBox& box = record->boundingBox;
@@ -325,9 +326,9 @@ domainGeometry3D::Surface* DataDWG::createBBox(
     domainGeometry3D::Surface* surface = nullptr;
     if (points.size() == 8) {
         surface = domainGeometry3D::createSurfaceFromBox(
-            parent, record->id, points, QStringLiteral("newObject"));
+            parent, boxId, points, QStringLiteral("newObject"));
     } else {
-        surface = new domainGeometry3D::Surface(parent, record->id, QString());
+        surface = new domainGeometry3D::Surface(parent, boxId, QString());
         surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, mergeTolerance);
     }
     if (!surface)

@@ -338,6 +338,12 @@ double Entity::getEndParam() const
         return endParameter;
     case EntityType::Spline:
         return spline.isValid() ? spline.endParam() : 0.0;
+    case EntityType::LwPolyline:
+    case EntityType::Polyline2d:
+    case EntityType::Polyline3d:
+        if (points.empty())
+            return 0.0;
+        return double(points.size()) - (closed && points.size() > 1 ? 0.0 : 1.0);
     default:
         return 0.0;
     }
@@ -378,9 +384,49 @@ Point Entity::getPointAtParam(double param) const
     }
     case EntityType::Spline:
         return spline.isValid() ? spline.pointAt(param) : Point();
+    case EntityType::LwPolyline:
+    case EntityType::Polyline2d:
+    case EntityType::Polyline3d:
+        return polylinePointAt(param);
     default:
         return points.empty() ? Point() : points.front();
     }
+}
+
+bool Entity::isPolyline() const
+{
+    return type == EntityType::LwPolyline || type == EntityType::Polyline2d
+        || type == EntityType::Polyline3d;
+}
+
+Point Entity::polylinePointAt(double param) const
+{
+    if (points.empty())
+        return Point();
+    const double end = getEndParam();
+    const double t = std::min(std::max(param, 0.0), end);
+    const size_t count = points.size();
+    size_t index = size_t(std::floor(t));
+    if (!closed && index + 1 >= count)
+        return type == EntityType::Polyline3d ? points.back() : ocsToWcs(points.back(), normal);
+    index = std::min(index, count - 1);
+    double fraction = t - double(index);
+    const Point& a = points[index];
+    const Point& b = points[(index + 1) % count];
+    fraction = std::min(std::max(fraction, 0.0), 1.0);
+    if (type == EntityType::Polyline3d)
+        return a + (b - a) * fraction;
+    const double bulge = index < bulges.size() ? bulges[index] : 0.0;
+    Point local = a + (b - a) * fraction;
+    if (bulge != 0.0 && std::isfinite(bulge) && (a.x != b.x || a.y != b.y)) {
+        const EllipseArc arc = bulgeArc(a, b, bulge);
+        const double sweep = arc.end - arc.start;
+        const double angle
+            = bulge > 0.0 ? arc.start + fraction * sweep : arc.end - fraction * sweep;
+        local = arc.pointAt(angle);
+        local.z = a.z;
+    }
+    return ocsToWcs(local, normal);
 }
 
 Point Entity::centerWcs() const

@@ -55,6 +55,7 @@ enum class EntityType {
     Leader,
     MLeader,
     Mline,
+    SubDMesh,
     RasterImage,
     Wipeout,
     Viewport,
@@ -102,10 +103,42 @@ public:
     Point insertion;
     Point scale = Point(1, 1, 1);
     double rotation = 0.0;
+    // Block references: their attributes in the order of the file.
+    std::vector<std::unique_ptr<Entity>> attributes;
     int columns = 1;
     int rows = 1;
     double columnSpacing = 0.0;
     double rowSpacing = 0.0;
+    // Polylines: their vertices are `points` (lightweight and 2D polylines in object
+    // coordinates at their elevation, 3D polylines and meshes in world coordinates), with the
+    // bulge of the segment that starts at each vertex (empty or 0: straight).
+    std::vector<double> bulges;
+    bool closed = false;
+    // 2D polylines: 0 simple, 1 fitted curve, 2 quadratic spline, 3 cubic spline.
+    int curveKind = 0;
+    // Polygon meshes: meshM rows of meshN vertices each, row by row in `points`, each
+    // direction open or closed.
+    int meshM = 0;
+    int meshN = 0;
+    bool closedM = false;
+    bool closedN = false;
+    // Polyface and sub-division meshes: each face as indices into `points`.
+    std::vector<std::vector<int>> faces;
+    // Multilines: per vertex its miter direction and, per element, the element's offset
+    // along it.
+    std::vector<Point> miters;
+    std::vector<std::vector<double>> elementOffsets;
+    // Texts, attributes and attribute definitions: the text (multi-line texts with their
+    // formatting codes), the tag of an attribute, the height; the position is `insertion`
+    // (world coordinates), the angle `rotation`. Multi-line texts: where the position sits on
+    // the text (1 to 9: top, middle, bottom row, each left, centre, right), the direction of
+    // its lines and its line spacing factor.
+    QString text;
+    QString tag;
+    double height = 0.0;
+    int attachment = 1;
+    Point direction = Point(1, 0, 0);
+    double lineSpacing = 1.0;
     // What the entity is drawn of, for its extents.
     Shape shape;
 
@@ -119,6 +152,22 @@ public:
     Point getPointAtParam(double param) const;
     // Circles and arcs: the centre in world coordinates.
     Point centerWcs() const;
+    // Polylines: vertex i lies at parameter i; the parameters run from 0 to the vertex
+    // count less one, to the count for a closed polyline. A parameter inside a bulge segment
+    // lies on its arc in proportion to the angle.
+    bool isPolyline() const;
+    // Decomposes the entity into simple entities, as a drawing editor explodes it:
+    // polylines into lines and arcs (3D polylines into lines), polyface meshes into 3D faces,
+    // multilines into the lines of their elements, 2D solids and traces into one 3D face,
+    // sub-division meshes into one polyface mesh, multi-line texts into one text per line.
+    // eOk with the parts appended in order;
+    // eNotApplicable for every other kind, among them the solids, bodies, regions and
+    // surfaces whose shape the drawing keeps in a modeller's format; the parts are then
+    // unchanged.
+    // A dimension explodes into the lines, arcs, ellipses, texts and solids of its picture
+    // block (from the database) moved by its insertion point.
+    int explode(
+        std::vector<std::unique_ptr<Entity>>& parts, const Database* database = nullptr) const;
     // Whether everything the entity is drawn of lies in one plane.
     bool isPlanar() const;
     // The entity extents; block references expand their block (nested to a limited depth,
@@ -132,6 +181,9 @@ public:
     // The map of a block reference from block coordinates into world coordinates, for the
     // array cell (column, row).
     Affine blockTransform(const Point& basePoint, int column, int row) const;
+
+private:
+    Point polylinePointAt(double param) const;
 };
 
 struct Layer
@@ -228,6 +280,7 @@ struct Error
 enum ErrorCodes {
     eOk = 0,
     eCantOpenFile = 3,
+    eNotApplicable = 5,
     eNotDrawingFile = 6,
     eBadDxfSequence = 9,
     eEndOfFile = 11,
@@ -242,6 +295,29 @@ public:
     static void uninitialize();
     static bool isInitialized();
 };
+
+// The meter through which the reader tells how far it has read: setMeterLimit announces the
+// steps (one per 4 KiB of the file, at least one), advance counts one step; start and stop
+// change no counter. Subclasses report the counts where they like.
+class ProgressMeter
+{
+public:
+    virtual ~ProgressMeter();
+    virtual void start() { }
+    virtual void stop() { }
+    virtual void advance() { ++current; }
+    // Stores the limit and starts counting afresh.
+    virtual void setMeterLimit(int steps);
+
+    int limit = 0;
+    int current = 0;
+    int lastReported = 0;
+    bool disabled = false;
+};
+
+// The meter the readers report to (not owned; none by default, none restores that).
+void setProgressMeter(ProgressMeter* meter);
+ProgressMeter* progressMeter();
 
 // Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported.
 Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);

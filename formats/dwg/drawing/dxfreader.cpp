@@ -20,6 +20,9 @@ namespace drawing {
 
 namespace {
 
+// The meter the readers report to.
+ProgressMeter* currentMeter = nullptr;
+
 // The class names of the entity kinds by DXF name.
 struct KindName
 {
@@ -56,7 +59,7 @@ const KindName kindNames[] = {
     {"3DSOLID", EntityType::Other, "AcDb3dSolid"},
     {"BODY", EntityType::Other, "AcDbBody"},
     {"REGION", EntityType::Other, "AcDbRegion"},
-    {"MESH", EntityType::Other, "AcDbSubDMesh"},
+    {"MESH", EntityType::SubDMesh, "AcDbSubDMesh"},
     {"XLINE", EntityType::Other, "AcDbXline"},
     {"RAY", EntityType::Other, "AcDbRay"},
     {"SHAPE", EntityType::Other, "AcDbShape"},
@@ -138,6 +141,15 @@ private:
     void readGeometry(Entity& entity, const Groups& groups);
     void readPolyline(Entity& entity, const Groups& header, const std::vector<Groups>& vertices);
     void readHatch(Entity& entity, const Groups& groups);
+    void readMline(Entity& entity, const Groups& groups);
+    // One step of the meter per 4 KiB read.
+    void advanceMeter();
+    static const qint64 meterStep = 4096;
+    qint64 m_meterLimit = 0;
+    qint64 m_stepsReported = 0;
+    void readText(Entity& entity, const Groups& groups);
+    void readMText(Entity& entity, const Groups& groups);
+    void readSubDMesh(Entity& entity, const Groups& groups);
     void finish();
     void skipSection();
 
@@ -250,6 +262,11 @@ Error DxfParser::parse()
 {
     Tag tag;
     bool ended = false;
+    m_meterLimit = std::max<qint64>(1, std::min<qint64>(m_reader.size() / meterStep, INT_MAX));
+    if (currentMeter) {
+        currentMeter->setMeterLimit(int(m_meterLimit));
+        currentMeter->start();
+    }
     while (m_reader.next(tag)) {
         if (tag.code == 999)
             continue;
@@ -575,6 +592,7 @@ bool DxfParser::readEntities(
         }
         if (!readGroups(groups))
             return false;
+        advanceMeter();
         if (name == "VERTEX") {
             if (polyline)
                 vertices.push_back(groups);
@@ -585,8 +603,15 @@ bool DxfParser::readEntities(
             inAttributes = false;
             continue;
         }
-        if (name == "ATTRIB" && inAttributes)
+        if (name == "ATTRIB" && inAttributes) {
+            if (!entities.empty()) {
+                bool paperSpace = false;
+                bool attributesFollow = false;
+                entities.back().entity->attributes.push_back(
+                    makeEntity(name, groups, paperSpace, attributesFollow));
+            }
             continue;
+        }
         closePolyline();
         inAttributes = false;
         bool paperSpace = false;
@@ -890,7 +915,10 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
                 bulges.back() = tag.toDouble();
             }
         }
-        shape.addPolyline(vertices, bulges, (firstInteger(groups, 70, 0) & 1) != 0, normal);
+        entity.closed = (firstInteger(groups, 70, 0) & 1) != 0;
+        shape.addPolyline(vertices, bulges, entity.closed, normal);
+        entity.points = vertices;
+        entity.bulges = bulges;
         break;
     }
     case EntityType::Face:
@@ -957,16 +985,23 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         collectPoints(groups, 10, shape.points);
         break;
     case EntityType::Mline:
-        collectPoints(groups, 11, shape.points);
+        readMline(entity, groups);
+        break;
+    case EntityType::SubDMesh:
+        readSubDMesh(entity, groups);
         break;
     case EntityType::Polyline2d:
     case EntityType::Polyline3d:
     case EntityType::PolyFaceMesh:
     case EntityType::PolygonMesh:
     case EntityType::Text:
-    case EntityType::MText:
     case EntityType::Attribute:
     case EntityType::AttributeDefinition:
+        readText(entity, groups);
+        break;
+    case EntityType::MText:
+        readMText(entity, groups);
+        break;
     case EntityType::MLeader:
     case EntityType::Viewport:
     case EntityType::Other:
@@ -997,14 +1032,37 @@ void DxfParser::readPolyline(
         entity.type = EntityType::Polyline2d;
         entity.className = QStringLiteral("AcDb2dPolyline");
     }
+    entity.closed = (flags & 1) != 0;
+    if (flags & 4)
+        entity.curveKind = firstInteger(header, 75, 0) == 5 ? 2 : 3;
+    else if (flags & 2)
+        entity.curveKind = 1;
+    if (entity.type == EntityType::PolygonMesh) {
+        entity.meshM = int(firstInteger(header, 71, 0));
+        entity.meshN = int(firstInteger(header, 72, 0));
+        entity.closedM = (flags & 1) != 0;
+        entity.closedN = (flags & 32) != 0;
+        entity.closed = false;
+    }
     std::vector<Point> points;
     std::vector<double> bulges;
     const double elevation = firstPoint(header, 10).z;
     for (const Groups& vertex : vertices) {
         const qint64 vertexFlags = firstInteger(vertex, 70, 0);
-        // Face records of a polyface mesh have no place; spline frame points are not drawn.
-        if (entity.type == EntityType::PolyFaceMesh && !(vertexFlags & 64))
+        // Face records of a polyface mesh have no place: they give the faces by the vertex
+        // numbers counted from 1 (negative for an invisible edge); spline frame points are
+        // not drawn.
+        if (entity.type == EntityType::PolyFaceMesh && !(vertexFlags & 64)) {
+            std::vector<int> face;
+            for (int code = 71; code <= 74; ++code) {
+                const qint64 number = std::llabs(firstInteger(vertex, code, 0));
+                if (number > 0)
+                    face.push_back(int(std::min<qint64>(number, 1 << 30)) - 1);
+            }
+            if (face.size() >= 3)
+                entity.faces.push_back(face);
             continue;
+        }
         if (vertexFlags & 16)
             continue;
         Point p = firstPoint(vertex, 10);
@@ -1014,6 +1072,12 @@ void DxfParser::readPolyline(
         bulges.push_back(firstReal(vertex, 42, 0.0));
     }
     entity.points = points;
+    entity.bulges = bulges;
+    if (entity.type == EntityType::PolygonMesh
+        && qint64(entity.meshM) * qint64(entity.meshN) != qint64(points.size())) {
+        entity.meshM = 0;
+        entity.meshN = 0;
+    }
     if (entity.type == EntityType::Polyline2d) {
         entity.shape.addPolyline(points, bulges, (flags & 1) != 0, entity.normal);
         if (entity.thickness != 0.0) {
@@ -1026,6 +1090,161 @@ void DxfParser::readPolyline(
     } else {
         entity.shape.points = points;
     }
+}
+
+void DxfParser::readText(Entity& entity, const Groups& groups)
+{
+    // In object coordinates: the first alignment point (10), the height (40), the angle in
+    // degrees (50); the text (1) and an attribute's tag (2).
+    for (const Tag& tag : groups) {
+        if (tag.code == 1 && entity.text.isEmpty())
+            entity.text = text(tag);
+        else if (tag.code == 2 && entity.type != EntityType::Text && entity.tag.isEmpty())
+            entity.tag = text(tag).trimmed();
+    }
+    entity.insertion = ocsToWcs(firstPoint(groups, 10), entity.normal);
+    entity.height = firstReal(groups, 40, 0.0);
+    entity.rotation = firstReal(groups, 50, 0.0) * M_PI / 180.0;
+}
+
+void DxfParser::readMText(Entity& entity, const Groups& groups)
+{
+    // The text in pieces of 250 characters (3) before its end (1); the position (10) and the
+    // direction of the lines (11) in world coordinates, or an angle (50, degrees).
+    QString pieces;
+    QString last;
+    for (const Tag& tag : groups) {
+        if (tag.code == 3)
+            pieces += text(tag);
+        else if (tag.code == 1)
+            last = text(tag);
+    }
+    entity.text = pieces + last;
+    entity.insertion = firstPoint(groups, 10);
+    entity.height = firstReal(groups, 40, 0.0);
+    entity.attachment = int(firstInteger(groups, 71, 1));
+    entity.lineSpacing = firstReal(groups, 44, 1.0);
+    const Point direction = firstPoint(groups, 11, Point());
+    if (direction.length() > 0.0) {
+        entity.direction = direction * (1.0 / direction.length());
+    } else {
+        Point ax;
+        Point ay;
+        Point az;
+        ocsAxes(entity.normal, ax, ay, az);
+        const double angle = firstReal(groups, 50, 0.0) * M_PI / 180.0;
+        entity.direction = ax * std::cos(angle) + ay * std::sin(angle);
+    }
+    Point ax;
+    Point ay;
+    Point az;
+    ocsAxes(entity.normal, ax, ay, az);
+    entity.rotation = std::atan2(entity.direction.dot(ay), entity.direction.dot(ax));
+}
+
+void DxfParser::readMline(Entity& entity, const Groups& groups)
+{
+    // After the start point (10): per vertex its place (11), direction (12) and miter (13),
+    // then per element the count of its parameters (74) and the parameters (41), the first
+    // the element's offset along the miter, and its fill parameters (75, 42).
+    entity.closed = (firstInteger(groups, 71, 0) & 2) != 0;
+    bool firstParameter = false;
+    for (const Tag& tag : groups) {
+        switch (tag.code) {
+        case 11:
+        case 21:
+        case 31:
+            if (tag.code == 11) {
+                entity.points.emplace_back(tag.toDouble(), 0.0, 0.0);
+                entity.miters.emplace_back();
+                entity.elementOffsets.emplace_back();
+            } else if (!entity.points.empty()) {
+                (tag.code == 21 ? entity.points.back().y : entity.points.back().z) = tag.toDouble();
+            }
+            break;
+        case 13:
+            if (!entity.miters.empty())
+                entity.miters.back().x = tag.toDouble();
+            break;
+        case 23:
+            if (!entity.miters.empty())
+                entity.miters.back().y = tag.toDouble();
+            break;
+        case 33:
+            if (!entity.miters.empty())
+                entity.miters.back().z = tag.toDouble();
+            break;
+        case 74:
+            if (!entity.elementOffsets.empty())
+                entity.elementOffsets.back().push_back(0.0);
+            break;
+        case 41:
+            // Only the first parameter of an element is its offset.
+            if (!entity.elementOffsets.empty() && !entity.elementOffsets.back().empty()
+                && firstParameter) {
+                entity.elementOffsets.back().back() = tag.toDouble();
+                firstParameter = false;
+            }
+            break;
+        default:
+            break;
+        }
+        if (tag.code == 74)
+            firstParameter = true;
+    }
+    // Drawn of its elements; the vertices where it has none.
+    for (size_t i = 0; i < entity.points.size(); ++i) {
+        for (double offset : entity.elementOffsets[i])
+            entity.shape.points.push_back(entity.points[i] + entity.miters[i] * offset);
+    }
+    if (entity.shape.points.empty())
+        entity.shape.points = entity.points;
+}
+
+void DxfParser::readSubDMesh(Entity& entity, const Groups& groups)
+{
+    // The vertex count (92) and vertices (10), then the size of the face list (93) and its
+    // entries (90): per face its corner count and the corners' vertex indices.
+    size_t i = 0;
+    const size_t count = groups.size();
+    while (i < count && groups[i].code != 92)
+        ++i;
+    if (i == count)
+        return;
+    const qint64 vertexCount = groups[i++].toInteger();
+    for (; i < count && qint64(entity.points.size()) < vertexCount; ++i) {
+        if (groups[i].code == 10)
+            entity.points.emplace_back(groups[i].toDouble(), 0.0, 0.0);
+        else if (groups[i].code == 20 && !entity.points.empty())
+            entity.points.back().y = groups[i].toDouble();
+        else if (groups[i].code == 30 && !entity.points.empty())
+            entity.points.back().z = groups[i].toDouble();
+        else
+            break;
+    }
+    // The last vertex's y and z.
+    for (; i < count && (groups[i].code == 20 || groups[i].code == 30); ++i)
+        (groups[i].code == 20 ? entity.points.back().y : entity.points.back().z)
+            = groups[i].toDouble();
+    while (i < count && groups[i].code != 93)
+        ++i;
+    if (i == count)
+        return;
+    qint64 entries = groups[i++].toInteger();
+    while (entries > 0 && i < count && groups[i].code == 90) {
+        const qint64 corners = groups[i++].toInteger();
+        --entries;
+        std::vector<int> face;
+        for (qint64 k = 0; k < corners && entries > 0 && i < count && groups[i].code == 90; ++k) {
+            const qint64 index = groups[i++].toInteger();
+            --entries;
+            if (index >= 0 && index < qint64(entity.points.size()))
+                face.push_back(int(index));
+        }
+        if (face.size() >= 3)
+            entity.faces.push_back(face);
+    }
+    entity.shape.points = entity.points;
 }
 
 void DxfParser::readHatch(Entity& entity, const Groups& groups)
@@ -1317,6 +1536,37 @@ void DxfParser::finish()
 }
 
 } // namespace
+
+ProgressMeter::~ProgressMeter() = default;
+
+void ProgressMeter::setMeterLimit(int steps)
+{
+    limit = steps;
+    current = 0;
+    lastReported = 0;
+}
+
+void setProgressMeter(ProgressMeter* meter)
+{
+    currentMeter = meter;
+}
+
+ProgressMeter* progressMeter()
+{
+    return currentMeter;
+}
+
+void DxfParser::advanceMeter()
+{
+    ProgressMeter* meter = currentMeter;
+    if (!meter)
+        return;
+    const qint64 reached = m_reader.bytesRead() / meterStep;
+    while (m_stepsReported < reached && m_stepsReported < m_meterLimit) {
+        ++m_stepsReported;
+        meter->advance();
+    }
+}
 
 Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database)
 {

@@ -42,6 +42,9 @@ public:
     bool failed() const { return m_failed; }
     // The line (ASCII) or byte offset (binary) where reading stopped.
     qint64 position() const { return m_binary ? m_pos : m_line; }
+    // The bytes read so far and in all.
+    qint64 bytesRead() const { return m_pos; }
+    qint64 size() const { return m_size; }
 
 private:
     bool nextAscii(Tag& tag);

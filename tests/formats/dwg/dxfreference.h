@@ -28,6 +28,8 @@ struct ReferenceEntity
     QString layer;
     bool hasBox = false;
     bool curved = false;
+    // False for the kinds that GDAL does not read, which its counts leave out.
+    bool readByGdal = true;
     geometry3D::BoundingBox box;
 };
 
@@ -85,6 +87,7 @@ inline Reference loadReference(const QString& drawingName)
         entity.type = object.value(QStringLiteral("type")).toString();
         entity.layer = object.value(QStringLiteral("layer")).toString();
         entity.curved = object.value(QStringLiteral("curved")).toBool();
+        entity.readByGdal = object.value(QStringLiteral("gdal")).toBool(true);
         const QJsonArray box = object.value(QStringLiteral("box")).toArray();
         if (box.size() == 6) {
             entity.hasBox = true;

@@ -82,8 +82,11 @@ private slots:
         datamodelDWG::Block* space = run.factory->modelSpaceBlock;
         QVERIFY(space);
         QHash<QString, int> counts;
-        for (const Entity* record : space->entities)
-            ++counts[run.factory->findLayer(record->layerHandle)->name];
+        for (int i = 0; i < space->entities.size(); ++i) {
+            if (i < reference.entities.size() && !reference.entities[i].readByGdal)
+                continue;
+            ++counts[run.factory->findLayer(space->entities[i]->layerHandle)->name];
+        }
         QCOMPARE(counts, reference.layers);
         if (space->entities.size() != reference.entities.size())
             return;
@@ -99,6 +102,9 @@ private slots:
             QVERIFY2(dxfTest::sameBox(record->boundingBox, expected.box, tolerance),
                 qPrintable(
                     record->handle + QLatin1Char(' ') + dxfTest::boxText(record->boundingBox)));
+            if (record->getType() == datamodelDWG::KindBlockRef
+                || record->getType() == datamodelDWG::KindComposite)
+                continue;
             auto* element
                 = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
             QVERIFY2(element, qPrintable(record->id));
@@ -155,13 +161,14 @@ private slots:
         QCOMPARE(walls->getID(), lines->getID() + QLatin1Char('-') + wallsLayer->handle);
         QCOMPARE(run.value(walls->getID(), QStringLiteral("AcLayer"), model::DataTypeString),
             QVariant(QStringLiteral("Walls")));
-        // The cylinder is a solid; the box of the polyline, the face (kinds read later) are
-        // generic boxes; the point is generic too; the text has no extents yet and no object.
+        // The cylinder and the face are solids, the polyline lines; the point is generic;
+        // the text is a text of its layer.
         GeometricContainer* solids = childNamed(space, QStringLiteral("Solids, Blocks"));
-        QCOMPARE(childNames(solids), QStringList({QStringLiteral("Walls")}));
+        QCOMPARE(childNames(solids), QStringList({QStringLiteral("Walls"), QStringLiteral("0")}));
         GeometricContainer* generic = childNamed(space, QStringLiteral("Generic"));
-        QCOMPARE(generic->getChildren().size(), 3);
-        QVERIFY(childNamed(space, QStringLiteral("Text"))->getChildren().isEmpty());
+        QCOMPARE(generic->getChildren().size(), 1);
+        QCOMPARE(childNames(childNamed(space, QStringLiteral("Text"))),
+            QStringList({QStringLiteral("Walls")}));
     }
 
     void objectsCarryTheirDrawingProperties()
@@ -194,13 +201,14 @@ private slots:
                  ->isInheritable());
         QVERIFY(model::PropertyType::lookupByName(QStringLiteral("AcType"), model::DataTypeString)
                     ->isInheritable());
-        // An unsupported kind with extents is a box that says so.
+        // A 3D face of four corners: a surface of two triangles.
         const Entity* face = records.at(12);
         QCOMPARE(face->className, QStringLiteral("AcDbFace"));
-        QCOMPARE(run.value(face->id, QStringLiteral("AcUnsupported"), model::DataTypeBoolean),
-            QVariant(true));
         QCOMPARE(run.value(face->id, QStringLiteral("AcType"), model::DataTypeString),
             QVariant(QStringLiteral("AcDbFace")));
+        auto* faceSurface = dynamic_cast<domainGeometry3D::Surface*>(run.object(face->id));
+        QVERIFY(faceSurface);
+        QCOMPARE(faceSurface->getTriangleCount(), 2);
         // Circles: radius and centre in metres; the cylinder its thickness besides.
         const Entity* cylinder = records.at(6);
         QCOMPARE(cylinder->getType(), int(datamodelDWG::KindSolid));
@@ -332,6 +340,30 @@ private slots:
         QCOMPARE(meta.getImportedBy(), QStringLiteral("tester"));
         QCOMPARE(run.factory->model->getRoot()->getName(), QStringLiteral("units_mm.dxf"));
         QVERIFY(run.progress.messages.contains(QStringLiteral("DWG import: ok.")));
+    }
+
+    // A dimension is a composite of its picture's pieces, each named after the dimension.
+    void dimensionsAreComposites()
+    {
+        DrawingImport run;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("dimensions.dxf")), everyEntity());
+        QCOMPARE(run.status, 1);
+        auto* linear = dynamic_cast<datamodelDWG::EntityComposite*>(
+            run.factory->modelSpaceBlock->entities.at(0));
+        QVERIFY(linear);
+        const QString h = linear->handle;
+        QCOMPARE(linear->lines.size(), 1);
+        QCOMPARE(linear->lines.at(0)->segments.size(), 4);
+        QCOMPARE(linear->texts.size(), 1);
+        QCOMPARE(linear->texts.at(0)->textItems.at(0).text, QStringLiteral("10"));
+        // The parts' objects: one container of the dimension with its line and text.
+        auto* container = dynamic_cast<GeometricContainer*>(run.object(linear->id));
+        QVERIFY(container);
+        QVERIFY(dynamic_cast<domainGeometry3D::ObjectLines*>(
+            run.object(linear->id + QStringLiteral("-line"))));
+        QVERIFY(run.object(linear->id + QStringLiteral("-text")));
+        QVERIFY(!h.isEmpty());
     }
 
     // Lines of one layer and colour in a block are one record when grouping is on.

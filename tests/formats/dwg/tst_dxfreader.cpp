@@ -57,9 +57,12 @@ private slots:
         const drawing::BlockRecord* space = modelSpace(*database);
         QVERIFY(space);
         QHash<QString, int> counts;
-        for (const auto& entity : space->entities) {
-            const drawing::Layer* layer = database->findLayer(entity->layerHandle);
-            QVERIFY2(layer, qPrintable(entity->handle));
+        for (size_t i = 0; i < space->entities.size(); ++i) {
+            const Entity& entity = *space->entities[i];
+            const drawing::Layer* layer = database->findLayer(entity.layerHandle);
+            QVERIFY2(layer, qPrintable(entity.handle));
+            if (int(i) < reference.entities.size() && !reference.entities[int(i)].readByGdal)
+                continue;
             ++counts[layer->name];
         }
         QCOMPARE(counts, reference.layers);

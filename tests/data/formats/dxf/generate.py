@@ -138,6 +138,83 @@ def r12():
     return doc
 
 
+def polylines_meshes():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (10, 0, 0, 0, 0), (10, 10, 0, 0, -1.0), (0, 10)],
+                       format="xyseb", close=True, dxfattribs={"layer": "Walls"})
+    msp.add_lwpolyline([(20, 0, 0, 0, 0), (30, 0, 0, 0, 0), (30, 5)], format="xyseb",
+                       dxfattribs={"layer": "Walls", "elevation": 2, "extrusion": (0, 0.6, 0.8)})
+    msp.add_polyline2d([(40, 0, 0, 0, 1.0), (50, 0, 0, 0, 0), (50, 8)], format="xyseb",
+                       close=True, dxfattribs={"layer": "Doors"})
+    msp.add_polyline3d([(0, 20, 0), (5, 25, 3), (10, 20, 6), (15, 30, 1)],
+                       dxfattribs={"layer": "Doors"})
+    msp.add_polyline3d([(20, 20, 0), (25, 20, 0), (25, 25, 4)], close=True,
+                       dxfattribs={"layer": "Doors"})
+    face_mesh = msp.add_polyface(dxfattribs={"layer": "Walls"})
+    face_mesh.append_faces([[(60, 0, 0), (64, 0, 0), (64, 4, 0), (60, 4, 0)],
+                            [(60, 0, 0), (64, 0, 0), (62, 2, 5)]])
+    grid = msp.add_polymesh((3, 4), dxfattribs={"layer": "Walls"})
+    grid.close(m_close=True, n_close=False)
+    for m in range(3):
+        for n in range(4):
+            grid.set_mesh_vertex((m, n), (70 + 2 * n, 3 * m, math.sin(m + n)))
+    mesh = msp.add_mesh(dxfattribs={"layer": "Doors"})
+    with mesh.edit_data() as data:
+        data.vertices = [(80, 0, 0), (84, 0, 0), (84, 4, 0), (80, 4, 0), (82, 2, 3)]
+        data.faces = [[0, 1, 4], [1, 2, 4], [2, 3, 4], [3, 0, 4], [0, 3, 2, 1]]
+    msp.add_mline([(0, 40), (10, 40), (10, 50)], dxfattribs={"layer": "Walls"})
+    msp.add_3dface([(90, 0, 0), (95, 0, 1), (95, 5, 2)], dxfattribs={"layer": "0"})
+    msp.add_solid([(100, 0), (104, 0), (100, 3), (104, 3)], dxfattribs={"layer": "Walls"})
+    msp.add_trace([(110, 0), (114, 1), (110, 3)], dxfattribs={"layer": "Walls"})
+    return doc
+
+
+def blocks_attributes():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    frame = doc.blocks.new("Frame")
+    frame.add_line((0, 0), (0, 2), dxfattribs={"color": 0})
+    frame.add_line((0, 2), (1, 2), dxfattribs={"color": 5})
+    door = doc.blocks.new("Door", base_point=(1, 0, 0))
+    door.add_line((0, 0), (2, 0))
+    door.add_3dface([(0, 0, 0), (2, 0, 0), (2, 0, 2), (0, 0, 2)])
+    door.add_xline((0, 0), (1, 1))
+    door.add_blockref("Frame", (0, 0), dxfattribs={"color": 0})
+    door.add_attdef("TYPE", (0, -1), dxfattribs={"height": 0.5})
+    door.add_attdef("NOTE", (0, -2), dxfattribs={"height": 0.5})
+    msp = doc.modelspace()
+    first = msp.add_blockref("Door", (10, 0), dxfattribs={"layer": "Walls", "color": 1})
+    first.add_attrib("TYPE", "A1", (10, -1), dxfattribs={"height": 0.5})
+    first.add_attrib("NOTE", "", (10, -2), dxfattribs={"height": 0.5})
+    second = msp.add_blockref("Door", (20, 5), dxfattribs={"layer": "Doors", "xscale": 2,
+                                                           "yscale": 3, "rotation": 90})
+    second.add_attrib("TYPE", "B2", (20, 4), dxfattribs={"height": 0.5, "color": 0})
+    doc.add_xref_def("xref_part.dxf", "Part")
+    msp.add_blockref("Part", (100, 0), dxfattribs={"layer": "Walls"})
+    return doc
+
+
+def dimensions():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(10, 0),
+                       dxfattribs={"layer": "Walls"}).render()
+    msp.add_radius_dim(center=(20, 0), radius=4, angle=45,
+                       dxfattribs={"layer": "Doors"}).render()
+    return doc
+
+
+def xref_part():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (4, 0))
+    msp.add_circle((2, 2), 1)
+    return doc
+
+
 def strip_handles(path):
     """Removes every handle group and the handle seed, as drawings saved without handles have
     none, and switches the handling off."""
@@ -170,7 +247,10 @@ def write_fixtures():
     os.makedirs(FIXTURES, exist_ok=True)
     for name, make in [("entities_r2018", entities_r2018), ("units_mm", units_mm),
                        ("map_mm", map_mm), ("hidden_layers", hidden_layers),
-                       ("paper_space", paper_space), ("block_twice", block_twice)]:
+                       ("paper_space", paper_space), ("block_twice", block_twice),
+                       ("polylines_meshes", polylines_meshes),
+                       ("blocks_attributes", blocks_attributes), ("xref_part", xref_part),
+                       ("dimensions", dimensions)]:
         make().saveas(os.path.join(FIXTURES, name + ".dxf"))
     binary().saveas(os.path.join(FIXTURES, "binary_r2018.dxf"), fmt="bin")
     path = os.path.join(FIXTURES, "r12_nohandles.dxf")
@@ -194,6 +274,21 @@ def gdal_counts(path, doc):
                 ascii_path = os.path.join(folder, "ascii.dxf")
                 doc.saveas(ascii_path)
                 return gdal_counts(ascii_path, doc)
+    dimensions = [e for e in doc.modelspace() if e.dxftype() == "DIMENSION"]
+    if dimensions:
+        # GDAL breaks a dimension into the pieces of its picture: the rest is counted by GDAL
+        # on a copy without dimensions, the dimensions themselves one each.
+        with tempfile.TemporaryDirectory() as folder:
+            copy = ezdxf.readfile(path)
+            for entity in [e for e in copy.modelspace() if e.dxftype() == "DIMENSION"]:
+                copy.modelspace().delete_entity(entity)
+            rest_path = os.path.join(folder, "rest.dxf")
+            copy.saveas(rest_path)
+            counts = gdal_counts(rest_path, copy)
+        for entity in dimensions:
+            layer = decode(entity.dxf.get("layer", "0"))
+            counts[layer] = counts.get(layer, 0) + 1
+        return counts
     out = subprocess.run(
         ["ogr2ogr", "--config", "DXF_INLINE_BLOCKS", "FALSE", "-f", "CSV", "/vsistdout/", path,
          "entities", "-select", "Layer,PaperSpace"],
@@ -207,9 +302,17 @@ def gdal_counts(path, doc):
     return counts
 
 
-CURVED = {"ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "HATCH", "INSERT", "DIMENSION"}
+CURVED = {"ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "HATCH", "INSERT", "DIMENSION",
+          "MESH"}
 NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "MULTILEADER", "VIEWPORT", "3DSOLID", "BODY",
           "REGION", "XLINE", "RAY"}
+
+
+def read_by_gdal(entity):
+    """GDAL's DXF driver reads neither sub-division meshes nor polygon meshes: their entities
+    are left out of its counts."""
+    kind = entity.dxftype()
+    return kind != "MESH" and not (kind == "POLYLINE" and entity.dxf.flags & 16)
 
 
 def measurable(entities):
@@ -259,6 +362,8 @@ def reference(path):
             except Exception:
                 record["box"] = None
         record["curved"] = kind in CURVED
+        if not read_by_gdal(entity):
+            record["gdal"] = False
         entities.append(record)
     return {"file": os.path.basename(path), "layers": gdal_counts(path, doc), "entities": entities}
 

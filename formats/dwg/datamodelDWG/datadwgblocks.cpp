@@ -1,0 +1,282 @@
+#include "datadwg.h"
+#include "factorybase.h"
+
+#include <drawing/drawingdatabase.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basicGui/promptservice.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <QDebug>
+#include <QDir>
+
+namespace datamodelDWG {
+
+using domainGeometry3D::GeometricContainer;
+
+EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& reference)
+{
+    static const char* const signature = "processGeometryBlockReference";
+    auto* record = new EntityBlockRef;
+    const drawing::Affine map = reference.blockTransform(geometry3D::Point(), 0, 0);
+    const geometry3D::Point position = map.offset;
+    for (const std::unique_ptr<drawing::Entity>& attribute : reference.attributes) {
+        if (attribute->type != drawing::EntityType::Attribute) {
+            qDebug("<%s> type %s not handled!", signature, qPrintable(attribute->className));
+            continue;
+        }
+        qDebug("blockref tag=[%s] value=[%s]", attribute->tag.toUtf8().constData(),
+            attribute->text.toUtf8().constData());
+        if (attribute->text.isEmpty())
+            continue;
+        if (factory->options.importBlockAttributes)
+            record->setProperty(attribute->tag, model::DataTypeString, attribute->text);
+        auto* text = new EntityText;
+        domainGeometry3D::TextItem item;
+        item.text = attribute->text;
+        item.height = attribute->height * reference.scale.y;
+        item.setRotationZ(attribute->rotation);
+        text->textItems.append(item);
+        text->insertionPoints.append(attribute->insertion);
+        text->handle = attribute->handle;
+        text->id = modelName.isEmpty() ? attribute->handle
+                                       : modelName + QStringLiteral("::") + attribute->handle;
+        text->className = attribute->className;
+        text->setProperty(QStringLiteral("AcHandle"), model::DataTypeString, text->handle);
+        text->setProperty(QStringLiteral("AcType"), model::DataTypeString, text->className);
+        if (attribute->color.isByLayer()) {
+            if (const Layer* layer = factory->findLayer(attribute->layerHandle))
+                text->material = layer->material;
+        } else if (attribute->color.isByBlock()) {
+            text->material = factory->getMaterialForColor(modelName, reference.color, 0.0f);
+        }
+        if (!text->material)
+            text->material = factory->getMaterialForColor(modelName, attribute->color, 0.0f);
+        record->attributes.append(text);
+    }
+    const drawing::BlockRecord* block
+        = m_database ? m_database->findBlockByName(reference.blockName) : nullptr;
+    record->referencedBlock = block ? block->handle : QString();
+    qDebug("BlockRef: references block [%s]", qPrintable(record->referencedBlock));
+    record->position = position;
+    qDebug("BlockRef: position (%.4f/%.4f/%.4f)", position.x, position.y, position.z);
+    record->rotation = reference.rotation;
+    qDebug("BlockRef: rotation %f\xb0", reference.rotation * 180.0 / M_PI);
+    record->scaleFactors = reference.scale;
+    qDebug("BlockRef: scale (%.4f/%.4f/%.4f)", reference.scale.x, reference.scale.y,
+        reference.scale.z);
+    record->normal = reference.normal;
+    record->transform = vmp::aMatrix(3);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            record->transform[i][j] = map.m[j][i];
+    }
+    return record;
+}
+
+geometry3D::STR DataDWG::blockTransformation(const EntityBlockRef* reference, const Block* block)
+{
+    geometry3D::STR x;
+    x.reset();
+    const geometry3D::Point& s = reference->scaleFactors;
+    x.scale = s;
+    x.translation = geometry3D::Point(reference->position.x - block->basePoint.x * s.x,
+        reference->position.y - block->basePoint.y * s.y,
+        reference->position.z - block->basePoint.z * s.z);
+    x.center = reference->position;
+    const double factors[3] = {s.x, s.y, s.z};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double value = reference->transform.rows() == 3 ? reference->transform[i][j]
+                                                                  : (i == j ? factors[i] : 0.0);
+            x.rotation[i][j] = factors[i] != 0.0 ? value / factors[i] : (i == j ? 1.0 : 0.0);
+        }
+    }
+    return x;
+}
+
+void DataDWG::createObjectsFromBlockRef(
+    EntityBlockRef* reference, GeometricContainer* parent, Transformations transformations)
+{
+    Block* block = factory->findBlock(reference->referencedBlock);
+    if (!block) {
+        qDebug("no block %s for blockref %s!", qPrintable(reference->referencedBlock),
+            qPrintable(reference->handle));
+        return;
+    }
+    const geometry3D::STR x = blockTransformation(reference, block);
+    transformations.append(x);
+    if (block->isExternalReference) {
+        createExternalReference(reference, block, x);
+        return;
+    }
+    // The same block placed twice: the key of each placement keeps its elements apart.
+    const QString key
+        = parent ? parent->getID() + QStringLiteral("::") + reference->handle : reference->id;
+    const QString prefix = key + QStringLiteral("::");
+    GeometricContainer* container = factory->createContainer(parent, key, block->name);
+    setObjectProperties(container, reference);
+    for (EntityText* attribute : qAsConst(reference->attributes)) {
+        if (domainGeometry3D::ObjectText* text
+            = createText(prefix, attribute, container, Transformations()))
+            setObjectProperties(text, attribute);
+    }
+    const Layer* referenceLayer = factory->findLayer(reference->layerHandle);
+    for (Entity* entity : qAsConst(block->entities)) {
+        if (entity->ignored)
+            continue;
+        entity->layerHandle = reference->layerHandle;
+        domainGeometry3D::Material* inherited = nullptr;
+        if (entity->colorIndex == 0) {
+            inherited = reference->colorIndex == 256
+                ? (referenceLayer ? referenceLayer->material : nullptr)
+                : factory->findMaterialByColorIndex(reference->colorIndex);
+        } else if (entity->colorIndex == 256) {
+            inherited = referenceLayer ? referenceLayer->material : nullptr;
+        } else if (entity->colorIndex == 7 && entity->getType() == KindSolid) {
+            inherited = reference->material;
+        } else {
+            inherited = factory->findMaterialByColorIndex(entity->colorIndex);
+        }
+        switch (entity->getType()) {
+        case KindSolid: {
+            entity->material = inherited ? inherited : reference->material;
+            auto* solid = static_cast<EntitySolid*>(entity);
+            domainGeometry3D::Surface* surface = nullptr;
+            if (!solid->triangles.isEmpty())
+                surface = createSurface(prefix, entity, container, transformations);
+            else if (entity->hasBoundingBox)
+                surface = createBBox(entity, container, transformations, elementId(prefix, entity));
+            else
+                qDebug("no bounding box!");
+            setObjectProperties(surface, entity);
+            finishSurface(surface);
+            break;
+        }
+        case KindLines:
+            entity->material = inherited ? inherited : reference->material;
+            setObjectProperties(
+                createObjectLines(prefix, entity, container, transformations), entity);
+            break;
+        case KindText:
+            entity->material = inherited ? inherited : reference->material;
+            setObjectProperties(createText(prefix, entity, container, transformations), entity);
+            break;
+        case KindPoint:
+            setObjectProperties(
+                createObjectPoint(prefix, entity, container, transformations), entity);
+            break;
+        case KindComposite:
+            createObjectsFromComposite(
+                static_cast<EntityComposite*>(entity), container, transformations);
+            break;
+        case KindBlockRef:
+            createObjectsFromBlockRef(
+                static_cast<EntityBlockRef*>(entity), container, transformations);
+            break;
+        default: {
+            qDebug("entity type %d ", entity->getType());
+            qDebug("create generic element. (no geometry)");
+            auto* generic = new domainGeometry3D::GenericElement(
+                container, elementId(prefix, entity), entity->handle);
+            factory->model->getRepository()->addObject(generic);
+            setObjectProperties(generic, entity);
+            break;
+        }
+        }
+    }
+}
+
+QString DataDWG::findExternalReference(const Block* block)
+{
+    QString candidate = block->path;
+    const QString fileName = QFileInfo(block->path).fileName();
+    if (!QFileInfo(candidate).isFile())
+        candidate = fileInfo.absolutePath() + QLatin1Char('/') + fileName;
+    if (!factory->options.resolveReferences || QFileInfo(candidate).isFile() || skipMissingXrefs)
+        return candidate;
+    for (const QString& folder : qAsConst(xrefFolders)) {
+        const QString inFolder = folder + QLatin1Char('/') + fileName;
+        if (QFileInfo(inFolder).isFile())
+            return inFolder;
+    }
+    const QString text = QStringLiteral("<html>") + tr("The referenced file")
+        + QStringLiteral("<br><b>") + block->path.toHtmlEscaped() + QStringLiteral("</b><br>")
+        + tr("could not be found.") + QStringLiteral("<br><br>")
+        + tr("Open file from different location?") + QStringLiteral("</html>");
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
+        basicGui::IPromptService::Icon::Warning, tr("File not found"), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll, QMessageBox::No);
+    if (answer == QMessageBox::NoToAll) {
+        skipMissingXrefs = true;
+    } else if (answer == QMessageBox::Yes) {
+        candidate = basicGui::prompts().openFileName(nullptr,
+            tr("Open XRef file [%1]").arg(QFileInfo(candidate).fileName()), fileInfo.absolutePath(),
+            QStringLiteral("AutoCAD (*.dwg *.dxf)"));
+        if (!candidate.isEmpty()) {
+            const QString folder = QFileInfo(candidate).absolutePath();
+            if (!xrefFolders.contains(folder))
+                xrefFolders.append(folder);
+        }
+    }
+    return candidate;
+}
+
+void DataDWG::createExternalReference(
+    const EntityBlockRef* reference, const Block* block, const geometry3D::STR& x)
+{
+    qDebug("block is XRef [%s]", qPrintable(block->path));
+    if (!factory->options.resolveReferences) {
+        GeometricContainer* container
+            = factory->createContainer(factory->model->getRoot(), reference->id, block->name);
+        model::IProperty* path = model::PropertyType::createTypedProperty(
+            QStringLiteral("XRef-Path"), model::DataTypeString, 1, QString(), true, block->path);
+        if (path)
+            factory->model->getRepository()->setProperty(container->getID(), path);
+        return;
+    }
+    const QString candidate = findExternalReference(block);
+    if (candidate.isEmpty() || !QFileInfo(candidate).isFile()) {
+        qDebug(
+            "DataDWG::createObjectsFromBlockRef() - cannot open file %s", qPrintable(block->path));
+        return;
+    }
+    if (m_xrefDepth >= maxXrefDepth) {
+        progressError(tr("External reference [%1] nested too deeply, not imported.")
+                          .arg(QFileInfo(candidate).fileName()));
+        return;
+    }
+    FactoryBase second;
+    second.options = factory->options;
+    second.options.nameSpace = QFileInfo(candidate).fileName();
+    second.options.scale = 1.0;
+    second.options.offset = geometry3D::Point();
+    second.options.rotationPoint = geometry3D::Point();
+    second.options.setRotationAngle(0.0);
+    int status = 0;
+    {
+        DataDWG nested;
+        nested.m_xrefDepth = m_xrefDepth + 1;
+        nested.importFile(&second, candidate, status, progress());
+    }
+    qDebug("xref scale returned: %.4lf", second.options.scale);
+    qDebug("xref trans returned: (%.4lf/%.4lf/%.4lf)", second.options.offset.x,
+        second.options.offset.y, second.options.offset.z);
+    if (second.model) {
+        factory->model->mergeModel(*second.model, x);
+        second.deleteModel();
+    }
+}
+
+} // namespace datamodelDWG

@@ -1,0 +1,329 @@
+#include "drawingdatabase.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace drawing {
+
+namespace {
+
+std::unique_ptr<Entity> part(
+    const Entity& whole, EntityType type, const char* dxfName, const char* className)
+{
+    auto result = std::make_unique<Entity>();
+    result->type = type;
+    result->dxfName = QLatin1String(dxfName);
+    result->className = QLatin1String(className);
+    result->handle = whole.handle;
+    result->ownerHandle = whole.ownerHandle;
+    result->layerHandle = whole.layerHandle;
+    result->color = whole.color;
+    result->transparency = whole.transparency;
+    result->visible = whole.visible;
+    return result;
+}
+
+std::unique_ptr<Entity> linePart(const Entity& whole, const Point& a, const Point& b)
+{
+    auto line = part(whole, EntityType::Line, "LINE", "AcDbLine");
+    line->points = {a, b};
+    line->shape.points = line->points;
+    return line;
+}
+
+std::unique_ptr<Entity> facePart(const Entity& whole, const std::vector<Point>& corners)
+{
+    auto face = part(whole, EntityType::Face, "3DFACE", "AcDbFace");
+    face->points = corners;
+    while (face->points.size() < 4)
+        face->points.push_back(face->points.back());
+    face->shape.points = face->points;
+    return face;
+}
+
+// The segments of a polyline: a line for a straight one, an arc (counter-clockwise, in the
+// polyline's object coordinates) for one with a bulge.
+void explodePolyline(const Entity& polyline, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    const size_t count = polyline.points.size();
+    const bool world = polyline.type == EntityType::Polyline3d;
+    const size_t segments = polyline.closed ? count : (count > 0 ? count - 1 : 0);
+    for (size_t i = 0; i < segments && count > 1; ++i) {
+        const Point& a = polyline.points[i];
+        const Point& b = polyline.points[(i + 1) % count];
+        const double bulge = world || i >= polyline.bulges.size() ? 0.0 : polyline.bulges[i];
+        if (bulge != 0.0 && std::isfinite(bulge) && (a.x != b.x || a.y != b.y)) {
+            const EllipseArc piece = bulgeArc(a, b, bulge);
+            auto arc = part(polyline, EntityType::Arc, "ARC", "AcDbArc");
+            arc->center = piece.center;
+            arc->radius = piece.major.length();
+            arc->startAngle = piece.start;
+            arc->endAngle = piece.end;
+            arc->normal = polyline.normal;
+            EllipseArc shapeArc = piece;
+            const Affine toWorld = Affine::fromOcs(polyline.normal);
+            shapeArc.center = toWorld.apply(piece.center);
+            shapeArc.major = toWorld.applyLinear(piece.major);
+            shapeArc.minor = toWorld.applyLinear(piece.minor);
+            arc->shape.arcs.push_back(shapeArc);
+            parts.push_back(std::move(arc));
+            continue;
+        }
+        if (world)
+            parts.push_back(linePart(polyline, a, b));
+        else
+            parts.push_back(
+                linePart(polyline, ocsToWcs(a, polyline.normal), ocsToWcs(b, polyline.normal)));
+    }
+}
+
+void explodePolyFaceMesh(const Entity& mesh, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    for (const std::vector<int>& face : mesh.faces) {
+        std::vector<Point> corners;
+        for (int index : face) {
+            if (index >= 0 && size_t(index) < mesh.points.size())
+                corners.push_back(mesh.points[size_t(index)]);
+        }
+        if (corners.size() < 3)
+            continue;
+        if (corners.size() <= 4) {
+            parts.push_back(facePart(mesh, corners));
+            continue;
+        }
+        // A larger face as a fan of triangles.
+        for (size_t k = 1; k + 1 < corners.size(); ++k)
+            parts.push_back(facePart(mesh, {corners[0], corners[k], corners[k + 1]}));
+    }
+}
+
+void explodeMline(const Entity& mline, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    const size_t count = mline.points.size();
+    if (count < 2 || mline.miters.size() != count || mline.elementOffsets.size() != count)
+        return;
+    size_t elements = mline.elementOffsets.front().size();
+    for (const std::vector<double>& offsets : mline.elementOffsets)
+        elements = std::min(elements, offsets.size());
+    const auto at = [&](size_t vertex, size_t element) {
+        return mline.points[vertex] + mline.miters[vertex] * mline.elementOffsets[vertex][element];
+    };
+    const size_t segments = mline.closed ? count : count - 1;
+    for (size_t element = 0; element < elements; ++element) {
+        for (size_t i = 0; i < segments; ++i)
+            parts.push_back(linePart(mline, at(i, element), at((i + 1) % count, element)));
+    }
+}
+
+// The lines of a multi-line text without its formatting: \P ends a line; \f, \H, \C, \T,
+// \Q, \W, \A and \p codes run to their semicolon; \L, \l, \O, \o, \K, \k and braces
+// only switch formatting; \~ is a space; \\, \{ and \} stand for themselves; \S stacks
+// the fraction a^b (shown a/b) up to its semicolon.
+QStringList mtextLines(const QString& formatted)
+{
+    QStringList lines;
+    QString line;
+    const int size = formatted.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = formatted.at(i);
+        if (c == QLatin1Char('{') || c == QLatin1Char('}'))
+            continue;
+        if (c != QLatin1Char('\\') || i + 1 >= size) {
+            line += c;
+            continue;
+        }
+        const QChar code = formatted.at(++i);
+        switch (code.toLatin1()) {
+        case 'P':
+            lines << line;
+            line.clear();
+            break;
+        case '~':
+            line += QLatin1Char(' ');
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            line += code;
+            break;
+        case 'L':
+        case 'l':
+        case 'O':
+        case 'o':
+        case 'K':
+        case 'k':
+            break;
+        case 'S': {
+            const int end = formatted.indexOf(QLatin1Char(';'), i + 1);
+            QString fraction = formatted.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            fraction.replace(QLatin1Char('^'), QLatin1Char('/'));
+            fraction.replace(QLatin1Char('#'), QLatin1Char('/'));
+            line += fraction;
+            i = end < 0 ? size : end;
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'H':
+        case 'C':
+        case 'c':
+        case 'T':
+        case 'Q':
+        case 'W':
+        case 'A':
+        case 'p': {
+            const int end = formatted.indexOf(QLatin1Char(';'), i + 1);
+            i = end < 0 ? size : end;
+            break;
+        }
+        default:
+            line += QLatin1Char('\\');
+            line += code;
+            break;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+// One text per line of a multi-line text, on baselines one line spacing (5/3 of the height
+// times the factor) apart, the block of lines placed at its attachment point.
+void explodeMText(const Entity& mtext, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    const QStringList lines = mtextLines(mtext.text);
+    const double spacing
+        = mtext.height * 5.0 / 3.0 * (mtext.lineSpacing > 0.0 ? mtext.lineSpacing : 1.0);
+    const double total = mtext.height + spacing * double(lines.size() - 1);
+    const int row = (std::min(std::max(mtext.attachment, 1), 9) - 1) / 3;
+    // The first baseline below the attachment point.
+    const double first
+        = row == 0 ? mtext.height : (row == 1 ? mtext.height - total / 2.0 : mtext.height - total);
+    Point ax;
+    Point ay;
+    Point az;
+    ocsAxes(mtext.normal, ax, ay, az);
+    const Point down = az.cross(mtext.direction) * -1.0;
+    for (int k = 0; k < lines.size(); ++k) {
+        if (lines.at(k).trimmed().isEmpty())
+            continue;
+        auto text = part(mtext, EntityType::Text, "TEXT", "AcDbText");
+        text->text = lines.at(k);
+        text->height = mtext.height;
+        text->rotation = mtext.rotation;
+        text->normal = mtext.normal;
+        text->insertion = mtext.insertion + down * (first + spacing * double(k));
+        parts.push_back(std::move(text));
+    }
+}
+
+// A copy of a simple piece of a picture block, moved by the vector; null for other kinds.
+std::unique_ptr<Entity> movedPiece(const Entity& piece, const Point& by)
+{
+    switch (piece.type) {
+    case EntityType::Line:
+    case EntityType::Arc:
+    case EntityType::Ellipse:
+    case EntityType::Text:
+    case EntityType::MText:
+    case EntityType::Solid:
+        break;
+    default:
+        return nullptr;
+    }
+    auto copy = part(piece, piece.type, "", "");
+    copy->dxfName = piece.dxfName;
+    copy->className = piece.className;
+    copy->normal = piece.normal;
+    copy->thickness = piece.thickness;
+    copy->center = piece.center;
+    copy->radius = piece.radius;
+    copy->startAngle = piece.startAngle;
+    copy->endAngle = piece.endAngle;
+    copy->majorAxis = piece.majorAxis;
+    copy->ratio = piece.ratio;
+    copy->startParameter = piece.startParameter;
+    copy->endParameter = piece.endParameter;
+    copy->text = piece.text;
+    copy->height = piece.height;
+    copy->rotation = piece.rotation;
+    copy->attachment = piece.attachment;
+    copy->direction = piece.direction;
+    copy->lineSpacing = piece.lineSpacing;
+    copy->insertion = piece.insertion + by;
+    copy->points = piece.points;
+    // Object coordinates (arcs, solids) move by the vector seen in them.
+    Point ax;
+    Point ay;
+    Point az;
+    ocsAxes(piece.normal, ax, ay, az);
+    const Point ocsBy(ax.dot(by), ay.dot(by), az.dot(by));
+    const bool objectCoordinates = piece.type == EntityType::Arc || piece.type == EntityType::Solid;
+    for (Point& p : copy->points)
+        p = p + (objectCoordinates ? ocsBy : by);
+    copy->center = piece.center + (objectCoordinates ? ocsBy : by);
+    copy->shape = piece.shape;
+    for (Point& p : copy->shape.points)
+        p = p + by;
+    for (EllipseArc& arc : copy->shape.arcs)
+        arc.center = arc.center + by;
+    return copy;
+}
+
+} // namespace
+
+int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database* database) const
+{
+    switch (type) {
+    case EntityType::Dimension: {
+        const BlockRecord* block = database ? database->findBlockByName(blockName) : nullptr;
+        if (!block)
+            return eNotApplicable;
+        for (const std::unique_ptr<Entity>& piece : block->entities) {
+            if (std::unique_ptr<Entity> moved = movedPiece(*piece, insertion))
+                parts.push_back(std::move(moved));
+        }
+        return eOk;
+    }
+    case EntityType::LwPolyline:
+    case EntityType::Polyline2d:
+    case EntityType::Polyline3d:
+        explodePolyline(*this, parts);
+        return eOk;
+    case EntityType::PolyFaceMesh:
+        explodePolyFaceMesh(*this, parts);
+        return eOk;
+    case EntityType::Mline:
+        explodeMline(*this, parts);
+        return eOk;
+    case EntityType::Solid:
+    case EntityType::Trace: {
+        // The corners of a 2D solid run 1, 2, 4, 3 around its outline.
+        if (points.size() < 3)
+            return eNotApplicable;
+        std::vector<Point> corners;
+        for (const Point& p : points)
+            corners.push_back(ocsToWcs(p, normal));
+        if (corners.size() == 4)
+            std::swap(corners[2], corners[3]);
+        parts.push_back(facePart(*this, corners));
+        return eOk;
+    }
+    case EntityType::MText:
+        explodeMText(*this, parts);
+        return eOk;
+    case EntityType::SubDMesh: {
+        auto mesh = part(*this, EntityType::PolyFaceMesh, "POLYLINE", "AcDbPolyFaceMesh");
+        mesh->points = points;
+        mesh->faces = faces;
+        mesh->shape.points = points;
+        parts.push_back(std::move(mesh));
+        return eOk;
+    }
+    default:
+        return eNotApplicable;
+    }
+}
+
+} // namespace drawing

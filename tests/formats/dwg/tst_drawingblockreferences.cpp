@@ -1,0 +1,206 @@
+#include "drawingimport.h"
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objecttext.h>
+
+#include <basicGui/promptservice.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+
+using datamodelDWG::EntityBlockRef;
+using domainGeometry3D::GeometricContainer;
+using dxfTest::DrawingImport;
+
+namespace {
+
+// The elements below a container, at any depth.
+void collectElements(
+    const model::IContainer* container, QList<domainGeometry3D::GeometryBaseElement*>& elements)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* element = dynamic_cast<domainGeometry3D::GeometryBaseElement*>(child))
+            elements << element;
+        if (auto* inner = dynamic_cast<model::IContainer*>(child))
+            collectElements(inner, elements);
+    }
+}
+
+GeometricContainer* findContainer(const model::IContainer* under, const QString& name)
+{
+    for (model::IContainerObject* child : under->getChildren()) {
+        auto* container = dynamic_cast<GeometricContainer*>(child);
+        if (!container)
+            continue;
+        if (container->getName() == name)
+            return container;
+        if (GeometricContainer* deeper = findContainer(container, name))
+            return deeper;
+    }
+    return nullptr;
+}
+
+domainBim::ImportOptions withAttributes()
+{
+    domainBim::ImportOptions options;
+    options.importBlockAttributes = true;
+    return options;
+}
+
+} // namespace
+
+// Block references: their attributes, the expansion of their blocks (nested, placed twice)
+// and external references, imported, left as a path or missing.
+class TestDrawingBlockReferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void attributes()
+    {
+        DrawingImport run;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")), withAttributes());
+        QCOMPARE(run.status, 1);
+        const QList<datamodelDWG::Entity*>& records = run.factory->modelSpaceBlock->entities;
+        auto* first = dynamic_cast<EntityBlockRef*>(records.at(0));
+        auto* second = dynamic_cast<EntityBlockRef*>(records.at(1));
+        QVERIFY(first && second);
+        // An empty attribute leaves nothing.
+        QCOMPARE(first->attributes.size(), 1);
+        QCOMPARE(
+            first->properties.value(QStringLiteral("TYPE")).value, QVariant(QStringLiteral("A1")));
+        QVERIFY(!first->properties.contains(QStringLiteral("NOTE")));
+        QCOMPARE(first->attributes.at(0)->textItems.at(0).height, 0.5);
+        // The height follows the reference's y scale.
+        QCOMPARE(second->attributes.at(0)->textItems.at(0).height, 1.5);
+        QCOMPARE(second->rotation, M_PI / 2);
+        QVERIFY(std::fabs(second->transform[0][1] - 2.0) < 1e-12);
+        QVERIFY(std::fabs(second->transform[0][0]) < 1e-12);
+        DrawingImport plain;
+        dxfTest::runImport(plain, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")));
+        auto* withoutOption
+            = dynamic_cast<EntityBlockRef*>(plain.factory->modelSpaceBlock->entities.at(0));
+        QVERIFY(!withoutOption->properties.contains(QStringLiteral("TYPE")));
+        QCOMPARE(withoutOption->attributes.size(), 1);
+    }
+
+    // Each placement is a container of the block's elements, placed where ezdxf places the
+    // reference's pieces; the same block placed twice gives elements of their own.
+    void placementsMatchTheReference()
+    {
+        DrawingImport run;
+        domainBim::ImportOptions options = withAttributes();
+        options.resolveReferences = false;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")), options);
+        QCOMPARE(run.status, 1);
+        const dxfTest::Reference reference
+            = dxfTest::loadReference(QStringLiteral("blocks_attributes.dxf"));
+        const QList<datamodelDWG::Entity*>& records = run.factory->modelSpaceBlock->entities;
+        QSet<QString> ids;
+        int generic = 0;
+        for (int i = 0; i < 2; ++i) {
+            const datamodelDWG::Entity* record = records.at(i);
+            GeometricContainer* solids
+                = findContainer(run.factory->modelSpaceContainer, QStringLiteral("Solids, Blocks"));
+            QVERIFY(solids);
+            const QString key = solids->getID() + QLatin1Char('-') + record->layerHandle
+                + QStringLiteral("::") + record->handle;
+            auto* container = dynamic_cast<GeometricContainer*>(run.object(key));
+            QVERIFY2(container, qPrintable(key));
+            QCOMPARE(container->getName(), QStringLiteral("Door"));
+            QList<domainGeometry3D::GeometryBaseElement*> elements;
+            collectElements(container, elements);
+            geometry3D::BoundingBox box;
+            bool first = true;
+            for (domainGeometry3D::GeometryBaseElement* element : qAsConst(elements)) {
+                ids.insert(element->getID());
+                if (dynamic_cast<domainGeometry3D::GenericElement*>(element)) {
+                    ++generic;
+                    continue;
+                }
+                auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element);
+                if (!geometric || dynamic_cast<domainGeometry3D::ObjectText*>(element))
+                    continue;
+                if (first)
+                    box = geometric->getBoundingBox();
+                else
+                    box.extend(geometric->getBoundingBox());
+                first = false;
+            }
+            QVERIFY(!first);
+            QVERIFY2(dxfTest::sameBox(box, reference.entities.at(i).box, 1e-6),
+                qPrintable(dxfTest::boxText(box)));
+            QCOMPARE(container->getName(), QStringLiteral("Door"));
+            QCOMPARE(run.value(key, QStringLiteral("TYPE"), model::DataTypeString),
+                QVariant(i == 0 ? QStringLiteral("A1") : QStringLiteral("B2")));
+        }
+        // The line without extents in each placement: two elements, and no identifier twice
+        // among all elements of the model space.
+        QCOMPARE(generic, 2);
+        QList<domainGeometry3D::GeometryBaseElement*> all;
+        collectElements(run.factory->modelSpaceContainer, all);
+        QSet<QString> allIds;
+        for (domainGeometry3D::GeometryBaseElement* element : qAsConst(all))
+            allIds.insert(element->getID());
+        QCOMPARE(allIds.size(), all.size());
+        QVERIFY(ids.size() >= 2 * 4);
+    }
+
+    void externalReferences()
+    {
+        // Resolved: the referenced drawing's containers join the model, moved by the reference.
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")));
+        QCOMPARE(run.status, 1);
+        QStringList merged;
+        for (GeometricContainer* container : run.factory->model->getContainers()) {
+            if (container->getName().startsWith(QLatin1String("xref_part.dxf-")))
+                merged << container->getName();
+        }
+        QCOMPARE(merged.size(), 1);
+        // Not resolved: an empty container with the path.
+        DrawingImport skipped;
+        domainBim::ImportOptions options;
+        options.resolveReferences = false;
+        dxfTest::runImport(
+            skipped, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")), options);
+        const datamodelDWG::Entity* xref = skipped.factory->modelSpaceBlock->entities.at(2);
+        QCOMPARE(skipped.value(xref->id, QStringLiteral("XRef-Path"), model::DataTypeString),
+            QVariant(QStringLiteral("xref_part.dxf")));
+    }
+
+    // A referenced file that is not there: asked for once, No to All, nothing made of it.
+    void missingExternalReference()
+    {
+        testSupport::TempFolder folder;
+        const QString copy = folder.path() + QStringLiteral("/blocks_attributes.dxf");
+        QVERIFY(QFile::copy(dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")), copy));
+        testSupport::ScriptedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::NoToAll));
+        basicGui::IPromptService* previous = basicGui::setPromptService(&prompts);
+        DrawingImport run;
+        dxfTest::runImport(run, copy);
+        basicGui::setPromptService(previous);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(prompts.askedTitles(), QStringList(QStringLiteral("File not found")));
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
+        for (GeometricContainer* container : run.factory->model->getContainers())
+            QVERIFY(!container->getName().startsWith(QLatin1String("xref_part.dxf-")));
+        QVERIFY(!QFile::exists(folder.path() + QStringLiteral("/xref_part.dxf")));
+    }
+};
+
+VELMAR_TEST(TestDrawingBlockReferences)
+#include "tst_drawingblockreferences.moc"
