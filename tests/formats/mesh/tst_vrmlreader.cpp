@@ -156,6 +156,8 @@ class TestVrmlReader : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
     void shapesAgreeWithCoin_data()
     {
         QTest::addColumn<QString>("path");
