@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "vrmltokens.h"
 
+#include <meshImport/pointtransform.h>
+
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
@@ -397,22 +399,17 @@ geometry3D::Point DataVRML::placePoint(geometry3D::Point point) const
 
 geometry3D::Point DataVRML::transformPoint(const geometry3D::Point& point) const
 {
-    geometry3D::Point placed = placePoint(point);
-    const int* axes = m_factory->options.axisIndex;
-    placed.reorderAxes(axes[0], axes[1], axes[2]);
-    return placed;
+    return datamodelMesh::transformPoint(m_factory->options, placePoint(point));
 }
 
 void DataVRML::transformElement(domainGeometry3D::GeometricElement* element) const
 {
     for (geometry3D::Point* vertex : element->getVertexList())
-        *vertex = placePoint(*vertex);
+        *vertex = transformPoint(*vertex);
     // The identity move refreshes the bounds and render data after the vertices changed.
     geometry3D::STR identity;
     identity.reset();
     element->transform(identity);
-    const int* axes = m_factory->options.axisIndex;
-    element->permuteAxes(axes[0], axes[1], axes[2]);
     element->computeBoundingBox();
 }
 

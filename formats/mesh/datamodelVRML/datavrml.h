@@ -33,8 +33,8 @@ class Factory;
 // containers, elements and materials, USE repeats a Transform, Group, Shape, Material or
 // Coordinate defined before. Every other node is passed over whole, but the Transforms, Groups
 // and Shapes inside it (the choices of a Switch, the levels of a LOD, ...) are read. Points are
-// placed by the Transforms around them and then the options' axis selectors (axisIndex); the
-// scale of the options is not applied (it travels with the options to the caller).
+// placed by the Transforms around them and then by the import options as every mesh reader
+// places them (datamodelMesh::transformPoint: axis selectors, scale, offset, rotation).
 //
 // The identifier prefix is the file name without folder and blanks; importFile writes it into
 // the options' namespace. Identifiers are unique within the model: a second element or
@@ -159,7 +159,7 @@ private:
     void registerElement(domainGeometry3D::GeometricElement* element);
     // By the Transforms around the node, innermost first (no axis selectors).
     geometry3D::Point placePoint(geometry3D::Point point) const;
-    // placePoint, then the axis selectors of the options.
+    // placePoint, then the import options' placement.
     geometry3D::Point transformPoint(const geometry3D::Point& point) const;
     void transformElement(domainGeometry3D::GeometricElement* element) const;
     void finishShape();

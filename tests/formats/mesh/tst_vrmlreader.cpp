@@ -289,6 +289,19 @@ private slots:
                               " point [ 1 2 3, 0 0 0 ] } coordIndex [ 0 1 ] } }\n"),
             int(DataVRML::Success));
         QVERIFY(near(*axes.only()->getVertex(0), 1, -3, 2));
+
+        // The unit chosen in the dialog scales the file, and the offset moves it, as in every
+        // mesh import: a Box of millimetres placed 1 m along x.
+        VrmlImport units;
+        units.factory.options.scale = 0.001;
+        units.factory.options.offset = geometry3D::Point(-1.0, 0.0, 0.0);
+        QCOMPARE(units.runText("Transform { translation 500 0 0 children [ Shape { geometry Box {"
+                               " size 1000 2000 3000 } } ] }\n"),
+            int(DataVRML::Success));
+        const geometry3D::BoundingBox placed = units.only()->getBoundingBox();
+        QVERIFY2(std::fabs(placed.minX - 1.0) < 1e-9 && std::fabs(placed.maxX - 2.0) < 1e-9
+                && std::fabs(placed.maxZ - 1.5) < 1e-9,
+            qPrintable(meshTest::boxText(placed)));
     }
 
     void namesAndIdentifiers()
