@@ -20,7 +20,7 @@ packages=(
     libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
     # the FBX and Collada reader, and the mesh readers the tests compare with (assimp, its
     # command-line tool and tinyobjloader)
-    libassimp-dev assimp-utils libtinyobjloader-dev
+    libassimp-dev assimp-utils libtinyobjloader-dev libcoin-dev
     # the program's allocator
     libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)

@@ -9,9 +9,12 @@
 #include <datamodelMeshGui/import3dsdialog.h>
 #include <datamodelMeshGui/importfbxdialog.h>
 #include <datamodelMeshGui/importobjdialog.h>
+#include <datamodelMeshGui/importvrmldialog.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelOBJ/objwriter.h>
+#include <datamodelVRML/datavrml.h>
+#include <datamodelVRML/factory.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 
@@ -78,6 +81,21 @@ ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::Import
     return takeResult(factory, status);
 }
 
+ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    datamodelVRML::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        datamodelVRMLGui::execImportDialog(&factory, path, status);
+    } else {
+        datamodelVRML::DataVRML reader;
+        status = reader.importFile(&factory, path, progress);
+    }
+    return takeResult(factory, status);
+}
+
 basic::ErrorCode exportObj(ProjectBase&, const QList<domainGeometry3D::Model*>& models,
     const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress)
 {
@@ -92,6 +110,7 @@ void connectMeshFormats(ProjectBase& project)
     project.getImporters().add(QStringLiteral("obj"), &importObj);
     project.getImporters().add(QStringLiteral("3ds"), &import3ds);
     project.getImporters().add(QStringLiteral("fbx"), &importFbx);
+    project.getImporters().add(QStringLiteral("wrl"), &importVrml);
     project.getExporters().add(QStringLiteral("obj"), &exportObj);
 }
 

@@ -3,13 +3,17 @@
 #include <datamodelMeshGui/import3dsdialog.h>
 #include <datamodelMeshGui/importfbxdialog.h>
 #include <datamodelMeshGui/importobjdialog.h>
+#include <datamodelMeshGui/importvrmldialog.h>
 
 #include <datamodel3DS/factorybase.h>
 #include <datamodelFBX/factory.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelVRML/factory.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -271,6 +275,41 @@ private slots:
         alone.options.axisIndex[1] = -3;
         datamodelFBXGui::ImportFBXDialog dialog(&alone, first);
         QCOMPARE(child<QComboBox>(&dialog, "comboBoxSwapY")->currentText(), QStringLiteral("Y"));
+    }
+
+    // A VRML file opens at X, -Z, Y (its Y up turned Z up) whatever the options held; "Open"
+    // writes the choice back and the reader places the points by it.
+    void vrmlDialogTurnsYUpToZUp()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("line.wrl"),
+            "#VRML V2.0 utf8\nShape { geometry IndexedLineSet { coord Coordinate { point [ 1 2 3,"
+            " 0 0 0 ] } coordIndex [ 0 1 ] } }\n");
+        DialogScript prompts;
+        QStringList shown;
+        prompts.onDialog = [&shown](QDialog* dialog) {
+            for (const char* name : {"comboBoxSwapX", "comboBoxSwapY", "comboBoxSwapZ"})
+                shown.append(child<QComboBox>(dialog, name)->currentText());
+            child<QPushButton>(dialog, "pushButtonOpen")->click();
+        };
+        datamodelVRML::Factory factory;
+        int status = 0;
+        QCOMPARE(datamodelVRMLGui::execImportDialog(&factory, path, status), 1);
+        QCOMPARE(status, 1);
+        QCOMPARE(
+            shown, QStringList({QStringLiteral("X"), QStringLiteral("-Z"), QStringLiteral("Y")}));
+        QCOMPARE(factory.options.axisIndex[0], 0);
+        QCOMPARE(factory.options.axisIndex[1], -3);
+        QCOMPARE(factory.options.axisIndex[2], 1);
+        QVERIFY(factory.model);
+        geometry3D::BoundingBox read;
+        read.reset();
+        for (model::Element* object : factory.model->getRepository()->getObjects()) {
+            if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object))
+                read = element->getBoundingBox();
+        }
+        QVERIFY2(read.minY == -3 && read.maxZ == 2, qPrintable(meshTest::boxText(read)));
+        factory.deleteModel();
     }
 };
 

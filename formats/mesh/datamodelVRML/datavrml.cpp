@@ -1,0 +1,460 @@
+#include "datavrml.h"
+
+#include "factory.h"
+#include "vrmltokens.h"
+
+#include <meshImport/pointtransform.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <domainBim/factorygeometry.h>
+
+#include <model/propertydata.h>
+#include <model/repository.h>
+
+#include <geometry/matrix.h>
+#include <geometry/str.h>
+#include <geometry/vector.h>
+
+#include <basic/textutils.h>
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace datamodelVRML {
+
+namespace {
+
+// Nested USE of defined nodes deeper than this is taken for a loop.
+constexpr int MaxUseDepth = 64;
+
+bool is(const QString& token, const char* word)
+{
+    return token == QLatin1String(word);
+}
+
+} // namespace
+
+DataVRML::DataVRML() = default;
+
+DataVRML::~DataVRML() = default;
+
+void DataVRML::clear()
+{
+    m_surface = nullptr;
+    m_lines = nullptr;
+    m_material = nullptr;
+    m_container = nullptr;
+    m_shapeCounter = 0;
+    m_groupCounter = 0;
+    m_totalShapes = 0;
+    m_tokenCount = 0;
+    m_points.clear();
+    m_triangles.clear();
+    m_polylines.clear();
+    m_textureCoordinates.clear();
+    m_textureTriples.clear();
+}
+
+bool DataVRML::isCancelled()
+{
+    return progressCanceled();
+}
+
+bool DataVRML::readTokens(const QString& fileName, int& status)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        status = ErrorOpen;
+        return false;
+    }
+    m_fileSize = file.size();
+    Tokenizer tokenizer;
+    qint64 done = 0;
+    int lineCount = 0;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.readLine();
+        done += bytes.size();
+        ++lineCount;
+        const int before = m_tokens.size();
+        tokenizer.addLine(QString::fromUtf8(bytes).trimmed(), m_tokens);
+        for (int i = before; i < m_tokens.size(); ++i) {
+            m_tokenLines.append(lineCount);
+            if (is(m_tokens.at(i), "Shape"))
+                ++m_totalShapes;
+        }
+        if (m_tokens.size() > before && lineCount % 50 == 0) {
+            if (m_fileSize > 0)
+                progressValue(double(done) / double(m_fileSize));
+            if (isCancelled()) {
+                status = Cancelled;
+                return false;
+            }
+        }
+    }
+    m_tokenCount = m_tokens.size();
+    status = Success;
+    return true;
+}
+
+int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProgress* progress)
+{
+    QFile probe(fileName);
+    if (!factory || !probe.open(QIODevice::ReadOnly | QIODevice::Text))
+        return ErrorOpen;
+    probe.close();
+
+    clear();
+    m_tokens.clear();
+    m_tokenLines.clear();
+    m_coordinateSets.clear();
+    m_definedNodes.clear();
+    m_unnamedMaterials.clear();
+    m_transforms.clear();
+    m_factory = factory;
+    m_fileName = fileName;
+    setProgress(progress);
+
+    const QFileInfo info(fileName);
+    const QString baseName = info.fileName();
+    const QString modelName = tr("VRML Model") + QStringLiteral(" [") + baseName + QLatin1Char(']');
+    factory->initModel(modelName);
+    datamodelMesh::setImportMetaData(*factory, QStringLiteral("VRML"), modelName, fileName);
+
+    QString rootId = baseName;
+    rootId.remove(QLatin1Char(' '));
+    m_container = factory->createRootContainer(rootId, baseName);
+    datamodelMesh::addImportFileName(*factory, rootId, fileName);
+    factory->options.nameSpace = rootId;
+    m_prefix = rootId;
+
+    progressMessage(tr("Reading file ..."));
+    int status = Success;
+    if (!readTokens(fileName, status)) {
+        popProgress();
+        return status;
+    }
+    progressValue(1.0);
+    progressMessage(tr("Parsing data ..."));
+
+    int badToken = -1;
+    if (!pairBraces(m_tokens, m_blockEnd, badToken)) {
+        progressError(
+            tr("The braces of the file do not pair (line %1).").arg(m_tokenLines.value(badToken)));
+        clear();
+        factory->deleteModel();
+        popProgress();
+        return ErrorBraces;
+    }
+
+    status = walk(0, m_tokenCount);
+    if (status != Success) {
+        clear();
+        factory->deleteModel();
+        popProgress();
+        return status;
+    }
+    progressValue(1.0);
+    progressMessage(tr("Done."));
+    m_tokens.clear();
+    m_tokenLines.clear();
+    m_blockEnd.clear();
+    m_coordinateSets.clear();
+    popProgress();
+    return Success;
+}
+
+int DataVRML::blockStart(int pos) const
+{
+    const int next = pos + 1;
+    if (next < m_tokenCount && is(m_tokens.at(next), "{"))
+        return next;
+    return -1;
+}
+
+int DataVRML::walk(int begin, int end)
+{
+    for (int pos = begin; pos < end && pos < m_tokenCount; ++pos) {
+        const int result = walkNode(pos);
+        m_lastStatus = result;
+        if (result != Success)
+            return result;
+        if (m_tokenCount == 0)
+            break;
+    }
+    return Success;
+}
+
+int DataVRML::walkNode(int& pos)
+{
+    const QString& token = m_tokens.at(pos);
+    if (is(token, "DEF")) {
+        // The name is no keyword, whatever it reads; the node after it is walked next.
+        if (pos + 2 < m_tokenCount) {
+            const QString& keyword = m_tokens.at(pos + 2);
+            if (is(keyword, "Transform") || is(keyword, "Group") || is(keyword, "Shape"))
+                m_definedNodes.insert(m_tokens.at(pos + 1), pos + 2);
+        }
+        ++pos;
+        return Success;
+    }
+    if (is(token, "USE"))
+        return handleUse(pos);
+    if (is(token, "Transform") || is(token, "Group")) {
+        const QString name
+            = pos >= 2 && is(m_tokens.at(pos - 2), "DEF") ? m_tokens.at(pos - 1) : QString();
+        return handleTransform(pos, name, is(token, "Group"));
+    }
+    if (is(token, "Shape")) {
+        if (pos >= 2 && is(m_tokens.at(pos - 2), "DEF")) {
+            progressMessage(QStringLiteral("WARNING: DEF Shape not supported yet!"));
+            qDebug() << "WARNING: DEF Shape not supported yet!";
+        }
+        return handleShape(pos);
+    }
+    return Success;
+}
+
+int DataVRML::handleUse(int& pos)
+{
+    if (pos + 1 >= m_tokenCount)
+        return Success;
+    ++pos;
+    const int node = m_definedNodes.value(m_tokens.at(pos), -1);
+    if (node < 0)
+        return Success;
+    if (m_useDepth >= MaxUseDepth)
+        return ErrorBlock;
+    ++m_useDepth;
+    int at = node;
+    int result = Success;
+    if (is(m_tokens.at(at), "Shape"))
+        result = handleShape(at);
+    else
+        result = handleTransform(at, m_tokens.at(pos), is(m_tokens.at(at), "Group"));
+    --m_useDepth;
+    return result;
+}
+
+int DataVRML::readValues(int n, double* out, int& pos)
+{
+    if (pos >= m_tokenCount - n)
+        return ErrorEnd;
+    for (int i = 0; i < n; ++i) {
+        ++pos;
+        bool ok = false;
+        out[i] = m_tokens.at(pos).toDouble(&ok);
+        if (!ok || !std::isfinite(out[i]))
+            return ErrorFieldValue;
+    }
+    return Success;
+}
+
+int DataVRML::handleTransform(int& pos, const QString& name, bool group)
+{
+    TransformRecord record;
+    record.name = name;
+    record.group = group;
+    m_transforms.append(record);
+    const int start = blockStart(pos);
+    if (start < 0) {
+        m_transforms.removeLast();
+        return ErrorBlock;
+    }
+    const int end = blockEndOf(start);
+    int result = Success;
+    for (int p = start + 1; p < end && result == Success; ++p) {
+        const QString& token = m_tokens.at(p);
+        TransformRecord& current = m_transforms.last();
+        double values[4];
+        if (is(token, "{")) {
+            // A node this reader does not know: the Transforms and Shapes inside it count.
+            const int inner = blockEndOf(p);
+            result = walk(p + 1, inner);
+            p = inner;
+        } else if (!group
+            && (is(token, "scale") || is(token, "translation") || is(token, "center"))) {
+            result = readValues(3, values, p);
+            const geometry3D::Point value(values[0], values[1], values[2]);
+            if (result == Success) {
+                if (is(token, "scale"))
+                    current.scale = value;
+                else if (is(token, "translation"))
+                    current.translation = value;
+                else
+                    current.center = value;
+            }
+        } else if (!group && (is(token, "rotation") || is(token, "scaleOrientation"))) {
+            result = readValues(4, values, p);
+            if (result == Success)
+                std::copy(values, values + 4,
+                    is(token, "rotation") ? current.rotation : current.scaleOrientation);
+        } else if (is(token, "DEF") || is(token, "USE") || is(token, "Transform")
+            || is(token, "Group") || is(token, "Shape")) {
+            result = walkNode(p);
+        }
+        if (m_tokenCount == 0)
+            break;
+    }
+    m_lastStatus = result;
+    if (!m_transforms.isEmpty())
+        m_transforms.removeLast();
+    if (result != Success)
+        return result;
+    pos = end;
+    ++m_groupCounter;
+    return Success;
+}
+
+int DataVRML::handleShape(int& pos)
+{
+    if (m_tokenCount > 0)
+        progressValue(double(pos) / double(m_tokenCount));
+    if (isCancelled())
+        return Cancelled;
+    ++m_shapeCounter;
+    progressStatus(tr("Shape %1 / %2").arg(m_shapeCounter).arg(m_totalShapes));
+    const int start = blockStart(pos);
+    if (start < 0)
+        return ErrorBlock;
+    const int end = blockEndOf(start);
+    bool geometryRead = false;
+    for (int p = start + 1; p < end; ++p) {
+        const QString& token = m_tokens.at(p);
+        if (is(token, "{")) {
+            p = blockEndOf(p);
+        } else if (is(token, "appearance")) {
+            const int result = handleAppearance(p);
+            if (result == ErrorFieldValue || result == ErrorBlock || result == ErrorEnd)
+                return result;
+        } else if (is(token, "geometry")) {
+            const int result = handleGeometry(p);
+            if (result != Success)
+                return result;
+            geometryRead = true;
+        }
+    }
+    pos = end;
+    if (!geometryRead)
+        return ErrorGeometry;
+    finishShape();
+    return Success;
+}
+
+void DataVRML::finishShape()
+{
+    if (m_surface) {
+        if (!m_material)
+            m_material = getDefaultMaterial();
+        m_surface->setMaterial(m_material);
+        m_surface->computeTriangleNormals();
+        if (m_surface->getTriangleCount() < domainBim::FactoryGeometry::maxTrianglesForFaces) {
+            m_surface->computeFaces(15.0);
+            m_surface->computeEdges();
+        } else {
+            m_surface->setEdgesEnabled(false);
+        }
+        m_surface = nullptr;
+    }
+    if (m_lines) {
+        if (!m_material)
+            m_material = getDefaultLineMaterial();
+        m_lines->setMaterial(m_material);
+        m_lines = nullptr;
+    }
+}
+
+geometry3D::Point DataVRML::placePoint(geometry3D::Point point) const
+{
+    for (int i = m_transforms.size() - 1; i >= 0; --i) {
+        const TransformRecord& record = m_transforms.at(i);
+        if (record.group)
+            continue;
+        // Scaled about the center, rotated about the center, then moved.
+        double x = (point.x - record.center.x) * record.scale.x;
+        double y = (point.y - record.center.y) * record.scale.y;
+        double z = (point.z - record.center.z) * record.scale.z;
+        const double* r = record.rotation;
+        if (std::abs(r[0]) + std::abs(r[1]) + std::abs(r[2]) > 0.001) {
+            const vmp::aMatrix rotation = vmp::rotationMatrix(vmp::Vector(r[0], r[1], r[2]), r[3]);
+            const double rx = rotation[0][0] * x + rotation[0][1] * y + rotation[0][2] * z;
+            const double ry = rotation[1][0] * x + rotation[1][1] * y + rotation[1][2] * z;
+            const double rz = rotation[2][0] * x + rotation[2][1] * y + rotation[2][2] * z;
+            x = rx;
+            y = ry;
+            z = rz;
+        }
+        point = geometry3D::Point(x + record.center.x + record.translation.x,
+            y + record.center.y + record.translation.y, z + record.center.z + record.translation.z);
+    }
+    return point;
+}
+
+geometry3D::Point DataVRML::transformPoint(const geometry3D::Point& point) const
+{
+    return datamodelMesh::transformPoint(m_factory->options, placePoint(point));
+}
+
+void DataVRML::transformElement(domainGeometry3D::GeometricElement* element) const
+{
+    for (geometry3D::Point* vertex : element->getVertexList())
+        *vertex = transformPoint(*vertex);
+    // The identity move refreshes the bounds and render data after the vertices changed.
+    geometry3D::STR identity;
+    identity.reset();
+    element->transform(identity);
+    element->computeBoundingBox();
+}
+
+void DataVRML::updateContainer()
+{
+    m_container = m_factory->getRootContainer();
+    if (m_transforms.isEmpty())
+        return;
+    TransformRecord& record = m_transforms.last();
+    if (record.container) {
+        m_container = record.container;
+        return;
+    }
+    QString name = record.name;
+    QString id = m_prefix + QStringLiteral("::c::") + name;
+    if (name.isEmpty()) {
+        name = tr("Group");
+        id = m_prefix + QStringLiteral("::c::") + name + QString::number(m_groupCounter);
+    }
+    record.container = m_factory->startContainer(
+        m_factory->getRootContainer(), m_factory->uniqueId(id), name, false);
+    m_container = record.container;
+}
+
+void DataVRML::nameElement(const QString& fallback, QString& id, QString& name) const
+{
+    if (!m_transforms.isEmpty() && !m_transforms.last().name.isEmpty()) {
+        name = m_transforms.last().name;
+        id = basic::qualifiedName(name, m_prefix);
+    } else {
+        name = fallback;
+        id = basic::qualifiedName(fallback + QString::number(m_shapeCounter), m_prefix);
+    }
+    id = m_factory->uniqueId(id);
+}
+
+void DataVRML::registerElement(domainGeometry3D::GeometricElement* element)
+{
+    // The factory registered the element already; the handle names it.
+    model::zriPropertyData handle;
+    handle.name = QStringLiteral("Handle");
+    handle.dataType = model::DataTypeString;
+    handle.value = element->getName();
+    handle.objectId = element->getID();
+    m_factory->createProperty(handle);
+}
+
+} // namespace datamodelVRML

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <geometry/point3d.h>
+
+#include <basic/progress.h>
+#include <basic/triangleuv.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class GeometricElement;
+class Material;
+class ObjectLines;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelVRML {
+
+class Factory;
+
+// Reads a VRML 2.0 (VRML97) text scene into the factory's geometry model: model "VRML Model
+// [<file name>]", an import root container (identifier the file name without blanks, name the
+// file name, "ImportFileName") and below it one container per Transform or Group that holds
+// geometry, each a direct child of the root. Read are Transform and Group with their
+// translation, rotation, scale and center, Shape with its Appearance (Material, ImageTexture)
+// and one geometry of IndexedFaceSet, IndexedLineSet, Box, Cylinder or Cone; DEF names name
+// containers, elements and materials, USE repeats a Transform, Group, Shape, Material or
+// Coordinate defined before. Every other node is passed over whole, but the Transforms, Groups
+// and Shapes inside it (the choices of a Switch, the levels of a LOD, ...) are read. Points are
+// placed by the Transforms around them and then by the import options as every mesh reader
+// places them (datamodelMesh::transformPoint: axis selectors, scale, offset, rotation).
+//
+// The identifier prefix is the file name without folder and blanks; importFile writes it into
+// the options' namespace. Identifiers are unique within the model: a second element or
+// container of a taken identifier gets "-1", "-2", ... appended.
+//
+// importFile answers an ErrorCode. On every code but 1 the model is deleted, except on a
+// cancel while the file is read (0) and a file that cannot be opened (-1, nothing is made).
+class DataVRML : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataVRML)
+
+public:
+    enum ErrorCode {
+        Success = 1,
+        Cancelled = 0,
+        ErrorOpen = -1,
+        // A number of a point or texture-coordinate list does not parse.
+        ErrorNumber = -3,
+        // A token of an index list is no integer.
+        ErrorIndex = -4,
+        // An expected "{" or "[" is missing, or a list ends early.
+        ErrorBlock = -5,
+        // Lines were to be built without a line element.
+        ErrorNoLines = -6,
+        // A Shape has no geometry that was read, or a Box does not give three sizes.
+        ErrorGeometry = -7,
+        // A node starts too close to the end of the file, or a list has no closing "]".
+        ErrorEnd = -9,
+        // A coordinate index list without points, or an empty point list.
+        ErrorNoPoints = -10,
+        // A field of a Transform or Material is no number.
+        ErrorFieldValue = -12,
+        // An ImageTexture url has no value.
+        ErrorUrl = -13,
+        // A texture file is missing or does not load.
+        ErrorTexture = -14,
+        // A texture without material, or a Material named with USE that is unknown.
+        ErrorMaterial = -15,
+        // A Coordinate named with USE that is unknown.
+        ErrorCoordinateUse = -19,
+        // A polygon with fewer than three usable corners.
+        ErrorPolygon = -21,
+        // The braces of the file do not pair.
+        ErrorBraces = -22
+    };
+
+    DataVRML();
+    ~DataVRML() override;
+
+    int importFile(Factory* factory, const QString& fileName, basic::IProgress* progress);
+
+    // Empties the reader: no current element, material or container, counters 0, no tokens.
+    void clear();
+
+private:
+    struct TransformRecord
+    {
+        geometry3D::Point translation;
+        double rotation[4] = {0.0, 0.0, 1.0, 0.0};
+        geometry3D::Point scale = geometry3D::Point(1.0, 1.0, 1.0);
+        double scaleOrientation[4] = {0.0, 0.0, 1.0, 0.0};
+        geometry3D::Point center;
+        QString name;
+        bool group = false;
+        domainGeometry3D::GeometricContainer* container = nullptr;
+    };
+
+    struct MaterialValues
+    {
+        QString name;
+        float diffuse[3] = {1.0f, 1.0f, 1.0f};
+        float emissive[3] = {0.0f, 0.0f, 0.0f};
+        float specular[3] = {1.0f, 1.0f, 1.0f};
+        float ambientIntensity = 1.0f;
+        float shininess = 0.5f;
+        float transparency = 0.0f;
+    };
+
+    using UV = QPair<float, float>;
+
+    bool readTokens(const QString& fileName, int& status);
+    // Walks the tokens from begin up to end for Transform, Group and Shape nodes.
+    int walk(int begin, int end);
+    // The node at pos (DEF, USE, Transform, Group or Shape; any other token is passed over).
+    int walkNode(int& pos);
+    // The node's "{" right after pos (DEF and USE names already passed); -1 without one.
+    int blockStart(int pos) const;
+    int blockEndOf(int start) const { return m_blockEnd.at(start); }
+
+    int handleTransform(int& pos, const QString& name, bool group);
+    int handleShape(int& pos);
+    int handleUse(int& pos);
+    int readValues(int n, double* out, int& pos);
+
+    int handleAppearance(int& pos);
+    int handleMaterial(int& pos);
+    int readMaterialFields(MaterialValues& values, int& pos);
+    int handleImageTexture(int& pos);
+    int handleGeometry(int& pos);
+    int handleIndexedFaceSet(int& pos);
+    int handleIndexedLineSet(int& pos);
+    int handleBox(int& pos);
+    int handleCylinder(int& pos);
+    int handleCone(int& pos);
+    int handleCoordinate(int& pos);
+    int handlePointCoordinates(int& pos, QVector<geometry3D::Point>& points);
+    int handleTextureCoordinates(int& pos);
+    int handleCoordIndexFace(int& pos);
+    int handleTexCoordIndex(int& pos);
+    int handleCoordIndexLine(int& pos);
+    int readIndexList(int& pos, QVector<QVector<int>>& faces);
+    int tesselatePolygon(const QVector<int>& face, QVector<int>& out) const;
+    int createLines(const QVector<geometry3D::Point>& points);
+
+    domainGeometry3D::Material* materialFor(const MaterialValues& values);
+    domainGeometry3D::Material* getDefaultMaterial();
+    domainGeometry3D::Material* getDefaultLineMaterial();
+
+    void updateContainer();
+    // Name and identifier of a new element by the innermost Transform's name or the default.
+    void nameElement(const QString& fallback, QString& id, QString& name) const;
+    void registerElement(domainGeometry3D::GeometricElement* element);
+    // By the Transforms around the node, innermost first (no axis selectors).
+    geometry3D::Point placePoint(geometry3D::Point point) const;
+    // placePoint, then the import options' placement.
+    geometry3D::Point transformPoint(const geometry3D::Point& point) const;
+    void transformElement(domainGeometry3D::GeometricElement* element) const;
+    void finishShape();
+    bool isCancelled();
+
+    QStringList m_tokens;
+    QVector<int> m_tokenLines;
+    QVector<int> m_blockEnd;
+    int m_tokenCount = 0;
+    // The points of the current node, placed.
+    QVector<geometry3D::Point> m_points;
+    QVector<UV> m_textureCoordinates;
+    QVector<int> m_triangles;
+    QVector<basic::TriangleUV> m_textureTriples;
+    QVector<QVector<int>> m_polylines;
+    // Coordinate nodes named with DEF, as read (the Transforms of each USE place them).
+    QHash<QString, QVector<geometry3D::Point>> m_coordinateSets;
+    // Transform, Group and Shape nodes named with DEF: the position of their keyword.
+    QHash<QString, int> m_definedNodes;
+    // Materials made for Material nodes without name, by all their values.
+    QHash<QString, domainGeometry3D::Material*> m_unnamedMaterials;
+    QVector<TransformRecord> m_transforms;
+    int m_useDepth = 0;
+    int m_shapeCounter = 0;
+    int m_groupCounter = 0;
+    int m_totalShapes = 0;
+    domainGeometry3D::Surface* m_surface = nullptr;
+    domainGeometry3D::ObjectLines* m_lines = nullptr;
+    domainGeometry3D::GeometricContainer* m_container = nullptr;
+    domainGeometry3D::Material* m_material = nullptr;
+    QString m_fileName;
+    QString m_prefix;
+    qint64 m_fileSize = 0;
+    int m_lastStatus = 0;
+    Factory* m_factory = nullptr;
+};
+
+} // namespace datamodelVRML

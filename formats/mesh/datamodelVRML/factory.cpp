@@ -1,0 +1,12 @@
+#include "factory.h"
+
+namespace datamodelVRML {
+
+Factory::Factory()
+    : MeshFactory("DataVRML")
+{
+}
+
+Factory::~Factory() = default;
+
+} // namespace datamodelVRML
