@@ -352,6 +352,11 @@ void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)
                 model::DataTypeString, name.toString());
             continue;
         }
+        // The feature's envelope (gml:boundedBy) is no boundary surface.
+        if (isGml(xml, "boundedBy")) {
+            xml.skipCurrentElement();
+            continue;
+        }
         if ((style.boundarySurfaces && name == QLatin1String("boundedBy"))
             || (style.openings && name == QLatin1String("opening"))) {
             const QString wrapper = name.toString();
