@@ -330,6 +330,32 @@ private slots:
         QVERIFY(run.messages.contains(QStringLiteral("File imported.")));
     }
 
+    // A building's own envelope (gml:boundedBy) gives no class to the solid that follows.
+    void envelopeOfBuildingIsNoBoundarySurface()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray building
+            = "<core:cityObjectMember><bldg:Building gml:id=\"B1\"><gml:boundedBy><gml:Envelope>"
+              "<gml:lowerCorner>0 0 0</gml:lowerCorner><gml:upperCorner>1 1 1</gml:upperCorner>"
+              "</gml:Envelope></gml:boundedBy><bldg:lod1Solid><gml:Solid><gml:exterior>"
+              "<gml:CompositeSurface>"
+            + polygon("P1", 0, 0)
+            + "</gml:CompositeSurface></gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building>"
+              "</core:cityObjectMember>";
+        const QString path = folder.writeFile("s.gml", header + building + "</core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const QList<Surface*> surfaces = surfacesBelow(run.container("B1"));
+        QCOMPARE(surfaces.size(), 1);
+        QCOMPARE(run.property(surfaces.first()->getID(), "citygml:Type", model::DataTypeString)
+                     .toString(),
+            QStringLiteral("Building"));
+        QCOMPARE(
+            run.property(surfaces.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
+    }
+
     void mergedWallsOfOneBuilding()
     {
         testSupport::TempFolder folder;
