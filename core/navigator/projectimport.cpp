@@ -1,14 +1,10 @@
 #include "projectbase.h"
 
-#include <datamodelCityGML/datacitygml.h>
-#include <datamodelCityGML/factory.h>
-#include <datamodelCityGMLGui/importcitygmldialog.h>
 #include <datamodelDWG/datadwg.h>
 #include <datamodelDWG/factorybase.h>
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
 #include <datamodelIFCGui/importifcdialog.h>
-#include <datamodelLandXML/datalandxml.h>
 #include <datamodelZriGui/importzr2dialog.h>
 #include <datamodelZriGui/importzridialog.h>
 
@@ -359,34 +355,8 @@ domainBim::ImportOptions ProjectBase::importLandXml(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     int& status)
 {
-    Q_UNUSED(interactive)
-    model = nullptr;
-    basic::ErrorCode result;
-    QString path;
-    if (!findImportFile(file, result, path)) {
-        status = result.code;
-        return options;
-    }
-    datamodelLandXML::Factory factory;
-    factory.options = options;
-    factory.options.importedBy = m_appConfig.userName;
-    int landStatus = 0;
-    runGuarded(*this, result, file, [&] {
-        datamodelLandXML::DataLandXML reader(getDomainGeometry()->getProject());
-        reader.importFile(&factory, path, landStatus, progress());
-    });
-    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    status = result.code < 0 ? result.code : landStatus;
-    if (status <= 0)
-        return options;
-    if (!imported) {
-        warnNoModel();
-        status = -1;
-        return options;
-    }
-    model = imported.release();
-    addImportedModel(model, factory.options, tr("Model imported (LandXML)."));
-    return factory.options;
+    return importGeometry(QStringLiteral("landxml"), QStringLiteral("LandXML"), file, options,
+        model, interactive, status, tr("Model imported (LandXML)."));
 }
 
 domainBim::ImportOptions ProjectBase::importShapeXml(const QString& file,
@@ -409,41 +379,8 @@ domainBim::ImportOptions ProjectBase::importCityGml(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     int& status)
 {
-    model = nullptr;
-    basic::ErrorCode result;
-    QString path;
-    if (!findImportFile(file, result, path)) {
-        status = result.code;
-        return options;
-    }
-    datamodelCityGML::Factory factory;
-    factory.options = options;
-    factory.options.importedBy = m_appConfig.userName;
-    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
-    bool done = false;
-    runGuarded(*this, result, file, [&] {
-        if (interactive) {
-            const int answer
-                = datamodelCityGMLGui::execImportDialog(geometry, &factory, path, result);
-            done = answer == 1 && result.code >= 0;
-        } else {
-            datamodelCityGML::DataCityGML reader(geometry);
-            reader.importFile(&factory, path, result, progress());
-            done = result.code > 0;
-        }
-    });
-    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    status = result.code;
-    if (!done || result.code < 0)
-        return options;
-    if (!imported) {
-        warnNoModel();
-        status = -1;
-        return options;
-    }
-    model = imported.release();
-    addImportedModel(model, factory.options, tr("Model imported (CityGML)."));
-    return factory.options;
+    return importGeometry(QStringLiteral("citygml"), QStringLiteral("CityGML"), file, options,
+        model, interactive, status, tr("Model imported (CityGML)."));
 }
 
 domainBim::Document* ProjectBase::createDocumentForModel(model::IModel* model)

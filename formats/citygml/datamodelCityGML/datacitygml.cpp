@@ -76,6 +76,10 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     implicitReferences.clear();
     currentLod = -1;
     factory = givenFactory;
+    // A level of detail that was never chosen (a batch import) reads every level, as the
+    // dialog's default does; otherwise every level section would be left out.
+    if (factory->options.levelOfDetail < 0)
+        factory->options.levelOfDetail = 4;
     status.reset();
     setProgress(progress);
 

@@ -356,6 +356,83 @@ private slots:
             run.property(surfaces.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
     }
 
+    // Relief, roads with traffic areas, water bodies and bridges: their containers, classes
+    // and materials, and the level-of-detail rules of each reader.
+    void otherCityObjects()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray triangle
+            = "<gml:Triangle><gml:exterior><gml:LinearRing><gml:posList>0 0 0 1 0 0 0 1 0 0 0 0"
+              "</gml:posList></gml:LinearRing></gml:exterior></gml:Triangle>";
+        const QByteArray multi = "<gml:MultiSurface>" + polygon("Q", 0, 0) + "</gml:MultiSurface>";
+        const QByteArray content = header
+            + "<core:cityObjectMember><dem:ReliefFeature gml:id=\"RF\" "
+              "xmlns:dem=\"http://www.opengis.net/citygml/relief/2.0\"><gml:name>Terrain</gml:name>"
+              "<dem:reliefComponent><dem:TINRelief gml:id=\"TIN2\"><dem:lod>2</dem:lod><dem:tin>"
+              "<gml:TriangulatedSurface><gml:trianglePatches>"
+            + triangle
+            + "</gml:trianglePatches></gml:TriangulatedSurface></dem:tin></dem:TINRelief>"
+              "</dem:reliefComponent><dem:reliefComponent><dem:TINRelief gml:id=\"TIN3\">"
+              "<dem:lod>3</dem:lod><dem:tin><gml:TriangulatedSurface><gml:trianglePatches>"
+            + triangle
+            + "</gml:trianglePatches></gml:TriangulatedSurface></dem:tin></dem:TINRelief>"
+              "</dem:reliefComponent></dem:ReliefFeature></core:cityObjectMember>"
+              "<core:cityObjectMember><tran:Road gml:id=\"RD\" "
+              "xmlns:tran=\"http://www.opengis.net/citygml/transportation/2.0\">"
+              "<tran:trafficArea><tran:TrafficArea gml:id=\"TA\"><tran:surfaceMaterial>asphalt"
+              "</tran:surfaceMaterial><tran:lod2MultiSurface>"
+            + multi
+            + "</tran:lod2MultiSurface></tran:TrafficArea></tran:trafficArea></tran:Road>"
+              "</core:cityObjectMember>"
+              "<core:cityObjectMember><wtr:WaterBody gml:id=\"WB\" "
+              "xmlns:wtr=\"http://www.opengis.net/citygml/waterbody/2.0\"><wtr:boundedBy>"
+              "<wtr:WaterSurface gml:id=\"WS\"><wtr:lod2Surface><gml:CompositeSurface>"
+            + polygon("Q2", 0, 0)
+            + "</gml:CompositeSurface></wtr:lod2Surface></wtr:WaterSurface></wtr:boundedBy>"
+              "</wtr:WaterBody></core:cityObjectMember>"
+              "<core:cityObjectMember><brid:Bridge gml:id=\"BR\" "
+              "xmlns:brid=\"http://www.opengis.net/citygml/bridge/2.0\"><brid:lod3MultiSurface>"
+            + multi + "</brid:lod3MultiSurface><brid:lod0MultiSurface>" + multi
+            + "</brid:lod0MultiSurface><brid:lod1MultiSurface>" + multi
+            + "</brid:lod1MultiSurface></brid:Bridge></core:cityObjectMember></core:CityModel>";
+        const QString path = folder.writeFile("o.gml", content);
+        Import run;
+        run.factory.options.levelOfDetail = 2;
+        run.factory.options.mergeFacesMode = 0;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+
+        QCOMPARE(run.container("RF")->getName(), QStringLiteral("Terrain"));
+        QCOMPARE(run.property("RF", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("ReliefFeature"));
+        QCOMPARE(surfacesBelow(run.container("RF")).size(), 1);
+        Surface* tin = run.surface("TIN2");
+        QVERIFY(tin);
+        QCOMPARE(tin->getMaterial()->getName(), QStringLiteral("mat-citygml-relief"));
+        QCOMPARE(run.property("TIN2", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("TINRelief"));
+
+        GeometricContainer* area = run.container("TA");
+        QVERIFY(area);
+        QCOMPARE(area->getParent(), static_cast<model::IContainer*>(run.container("RD")));
+        QCOMPARE(run.property("TA", "surfaceMaterial", model::DataTypeString).toString(),
+            QStringLiteral("asphalt"));
+        const QList<Surface*> road = surfacesBelow(area);
+        QCOMPARE(road.size(), 1);
+        QCOMPARE(road.first()->getMaterial()->getName(), QStringLiteral("mat-citygml-road"));
+        QCOMPARE(run.container("RD")->getName(), QStringLiteral("Road"));
+
+        Surface* water = run.surface("WS");
+        QVERIFY(water);
+        QCOMPARE(water->getMaterial()->getName(), QStringLiteral("mat-citygml-water"));
+
+        // lod3 and lod0 are skipped with the maximum level 2; lod1 is read.
+        const QList<Surface*> bridge = surfacesBelow(run.container("BR"));
+        QCOMPARE(bridge.size(), 1);
+        QCOMPARE(
+            run.property(bridge.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
+    }
+
     void mergedWallsOfOneBuilding()
     {
         testSupport::TempFolder folder;
