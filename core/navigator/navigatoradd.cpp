@@ -1,6 +1,8 @@
 #include "navigatorproject.h"
 
+#include <datamodelCityGML/readbounds.h>
 #include <datamodelIFC/prescan.h>
+#include <datamodelLandXML/landxmlpoints.h>
 
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZri/datazri.h>
@@ -59,7 +61,11 @@ enum class OffsetPreset {
     // The default, with x and y from the header of a zr2 file.
     Zr2,
     // The default, with x and y from the placement of the IFC file's site.
-    Ifc
+    Ifc,
+    // The default, with x and y from the minimum of the CityGML envelope.
+    CityGml,
+    // The default, with x and y from the first point of a LandXML file when it lies far out.
+    LandXml
 };
 
 // The namespace presets of a model route.
@@ -163,12 +169,12 @@ const QList<Route>& routes()
             fileRecord, nullptr, true},
         {{"zrls"}, {}, "PointCloud [", OffsetPreset::None, NamePreset::None, "laserscan",
             fileRecord, nullptr, false},
-        {{}, "LandXML", "LandXML [", OffsetPreset::Default, NamePreset::Interactive, "landxml",
+        {{}, "LandXML", "LandXML [", OffsetPreset::LandXml, NamePreset::Interactive, "landxml",
             fileRecord, NAV_TR("Global coordinates set from LandXML user transformation!"), true},
         {{"geojson"}, "AlkisXML", "GIS Data [", OffsetPreset::Default, NamePreset::Interactive,
             "shapexml", fileRecord,
             NAV_TR("Global coordinates set from GeoJSON user transformation!"), true},
-        {{"gml"}, "CityGML", "CityGML [", OffsetPreset::Default, NamePreset::CityGml, "citygml",
+        {{"gml"}, "CityGML", "CityGML [", OffsetPreset::CityGml, NamePreset::CityGml, "citygml",
             fileRecord, NAV_TR("Global coordinates set from CityGML user transformation!"), true},
         {{"jpg", "tif", "tiff", "bmp", "png"}, {}, "Ortho-Image [", OffsetPreset::Default,
             NamePreset::None, "orthoimage", fileRecord,
@@ -250,6 +256,33 @@ const Route* findRoute(const QString& suffix, const QString& xmlType)
             return &route;
     }
     return isGaebSuffix(suffix) ? &gaebRoute : nullptr;
+}
+
+// The minimum x and y of a CityGML file's envelope, when the envelope reads as a valid box.
+bool readEnvelopeMinimum(const QString& file, double& x, double& y)
+{
+    geometry3D::BoundingBox box;
+    if (!datamodelCityGML::readBounds(file, box) || !box.isValid())
+        return false;
+    x = box.minX;
+    y = box.minY;
+    return true;
+}
+
+// The first alignment start, surface point or survey point of a LandXML file, in this order,
+// when one is read and both its x and y are at least 100000 (a georeferenced file).
+bool readFarFirstPoint(const QString& file, double& x, double& y)
+{
+    geometry3D::Point point;
+    if (!datamodelLandXML::readFirstAlignmentStart(file, point)
+        && !datamodelLandXML::readFirstSurfacePoint(file, point)
+        && !datamodelLandXML::readFirstCgPoint(file, point))
+        return false;
+    if (point.x < 100000.0 || point.y < 100000.0)
+        return false;
+    x = point.x;
+    y = point.y;
+    return true;
 }
 
 QString fileNamespace(const QString& file)
@@ -551,7 +584,9 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
             && datamodelZr2::DataZr2::readTransformation(file, x, y, z))
         || (route.offset == OffsetPreset::Ifc
             && datamodelIFC::readSiteTranslationFromIfc(file, site)
-            && ((x = site.x), (y = site.y), true));
+            && ((x = site.x), (y = site.y), true))
+        || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y))
+        || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));
     if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;

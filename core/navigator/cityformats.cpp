@@ -1,0 +1,68 @@
+#include "cityformats.h"
+
+#include "projectbase.h"
+
+#include <datamodelCityGML/datacitygml.h>
+#include <datamodelCityGML/factory.h>
+#include <datamodelCityGMLGui/importcitygmldialog.h>
+#include <datamodelLandXML/datalandxml.h>
+
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+
+#include <utility>
+
+namespace velmarCore {
+
+namespace {
+
+template <typename Factory> ModelImport takeResult(Factory& factory, int status)
+{
+    ModelImport result;
+    result.options = factory.options;
+    result.status = status;
+    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
+    if (status > 0)
+        result.model = std::move(model);
+    return result;
+}
+
+ModelImport importCityGml(ProjectBase& project, const QString& path,
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
+{
+    domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+    datamodelCityGML::Factory factory;
+    factory.options = options;
+    basic::ErrorCode status;
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelCityGMLGui::execImportDialog(geometry, &factory, path, status) != 1)
+            status.code = std::min(status.code, 0);
+    } else {
+        datamodelCityGML::DataCityGML reader(geometry);
+        reader.importFile(&factory, path, status, progress);
+    }
+    return takeResult(factory, status.code);
+}
+
+ModelImport importLandXml(ProjectBase& project, const QString& path,
+    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+{
+    datamodelLandXML::Factory factory;
+    factory.options = options;
+    int status = 0;
+    datamodelLandXML::DataLandXML reader(project.getDomainGeometry()->getProject());
+    reader.importFile(&factory, path, status, progress);
+    return takeResult(factory, status);
+}
+
+} // namespace
+
+void connectCityFormats(ProjectBase& project)
+{
+    project.getImporters().add(QStringLiteral("citygml"), &importCityGml);
+    project.getImporters().add(QStringLiteral("landxml"), &importLandXml);
+}
+
+} // namespace velmarCore

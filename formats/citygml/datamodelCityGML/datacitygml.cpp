@@ -1,0 +1,202 @@
+#include "datacitygml.h"
+
+#include "factory.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/metadata.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/identifiers.h>
+#include <basic/platform.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace datamodelCityGML {
+
+namespace {
+
+const QString abortedText = QStringLiteral("Aborted");
+
+bool isGmlElement(const QXmlStreamReader& xml, const char* localName)
+{
+    return xml.name() == QLatin1String(localName) && xml.prefix() == QLatin1String("gml");
+}
+
+// The CityGML version of the root's schema location: the last path segment of its first part.
+QString schemaVersion(const QXmlStreamReader& xml)
+{
+    const QString location
+        = xml.attributes().value(QLatin1String("xsi:schemaLocation")).toString().simplified();
+    const QStringList parts = location.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QString();
+    const QString& first = parts.first();
+    return first.mid(first.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+DataCityGML::DataCityGML(domainGeometry3D::Project*)
+{
+}
+
+DataCityGML::~DataCityGML()
+{
+    qDeleteAll(implicitReferences);
+    for (ImplicitTemplate* geometry : qAsConst(implicitGeometries)) {
+        qDeleteAll(geometry->surfaces);
+        delete geometry;
+    }
+}
+
+bool DataCityGML::checkCanceled(QXmlStreamReader& xml) const
+{
+    if (!progressCanceled())
+        return false;
+    xml.raiseError(abortedText);
+    return true;
+}
+
+void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
+    basic::ErrorCode& status, basic::IProgress* progress)
+{
+    currentContainer = nullptr;
+    attributeContainer = nullptr;
+    currentId.clear();
+    currentType.clear();
+    currentName.clear();
+    qDeleteAll(implicitReferences);
+    implicitReferences.clear();
+    currentLod = -1;
+    factory = givenFactory;
+    // A level of detail that was never chosen (a batch import) reads every level, as the
+    // dialog's default does; otherwise every level section would be left out.
+    if (factory->options.levelOfDetail < 0)
+        factory->options.levelOfDetail = 4;
+    status.reset();
+    setProgress(progress);
+
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        progressError(tr("File [%1] does not exist.").arg(fileName));
+        status = basic::ErrorCode(-1, tr("File does not exist."));
+        popProgress();
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        progressError(tr("Could not open file [%1] for reading.").arg(fileName));
+        status = basic::ErrorCode(-1, tr("Could not open file for reading."));
+        popProgress();
+        return;
+    }
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("CityModel")) {
+        basicGui::warning(nullptr, tr("Import CityGML"),
+            tr("This is not a CityGML file") + QStringLiteral(":\n") + fileName);
+        status = basic::ErrorCode(-2, tr("This is not a CityGML file"));
+        popProgress();
+        return;
+    }
+    const QString version = schemaVersion(xml);
+    const QString baseName = info.fileName();
+    progressMessage(tr("Starting import of file [%1] ...").arg(baseName));
+    factory->startModel(tr("CityGML Model") + QStringLiteral(" [") + baseName + QLatin1Char(']'));
+    model::MetaData& metaData = factory->model->getMetaData();
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(basic::currentUserName());
+    metaData.setExportFileName(fileName);
+    metaData.setExportFormatName(info.suffix());
+    metaData.setExportFormatVersion(QStringLiteral("CityGML %1").arg(version));
+    metaData.setExportCreated(info.lastModified());
+    metaData.setExportCreatedBy(QString());
+    currentContainer = factory->createRootContainer(basic::createGuid(), QStringLiteral("Root"));
+
+    // Appearances apply to the surfaces they target wherever they stand in the file; a global
+    // appearance usually follows all city objects, so they are read before the walk.
+    readAppearancesAhead(fileName);
+
+    progressMessage(tr("Reading geometry data from file [%1] ...").arg(fileName));
+    while (!xml.atEnd()) {
+        if (checkCanceled(xml))
+            break;
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (isGmlElement(xml, "name")) {
+            const QString name = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            if (!name.isEmpty())
+                factory->rootContainer()->setName(name);
+        } else if (xml.name() == QLatin1String("appearanceMember")) {
+            xml.skipCurrentElement();
+        } else if (xml.name() == QLatin1String("cityObjectMember")) {
+            progressValue(file.size() > 0 ? double(file.pos()) / double(file.size()) : 0.0);
+            readCityObjectMember(xml);
+        } else if (xml.name() == QLatin1String("boundedBy")) {
+            skipBoundedBy(xml);
+        }
+    }
+    file.close();
+    progressValue(1.0);
+    if (xml.hasError()) {
+        if (xml.error() == QXmlStreamReader::CustomError && xml.errorString() == abortedText) {
+            progressMessage(tr("Import aborted!"));
+            status = basic::ErrorCode(0, abortedText);
+        } else {
+            qDebug("<%s> ERROR: XML parse error in file [%s], %s, line %lld, column %lld, char "
+                   "offset %lld!",
+                Q_FUNC_INFO, qPrintable(fileName), qPrintable(xml.errorString()), xml.lineNumber(),
+                xml.columnNumber(), xml.characterOffset());
+            progressMessage(tr("ERROR: File could not be parsed correctly!"));
+            status = basic::ErrorCode(-3, xml.errorString());
+        }
+        popProgress();
+        return;
+    }
+    if (!implicitReferences.isEmpty()) {
+        progressMessage(tr("Resolve implicit representations ..."));
+        const int resolved = resolveImplicitRepresentations();
+        progressMessage(tr("%1/%2 resolved.").arg(resolved).arg(implicitReferences.size()));
+    }
+    factory->updateGeometricElements(progress);
+    progressMessage(tr("File imported."));
+    status = basic::ErrorCode(1, QString());
+    popProgress();
+}
+
+void DataCityGML::skipBoundedBy(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("boundedBy"))
+            return;
+    }
+}
+
+void DataCityGML::readAppearancesAhead(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (checkCanceled(xml))
+            return;
+        xml.readNext();
+        if (xml.isStartElement()
+            && (xml.name() == QLatin1String("appearanceMember")
+                || xml.name() == QLatin1String("appearance")))
+            readAppearance(xml);
+    }
+}
+
+} // namespace datamodelCityGML

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <datamodelCityGML/gmlgeometry.h>
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+
+#include <geometry/point3d.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+class QXmlStreamReader;
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class GeometryBoundedElement;
+class Material;
+class Project;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelCityGML {
+
+class Factory;
+struct FeatureStyle;
+
+// Reads one CityGML file (1.0 or 2.0) into the model of its factory: one container per city
+// object, building part, room and the other sub-features, triangle-mesh surfaces typed by
+// their CityGML class with the class's material or the X3D material that targets them,
+// "citygml:" properties, the attributes of the file, relief, and implicit geometry placed at
+// its references. A reader serves one import.
+class DataCityGML : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataCityGML)
+
+public:
+    explicit DataCityGML(domainGeometry3D::Project* project);
+    ~DataCityGML() override;
+    DataCityGML(const DataCityGML&) = delete;
+    DataCityGML& operator=(const DataCityGML&) = delete;
+
+    // Code 1 when the file was read to its end, 0 "Aborted" after a cancel, -1 when the file
+    // is missing or cannot be opened, -2 when it is no city model, -3 with the XML reader's
+    // text when it is malformed or cut off. The model stays in the factory in every case.
+    void importFile(Factory* factory, const QString& fileName, basic::ErrorCode& status,
+        basic::IProgress* progress);
+
+private:
+    struct ImplicitTemplate
+    {
+        QString id;
+        QString name;
+        QString className;
+        int lod = -1;
+        QList<domainGeometry3D::Surface*> surfaces;
+    };
+    struct ImplicitReference
+    {
+        domainGeometry3D::GeometricContainer* container = nullptr;
+        geometry3D::Point referencePoint;
+        std::array<double, 16> matrix {};
+        QString key;
+    };
+
+    // Driver.
+    void skipBoundedBy(QXmlStreamReader& xml);
+    void readAppearancesAhead(const QString& fileName);
+    bool checkCanceled(QXmlStreamReader& xml) const;
+
+    // Feature dispatch and the feature readers.
+    void readCityObjectMember(QXmlStreamReader& xml);
+    void readFeature(QXmlStreamReader& xml, const FeatureStyle& style);
+    void readReliefFeature(QXmlStreamReader& xml);
+    void readReliefComponent(QXmlStreamReader& xml, const QString& geometryElement);
+    void readGeometryMember(QXmlStreamReader& xml);
+    bool isGeometryMember(const QStringRef& name) const;
+
+    // Attributes.
+    bool readGenericAttribute(
+        QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readCoreAttribute(QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readClassificationAttribute(
+        QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readAttributes(QXmlStreamReader& xml);
+    void readAddress(QXmlStreamReader& xml);
+    void readDescription(QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    void createOwnProperty(
+        const QString& name, int dataType, const QVariant& value, const QString& unit = QString());
+
+    // Appearances.
+    void readAppearance(QXmlStreamReader& xml);
+    void readAppearanceObject(QXmlStreamReader& xml);
+    void readSurfaceDataMember(QXmlStreamReader& xml);
+    void readX3DMaterial(QXmlStreamReader& xml);
+    void readParameterizedTexture(QXmlStreamReader& xml);
+    void readTextureTarget(QXmlStreamReader& xml);
+    void readTexCoordList(QXmlStreamReader& xml);
+    void readTextureCoordinates(QXmlStreamReader& xml);
+
+    // GML geometry.
+    void readCompositeSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
+    void readMultiSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
+    void readMultiGeometry(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
+    void readSurfaceAggregate(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
+    void readPolygon(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
+    QVector<geometry3D::Point> readPositions(QXmlStreamReader& xml);
+    void readMultiCurve(QXmlStreamReader& xml);
+    void readMultiPoint(QXmlStreamReader& xml);
+    void readTriangulatedSurface(QXmlStreamReader& xml);
+    void readImplicitGeometry(QXmlStreamReader& xml);
+
+    // Surfaces.
+    QList<domainGeometry3D::Surface*> tessellateGeometry(const GmlMultiGeometry& geometry);
+    void createSurfaces(
+        domainGeometry3D::GeometricContainer* container, const GmlMultiGeometry& geometry);
+    int resolveImplicitRepresentations();
+    void setTypeAndLod(const QString& id, const QString& type, int lod);
+    QString qualifiedId(const QString& id) const;
+
+    Factory* factory = nullptr;
+    domainGeometry3D::GeometricContainer* currentContainer = nullptr;
+    domainGeometry3D::GeometryBoundedElement* attributeContainer = nullptr;
+    QString currentId;
+    QString currentType;
+    QString currentName;
+    int currentLod = -1;
+    QHash<QString, domainGeometry3D::Material*> materialTargets;
+    QList<ImplicitReference*> implicitReferences;
+    QHash<QString, ImplicitTemplate*> implicitGeometries;
+    // The coordinate count of positions without their own "srsDimension".
+    int m_dimension = 3;
+};
+
+} // namespace datamodelCityGML

@@ -1,0 +1,197 @@
+#include "datacitygml.h"
+
+#include "factory.h"
+
+#include <domainGeometry3D/material.h>
+
+#include <basicGui/colors.h>
+
+#include <basic/color.h>
+#include <basic/identifiers.h>
+
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace datamodelCityGML {
+
+namespace {
+
+bool atEnd(const QXmlStreamReader& xml, const char* localName)
+{
+    return xml.isEndElement() && xml.name() == QLatin1String(localName);
+}
+
+// Red, green and blue of a colour text; a missing component is 1.
+basic::Color4 readColour(QXmlStreamReader& xml)
+{
+    const QStringList parts = xml.readElementText(QXmlStreamReader::SkipChildElements)
+                                  .simplified()
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    float rgb[3] = {1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+        rgb[i] = parts.at(i).toFloat();
+    return basic::Color4(rgb[0], rgb[1], rgb[2], 1.0f);
+}
+
+QString withoutHash(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('#')))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+void DataCityGML::readAppearance(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "appearanceMember") || atEnd(xml, "appearance"))
+            return;
+        if (xml.isStartElement() && xml.name() == QLatin1String("Appearance"))
+            readAppearanceObject(xml);
+    }
+}
+
+void DataCityGML::readAppearanceObject(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "Appearance"))
+            return;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("X3DMaterial"))
+            readX3DMaterial(xml);
+        else if (xml.name() == QLatin1String("surfaceDataMember"))
+            readSurfaceDataMember(xml);
+    }
+}
+
+void DataCityGML::readSurfaceDataMember(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "surfaceDataMember"))
+            return;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("X3DMaterial"))
+            readX3DMaterial(xml);
+        else if (xml.name() == QLatin1String("ParameterizedTexture"))
+            readParameterizedTexture(xml);
+    }
+}
+
+void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
+{
+    auto material
+        = std::make_unique<domainGeometry3D::Material>(nullptr, basic::createGuid(), QString());
+    QStringList targets;
+    bool hasTransparency = false;
+    float transparency = 0.0f;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "X3DMaterial"))
+            break;
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("diffuseColor")) {
+            material->setDiffuse(readColour(xml));
+        } else if (name == QLatin1String("emissiveColor")) {
+            material->setAmbient(readColour(xml));
+        } else if (name == QLatin1String("specularColor")) {
+            material->setSpecular(readColour(xml));
+        } else if (name == QLatin1String("shininess")) {
+            material->setShininess(
+                xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toFloat());
+        } else if (name == QLatin1String("transparency")) {
+            hasTransparency = true;
+            transparency
+                = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toFloat();
+        } else if (name == QLatin1String("target")) {
+            const QString target
+                = withoutHash(xml.readElementText(QXmlStreamReader::SkipChildElements));
+            if (!target.isEmpty())
+                targets.append(target);
+        }
+    }
+    if (targets.isEmpty())
+        return;
+    material->setTransparency(hasTransparency ? transparency : 0.0f);
+    // Materials of equal colour and transparency but different shine stay apart: the shine is
+    // part of the name whenever it is not the default one.
+    QString name
+        = QStringLiteral("mat-citygml-") + basicGui::colorToHexString(material->getDiffuse());
+    const domainGeometry3D::Material* sameColour = factory->findMaterial(name);
+    if (sameColour && sameColour->getShininess() != material->getShininess())
+        name += QStringLiteral("-s%1").arg(double(material->getShininess()));
+    material->setName(name);
+    domainGeometry3D::Material* used = factory->addMaterial(material.get());
+    if (used == material.get())
+        material.release();
+    for (const QString& target : qAsConst(targets))
+        materialTargets.insert(target, used);
+}
+
+void DataCityGML::readParameterizedTexture(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "ParameterizedTexture"))
+            return;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("imageURI") || xml.name() == QLatin1String("wrapMode"))
+            xml.readElementText(QXmlStreamReader::SkipChildElements);
+        else if (xml.name() == QLatin1String("target"))
+            readTextureTarget(xml);
+    }
+}
+
+void DataCityGML::readTextureTarget(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "target"))
+            return;
+        if (xml.isStartElement() && xml.name() == QLatin1String("TexCoordList")) {
+            readTexCoordList(xml);
+            return;
+        }
+    }
+}
+
+void DataCityGML::readTexCoordList(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (atEnd(xml, "target"))
+            return;
+        if (xml.isStartElement() && xml.name() == QLatin1String("textureCoordinates"))
+            readTextureCoordinates(xml);
+    }
+}
+
+void DataCityGML::readTextureCoordinates(QXmlStreamReader& xml)
+{
+    const qint64 line = xml.lineNumber();
+    const QStringList values = xml.readElementText(QXmlStreamReader::SkipChildElements)
+                                   .simplified()
+                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (values.size() % 2 != 0) {
+        qDebug("<%s> wrong number of coordinates in line %lld!", Q_FUNC_INFO, line);
+        return;
+    }
+    for (const QString& value : values) {
+        bool ok = false;
+        value.toFloat(&ok);
+        if (!ok)
+            qDebug("<%s> coordinate error in line %lld!", Q_FUNC_INFO, line);
+    }
+}
+
+} // namespace datamodelCityGML

@@ -1,0 +1,199 @@
+#include "datacitygml.h"
+
+#include "factory.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+
+#include <geometry/meshgenerator.h>
+
+#include <basic/identifiers.h>
+
+#include <QMap>
+
+namespace datamodelCityGML {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Material;
+using domainGeometry3D::Surface;
+using geometry3D::Point;
+
+namespace {
+
+struct MaterialMesh
+{
+    QVector<Point> points;
+    QVector<quint32> indices;
+};
+
+} // namespace
+
+void DataCityGML::setTypeAndLod(const QString& id, const QString& type, int lod)
+{
+    factory->createProperty(id, QStringLiteral("citygml:Type"), model::DataTypeString, type);
+    factory->createProperty(id, QStringLiteral("citygml:LOD"), model::DataTypeInt, lod);
+}
+
+QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry)
+{
+    QList<Surface*> surfaces;
+    if (geometry.polygons.isEmpty())
+        return surfaces;
+    Material* fallback = factory->materialForType(currentType);
+    // In the order the materials are first met, so that the suffixes stay the same from run to
+    // run.
+    QList<Material*> order;
+    QHash<Material*, MaterialMesh> meshes;
+    geometry3D::MeshGenerator generator;
+    for (const GmlPolygon& polygon : geometry.polygons) {
+        Material* material = polygon.material ? polygon.material : fallback;
+        if (!meshes.contains(material)) {
+            meshes.insert(material, MaterialMesh());
+            order.append(material);
+        }
+        if (polygon.outer.points.size() < 3)
+            continue;
+        QVector<geometry3D::IndexTriangle> triangles;
+        QVector<Point> points;
+        if (!polygon.holes.isEmpty()) {
+            const QVector<geometry3D::Polygon> holes = polygon.holes.toVector();
+            generator.triangulateWithHoles(
+                polygon.outer, holes.constData(), holes.size(), triangles, points);
+        } else {
+            geometry3D::Polygon ring = polygon.outer;
+            generator.triangulate(ring);
+            triangles = ring.triangles;
+            points = ring.points;
+        }
+        if (triangles.isEmpty()) {
+            progressError(tr("Warning: Failed to tessellate polygon %1!").arg(polygon.id));
+            continue;
+        }
+        MaterialMesh& mesh = meshes[material];
+        for (const geometry3D::IndexTriangle& triangle : qAsConst(triangles)) {
+            for (int corner : {triangle.a, triangle.b, triangle.c}) {
+                if (corner < 0 || corner >= points.size())
+                    continue;
+                mesh.indices.append(quint32(mesh.points.size()));
+                mesh.points.append(points.at(corner));
+            }
+            // A triangle naming a point the mesher did not give is dropped whole.
+            while (mesh.indices.size() % 3 != 0) {
+                mesh.indices.removeLast();
+                mesh.points.removeLast();
+            }
+        }
+    }
+    int k = 0;
+    for (Material* material : qAsConst(order)) {
+        ++k;
+        QString id = qualifiedId(currentId.isEmpty() ? basic::createGuid() : currentId);
+        QString name = currentName;
+        if (order.size() > 1) {
+            id += QStringLiteral(":%1").arg(k);
+            name += QStringLiteral(":%1").arg(k);
+        }
+        auto* surface = new Surface(nullptr, factory->makeUniqueId(id), name);
+        surface->setMaterial(material);
+        const MaterialMesh& mesh = meshes[material];
+        surface->setTriangles(mesh.points, mesh.indices, {}, 1e-5);
+        surfaces.append(surface);
+    }
+    return surfaces;
+}
+
+void DataCityGML::createSurfaces(GeometricContainer* container, const GmlMultiGeometry& geometry)
+{
+    const QList<Surface*> surfaces = tessellateGeometry(geometry);
+    if (surfaces.isEmpty())
+        return;
+    GeometricContainer* target = container;
+    if (surfaces.size() > 1) {
+        const QString groupId
+            = qualifiedId(geometry.id.isEmpty() ? basic::createGuid() : geometry.id);
+        target = factory->createContainer(container, groupId, geometry.name);
+        target->setComposite(true);
+        attributeContainer = target;
+        setTypeAndLod(target->getID(), currentType, currentLod);
+    }
+    model::Repository* repository = factory->model->getRepository();
+    const geometry3D::STR transformation = factory->options.getTransformation();
+    for (Surface* surface : surfaces) {
+        target->addChild(surface, true);
+        surface->transform(transformation);
+        repository->addObject(surface);
+        setTypeAndLod(surface->getID(), currentType, currentLod);
+        if (surfaces.size() == 1)
+            attributeContainer = surface;
+    }
+}
+
+int DataCityGML::resolveImplicitRepresentations()
+{
+    int count = 0;
+    model::Repository* repository = factory->model->getRepository();
+    const geometry3D::STR transformation = factory->options.getTransformation();
+    for (const ImplicitReference* reference : qAsConst(implicitReferences)) {
+        const ImplicitTemplate* prototype = implicitGeometries.value(reference->key);
+        if (!prototype)
+            continue;
+        if (prototype->surfaces.isEmpty()) {
+            qDebug("<%s> error, no surfaces!", Q_FUNC_INFO);
+            continue;
+        }
+        GeometricContainer* container
+            = reference->container ? reference->container : factory->rootContainer();
+        QString base = container->getID();
+        if (!prototype->id.isEmpty())
+            base += QLatin1Char(':') + prototype->id;
+        const int surfaceCount = prototype->surfaces.size();
+        if (surfaceCount > 1) {
+            GeometricContainer* group
+                = factory->createContainer(container, base + QStringLiteral(":c"), prototype->name);
+            group->setComposite(true);
+            setTypeAndLod(group->getID(), prototype->className, prototype->lod);
+            container = group;
+        }
+        const std::array<double, 16>& m = reference->matrix;
+        for (int k = 1; k <= surfaceCount; ++k) {
+            QString id = base;
+            QString name = prototype->name.isEmpty() ? prototype->className : prototype->name;
+            if (surfaceCount > 1) {
+                id += QStringLiteral(":%1").arg(k);
+                name += QStringLiteral(":%1").arg(k);
+            }
+            // The same template placed twice in one container must not give two objects one
+            // identifier.
+            auto* surface = new Surface(container, factory->makeUniqueId(id), name);
+            surface->copyGeometry(prototype->surfaces.at(k - 1), true);
+            for (int i = 0; i < surface->getVertexCount(); ++i) {
+                Point* vertex = surface->getVertex(i);
+                const double x = vertex->x;
+                const double y = vertex->y;
+                const double z = vertex->z;
+                vertex->x = m[0] * x + m[1] * y + m[2] * z + m[3] + reference->referencePoint.x;
+                vertex->y = m[4] * x + m[5] * y + m[6] * z + m[7] + reference->referencePoint.y;
+                vertex->z = m[8] * x + m[9] * y + m[10] * z + m[11] + reference->referencePoint.z;
+            }
+            surface->transform(transformation);
+            surface->computeTriangleNormals();
+            surface->computeFaces(15.0);
+            surface->computeEdges();
+            repository->addObject(surface);
+            setTypeAndLod(surface->getID(), prototype->className, prototype->lod);
+        }
+        ++count;
+    }
+    for (ImplicitTemplate* prototype : qAsConst(implicitGeometries)) {
+        qDeleteAll(prototype->surfaces);
+        prototype->surfaces.clear();
+    }
+    return count;
+}
+
+} // namespace datamodelCityGML

@@ -1,0 +1,146 @@
+#include "readbounds.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace datamodelCityGML {
+
+namespace {
+
+// Sets up to three coordinates of the corner from the element's numbers.
+void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3])
+{
+    bool ok = false;
+    const int own = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
+    if (ok)
+        dimension = own;
+    const qint64 line = xml.lineNumber();
+    const QStringList parts = xml.readElementText(QXmlStreamReader::SkipChildElements)
+                                  .simplified()
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (dimension > 0 && dimension != parts.size())
+        qDebug("<%s> point dimension mismatch in line %lld", Q_FUNC_INFO, line);
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+        *corner[i] = parts.at(i).toDouble();
+}
+
+bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
+{
+    bool ok = false;
+    int dimension = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
+    if (!ok)
+        dimension = 0;
+    double* minimum[3] = {&box.minX, &box.minY, &box.minZ};
+    double* maximum[3] = {&box.maxX, &box.maxY, &box.maxZ};
+    bool firstPos = true;
+    bool firstCoord = true;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("Envelope"))
+            break;
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("lowerCorner")) {
+            readCorner(xml, dimension, minimum);
+        } else if (name == QLatin1String("upperCorner")) {
+            readCorner(xml, dimension, maximum);
+        } else if (name == QLatin1String("pos")) {
+            readCorner(xml, dimension, firstPos ? minimum : maximum);
+            firstPos = false;
+        } else if (name == QLatin1String("coord")) {
+            double** corner = firstCoord ? minimum : maximum;
+            firstCoord = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == QLatin1String("coord"))
+                    break;
+                if (!xml.isStartElement())
+                    continue;
+                const int axis = xml.name() == QLatin1String("X")
+                    ? 0
+                    : (xml.name() == QLatin1String("Y")
+                            ? 1
+                            : (xml.name() == QLatin1String("Z") ? 2 : -1));
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                if (axis >= 0)
+                    *corner[axis] = text.trimmed().toDouble();
+            }
+            if (xml.atEnd()) {
+                box.reset();
+                break;
+            }
+        }
+    }
+    return box.isValid();
+}
+
+bool readBox(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("Box"))
+            break;
+        if (!xml.isStartElement() || xml.name() != QLatin1String("coordinates"))
+            continue;
+        QString separator = xml.attributes().value(QLatin1String("cs")).toString();
+        if (separator.isEmpty())
+            separator = QStringLiteral(",");
+        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        for (const QString& tuple : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = tuple.split(separator, Qt::SkipEmptyParts);
+            double xyz[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; i < 3 && i < parts.size(); ++i)
+                xyz[i] = parts.at(i).toDouble();
+            box.extend(geometry3D::Point(xyz[0], xyz[1], xyz[2]));
+        }
+    }
+    return box.isValid();
+}
+
+} // namespace
+
+bool readBounds(const QString& fileName, geometry3D::BoundingBox& box)
+{
+    box.reset();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug("<%s> ERROR: Unable to open file [%s]!", Q_FUNC_INFO,
+            fileName.toLocal8Bit().constData());
+        return false;
+    }
+    QXmlStreamReader xml(&file);
+    bool found = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("boundedBy")) {
+            found = true;
+            break;
+        }
+        if (xml.name() == QLatin1String("cityObjectMember")
+            || xml.name() == QLatin1String("appearanceMember"))
+            xml.skipCurrentElement();
+    }
+    if (found) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement())
+                break;
+        }
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("Envelope"))
+                return readEnvelope(xml, box);
+            if (xml.name() == QLatin1String("Box"))
+                return readBox(xml, box);
+            return false;
+        }
+    }
+    if (xml.hasError())
+        qDebug("<%s> *** XML PARSE ERROR *** %s, line %lld, column %lld", Q_FUNC_INFO,
+            xml.errorString().toLocal8Bit().constData(), xml.lineNumber(), xml.columnNumber());
+    return false;
+}
+
+} // namespace datamodelCityGML

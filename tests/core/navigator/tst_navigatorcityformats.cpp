@@ -1,0 +1,119 @@
+#include <navigator/cityformats.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+namespace {
+
+struct CityProject
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    CityProject()
+    {
+        velmarCore::connectCityFormats(navigator);
+        navigator.setProgress(&progress);
+    }
+    ~CityProject()
+    {
+        navigator.closeProject(false);
+        navigator.removeProgress(&progress);
+    }
+    domainGeometry3D::Model* onlyModel() const
+    {
+        const QList<domainBim::Document*> documents = navigator.getDocumentModel()->getDocuments();
+        return documents.size() == 1
+            ? dynamic_cast<domainGeometry3D::Model*>(documents.first()->model)
+            : nullptr;
+    }
+};
+
+int surfaceCount(const domainGeometry3D::Model* model)
+{
+    int count = 0;
+    for (model::Element* element : model->getRepository()->getObjects())
+        count += dynamic_cast<domainGeometry3D::Surface*>(element) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// CityGML and LandXML files added to the project: the model, and the global point taken from
+// the envelope or the first point of a georeferenced file.
+class TestNavigatorCityFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void cityModelJoinsWithItsEnvelopeAsGlobalPoint()
+    {
+        CityProject project;
+        const QString path = project.root.writeFile("city.gml",
+            "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
+            "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
+            "xmlns:gml=\"http://www.opengis.net/gml\"><gml:boundedBy><gml:Envelope>"
+            "<gml:lowerCorner>458000 5438000 100</gml:lowerCorner>"
+            "<gml:upperCorner>458010 5438010 110</gml:upperCorner></gml:Envelope></gml:boundedBy>"
+            "<core:cityObjectMember><bldg:Building gml:id=\"B\"><bldg:lod1Solid><gml:Solid>"
+            "<gml:exterior><gml:CompositeSurface><gml:surfaceMember><gml:Polygon><gml:exterior>"
+            "<gml:LinearRing><gml:posList srsDimension=\"3\">458000 5438000 100 458010 5438000 "
+            "100 458010 5438010 100 458000 5438000 100</gml:posList></gml:LinearRing>"
+            "</gml:exterior></gml:Polygon></gml:surfaceMember></gml:CompositeSurface>"
+            "</gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building></core:cityObjectMember>"
+            "</core:CityModel>");
+        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        domainGeometry3D::Model* model = project.onlyModel();
+        QVERIFY(model);
+        QCOMPARE(surfaceCount(model), 1);
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Model imported (CityGML).")));
+        const domainGeometry::LocationData& place
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        QVERIFY(place.globalRefPointSet());
+        QCOMPARE(place.globalRefPoint().x, 458000.0);
+        QCOMPARE(place.globalRefPoint().y, 5438000.0);
+    }
+
+    void terrainJoinsAsSurface()
+    {
+        CityProject project;
+        const QString path = project.root.writeFile("site.xml",
+            "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\"><Units>"
+            "<Metric linearUnit=\"meter\"/></Units><Surfaces><Surface name=\"G\"><Definition>"
+            "<Pnts><P id=\"1\">5600000 350000 1</P><P id=\"2\">5600000 350010 1</P>"
+            "<P id=\"3\">5600010 350000 2</P></Pnts><Faces><F>1 2 3</F></Faces></Definition>"
+            "</Surface></Surfaces></LandXML>");
+        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        domainGeometry3D::Model* model = project.onlyModel();
+        QVERIFY(model);
+        QCOMPARE(surfaceCount(model), 1);
+        const domainGeometry::LocationData& place
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        QCOMPARE(place.globalRefPoint().x, 350000.0);
+        QCOMPARE(place.globalRefPoint().y, 5600000.0);
+    }
+};
+
+VELMAR_TEST(TestNavigatorCityFormats)
+
+#include "tst_navigatorcityformats.moc"

@@ -1,0 +1,715 @@
+#include <datamodelCityGML/datacitygml.h>
+#include <datamodelCityGML/factory.h>
+#include <datamodelCityGML/readbounds.h>
+#include <datamodelCityGMLGui/importcitygmldialog.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <basicGui/promptservice.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Surface;
+
+namespace {
+
+const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
+                          "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
+                          "xmlns:gen=\"http://www.opengis.net/citygml/generics/2.0\" "
+                          "xmlns:app=\"http://www.opengis.net/citygml/appearance/2.0\" "
+                          "xmlns:xAL=\"urn:oasis:names:tc:ciq:xsdschema:xAL:2.0\" "
+                          "xmlns:gml=\"http://www.opengis.net/gml\" "
+                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xsi:schemaLocation=\"http://www.opengis.net/citygml/2.0 x.xsd\">\n";
+
+QByteArray polygon(const char* id, double x0, double z0)
+{
+    return QByteArray("<gml:surfaceMember><gml:Polygon gml:id=\"") + id
+        + "\"><gml:exterior><gml:LinearRing><gml:posList srsDimension=\"3\">"
+        + QByteArray::number(x0) + " 0 " + QByteArray::number(z0) + " " + QByteArray::number(x0 + 1)
+        + " 0 " + QByteArray::number(z0) + " " + QByteArray::number(x0 + 1) + " 0 "
+        + QByteArray::number(z0 + 1) + " " + QByteArray::number(x0) + " 0 "
+        + QByteArray::number(z0 + 1) + " " + QByteArray::number(x0) + " 0 " + QByteArray::number(z0)
+        + "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>";
+}
+
+QByteArray boundary(const char* type, const char* id, const QByteArray& polygons)
+{
+    return QByteArray("<bldg:boundedBy><bldg:") + type + " gml:id=\"" + id
+        + "\"><bldg:lod2MultiSurface><gml:MultiSurface>" + polygons
+        + "</gml:MultiSurface></bldg:lod2MultiSurface></bldg:" + type + "></bldg:boundedBy>";
+}
+
+QByteArray x3dMaterial(const char* diffuse, const char* shininess, const char* target)
+{
+    return QByteArray("<app:surfaceDataMember><app:X3DMaterial><app:shininess>") + shininess
+        + "</app:shininess><app:diffuseColor>" + diffuse + "</app:diffuseColor><app:target>#"
+        + target + "</app:target></app:X3DMaterial></app:surfaceDataMember>";
+}
+
+QByteArray appearance(const QByteArray& members)
+{
+    return "<app:appearanceMember><app:Appearance><app:theme>t</app:theme>" + members
+        + "</app:Appearance></app:appearanceMember>";
+}
+
+// One import of a file on its own factory, the progress lines kept.
+struct Import : basic::IProgress
+{
+    void setProgress(double) override { }
+    void message(const QString& text) override { messages << text; }
+    void error(const QString& text) override { errors << text; }
+
+    void run(const QString& path)
+    {
+        datamodelCityGML::DataCityGML reader(nullptr);
+        reader.importFile(&factory, path, status, this);
+        model.reset(factory.model);
+        factory.model = nullptr;
+    }
+    Surface* surface(const QString& id) const
+    {
+        return dynamic_cast<Surface*>(model->getRepository()->getObject(id));
+    }
+    QVariant property(const QString& id, const char* name, int dataType) const
+    {
+        const model::IProperty* value
+            = model->getRepository()->getProperty(id, QLatin1String(name), dataType);
+        return value ? value->getValue() : QVariant();
+    }
+    GeometricContainer* container(const QString& id) const
+    {
+        return dynamic_cast<GeometricContainer*>(model->getRepository()->getObject(id));
+    }
+
+    datamodelCityGML::Factory factory;
+    basic::ErrorCode status;
+    std::unique_ptr<domainGeometry3D::Model> model;
+    QStringList messages;
+    QStringList errors;
+};
+
+// The surfaces below a container, at any depth.
+QList<Surface*> surfacesBelow(const model::IContainer* container)
+{
+    QList<Surface*> surfaces;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* surface = dynamic_cast<Surface*>(child))
+            surfaces << surface;
+        if (auto* inner = dynamic_cast<const model::IContainer*>(child))
+            surfaces += surfacesBelow(inner);
+    }
+    return surfaces;
+}
+
+geometry3D::BoundingBox boxOf(const model::IContainer* container)
+{
+    geometry3D::BoundingBox box;
+    for (Surface* surface : surfacesBelow(container)) {
+        for (int i = 0; i < surface->getVertexCount(); ++i)
+            box.extend(*surface->getVertex(i));
+    }
+    return box;
+}
+
+// The objects whose geometry the sample check compares: boundary surfaces, openings, the
+// features themselves and TIN reliefs.
+bool isOwner(const QStringRef& name)
+{
+    static const QStringList owners {"WallSurface", "RoofSurface", "GroundSurface",
+        "ClosureSurface", "OuterCeilingSurface", "OuterFloorSurface", "Window", "Door", "Building",
+        "BuildingPart", "TINRelief"};
+    return owners.contains(name.toString());
+}
+
+// Copies every surface aggregate of the file, as it stands, into a simple feature collection
+// that GDAL reads as one layer "Item" with the identifier of the object that owns it.
+int writeGeometryFragments(const QString& file, const QString& target)
+{
+    const QByteArray content = testSupport::readFile(file);
+    const QString text = QString::fromUtf8(content);
+    QXmlStreamReader xml(text);
+    QStringList owners;
+    QList<bool> ownerFlags;
+    QString rootNamespaces;
+    QString out;
+    int count = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (!ownerFlags.isEmpty() && ownerFlags.takeLast())
+                owners.removeLast();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (rootNamespaces.isEmpty()) {
+            for (const QXmlStreamNamespaceDeclaration& declaration : xml.namespaceDeclarations())
+                rootNamespaces += QStringLiteral(" xmlns:%1=\"%2\"")
+                                      .arg(declaration.prefix().toString(),
+                                          declaration.namespaceUri().toString());
+        }
+        const QString id = xml.attributes().value(QLatin1String("gml:id")).toString();
+        // An owner without identifier stands for its own geometry, which is then not compared.
+        const bool owner = isOwner(xml.name());
+        if (owner)
+            owners.append(id);
+        ownerFlags.append(owner);
+        const QStringRef name = xml.name();
+        if (owners.isEmpty() || owners.last().isEmpty()
+            || (name != QLatin1String("MultiSurface") && name != QLatin1String("CompositeSurface")
+                && name != QLatin1String("TriangulatedSurface")))
+            continue;
+        // The element's own text: from its "<" up to the end of its end tag.
+        const qint64 tagEnd = xml.characterOffset();
+        const qint64 begin = text.lastIndexOf(QLatin1Char('<'), int(tagEnd) - 1);
+        xml.skipCurrentElement();
+        ownerFlags.removeLast();
+        const qint64 end = xml.characterOffset();
+        QString fragment = text.mid(int(begin), int(end - begin));
+        // The fragment stands without the coordinate dimension that its surroundings give.
+        const int tagClose = fragment.indexOf(QLatin1Char('>'));
+        if (!fragment.left(tagClose).contains(QLatin1String("srsDimension")))
+            fragment.insert(fragment.indexOf(QLatin1Char(' ')) > 0
+                        && fragment.indexOf(QLatin1Char(' ')) < tagClose
+                    ? fragment.indexOf(QLatin1Char(' '))
+                    : tagClose,
+                QStringLiteral(" srsDimension=\"3\""));
+        out += QStringLiteral("<gml:featureMember><x:Item><x:fid>%1</x:fid><x:geom>%2</x:geom>"
+                              "</x:Item></gml:featureMember>\n")
+                   .arg(owners.last(), fragment);
+        ++count;
+    }
+    QFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        return 0;
+    output.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:Collection "
+                                "xmlns:x=\"urn:x\"%1>\n%2</x:Collection>\n")
+                     .arg(rootNamespaces, out)
+                     .toUtf8());
+    return count;
+}
+
+// The union of the boxes of GDAL's geometries by identifier, from its CSV with WKT.
+QHash<QString, geometry3D::BoundingBox> boxesFromCsv(const QString& path)
+{
+    QHash<QString, geometry3D::BoundingBox> boxes;
+    const QStringList lines = QString::fromUtf8(testSupport::readFile(path)).split('\n');
+    const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const int open = line.indexOf(QLatin1Char('('));
+        const int close = line.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open)
+            continue;
+        const QString fid = line.mid(close + 1).section(QLatin1Char(','), -1).remove('"').trimmed();
+        QVector<double> values;
+        auto match = number.globalMatch(line.mid(open, close - open));
+        while (match.hasNext())
+            values.append(match.next().captured().toDouble());
+        geometry3D::BoundingBox& box = boxes[fid];
+        for (int k = 0; k + 2 < values.size(); k += 3)
+            box.extend(geometry3D::Point(values.at(k), values.at(k + 1), values.at(k + 2)));
+    }
+    return boxes;
+}
+
+} // namespace
+
+// The CityGML reader: buildings with their parts, boundary surfaces and attributes, the class
+// materials and appearances, implicit geometry, the outcome codes, the envelope pre-scan and the
+// sample files against GDAL's GML driver.
+class TestCityGmlImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        m_previous = basicGui::setPromptService(&m_prompts);
+        m_prompts.clear();
+    }
+    void cleanup() { basicGui::setPromptService(m_previous); }
+
+    void buildingWithPartsAndAttributes()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray building = "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+                                    "<gml:name>First</gml:name><gml:name>Second</gml:name>"
+                                    "<gml:description>  a   house </gml:description>"
+                                    "<gen:stringAttribute name=\"storeys\"><gen:value>4</gen:value>"
+                                    "</gen:stringAttribute>"
+                                    "<gen:intAttribute name=\"count\"><gen:value>4.5</gen:value>"
+                                    "</gen:intAttribute>"
+                                    "<bldg:function>1000</bldg:function>"
+                                    "<bldg:yearOfConstruction>1990</bldg:yearOfConstruction>"
+                                    "<bldg:measuredHeight uom=\"#m\">12.5</bldg:measuredHeight>"
+                                    "<bldg:storeysAboveGround>3</bldg:storeysAboveGround>"
+            + boundary("WallSurface", "W1", polygon("P1", 0, 0) + polygon("P2", 2, 0))
+            + boundary("RoofSurface", "R1", polygon("P3", 0, 5))
+            + "<bldg:lod3MultiSurface><gml:MultiSurface>" + polygon("P9", 50, 50)
+            + "</gml:MultiSurface></bldg:lod3MultiSurface>"
+              "<bldg:consistsOfBuildingPart><bldg:BuildingPart gml:id=\"BP1\">"
+              "<gml:name>Part</gml:name>"
+            + boundary("GroundSurface", "G1", polygon("P4", 10, 0))
+            + "</bldg:BuildingPart></bldg:consistsOfBuildingPart>"
+              "<bldg:address><core:Address><core:xalAddress><xAL:AddressDetails><xAL:Country>"
+              "<xAL:Locality><xAL:LocalityName>Beispielstadt</xAL:LocalityName>"
+              "<xAL:Thoroughfare><xAL:ThoroughfareNumber>5</xAL:ThoroughfareNumber>"
+              "<xAL:ThoroughfareName>Hauptstr.</xAL:ThoroughfareName></xAL:Thoroughfare>"
+              "<xAL:PostalCode><xAL:PostalCodeNumber>12345</xAL:PostalCodeNumber></xAL:PostalCode>"
+              "</xAL:Locality></xAL:Country></xAL:AddressDetails></core:xalAddress></core:Address>"
+              "</bldg:address></bldg:Building></core:cityObjectMember>";
+        const QString path
+            = folder.writeFile("house.gml", header + building + "</core:CityModel>\n");
+        Import run;
+        run.factory.options.mergeFacesMode = 0;
+        run.factory.options.levelOfDetail = 2;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        QVERIFY(run.model);
+        GeometricContainer* house = run.container("B1");
+        QVERIFY(house);
+        QCOMPARE(house->getName(), QStringLiteral("First"));
+        QCOMPARE(house->getParent(), static_cast<model::IContainer*>(run.factory.rootContainer()));
+        QCOMPARE(run.property("B1", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("Building"));
+        QCOMPARE(run.property("B1", "Description", model::DataTypeString).toString(),
+            QStringLiteral("a house"));
+        QCOMPARE(
+            run.property("B1", "storeys", model::DataTypeString).toString(), QStringLiteral("4"));
+        QVERIFY(!run.property("B1", "count", model::DataTypeInt).isValid());
+        QCOMPARE(run.property("B1", "function", model::DataTypeString).toString(),
+            QStringLiteral("1000"));
+        QVERIFY(!run.property("B1", "yearOfConstruction", model::DataTypeDate).isValid());
+        QCOMPARE(run.property("B1", "measuredHeight", model::DataTypeDouble).toDouble(), 12.5);
+        QCOMPARE(run.property("B1", "storeysAboveGround", model::DataTypeInt).toInt(), 3);
+        QCOMPARE(run.property("B1", "citygml:Address", model::DataTypeString).toString(),
+            QStringLiteral("Hauptstr. 5, 12345 Beispielstadt"));
+
+        // The wall's two polygons make one surface of the wall's class and material; the lod3
+        // geometry is left out.
+        const QList<Surface*> direct = surfacesBelow(house);
+        QCOMPARE(direct.size(), 3);
+        Surface* wall = run.surface("W1");
+        QVERIFY(wall);
+        QCOMPARE(wall->getTriangleCount(), 4);
+        QCOMPARE(wall->getMaterial()->getName(), QStringLiteral("mat-citygml-wall"));
+        QCOMPARE(run.property("W1", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("WallSurface"));
+        QCOMPARE(run.property("W1", "citygml:LOD", model::DataTypeInt).toInt(), 2);
+        QCOMPARE(run.surface("R1")->getMaterial()->getName(), QStringLiteral("mat-citygml-roof"));
+
+        GeometricContainer* part = run.container("BP1");
+        QVERIFY(part);
+        QCOMPARE(part->getParent(), static_cast<model::IContainer*>(house));
+        QCOMPARE(part->getName(), QStringLiteral("Part"));
+        QCOMPARE(run.surface("G1")->getParent(), static_cast<model::IContainer*>(part));
+        QCOMPARE(run.surface("G1")->getMaterial()->getName(), QStringLiteral("mat-citygml-ground"));
+        QVERIFY(run.messages.contains(QStringLiteral("File imported.")));
+    }
+
+    // A building's own envelope (gml:boundedBy) gives no class to the solid that follows.
+    void envelopeOfBuildingIsNoBoundarySurface()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray building
+            = "<core:cityObjectMember><bldg:Building gml:id=\"B1\"><gml:boundedBy><gml:Envelope>"
+              "<gml:lowerCorner>0 0 0</gml:lowerCorner><gml:upperCorner>1 1 1</gml:upperCorner>"
+              "</gml:Envelope></gml:boundedBy><bldg:lod1Solid><gml:Solid><gml:exterior>"
+              "<gml:CompositeSurface>"
+            + polygon("P1", 0, 0)
+            + "</gml:CompositeSurface></gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building>"
+              "</core:cityObjectMember>";
+        const QString path = folder.writeFile("s.gml", header + building + "</core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const QList<Surface*> surfaces = surfacesBelow(run.container("B1"));
+        QCOMPARE(surfaces.size(), 1);
+        QCOMPARE(run.property(surfaces.first()->getID(), "citygml:Type", model::DataTypeString)
+                     .toString(),
+            QStringLiteral("Building"));
+        QCOMPARE(
+            run.property(surfaces.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
+    }
+
+    // Relief, roads with traffic areas, water bodies and bridges: their containers, classes
+    // and materials, and the level-of-detail rules of each reader.
+    void otherCityObjects()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray triangle
+            = "<gml:Triangle><gml:exterior><gml:LinearRing><gml:posList>0 0 0 1 0 0 0 1 0 0 0 0"
+              "</gml:posList></gml:LinearRing></gml:exterior></gml:Triangle>";
+        const QByteArray multi = "<gml:MultiSurface>" + polygon("Q", 0, 0) + "</gml:MultiSurface>";
+        const QByteArray content = header
+            + "<core:cityObjectMember><dem:ReliefFeature gml:id=\"RF\" "
+              "xmlns:dem=\"http://www.opengis.net/citygml/relief/2.0\"><gml:name>Terrain</gml:name>"
+              "<dem:reliefComponent><dem:TINRelief gml:id=\"TIN2\"><dem:lod>2</dem:lod><dem:tin>"
+              "<gml:TriangulatedSurface><gml:trianglePatches>"
+            + triangle
+            + "</gml:trianglePatches></gml:TriangulatedSurface></dem:tin></dem:TINRelief>"
+              "</dem:reliefComponent><dem:reliefComponent><dem:TINRelief gml:id=\"TIN3\">"
+              "<dem:lod>3</dem:lod><dem:tin><gml:TriangulatedSurface><gml:trianglePatches>"
+            + triangle
+            + "</gml:trianglePatches></gml:TriangulatedSurface></dem:tin></dem:TINRelief>"
+              "</dem:reliefComponent></dem:ReliefFeature></core:cityObjectMember>"
+              "<core:cityObjectMember><tran:Road gml:id=\"RD\" "
+              "xmlns:tran=\"http://www.opengis.net/citygml/transportation/2.0\">"
+              "<tran:trafficArea><tran:TrafficArea gml:id=\"TA\"><tran:surfaceMaterial>asphalt"
+              "</tran:surfaceMaterial><tran:lod2MultiSurface>"
+            + multi
+            + "</tran:lod2MultiSurface></tran:TrafficArea></tran:trafficArea></tran:Road>"
+              "</core:cityObjectMember>"
+              "<core:cityObjectMember><wtr:WaterBody gml:id=\"WB\" "
+              "xmlns:wtr=\"http://www.opengis.net/citygml/waterbody/2.0\"><wtr:boundedBy>"
+              "<wtr:WaterSurface gml:id=\"WS\"><wtr:lod2Surface><gml:CompositeSurface>"
+            + polygon("Q2", 0, 0)
+            + "</gml:CompositeSurface></wtr:lod2Surface></wtr:WaterSurface></wtr:boundedBy>"
+              "</wtr:WaterBody></core:cityObjectMember>"
+              "<core:cityObjectMember><brid:Bridge gml:id=\"BR\" "
+              "xmlns:brid=\"http://www.opengis.net/citygml/bridge/2.0\"><brid:lod3MultiSurface>"
+            + multi + "</brid:lod3MultiSurface><brid:lod0MultiSurface>" + multi
+            + "</brid:lod0MultiSurface><brid:lod1MultiSurface>" + multi
+            + "</brid:lod1MultiSurface></brid:Bridge></core:cityObjectMember></core:CityModel>";
+        const QString path = folder.writeFile("o.gml", content);
+        Import run;
+        run.factory.options.levelOfDetail = 2;
+        run.factory.options.mergeFacesMode = 0;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+
+        QCOMPARE(run.container("RF")->getName(), QStringLiteral("Terrain"));
+        QCOMPARE(run.property("RF", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("ReliefFeature"));
+        QCOMPARE(surfacesBelow(run.container("RF")).size(), 1);
+        Surface* tin = run.surface("TIN2");
+        QVERIFY(tin);
+        QCOMPARE(tin->getMaterial()->getName(), QStringLiteral("mat-citygml-relief"));
+        QCOMPARE(run.property("TIN2", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("TINRelief"));
+
+        GeometricContainer* area = run.container("TA");
+        QVERIFY(area);
+        QCOMPARE(area->getParent(), static_cast<model::IContainer*>(run.container("RD")));
+        QCOMPARE(run.property("TA", "surfaceMaterial", model::DataTypeString).toString(),
+            QStringLiteral("asphalt"));
+        const QList<Surface*> road = surfacesBelow(area);
+        QCOMPARE(road.size(), 1);
+        QCOMPARE(road.first()->getMaterial()->getName(), QStringLiteral("mat-citygml-road"));
+        QCOMPARE(run.container("RD")->getName(), QStringLiteral("Road"));
+
+        Surface* water = run.surface("WS");
+        QVERIFY(water);
+        QCOMPARE(water->getMaterial()->getName(), QStringLiteral("mat-citygml-water"));
+
+        // lod3 and lod0 are skipped with the maximum level 2; lod1 is read.
+        const QList<Surface*> bridge = surfacesBelow(run.container("BR"));
+        QCOMPARE(bridge.size(), 1);
+        QCOMPARE(
+            run.property(bridge.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
+    }
+
+    void mergedWallsOfOneBuilding()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray building = "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+            + boundary("WallSurface", "W1", polygon("P1", 0, 0))
+            + boundary("WallSurface", "W2", polygon("P2", 2, 0))
+            + boundary("WallSurface", "W3", polygon("P3", 4, 0))
+            + "</bldg:Building></core:cityObjectMember>";
+        const QString path = folder.writeFile("m.gml", header + building + "</core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const QList<Surface*> surfaces = surfacesBelow(run.container("B1"));
+        QCOMPARE(surfaces.size(), 1);
+        QCOMPARE(surfaces.first()->getTriangleCount(), 6);
+        QVERIFY(!run.surface("W1"));
+        QCOMPARE(run.property(surfaces.first()->getID(), "citygml:Type", model::DataTypeString)
+                     .toString(),
+            QStringLiteral("WallSurface"));
+    }
+
+    // A global appearance after the city objects, the usual layout, still colours them; two
+    // materials that differ only in their shine stay two.
+    void appearancesWhereverTheyStand()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray building = "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+            + boundary("WallSurface", "W1", polygon("P1", 0, 0))
+            + boundary("RoofSurface", "R1", polygon("P2", 0, 3))
+            + "</bldg:Building></core:cityObjectMember>";
+        const QByteArray look
+            = appearance(x3dMaterial("1 0 0", "0.2", "P1") + x3dMaterial("1 0 0", "0.9", "P2"));
+        const QString path
+            = folder.writeFile("a.gml", header + building + look + "</core:CityModel>");
+        Import run;
+        run.factory.options.mergeFacesMode = 0;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const domainGeometry3D::Material* wall = run.surface("W1")->getMaterial();
+        const domainGeometry3D::Material* roof = run.surface("R1")->getMaterial();
+        QVERIFY(wall->getName().startsWith(QLatin1String("mat-citygml-#ff0000")));
+        QVERIFY(roof->getName().startsWith(QLatin1String("mat-citygml-#ff0000")));
+        QVERIFY(wall != roof);
+        QCOMPARE(wall->getShininess(), 0.2f);
+        QCOMPARE(roof->getShininess(), 0.9f);
+    }
+
+    // One template placed twice under one building gives two objects.
+    void implicitGeometryPlacedTwice()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray prototype
+            = "<core:ImplicitGeometry><core:transformationMatrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 "
+              "1</core:transformationMatrix><core:relativeGMLGeometry><gml:MultiSurface "
+              "gml:id=\"T1\">"
+            + polygon("TP", 0, 0)
+            + "</gml:MultiSurface></core:relativeGMLGeometry><core:referencePoint><gml:Point>"
+              "<gml:pos>10 20 "
+              "0</gml:pos></gml:Point></core:referencePoint></core:ImplicitGeometry>";
+        const QByteArray reuse
+            = "<core:ImplicitGeometry><core:transformationMatrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 "
+              "1</core:transformationMatrix><core:relativeGMLGeometry xlink:href=\"#T1\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\"/><core:referencePoint><gml:Point>"
+              "<gml:pos>30 20 "
+              "0</gml:pos></gml:Point></core:referencePoint></core:ImplicitGeometry>";
+        const QByteArray building = "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+                                    "<bldg:lod2ImplicitRepresentation>"
+            + prototype + "</bldg:lod2ImplicitRepresentation><bldg:lod2ImplicitRepresentation>"
+            + reuse + "</bldg:lod2ImplicitRepresentation></bldg:Building></core:cityObjectMember>";
+        const QString path = folder.writeFile("i.gml", header + building + "</core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        QVERIFY(run.messages.contains(QStringLiteral("2/2 resolved.")));
+        const QList<Surface*> placed = surfacesBelow(run.container("B1"));
+        QCOMPARE(placed.size(), 2);
+        QVERIFY(placed.at(0)->getID() != placed.at(1)->getID());
+        QCOMPARE(placed.at(0)->getID(), QStringLiteral("B1:T1"));
+        const geometry3D::BoundingBox box = boxOf(run.container("B1"));
+        QCOMPARE(box.minX, 10.0);
+        QCOMPARE(box.maxX, 31.0);
+        QCOMPARE(box.minY, 20.0);
+    }
+
+    // Taking the options of the dialog keeps the stored face merging and level of detail
+    // unless the user changes them; a stored level below 0 shows and becomes "LOD 4".
+    void dialogKeepsStoredChoices_data()
+    {
+        QTest::addColumn<int>("mergeFaces");
+        QTest::addColumn<int>("lod");
+        QTest::addColumn<int>("expectedLod");
+        QTest::newRow("merge, never set") << 1 << -1 << 4;
+        QTest::newRow("no merge, lod 2") << 0 << 2 << 2;
+    }
+    void dialogKeepsStoredChoices()
+    {
+        QFETCH(int, mergeFaces);
+        QFETCH(int, lod);
+        QFETCH(int, expectedLod);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("d.gml", header + "</core:CityModel>");
+        datamodelCityGML::Factory factory;
+        factory.options.mergeFacesMode = mergeFaces;
+        factory.options.levelOfDetail = lod;
+        m_prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        basic::ErrorCode status;
+        const int answer = datamodelCityGMLGui::execImportDialog(nullptr, &factory, path, status);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        factory.model = nullptr;
+        QCOMPARE(m_prompts.unexpectedPrompts(), 0);
+        QCOMPARE(answer, 1);
+        QCOMPARE(status.code, 1);
+        QVERIFY(model);
+        QCOMPARE(factory.options.mergeFacesMode, mergeFaces);
+        QCOMPARE(factory.options.levelOfDetail, expectedLod);
+    }
+
+    void outcomeCodes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("code");
+        QTest::newRow("not a city model")
+            << QByteArray("<?xml version=\"1.0\"?><cityModel/>") << -2;
+        QTest::newRow("cut off") << QByteArray(header + "<core:cityObjectMember><bldg:Building>")
+                                 << -3;
+        QTest::newRow("empty model") << QByteArray(header + "</core:CityModel>") << 1;
+    }
+    void outcomeCodes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, code);
+        testSupport::TempFolder folder;
+        if (code == -2)
+            m_prompts.enqueue(int(QMessageBox::Ok));
+        Import run;
+        run.run(folder.writeFile("f.gml", content));
+        QCOMPARE(run.status.code, code);
+        QCOMPARE(m_prompts.unexpectedPrompts(), 0);
+        Import missing;
+        missing.run(folder.filePath("none.gml"));
+        QCOMPARE(missing.status.code, -1);
+    }
+
+    void envelope_data()
+    {
+        QTest::addColumn<QByteArray>("bounds");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("minX");
+        QTest::addColumn<double>("maxZ");
+        QTest::newRow("corners") << QByteArray(
+            "<gml:Envelope srsDimension=\"3\"><gml:lowerCorner>10 "
+            "20 30</gml:lowerCorner><gml:upperCorner>40 50 "
+            "60</gml:upperCorner></gml:Envelope>")
+                                 << true << 10.0 << 60.0;
+        QTest::newRow("two dimensions") << QByteArray(
+            "<gml:Envelope srsDimension=\"2\"><gml:lowerCorner>10 20</gml:lowerCorner>"
+            "<gml:upperCorner>40 50</gml:upperCorner></gml:Envelope>")
+                                        << false << 10.0 << 0.0;
+        QTest::newRow("positions")
+            << QByteArray("<gml:Envelope><gml:pos>1 2 3</gml:pos><gml:pos>4 5 6</gml:pos>"
+                          "<gml:pos>7 8 9</gml:pos></gml:Envelope>")
+            << true << 1.0 << 9.0;
+        QTest::newRow("box") << QByteArray("<gml:Box><gml:coordinates cs=\";\">1;2;3 4;5;6"
+                                           "</gml:coordinates></gml:Box>")
+                             << true << 1.0 << 6.0;
+    }
+    void envelope()
+    {
+        QFETCH(QByteArray, bounds);
+        QFETCH(bool, valid);
+        QFETCH(double, minX);
+        QFETCH(double, maxZ);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(
+            "e.gml", header + "<gml:boundedBy>" + bounds + "</gml:boundedBy></core:CityModel>");
+        geometry3D::BoundingBox box;
+        QCOMPARE(datamodelCityGML::readBounds(path, box), valid);
+        QCOMPARE(box.minX, minX);
+        if (valid)
+            QCOMPARE(box.maxZ, maxZ);
+        const QString inner = folder.writeFile("inner.gml",
+            header + "<core:cityObjectMember><bldg:Building><gml:boundedBy>" + bounds
+                + "</gml:boundedBy></bldg:Building></core:cityObjectMember></core:CityModel>");
+        QVERIFY(!datamodelCityGML::readBounds(inner, box));
+    }
+
+    // Every boundary surface, opening, solid and relief of the sample files has the box that
+    // GDAL's GML reader gives for the same geometry.
+    void samplesAgainstGdal_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir samples(QStringLiteral(VELMAR_SOURCE_DIR "/../../shared/samples/citygml"));
+        for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
+            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+    }
+    void samplesAgainstGdal()
+    {
+        QFETCH(QString, file);
+        if (!QFileInfo::exists(file))
+            QSKIP("The sample files are not here.");
+        testSupport::TempFolder folder;
+        const QString fragments = folder.filePath("fragments.gml");
+        const QString csv = folder.filePath("out");
+        const int count = writeGeometryFragments(file, fragments);
+        QVERIFY(count > 0);
+        QProcess gdal;
+        gdal.start(QStringLiteral("ogr2ogr"),
+            {"-f", "CSV", csv, fragments, "-oo", "WRITE_GFS=NO", "-lco", "GEOMETRY=AS_WKT"});
+        if (!gdal.waitForStarted() || !gdal.waitForFinished(120000) || gdal.exitCode() != 0)
+            QSKIP("GDAL's ogr2ogr is not available.");
+        const QHash<QString, geometry3D::BoundingBox> reference
+            = boxesFromCsv(csv + QStringLiteral("/Item.csv"));
+        QCOMPARE(reference.isEmpty(), false);
+
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.factory.options.mergeFacesMode = 0;
+        run.run(file);
+        QCOMPARE(run.status.code, 1);
+        const QList<model::Element*> objects = run.model->getRepository()->getObjects();
+        int compared = 0;
+        for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+            geometry3D::BoundingBox box;
+            for (model::Element* object : objects) {
+                auto* surface = dynamic_cast<Surface*>(object);
+                const QString id = object->getID();
+                if (!surface || (id != it.key() && !id.startsWith(it.key() + QLatin1Char(':'))))
+                    continue;
+                for (int i = 0; i < surface->getVertexCount(); ++i)
+                    box.extend(*surface->getVertex(i));
+            }
+            const geometry3D::BoundingBox& peer = it.value();
+            // Geometry given only by references to other surfaces gives GDAL nothing, and the
+            // import builds nothing of it either.
+            if (!peer.isValid()) {
+                QVERIFY2(!box.isValid(), qPrintable(it.key()));
+                continue;
+            }
+            const double scale
+                = std::max({std::abs(peer.minX), std::abs(peer.minY), std::abs(peer.minZ),
+                    std::abs(peer.maxX), std::abs(peer.maxY), std::abs(peer.maxZ), 1.0});
+            const double tolerance = 1e-6 * scale;
+            const bool same = std::abs(box.minX - peer.minX) <= tolerance
+                && std::abs(box.maxX - peer.maxX) <= tolerance
+                && std::abs(box.minY - peer.minY) <= tolerance
+                && std::abs(box.maxY - peer.maxY) <= tolerance
+                && std::abs(box.minZ - peer.minZ) <= tolerance
+                && std::abs(box.maxZ - peer.maxZ) <= tolerance;
+            QVERIFY2(same,
+                qPrintable(
+                    QStringLiteral("%1: (%2 %3 %4)-(%5 %6 %7), GDAL (%8 %9 %10)-(%11 %12 %13)")
+                        .arg(it.key())
+                        .arg(box.minX, 0, 'f', 4)
+                        .arg(box.minY, 0, 'f', 4)
+                        .arg(box.minZ, 0, 'f', 4)
+                        .arg(box.maxX, 0, 'f', 4)
+                        .arg(box.maxY, 0, 'f', 4)
+                        .arg(box.maxZ, 0, 'f', 4)
+                        .arg(peer.minX, 0, 'f', 4)
+                        .arg(peer.minY, 0, 'f', 4)
+                        .arg(peer.minZ, 0, 'f', 4)
+                        .arg(peer.maxX, 0, 'f', 4)
+                        .arg(peer.maxY, 0, 'f', 4)
+                        .arg(peer.maxZ, 0, 'f', 4)));
+            ++compared;
+        }
+        QVERIFY(compared > 0);
+    }
+
+private:
+    testSupport::ScriptedPrompts m_prompts;
+    basicGui::IPromptService* m_previous = nullptr;
+};
+
+VELMAR_TEST(TestCityGmlImport)
+
+#include "tst_citygmlimport.moc"
