@@ -21,6 +21,8 @@ packages=(
     # the FBX and Collada reader, and the mesh readers the tests compare with (assimp, its
     # command-line tool and tinyobjloader)
     libassimp-dev assimp-utils libtinyobjloader-dev
+    # the point-cloud reader the laser-scan readers are checked against (open3d)
+    python3-open3d
     # the program's allocator
     libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)
