@@ -23,6 +23,8 @@ packages=(
     libassimp-dev assimp-utils libtinyobjloader-dev
     # the point-cloud reader the laser-scan readers are checked against (open3d)
     python3-open3d
+    # the TIFF images of the ortho-image import
+    qt5-image-formats-plugins
     # the program's allocator
     libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)

@@ -29,7 +29,9 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
+#include <navigator/laserscanformats.h>
 #include <navigator/meshformats.h>
+#include <navigator/orthoimageformats.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -109,6 +111,8 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
 
     navigator.setProgress(this);
     velmarCore::connectMeshFormats(navigator);
+    velmarCore::connectLaserScanFormats(navigator);
+    velmarCore::connectOrthoImageFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,
