@@ -37,6 +37,7 @@ seeds() {
         bcf | vpxml | clash | qa | qaattr | tsxml) echo "$data/fuzz/xml-seeds/$1" ;;
         obj) echo "$data/formats/mesh/samples/obj" ;;
         3ds) echo "$data/formats/mesh/samples/3ds" ;;
+        ply | pts | zrls) echo "$data/formats/laserscan/$1" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

@@ -16,7 +16,8 @@ namespace fuzzTargets {
 // markup and viewpoint file of a BCF topic, imported), "vpxml" (a viewpoint file imported),
 // "clash" and "qa" (a clash-detection and a quality-check model file), "qaattr" (the
 // attribute-check file), "tsxml" (a schedule file with its property sections), "obj" and
-// "3ds" (the mesh readers, with the MTL and texture files an input names left missing).
+// "3ds" (the mesh readers, with the MTL and texture files an input names left missing), "ply",
+// "pts" and "zrls" (the point-cloud readers).
 QStringList names();
 
 // The file suffix a target's inputs carry.

@@ -354,6 +354,13 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
             damaged = true;
             break;
         }
+        // Records without properties take no bytes: there is nothing to read, and a count of
+        // them must not make points of nothing.
+        if (fields.isEmpty()) {
+            if (vertices)
+                break;
+            continue;
+        }
         if (vertices)
             frame.reservePoints(
                 qMin<qint64>(element.count, size) / qMax(1, options.dataPointReduction));

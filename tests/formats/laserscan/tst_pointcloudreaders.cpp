@@ -237,6 +237,25 @@ private slots:
         }
     }
 
+    // A zrls file written byte by byte after the format's layout by another program (golden
+    // file: the bytes are the contract) reads with its identifiers, header and points.
+    void zrlsGoldenFile()
+    {
+        std::unique_ptr<Model> model(datamodelLaserScan::importFileZRLS(
+            testSupport::dataPath(QStringLiteral("formats/laserscan/zrls/two.zrls")), nullptr));
+        QVERIFY(model);
+        QCOMPARE(model->getID(), QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-333333333333}"));
+        QCOMPARE(model->getPointCloud()->getID(),
+            QStringLiteral("{1b9a0d52-3b1e-4c8a-9d2f-333333333333}"));
+        QCOMPARE(model->getMetaData().getExportCreatedBy(), QStringLiteral("tester"));
+        QCOMPARE(model->getMetaData().getSourceFileName(), QStringLiteral("/scans/a.pts"));
+        QCOMPARE(model->getName(), QStringLiteral("LaserScan [a.pts]"));
+        QCOMPARE(model->getPointCloud()->getPointCount(), 2);
+        QCOMPARE(model->getPointCloud()->points()[1].position.y, 5.0);
+        QCOMPARE(model->getPointCloud()->points()[1].b, 1.0f);
+        QCOMPARE(model->getBoundingBox().maxZ, 6.0);
+    }
+
     // A zrls file that is not one, or is cut inside its header or its points, or announces
     // more points than it holds, gives no model and says so.
     void zrlsDamagedFilesFail_data()
