@@ -21,6 +21,10 @@ packages=(
     # the FBX and Collada reader, and the mesh readers the tests compare with (assimp, its
     # command-line tool and tinyobjloader)
     libassimp-dev assimp-utils libtinyobjloader-dev libcoin-dev
+    # the point-cloud reader the laser-scan readers are checked against (open3d)
+    python3-open3d
+    # the TIFF images of the ortho-image import
+    qt5-image-formats-plugins
     # the program's allocator
     libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)

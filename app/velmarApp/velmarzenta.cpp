@@ -32,7 +32,9 @@
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 #include <navigator/cityformats.h>
+#include <navigator/laserscanformats.h>
 #include <navigator/meshformats.h>
+#include <navigator/orthoimageformats.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -119,6 +121,8 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
             basic::IProgress* progress) {
             return velmarCore::exportModelsToIfc(project, models, path, options, progress);
         });
+    velmarCore::connectLaserScanFormats(navigator);
+    velmarCore::connectOrthoImageFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,

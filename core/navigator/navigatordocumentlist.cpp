@@ -7,6 +7,9 @@
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <datamodelZri/zriformat.h>
 
+#include <datamodelLaserScan/zrlsfile.h>
+#include <domainLaserScan/laserscanmodel.h>
+
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -625,6 +628,12 @@ domainGeometry3D::Model* NavigatorProject::importNativeGeometry(
         factory.setObjectProvider(nullptr);
         return result.succeeded() ? std::exchange(factory.model, nullptr) : nullptr;
     }
+    if (suffix == QLatin1String("zrls")) {
+        domainGeometry3D::Model* cloud = datamodelLaserScan::importFileZRLS(fileName, progress());
+        if (!cloud)
+            result = basic::ErrorCode(-1, tr("Model file [%1] could not be loaded.").arg(fileName));
+        return cloud;
+    }
     static const QStringList zriSuffixes {
         QStringLiteral("zrixml"), QStringLiteral("csv"), QStringLiteral("zrb")};
     if (!zriSuffixes.contains(suffix))
@@ -671,7 +680,9 @@ void NavigatorProject::addReloadedModel(
     model->getRepository()->rebuildPropertyTypeIndex();
     progressMessage(tr("Adding model to project structure and painter ..."));
     addModelToGeometryProject(model);
-    document->kind = domainBim::Document::KindGeometry;
+    document->kind = dynamic_cast<domainLaserScan::Model*>(model)
+        ? domainBim::Document::KindLaserScan
+        : domainBim::Document::KindGeometry;
     document->model = model;
     getDocumentModel()->addDocument(document);
     if (!document->containerTransformations.isEmpty()) {

@@ -8,10 +8,13 @@
 #include <persistence/persistenceactivities.h>
 #include <persistence/persistencepropertyprograms.h>
 
+#include "laserscanformats.h"
+
 #include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
 #include <datamodelZri/zriwriter.h>
 #include <datamodelZri/zriwriterbinary.h>
+#include <domainLaserScan/laserscanmodel.h>
 
 #include <domainRdbms/datardbms.h>
 
@@ -139,6 +142,8 @@ void NavigatorProject::assignModelFileNames()
         QString suffix = QStringLiteral("zrixml");
         if (keepsServerStorage(metaData))
             suffix = QStringLiteral("geodb");
+        else if (dynamic_cast<domainLaserScan::Model*>(model))
+            suffix = QStringLiteral("zrls");
         else if (format == domainBim::ApplicationConfig::StorageZr2)
             suffix = QStringLiteral("zr2");
         else if (format == domainBim::ApplicationConfig::StorageZrb
@@ -227,7 +232,10 @@ int NavigatorProject::writeGeometryModelStep(
             tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
         if (changed) {
             const QString suffix = QFileInfo(path).suffix();
-            if (suffix == QLatin1String("zr2") || suffix == QLatin1String("zrb")) {
+            if (auto* scan = dynamic_cast<domainLaserScan::Model*>(model)) {
+                status = writeModelToZrls(scan, path) ? model::PersistenceWritten
+                                                      : model::PersistenceFailed;
+            } else if (suffix == QLatin1String("zr2") || suffix == QLatin1String("zrb")) {
                 const bool written = writeModelToZr(model, path,
                     suffix == QLatin1String("zrb") ? domainBim::ApplicationConfig::StorageZrb
                                                    : domainBim::ApplicationConfig::StorageZr2);

@@ -68,7 +68,7 @@ public:
     model::IContainer* setRootContainer(model::IContainer* root) override;
 
     // The union of the boxes of the geometric elements registered in the repository.
-    geometry3D::BoundingBox getBoundingBox() const;
+    virtual geometry3D::BoundingBox getBoundingBox() const;
     // Recomputes the box of every geometric element registered in the repository.
     void updateBoundingBoxes();
 

@@ -10,13 +10,17 @@
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
+#include <datamodelLaserScan/importfile.h>
+#include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
 #include <domainBim/domains.h>
+#include <domainBim/importoptions.h>
 #include <domainClashDetection/clashdetectionmodel.h>
+#include <domainLaserScan/laserscanmodel.h>
 #include <domainQA/attributecheckmodel.h>
 #include <domainQA/objectcheckmodel.h>
 
@@ -245,6 +249,16 @@ int runScheduleFile(const QString& target, const QString& path)
     return status;
 }
 
+// The point-cloud readers; the model is deleted after each run.
+int runPointCloud(const QString& target, const QString& path)
+{
+    int status = 0;
+    std::unique_ptr<domainLaserScan::Model> model(target == QLatin1String("zrls")
+            ? datamodelLaserScan::importFileZRLS(path, nullptr)
+            : datamodelLaserScan::importFile(path, domainBim::ImportOptions(), status, nullptr));
+    return model ? 1 : qMin(status, -1);
+}
+
 } // namespace
 
 QStringList names()
@@ -254,7 +268,8 @@ QStringList names()
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
-        QStringLiteral("ppl")};
+        QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"),
+        QStringLiteral("zrls")};
 }
 
 QString suffix(const QString& target)
@@ -295,11 +310,12 @@ int run(const QString& target, const QByteArray& data)
         return runSchedule(path);
     if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
         return runMesh(target, path);
-    if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
-        return runMesh(target, path);
     if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
         || target == QLatin1String("ppl"))
         return runScheduleFile(target, path);
+    if (target == QLatin1String("ply") || target == QLatin1String("pts")
+        || target == QLatin1String("zrls"))
+        return runPointCloud(target, path);
     return runModel(target, path);
 }
 

@@ -16,9 +16,9 @@ namespace fuzzTargets {
 // markup and viewpoint file of a BCF topic, imported), "vpxml" (a viewpoint file imported),
 // "clash" and "qa" (a clash-detection and a quality-check model file), "qaattr" (the
 // attribute-check file), "tsxml" (a schedule file with its property sections), "obj" and
-// "3ds" (the mesh readers, with the MTL and texture files an input names left missing), and
-// "mpx", "tilos" and "ppl" (MS Project XML, Tilos and pro-Plan schedule files through the
-// readers of the add-file route).
+// "3ds" (the mesh readers, with the MTL and texture files an input names left missing), "mpx",
+// "tilos" and "ppl" (MS Project XML, Tilos and pro-Plan schedule files through the readers of
+// the add-file route), and "ply", "pts" and "zrls" (the point-cloud readers).
 QStringList names();
 
 // The file suffix a target's inputs carry.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace basic {
+class IProgress;
+}
+namespace domainBim {
+class ImportOptions;
+}
+namespace domainLaserScan {
+class Model;
+}
+
+namespace datamodelLaserScan {
+
+// Every reader returns the model (the caller's) or null, and leaves a status: 1 read, -1 the
+// file could not be opened or its header not read, -2 cancelled, -3 not the expected type of
+// file; 0 when it set none. The progress may be null.
+
+// Chooses the reader by the file's suffix, in any case: "txt" and "xyz", "pts", "ply". Status 0
+// first; another suffix gives "Import failed, wrong file format." and null.
+domainLaserScan::Model* importFile(const QString& fileName, const domainBim::ImportOptions& options,
+    int& status, basic::IProgress* progress);
+
+// Lines of x y z, of x y z and three ignored fields (grey points), or of id x y z r g b,
+// separated by the options' column separator.
+domainLaserScan::Model* importFileXYZ(const QString& fileName,
+    const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
+// Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
+// optional line with the point count.
+domainLaserScan::Model* importFilePTS(const QString& fileName,
+    const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
+
+} // namespace datamodelLaserScan

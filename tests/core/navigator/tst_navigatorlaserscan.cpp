@@ -1,0 +1,137 @@
+#include <navigator/laserscanformats.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainLaserScan/laserscanmodel.h>
+#include <domainLaserScan/pointcloud.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/metadata.h>
+#include <model/model.h>
+
+#include <basic/identifiers.h>
+
+#include "testnavigator.h"
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+struct ScanProject
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    ScanProject()
+    {
+        testSupport::setVersion(navigator);
+        velmarCore::connectLaserScanFormats(navigator);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+        navigator.getDomainGeometry()->getProject()->setDefaultModel(
+            new domainGeometry3D::Model(basic::createId()));
+    }
+    ~ScanProject()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+    QList<domainLaserScan::Model*> scans() const
+    {
+        QList<domainLaserScan::Model*> list;
+        for (domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+            if (auto* scan = dynamic_cast<domainLaserScan::Model*>(document->model))
+                list.append(scan);
+        }
+        return list;
+    }
+};
+
+QStringList pointTexts(const domainLaserScan::Model* scan)
+{
+    QStringList texts;
+    for (const domainLaserScan::ScanPoint& point : scan->getPointCloud()->points())
+        texts << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(point.position.x, 0, 'g', 17)
+                     .arg(point.position.y, 0, 'g', 17)
+                     .arg(point.position.z, 0, 'g', 17)
+                     .arg(point.r)
+                     .arg(point.g)
+                     .arg(point.b);
+    return texts;
+}
+
+} // namespace
+
+class TestNavigatorLaserScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Point-cloud files added to the project become laser-scan models in the geometry
+    // project; saved, each is written into its zrls file, and the reopened project has them
+    // back point for point.
+    void pointCloudsAreAddedSavedAndReopened()
+    {
+        ScanProject project;
+        const QStringList files {
+            project.root.writeFile(QStringLiteral("a.pts"), "2\n1 2 3 255 0 0\n4 5 6 0 0 255\n"),
+            project.root.writeFile(QStringLiteral("b.ply"),
+                "ply\nformat ascii 1.0\nelement vertex 2\nproperty double x\nproperty double "
+                "y\nproperty double z\nend_header\n636110.25 849345.125 512.5\n1 2 3\n")};
+        project.navigator.addDocuments(files, false, domainBim::ImportOptions());
+        QList<domainLaserScan::Model*> scans = project.scans();
+        QCOMPARE(scans.size(), 2);
+        QCOMPARE(scans.at(0)->getPointCloud()->getPointCount(), 2);
+        QVERIFY(
+            project.navigator.getDomainGeometry()->getProject()->getModels().contains(scans.at(1)));
+        const QStringList first = pointTexts(scans.at(0));
+        const QStringList second = pointTexts(scans.at(1));
+
+        const QString projectFile = project.root.filePath(QStringLiteral("project/P.pfs"));
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, projectFile));
+        const QString stored = scans.at(1)->getMetaData().getProjectFileName();
+        QVERIFY2(stored.endsWith(QLatin1String(".zrls")), qPrintable(stored));
+        QVERIFY(QFile::exists(project.root.filePath(QStringLiteral("project/") + stored)));
+        QVERIFY(project.navigator.closeProject(false));
+
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        const basic::ErrorCode opened = project.navigator.readProjectFile(projectFile, options);
+        QVERIFY2(opened.code > 0, qPrintable(opened.message()));
+        scans = project.scans();
+        QCOMPARE(scans.size(), 2);
+        QCOMPARE(pointTexts(scans.at(0)), first);
+        QCOMPARE(pointTexts(scans.at(1)), second);
+    }
+
+    // A damaged point-cloud file adds no model, and the progress says why.
+    void damagedFileAddsNoModel()
+    {
+        ScanProject project;
+        const QString file = project.root.writeFile(QStringLiteral("cut.ply"),
+            "ply\nformat binary_little_endian 1.0\nelement vertex 5\nproperty float x\nend_header\n"
+            "\1\2\3\4\5");
+        project.navigator.addDocuments({file}, false, domainBim::ImportOptions());
+        QVERIFY(project.scans().isEmpty());
+        QVERIFY(project.progress.messages.join('\n').contains(QLatin1String("record 2")));
+    }
+};
+
+VELMAR_TEST(TestNavigatorLaserScan)
+#include "tst_navigatorlaserscan.moc"

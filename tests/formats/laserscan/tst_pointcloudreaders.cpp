@@ -1,0 +1,482 @@
+#include <datamodelLaserScan/importfile.h>
+#include <datamodelLaserScan/plyimport.h>
+#include <datamodelLaserScan/zrlsfile.h>
+
+#include <domainLaserScan/laserscanmodel.h>
+#include <domainLaserScan/pointcloud.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+
+#include <domainBim/importoptions.h>
+
+#include <model/metadata.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QtEndian>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using domainLaserScan::Model;
+using domainLaserScan::PointCloud;
+
+// Counts, box and colour sums of a cloud, as the reference reports them.
+struct CloudFigures
+{
+    qint64 count = 0;
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    double colourSum[3] = {0, 0, 0};
+};
+
+CloudFigures figuresOf(const PointCloud& cloud)
+{
+    CloudFigures figures;
+    figures.count = cloud.getPointCount();
+    bool first = true;
+    for (const domainLaserScan::ScanPoint& point : cloud.points()) {
+        const double c[3] = {point.position.x, point.position.y, point.position.z};
+        for (int i = 0; i < 3; ++i) {
+            if (first || c[i] < figures.box[i])
+                figures.box[i] = c[i];
+            if (first || c[i] > figures.box[i + 3])
+                figures.box[i + 3] = c[i];
+        }
+        first = false;
+        figures.colourSum[0] += point.r;
+        figures.colourSum[1] += point.g;
+        figures.colourSum[2] += point.b;
+    }
+    return figures;
+}
+
+// open3d's figures of the file: false when open3d is not there.
+bool referenceFigures(const QString& path, CloudFigures& figures, bool& hasColours)
+{
+    const QString script = QStringLiteral(
+        "import sys, open3d as o3d, numpy as np\n"
+        "p = o3d.io.read_point_cloud(sys.argv[1])\n"
+        "a = np.asarray(p.points).reshape(-1, 3)\n"
+        "print(len(a))\n"
+        "box = list(a.min(0)) + list(a.max(0)) if len(a) else [0.0] * 6\n"
+        "print(' '.join(repr(float(v)) for v in box))\n"
+        "c = np.asarray(p.colors)\n"
+        "print(' '.join(repr(float(v)) for v in c.sum(0)) if len(c) else 'none')\n");
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return false;
+    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                    [](const QString& line) { return line.contains(QLatin1String("WARNING")); }),
+        lines.end());
+    if (lines.size() < 3)
+        return false;
+    figures.count = lines.at(0).toLongLong();
+    const QStringList box = lines.at(1).split(' ');
+    for (int i = 0; i < 6 && i < box.size(); ++i)
+        figures.box[i] = box.at(i).toDouble();
+    hasColours = lines.at(2) != QLatin1String("none");
+    const QStringList sums = lines.at(2).split(' ');
+    for (int i = 0; hasColours && i < 3; ++i)
+        figures.colourSum[i] = sums.at(i).toDouble();
+    return true;
+}
+
+bool referenceAvailable()
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import open3d")})
+        == 0;
+}
+
+QByteArray plyHeader(const char* format, const QByteArray& properties, int count)
+{
+    return QByteArray("ply\nformat ") + format + " 1.0\ncomment made by the test\nelement vertex "
+        + QByteArray::number(count) + "\n" + properties + "end_header\n";
+}
+
+// Records of x, y, z as float, an extra float, then red, green, blue as uchar.
+QByteArray binaryPly(bool bigEndian)
+{
+    QByteArray bytes = plyHeader(bigEndian ? "binary_big_endian" : "binary_little_endian",
+        "property float x\nproperty float y\nproperty float z\nproperty float nx\n"
+        "property uchar red\nproperty uchar green\nproperty uchar blue\n",
+        3);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::Append);
+    QDataStream stream(&buffer);
+    stream.setByteOrder(bigEndian ? QDataStream::BigEndian : QDataStream::LittleEndian);
+    stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    const float points[3][4] = {{1, 2, 3, 9}, {-1.5f, 0.25f, 8, 9}, {4, -2, 0.5f, 9}};
+    const quint8 colours[3][3] = {{255, 0, 0}, {0, 128, 0}, {10, 20, 30}};
+    for (int i = 0; i < 3; ++i) {
+        stream << points[i][0] << points[i][1] << points[i][2] << points[i][3];
+        stream << colours[i][0] << colours[i][1] << colours[i][2];
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestPointCloudReaders : public QObject
+{
+    Q_OBJECT
+
+private:
+    testSupport::TempFolder m_folder;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    static QString sample(const QString& name)
+    {
+        return QStringLiteral("/work/shared/samples/") + name;
+    }
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Colours that give the same three bytes share a group; the map form cuts channels toward
+    // zero; lists that do not hold whole triples, or differ in length, are refused and the
+    // cloud keeps its points.
+    void cloudGroupsColoursAndReadsItsMap()
+    {
+        Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-111111111111}"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model.getRoot(), QStringLiteral("c"), QStringLiteral("Scan Data"));
+        auto* cloud = new PointCloud(container, QStringLiteral("p"), QStringLiteral("PointCloud"));
+        model.setPointCloud(cloud);
+        QVERIFY(cloud->toVariantMap().value("vertexList").toList().isEmpty());
+        cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(0.5f, 0.5f, 0.5f));
+        cloud->addPoint(geometry3D::Point(1, 2, 3), basic::Color3(0.501f, 0.5f, 0.5f));
+        cloud->addPoint(geometry3D::Point(5, 5, 5), basic::Color3(0.9999f, 0.0f, 1.0f));
+        QCOMPARE(int(cloud->colorGroups().size()), 2);
+        cloud->createRenderMeshes();
+        cloud->computeBoundingBox();
+        QCOMPARE(model.getBoundingBox().maxX, 5.0);
+        const QVariantList colours = cloud->toVariantMap().value("colorList").toList();
+        QCOMPARE(colours.at(6).toInt(), 254);
+        QCOMPARE(colours.at(8).toInt(), 255);
+
+        QVariantMap cut;
+        cut.insert("vertexList", QVariantList {1.0, 2.0, 3.0, 4.0});
+        cut.insert("colorList", QVariantList {1, 2, 3, 4});
+        QVERIFY(!cloud->fromVariantMap(cut));
+        QCOMPARE(cloud->getPointCount(), 3);
+        cut.insert("colorList", QVariantList {1, 2, 3});
+        cut.insert("vertexList", QVariantList {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+        QVERIFY(!cloud->fromVariantMap(cut));
+        QCOMPARE(cloud->getPointCount(), 3);
+        cut.insert("colorList", QVariantList {255, 0, 0, 0, 0, 255});
+        QVERIFY(cloud->fromVariantMap(cut));
+        QCOMPARE(cloud->getPointCount(), 2);
+        QCOMPARE(model.getBoundingBox().minX, 1.0);
+
+        geometry3D::STR move;
+        move.reset();
+        move.translation = geometry3D::Point(10, 0, 0);
+        cloud->transform(move);
+        QCOMPARE(model.getBoundingBox().minX, 11.0);
+    }
+
+    // A cloud written and read back keeps identifiers, order, positions and colours exactly,
+    // plain and compressed.
+    void zrlsRoundTrip()
+    {
+        domainBim::ImportOptions options;
+        options.dataPointReduction = 1;
+        options.columnSeparator = QLatin1Char(' ');
+        int status = 0;
+        std::unique_ptr<Model> read(datamodelLaserScan::importFileXYZ(
+            write("a.xyz", "1 2 3\n0.1 0.2 0.3 9 9 9\n7 100.5 -3e5 6 12 250 0\n"), options, status,
+            nullptr));
+        QVERIFY(read);
+        QCOMPARE(read->getPointCloud()->getPointCount(), 3);
+
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        datamodelLaserScan::writeModelToZRLS(read.get(), stream, nullptr);
+        buffer.close();
+        QCOMPARE(bytes.left(4), QByteArray("\0\0\0\1", 4));
+        for (const QByteArray& file : {bytes, qCompress(bytes)}) {
+            testSupport::RecordingProgress progress;
+            std::unique_ptr<Model> back(
+                datamodelLaserScan::importFileZRLS(write("b.zrls", file), &progress));
+            QVERIFY(back);
+            QCOMPARE(back->getID(), read->getID());
+            QCOMPARE(back->getScanContainer()->getID(), read->getScanContainer()->getID());
+            QCOMPARE(back->getPointCloud()->getID(), read->getPointCloud()->getID());
+            QCOMPARE(back->getPointCloud()->getName(), QStringLiteral("PointCloud [3]"));
+            for (int i = 0; i < 3; ++i) {
+                const auto& a = read->getPointCloud()->points().at(size_t(i));
+                const auto& b = back->getPointCloud()->points().at(size_t(i));
+                QCOMPARE(b.position.x, a.position.x);
+                QCOMPARE(b.position.z, a.position.z);
+                QCOMPARE(b.b, a.b);
+            }
+            QCOMPARE(back->getMetaData().getSourceApp(), QStringLiteral("VELMAR QUON"));
+        }
+    }
+
+    // A zrls file written byte by byte after the format's layout by another program (golden
+    // file: the bytes are the contract) reads with its identifiers, header and points.
+    void zrlsGoldenFile()
+    {
+        std::unique_ptr<Model> model(datamodelLaserScan::importFileZRLS(
+            testSupport::dataPath(QStringLiteral("formats/laserscan/zrls/two.zrls")), nullptr));
+        QVERIFY(model);
+        QCOMPARE(model->getID(), QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-333333333333}"));
+        QCOMPARE(model->getPointCloud()->getID(),
+            QStringLiteral("{1b9a0d52-3b1e-4c8a-9d2f-333333333333}"));
+        QCOMPARE(model->getMetaData().getExportCreatedBy(), QStringLiteral("tester"));
+        QCOMPARE(model->getMetaData().getSourceFileName(), QStringLiteral("/scans/a.pts"));
+        QCOMPARE(model->getName(), QStringLiteral("LaserScan [a.pts]"));
+        QCOMPARE(model->getPointCloud()->getPointCount(), 2);
+        QCOMPARE(model->getPointCloud()->points()[1].position.y, 5.0);
+        QCOMPARE(model->getPointCloud()->points()[1].b, 1.0f);
+        QCOMPARE(model->getBoundingBox().maxZ, 6.0);
+    }
+
+    // A zrls file that is not one, or is cut inside its header or its points, or announces
+    // more points than it holds, gives no model and says so.
+    void zrlsDamagedFilesFail_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QByteArray>("replaceStart");
+        QTest::newRow("format 2") << -1 << QByteArray("\0\0\0\2", 4);
+        QTest::newRow("cut in header") << 30 << QByteArray();
+        QTest::newRow("cut in points") << 20 << QByteArray();
+        QTest::newRow("text") << -1 << QByteArray("hello world, no point cloud");
+    }
+    void zrlsDamagedFilesFail()
+    {
+        QFETCH(int, cut);
+        QFETCH(QByteArray, replaceStart);
+        Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-222222222222}"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model.getRoot(), QStringLiteral("c"), QStringLiteral("Scan Data"));
+        auto* cloud = new PointCloud(container, QStringLiteral("p"), QStringLiteral("PointCloud"));
+        model.setPointCloud(cloud);
+        model.setScanContainer(container);
+        for (int i = 0; i < 4; ++i)
+            cloud->addPoint(geometry3D::Point(i, i, i), basic::Color3(0.f, 0.f, 0.f));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        datamodelLaserScan::writeModelToZRLS(&model, stream, nullptr);
+        if (QByteArray(QTest::currentDataTag()) == "cut in points")
+            bytes.chop(cut);
+        else if (cut > 0)
+            bytes.truncate(cut);
+        if (!replaceStart.isEmpty())
+            bytes.replace(0, replaceStart.size(), replaceStart);
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> back(
+            datamodelLaserScan::importFileZRLS(write("d.zrls", bytes), &progress));
+        QVERIFY(!back);
+        QVERIFY(!progress.messages.isEmpty());
+    }
+
+    // Text lines: grey points of 3 or 6 fields, coloured ones of 7; wrong counts and bad
+    // numbers dropped; the colour shift and the import transformation applied.
+    void textLines()
+    {
+        domainBim::ImportOptions options;
+        options.colourShift[0] = 10;
+        options.scale = 0.001;
+        options.offset = geometry3D::Point(100, 200, 0);
+        int status = 0;
+        std::unique_ptr<Model> model(datamodelLaserScan::importFile(
+            write("t.TXT",
+                "100500,200700,3000\n1,2,3,4\n7,1000,2000,3000,250,0,0\nx,1,2,3,255,0,0\n"
+                "1,2,3,4,5,6\n"),
+            options, status, nullptr));
+        QVERIFY(model);
+        QCOMPARE(status, 1);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), 3);
+        QCOMPARE(points[0].position.x, 0.5);
+        QVERIFY(qAbs(points[0].position.y - 0.7) < 1e-9);
+        QCOMPARE(points[0].r, 130 / 255.0f);
+        QCOMPARE(points[0].g, 120 / 255.0f);
+        QCOMPARE(points[1].r, 1.0f);
+        QCOMPARE(points[1].position.x, -99.0);
+        QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("ID{t.TXT}"));
+    }
+
+    // PTS: the count line, intensities as grey, colours with the shift.
+    void ptsLines()
+    {
+        domainBim::ImportOptions options;
+        options.colourShift[1] = 10;
+        options.setRotationAngle(-90);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(datamodelLaserScan::importFile(
+            write("my scan.pts", "4\n1 0 0 -2047\n0 1 0 0 9\n0 0 1 2048\n1 2 3 -5 250 250 1\n"),
+            options, status, &progress));
+        QVERIFY(model);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), 4);
+        QVERIFY(progress.messages.contains(QStringLiteral("4 Data Points to process ...")));
+        QCOMPARE(points[0].r, 0.0f);
+        QCOMPARE(points[1].g, 127 / 255.0f);
+        QCOMPARE(points[2].b, 1.0f);
+        QCOMPARE(points[3].g, 1.0f);
+        QVERIFY(qAbs(points[0].position.y + 1.0) < 1e-12);
+        QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("{my_scan.pts}"));
+        QCOMPARE(model->getName(), QStringLiteral("LaserScan [my scan.pts]"));
+    }
+
+    // Binary PLY in both byte orders and the same data as text give the same points; the
+    // extra property is passed over; point step 2 keeps records 0 and 2.
+    void plyFormats_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("little endian") << binaryPly(false);
+        QTest::newRow("big endian") << binaryPly(true);
+        QTest::newRow("ascii")
+            << plyHeader("ascii",
+                   "property float x\nproperty float y\nproperty float z\nproperty float nx\n"
+                   "property uchar red\nproperty uchar green\nproperty uchar blue\n",
+                   3)
+                + "1 2 3 9 255 0 0\n-1.5 0.25 8 9 0 128 0\n4 -2 0.5 9 10 20 30\n";
+    }
+    void plyFormats()
+    {
+        QFETCH(QByteArray, bytes);
+        int status = 0;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("p.ply", bytes), {}, status, nullptr));
+        QVERIFY(model);
+        QCOMPARE(status, 1);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), 3);
+        QCOMPARE(points[1].position.x, -1.5);
+        QCOMPARE(points[1].position.z, 8.0);
+        QCOMPARE(points[1].g, float(128 / 255.0));
+        QCOMPARE(points[2].b, float(30 / 255.0));
+        QCOMPARE(model->getMetaData().getExportFormatVersion(), QStringLiteral("1.0"));
+
+        domainBim::ImportOptions step;
+        step.dataPointReduction = 2;
+        std::unique_ptr<Model> every(
+            datamodelLaserScan::importFile(write("p.ply", bytes), step, status, nullptr));
+        QCOMPARE(every->getPointCloud()->getPointCount(), 2);
+        QCOMPARE(every->getPointCloud()->points()[1].position.x, 4.0);
+    }
+
+    // Files that are no PLY, are cut short or damaged give no model and a message.
+    void plyDamagedFilesFail_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("not ply") << QByteArray("obj\nformat ascii 1.0\n") << -3;
+        QTest::newRow("wrong format") << QByteArray("ply\nformat binary 1.0\n") << -1;
+        QTest::newRow("cut binary") << binaryPly(false).left(binaryPly(false).size() - 5) << -1;
+        QTest::newRow("no end of header")
+            << plyHeader("binary_little_endian", "property float x\n", 1).replace("end_header", "x")
+            << -1;
+        QTest::newRow("ascii letters")
+            << plyHeader("ascii", "property float x\nproperty float y\n", 2) + "1 2\n3 y\n"
+            << -1;
+    }
+    void plyDamagedFilesFail()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, expected);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("bad.ply", bytes), {}, status, &progress));
+        QVERIFY(!model);
+        QCOMPARE(status, expected);
+        QVERIFY(!progress.messages.isEmpty());
+    }
+
+    void wrongSuffixIsRefused()
+    {
+        int status = 7;
+        testSupport::RecordingProgress progress;
+        QVERIFY(!datamodelLaserScan::importFile(write("a.las", "1 2 3\n"), {}, status, &progress));
+        QCOMPARE(status, 0);
+        QVERIFY(progress.messages.contains(QStringLiteral("Import failed, wrong file format.")));
+    }
+
+    // open3d reads the same files: counts, boxes and colour sums agree.
+    void agreesWithOpen3d_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("colours");
+        const QString ply = write("ref.ply", binaryPly(false));
+        const QString plyBe = write("refbe.ply", binaryPly(true));
+        QTest::newRow("fixture le") << ply << true;
+        QTest::newRow("fixture be") << plyBe << true;
+        for (const char* name :
+            {"ply/cloudcompare_simple_binLE.ply", "ply/cube_binary_header_CRLF.ply",
+                "ply/cube_uv_blender277_ascii.ply", "ply/platonic_shelf_ascii.ply",
+                "ply/platonic_shelf_binBE.ply", "pts/autzen_xyzirgb.pts", "pts/bunny_xyz.pts",
+                "pts/site_56_xyzi.pts", "xyz/gdal_grid_data.xyz", "xyz/open3d_simple.xyz"})
+            QTest::newRow(name) << sample(QLatin1String(name))
+                                << QByteArray(name).startsWith("pts/autzen");
+    }
+    void agreesWithOpen3d()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, colours);
+        if (!QFileInfo::exists(path))
+            QSKIP("sample not present");
+        if (!referenceAvailable())
+            QSKIP("python3-open3d is not installed (scripts/install-deps.sh)");
+        CloudFigures reference;
+        bool referenceColours = false;
+        QVERIFY(referenceFigures(path, reference, referenceColours));
+        domainBim::ImportOptions options;
+        options.columnSeparator = QLatin1Char(' ');
+        int status = 0;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(path, options, status, nullptr));
+        QVERIFY(model);
+        const CloudFigures ours = figuresOf(*model->getPointCloud());
+        QCOMPARE(ours.count, reference.count);
+        if (path.endsWith(QLatin1String("header_CRLF.ply"))) {
+            // open3d starts the body of a header that ends in CR LF one byte early and reads
+            // tiny numbers; the file holds the corners of the unit cube.
+            const double unitCube[6] = {0, 0, 0, 1, 1, 1};
+            std::copy(unitCube, unitCube + 6, reference.box);
+        }
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(
+                qAbs(ours.box[i] - reference.box[i]) <= 1e-6 * qMax(1.0, qAbs(reference.box[i])),
+                qPrintable(QString::number(i)));
+        if (colours) {
+            QVERIFY(referenceColours);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(qAbs(ours.colourSum[i] - reference.colourSum[i])
+                    < 1e-4 * qMax(1.0, reference.colourSum[i]));
+        }
+    }
+};
+
+VELMAR_TEST(TestPointCloudReaders)
+#include "tst_pointcloudreaders.moc"
