@@ -40,8 +40,9 @@ public:
     ~DataGAEB() override;
 
     // 1 read; 0 cancelled; -1 missing or unreadable file or an unknown suffix; -2 an XML file
-    // that cannot be parsed or is no GAEB document; -3 no model; -4 a GAEB 90 file whose
-    // records are damaged. A result below 1 is a failure; the caller drops the model then.
+    // that cannot be parsed or is no GAEB document; -3 no model; -4 a GAEB 90 file with a line
+    // that is not 80 characters long (cut off, or written in another code page). A result below 1
+    // is a failure; the caller drops the model then.
     int importFile(
         domainBim::FactoryWorkScope* factory, const QString& fileName, basic::IProgress* progress);
 

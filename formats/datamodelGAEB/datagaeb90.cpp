@@ -77,10 +77,10 @@ int DataGAEB::importGaeb90(QTextStream& stream)
         if ((i < 10 || i % step == 0) && size > 0)
             progressValue(double(stream.pos()) / double(size));
         if (line.size() != recordLength) {
+            // A cut record, or one of a file in another code page whose characters take more
+            // than one byte, would put its fields into the wrong columns.
             progressError(tr("Syntax error in line %1 (not 80 characters).").arg(i));
-            // A cut record would put its fields into the wrong columns.
-            if (line.size() < recordLength)
-                return SyntaxError;
+            return SyntaxError;
         }
         if (line.right(6).trimmed().toInt() != i)
             progressError(tr("Syntax error in line %1 (line number mismatch).").arg(i));

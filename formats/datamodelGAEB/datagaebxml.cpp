@@ -126,7 +126,8 @@ void DataGAEB::readGAEB(const QDomElement& element)
             readGAEBInfo(child);
         else if (name == QLatin1String("PrjInfo"))
             readPrjInfo(child);
-        else if (name == QLatin1String("Award"))
+        // An invoice carries its bill as an award does.
+        else if (name == QLatin1String("Award") || name == QLatin1String("Invoice"))
             readAward(child);
         else if (name == QLatin1String("AddText"))
             readAddText(child);

@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using datamodelGAEB::DataGAEB;
 using domainWorkScope::WorkScopeItem;
@@ -88,7 +89,7 @@ private slots:
             record(QStringLiteral("12Rohbau"), 3),
             record(QStringLiteral("110102"), 4),
             record(QStringLiteral("2101020010A            00000012500m2  "), 5),
-            record(QStringLiteral("22         0000012345"), 6),
+            record(QStringLiteral("22          0000012345"), 6),
             record(QStringLiteral("25Mauerwerk"), 7),
             record(QStringLiteral("25KS 24 cm"), 8),
             record(QStringLiteral("26   "), 9),
@@ -105,6 +106,7 @@ private slots:
         RecordingProgress progress;
         DataGAEB reader;
         QCOMPARE(reader.importFile(&factory, path, &progress), 1);
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
         QVERIFY(progress.errors.isEmpty());
         QVERIFY(factory.getModel());
         const WorkScopeItem* root = factory.getModel()->getRootItem();
@@ -129,20 +131,32 @@ private slots:
         QCOMPARE(factory.getModel()->getMetaData().getExportFormatName(), QStringLiteral("D83"));
     }
 
-    // A record cut short would shift every later field into the wrong columns.
-    void gaeb90ShortLineFails()
+    // A record cut short, or one whose umlauts were written in UTF-8, would shift every later
+    // field into the wrong columns.
+    void gaeb90DamagedLineFails_data()
     {
-        const QStringList lines = {record(QStringLiteral("1101"), 1),
-            record(QStringLiteral("2101020010"), 2).left(60), record(QStringLiteral("99"), 3)};
-        const QString path
-            = writeFile(QStringLiteral("short.d83"), lines.join(QLatin1Char('\n')).toLatin1());
+        QTest::addColumn<QByteArray>("secondLine");
+        const QString item = record(QStringLiteral("2101020010"), 2);
+        QTest::newRow("cut off") << item.left(60).toLatin1();
+        QTest::newRow("UTF-8") << record(QStringLiteral("25Gebäude"), 2).toUtf8();
+    }
+
+    void gaeb90DamagedLineFails()
+    {
+        QFETCH(QByteArray, secondLine);
+        const QByteArray content = record(QStringLiteral("1101"), 1).toLatin1() + '\n' + secondLine
+            + '\n' + record(QStringLiteral("99"), 3).toLatin1();
+        const QString path = writeFile(QStringLiteral("damaged.d83"), content);
         domainWorkScope::WorkScopeProject project(nullptr, nullptr);
         domainBim::FactoryWorkScope factory(&project);
         RecordingProgress progress;
         DataGAEB reader;
         QVERIFY(reader.importFile(&factory, path, &progress) < 1);
+        factory.deleteModel();
         QCOMPARE(progress.errors,
             QStringList({QStringLiteral("Syntax error in line 2 (not 80 characters).")}));
+        QVERIFY(
+            progress.messages.contains(QStringLiteral("Error while opening a workscope model.")));
     }
 
     void xmlBillBuildsCategoriesAndItems()
@@ -168,6 +182,7 @@ private slots:
         RecordingProgress progress;
         DataGAEB reader;
         QCOMPARE(reader.importFile(&factory, path, &progress), 1);
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
         QVERIFY(progress.errors.isEmpty());
         domainWorkScope::WorkScopeModel* model = factory.getModel();
         const WorkScopeItem* root = model->getRootItem();
@@ -253,7 +268,11 @@ private slots:
         RecordingProgress progress;
         DataGAEB reader;
         QCOMPARE(reader.importFile(&factory, path, &progress), 1);
-        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join(QLatin1Char('\n'))));
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
+        // The bills of the XML samples nest categories deeper than their structures' levels:
+        // only the level warnings may be written.
+        for (const QString& line : progress.errors)
+            QVERIFY2(line.startsWith(QLatin1String("Warning: maximum level")), qPrintable(line));
         int items = 0;
         for (const WorkScopeItem* item : itemsOf(factory.getModel()->getRootItem()))
             items += item->getKind() == WorkScopeItem::Item ? 1 : 0;

@@ -3,6 +3,7 @@
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
@@ -57,11 +58,19 @@ private:
         return path;
     }
 
+    // Each factory leaves its model to the caller.
+    struct OwnedFactory : datamodelREB::Factory
+    {
+        ~OwnedFactory() override { deleteModel(); }
+    };
+
     QList<model::Element*> elementsOf(datamodelREB::Factory& factory)
     {
         QList<model::Element*> elements;
         for (model::Element* element : factory.model->getRepository()->getObjects())
-            if (element != factory.getRootContainer())
+            if (dynamic_cast<domainGeometry3D::Surface*>(element)
+                || dynamic_cast<domainGeometry3D::ObjectLines*>(element)
+                || dynamic_cast<domainGeometry3D::ObjectPoint*>(element))
                 elements.append(element);
         return elements;
     }
@@ -82,14 +91,14 @@ private slots:
                 pointRecord(QStringLiteral("3"), 12, 0, 0) + second.left(39),
                 pointRecord(QStringLiteral("4"), 1, 1, 1).left(39),
                 pointRecord(QStringLiteral("3"), 7000, 0, 0)});
-        datamodelREB::Factory factory;
+        OwnedFactory factory;
         DataREB reader;
         QCOMPARE(reader.importFile(&factory, path, nullptr), 1);
         QCOMPARE(reader.points().keys(), QStringList({"1", "2", "3"}));
-        QCOMPARE(reader.points().value("1").x(), 1.5);
-        QCOMPARE(reader.points().value("1").z(), -0.25);
-        QCOMPARE(reader.points().value("2").y(), 5.0);
-        QCOMPARE(reader.points().value("3").x(), 7.0);
+        QCOMPARE(reader.points().value("1").x, 1.5);
+        QCOMPARE(reader.points().value("1").z, -0.25);
+        QCOMPARE(reader.points().value("2").y, 5.0);
+        QCOMPARE(reader.points().value("3").x, 7.0);
         QStringList ids;
         for (model::Element* element : elementsOf(factory)) {
             QVERIFY(dynamic_cast<domainGeometry3D::ObjectPoint*>(element));
@@ -108,7 +117,7 @@ private slots:
                     + corner("4"),
                 QStringLiteral("58     2            ") + corner("9") + corner("2") + corner("3")
                     + corner("4")});
-        datamodelREB::Factory factory;
+        OwnedFactory factory;
         factory.options.pointFile = points;
         RecordingProgress progress;
         DataREB reader;
@@ -124,7 +133,7 @@ private slots:
         const QString lines = writeFile(QStringLiteral("axis.d49"),
             {QStringLiteral("49     5    ") + QStringLiteral(" %1").arg("1", 7) + corner("2")
                 + QString(10, QLatin1Char(' ')) + corner("3") + corner("4")});
-        datamodelREB::Factory lineFactory;
+        OwnedFactory lineFactory;
         lineFactory.options.pointFile = points;
         DataREB lineReader;
         QCOMPARE(lineReader.importFile(&lineFactory, lines, nullptr), 1);
@@ -138,7 +147,7 @@ private slots:
     {
         const QString triangles = writeFile(QStringLiteral("alone.d58"),
             {QStringLiteral("58     1            ") + corner("1") + corner("2") + corner("3")});
-        datamodelREB::Factory factory;
+        OwnedFactory factory;
         factory.options.pointFile = m_dir.filePath(QStringLiteral("missing.d45"));
         RecordingProgress progress;
         DataREB reader;
@@ -150,21 +159,21 @@ private slots:
     {
         const QString points = writeFile(QStringLiteral("a.D45"), {pointRecord("1", 0, 0, 0)});
         const QString other = writeFile(QStringLiteral("a.d46"), {pointRecord("1", 0, 0, 0)});
-        datamodelREB::Factory factory;
+        OwnedFactory factory;
         DataREB reader;
         QCOMPARE(reader.importFile(&factory, points, nullptr), 1);
-        datamodelREB::Factory otherFactory;
+        OwnedFactory otherFactory;
         DataREB otherReader;
         QCOMPARE(otherReader.importFile(&otherFactory, other, nullptr), -2);
         DataREB missing;
-        datamodelREB::Factory missingFactory;
+        OwnedFactory missingFactory;
         QCOMPARE(missing.importFile(&missingFactory, m_dir.filePath("none.d45"), nullptr), -1);
         QVERIFY(!missingFactory.model);
     }
 
     void materialsAreMadeOnce()
     {
-        datamodelREB::Factory factory;
+        OwnedFactory factory;
         factory.initModel(QStringLiteral("m"));
         domainGeometry3D::Material* surface = factory.getMaterialSurface();
         QCOMPARE(factory.getMaterialSurface(), surface);
