@@ -31,6 +31,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
+#include <navigator/boqformats.h>
 #include <navigator/cityformats.h>
 #include <navigator/laserscanformats.h>
 #include <navigator/meshformats.h>
@@ -115,6 +116,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     navigator.setProgress(this);
     velmarCore::connectMeshFormats(navigator);
     velmarCore::connectCityFormats(navigator);
+    velmarCore::connectBoqFormats(navigator);
     navigator.getExporters().add(QStringLiteral("ifc"),
         [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
             const QString& path, const domainBim::ExportOptions& options,

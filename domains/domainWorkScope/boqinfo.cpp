@@ -1,9 +1,12 @@
 #include "boqinfo.h"
 
+#include <algorithm>
+
 #include <basic/serializable.h>
 #include <model/xmlreading.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -97,10 +100,103 @@ void BoQInfo::clear()
     m_levels.clear();
 }
 
+bool BoQInfo::hasIndexLevel() const
+{
+    return !m_levels.isEmpty() && m_levels.last().kind == Level::Index;
+}
+
+int BoQInfo::sectionLevelCount() const
+{
+    return int(std::count_if(m_levels.cbegin(), m_levels.cend(), [](const Level& level) {
+        return level.kind == Level::Lot || level.kind == Level::Section;
+    }));
+}
+
+QString BoQInfo::insertLevelDots(const QString& number) const
+{
+    QStringList pieces;
+    int position = 0;
+    for (const Level& level : m_levels) {
+        if (position >= number.size())
+            break;
+        QString piece = number.mid(position, level.width);
+        piece.replace(QLatin1Char(' '), m_fillChar);
+        pieces.append(piece);
+        position += level.width;
+    }
+    return pieces.join(QLatin1Char('.'));
+}
+
+void BoQInfo::parseOrdinalNumber(const QString& mask)
+{
+    QString text = mask.toUpper();
+    text.remove(QLatin1Char('.'));
+    if (!text.contains(QLatin1Char('P')))
+        return;
+    m_levels.clear();
+    int start = 0;
+    while (start < text.size()) {
+        const QChar character = text.at(start);
+        int end = start;
+        while (end < text.size() && text.at(end) == character)
+            ++end;
+        int kind = Level::Section;
+        QString label = translated("Section");
+        if (character == QLatin1Char('P')) {
+            kind = Level::Item;
+            label = translated("Item");
+        } else if (character == QLatin1Char('I')) {
+            kind = Level::Index;
+            label = translated("Index");
+        }
+        m_levels.append(makeLevel(kind, label, end - start, true));
+        start = end;
+    }
+}
+
+QString BoQInfo::formatOrdinalNumber(
+    int kind, int depth, const QString& part, const QString& index) const
+{
+    const Level* level = nullptr;
+    const Level* indexLevel = nullptr;
+    int sections = 0;
+    for (const Level& candidate : m_levels) {
+        if (candidate.kind == Level::Lot || candidate.kind == Level::Section) {
+            ++sections;
+            if (kind == 1 && sections == depth)
+                level = &candidate;
+        } else if (candidate.kind == Level::Item && kind != 1) {
+            level = &candidate;
+        } else if (candidate.kind == Level::Index) {
+            indexLevel = &candidate;
+        }
+    }
+    QString own = part;
+    if (level && !level->alignLeft && own.size() < level->width)
+        own = own.rightJustified(level->width, m_fillChar);
+    if (kind != 1 && indexLevel && !index.isEmpty())
+        own += QLatin1Char('.') + index;
+    return own;
+}
+
 bool BoQInfo::operator==(const BoQInfo& other) const
 {
     return m_name == other.m_name && m_label == other.m_label && m_date == other.m_date
         && m_fillChar == other.m_fillChar && m_levels == other.m_levels;
+}
+
+int parseLevelKind(const QString& text)
+{
+    const QString lower = text.toLower();
+    if (lower == QLatin1String("lot"))
+        return BoQInfo::Level::Lot;
+    if (lower == QLatin1String("boqlevel"))
+        return BoQInfo::Level::Section;
+    if (lower == QLatin1String("item"))
+        return BoQInfo::Level::Item;
+    if (lower == QLatin1String("index"))
+        return BoQInfo::Level::Index;
+    return BoQInfo::Level::Unknown;
 }
 
 void writeBoQInfo(QXmlStreamWriter& writer, const BoQInfo& info)

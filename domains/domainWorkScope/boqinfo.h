@@ -46,6 +46,24 @@ public:
     void setFillChar(QChar fillChar) { m_fillChar = fillChar; }
     const QList<Level>& getLevels() const { return m_levels; }
 
+    // True when the last level is an index level.
+    bool hasIndexLevel() const;
+    // Number of "lot" and section levels.
+    int sectionLevelCount() const;
+    // The ordinal number cut into consecutive pieces of the level widths, joined by ".", blanks
+    // replaced by the fill character; characters beyond the defined levels are dropped.
+    QString insertLevelDots(const QString& number) const;
+    // A mask such as "1122PPPPI" (dots ignored, any case) that holds a "P" replaces the levels
+    // by one numeric, right-aligned level per run of equal characters: "P" an item level, "I"
+    // an index level, any other character a section level. Without "P" nothing changes.
+    void parseOrdinalNumber(const QString& mask);
+    // The own part of an element's ordinal number: the part padded to its level's width with
+    // the fill character unless the level is left-aligned, for items followed by "." and the
+    // index when the structure has an index level and the index is not empty. `depth` is the
+    // category depth (from 1) of a category.
+    QString formatOrdinalNumber(
+        int kind, int depth, const QString& part, const QString& index) const;
+
     bool operator==(const BoQInfo& other) const;
     bool operator!=(const BoQInfo& other) const { return !(*this == other); }
 
@@ -56,6 +74,9 @@ private:
     QChar m_fillChar;
     QList<Level> m_levels;
 };
+
+// "lot", "boqlevel", "item" and "index" in any case; Unknown for other texts.
+int parseLevelKind(const QString& text);
 
 // Writes the structure as "BoQInfo": "name", "label", "date" (ISO 8601, only when set) and
 // "fillChar", with one "level" ("kind", "label", "width", "isNum", "alignLeft") per level.

@@ -12,6 +12,11 @@ WorkScopeItem::WorkScopeItem(
 
 WorkScopeItem::~WorkScopeItem() = default;
 
+WorkScopeItem* WorkScopeItem::getParentItem() const
+{
+    return dynamic_cast<WorkScopeItem*>(getParent());
+}
+
 bool WorkScopeItem::acceptsChildType(const QString& type) const
 {
     return model::IContainer::acceptsChildType(type);

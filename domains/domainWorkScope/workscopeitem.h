@@ -31,6 +31,8 @@ public:
     ~WorkScopeItem() override;
 
     Kind getKind() const { return m_kind; }
+    // The parent when it is a work-scope item, else null.
+    WorkScopeItem* getParentItem() const;
     bool acceptsChildType(const QString& type) const override;
 
     // The ordinal number of the element.

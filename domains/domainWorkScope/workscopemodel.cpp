@@ -6,6 +6,8 @@
 #include <basic/identifiers.h>
 #include <model/element.h>
 
+#include <QStringList>
+
 namespace domainWorkScope {
 
 WorkScopeModel::WorkScopeModel(QObject* parent)
@@ -62,6 +64,35 @@ model::IContainer* WorkScopeModel::setRootContainer(model::IContainer* root)
     m_root = newRoot;
     getRepository()->addObject(m_root);
     return m_root;
+}
+
+} // namespace domainWorkScope
+
+namespace domainWorkScope {
+
+QString WorkScopeModel::getOrdinalNumber(const WorkScopeItem* item, QChar fill) const
+{
+    if (!item)
+        return QString();
+    QStringList pieces;
+    int depth = 0;
+    const WorkScopeItem* parent = item->getParentItem();
+    if (parent && parent != m_root && !parent->getWbs().isEmpty())
+        pieces.append(parent->getWbs());
+    for (const WorkScopeItem* up = parent; up && up != m_root; up = up->getParentItem()) {
+        if (up->getKind() == WorkScopeItem::Category)
+            ++depth;
+    }
+    if (item->getKind() == WorkScopeItem::Item || item->getKind() == WorkScopeItem::MarkupItem) {
+        int sections = 0;
+        for (const BoQInfo::Level& level : m_boqInfo.getLevels()) {
+            if (level.kind != BoQInfo::Level::Lot && level.kind != BoQInfo::Level::Section)
+                continue;
+            if (++sections > depth)
+                pieces.append(QString(level.width, fill));
+        }
+    }
+    return pieces.join(QLatin1Char('.'));
 }
 
 } // namespace domainWorkScope

@@ -40,6 +40,12 @@ public:
     // The structure of the bill.
     const BoQInfo& getBoQInfo() const { return m_boqInfo; }
     void setBoQInfo(const BoQInfo& info) { m_boqInfo = info; }
+    BoQInfo& boqInfo() { return m_boqInfo; }
+    // The ordinal number that precedes the element's own: its parent's (empty below the root
+    // item), for items and markup items that sit fewer levels deep than the bill has "lot" and
+    // section levels followed by one run of the fill character per missing level, as wide as
+    // that level, joined by ".".
+    QString getOrdinalNumber(const WorkScopeItem* item, QChar fill) const;
     // Takes a work-scope item only: the old root item is unregistered, let go of the nodes it
     // still holds (which stay their owners') and deleted; the new one is detached from its
     // parent and registered. Other arguments change nothing.

@@ -1,0 +1,80 @@
+#include "boqformats.h"
+
+#include "projectbase.h"
+
+#include <datamodelGAEB/datagaeb.h>
+#include <datamodelREB/datareb.h>
+#include <datamodelREB/factory.h>
+#include <domainBim/domains.h>
+#include <domainBim/factoryworkscope.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainWorkScope/workscopemodel.h>
+#include <model/propertytype.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace velmarCore {
+
+namespace {
+
+constexpr int boqDomainMask = 32;
+
+// The quantities of the import as the items' "Quantity" values, in the order of the
+// identifiers so that the repository's keys do not depend on hash order.
+void storeQuantities(domainBim::FactoryWorkScope& factory)
+{
+    domainWorkScope::WorkScopeModel* model = factory.getModel();
+    QStringList ids = factory.getQuantities().keys();
+    std::sort(ids.begin(), ids.end());
+    for (const QString& id : ids) {
+        model->getRepository()->setProperty(id,
+            model::PropertyType::createTypedProperty(QStringLiteral("Quantity"),
+                model::DataTypeDouble, boqDomainMask, QString(), true,
+                factory.getQuantities().value(id)));
+    }
+}
+
+ModelImport importGaeb(ProjectBase& project, const QString& path,
+    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+{
+    domainBim::FactoryWorkScope factory(project.getDomainBoq()->getProject());
+    factory.setOptions(options);
+    datamodelGAEB::DataGAEB reader;
+    ModelImport result;
+    result.status = reader.importFile(&factory, path, progress);
+    result.options = factory.getOptions();
+    std::unique_ptr<domainWorkScope::WorkScopeModel> model(factory.getModel());
+    if (result.status > 0 && model) {
+        storeQuantities(factory);
+        result.model = std::move(model);
+    }
+    return result;
+}
+
+ModelImport importReb(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool, basic::IProgress* progress)
+{
+    datamodelREB::Factory factory;
+    factory.options = options;
+    datamodelREB::DataREB reader;
+    ModelImport result;
+    result.status = reader.importFile(&factory, path, progress);
+    result.options = factory.options;
+    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
+    if (result.status > 0)
+        result.model = std::move(model);
+    return result;
+}
+
+} // namespace
+
+void connectBoqFormats(ProjectBase& project)
+{
+    project.getImporters().add(QStringLiteral("gaeb"), &importGaeb);
+    project.getImporters().add(QStringLiteral("reb"), &importReb);
+}
+
+} // namespace velmarCore
