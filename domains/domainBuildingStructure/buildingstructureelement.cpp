@@ -5,7 +5,10 @@
 
 #include <basic/geovalues.h>
 
+#include <QStringList>
+
 #include <array>
+#include <cmath>
 
 namespace domainBuildingStructure {
 
@@ -44,6 +47,16 @@ int typeFromKey(const QString& key)
     return typeBsUnknown;
 }
 
+QString getGeometryKindKey(int kind)
+{
+    static const std::array<const char*, 10> Keys {"geometryBsNoGeometry", "geometryBsPoint",
+        "geometryBsLine", "geometryBsPolyline", "geometryBsPlane", "geometryBsSurface",
+        "geometryBsBBox", "geometryBsBSpace", "geometryBsAlignment", "geometryBsStation"};
+    if (kind < 0 || kind >= int(Keys.size()))
+        kind = 0;
+    return QString::fromLatin1(Keys[std::size_t(kind)]);
+}
+
 BuildingStructureElement::BuildingStructureElement(
     int type, model::IContainer* parent, const QString& id, const QString& name)
     : model::IContainerObject(parent, true)
@@ -53,6 +66,75 @@ BuildingStructureElement::BuildingStructureElement(
 }
 
 BuildingStructureElement::~BuildingStructureElement() = default;
+
+QString BuildingStructureElement::getOrdinalNumber() const
+{
+    QStringList numbers;
+    const BuildingStructureElement* element = this;
+    while (auto* parent = dynamic_cast<const BuildingStructureElement*>(element->getParent())) {
+        numbers.prepend(QString::number(parent->indexOf(element) + 1));
+        element = parent;
+    }
+    return numbers.join(QLatin1Char('.'));
+}
+
+QString BuildingStructureElement::getKeyPath() const
+{
+    QStringList keys;
+    for (const model::IContainerObject* node = this; node; node = node->getParent()) {
+        const auto* element = dynamic_cast<const BuildingStructureElement*>(node);
+        if (!element)
+            break;
+        const QString key = element->getKey();
+        if (!key.isEmpty())
+            keys.prepend(key);
+    }
+    return keys.join(QLatin1Char(':'));
+}
+
+QString BuildingStructureElement::stationText(double station)
+{
+    const double kilometres = std::trunc(station / 1000.0);
+    return QStringLiteral("%1+%2")
+        .arg(QString::number(qint64(kilometres)))
+        .arg(station - 1000.0 * kilometres, 0, 'g');
+}
+
+QString BuildingStructureElement::getReferenceLocationFromText() const
+{
+    return m_locationFrom ? stationText(*m_locationFrom) : QString();
+}
+
+QString BuildingStructureElement::getReferenceLocationToText() const
+{
+    return m_locationTo ? stationText(*m_locationTo) : QString();
+}
+
+int BuildingStructureElement::getGeometryKind() const
+{
+    if (m_alignment)
+        return 8;
+    if (m_locationFrom)
+        return 9;
+    if (m_face)
+        return 5;
+    if (m_plane)
+        return 4;
+    if (m_line)
+        return 2;
+    if (m_polyline)
+        return 3;
+    if (m_point)
+        return 1;
+    if (m_box)
+        return 6;
+    return 0;
+}
+
+bool BuildingStructureElement::hasShapeGeometry() const
+{
+    return m_point || m_line || m_polyline || m_face;
+}
 
 QString BuildingStructureElement::getTaktText() const
 {

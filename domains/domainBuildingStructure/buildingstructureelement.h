@@ -52,6 +52,9 @@ enum BsType : int {
 QString getTypeKey(int type);
 // The number of a key text ("typeBsStorey" also reads as a building storey); 0 for any other.
 int typeFromKey(const QString& key);
+// "geometryBsNoGeometry" ... "geometryBsStation" for the answers of getGeometryKind; the
+// first for any other number.
+QString getGeometryKindKey(int kind);
 
 // Every node of the building-structure tree: sites, buildings, storeys, spaces, alignments,
 // stations and the rest differ by their type number. An element may carry simple geometry of
@@ -79,6 +82,12 @@ public:
     // by "." ("Site.Building.Level 1").
     QString getFullName() const;
     void setKey(const QString& key) { m_key = key; }
+    // The position below the enclosing elements, counted from 1 ("1.2.3"); empty for the
+    // element whose parent is not a building-structure element.
+    QString getOrdinalNumber() const;
+    // The keys of the enclosing elements and this one's, outermost first, joined by ":";
+    // empty keys contribute nothing.
+    QString getKeyPath() const;
 
     const QString& getComment() const { return m_comment; }
     void setComment(const QString& comment) { m_comment = comment; }
@@ -135,6 +144,18 @@ public:
     double getReferenceLocationFrom() const { return m_locationFrom.value_or(0.0); }
     // The "from" station when not set; 0 when neither is.
     double getReferenceLocationTo() const;
+
+    // "%1+%2": whole kilometres, then the rest in metres ("1+234.5").
+    static QString stationText(double station);
+    // The station text of the own value; empty when that value is not set.
+    QString getReferenceLocationFromText() const;
+    QString getReferenceLocationToText() const;
+
+    // 8 alignment, 9 "from" reference location, 5 face, 4 plane, 2 line, 3 polyline, 1 point,
+    // 6 box, by this precedence; 0 without geometry.
+    int getGeometryKind() const;
+    // A point, a line, a polyline or a face.
+    bool hasShapeGeometry() const;
 
     // --- Reference point: an explicit one, or the one computed from the first geometry
     // part present (point, line midpoint, box centre, plane origin, polyline mean, face mean).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QString>
@@ -28,6 +29,18 @@ public:
 
     QString getProviderName() const override { return QStringLiteral("BuildingStructureModel"); }
     int getProviderRank() const override { return RankModel; }
+    // A stored value wins; otherwise the element's computed figure (box, type, stations,
+    // ordinal number, key, prefix and takt keys with inheritance). The model keeps the value.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Writes the element's own fields; -1 for the computed read-only figures and an unchanged
+    // comment; names of no field go to the base model.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // With the building-structure bit: the stored types, then the built-in ones.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
     // The element properties of the building structure, in the registry of property types.
     void registerDefaultPropertyTypes() override;
 
@@ -42,8 +55,14 @@ public:
 
 private:
     void deleteDescendants();
+    model::IProperty* computedProperty(BuildingStructureElement* element, const QString& name,
+        int dataType, model::PropertyType* type, bool inherit, bool* inherited);
+    int setStringValue(
+        BuildingStructureElement* element, const QString& name, const QString& text, bool& handled);
+    void countChange() { getMetaData().addModification(); }
 
     BuildingStructureElement* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainBuildingStructure

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
+#include <model/property.h>
+
+#include <map>
+#include <memory>
 
 #include <QString>
 
@@ -28,6 +33,19 @@ public:
     void close() override { }
     QString getProviderName() const override;
     void registerDefaultPropertyTypes() override;
+    // A stored value wins; otherwise the component's fields, the prefix, rates, resource,
+    // quantity formula, unit, order keys and trade inherited from enclosing components when
+    // asked. Quantity carries its formula as the source text. The model keeps the value.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Writes the fields of components and containers; 1 for every handled name, -1 for a
+    // component field written to a container.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // With the process-components bit: the stored types, then the built-in ones.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
 
     ProcessComponent* getRootItem() const { return m_root; }
     // Empties the repository and registers the root again: a cleared model keeps its root.
@@ -39,6 +57,8 @@ public:
 
 private:
     ProcessComponent* m_root;
+    model::ComputedValues m_computed;
+    std::map<QString, std::unique_ptr<model::PropertyDoubleSource>> m_quantities;
 };
 
 } // namespace domainProcessComponents

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QString>
 
 namespace domainResources {
 
+class ResourceItem;
 class ResourceType;
 
 // One model of the resources project: a tree of resource types and instances below one root
@@ -27,6 +29,14 @@ public:
     void close() override { }
     QString getProviderName() const override;
     void registerDefaultPropertyTypes() override;
+    // A stored value wins; otherwise the item's comment, prefix (with inheritance) and ordinal
+    // number, and the positions of instances. The model keeps the value.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Writes the item's fields; -1 for an unchanged comment or prefix, a position that is not
+    // valid, or a position of an item that is no instance.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
 
     ResourceType* getRootType() const { return m_root; }
     // Deletes the tree below the root, empties the repository and registers the root again.
@@ -37,7 +47,10 @@ public:
     model::IContainer* setRootContainer(model::IContainer* root) override;
 
 private:
+    int setStringValue(ResourceItem* item, const QString& name, const QString& text, bool& handled);
+
     ResourceType* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainResources

@@ -98,6 +98,12 @@ void LocationMetaData::setModelRefPoint(const geometry3D::Point& point)
     m_hasModelRefPoint = true;
 }
 
+void LocationMetaData::clearModelRefPoint()
+{
+    m_modelRefPoint = geometry3D::Point();
+    m_hasModelRefPoint = false;
+}
+
 QDateTime LocationMetaData::getReferenceEndDate() const
 {
     if (!m_referenceEndDate.isValid() && m_referenceDate.isValid())

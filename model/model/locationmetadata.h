@@ -34,6 +34,8 @@ public:
     const geometry3D::Point& getModelRefPoint() const { return m_modelRefPoint; }
     bool hasModelRefPoint() const { return m_hasModelRefPoint; }
     void setModelRefPoint(const geometry3D::Point& point);
+    // Forgets the model position.
+    void clearModelRefPoint();
 
     // The start of the reference period, as stored.
     const QDateTime& getReferenceDate() const { return m_referenceDate; }

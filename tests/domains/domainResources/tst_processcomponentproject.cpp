@@ -17,6 +17,8 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <model/property.h>
+
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +77,67 @@ private slots:
         QCOMPARE(names.itemName, QStringLiteral("Process Component"));
         QCOMPARE(names.itemsName, QStringLiteral("Process Components"));
         QCOMPARE(names.itemsDativeName, QStringLiteral("Process Components"));
+    }
+
+    void componentFieldsReadAndWriteThroughTheModel()
+    {
+        Site site;
+        ProcessComponentModel* model = site.components->createModel();
+        ProcessComponent* walls = site.components->createProcessComponent(
+            model->getRootItem(), QString(), QStringLiteral("Walls"));
+        Container* group
+            = site.components->createContainer(walls, QString(), QStringLiteral("Group"));
+        ProcessComponent* formwork
+            = site.components->createProcessComponent(group, QString(), QStringLiteral("Formwork"));
+        auto write = [&](model::Element* element, const QString& name, int dataType,
+                         const QVariant& value) {
+            return model->setPropertyValue(element->getID(), name, dataType, value);
+        };
+        auto read = [&](model::Element* element, const QString& name, int dataType,
+                        bool inherit = false, bool* inherited = nullptr) {
+            model::IProperty* property
+                = model->getProperty(dynamic_cast<model::IContainerObject*>(element), name,
+                    dataType, inherit, inherited);
+            return property ? property->getValue() : QVariant();
+        };
+
+        QCOMPARE(
+            write(walls, QStringLiteral("Trade"), model::DataTypeString, QStringLiteral("x")), 0);
+        walls->setTrade(QStringLiteral("Concrete"));
+        QCOMPARE(write(walls, QStringLiteral("ProductionRate"), model::DataTypeDouble, 2.5), 1);
+        QCOMPARE(write(walls, QStringLiteral("Quantity"), model::DataTypeDouble,
+                     QStringLiteral("=[[Area##xs:double]]")),
+            1);
+        QCOMPARE(
+            write(walls, QStringLiteral("UoM"), model::DataTypeString, QStringLiteral("m2")), 1);
+        QCOMPARE(
+            write(group, QStringLiteral("Quantity"), model::DataTypeDouble, QStringLiteral("1")),
+            -1);
+        QCOMPARE(
+            write(group, QStringLiteral("Comment"), model::DataTypeString, QStringLiteral("c")), 1);
+        QCOMPARE(group->getComment(), QStringLiteral("c"));
+
+        QCOMPARE(write(formwork, QStringLiteral("ProductionRate"), model::DataTypeDouble, 0.0), 1);
+        bool inherited = false;
+        QCOMPARE(read(formwork, QStringLiteral("Trade"), model::DataTypeString, true, &inherited)
+                     .toString(),
+            QStringLiteral("Concrete"));
+        QVERIFY(inherited);
+        QVERIFY(read(formwork, QStringLiteral("Trade"), model::DataTypeString).isNull());
+        QCOMPARE(read(formwork, QStringLiteral("ProductionRate"), model::DataTypeDouble, true)
+                     .toDouble(),
+            2.5);
+        QCOMPARE(read(formwork, QStringLiteral("Quantity"), model::DataTypeDouble, true).toString(),
+            QStringLiteral("=[[Area##xs:double]]"));
+        QCOMPARE(read(formwork, QStringLiteral("UoM"), model::DataTypeString, true).toString(),
+            QStringLiteral("m2"));
+        QCOMPARE(read(formwork, QStringLiteral("OrdinalNumber"), model::DataTypeString).toString(),
+            formwork->getOrdinalNumber());
+        QVERIFY(read(group, QStringLiteral("Comment"), model::DataTypeString).isNull());
+
+        QHash<QString, model::PropertyTypeKey> types;
+        model->getPropertyTypes(128, types);
+        QVERIFY(types.contains(QStringLiteral("Quantity##xs:double")));
     }
 
     void createModelHangsAFlaggedRootBelowTheTreeRoot()

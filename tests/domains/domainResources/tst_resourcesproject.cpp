@@ -7,6 +7,7 @@
 
 #include <model/linkrulemodel.h>
 #include <model/objecthierarchy.h>
+#include <model/property.h>
 #include <model/propertytype.h>
 
 #include <basic/errorcode.h>
@@ -122,6 +123,66 @@ private slots:
         QVERIFY(prefix && prefix->isInheritable());
         QVERIFY(model::PropertyType::lookupByName(
             QStringLiteral("RefLocationFrom"), model::DataTypeDouble));
+    }
+
+    void itemPropertiesReadAndWriteThroughTheModel()
+    {
+        Site site;
+        ResourcesModel* model = site.resources->createModel();
+        ResourceType* cranes = site.resources->createResourceType(
+            model->getRootType(), QString(), QStringLiteral("Cranes"));
+        ResourceInstance* crane
+            = site.resources->createResourceInstance(cranes, QString(), QStringLiteral("Crane 1"));
+        auto read = [&](model::Element* item, const QString& name, bool inherit = false,
+                        bool* inherited = nullptr) {
+            model::IProperty* property
+                = model->getProperty(dynamic_cast<model::IContainerObject*>(item), name,
+                    model::DataTypeString, inherit, inherited);
+            return property ? property->getValue() : QVariant();
+        };
+        auto write = [&](model::Element* item, const QString& name, const QString& text) {
+            return model->setPropertyValue(item->getID(), name, model::DataTypeString, text);
+        };
+
+        QCOMPARE(write(cranes, QStringLiteral("Prefix"), QStringLiteral("crn")), 1);
+        QCOMPARE(write(cranes, QStringLiteral("Prefix"), QStringLiteral("crn")), -1);
+        bool inherited = false;
+        QCOMPARE(read(crane, QStringLiteral("Prefix"), true, &inherited).toString(),
+            QStringLiteral("crn"));
+        QVERIFY(inherited);
+        QVERIFY(read(crane, QStringLiteral("Prefix")).isNull());
+        QCOMPARE(write(crane, QStringLiteral("Comment"), QStringLiteral("hired")), 1);
+        QCOMPARE(read(crane, QStringLiteral("Comment")).toString(), QStringLiteral("hired"));
+        QCOMPARE(write(crane, QStringLiteral("Comment"), QStringLiteral("hired")), -1);
+        QCOMPARE(
+            read(crane, QStringLiteral("OrdinalNumber")).toString(), crane->getOrdinalNumber());
+
+        QCOMPARE(write(crane, QStringLiteral("GpsLocation"), QStringLiteral("48,1372;11,5756")), 1);
+        QCOMPARE(read(crane, QStringLiteral("GpsLocation")).toString(),
+            QStringLiteral("48.137200000000;11.575600000000"));
+        QCOMPARE(write(crane, QStringLiteral("GpsLocation"), QStringLiteral("abc")), -1);
+        QCOMPARE(write(crane, QStringLiteral("GpsLocation"), QStringLiteral("0;0")), -1);
+        QCOMPARE(crane->getLocation().getGeoLocation().latitude, 48.1372);
+        QVERIFY(!model->getRepository()->getProperty(
+            crane->getID(), QStringLiteral("GpsLocation"), model::DataTypeString));
+        QCOMPARE(write(crane, QStringLiteral("GpsLocation"), QString()), 1);
+        QVERIFY(read(crane, QStringLiteral("GpsLocation")).isNull());
+        QCOMPARE(write(cranes, QStringLiteral("GpsLocation"), QStringLiteral("48;11")), -1);
+
+        QCOMPARE(write(crane, QStringLiteral("ModelLocation"), QStringLiteral("1.5;2;3")), 1);
+        QCOMPARE(read(crane, QStringLiteral("ModelLocation")).toString(),
+            QStringLiteral("1.500000;2.000000;3.000000"));
+        QCOMPARE(write(crane, QStringLiteral("ModelLocation"), QStringLiteral("1;2")), -1);
+        QCOMPARE(write(crane, QStringLiteral("ModelLocation"), QString()), 1);
+        QVERIFY(read(crane, QStringLiteral("ModelLocation")).isNull());
+
+        QCOMPARE(model->setPropertyValue(
+                     crane->getID(), QStringLiteral("RefLocationTo"), model::DataTypeDouble, 7.5),
+            1);
+        model::IProperty* to = model->getProperty(
+            crane, QStringLiteral("RefLocationTo"), model::DataTypeDouble, false, nullptr);
+        QVERIFY(to);
+        QCOMPARE(to->getValue().toDouble(), 7.5);
     }
 
     void createItemsRegistersThemInTheModelOfTheParent()
