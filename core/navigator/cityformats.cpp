@@ -17,17 +17,6 @@ namespace velmarCore {
 
 namespace {
 
-template <typename Factory> ModelImport takeResult(Factory& factory, int status)
-{
-    ModelImport result;
-    result.options = factory.options;
-    result.status = status;
-    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
-    if (status > 0)
-        result.model = std::move(model);
-    return result;
-}
-
 ModelImport importCityGml(ProjectBase& project, const QString& path,
     const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
 {
@@ -43,7 +32,7 @@ ModelImport importCityGml(ProjectBase& project, const QString& path,
         datamodelCityGML::DataCityGML reader(geometry);
         reader.importFile(&factory, path, status, progress);
     }
-    return takeResult(factory, status.code);
+    return takeFactoryResult(factory, status.code);
 }
 
 ModelImport importLandXml(ProjectBase& project, const QString& path,
@@ -54,7 +43,7 @@ ModelImport importLandXml(ProjectBase& project, const QString& path,
     int status = 0;
     datamodelLandXML::DataLandXML reader(project.getDomainGeometry()->getProject());
     reader.importFile(&factory, path, status, progress);
-    return takeResult(factory, status);
+    return takeFactoryResult(factory, status);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace basic {
 class IProgress;
@@ -36,6 +37,19 @@ struct ModelImport
     domainBim::ImportOptions options;
     int status = 0;
 };
+
+// The result of a reader's run on its factory (anything with `options` and a geometry `model`):
+// the model only when the reader succeeded; the factory lets go of it either way.
+template <typename Factory> ModelImport takeFactoryResult(Factory& factory, int status)
+{
+    ModelImport result;
+    result.options = factory.options;
+    result.status = status;
+    std::unique_ptr<model::IModel> model(std::exchange(factory.model, nullptr));
+    if (status > 0)
+        result.model = std::move(model);
+    return result;
+}
 
 // Reads one file. Interactive importers may show their import dialog; the others run the
 // reader at once with the progress (may be null).

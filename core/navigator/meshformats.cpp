@@ -24,18 +24,6 @@ namespace velmarCore {
 
 namespace {
 
-// The result of a run on the factory: its model only when the reader succeeded.
-template <typename Factory> ModelImport takeResult(Factory& factory, int status)
-{
-    ModelImport result;
-    result.options = factory.options;
-    result.status = status;
-    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
-    if (status > 0)
-        result.model = std::move(model);
-    return result;
-}
-
 ModelImport importObj(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
     bool interactive, basic::IProgress* progress)
 {
@@ -48,7 +36,7 @@ ModelImport importObj(ProjectBase&, const QString& path, const domainBim::Import
         datamodelOBJ::DataOBJ reader;
         status = reader.importFile(&factory, path, progress);
     }
-    return takeResult(factory, status);
+    return takeFactoryResult(factory, status);
 }
 
 ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
@@ -63,7 +51,7 @@ ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::Import
         datamodel3DS::Data3ds reader;
         reader.importFile(&factory, path, status, progress);
     }
-    return takeResult(factory, status);
+    return takeFactoryResult(factory, status);
 }
 
 ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
@@ -78,7 +66,7 @@ ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::Import
         datamodelFBX::DataFBX reader;
         status = reader.importFile(&factory, path, progress);
     }
-    return takeResult(factory, status);
+    return takeFactoryResult(factory, status);
 }
 
 ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
@@ -93,7 +81,7 @@ ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::Impor
         datamodelVRML::DataVRML reader;
         status = reader.importFile(&factory, path, progress);
     }
-    return takeResult(factory, status);
+    return takeFactoryResult(factory, status);
 }
 
 basic::ErrorCode exportObj(ProjectBase&, const QList<domainGeometry3D::Model*>& models,
