@@ -627,7 +627,7 @@ private slots:
     void samplesAgainstGdal_data()
     {
         QTest::addColumn<QString>("file");
-        const QDir samples(QStringLiteral(VELMAR_SOURCE_DIR "/../../shared/samples/citygml"));
+        const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
         for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
             QTest::newRow(qPrintable(name)) << samples.filePath(name);
     }

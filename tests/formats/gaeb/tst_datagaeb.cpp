@@ -260,7 +260,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, minimumItems);
-        const QString path = QStringLiteral("/work/shared/samples/gaeb/") + name;
+        const QString path = testSupport::dataPath(QStringLiteral("formats/gaeb/samples/") + name);
         if (!QFile::exists(path))
             QSKIP("the shared GAEB samples are not on this machine");
         domainWorkScope::WorkScopeProject project(nullptr, nullptr);

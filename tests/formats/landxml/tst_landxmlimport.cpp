@@ -162,7 +162,7 @@ private slots:
     void samples_data()
     {
         QTest::addColumn<QString>("file");
-        const QDir samples(QStringLiteral(VELMAR_SOURCE_DIR "/../../shared/samples/landxml"));
+        const QDir samples(testSupport::dataPath(QStringLiteral("formats/landxml/samples")));
         for (const QString& name : samples.entryList({"*.xml"}, QDir::Files))
             QTest::newRow(qPrintable(name)) << samples.filePath(name);
     }

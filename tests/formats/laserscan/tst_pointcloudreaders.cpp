@@ -147,7 +147,7 @@ private:
 
     static QString sample(const QString& name)
     {
-        return QStringLiteral("/work/shared/samples/") + name;
+        return testSupport::dataPath(QStringLiteral("formats/laserscan/samples/") + name);
     }
 
 private slots:
