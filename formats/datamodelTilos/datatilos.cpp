@@ -2,6 +2,7 @@
 // allocations.
 
 #include "datatilos.h"
+#include "tilosxml.h"
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
@@ -21,16 +22,6 @@
 namespace datamodelTilos {
 
 namespace {
-
-bool isEnd(const QXmlStreamReader& reader, const char* name)
-{
-    return reader.isEndElement() && reader.qualifiedName() == QLatin1String(name);
-}
-
-bool isStart(const QXmlStreamReader& reader, const char* name)
-{
-    return reader.isStartElement() && reader.qualifiedName() == QLatin1String(name);
-}
 
 QString deepText(QXmlStreamReader& reader)
 {

@@ -2,6 +2,7 @@
 // and the calendars built from them for the tasks that name them.
 
 #include "datatilos.h"
+#include "tilosxml.h"
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/calendar.h>
@@ -14,16 +15,6 @@
 namespace datamodelTilos {
 
 namespace {
-
-bool isEnd(const QXmlStreamReader& reader, const char* name)
-{
-    return reader.isEndElement() && reader.qualifiedName() == QLatin1String(name);
-}
-
-bool isStart(const QXmlStreamReader& reader, const char* name)
-{
-    return reader.isStartElement() && reader.qualifiedName() == QLatin1String(name);
-}
 
 // The longest exception read as a range of dates: some hundred years.
 constexpr qint64 longestException = 36600;

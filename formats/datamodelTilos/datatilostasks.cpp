@@ -1,6 +1,7 @@
 // The tasks and links of a Tilos project.
 
 #include "datatilos.h"
+#include "tilosxml.h"
 
 #include <datamodelMpx/datampx.h>
 
@@ -26,11 +27,6 @@
 namespace datamodelTilos {
 
 namespace {
-
-bool isEnd(const QXmlStreamReader& reader, const char* name)
-{
-    return reader.isEndElement() && reader.qualifiedName() == QLatin1String(name);
-}
 
 QString deepText(QXmlStreamReader& reader)
 {

@@ -157,6 +157,9 @@ private:
     // Name and identifier of a new element by the innermost Transform's name or the default.
     void nameElement(const QString& fallback, QString& id, QString& name) const;
     void registerElement(domainGeometry3D::GeometricElement* element);
+    // The primitive surface just made (none when it could not be made) joins the model under
+    // the name, registered and placed.
+    void addPrimitive(const QString& name);
     // By the Transforms around the node, innermost first (no axis selectors).
     geometry3D::Point placePoint(geometry3D::Point point) const;
     // placePoint, then the import options' placement.

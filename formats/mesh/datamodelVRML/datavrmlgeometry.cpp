@@ -699,6 +699,16 @@ int DataVRML::createLines(const QVector<geometry3D::Point>& points)
     return Success;
 }
 
+void DataVRML::addPrimitive(const QString& name)
+{
+    if (!m_surface)
+        return;
+    m_surface->setName(name);
+    m_factory->model->getRepository()->addObject(m_surface);
+    registerElement(m_surface);
+    transformElement(m_surface);
+}
+
 int DataVRML::handleBox(int& pos)
 {
     m_points.clear();
@@ -723,12 +733,7 @@ int DataVRML::handleBox(int& pos)
     nameElement(QStringLiteral("Box"), id, name);
     m_surface = domainGeometry3D::createSurfaceFromBoxSize(
         m_container, id, geometry3D::Point(), sizes.at(0), sizes.at(1), sizes.at(2));
-    if (!m_surface)
-        return Success;
-    m_surface->setName(name);
-    m_factory->model->getRepository()->addObject(m_surface);
-    registerElement(m_surface);
-    transformElement(m_surface);
+    addPrimitive(name);
     return Success;
 }
 
@@ -766,12 +771,7 @@ int DataVRML::handleCylinder(int& pos)
     m_surface = domainGeometry3D::createSurfaceFromCylinder(m_container, id,
         geometry3D::Point(0.0, -height / 2.0, 0.0), geometry3D::Point(0.0, height / 2.0, 0.0),
         radius, PrimitiveSegments, bottom, top);
-    if (!m_surface)
-        return Success;
-    m_surface->setName(name);
-    m_factory->model->getRepository()->addObject(m_surface);
-    registerElement(m_surface);
-    transformElement(m_surface);
+    addPrimitive(name);
     return Success;
 }
 
@@ -808,12 +808,7 @@ int DataVRML::handleCone(int& pos)
     m_surface = domainGeometry3D::createSurfaceFromCone(m_container, id,
         geometry3D::Point(0.0, -height / 2.0, 0.0), geometry3D::Point(0.0, height / 2.0, 0.0),
         radius, PrimitiveSegments, bottom);
-    if (!m_surface)
-        return Success;
-    m_surface->setName(name);
-    m_factory->model->getRepository()->addObject(m_surface);
-    registerElement(m_surface);
-    transformElement(m_surface);
+    addPrimitive(name);
     return Success;
 }
 
