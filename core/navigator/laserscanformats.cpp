@@ -4,6 +4,7 @@
 
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelLaserScan/zrlsfile.h>
+#include <datamodelLaserScanGui/importlaserscandialog.h>
 
 #include <domainLaserScan/laserscanmodel.h>
 
@@ -17,7 +18,7 @@ namespace velmarCore {
 namespace {
 
 ModelImport importLaserScan(ProjectBase&, const QString& path,
-    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
 {
     ModelImport result;
     result.options = options;
@@ -27,7 +28,16 @@ ModelImport importLaserScan(ProjectBase&, const QString& path,
         return result;
     }
     int status = 0;
-    result.model.reset(datamodelLaserScan::importFile(path, options, status, progress));
+    if (interactive) {
+        // The options the user set carry over to the next file of the batch; a rejected dialog
+        // (also after an abort) hands no model back.
+        domainLaserScan::Model* model = nullptr;
+        if (datamodelLaserScanGui::execImportDialog(model, result.options, path, status) != 1)
+            status = qMin(status, 0);
+        result.model.reset(model);
+    } else {
+        result.model.reset(datamodelLaserScan::importFile(path, options, status, progress));
+    }
     // A reader that leaves no status but hands a model out has read it.
     result.status = result.model ? qMax(status, 1) : qMin(status, -1);
     return result;

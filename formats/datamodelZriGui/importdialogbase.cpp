@@ -46,6 +46,16 @@ ImportDialogBase::ImportDialogBase(domainBim::FactoryGeometry* factory, const QS
 {
 }
 
+ImportDialogBase::ImportDialogBase(domainBim::ImportOptions* options, const QString& fileName,
+    const QString& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , m_german(QLocale::German)
+    , m_options(options)
+    , m_fileName(fileName)
+    , m_title(title)
+{
+}
+
 ImportDialogBase::~ImportDialogBase() = default;
 
 void ImportDialogBase::setUpForm(ImportFormBase* form)
@@ -61,14 +71,15 @@ void ImportDialogBase::setUpForm(ImportFormBase* form)
     m_form->textBrowserLog->verticalScrollBar()->installEventFilter(this);
     m_form->labelProgressLine->hide();
     showFileName();
-    m_form->lineEditNamespace->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[^\\*:\"\\s]+")), m_form->lineEditNamespace));
-
     connect(m_form->pushButtonOpen, &QPushButton::clicked, this, &ImportDialogBase::open);
-    connect(m_form->checkBoxNamespaceFromFilename, &QCheckBox::clicked, this,
-        &ImportDialogBase::onFilenameAsNamespaceClicked);
-    connect(m_form->checkBoxNamespace, &QCheckBox::clicked, this,
-        &ImportDialogBase::onUserDefinedNamespaceClicked);
+    if (hasNamespaceGroup()) {
+        m_form->lineEditNamespace->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^[^\\*:\"\\s]+")), m_form->lineEditNamespace));
+        connect(m_form->checkBoxNamespaceFromFilename, &QCheckBox::clicked, this,
+            &ImportDialogBase::onFilenameAsNamespaceClicked);
+        connect(m_form->checkBoxNamespace, &QCheckBox::clicked, this,
+            &ImportDialogBase::onUserDefinedNamespaceClicked);
+    }
     for (QLineEdit* edit : {m_form->lineEditDX, m_form->lineEditDY, m_form->lineEditDZ,
              m_form->lineEditRotX, m_form->lineEditRotY})
         connect(edit, &QLineEdit::editingFinished, this, &ImportDialogBase::updateOptions);
@@ -80,7 +91,18 @@ void ImportDialogBase::setUpForm(ImportFormBase* form)
 
 domainBim::ImportOptions& ImportDialogBase::options() const
 {
-    return m_factory->options;
+    return m_factory ? m_factory->options : *m_options;
+}
+
+bool ImportDialogBase::hasNamespaceGroup() const
+{
+    return m_form->lineEditNamespace != nullptr;
+}
+
+void ImportDialogBase::discardModel()
+{
+    if (m_factory)
+        m_factory->deleteModel();
 }
 
 void ImportDialogBase::importAtOnce()
@@ -164,7 +186,7 @@ void ImportDialogBase::open()
     runImport();
     if (m_abortRequested) {
         basicGui::information(this, m_title, tr("Import aborted by user."));
-        m_factory->deleteModel();
+        discardModel();
         reject();
         return;
     }
@@ -237,6 +259,13 @@ void ImportDialogBase::initFromOptions()
 {
     const domainBim::ImportOptions& current = options();
     m_form->checkBoxApplyToAll->setChecked(current.applyToAll != 0);
+    if (hasNamespaceGroup())
+        showNamespace(current);
+    updateTransformationFields(tr("Move by dX/dY/dZ"));
+}
+
+void ImportDialogBase::showNamespace(const domainBim::ImportOptions& current)
+{
     if (current.namespaceFromFileName) {
         m_form->lineEditNamespace->setText(namespaceFromFileName());
         m_form->lineEditNamespace->setEnabled(false);
@@ -248,7 +277,6 @@ void ImportDialogBase::initFromOptions()
         m_form->checkBoxNamespace->setChecked(true);
         m_form->checkBoxNamespaceFromFilename->setChecked(false);
     }
-    updateTransformationFields(tr("Move by dX/dY/dZ"));
 }
 
 void ImportDialogBase::updateTransformationFields(const QString& moveByLabel)
@@ -302,6 +330,8 @@ void ImportDialogBase::updateOptions()
     updateTransformationFields(tr("Move by dX/dY/dZ"));
 
     readObjectFlags(current);
+    if (!hasNamespaceGroup())
+        return;
 
     current.namespaceFromFileName = m_form->checkBoxNamespaceFromFilename->isChecked();
     if (m_form->checkBoxNamespace->isChecked()) {

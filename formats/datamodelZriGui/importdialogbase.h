@@ -57,6 +57,10 @@ protected:
     // The title names the format in the message boxes ("Import ZRI").
     ImportDialogBase(domainBim::FactoryGeometry* factory, const QString& fileName,
         const QString& title, QWidget* parent, Qt::WindowFlags flags);
+    // A dialog that edits options of its own and reads into no factory; its form may leave the
+    // namespace group out.
+    ImportDialogBase(domainBim::ImportOptions* options, const QString& fileName,
+        const QString& title, QWidget* parent, Qt::WindowFlags flags);
 
     // Wires the shared widgets of the set-up form: locale, help popup, event filters, file
     // name, namespace validator and the connections of the shared controls.
@@ -71,6 +75,8 @@ protected:
     void updateTransformationFields(const QString& moveByLabel);
     // Runs the importer of the format into the factory with this dialog as its progress sink.
     virtual void importFile(basic::ErrorCode& result) = 0;
+    // Drops what an aborted import read: the factory's model unless overridden.
+    virtual void discardModel();
     // Called before an import starts, to bring the log into view.
     virtual void showLog() { }
     // The object flags of the format, read by updateOptions() after the transformation.
@@ -94,12 +100,15 @@ protected slots:
     void onUserDefinedNamespaceClicked();
 
 private:
+    bool hasNamespaceGroup() const;
+    void showNamespace(const domainBim::ImportOptions& current);
     void showFileName();
     void appendLog(const QString& html);
 
     ImportFormBase* m_form = nullptr;
     const QLocale m_german;
     domainBim::FactoryGeometry* m_factory = nullptr;
+    domainBim::ImportOptions* m_options = nullptr;
     QString m_fileName;
     QString m_title;
     bool m_translationToOrigin = false;

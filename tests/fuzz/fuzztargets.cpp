@@ -268,8 +268,8 @@ QStringList names()
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
-        QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"),
-        QStringLiteral("zrls")};
+        QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"), QStringLiteral("zrls"),
+        QStringLiteral("e57")};
 }
 
 QString suffix(const QString& target)
@@ -314,7 +314,7 @@ int run(const QString& target, const QByteArray& data)
         || target == QLatin1String("ppl"))
         return runScheduleFile(target, path);
     if (target == QLatin1String("ply") || target == QLatin1String("pts")
-        || target == QLatin1String("zrls"))
+        || target == QLatin1String("zrls") || target == QLatin1String("e57"))
         return runPointCloud(target, path);
     return runModel(target, path);
 }

@@ -20,6 +20,8 @@ domainLaserScan::Model* importFile(const QString& fileName, const domainBim::Imp
         return importFilePTS(fileName, options, status, progress);
     if (suffix == QLatin1String("ply"))
         return importFilePLY(fileName, options, status, progress);
+    if (suffix == QLatin1String("e57"))
+        return importFileE57(fileName, options, status, progress);
     if (progress)
         progress->message(trLaserScan("Import failed, wrong file format."));
     return nullptr;

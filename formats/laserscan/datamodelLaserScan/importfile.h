@@ -18,8 +18,8 @@ namespace datamodelLaserScan {
 // file could not be opened or its header not read, -2 cancelled, -3 not the expected type of
 // file; 0 when it set none. The progress may be null.
 
-// Chooses the reader by the file's suffix, in any case: "txt" and "xyz", "pts", "ply". Status 0
-// first; another suffix gives "Import failed, wrong file format." and null.
+// Chooses the reader by the file's suffix, in any case: "txt" and "xyz", "pts", "ply", "e57".
+// Status 0 first; another suffix gives "Import failed, wrong file format." and null.
 domainLaserScan::Model* importFile(const QString& fileName, const domainBim::ImportOptions& options,
     int& status, basic::IProgress* progress);
 
@@ -30,6 +30,12 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
 // Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
 // optional line with the point count.
 domainLaserScan::Model* importFilePTS(const QString& fileName,
+    const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
+
+// Every scan of the file's "/data3D" vector, with cartesian or else spherical coordinates and
+// colours when the scan has them, goes into the one cloud; the scans' poses are not applied.
+// A damaged file (signature, checksum, XML, packets) fails with "E57 SDK exception: %1".
+domainLaserScan::Model* importFileE57(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 
 } // namespace datamodelLaserScan

@@ -1,0 +1,521 @@
+#include "e57file.h"
+
+#include "readerframe.h"
+
+#include <QtEndian>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace datamodelLaserScan {
+namespace e57 {
+
+namespace {
+
+const std::array<quint32, 256>& crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString fromXerces(const XMLCh* text)
+{
+    if (!text)
+        return QString();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text));
+}
+
+// Xerces counts its initialisations, so every parse may start and end it.
+class XercesScope
+{
+public:
+    XercesScope() { xercesc::XMLPlatformUtils::Initialize(); }
+    ~XercesScope() { xercesc::XMLPlatformUtils::Terminate(); }
+    XercesScope(const XercesScope&) = delete;
+    XercesScope& operator=(const XercesScope&) = delete;
+};
+
+std::unique_ptr<Node> convert(const xercesc::DOMElement& element)
+{
+    auto node = std::make_unique<Node>();
+    node->name = fromXerces(element.getTagName());
+    const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
+    for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i) {
+        const xercesc::DOMNode* attribute = attributes->item(i);
+        node->attributes.insert(
+            fromXerces(attribute->getNodeName()), fromXerces(attribute->getNodeValue()));
+    }
+    node->type = node->attributes.value(QStringLiteral("type"));
+    for (const xercesc::DOMNode* child = element.getFirstChild(); child;
+         child = child->getNextSibling()) {
+        switch (child->getNodeType()) {
+        case xercesc::DOMNode::ELEMENT_NODE:
+            node->children.push_back(convert(*static_cast<const xercesc::DOMElement*>(child)));
+            break;
+        case xercesc::DOMNode::TEXT_NODE:
+        case xercesc::DOMNode::CDATA_SECTION_NODE:
+            node->text += fromXerces(child->getNodeValue());
+            break;
+        default:
+            break;
+        }
+    }
+    if (!node->children.empty() || node->type != QLatin1String("String"))
+        node->text = node->text.trimmed();
+    return node;
+}
+
+// The tree of the XML text, or null with the parser's message. No external entity or DTD is
+// loaded.
+std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
+{
+    XercesScope scope;
+    std::unique_ptr<Node> root;
+    try {
+        xercesc::XercesDOMParser parser;
+        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+        parser.setDoNamespaces(true);
+        parser.setLoadExternalDTD(false);
+        parser.setDisableDefaultEntityResolution(true);
+        parser.setCreateEntityReferenceNodes(false);
+        xercesc::HandlerBase errors;
+        parser.setErrorHandler(&errors);
+        xercesc::MemBufInputSource source(
+            reinterpret_cast<const XMLByte*>(xml.constData()), XMLSize_t(xml.size()), "e57-xml");
+        parser.parse(source);
+        const xercesc::DOMDocument* document = parser.getDocument();
+        const xercesc::DOMElement* element = document ? document->getDocumentElement() : nullptr;
+        if (!element)
+            error = trLaserScan("The XML section has no root element.");
+        else
+            root = convert(*element);
+    } catch (const xercesc::SAXParseException& e) {
+        error = trLaserScan("The XML section is damaged in line %1: %2")
+                    .arg(e.getLineNumber())
+                    .arg(fromXerces(e.getMessage()));
+    } catch (const xercesc::XMLException& e) {
+        error
+            = trLaserScan("The XML section could not be read: %1").arg(fromXerces(e.getMessage()));
+    } catch (const xercesc::DOMException& e) {
+        error
+            = trLaserScan("The XML section could not be read: %1").arg(fromXerces(e.getMessage()));
+    }
+    return root;
+}
+
+qint64 int64Attribute(const Node& node, const char* name, qint64 fallback, bool& ok)
+{
+    const QString text = node.attributes.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    bool read = false;
+    const qint64 value = text.toLongLong(&read);
+    ok = ok && read;
+    return value;
+}
+
+double doubleAttribute(const Node& node, const char* name, double fallback, bool& ok)
+{
+    const QString text = node.attributes.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    bool read = false;
+    const double value = text.toDouble(&read);
+    ok = ok && read && std::isfinite(value);
+    return value;
+}
+
+} // namespace
+
+quint32 crc32c(const char* data, qint64 size)
+{
+    const std::array<quint32, 256>& table = crcTable();
+    quint32 crc = 0xFFFFFFFFu;
+    for (qint64 i = 0; i < size; ++i)
+        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+const Node* Node::child(const QString& childName) const
+{
+    for (const std::unique_ptr<Node>& c : children) {
+        if (c->name == childName)
+            return c.get();
+    }
+    return nullptr;
+}
+
+const Node* Node::find(const QString& path) const
+{
+    const Node* node = this;
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        node = node->child(name);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+double Node::number(const QString& childName, double fallback) const
+{
+    const Node* c = child(childName);
+    if (!c)
+        return fallback;
+    if (c->text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = c->text.toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+bool ImageFile::fail(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    return false;
+}
+
+bool ImageFile::open(const QString& fileName)
+{
+    m_file.setFileName(fileName);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return fail(trLaserScan("File could not be opened."));
+    const qint64 size = m_file.size();
+    if (size < qint64(pageSize) || size % qint64(pageSize) != 0)
+        return fail(trLaserScan("The file is not made of whole pages of 1024 bytes."));
+    m_pageCount = quint64(size) / pageSize;
+    if (!readPage(0))
+        return false;
+    const char* p = m_page.constData();
+    m_header.signature = QByteArray(p, 8);
+    if (m_header.signature != "ASTM-E57")
+        return fail(trLaserScan("The file does not start with the signature \"ASTM-E57\"."));
+    m_header.majorVersion = qFromLittleEndian<quint32>(p + 8);
+    m_header.minorVersion = qFromLittleEndian<quint32>(p + 12);
+    m_header.filePhysicalLength = qFromLittleEndian<quint64>(p + 16);
+    m_header.xmlPhysicalOffset = qFromLittleEndian<quint64>(p + 24);
+    m_header.xmlLogicalLength = qFromLittleEndian<quint64>(p + 32);
+    m_header.pageSize = qFromLittleEndian<quint64>(p + 40);
+    if (m_header.majorVersion != 1)
+        return fail(trLaserScan("Version %1.%2 of the format is not read.")
+                        .arg(m_header.majorVersion)
+                        .arg(m_header.minorVersion));
+    if (m_header.pageSize != pageSize || m_header.filePhysicalLength != quint64(size))
+        return fail(trLaserScan("The file header does not match the file's length."));
+    // The XML section must lie inside the file; its length bounds the buffer below.
+    if (m_header.xmlLogicalLength == 0 || m_header.xmlLogicalLength > m_pageCount * pagePayload
+        || m_header.xmlPhysicalOffset % pageSize >= pagePayload
+        || advance(m_header.xmlPhysicalOffset, m_header.xmlLogicalLength) > quint64(size))
+        return fail(trLaserScan("The XML section lies outside the file."));
+    QByteArray xml(int(m_header.xmlLogicalLength), Qt::Uninitialized);
+    if (!readLogical(m_header.xmlPhysicalOffset, xml.data(), m_header.xmlLogicalLength))
+        return false;
+    QString error;
+    m_root = parseXml(xml, error);
+    if (!m_root)
+        return fail(error);
+    return true;
+}
+
+bool ImageFile::readPage(quint64 page)
+{
+    if (page == m_currentPage)
+        return true;
+    if (page >= m_pageCount)
+        return fail(trLaserScan("The data reach past the end of the file."));
+    m_page.resize(int(pageSize));
+    if (!m_file.seek(qint64(page * pageSize))
+        || m_file.read(m_page.data(), qint64(pageSize)) != qint64(pageSize))
+        return fail(trLaserScan("File could not be read."));
+    const quint32 stored = qFromBigEndian<quint32>(m_page.constData() + pagePayload);
+    if (crc32c(m_page.constData(), qint64(pagePayload)) != stored)
+        return fail(
+            trLaserScan("The checksum of page %1 is wrong: the file is damaged.").arg(page));
+    m_currentPage = page;
+    return true;
+}
+
+quint64 ImageFile::advance(quint64 physicalOffset, quint64 length)
+{
+    const quint64 logical
+        = physicalOffset / pageSize * pagePayload + physicalOffset % pageSize + length;
+    return logical / pagePayload * pageSize + logical % pagePayload;
+}
+
+bool ImageFile::readLogical(quint64 physicalOffset, char* out, quint64 length)
+{
+    quint64 page = physicalOffset / pageSize;
+    quint64 inPage = physicalOffset % pageSize;
+    if (inPage >= pagePayload)
+        return fail(trLaserScan("An offset points at a page checksum: the file is damaged."));
+    while (length > 0) {
+        if (!readPage(page))
+            return false;
+        const quint64 take = qMin(pagePayload - inPage, length);
+        std::memcpy(out, m_page.constData() + inPage, size_t(take));
+        out += take;
+        length -= take;
+        ++page;
+        inPage = 0;
+    }
+    return true;
+}
+
+int Field::bits() const
+{
+    if (kind == Float)
+        return single ? 32 : 64;
+    quint64 range = quint64(maximum) - quint64(minimum);
+    int count = 0;
+    while (range) {
+        ++count;
+        range >>= 1;
+    }
+    return count;
+}
+
+// The bytes of one field gathered from the packets, and where its next record starts. Eight
+// zero bytes stay behind the data so that a record is read with whole words.
+struct CompressedVectorReader::Stream
+{
+    static constexpr size_t padding = 16;
+
+    std::vector<quint8> bytes = std::vector<quint8>(padding, 0);
+    quint64 bitPosition = 0;
+    double* buffer = nullptr;
+
+    quint64 dataBits() const { return quint64(bytes.size() - padding) * 8; }
+
+    void append(const char* data, size_t size)
+    {
+        // Whole bytes already read are dropped first, so the stream holds about a packet.
+        const size_t done = size_t(bitPosition / 8);
+        if (done > 0) {
+            bytes.erase(bytes.begin(), bytes.begin() + qint64(done));
+            bitPosition -= quint64(done) * 8;
+        }
+        bytes.resize(bytes.size() - padding);
+        bytes.insert(bytes.end(), data, data + size);
+        bytes.resize(bytes.size() + padding, 0);
+    }
+
+    quint64 take(int bits)
+    {
+        const quint64 byte = bitPosition / 8;
+        const int shift = int(bitPosition % 8);
+        quint64 value = qFromLittleEndian<quint64>(bytes.data() + byte) >> shift;
+        if (shift + bits > 64)
+            value |= quint64(bytes[size_t(byte + 8)]) << (64 - shift);
+        if (bits < 64)
+            value &= (quint64(1) << bits) - 1;
+        bitPosition += quint64(bits);
+        return value;
+    }
+};
+
+CompressedVectorReader::CompressedVectorReader(ImageFile& file, const Node& vector)
+    : m_file(file)
+{
+    if (vector.type != QLatin1String("CompressedVector")) {
+        m_file.fail(trLaserScan("The node [%1] is not a compressed vector.").arg(vector.name));
+        return;
+    }
+    bool ok = true;
+    m_recordCount = quint64(int64Attribute(vector, "recordCount", -1, ok));
+    const qint64 fileOffset = int64Attribute(vector, "fileOffset", -1, ok);
+    const Node* prototype = vector.child(QStringLiteral("prototype"));
+    const Node* codecs = vector.child(QStringLiteral("codecs"));
+    if (!ok || qint64(m_recordCount) < 0 || fileOffset < 0 || !prototype) {
+        m_file.fail(trLaserScan("The compressed vector [%1] lacks its record count, offset or "
+                                "prototype.")
+                        .arg(vector.name));
+        return;
+    }
+    if (codecs && !codecs->children.empty()) {
+        m_file.fail(trLaserScan("The compressed vector [%1] uses a codec other than bit packing, "
+                                "which is not read.")
+                        .arg(vector.name));
+        return;
+    }
+    for (const std::unique_ptr<Node>& child : prototype->children) {
+        Field f;
+        f.name = child->name;
+        if (child->type == QLatin1String("Float")) {
+            f.kind = Field::Float;
+            f.single
+                = child->attributes.value(QStringLiteral("precision")) == QLatin1String("single");
+        } else if (child->type == QLatin1String("Integer")
+            || child->type == QLatin1String("ScaledInteger")) {
+            f.kind
+                = child->type == QLatin1String("Integer") ? Field::Integer : Field::ScaledInteger;
+            f.minimum = int64Attribute(*child, "minimum", std::numeric_limits<qint64>::min(), ok);
+            f.maximum = int64Attribute(*child, "maximum", std::numeric_limits<qint64>::max(), ok);
+            f.scale = doubleAttribute(*child, "scale", 1.0, ok);
+            f.offset = doubleAttribute(*child, "offset", 0.0, ok);
+            ok = ok && f.minimum <= f.maximum;
+        } else {
+            // Strings and nested structures have no numbers to read here.
+            m_file.fail(trLaserScan("The prototype field [%1] of type [%2] is not read.")
+                            .arg(f.name, child->type));
+            return;
+        }
+        if (!ok) {
+            m_file.fail(trLaserScan("The prototype field [%1] has invalid limits.").arg(f.name));
+            return;
+        }
+        m_fields.push_back(f);
+        m_streams.push_back(std::make_unique<Stream>());
+    }
+    m_valid = readSectionHeader(quint64(fileOffset));
+}
+
+CompressedVectorReader::~CompressedVectorReader() = default;
+
+bool CompressedVectorReader::readSectionHeader(quint64 offset)
+{
+    char header[32];
+    if (!m_file.readLogical(offset, header, sizeof header))
+        return false;
+    if (quint8(header[0]) != 1)
+        return m_file.fail(
+            trLaserScan("The binary section at %1 is not a compressed vector.").arg(offset));
+    const quint64 sectionLength = qFromLittleEndian<quint64>(header + 8);
+    m_nextPacket = qFromLittleEndian<quint64>(header + 16);
+    m_sectionEnd = ImageFile::advance(offset, sectionLength);
+    if (sectionLength < sizeof header || m_nextPacket < offset || m_nextPacket > m_sectionEnd)
+        return m_file.fail(trLaserScan("The binary section at %1 is damaged.").arg(offset));
+    return true;
+}
+
+int CompressedVectorReader::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name == name)
+            return int(i);
+    }
+    return -1;
+}
+
+void CompressedVectorReader::bind(int index, double* buffer)
+{
+    m_streams[size_t(index)]->buffer = buffer;
+}
+
+int CompressedVectorReader::available() const
+{
+    quint64 count = qMin<quint64>(m_recordCount - m_recordsRead, blockSize);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const Stream& stream = *m_streams[i];
+        const int bits = m_fields[i].bits();
+        if (!stream.buffer || bits == 0)
+            continue;
+        count = qMin(count, (stream.dataBits() - stream.bitPosition) / quint64(bits));
+    }
+    return int(count);
+}
+
+bool CompressedVectorReader::readPacket()
+{
+    while (m_nextPacket < m_sectionEnd) {
+        char head[4];
+        if (!m_file.readLogical(m_nextPacket, head, 4))
+            return false;
+        const quint8 type = quint8(head[0]);
+        const quint64 length = quint64(qFromLittleEndian<quint16>(head + 2)) + 1;
+        const quint64 packet = m_nextPacket;
+        m_nextPacket = ImageFile::advance(m_nextPacket, length);
+        if (m_nextPacket > m_sectionEnd)
+            return m_file.fail(trLaserScan("A data packet reaches past its section."));
+        if (type == 0 || type == 2)
+            continue; // index and empty packets carry no records
+        if (type != 1)
+            return m_file.fail(trLaserScan("Unknown packet type %1 at %2.").arg(type).arg(packet));
+        std::vector<char> data(static_cast<size_t>(length));
+        if (!m_file.readLogical(packet, data.data(), length))
+            return false;
+        const quint16 streamCount = qFromLittleEndian<quint16>(data.data() + 4);
+        quint64 position = 6 + quint64(streamCount) * 2;
+        if (streamCount != m_fields.size() || position > length)
+            return m_file.fail(trLaserScan("A data packet has %1 byte streams for %2 fields.")
+                                   .arg(streamCount)
+                                   .arg(m_fields.size()));
+        for (quint16 s = 0; s < streamCount; ++s) {
+            const quint64 size = qFromLittleEndian<quint16>(data.data() + 6 + 2 * s);
+            if (position + size > length)
+                return m_file.fail(trLaserScan("A byte stream reaches past its packet."));
+            if (m_streams[s]->buffer)
+                m_streams[s]->append(data.data() + position, size_t(size));
+            position += size;
+        }
+        return true;
+    }
+    return false;
+}
+
+int CompressedVectorReader::read()
+{
+    if (!m_valid)
+        return -1;
+    if (m_recordsRead >= m_recordCount)
+        return 0;
+    int count = available();
+    while (count == 0) {
+        if (!readPacket()) {
+            m_file.fail(trLaserScan("The data end after %1 of %2 records.")
+                            .arg(m_recordsRead)
+                            .arg(m_recordCount));
+            m_valid = false;
+            return -1;
+        }
+        count = available();
+    }
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        Stream& stream = *m_streams[i];
+        if (!stream.buffer)
+            continue;
+        const Field& f = m_fields[i];
+        const int bits = f.bits();
+        double* out = stream.buffer;
+        for (int r = 0; r < count; ++r) {
+            if (f.kind == Field::Float) {
+                const quint64 raw = stream.take(bits);
+                if (f.single) {
+                    float value;
+                    const quint32 word = quint32(raw);
+                    std::memcpy(&value, &word, sizeof value);
+                    out[r] = double(value);
+                } else {
+                    std::memcpy(&out[r], &raw, sizeof raw);
+                }
+            } else {
+                const qint64 value = qint64(quint64(f.minimum) + (bits ? stream.take(bits) : 0));
+                out[r] = f.kind == Field::ScaledInteger ? double(value) * f.scale + f.offset
+                                                        : double(value);
+            }
+        }
+    }
+    m_recordsRead += quint64(count);
+    return count;
+}
+
+} // namespace e57
+} // namespace datamodelLaserScan
