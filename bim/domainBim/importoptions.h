@@ -113,6 +113,8 @@ public:
     int dataPointReduction = 1;
     QChar columnSeparator = QLatin1Char(',');
     QColor transparencyColour;
+    // An ortho image whose world file gives a positive y pixel size is turned north up.
+    bool flipImage = false;
     bool useGuid = true;
     QString pointFile;
     int levelOfDetail = -1;

@@ -4,6 +4,7 @@
 
 #include <datamodelOrthoImage/dataorthoimage.h>
 #include <datamodelOrthoImage/factory.h>
+#include <datamodelOrthoImageGui/importorthoimagedialog.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 
@@ -14,13 +15,19 @@ namespace velmarCore {
 namespace {
 
 ModelImport importOrthoImage(ProjectBase&, const QString& path,
-    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
 {
     datamodelOrthoImage::Factory factory;
     factory.options = options;
     basic::ErrorCode code;
-    datamodelOrthoImage::DataOrthoImage reader;
-    reader.importFile(path, &factory, code, progress);
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelOrthoImageGui::execImportDialog(&factory, path, code) != 1)
+            code.code = qMin(code.code, 0);
+    } else {
+        datamodelOrthoImage::DataOrthoImage reader;
+        reader.importFile(path, &factory, code, progress);
+    }
     ModelImport result;
     result.options = factory.options;
     result.status = code.code;

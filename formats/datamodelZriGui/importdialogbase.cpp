@@ -56,7 +56,13 @@ ImportDialogBase::ImportDialogBase(domainBim::ImportOptions* options, const QStr
 {
 }
 
-ImportDialogBase::~ImportDialogBase() = default;
+ImportDialogBase::~ImportDialogBase()
+{
+    // A dialog destroyed while shown hides in QDialog's destructor, and a number field losing
+    // the focus then finishes its editing: no slot of the half-destroyed dialog may run.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void ImportDialogBase::setUpForm(ImportFormBase* form)
 {
@@ -183,6 +189,7 @@ void ImportDialogBase::open()
 {
     m_form->pushButtonOpen->setEnabled(false);
     updateOptions();
+    beforeImport();
     runImport();
     if (m_abortRequested) {
         basicGui::information(this, m_title, tr("Import aborted by user."));
@@ -192,7 +199,8 @@ void ImportDialogBase::open()
     }
     if (m_result.code > 0)
         m_form->pushButtonCancel->setText(tr("Close"));
-    if (options().applyToAll || !m_userInteracted)
+    if (options().applyToAll
+        || (!m_userInteracted && (m_result.code > 0 || closesAfterFailure())))
         accept();
     else
         QTimer::singleShot(AcceptDelayMs, this, &ImportDialogBase::acceptIfNoInteraction);
@@ -282,9 +290,8 @@ void ImportDialogBase::showNamespace(const domainBim::ImportOptions& current)
 void ImportDialogBase::updateTransformationFields(const QString& moveByLabel)
 {
     const domainBim::ImportOptions& current = options();
-    const auto show = [this](QLineEdit* edit, double value) {
-        edit->setText(m_german.toString(value, 'f', 6));
-    };
+    const auto show
+        = [this](QLineEdit* edit, double value) { edit->setText(numberText(value)); };
     // Adding to 0.0 keeps a zero offset from showing as -0.
     const double sign = m_translationToOrigin ? 1.0 : -1.0;
     show(m_form->lineEditDX, 0.0 + sign * current.offset.x);
@@ -313,14 +320,7 @@ void ImportDialogBase::updateOptions()
     domainBim::ImportOptions& current = options();
     current.applyToAll = m_form->checkBoxApplyToAll->isChecked() ? 1 : 0;
 
-    // German form first, then a decimal point; anything else is 0.
-    const auto read = [this](const QLineEdit* edit) {
-        bool ok = false;
-        double value = m_german.toDouble(edit->text(), &ok);
-        if (!ok)
-            value = QLocale::c().toDouble(edit->text(), &ok);
-        return ok && std::isfinite(value) ? value : 0.0;
-    };
+    const auto read = [this](const QLineEdit* edit) { return readNumber(edit); };
     const double sign = m_translationToOrigin ? 1.0 : -1.0;
     current.offset = geometry3D::Point(0.0 + sign * read(m_form->lineEditDX),
         0.0 + sign * read(m_form->lineEditDY), 0.0 + sign * read(m_form->lineEditDZ));
@@ -341,6 +341,20 @@ void ImportDialogBase::updateOptions()
         m_form->lineEditNamespace->setEnabled(false);
         current.nameSpace = current.namespaceFromFileName ? namespaceFromFileName() : QString();
     }
+}
+
+double ImportDialogBase::readNumber(const QLineEdit* edit) const
+{
+    bool ok = false;
+    double value = m_german.toDouble(edit->text(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(edit->text(), &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString ImportDialogBase::numberText(double value) const
+{
+    return m_german.toString(value, 'f', 6);
 }
 
 void ImportDialogBase::toggleTranslationMode()

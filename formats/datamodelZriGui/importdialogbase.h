@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+class QLineEdit;
+
 namespace basicGui {
 class HelpTransformationWidget;
 } // namespace basicGui
@@ -77,6 +79,15 @@ protected:
     virtual void importFile(basic::ErrorCode& result) = 0;
     // Drops what an aborted import read: the factory's model unless overridden.
     virtual void discardModel();
+    // Called by Open once the options are read, before the import starts.
+    virtual void beforeImport() { }
+    // Whether a failed import closes the dialog when the user left the log alone; otherwise it
+    // stays open on its log.
+    virtual bool closesAfterFailure() const { return true; }
+    // A number field in the German form, else with a decimal point; anything else is 0.
+    double readNumber(const QLineEdit* edit) const;
+    // A number in the German form with six decimals.
+    QString numberText(double value) const;
     // Called before an import starts, to bring the log into view.
     virtual void showLog() { }
     // The object flags of the format, read by updateOptions() after the transformation.

@@ -194,6 +194,8 @@ void DataOrthoImage::importFile(
         message(tr("Using default values."));
         data = WorldFileData();
     } else {
+        if (data.scaleY > 0.0 && factory->options.flipImage)
+            data.scaleY = -data.scaleY;
         // A world file names the centre of the top-left pixel; the image's corner lies half a
         // pixel before it.
         data.refX -= 0.5 * (data.scaleX + data.shearY);
