@@ -6,8 +6,8 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 
-#include <model/model.h>
 #include <model/metadata.h>
+#include <model/model.h>
 
 #include <basicGui/promptservice.h>
 
@@ -39,14 +39,15 @@ void stampPointCloud(model::IModel& cloud, const QString& file, const QString& n
 } // namespace
 
 domainBim::ImportOptions NavigatorProject::importLaserScan(const QString& file,
-    const domainBim::ImportOptions& options, model::IModel*& model, bool, int& status)
+    const domainBim::ImportOptions& options, model::IModel*& model, bool interactive, int& status)
 {
     domainBim::ImportOptions given = options;
     given.importedBy = getAppConfig().userName;
-    // A "zrls" cloud is read at once; every other point-cloud file goes through the dialog.
+    // A "zrls" cloud is read at once; an interactive import shows the dialog for every other
+    // point-cloud file.
     const bool stored = QFileInfo(file).suffix().toLower() == QLatin1String("zrls");
     ModelImport run = runImporter(
-        QStringLiteral("laserscan"), tr("Point cloud"), file, given, !stored);
+        QStringLiteral("laserscan"), tr("Point cloud"), file, given, interactive && !stored);
     if (stored && run.status > 0 && run.model)
         stampPointCloud(*run.model, file, given.modelName);
     model = addImport(run, tr("Model imported."));
@@ -91,38 +92,33 @@ domainBim::ImportOptions NavigatorProject::importSchedule(const QString& format,
 }
 
 domainBim::ImportOptions NavigatorProject::importMpp(const QString& file,
-    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool,
-    int& status)
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool, int& status)
 {
     return importSchedule(
         QStringLiteral("mpp"), tr("MS Project MPP"), file, options, model, status);
 }
 
 domainBim::ImportOptions NavigatorProject::importMpx(const QString& file,
-    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool,
-    int& status)
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool, int& status)
 {
     return importSchedule(
         QStringLiteral("mpx"), tr("MS Project XML"), file, options, model, status);
 }
 
 domainBim::ImportOptions NavigatorProject::importTilos(const QString& file,
-    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool,
-    int& status)
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool, int& status)
 {
     return importSchedule(QStringLiteral("tilos"), tr("Tilos"), file, options, model, status);
 }
 
 domainBim::ImportOptions NavigatorProject::importPpl(const QString& file,
-    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool,
-    int& status)
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool, int& status)
 {
     return importSchedule(QStringLiteral("ppl"), tr("pro-Plan PPL"), file, options, model, status);
 }
 
 domainBim::ImportOptions NavigatorProject::importAstaPowerProject(const QString& file,
-    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool,
-    int& status)
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, bool, int& status)
 {
     return importSchedule(
         QStringLiteral("astapp"), tr("Asta Powerproject"), file, options, model, status);
@@ -156,13 +152,14 @@ void NavigatorProject::importWebFormModule()
         startFolder = getAppConfig().getDefaultProjectDir() + QLatin1Char('/');
     if (startFolder.isEmpty())
         startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString filter = QStringLiteral("VELMAR Webform Modules (*.zip);;") + tr("All files (*.*)");
+    const QString filter
+        = QStringLiteral("VELMAR Webform Modules (*.zip);;") + tr("All files (*.*)");
     const QString archive = basicGui::prompts().openFileName(
         nullptr, tr("Import VELMAR Webform"), startFolder, filter);
     if (archive.isEmpty())
         return;
-    const QStringList extracted = basic::extractZip(
-        archive, projectFolder + QStringLiteral("/velmar.modules"), progress());
+    const QStringList extracted
+        = basic::extractZip(archive, projectFolder + QStringLiteral("/velmar.modules"), progress());
     if (!extracted.isEmpty())
         m_webFormModuleFolder = QFileInfo(archive).absolutePath();
 }

@@ -58,6 +58,8 @@ public:
     virtual bool hasCompositeParts() const;
     // Whether the element is an opening of its parent element rather than a part of it.
     virtual bool isOpening() const { return false; }
+    // A cloud of points, drawn as its point meshes.
+    virtual bool isPointCloud() const { return false; }
     // Pointers to the vertices, in array order.
     virtual QList<geometry3D::Point*> getVertexList();
     // Reorders the coordinates of every vertex (geometry3D::Point::reorderAxes): each code

@@ -53,6 +53,8 @@ SceneGraph::SceneItemKind drawnKindOf(model::IObject* object)
         return SceneGraph::KindText;
     if (dynamic_cast<GenericElement*>(object))
         return SceneGraph::KindGeneric;
+    if (auto* element = dynamic_cast<GeometricElement*>(object); element && element->isPointCloud())
+        return SceneGraph::KindPointCloud;
     if (dynamic_cast<GeometricContainer*>(object))
         return SceneGraph::KindContainer;
     if (dynamic_cast<GeometricProxy*>(object))
@@ -220,7 +222,7 @@ quint32 SceneGraph::addContainer(GeometricContainer* container, quint32 flags, q
     if (index) {
         addChildren(container, flags, tag,
             {KindSurface, KindLines, KindPoint, KindAlignment, KindText, KindGeneric,
-                KindContainer, KindProxy});
+                KindPointCloud, KindContainer, KindProxy});
     }
     return index;
 }
@@ -491,8 +493,7 @@ void SceneGraph::updateTick(double)
     if (m_pendingEvents & BoundingBoxEvent)
         updateBoundingBox();
     const std::pair<PendingEvent, CallbackList> events[] = {{SelectionEvent, SelectionChanged},
-        {WireEvent, WireChanged}, {LockEvent, LockChanged},
-        {VisibilityEvent, VisibilityChanged}};
+        {WireEvent, WireChanged}, {LockEvent, LockChanged}, {VisibilityEvent, VisibilityChanged}};
     for (const auto& event : events) {
         if (m_pendingEvents & event.first) {
             fireCallbacks(event.second);
@@ -563,10 +564,10 @@ void extendByCentreBox(geometry3D::BoundingBox& box, const std::array<float, 6>&
 {
     if (item[3] < 0.0f || item[4] < 0.0f || item[5] < 0.0f)
         return;
-    box.extend(geometry3D::Point(double(item[0] - item[3]), double(item[1] - item[4]),
-        double(item[2] - item[5])));
-    box.extend(geometry3D::Point(double(item[0] + item[3]), double(item[1] + item[4]),
-        double(item[2] + item[5])));
+    box.extend(geometry3D::Point(
+        double(item[0] - item[3]), double(item[1] - item[4]), double(item[2] - item[5])));
+    box.extend(geometry3D::Point(
+        double(item[0] + item[3]), double(item[1] + item[4]), double(item[2] + item[5])));
 }
 
 } // namespace
@@ -642,8 +643,8 @@ xqtgl::SelectionStatistics SceneGraph::getSelectionStatistics(qint32 tag) const
 void SceneGraph::getVisibleElements(QList<model::Element*>& elements, qint32 tag) const
 {
     for (quint32 position = 0; position < count(); ++position) {
-        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary)
-            && m_elements[position] && isItemVisible(position + 1))
+        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary) && m_elements[position]
+            && isItemVisible(position + 1))
             elements.append(m_elements[position]);
     }
 }
@@ -651,8 +652,8 @@ void SceneGraph::getVisibleElements(QList<model::Element*>& elements, qint32 tag
 void SceneGraph::collectVisibleElements(QSet<model::Element*>& elements, qint32 tag) const
 {
     for (quint32 position = 0; position < count(); ++position) {
-        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary)
-            && m_elements[position] && isItemVisible(position + 1))
+        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary) && m_elements[position]
+            && isItemVisible(position + 1))
             elements.insert(m_elements[position]);
     }
 }
@@ -660,8 +661,8 @@ void SceneGraph::collectVisibleElements(QSet<model::Element*>& elements, qint32 
 void SceneGraph::collectHiddenElements(QSet<model::Element*>& elements, qint32 tag) const
 {
     for (quint32 position = 0; position < count(); ++position) {
-        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary)
-            && m_elements[position] && !isItemVisible(position + 1))
+        if (m_tags[position] == tag && !(m_flags[position] & ItemAuxiliary) && m_elements[position]
+            && !isItemVisible(position + 1))
             elements.insert(m_elements[position]);
     }
 }

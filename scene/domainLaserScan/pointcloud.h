@@ -58,6 +58,7 @@ public:
     const std::map<quint32, ColorGroup>& colorGroups() const { return m_groups; }
     int getPointCount() const { return int(m_points.size()); }
 
+    bool isPointCloud() const override { return true; }
     void computeBoundingBox() override;
     // Moves every point, recomputes the box and the cached volumes, then the meshes.
     void transform(const geometry3D::STR& str) override;

@@ -7,6 +7,8 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
 
+#include <domainLaserScan/pointcloud.h>
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -62,7 +64,8 @@ private slots:
         QCOMPARE(m_scene->count(), 5u);
         const std::vector<model::Element*> expected = {m_root.get(), first, part, inner, second};
         for (quint32 index = 1; index <= 5; ++index) {
-            QCOMPARE(static_cast<model::Element*>(m_scene->itemElement(index)), expected[index - 1]);
+            QCOMPARE(
+                static_cast<model::Element*>(m_scene->itemElement(index)), expected[index - 1]);
             QCOMPARE(expected[index - 1]->getSceneIndex(), index);
             QCOMPARE(m_scene->itemTag(index), 7);
             QVERIFY(m_scene->itemFlags(index) & SceneGraph::ItemWired);
@@ -85,11 +88,12 @@ private slots:
         new domainGeometry3D::ObjectText(m_root.get(), "text", "text");
         new domainGeometry3D::GenericElement(m_root.get(), "generic", "generic");
         new domainGeometry3D::GeometricProxy(m_root.get(), "proxy", "proxy");
+        new domainLaserScan::PointCloud(m_root.get(), "cloud", "cloud");
 
         m_scene->addContainer(m_root.get(), 0, 0);
         const QVector<qint32> expected = {SceneGraph::KindContainer, SceneGraph::KindLines,
             SceneGraph::KindPoint, SceneGraph::KindAlignment, SceneGraph::KindText,
-            SceneGraph::KindGeneric, SceneGraph::KindProxy};
+            SceneGraph::KindGeneric, SceneGraph::KindProxy, SceneGraph::KindPointCloud};
         QVector<qint32> kinds;
         for (quint32 index = 1; index <= m_scene->count(); ++index)
             kinds.append(m_scene->itemKind(index));
@@ -109,7 +113,8 @@ private slots:
         QCOMPARE(m_scene->count(), 2u);
         QCOMPARE(a->getSceneIndex(), 0u);
         QCOMPARE(c->getSceneIndex(), 1u);
-        QCOMPARE(static_cast<model::Element*>(m_scene->itemElement(1)), static_cast<model::Element*>(c));
+        QCOMPARE(
+            static_cast<model::Element*>(m_scene->itemElement(1)), static_cast<model::Element*>(c));
         QVERIFY(m_scene->isItemSelected(1));
 
         m_scene->removeItem(2);
@@ -231,7 +236,8 @@ private slots:
         sceneFixtures::cube(composite, 0, 0, 0);
         sceneFixtures::cube(m_root.get(), 2, 0, 0);
         m_scene->addContainer(m_root.get(), 0, 0);
-        m_scene->addSurface(sceneFixtures::cube(m_root.get(), 4, 0, 0), SceneGraph::ItemAuxiliary, 0);
+        m_scene->addSurface(
+            sceneFixtures::cube(m_root.get(), 4, 0, 0), SceneGraph::ItemAuxiliary, 0);
         for (quint32 index = 1; index <= m_scene->count(); ++index)
             m_scene->selectItem(index);
 
@@ -326,8 +332,8 @@ private slots:
         QTest::addColumn<QVariantMap>("map");
         QTest::addColumn<bool>("drawEdges");
         QTest::addColumn<float>("blue");
-        QTest::newRow("drawEdges wins") << QVariantMap({{"drawWired", false}, {"drawEdges", true}})
-                                        << true << 0.5f;
+        QTest::newRow("drawEdges wins")
+            << QVariantMap({{"drawWired", false}, {"drawEdges", true}}) << true << 0.5f;
         QTest::newRow("drawWired alone") << QVariantMap({{"drawWired", false}}) << false << 0.5f;
         QTest::newRow("short colour")
             << QVariantMap({{"edgesColor", QVariantList({0.2, 0.4})}}) << true << 0.0f;

@@ -120,6 +120,20 @@ private slots:
         QCOMPARE(pointTexts(scans.at(1)), second);
     }
 
+    // An E57 file of another program joins the project through the add-file route, coloured.
+    void e57FileIsAdded()
+    {
+        ScanProject project;
+        const QString file = testSupport::dataPath(
+            QStringLiteral("formats/laserscan/samples/e57/ColouredCubeFloat.e57"));
+        project.navigator.addDocuments({file}, false, domainBim::ImportOptions());
+        const QList<domainLaserScan::Model*> scans = project.scans();
+        QCOMPARE(scans.size(), 1);
+        domainLaserScan::PointCloud* cloud = scans.at(0)->getPointCloud();
+        QCOMPARE(cloud->getPointCount(), 7680);
+        QVERIFY(cloud->getBoundingBox().maxX <= 0.5 && cloud->getBoundingBox().minX >= -0.5);
+    }
+
     // A damaged point-cloud file adds no model, and the progress says why.
     void damagedFileAddsNoModel()
     {
