@@ -476,3 +476,100 @@ void BM_ClickToPickedElement(benchmark::State& state)
 BENCHMARK(BM_ClickToPickedElement)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
+
+namespace {
+
+// A laser scan of 20 million points in 512 colour groups, one point mesh each as the cloud
+// builds them, spread over 100 × 100 metres and seen as the grid scene is.
+class Cloud
+{
+public:
+    static constexpr int groups = 512;
+    static constexpr int points = 20000000;
+
+    static Cloud& instance()
+    {
+        static Cloud cloud;
+        return cloud;
+    }
+
+    // While the camera moves the scene draws every eighth colour group of a cloud.
+    void draw(bool moving)
+    {
+        RenderBackendGLCompatibility& renderer = Window::instance().backend();
+        QMatrix4x4 view;
+        view.lookAt(QVector3D(-40, -40, 60), QVector3D(50, 50, 0), QVector3D(0, 0, 1));
+        QMatrix4x4 projection;
+        projection.perspective(50.0f, float(frameWidth) / float(frameHeight), 1.0f, 1000.0f);
+        xqtgl::Matrix4 v;
+        xqtgl::Matrix4 p;
+        std::copy(view.constData(), view.constData() + 16, v.begin());
+        std::copy(projection.constData(), projection.constData() + 16, p.begin());
+        renderer.beginFrame(m_commands, frameWidth, frameHeight, v, p);
+        m_commands.fastFrame = moving;
+        for (size_t i = 0; i < m_meshes.size(); ++i) {
+            if (!moving || i % 8 == 0)
+                renderer.addMesh(m_commands, m_meshes[i]);
+        }
+        renderer.sort(m_commands);
+        renderer.drawFrame(m_commands, basic::Color4(0.0f, 0.0f, 0.0f, 1.0f));
+        glFinish();
+    }
+
+private:
+    Cloud()
+    {
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 object = objects.createObject();
+        const int perGroup = points / groups;
+        std::vector<float> positions(size_t(perGroup) * 3);
+        std::vector<quint32> indices(static_cast<size_t>(perGroup));
+        quint32 seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1 << 24);
+        };
+        for (int g = 0; g < groups; ++g) {
+            for (int i = 0; i < perGroup; ++i) {
+                positions[size_t(i) * 3] = next() * 100.0f;
+                positions[size_t(i) * 3 + 1] = next() * 100.0f;
+                positions[size_t(i) * 3 + 2] = next() * 3.0f;
+                indices[size_t(i)] = quint32(i);
+            }
+            const int material = xqtgl::RenderMaterials::instance().createLineMaterial(
+                basic::Color4(
+                    float(g % 8) / 8.0f, float(g / 8 % 8) / 8.0f, float(g / 64) / 8.0f, 1.0f),
+                1.0f);
+            const quint32 mesh
+                = objects.createMesh(object, xqtgl::Points, positions.data(), nullptr, nullptr,
+                    quint32(perGroup), indices.data(), quint32(perGroup), material, 0, 0);
+            objects.setCurrentMaterial(mesh, material);
+            m_meshes.push_back(mesh);
+        }
+    }
+
+    xqtgl::RenderCommands m_commands;
+    std::vector<quint32> m_meshes;
+};
+
+// A still and a moving frame of the 20-million-point cloud; the goal is 100 ms for the moving
+// frame.
+void BM_PointCloudFrame(benchmark::State& state)
+{
+    if (!Window::instance().isValid()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Cloud& cloud = Cloud::instance();
+    const bool moving = state.range(0) != 0;
+    for (auto _ : state)
+        cloud.draw(moving);
+    state.counters["points"] = double(moving ? Cloud::points / 8 : Cloud::points);
+    const RenderBackendGLCompatibility::FrameStatistics& statistics
+        = Window::instance().backend().lastFrameStatistics();
+    state.counters["drawCalls"] = statistics.drawCalls;
+    state.counters["openGLDraws"] = statistics.openGLDraws;
+}
+BENCHMARK(BM_PointCloudFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
