@@ -358,13 +358,13 @@ private slots:
             << "task" << false << "No time schedule selected!\nPlease select an time schedule.";
         QTest::newRow("export to MS Project")
             << "root" << false
-            << "The exchange with MS Project and Asta Powerproject is not available.";
+            << "MS Project is not available on this system.";
         QTest::newRow("sync, nothing selected")
             << "none" << true << "No model selected!\nPlease select an activity model.";
         QTest::newRow("sync, a task") << "task" << true << "";
         QTest::newRow("sync from MS Project")
             << "root" << true
-            << "The exchange with MS Project and Asta Powerproject is not available.";
+            << "MS Project is not available on this system.";
     }
 
     void exportAndSyncAnswers()
@@ -379,6 +379,9 @@ private slots:
         else if (selection == QLatin1String("task"))
             site.page.setCurrentObject(site.task);
         site.prompts.clear();
+        QFile plan(site.page.configuration().exportPath);
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.close();
         if (sync)
             site.page.onSyncButtonClicked();
         else

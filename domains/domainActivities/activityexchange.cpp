@@ -1,0 +1,105 @@
+#include "activityexchange.h"
+
+#include <basic/identifiers.h>
+
+#include <QDateTime>
+
+namespace domainActivities {
+
+QString ExchangeRunLog::fileName(const QString& folder, const QString& prefix,
+    const QString& separator, const QString& rootTaskId, const QDateTime& start)
+{
+    return folder + prefix + start.toString(QStringLiteral("yyyy.MM.ddThh-mm-ss")) + separator
+        + QString::number(basic::shortHash(rootTaskId)) + QStringLiteral("].log.txt");
+}
+
+bool ExchangeRunLog::open(const QString& path)
+{
+    close();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return false;
+    m_file = std::move(file);
+    m_stream = std::make_unique<QTextStream>(m_file.get());
+    return true;
+}
+
+void ExchangeRunLog::write(const QString& line)
+{
+    if (!m_stream)
+        return;
+    *m_stream << line << '\n';
+    m_stream->flush();
+}
+
+void ExchangeRunLog::close()
+{
+    m_stream.reset();
+    m_file.reset();
+}
+
+model::LagInfo lagFromMsProject(
+    int linkType, int lagMinutes, int lagType, const ProgramWorkingTime& time)
+{
+    const double minutes = lagMinutes;
+    switch (lagType) {
+    case 3:
+        return model::LagInfo(linkType, minutes, model::LagInfo::UnitMinutes);
+    case 5:
+        return model::LagInfo(linkType, minutes / 60.0, model::LagInfo::UnitHours);
+    case 7:
+        return model::LagInfo(linkType, minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
+    case 9:
+        return model::LagInfo(
+            linkType, minutes / (60.0 * time.hoursPerWeek), model::LagInfo::UnitWeeks);
+    case 11:
+        return model::LagInfo(linkType,
+            minutes / (60.0 * (time.hoursPerDay * time.daysPerMonth)), model::LagInfo::UnitMonths);
+    case 19:
+        return model::LagInfo(linkType, minutes, model::LagInfo::UnitPercent);
+    default:
+        return model::LagInfo(linkType, minutes, -1);
+    }
+}
+
+int msProjectLinkType(int linkType)
+{
+    return linkType >= 1 && linkType <= 4 ? linkType - 1 : 1;
+}
+
+int linkTypeFromMsProject(int dependencyType)
+{
+    return dependencyType >= 0 && dependencyType <= 3 ? dependencyType + 1
+                                                      : int(model::LagInfo::FinishToStart);
+}
+
+QString msProjectLagText(const model::LagInfo& lag, bool createForm)
+{
+    QString unit;
+    switch (lag.unit) {
+    case model::LagInfo::UnitPercent:
+        unit = QStringLiteral("%");
+        break;
+    case model::LagInfo::UnitMinutes:
+        unit = QStringLiteral("min");
+        break;
+    case model::LagInfo::UnitHours:
+        unit = QStringLiteral("h");
+        break;
+    case model::LagInfo::UnitDays:
+        unit = createForm ? QStringLiteral("t") : QStringLiteral("d");
+        break;
+    case model::LagInfo::UnitWeeks:
+        unit = createForm ? QStringLiteral("W") : QStringLiteral("w");
+        break;
+    case model::LagInfo::UnitMonths:
+        unit = createForm ? QStringLiteral("M") : QStringLiteral("mon");
+        break;
+    default:
+        unit = createForm ? QString() : QStringLiteral("undefined");
+        break;
+    }
+    return QString::number(lag.value, 'f', 6) + unit;
+}
+
+} // namespace domainActivities

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace schedulingStandIn {
+
+struct PlanShift
+{
+    QString start;
+    QString finish;
+};
+
+struct PlanTask
+{
+    int uniqueId = 0;
+    QString guid;
+    QString name;
+    QString wbs;
+    int outlineLevel = 1;
+    bool manual = false;
+    QDateTime start, finish, actualStart, actualFinish, baselineStart, baselineFinish;
+    int duration = 0;
+    int actualDuration = 0;
+    int baselineDuration = 0;
+    bool flag20 = false;
+    // Further fields by name (Text1, Notes, ...).
+    QHash<QString, QVariant> fields;
+};
+
+struct PlanLink
+{
+    int serial = 0;
+    int fromUid = 0;
+    int toUid = 0;
+    int type = 1;
+    int lag = 0;
+    int lagType = 7;
+};
+
+struct PlanException
+{
+    QString name;
+    int type = 1;
+    int period = 0;
+    QDateTime start;
+    QDateTime finish;
+    QList<PlanShift> shifts;
+};
+
+struct PlanWeekDay
+{
+    int index = 1;
+    bool working = false;
+    QList<PlanShift> shifts;
+};
+
+// An MS Project plan as the stand-in holds it: rows in order with outline levels, links by
+// UniqueID with their lag in minutes and lag type, the project calendar.
+struct Plan
+{
+    QString summaryName;
+    QString summaryGuid;
+    QVariant hoursPerDay = 8;
+    QVariant hoursPerWeek = 40;
+    QVariant daysPerMonth = 20;
+    QList<PlanTask> tasks;
+    QList<PlanLink> links;
+    QString calendarGuid;
+    QString calendarName;
+    QList<PlanException> exceptions;
+    QList<PlanWeekDay> weekDays;
+    // User names of custom fields (Text1 -> "Priority").
+    QHash<QString, QString> customFieldNames;
+    int nextUid = 1;
+    int nextSerial = 1;
+
+    int rowOfUid(int uniqueId) const;
+    // "1", "1.2", ... from the outline levels of the rows.
+    QString outlineNumber(int row) const;
+};
+
+// A scheduling program that answers the automation verbs of MS Project over plans: a plan is
+// read from an MS Project XML file (through the system's reader of that format) the first time
+// a path is opened, and saved plans are kept by path. Tests install it as the automation server
+// and script its failures.
+class StandInProgram
+{
+public:
+    StandInProgram();
+    ~StandInProgram();
+    StandInProgram(const StandInProgram&) = delete;
+    StandInProgram& operator=(const StandInProgram&) = delete;
+
+    // The plan of an MS Project XML file; false when the file does not read.
+    static bool readMsProjectXml(const QString& path, Plan& plan);
+
+    // Saved plans by path; FileOpen of a path not here reads the file as MS Project XML.
+    QHash<QString, Plan> files;
+
+    // Script: FileOpen answers false this many times; ActiveProject answers nothing this many
+    // times; the project has no task collection; these rows of Item(QVariant) fail with an
+    // exception (once each) and give no task; lag texts with a decimal comma are refused.
+    int failingOpens = 0;
+    int missingActiveProjects = 0;
+    bool withoutTasks = false;
+    QSet<int> failingRows;
+
+    // What happened: the application calls in order ("FileOpen", "Quit()", ...), the
+    // application objects alive, the exceptions raised.
+    QStringList applicationCalls;
+    int liveApplications = 0;
+    int raisedExceptions = 0;
+};
+
+} // namespace schedulingStandIn
