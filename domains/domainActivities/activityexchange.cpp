@@ -48,13 +48,14 @@ model::LagInfo lagFromMsProject(
     case 5:
         return model::LagInfo(linkType, minutes / 60.0, model::LagInfo::UnitHours);
     case 7:
-        return model::LagInfo(linkType, minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
+        return model::LagInfo(
+            linkType, minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
     case 9:
         return model::LagInfo(
             linkType, minutes / (60.0 * time.hoursPerWeek), model::LagInfo::UnitWeeks);
     case 11:
-        return model::LagInfo(linkType,
-            minutes / (60.0 * (time.hoursPerDay * time.daysPerMonth)), model::LagInfo::UnitMonths);
+        return model::LagInfo(linkType, minutes / (60.0 * (time.hoursPerDay * time.daysPerMonth)),
+            model::LagInfo::UnitMonths);
     case 19:
         return model::LagInfo(linkType, minutes, model::LagInfo::UnitPercent);
     default:

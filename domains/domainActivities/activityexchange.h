@@ -4,9 +4,9 @@
 #include <model/relationlag.h>
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QFile>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTextStream>
 

@@ -40,8 +40,8 @@ void collectTasks(Task* task, QList<Task*>& list)
 
 bool askAgain(const QString& title, const QString& text)
 {
-    return basicGui::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::NoButton)
+    return basicGui::warning(
+               nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
         == QMessageBox::Yes;
 }
 
@@ -119,7 +119,9 @@ void ActivityExportMpp::onExceptionOccured(
     progressMessage(automationExceptionText(code, source, description, help));
 }
 
-void ActivityExportMpp::onPropertyChanged(const QString&) { }
+void ActivityExportMpp::onPropertyChanged(const QString&)
+{
+}
 
 void ActivityExportMpp::exportSchedule(
     TaskModel* schedule, const ExportConfiguration* configuration, int* result)
@@ -135,9 +137,9 @@ void ActivityExportMpp::exportSchedule(
     collectTasks(schedule->getRootTask(), taskList);
     taskCount = taskList.size();
 
-    const QString logName = ExchangeRunLog::fileName(configuration->prjLogPath,
-        QStringLiteral("ExportMpp-"), QStringLiteral("-["), schedule->getRootTask()->getID(),
-        QDateTime::currentDateTime());
+    const QString logName
+        = ExchangeRunLog::fileName(configuration->prjLogPath, QStringLiteral("ExportMpp-"),
+            QStringLiteral("-["), schedule->getRootTask()->getID(), QDateTime::currentDateTime());
     if (!logStream.open(logName))
         writeLog(tr("WARNING: Could not open log file for writing: [%1]!").arg(logName), true);
     writeLog(tr("Exporting to file [%1] ... \n").arg(configuration->exportPath), true);
@@ -394,21 +396,25 @@ void ActivityExportMpp::removeTasksWithoutCounterpart()
     for (auto it = guidTable.cbegin(); it != guidTable.cend(); ++it)
         entries << qMakePair(it.key(), it.value());
     std::sort(entries.begin(), entries.end(),
-        [](const QPair<QString, int>& a, const QPair<QString, int>& b) { return a.second > b.second; });
+        [](const QPair<QString, int>& a, const QPair<QString, int>& b) {
+            return a.second > b.second;
+        });
     for (const auto& entry : entries) {
         std::unique_ptr<AutomationObject> msTask(
             tasks->querySubObject(QStringLiteral("UniqueID(int)"), {entry.second}));
         if (msTask && findTask(msTask.get()))
             continue;
         if (!msTask) {
-            writeLog(tr("MS Project task (UniqueID: %1) was deleted by parent task.").arg(entry.second),
+            writeLog(
+                tr("MS Project task (UniqueID: %1) was deleted by parent task.").arg(entry.second),
                 true);
             ++deletedCount;
             continue;
         }
         const QString name = msTask->readProperty(QStringLiteral("Name")).toString();
         if (m_configuration->deleteTasks) {
-            writeLog(tr("Deleting MS Project task '%1' (UniqueID: %2) ...").arg(name).arg(entry.second),
+            writeLog(
+                tr("Deleting MS Project task '%1' (UniqueID: %2) ...").arg(name).arg(entry.second),
                 true);
             msTask->dynamicCall(QStringLiteral("Delete()"));
             ++deletedCount;
@@ -446,7 +452,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
                 msTask.reset(tasks->querySubObject(
                     QStringLiteral("Add(QVariant, QVariant)"), {task->getName(), counter}));
             if (!msTask) {
-                writeLog(tr("Error, could not create new MS Project task '%1'.").arg(task->getName()),
+                writeLog(
+                    tr("Error, could not create new MS Project task '%1'.").arg(task->getName()),
                     true);
             } else {
                 created = true;
@@ -470,7 +477,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
             if (level != depth) {
                 msTask->dynamicCall(QStringLiteral("SetOutlineLevel(int)"), {depth});
                 if (!created)
-                    writeLog(tr("Outline level changed from %1 to %2!").arg(level).arg(depth), true);
+                    writeLog(
+                        tr("Outline level changed from %1 to %2!").arg(level).arg(depth), true);
             }
             writeLog(tr("Updating properties ..."), false);
             updateTaskProperties(task, msTask.get());
@@ -540,14 +548,19 @@ void ActivityExportMpp::updateTaskProperties(Task* task, AutomationObject* msTas
         {"BaselineStart", "BaselineStart", "BaselineDuration", "BaselineFinish", 2},
     };
     const auto kindStart = [task](int kind) {
-        return kind == 0 ? task->getStart() : kind == 1 ? task->getActualStart() : task->getBaselineStart();
+        return kind == 0 ? task->getStart()
+            : kind == 1  ? task->getActualStart()
+                         : task->getBaselineStart();
     };
     const auto kindFinish = [task](int kind) {
-        return kind == 0 ? task->getFinish() : kind == 1 ? task->getActualFinish() : task->getBaselineFinish();
+        return kind == 0 ? task->getFinish()
+            : kind == 1  ? task->getActualFinish()
+                         : task->getBaselineFinish();
     };
     const auto kindDuration = [task](int kind) {
         return kind == 0 ? task->getDuration()
-                         : kind == 1 ? task->getActualDuration() : task->getBaselineDuration();
+            : kind == 1  ? task->getActualDuration()
+                         : task->getBaselineDuration();
     };
     for (const Field& field : fields) {
         const QDateTime msStart = dateTime(field.start);
@@ -556,11 +569,13 @@ void ActivityExportMpp::updateTaskProperties(Task* task, AutomationObject* msTas
         const QDateTime start = kindStart(field.kind);
         if (start.isValid() && start != msStart) {
             logChange(tr(field.start), iso(msStart), iso(start), false);
-            msTask->dynamicCall(QStringLiteral("Set%1(QDateTime)").arg(QLatin1String(field.start)), {start});
+            msTask->dynamicCall(
+                QStringLiteral("Set%1(QDateTime)").arg(QLatin1String(field.start)), {start});
         }
         const int duration = kindDuration(field.kind);
         if (duration != msDuration) {
-            logChange(tr(field.duration), QString::number(msDuration), QString::number(duration), false);
+            logChange(
+                tr(field.duration), QString::number(msDuration), QString::number(duration), false);
             msTask->dynamicCall(
                 QStringLiteral("Set%1(QVariant)").arg(QLatin1String(field.duration)), {duration});
         }
@@ -588,7 +603,8 @@ void ActivityExportMpp::updateTaskProperties(Task* task, AutomationObject* msTas
             logUnlessNew(tr("Property '%1': value not valid or null, skip ...").arg(item.value(0)));
             continue;
         }
-        msTask->dynamicCall(QStringLiteral("Set") + tsName + QStringLiteral("( QVariant )"), {value});
+        msTask->dynamicCall(
+            QStringLiteral("Set") + tsName + QStringLiteral("( QVariant )"), {value});
         logUnlessNew(tr("Writing property '%1' ...").arg(item.value(0)));
     }
 }
@@ -623,16 +639,18 @@ void ActivityExportMpp::updateTaskLinks()
                     continue;
                 std::unique_ptr<AutomationObject> from(
                     dependency->querySubObject(QStringLiteral("From")));
-                std::unique_ptr<AutomationObject> to(dependency->querySubObject(QStringLiteral("To")));
+                std::unique_ptr<AutomationObject> to(
+                    dependency->querySubObject(QStringLiteral("To")));
                 Task* predecessor = findTask(from.get());
                 Task* successor = findTask(to.get());
                 if (!predecessor || !successor)
                     continue;
                 bool typeOk = false;
                 const int type = dependency->readProperty(QStringLiteral("Type")).toInt(&typeOk);
-                const model::LagInfo msLag = lagFromMsProject(typeOk ? linkTypeFromMsProject(type) : 0,
-                    dependency->readProperty(QStringLiteral("Lag")).toInt(),
-                    dependency->readProperty(QStringLiteral("LagType")).toInt(), workingTime);
+                const model::LagInfo msLag
+                    = lagFromMsProject(typeOk ? linkTypeFromMsProject(type) : 0,
+                        dependency->readProperty(QStringLiteral("Lag")).toInt(),
+                        dependency->readProperty(QStringLiteral("LagType")).toInt(), workingTime);
                 TaskLink* link = relation.findPredecessorLink(successor, predecessor);
                 if (link) {
                     const model::LagInfo lag = link->getData().lag();
@@ -674,8 +692,8 @@ void ActivityExportMpp::updateTaskLinks()
             const model::LagInfo lag = link->getData().lag();
             const QString linkText = lag.toString() + QLatin1Char(' ') + predecessor->getWbs();
             if (!msPredecessor || !msSuccessor) {
-                logUnlessNew(
-                    tr("WARNING: Failed to add task dependencies, missing predecessor or successor!"));
+                logUnlessNew(tr(
+                    "WARNING: Failed to add task dependencies, missing predecessor or successor!"));
                 continue;
             }
             std::unique_ptr<AutomationObject> dependencies(

@@ -34,8 +34,8 @@ const QString fileOpenSignature = QStringLiteral("FileOpen(QVariant, QVariant, Q
 
 bool askAgain(const QString& title, const QString& text)
 {
-    return basicGui::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::NoButton)
+    return basicGui::warning(
+               nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
         == QMessageBox::Yes;
 }
 
@@ -83,7 +83,9 @@ void ActivitySyncMpp::onExceptionOccured(
     progressMessage(automationExceptionText(code, source, description, help));
 }
 
-void ActivitySyncMpp::onPropertyChanged(const QString&) { }
+void ActivitySyncMpp::onPropertyChanged(const QString&)
+{
+}
 
 void ActivitySyncMpp::log(const QString& line, bool toProgress)
 {
@@ -151,8 +153,9 @@ int ActivitySyncMpp::synchronize(TaskModel* schedule, const ExportConfiguration*
     scheduleWasEmpty = root->getChildTasks().isEmpty();
     m_unreadTasks = 0;
 
-    const QString logName = ExchangeRunLog::fileName(configuration->prjLogPath,
-        QStringLiteral("SyncMpp-"), QStringLiteral("_["), root->getID(), QDateTime::currentDateTime());
+    const QString logName
+        = ExchangeRunLog::fileName(configuration->prjLogPath, QStringLiteral("SyncMpp-"),
+            QStringLiteral("_["), root->getID(), QDateTime::currentDateTime());
     if (!logStream.open(logName))
         progressMessage(tr("WARNING - could not write to log [%1]!").arg(logName));
     const QString path = configuration->exportPath;
@@ -345,7 +348,8 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
     }
 
     log(tr("Inserting task [%1] into WBS ...").arg(task->getID()), false);
-    const QString outline = msTask->readProperty(QStringLiteral("OutlineNumber")).toString().trimmed();
+    const QString outline
+        = msTask->readProperty(QStringLiteral("OutlineNumber")).toString().trimmed();
     outlineTable.insert(outline, task);
     placeTask(task, outline);
     unsynchronizedTasks.remove(task);
@@ -369,7 +373,8 @@ void ActivitySyncMpp::placeTask(Task* task, const QString& outline)
         if (found) {
             parent = found;
         } else {
-            log(tr("WARNING, no parent task found for WBS %1, set root task as parent.").arg(outline),
+            log(tr("WARNING, no parent task found for WBS %1, set root task as parent.")
+                    .arg(outline),
                 false);
         }
     } else {
@@ -438,8 +443,10 @@ void ActivitySyncMpp::synchronizeLinks()
     TaskRelation& relation = activityProject->getTaskRelation();
     QSet<QPair<Task*, Task*>> existing;
     for (const TaskRelation::LinkRecord& record : relation.getTaskLinks()) {
-        auto* predecessor = dynamic_cast<Task*>(taskModel->getRepository()->getObject(record.predecessorId));
-        auto* successor = dynamic_cast<Task*>(taskModel->getRepository()->getObject(record.successorId));
+        auto* predecessor
+            = dynamic_cast<Task*>(taskModel->getRepository()->getObject(record.predecessorId));
+        auto* successor
+            = dynamic_cast<Task*>(taskModel->getRepository()->getObject(record.successorId));
         if (predecessor && successor)
             existing.insert(qMakePair(predecessor, successor));
     }
@@ -449,7 +456,8 @@ void ActivitySyncMpp::synchronizeLinks()
         Task* predecessor = findTask(it.key().first);
         Task* successor = findTask(it.key().second);
         if (!predecessor || !successor) {
-            log(tr("WARNING: missing predecessor or sucessor task in VELMAR QUON, skip link"), false);
+            log(tr("WARNING: missing predecessor or sucessor task in VELMAR QUON, skip link"),
+                false);
             continue;
         }
         const model::LagInfo& lag = it.value();
@@ -493,9 +501,8 @@ void ActivitySyncMpp::updateTask(Task* task, AutomationObject* msTask)
 {
     if (!task || !msTask)
         return;
-    const auto read = [msTask](const char* name) {
-        return msTask->readProperty(QString::fromLatin1(name));
-    };
+    const auto read
+        = [msTask](const char* name) { return msTask->readProperty(QString::fromLatin1(name)); };
     const auto changed = [this](const QString& label, const QString& from, const QString& to) {
         log(tr("%1 updated from '%2' to '%3'").arg(label, from, to), false);
     };
@@ -542,7 +549,8 @@ void ActivitySyncMpp::updateTask(Task* task, AutomationObject* msTask)
     using Getter = QDateTime (Task::*)() const;
     dateField("Start", static_cast<Getter>(&Task::getStart), &Task::setStart, false);
     dateField("Finish", static_cast<Getter>(&Task::getFinish), &Task::setFinish, false);
-    intField("Duration", QStringLiteral("Duration"), static_cast<int (Task::*)() const>(&Task::getDuration),
+    intField("Duration", QStringLiteral("Duration"),
+        static_cast<int (Task::*)() const>(&Task::getDuration),
         static_cast<void (Task::*)(int)>(&Task::setDuration));
     dateField("ActualStart", &Task::getActualStart, &Task::setActualStart, false);
     dateField("ActualFinish", &Task::getActualFinish, &Task::setActualFinish, false);

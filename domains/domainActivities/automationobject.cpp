@@ -48,7 +48,8 @@ void setAutomationServer(const AutomationServer& server)
 QString automationExceptionText(
     int code, const QString& source, const QString& description, const QString& help)
 {
-    return QCoreApplication::translate("domainActivities", "Code: %1, Source: %2, Disc: %3, Help: %4")
+    return QCoreApplication::translate(
+        "domainActivities", "Code: %1, Source: %2, Disc: %3, Help: %4")
         .arg(code)
         .arg(source, description, help);
 }

@@ -42,7 +42,8 @@ public:
     virtual void clear() = 0;
 
 signals:
-    void exception(int code, const QString& source, const QString& description, const QString& help);
+    void exception(
+        int code, const QString& source, const QString& description, const QString& help);
 };
 
 // Makes the application object of a server's class id; may answer null.

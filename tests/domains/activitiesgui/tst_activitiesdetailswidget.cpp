@@ -357,14 +357,12 @@ private slots:
         QTest::newRow("export, a task")
             << "task" << false << "No time schedule selected!\nPlease select an time schedule.";
         QTest::newRow("export to MS Project")
-            << "root" << false
-            << "MS Project is not available on this system.";
+            << "root" << false << "MS Project is not available on this system.";
         QTest::newRow("sync, nothing selected")
             << "none" << true << "No model selected!\nPlease select an activity model.";
         QTest::newRow("sync, a task") << "task" << true << "";
         QTest::newRow("sync from MS Project")
-            << "root" << true
-            << "MS Project is not available on this system.";
+            << "root" << true << "MS Project is not available on this system.";
     }
 
     void exportAndSyncAnswers()

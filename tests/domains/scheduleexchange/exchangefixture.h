@@ -46,8 +46,7 @@ inline QByteArray samplePlan()
           "</WeekDays>";
     return "<Project><Name>Build</Name><CalendarUID>1</CalendarUID><Calendars><Calendar><UID>1"
            "</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar>"
-        + week + "</Calendar></Calendars><Tasks>"
-        + task("0", "0", "Build", "")
+        + week + "</Calendar></Calendars><Tasks>" + task("0", "0", "Build", "")
         + task("1", "1", "Shell",
             "<Manual>0</Manual><Start>2024-03-04T08:00:00</Start><Finish>2024-03-08T17:00:00"
             "</Finish><Duration>PT40H0M0S</Duration>")
@@ -60,11 +59,11 @@ inline QByteArray samplePlan()
         + task("3", "1.2", "Roof",
             "<Manual>0</Manual><Start>2024-03-06T12:00:00</Start><Finish>2024-03-08T17:00:00"
             "</Finish><Duration>PT20H0M0S</Duration>"
-            + link("2", 1, 7200, 7) + link("2", 3, 1200, 5))
+                + link("2", 1, 7200, 7) + link("2", 3, 1200, 5))
         + task("4", "2", "Handover",
             "<Manual>0</Manual><Start>2024-03-08T17:00:00</Start><Finish>2024-03-08T17:00:00"
             "</Finish><Duration>PT0H0M0S</Duration>"
-            + link("1", 1, 0, 7))
+                + link("1", 1, 0, 7))
         + "</Tasks></Project>";
 }
 
@@ -93,16 +92,18 @@ inline QStringList describe(domainActivities::ActivityProject& project,
         const model::IProperty* uid
             = model->getRepository()->getProperty(parent->getID(), QStringLiteral("UniqueID"), 4);
         const QString number = numbers ? QString::number(parent->getNumber()) : QString();
-        const QString uidText = !numbers ? QString() : uid ? uid->getValue().toString() : QStringLiteral("-");
+        const QString uidText = !numbers ? QString()
+            : uid                        ? uid->getValue().toString()
+                                         : QStringLiteral("-");
         lines << QStringList {parent->getID(), parent->getName(),
-                     parent->getParentTask() == model->getRootTask() ? QStringLiteral("root")
-                                                                     : parent->getParentTask()->getID(),
-                     number, QString::number(parent->getMode()),
-                     iso(parent->getStart()), iso(parent->getFinish()),
-                     QString::number(parent->getDuration()), iso(parent->getActualStart()),
-                     iso(parent->getActualFinish()), QString::number(parent->getActualDuration()),
-                     iso(parent->getBaselineStart()), iso(parent->getBaselineFinish()),
-                     QString::number(parent->getBaselineDuration()), uidText}
+            parent->getParentTask() == model->getRootTask() ? QStringLiteral("root")
+                                                            : parent->getParentTask()->getID(),
+            number, QString::number(parent->getMode()), iso(parent->getStart()),
+            iso(parent->getFinish()), QString::number(parent->getDuration()),
+            iso(parent->getActualStart()), iso(parent->getActualFinish()),
+            QString::number(parent->getActualDuration()), iso(parent->getBaselineStart()),
+            iso(parent->getBaselineFinish()), QString::number(parent->getBaselineDuration()),
+            uidText}
                      .join(QLatin1Char('|'));
     }
     QStringList links;

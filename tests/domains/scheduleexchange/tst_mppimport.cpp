@@ -18,10 +18,10 @@
 #include <optional>
 
 using domainActivities::ActivityProject;
+using scheduleExchangeTest::describe;
 using schedulingStandIn::Plan;
 using schedulingStandIn::PlanTask;
 using schedulingStandIn::StandInProgram;
-using scheduleExchangeTest::describe;
 
 namespace {
 
@@ -65,7 +65,8 @@ private slots:
     void importEqualsXmlImport()
     {
         testSupport::TempFolder folder;
-        const QString path = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
         ActivityProject xmlProject(nullptr);
         datamodelMpx::DataMpx xml(&xmlProject);
         xml.options.modelName = QStringLiteral("plan.xml");
@@ -93,8 +94,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("quits");
         QTest::newRow("no file") << "missing" << -1 << "File does not exist." << false;
-        QTest::newRow("no server") << "no server" << -2
-                                   << "Could not connect to MS Project. COM Object is null" << false;
+        QTest::newRow("no server")
+            << "no server" << -2 << "Could not connect to MS Project. COM Object is null" << false;
         QTest::newRow("open declined") << "open" << -3 << "Could not open file" << true;
         QTest::newRow("no project, declined") << "project" << 0 << "" << true;
         QTest::newRow("no task list") << "tasks" << -4 << "Could not get Task List." << true;
@@ -107,7 +108,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, quits);
         testSupport::TempFolder folder;
-        QString path = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
         std::optional<StandInProgram> program;
         if (script != QLatin1String("no server"))
             program.emplace();
@@ -140,7 +142,8 @@ private slots:
     void openRetried()
     {
         testSupport::TempFolder folder;
-        const QString path = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
         StandInProgram program;
         program.failingOpens = 2;
         MppImport import;
@@ -149,7 +152,8 @@ private slots:
         import.run(path);
         QCOMPARE(import.result.code, 1);
         QCOMPARE(import.prompts.askedTitles(),
-            QStringList({QStringLiteral("Could not open file"), QStringLiteral("Could not open file")}));
+            QStringList(
+                {QStringLiteral("Could not open file"), QStringLiteral("Could not open file")}));
         QVERIFY(import.progress.messages.contains(QStringLiteral("OK.")));
         QCOMPARE(import.factory.model->getRootTask()->getChildTasks().size(), 2);
     }
@@ -179,7 +183,8 @@ private slots:
         const QString id = QStringLiteral("fields::5");
         QVERIFY(repository->getObject(id));
         const auto value = [&](const char* name, int type) {
-            const model::IProperty* property = repository->getProperty(id, QLatin1String(name), type);
+            const model::IProperty* property
+                = repository->getProperty(id, QLatin1String(name), type);
             return property ? property->getValue().toString() : QStringLiteral("<none>");
         };
         QCOMPARE(value("Text1", model::DataTypeString), QStringLiteral("high"));
@@ -197,19 +202,19 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("group and properties")
-            << QByteArray("<ConfigImportMpp><group name=\"Text%1\" active=\"true\" "
-                          "datatype=\"xs:string\">1;2;5</group><property name=\"Notes\" "
-                          "active=\"TRUE\"/><property name=\"Cost\" active=\"1\"/><property "
-                          "name=\"Work\" active=\"yes\"/><property name=\"Flag1\"/>"
-                          "</ConfigImportMpp>")
-            << 1 << QStringList {"Text1", "Text2", "Text5", "Notes", "Cost"};
+        QTest::newRow("group and properties") << QByteArray(
+            "<ConfigImportMpp><group name=\"Text%1\" active=\"true\" "
+            "datatype=\"xs:string\">1;2;5</group><property name=\"Notes\" "
+            "active=\"TRUE\"/><property name=\"Cost\" active=\"1\"/><property "
+            "name=\"Work\" active=\"yes\"/><property name=\"Flag1\"/>"
+            "</ConfigImportMpp>") << 1 << QStringList {"Text1", "Text2", "Text5", "Notes", "Cost"};
         QTest::newRow("empty part") << QByteArray("<ConfigImportMpp><group name=\"Text%1\" "
                                                   "active=\"1\">1;;2</group></ConfigImportMpp>")
                                     << 1 << QStringList {"Text1", "Text", "Text2"};
         QTest::newRow("nothing active") << QByteArray("<ConfigImportMpp/>") << 1 << QStringList();
-        QTest::newRow("wrong root") << QByteArray("<Other><property name=\"A\" active=\"1\"/></Other>")
-                                    << -2 << QStringList();
+        QTest::newRow("wrong root")
+            << QByteArray("<Other><property name=\"A\" active=\"1\"/></Other>") << -2
+            << QStringList();
     }
 
     void configurationFile()
@@ -220,7 +225,8 @@ private slots:
         testSupport::TempFolder folder;
         datamodelMpp::DataMpp reader(nullptr);
         basic::ErrorCode result;
-        reader.readConfiguration(folder.writeFile(QStringLiteral("ConfigImport.mpp.xml"), content), result);
+        reader.readConfiguration(
+            folder.writeFile(QStringLiteral("ConfigImport.mpp.xml"), content), result);
         QCOMPARE(result.code, code);
         QStringList read;
         for (const model::PropertyType& type : qAsConst(reader.fieldConfiguration))

@@ -23,9 +23,9 @@ using domainActivities::ActivityProject;
 using domainActivities::ActivitySyncMpp;
 using domainActivities::Task;
 using domainActivities::TaskModel;
+using scheduleExchangeTest::describe;
 using schedulingStandIn::Plan;
 using schedulingStandIn::StandInProgram;
-using scheduleExchangeTest::describe;
 
 namespace {
 
@@ -60,10 +60,10 @@ struct ExchangeSite
         walls->setBaselineDuration(960);
         roof = add(shell, "roof", "Roof", at(6, 12), at(8, 17), 1200);
         handover = add(nullptr, "handover", "Handover", at(8, 17), at(8, 17), 0);
-        activities.getTaskRelation().addPredecessor(
-            roof, walls, model::LagInfo(model::LagInfo::FinishToStart, 1.5, model::LagInfo::UnitDays));
-        activities.getTaskRelation().addPredecessor(
-            handover, shell, model::LagInfo(model::LagInfo::StartToStart, 2, model::LagInfo::UnitHours));
+        activities.getTaskRelation().addPredecessor(roof, walls,
+            model::LagInfo(model::LagInfo::FinishToStart, 1.5, model::LagInfo::UnitDays));
+        activities.getTaskRelation().addPredecessor(handover, shell,
+            model::LagInfo(model::LagInfo::StartToStart, 2, model::LagInfo::UnitHours));
     }
     ~ExchangeSite() { basicGui::setPromptService(nullptr); }
 
@@ -156,14 +156,14 @@ private slots:
         QCOMPARE(site.exportPlan(), 0);
         QVERIFY(program.files.contains(site.configuration.exportPath));
         const Plan plan = program.files.value(site.configuration.exportPath);
-        QCOMPARE(rowNames(plan),
-            QStringList({"1 Shell", "2 Walls", "2 Roof", "1 Handover"}));
+        QCOMPARE(rowNames(plan), QStringList({"1 Shell", "2 Walls", "2 Roof", "1 Handover"}));
         QCOMPARE(plan.tasks.at(1).actualDuration, 480);
         QVERIFY(plan.tasks.at(1).manual);
         QCOMPARE(plan.summaryName, QStringLiteral("Build"));
         QCOMPARE(plan.links.size(), 2);
-        const auto& roofLink = plan.links.at(0).toUid == plan.tasks.at(2).uniqueId ? plan.links.at(0)
-                                                                                   : plan.links.at(1);
+        const auto& roofLink = plan.links.at(0).toUid == plan.tasks.at(2).uniqueId
+            ? plan.links.at(0)
+            : plan.links.at(1);
         QCOMPARE(roofLink.lag, 720);
         QCOMPARE(roofLink.lagType, 7);
         QCOMPARE(roofLink.type, 1);
@@ -263,7 +263,8 @@ private slots:
         QCOMPARE(site.walls->getName(), QStringLiteral("Brick walls"));
         QCOMPARE(site.walls->getDuration(), 1440);
         const QStringList shape = site.shape();
-        QVERIFY2(shape.contains(QStringLiteral("walls > roof 2.0 d FS")), qPrintable(shape.join('\n')));
+        QVERIFY2(
+            shape.contains(QStringLiteral("walls > roof 2.0 d FS")), qPrintable(shape.join('\n')));
         if (deleteTasks) {
             QVERIFY(!site.task(QStringLiteral("handover")));
         } else {
@@ -312,7 +313,8 @@ private slots:
         QCOMPARE(handover->getParentTask(), site.model->getRootTask());
         QVERIFY(!site.model->getRepository()->getProperty(
             QStringLiteral("handover"), QStringLiteral("Deleted"), model::DataTypeBoolean));
-        QVERIFY(site.progress.messages.contains(QStringLiteral("ERROR - Could not load MS Project task 4/4.")));
+        QVERIFY(site.progress.messages.contains(
+            QStringLiteral("ERROR - Could not load MS Project task 4/4.")));
         QVERIFY(!site.progress.messages.filter(QStringLiteral("left as they were")).isEmpty());
     }
 };

@@ -128,8 +128,21 @@ private:
 class StandInObject : public AutomationObject
 {
 public:
-    enum Kind { Application, Project, Summary, Tasks, Task, Dependencies, Dependency, Calendar,
-        Exceptions, Exception, WeekDays, WeekDay, Shift };
+    enum Kind {
+        Application,
+        Project,
+        Summary,
+        Tasks,
+        Task,
+        Dependencies,
+        Dependency,
+        Calendar,
+        Exceptions,
+        Exception,
+        WeekDays,
+        WeekDay,
+        Shift
+    };
 
     StandInObject(SessionPointer session, Kind kind, int key = 0, int sub = 0)
         : m_session(std::move(session))
@@ -346,18 +359,17 @@ QVariant StandInObject::applicationCall(const QString& signature, const QVariant
 {
     StandInProgram* program = m_session->program;
     const QString verb = signature.left(signature.indexOf(QLatin1Char('(')));
-    program->applicationCalls << (verb == QLatin1String("FileOpen") || verb == QLatin1String("FileSaveAs")
-                                          ? verb
-                                          : signature);
+    program->applicationCalls << (verb == QLatin1String("FileOpen")
+                || verb == QLatin1String("FileSaveAs")
+            ? verb
+            : signature);
     if (verb == QLatin1String("FileOpen")) {
         const QString path = arguments.value(0).toString();
         if (program->failingOpens > 0) {
             --program->failingOpens;
             return false;
         }
-        if (program->files.contains(path)) {
-            m_session->plan = program->files.value(path);
-        } else if (!StandInProgram::readMsProjectXml(path, m_session->plan)) {
+        if (!program->openPlan(path, m_session->plan)) {
             fail(QStringLiteral("The file cannot be read."));
             return false;
         }
@@ -478,7 +490,8 @@ QVariant StandInObject::taskCall(const QString& signature, const QVariantList& a
         t->flag20 = value.toBool();
         return true;
     default:
-        if (verb.startsWith(QLatin1String("Set")) && signature.endsWith(QLatin1String("( QVariant )"))) {
+        if (verb.startsWith(QLatin1String("Set"))
+            && signature.endsWith(QLatin1String("( QVariant )"))) {
             t->fields.insert(verb.mid(3), value);
             return true;
         }
@@ -584,8 +597,9 @@ AutomationObject* StandInObject::querySubObject(const QString& name, const QVari
                 fail(QStringLiteral("The server is busy."));
                 return nullptr;
             }
-            return index >= 1 && index <= p.tasks.size() ? make(Task, p.tasks.at(index - 1).uniqueId)
-                                                         : nullptr;
+            return index >= 1 && index <= p.tasks.size()
+                ? make(Task, p.tasks.at(index - 1).uniqueId)
+                : nullptr;
         }
         if (name == QLatin1String("UniqueID(int)"))
             return p.rowOfUid(index) >= 0 ? make(Task, index) : nullptr;
@@ -616,7 +630,8 @@ AutomationObject* StandInObject::querySubObject(const QString& name, const QVari
             auto* predecessor = dynamic_cast<StandInObject*>(
                 qvariant_cast<AutomationObject*>(arguments.value(0)));
             PlanLink added;
-            if (!predecessor || !parseLag(p, arguments.value(2).toString(), added.lag, added.lagType)) {
+            if (!predecessor
+                || !parseLag(p, arguments.value(2).toString(), added.lag, added.lagType)) {
                 fail(QStringLiteral("The dependency cannot be added."));
                 return nullptr;
             }
@@ -669,12 +684,23 @@ AutomationObject* StandInObject::querySubObject(const QString& name, const QVari
 StandInProgram::StandInProgram()
 {
     domainActivities::setAutomationServer([this](const QString& classId) -> AutomationObject* {
+        if (classId == QLatin1String(domainActivities::powerprojectClassId))
+            return detail::createPowerprojectApplication(this);
         if (classId != QLatin1String(domainActivities::msProjectClassId))
             return nullptr;
         auto session = std::make_shared<Session>();
         session->program = this;
         return new StandInObject(session, StandInObject::Application);
     });
+}
+
+bool StandInProgram::openPlan(const QString& path, Plan& plan)
+{
+    if (files.contains(path)) {
+        plan = files.value(path);
+        return true;
+    }
+    return readMsProjectXml(path, plan);
 }
 
 StandInProgram::~StandInProgram()
@@ -693,12 +719,15 @@ QList<PlanShift> shiftsOf(const domainActivities::CalendarDay* day)
     return shifts;
 }
 
-void addRows(const domainActivities::Task* parent, int level, model::Repository* repository, Plan& plan)
+void addRows(
+    const domainActivities::Task* parent, int level, model::Repository* repository, Plan& plan)
 {
     for (const domainActivities::Task* child : parent->getChildTasks()) {
         PlanTask row;
-        const model::IProperty* uid = repository->getProperty(child->getID(), QStringLiteral("UniqueID"), 4);
-        const model::IProperty* guid = repository->getProperty(child->getID(), QStringLiteral("Guid"), 10);
+        const model::IProperty* uid
+            = repository->getProperty(child->getID(), QStringLiteral("UniqueID"), 4);
+        const model::IProperty* guid
+            = repository->getProperty(child->getID(), QStringLiteral("Guid"), 10);
         row.uniqueId = uid ? uid->getValue().toInt() : plan.nextUid;
         plan.nextUid = qMax(plan.nextUid, row.uniqueId + 1);
         row.guid = guid ? guid->getValue().toString() : QString();

@@ -8,7 +8,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QPair>
+
 #include <memory>
+
+namespace domainActivities {
+class AutomationObject;
+}
 
 namespace schedulingStandIn {
 
@@ -79,6 +85,8 @@ struct Plan
     QList<PlanWeekDay> weekDays;
     // User names of custom fields (Text1 -> "Priority").
     QHash<QString, QString> customFieldNames;
+    // The user-defined fields of tasks as Asta Powerproject lists them: name and field type.
+    QList<QPair<QString, int>> userDefinedFields;
     int nextUid = 1;
     int nextSerial = 1;
 
@@ -118,6 +126,18 @@ public:
     QStringList applicationCalls;
     int liveApplications = 0;
     int raisedExceptions = 0;
+
+    // Asta Powerproject: files that open only with this user name and password, and the user
+    // names of the attempts to open a file, in order.
+    QHash<QString, QPair<QString, QString>> logins;
+    QStringList loginAttempts;
+    // Reads the plan of a path as FileOpen does.
+    bool openPlan(const QString& path, Plan& plan);
 };
+
+namespace detail {
+// The application object of the Asta Powerproject stand-in.
+domainActivities::AutomationObject* createPowerprojectApplication(StandInProgram* program);
+} // namespace detail
 
 } // namespace schedulingStandIn
