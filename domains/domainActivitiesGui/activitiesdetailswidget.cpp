@@ -3,6 +3,7 @@
 #include "connectwidget.h"
 
 #include <domainActivities/activityexportmpp.h>
+#include <domainActivities/activityexportpp.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activitysyncmpp.h>
 #include <domainActivities/schedulefile.h>
@@ -968,7 +969,9 @@ void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title,
         ? QStringLiteral("MS Project")
         : QStringLiteral("Asta Powerproject");
     takeControlsIntoConfiguration();
-    bool unavailable = type == ExportConfiguration::TypePowerproject;
+    // Only the synchronisation from Asta Powerproject is not built: it is reported like a
+    // program that is not there.
+    bool unavailable = synchronise && type == ExportConfiguration::TypePowerproject;
     if (!unavailable) {
         setRunning(true);
         m_ui->frameProgress->show();
@@ -979,7 +982,10 @@ void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title,
             unavailable = m_synchroniser->synchronize(taskModel, &m_configuration) == -3;
         } else {
             m_exporter.reset();
-            m_exporter = std::make_unique<domainActivities::ActivityExportMpp>(m_project);
+            if (type == ExportConfiguration::TypeMsProject)
+                m_exporter = std::make_unique<domainActivities::ActivityExportMpp>(m_project);
+            else
+                m_exporter = std::make_unique<domainActivities::ActivityExportPP>(m_project);
             m_exporter->setProgress(this);
             int result = 0;
             m_exporter->exportSchedule(taskModel, &m_configuration, &result);

@@ -132,7 +132,8 @@ private slots:
         const domainActivities::Calendar* calendar
             = import.activities.getCalendarModel().getAssignment().value(walls);
         QVERIFY(calendar);
-        QCOMPARE(shapeOf(import.activities, model, calendar), expected);
+        const QStringList shape = shapeOf(import.activities, model, calendar);
+        QVERIFY2(shape == expected, qPrintable(shape.join("\n") + "\n---\n" + expected.join("\n")));
         QVERIFY(expected.contains(QStringLiteral("2024-12-25 working minutes 0")));
         const model::IProperty* type = model->getRepository()->getProperty(
             QStringLiteral("plan::1"), QStringLiteral("TaskType"), 2);

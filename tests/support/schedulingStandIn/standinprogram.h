@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,62 @@ struct Plan
     QString outlineNumber(int row) const;
 };
 
+// An Asta Powerproject plan: bars of tasks (a summary task holds bars of its own), links by
+// object ID with their lag in hours, the calendar of the plan it was made from.
+struct AstaTask
+{
+    int id = 0;
+    int objectType = 21;
+    QString name;
+    QString wbnCode;
+    QDateTime start, finish, actualStart, actualFinish, givenStart;
+    double hours = 0;
+    double actualHours = 0;
+    double givenHours = 0;
+    QHash<QString, QVariant> udfs;
+    QHash<QString, QVariant> fields;
+    // Bars below a summary task.
+    QList<int> childBars;
+};
+
+struct AstaBar
+{
+    int id = 0;
+    QString name;
+    QDateTime start, finish;
+    double hours = 0;
+    QList<int> tasks;
+    // The summary task that holds the bar; 0 for a bar of the project.
+    int parent = 0;
+};
+
+struct AstaLink
+{
+    int id = 0;
+    int from = 0;
+    int to = 0;
+    int kind = 0;
+    double lagHours = 0;
+};
+
+struct AstaPlan
+{
+    QString name;
+    QList<int> bars;
+    QMap<int, AstaBar> barById;
+    QMap<int, AstaTask> taskById;
+    QList<AstaLink> links;
+    int nextId = 200000;
+    // Calendar and user-defined fields as the MS Project form has them.
+    Plan source;
+
+    // A top-level row with subrows is a bar of those (its ID the row's UniqueID), a top-level
+    // row without is a bar (100000 + UniqueID) of its one task.
+    static AstaPlan fromPlan(const Plan& plan);
+    // "name" per bar and task in walk order, with the bar's or summary task's depth.
+    QStringList outline() const;
+};
+
 // A scheduling program that answers the automation verbs of MS Project over plans: a plan is
 // read from an MS Project XML file (through the system's reader of that format) the first time
 // a path is opened, and saved plans are kept by path. Tests install it as the automation server
@@ -131,6 +188,8 @@ public:
     // names of the attempts to open a file, in order.
     QHash<QString, QPair<QString, QString>> logins;
     QStringList loginAttempts;
+    // Saved Asta Powerproject plans by path; a path not here is read as MS Project XML.
+    QHash<QString, AstaPlan> astaFiles;
     // Reads the plan of a path as FileOpen does.
     bool openPlan(const QString& path, Plan& plan);
 };
