@@ -1,8 +1,12 @@
 #include "activityexchange.h"
 
+#include "task.h"
+
 #include <basic/identifiers.h>
 
 #include <QDateTime>
+
+#include <climits>
 
 namespace domainActivities {
 
@@ -36,6 +40,58 @@ void ExchangeRunLog::close()
 {
     m_stream.reset();
     m_file.reset();
+}
+
+void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task* task,
+    const QString& path, const std::function<void(const QString&)>& log)
+{
+    Task* parent = root;
+    int index = 0;
+    bool appendBeyond = true;
+    if (path.contains(QLatin1Char('.'))) {
+        QString parentPath = path.left(path.lastIndexOf(QLatin1Char('.')));
+        Task* found = outlineTable.value(parentPath);
+        while (!found && parentPath.contains(QLatin1Char('.'))) {
+            parentPath = parentPath.left(parentPath.lastIndexOf(QLatin1Char('.')));
+            found = outlineTable.value(parentPath);
+        }
+        bool ok = false;
+        const int value = path.split(QLatin1Char('.')).last().toInt(&ok);
+        index = !ok ? INT_MAX : value > 0 ? value - 1 : value;
+        if (found && found != task)
+            parent = found;
+        else
+            log(QCoreApplication::translate("domainActivities",
+                "WARNING, no parent task found for WBS %1, set root task as parent.")
+                    .arg(path));
+    } else {
+        bool ok = false;
+        const int value = path.toInt(&ok);
+        if (!ok) {
+            parent->addChild(task, true);
+            return;
+        }
+        index = value - 1;
+        appendBeyond = false;
+    }
+    const int count = parent->childCount();
+    if (appendBeyond && index > count) {
+        parent->addChild(task, true);
+        return;
+    }
+    const int current = parent->indexOf(task);
+    if (current >= 0 && current != index) {
+        if (index >= 0 && index < count) {
+            parent->swapChildren(current, index);
+            log(QCoreApplication::translate("domainActivities", "Position of task '%1' changed")
+                    .arg(task->getName()));
+        }
+    } else if (current < 0) {
+        if (index >= 0 && index < count)
+            parent->insertChild(index, task);
+        else
+            parent->addChild(task, true);
+    }
 }
 
 model::LagInfo lagFromMsProject(

@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 
 namespace domainActivities {
@@ -82,6 +84,14 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<QTextStream> m_stream;
 };
+
+// Places a task of a synchronisation by its outline path: "3" is the third child of the root
+// task, "2.4" the fourth child of the task registered for "2" (else of the nearest registered
+// ancestor path, else of the root, with a warning); a task already at its place stays there,
+// one at another place of the same parent changes places with the child at the target. The
+// log gets the warnings and moves.
+void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task* task,
+    const QString& path, const std::function<void(const QString&)>& log);
 
 // The lag figures of the scheduling programs: MS Project gives a lag in minutes with a lag
 // type; the working time converts it. Both directions use the same rule: the value is the

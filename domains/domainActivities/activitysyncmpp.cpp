@@ -351,59 +351,9 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
     const QString outline
         = msTask->readProperty(QStringLiteral("OutlineNumber")).toString().trimmed();
     outlineTable.insert(outline, task);
-    placeTask(task, outline);
+    placeByOutline(taskModel->getRootTask(), outlineTable, task, outline,
+        [this](const QString& line) { log(line, false); });
     unsynchronizedTasks.remove(task);
-}
-
-void ActivitySyncMpp::placeTask(Task* task, const QString& outline)
-{
-    Task* parent = taskModel->getRootTask();
-    int index = 0;
-    bool appendBeyond = true;
-    if (outline.contains(QLatin1Char('.'))) {
-        QString parentOutline = outline.left(outline.lastIndexOf(QLatin1Char('.')));
-        Task* found = outlineTable.value(parentOutline);
-        while (!found && parentOutline.contains(QLatin1Char('.'))) {
-            parentOutline = parentOutline.left(parentOutline.lastIndexOf(QLatin1Char('.')));
-            found = outlineTable.value(parentOutline);
-        }
-        bool ok = false;
-        const int value = outline.split(QLatin1Char('.')).last().toInt(&ok);
-        index = !ok ? INT_MAX : value > 0 ? value - 1 : value;
-        if (found) {
-            parent = found;
-        } else {
-            log(tr("WARNING, no parent task found for WBS %1, set root task as parent.")
-                    .arg(outline),
-                false);
-        }
-    } else {
-        bool ok = false;
-        const int value = outline.toInt(&ok);
-        if (!ok) {
-            parent->addChild(task, true);
-            return;
-        }
-        index = value - 1;
-        appendBeyond = false;
-    }
-    const int count = parent->childCount();
-    if (appendBeyond && index > count) {
-        parent->addChild(task, true);
-        return;
-    }
-    const int current = parent->indexOf(task);
-    if (current >= 0 && current != index) {
-        if (index >= 0 && index < count) {
-            parent->swapChildren(current, index);
-            log(tr("Position of task '%1' changed").arg(task->getName()), false);
-        }
-    } else if (current < 0) {
-        if (index >= 0 && index < count)
-            parent->insertChild(index, task);
-        else
-            parent->addChild(task, true);
-    }
 }
 
 void ActivitySyncMpp::removeUnsynchronizedTasks(const ExportConfiguration& configuration)

@@ -61,7 +61,6 @@ private:
     void log(const QString& line, bool toProgress = true);
     QString keyOf(AutomationObject* msTask) const;
     void synchronizeTask(int position, int count);
-    void placeTask(Task* task, const QString& outline);
     void removeUnsynchronizedTasks(const ExportConfiguration& configuration);
     void synchronizeLinks();
 

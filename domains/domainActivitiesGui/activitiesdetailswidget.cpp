@@ -6,6 +6,7 @@
 #include <domainActivities/activityexportpp.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activitysyncmpp.h>
+#include <domainActivities/activitysyncpp.h>
 #include <domainActivities/schedulefile.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
@@ -969,32 +970,31 @@ void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title,
         ? QStringLiteral("MS Project")
         : QStringLiteral("Asta Powerproject");
     takeControlsIntoConfiguration();
-    // Only the synchronisation from Asta Powerproject is not built: it is reported like a
-    // program that is not there.
-    bool unavailable = synchronise && type == ExportConfiguration::TypePowerproject;
-    if (!unavailable) {
-        setRunning(true);
-        m_ui->frameProgress->show();
-        if (synchronise) {
-            m_synchroniser.reset();
+    bool unavailable = false;
+    setRunning(true);
+    m_ui->frameProgress->show();
+    if (synchronise) {
+        m_synchroniser.reset();
+        if (type == ExportConfiguration::TypeMsProject)
             m_synchroniser = std::make_unique<domainActivities::ActivitySyncMpp>(m_project);
-            m_synchroniser->setProgress(this);
-            unavailable = m_synchroniser->synchronize(taskModel, &m_configuration) == -3;
-        } else {
-            m_exporter.reset();
-            if (type == ExportConfiguration::TypeMsProject)
-                m_exporter = std::make_unique<domainActivities::ActivityExportMpp>(m_project);
-            else
-                m_exporter = std::make_unique<domainActivities::ActivityExportPP>(m_project);
-            m_exporter->setProgress(this);
-            int result = 0;
-            m_exporter->exportSchedule(taskModel, &m_configuration, &result);
-            unavailable = result == -2;
-            writeConfiguration();
-        }
-        m_ui->frameProgress->hide();
-        setRunning(false);
+        else
+            m_synchroniser = std::make_unique<domainActivities::ActivitySyncPP>(m_project);
+        m_synchroniser->setProgress(this);
+        unavailable = m_synchroniser->synchronize(taskModel, &m_configuration) == -3;
+    } else {
+        m_exporter.reset();
+        if (type == ExportConfiguration::TypeMsProject)
+            m_exporter = std::make_unique<domainActivities::ActivityExportMpp>(m_project);
+        else
+            m_exporter = std::make_unique<domainActivities::ActivityExportPP>(m_project);
+        m_exporter->setProgress(this);
+        int result = 0;
+        m_exporter->exportSchedule(taskModel, &m_configuration, &result);
+        unavailable = result == -2;
+        writeConfiguration();
     }
+    m_ui->frameProgress->hide();
+    setRunning(false);
     if (unavailable) {
         const QString text = tr("%1 is not available on this system.").arg(program);
         error(text);

@@ -7,11 +7,11 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/errorcode.h>
-#include <model/domainmask.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 #include <basicGui/promptservice.h>
+#include <model/domainmask.h>
 #include <model/globalproject.h>
 #include <model/metadata.h>
 
@@ -30,9 +30,9 @@ using domainActivities::AutomationObject;
 
 namespace {
 
-const QString fileOpenSignature = QStringLiteral(
-    "FileOpen(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, "
-    "QVariant,")
+const QString fileOpenSignature = QStringLiteral("FileOpen(QVariant, QVariant, QVariant, QVariant, "
+                                                 "QVariant, QVariant, QVariant, QVariant, "
+                                                 "QVariant,")
     + QStringLiteral(" QVariant, QVariant, PjPoolOpen, QVariant, QVariant, QVariant, QVariant)");
 const QString configurationName = QStringLiteral("/ConfigImport.mpp.xml");
 
@@ -84,8 +84,8 @@ void DataMpp::importFile(
     factory = given;
     domainBim::ImportOptions& options = factory->options;
     if (options.nameSpace.isEmpty()) {
-        options.nameSpace
-            = QFileInfo(path).completeBaseName().simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+        options.nameSpace = QFileInfo(path).completeBaseName().simplified().replace(
+            QLatin1Char(' '), QLatin1Char('_'));
         m_idPrefix = options.nameSpace + QStringLiteral("::");
     } else if (options.nameSpace.endsWith(QLatin1Char('-')) && options.nameSpace.size() > 1) {
         m_idPrefix = options.nameSpace;
@@ -94,8 +94,8 @@ void DataMpp::importFile(
     }
 
     progressMessage(tr("Connecting to MS Project ..."));
-    m_application
-        = domainActivities::createAutomationObject(QString::fromLatin1(domainActivities::msProjectClassId));
+    m_application = domainActivities::createAutomationObject(
+        QString::fromLatin1(domainActivities::msProjectClassId));
     if (!m_application || m_application->isNull()) {
         progressError(tr("Could not connect to MS Project. COM Object is null."));
         *result = basic::ErrorCode(-2, tr("Could not connect to MS Project. COM Object is null"));
@@ -130,7 +130,8 @@ void DataMpp::importFile(
         qDebug("Could not get active project.");
         int attempt = 0;
         while (!project) {
-            if (!askAgain(tr("Get Active Document"), tr("Could not get active document.\nTry again?"))) {
+            if (!askAgain(
+                    tr("Get Active Document"), tr("Could not get active document.\nTry again?"))) {
                 m_application->dynamicCall(QStringLiteral("Close()"));
                 quitApplication();
                 *result = basic::ErrorCode(0, QString());
@@ -157,8 +158,9 @@ void DataMpp::importFile(
         setDefaultConfiguration();
     }
 
-    for (const auto& [name, member] : {std::pair<const char*, double*> {"HoursPerDay", &hoursPerDay},
-             {"HoursPerWeek", &hoursPerWeek}, {"DaysPerMonth", &daysPerMonth}}) {
+    for (const auto& [name, member] :
+        {std::pair<const char*, double*> {"HoursPerDay", &hoursPerDay},
+            {"HoursPerWeek", &hoursPerWeek}, {"DaysPerMonth", &daysPerMonth}}) {
         const QVariant value = project->readProperty(QString::fromLatin1(name));
         bool ok = false;
         const double number = value.toDouble(&ok);
@@ -284,7 +286,8 @@ void DataMpp::setDefaultConfiguration()
 {
     fieldConfiguration.clear();
     const auto add = [this](const QString& name, int dataType, const QString& unit = QString()) {
-        fieldConfiguration << model::PropertyType(dataType, name, model::DomainActivities, unit, true, true);
+        fieldConfiguration << model::PropertyType(
+            dataType, name, model::DomainActivities, unit, true, true);
     };
     for (int n = 1; n <= 30; ++n)
         add(QStringLiteral("Text%1").arg(n), model::DataTypeString);

@@ -62,7 +62,8 @@ QDate nextOccurrence(const QDate& date, int type, int period)
 void DataMpp::readShifts(AutomationObject* owner, CalendarDay& day)
 {
     for (int k = 1; k <= 5; ++k) {
-        std::unique_ptr<AutomationObject> shift(owner->querySubObject(QStringLiteral("Shift%1").arg(k)));
+        std::unique_ptr<AutomationObject> shift(
+            owner->querySubObject(QStringLiteral("Shift%1").arg(k)));
         if (!shift)
             continue;
         const TimeSpan span(shiftTime(shift->readProperty(QStringLiteral("Start"))),
@@ -80,13 +81,16 @@ void DataMpp::readCalendar(AutomationObject* source)
     auto* calendar = new domainActivities::Calendar(
         factory->unusedCalendarId(source->readProperty(QStringLiteral("Guid")).toString()));
     calendar->setName(source->readProperty(QStringLiteral("Name")).toString());
-    calendar->setComment(tr("Imported from MS Project [%1]")
-                             .arg(QFileInfo(factory->model->getMetaData().getSourceFileName()).fileName()));
+    calendar->setComment(
+        tr("Imported from MS Project [%1]")
+            .arg(QFileInfo(factory->model->getMetaData().getSourceFileName()).fileName()));
     calendar->setHoursPerDay(hoursPerDay);
     calendar->setDaysPerMonth(daysPerMonth);
 
-    std::unique_ptr<AutomationObject> exceptions(source->querySubObject(QStringLiteral("Exceptions")));
-    const int exceptionCount = exceptions ? exceptions->readProperty(QStringLiteral("Count")).toInt() : 0;
+    std::unique_ptr<AutomationObject> exceptions(
+        source->querySubObject(QStringLiteral("Exceptions")));
+    const int exceptionCount
+        = exceptions ? exceptions->readProperty(QStringLiteral("Count")).toInt() : 0;
     for (int i = 1; i <= exceptionCount; ++i) {
         std::unique_ptr<AutomationObject> exception(
             exceptions->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
@@ -102,8 +106,8 @@ void DataMpp::readCalendar(AutomationObject* source)
             if (type < 1 || type > 7)
                 break;
             auto* day = new CalendarDay;
-            day->setComment(n == 1 || type == 2 || type == 3 ? name
-                                                            : name + QStringLiteral(" (%1)").arg(n));
+            day->setComment(
+                n == 1 || type == 2 || type == 3 ? name : name + QStringLiteral(" (%1)").arg(n));
             day->setDate(date);
             readShifts(exception.get(), *day);
             calendar->addCalendarDay(day);
@@ -146,13 +150,16 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
     const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
     qDebug("Reading %d tasks ...", count);
     model::Repository* repository = factory->model->getRepository();
-    const domainActivities::ProgramWorkingTime time {int(hoursPerDay), int(hoursPerWeek), int(daysPerMonth)};
+    const domainActivities::ProgramWorkingTime time {
+        int(hoursPerDay), int(hoursPerWeek), int(daysPerMonth)};
     for (int i = 1; i <= count; ++i) {
         progressMessage(tr("Loading task %1/%2 ...").arg(i).arg(count));
-        std::unique_ptr<AutomationObject> msTask(tasks->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
+        std::unique_ptr<AutomationObject> msTask(
+            tasks->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
         if (!msTask)
             continue;
-        const QString uniqueId = msTask->readProperty(QStringLiteral("UniqueID")).toString().trimmed();
+        const QString uniqueId
+            = msTask->readProperty(QStringLiteral("UniqueID")).toString().trimmed();
         const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
         const int number = msTask->readProperty(QStringLiteral("ID")).toInt();
         const QString id = taskIdentifier(msTask.get());
@@ -178,11 +185,13 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
                 dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {j}));
             if (!dependency)
                 continue;
-            std::unique_ptr<AutomationObject> from(dependency->querySubObject(QStringLiteral("From")));
+            std::unique_ptr<AutomationObject> from(
+                dependency->querySubObject(QStringLiteral("From")));
             std::unique_ptr<AutomationObject> to(dependency->querySubObject(QStringLiteral("To")));
             if (!from || !to)
                 continue;
-            const QPair<QString, QString> pair(taskIdentifier(from.get()), taskIdentifier(to.get()));
+            const QPair<QString, QString> pair(
+                taskIdentifier(from.get()), taskIdentifier(to.get()));
             if (m_links.contains(pair))
                 continue;
             const QVariant lagValue = dependency->readProperty(QStringLiteral("Lag"));
@@ -221,17 +230,19 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
         repository->addObject(task);
 
         if (!guid.isEmpty())
-            repository->setProperty(id, model::PropertyType::createTypedProperty(QStringLiteral("Guid"),
-                                            model::DataTypeID, model::DomainActivities, QString(), false, guid));
+            repository->setProperty(id,
+                model::PropertyType::createTypedProperty(QStringLiteral("Guid"), model::DataTypeID,
+                    model::DomainActivities, QString(), false, guid));
         if (!uniqueId.isEmpty())
             repository->setProperty(id,
-                model::PropertyType::createTypedProperty(QStringLiteral("UniqueID"), model::DataTypeInt,
-                    model::DomainActivities, QString(), false, uniqueId));
+                model::PropertyType::createTypedProperty(QStringLiteral("UniqueID"),
+                    model::DataTypeInt, model::DomainActivities, QString(), false, uniqueId));
         readTaskFields(msTask.get(), id);
 
         m_outline.insert(outline, task);
         Task* parent = root;
-        const QChar separator = outline.contains(QLatin1Char('.')) ? QLatin1Char('.') : QLatin1Char('-');
+        const QChar separator
+            = outline.contains(QLatin1Char('.')) ? QLatin1Char('.') : QLatin1Char('-');
         if (outline.contains(separator)) {
             QString rest = outline;
             Task* found = nullptr;
@@ -249,7 +260,8 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
 void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
 {
     for (const model::PropertyType& entry : qAsConst(fieldConfiguration)) {
-        const QVariant value = msTask->readProperty(QString::fromLatin1(entry.getName().toLatin1()));
+        const QVariant value
+            = msTask->readProperty(QString::fromLatin1(entry.getName().toLatin1()));
         if (value.isNull() || value.toString().isEmpty() || value.toString() == QLatin1String("NV"))
             continue;
         QString userName;
@@ -258,9 +270,10 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
                                      {entry.getName()})
                                  .toInt();
         if (constant > 0)
-            userName = m_application
-                           ->dynamicCall(QStringLiteral("CustomFieldGetName(PjCustomField)"), {constant})
-                           .toString();
+            userName
+                = m_application
+                      ->dynamicCall(QStringLiteral("CustomFieldGetName(PjCustomField)"), {constant})
+                      .toString();
         int dataType = entry.getDataType();
         if (dataType == 0) {
             switch (value.type()) {
@@ -332,7 +345,8 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
         record.dataType = dataType;
         const model::IProperty* created = factory->createProperty(record);
         if (created && !userName.isEmpty() && userName != entry.getName())
-            if (model::PropertyType* type = model::PropertyType::lookupByName(entry.getName(), dataType))
+            if (model::PropertyType* type
+                = model::PropertyType::lookupByName(entry.getName(), dataType))
                 type->setDisplayName(QStringLiteral("%1 (%2)").arg(userName, entry.getName()));
     }
 }

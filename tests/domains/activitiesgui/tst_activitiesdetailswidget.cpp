@@ -388,6 +388,32 @@ private slots:
         QCOMPARE(site.prompts.askedTitles().size(), text.isEmpty() ? 0 : 1);
     }
 
+    // Without Asta Powerproject on the system both of its buttons say so.
+    void powerprojectNotAvailable_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("export") << false;
+        QTest::newRow("sync") << true;
+    }
+
+    void powerprojectNotAvailable()
+    {
+        QFETCH(bool, sync);
+        DetailsSite site;
+        site.selectScheduleOnExportTab();
+        site.page.form()->comboBoxExportType->setCurrentIndex(1);
+        site.prompts.clear();
+        QFile plan(site.page.configuration().exportPath);
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.close();
+        if (sync)
+            site.page.onSyncButtonClicked();
+        else
+            site.page.onExportButtonClicked();
+        QCOMPARE(site.prompts.askedTexts(),
+            QStringList {QStringLiteral("Asta Powerproject is not available on this system.")});
+    }
+
     void followingTheSelection()
     {
         DetailsSite site;

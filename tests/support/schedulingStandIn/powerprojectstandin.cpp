@@ -547,6 +547,12 @@ AutomationObject* AstaObject::querySubObject(const QString& name, const QVariant
     case Application:
         if (name == QLatin1String("Projects"))
             return make(Projects);
+        if (name == QLatin1String("ObjectFromID(int)") && m_session->open) {
+            if (plan().taskById.contains(index))
+                return make(Task, index);
+            if (plan().barById.contains(index))
+                return make(Bar, index);
+        }
         return nullptr;
     case Projects: {
         const bool create = name.startsWith(QLatin1String("NewProject("));
@@ -640,9 +646,17 @@ AutomationObject* AstaObject::querySubObject(const QString& name, const QVariant
     }
     case BarTasks: {
         AstaBar& bar = plan().barById[m_key];
-        if (name == QLatin1String("Item(QVariant)"))
-            return index >= 1 && index <= bar.tasks.size() ? make(Task, bar.tasks.at(index - 1))
-                                                           : nullptr;
+        if (name == QLatin1String("Item(QVariant)")) {
+            if (index < 1 || index > bar.tasks.size())
+                return nullptr;
+            if (program->failingObjects.remove(bar.tasks.at(index - 1))) {
+                ++program->raisedExceptions;
+                emit exception(
+                    1004, QStringLiteral("Powerproject"), QStringLiteral("Busy."), QString());
+                return nullptr;
+            }
+            return make(Task, bar.tasks.at(index - 1));
+        }
         const bool summary = name == QLatin1String("AddSummaryTask(QDateTime)");
         if (summary || name == QLatin1String("AddTask(QDateTime, QVariant)")) {
             const QDateTime start = arguments.value(0).toDateTime();

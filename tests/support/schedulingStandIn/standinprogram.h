@@ -188,6 +188,8 @@ public:
     // names of the attempts to open a file, in order.
     QHash<QString, QPair<QString, QString>> logins;
     QStringList loginAttempts;
+    // Asta Powerproject objects (by ID) that a collection fails to hand over, once each.
+    QSet<int> failingObjects;
     // Saved Asta Powerproject plans by path; a path not here is read as MS Project XML.
     QHash<QString, AstaPlan> astaFiles;
     // Reads the plan of a path as FileOpen does.
