@@ -8,6 +8,7 @@
 #include <model/propertytype.h>
 
 #include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -181,6 +182,34 @@ private slots:
         QFETCH(QDateTime, expectedFinish);
         QCOMPARE(start, expectedStart);
         QCOMPARE(finish, expectedFinish);
+    }
+
+    // A protected file: the model login dialog comes back while the program refuses the login;
+    // the password reaches the program only.
+    void loginUntilTheFileOpens()
+    {
+        StandInProgram program;
+        PowerprojectSite site;
+        const QString path
+            = site.folder.writeFile(QStringLiteral("plan.pp"), scheduleExchangeTest::samplePlan());
+        program.logins.insert(path, qMakePair(QStringLiteral("anna"), QStringLiteral("s3cret-pw")));
+        testSupport::ScriptedPrompts prompts;
+        basicGui::setPromptService(&prompts);
+        const auto login = [](const char* password) {
+            return QVariantMap {{QStringLiteral("lineEditUserName"), QStringLiteral("anna")},
+                {QStringLiteral("lineEditPassword"), QLatin1String(password)},
+                {QStringLiteral("pushButtonLogin"), true}};
+        };
+        prompts.enqueue(login("typo-pw"));
+        prompts.enqueue(login("s3cret-pw"));
+        site.add(nullptr, "plan::2", "Walls", at(4, 8), at(5, 17), 960);
+        const int result = site.exportPlan();
+        basicGui::setPromptService(nullptr);
+        QCOMPARE(result, 0);
+        QCOMPARE(prompts.pendingAnswers(), 0);
+        QCOMPARE(program.loginAttempts.size(), 3);
+        QVERIFY(program.astaFiles.contains(path));
+        QVERIFY(!site.progress.messages.join(QLatin1Char('\n')).contains(QStringLiteral("-pw")));
     }
 
     void programNotAvailable()
