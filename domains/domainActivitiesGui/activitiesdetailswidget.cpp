@@ -2,7 +2,11 @@
 
 #include "connectwidget.h"
 
+#include <domainActivities/activityexportmpp.h>
+#include <domainActivities/activityexportpp.h>
 #include <domainActivities/activityproject.h>
+#include <domainActivities/activitysyncmpp.h>
+#include <domainActivities/activitysyncpp.h>
 #include <domainActivities/schedulefile.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
@@ -925,7 +929,7 @@ void ActivitiesDetailsWidget::onExportButtonClicked()
             this, title, tr("No mapping file selected!\nPlease select an attribute mapping file."));
         return;
     }
-    exchangeWithExternalSchedule(title);
+    exchangeWithExternalSchedule(title, false);
 }
 
 void ActivitiesDetailsWidget::exportScheduleFile(domainActivities::TaskModel* taskModel)
@@ -956,15 +960,46 @@ void ActivitiesDetailsWidget::exportScheduleFile(domainActivities::TaskModel* ta
         error(tr("Could not write file [%1]: %2").arg(path, file.errorString()));
 }
 
-void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title)
+void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title, bool synchronise)
 {
-    if (m_configuration.type != ExportConfiguration::TypeMsProject
-        && m_configuration.type != ExportConfiguration::TypePowerproject)
+    const int type = m_configuration.type;
+    if (type != ExportConfiguration::TypeMsProject && type != ExportConfiguration::TypePowerproject)
         return;
+    domainActivities::TaskModel* taskModel = m_project->findTaskModel(currentTask());
+    const QString program = type == ExportConfiguration::TypeMsProject
+        ? QStringLiteral("MS Project")
+        : QStringLiteral("Asta Powerproject");
     takeControlsIntoConfiguration();
-    error(tr("The exchange with MS Project and Asta Powerproject is not available."));
-    basicGui::information(
-        this, title, tr("The exchange with MS Project and Asta Powerproject is not available."));
+    bool unavailable = false;
+    setRunning(true);
+    m_ui->frameProgress->show();
+    if (synchronise) {
+        m_synchroniser.reset();
+        if (type == ExportConfiguration::TypeMsProject)
+            m_synchroniser = std::make_unique<domainActivities::ActivitySyncMpp>(m_project);
+        else
+            m_synchroniser = std::make_unique<domainActivities::ActivitySyncPP>(m_project);
+        m_synchroniser->setProgress(this);
+        unavailable = m_synchroniser->synchronize(taskModel, &m_configuration) == -3;
+    } else {
+        m_exporter.reset();
+        if (type == ExportConfiguration::TypeMsProject)
+            m_exporter = std::make_unique<domainActivities::ActivityExportMpp>(m_project);
+        else
+            m_exporter = std::make_unique<domainActivities::ActivityExportPP>(m_project);
+        m_exporter->setProgress(this);
+        int result = 0;
+        m_exporter->exportSchedule(taskModel, &m_configuration, &result);
+        unavailable = result == -2;
+        writeConfiguration();
+    }
+    m_ui->frameProgress->hide();
+    setRunning(false);
+    if (unavailable) {
+        const QString text = tr("%1 is not available on this system.").arg(program);
+        error(text);
+        basicGui::information(this, title, text);
+    }
 }
 
 void ActivitiesDetailsWidget::onSyncButtonClicked()
@@ -986,7 +1021,7 @@ void ActivitiesDetailsWidget::onSyncButtonClicked()
     }
     if (!isScheduleRoot())
         return;
-    exchangeWithExternalSchedule(title);
+    exchangeWithExternalSchedule(title, true);
 }
 
 // --- basic::IProgress ------------------------------------------------------------------------

@@ -31,6 +31,8 @@ class WebViewWrapperWidget;
 
 namespace domainActivities {
 class ActivityProject;
+class IActivityExport;
+class IActivitySync;
 class Task;
 class TaskModel;
 } // namespace domainActivities
@@ -169,9 +171,9 @@ private:
     void writeConfiguration();
     void takeControlsIntoConfiguration();
     void exportScheduleFile(domainActivities::TaskModel* taskModel);
-    // The exchange with an external scheduling program of the configured type; it reports that
-    // the exchange is not available.
-    void exchangeWithExternalSchedule(const QString& title);
+    // The export to, or the synchronisation from, the scheduling program of the configured
+    // type; a program that cannot be reached is reported as not available on this system.
+    void exchangeWithExternalSchedule(const QString& title, bool synchronise);
     void publishScriptObject();
     void exportPane(const QString& text);
     void setRunning(bool running);
@@ -183,6 +185,9 @@ private:
     // Paths outside the project folder that the user chose or confirmed, cleaned and absolute.
     QSet<QString> m_confirmedPaths;
     std::unique_ptr<ConnectWidget> m_connectWidget;
+    // The exchange objects of the last runs, kept until the next run of their kind.
+    std::unique_ptr<domainActivities::IActivityExport> m_exporter;
+    std::unique_ptr<domainActivities::IActivitySync> m_synchroniser;
     model::ObjectWrapper* m_scriptObject = nullptr;
     modelGui::WebViewWrapperWidget* m_view = nullptr;
     // An export runs; the controls wait until it ends.

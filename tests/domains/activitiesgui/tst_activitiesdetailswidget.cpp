@@ -357,14 +357,12 @@ private slots:
         QTest::newRow("export, a task")
             << "task" << false << "No time schedule selected!\nPlease select an time schedule.";
         QTest::newRow("export to MS Project")
-            << "root" << false
-            << "The exchange with MS Project and Asta Powerproject is not available.";
+            << "root" << false << "MS Project is not available on this system.";
         QTest::newRow("sync, nothing selected")
             << "none" << true << "No model selected!\nPlease select an activity model.";
         QTest::newRow("sync, a task") << "task" << true << "";
         QTest::newRow("sync from MS Project")
-            << "root" << true
-            << "The exchange with MS Project and Asta Powerproject is not available.";
+            << "root" << true << "MS Project is not available on this system.";
     }
 
     void exportAndSyncAnswers()
@@ -379,12 +377,41 @@ private slots:
         else if (selection == QLatin1String("task"))
             site.page.setCurrentObject(site.task);
         site.prompts.clear();
+        QFile plan(site.page.configuration().exportPath);
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.close();
         if (sync)
             site.page.onSyncButtonClicked();
         else
             site.page.onExportButtonClicked();
         QCOMPARE(site.prompts.askedTexts(), text.isEmpty() ? QStringList() : QStringList {text});
         QCOMPARE(site.prompts.askedTitles().size(), text.isEmpty() ? 0 : 1);
+    }
+
+    // Without Asta Powerproject on the system both of its buttons say so.
+    void powerprojectNotAvailable_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("export") << false;
+        QTest::newRow("sync") << true;
+    }
+
+    void powerprojectNotAvailable()
+    {
+        QFETCH(bool, sync);
+        DetailsSite site;
+        site.selectScheduleOnExportTab();
+        site.page.form()->comboBoxExportType->setCurrentIndex(1);
+        site.prompts.clear();
+        QFile plan(site.page.configuration().exportPath);
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.close();
+        if (sync)
+            site.page.onSyncButtonClicked();
+        else
+            site.page.onExportButtonClicked();
+        QCOMPARE(site.prompts.askedTexts(),
+            QStringList {QStringLiteral("Asta Powerproject is not available on this system.")});
     }
 
     void followingTheSelection()

@@ -1,0 +1,162 @@
+#include "activityexchange.h"
+
+#include "task.h"
+
+#include <basic/identifiers.h>
+
+#include <QDateTime>
+
+#include <climits>
+
+namespace domainActivities {
+
+QString ExchangeRunLog::fileName(const QString& folder, const QString& prefix,
+    const QString& separator, const QString& rootTaskId, const QDateTime& start)
+{
+    return folder + prefix + start.toString(QStringLiteral("yyyy.MM.ddThh-mm-ss")) + separator
+        + QString::number(basic::shortHash(rootTaskId)) + QStringLiteral("].log.txt");
+}
+
+bool ExchangeRunLog::open(const QString& path)
+{
+    close();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return false;
+    m_file = std::move(file);
+    m_stream = std::make_unique<QTextStream>(m_file.get());
+    return true;
+}
+
+void ExchangeRunLog::write(const QString& line)
+{
+    if (!m_stream)
+        return;
+    *m_stream << line << '\n';
+    m_stream->flush();
+}
+
+void ExchangeRunLog::close()
+{
+    m_stream.reset();
+    m_file.reset();
+}
+
+void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task* task,
+    const QString& path, const std::function<void(const QString&)>& log)
+{
+    Task* parent = root;
+    int index = 0;
+    bool appendBeyond = true;
+    if (path.contains(QLatin1Char('.'))) {
+        QString parentPath = path.left(path.lastIndexOf(QLatin1Char('.')));
+        Task* found = outlineTable.value(parentPath);
+        while (!found && parentPath.contains(QLatin1Char('.'))) {
+            parentPath = parentPath.left(parentPath.lastIndexOf(QLatin1Char('.')));
+            found = outlineTable.value(parentPath);
+        }
+        bool ok = false;
+        const int value = path.split(QLatin1Char('.')).last().toInt(&ok);
+        index = !ok ? INT_MAX : value > 0 ? value - 1 : value;
+        if (found && found != task)
+            parent = found;
+        else
+            log(QCoreApplication::translate("domainActivities",
+                "WARNING, no parent task found for WBS %1, set root task as parent.")
+                    .arg(path));
+    } else {
+        bool ok = false;
+        const int value = path.toInt(&ok);
+        if (!ok) {
+            parent->addChild(task, true);
+            return;
+        }
+        index = value - 1;
+        appendBeyond = false;
+    }
+    const int count = parent->childCount();
+    if (appendBeyond && index > count) {
+        parent->addChild(task, true);
+        return;
+    }
+    const int current = parent->indexOf(task);
+    if (current >= 0 && current != index) {
+        if (index >= 0 && index < count) {
+            parent->swapChildren(current, index);
+            log(QCoreApplication::translate("domainActivities", "Position of task '%1' changed")
+                    .arg(task->getName()));
+        }
+    } else if (current < 0) {
+        if (index >= 0 && index < count)
+            parent->insertChild(index, task);
+        else
+            parent->addChild(task, true);
+    }
+}
+
+model::LagInfo lagFromMsProject(
+    int linkType, int lagMinutes, int lagType, const ProgramWorkingTime& time)
+{
+    const double minutes = lagMinutes;
+    switch (lagType) {
+    case 3:
+        return model::LagInfo(linkType, minutes, model::LagInfo::UnitMinutes);
+    case 5:
+        return model::LagInfo(linkType, minutes / 60.0, model::LagInfo::UnitHours);
+    case 7:
+        return model::LagInfo(
+            linkType, minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
+    case 9:
+        return model::LagInfo(
+            linkType, minutes / (60.0 * time.hoursPerWeek), model::LagInfo::UnitWeeks);
+    case 11:
+        return model::LagInfo(linkType, minutes / (60.0 * (time.hoursPerDay * time.daysPerMonth)),
+            model::LagInfo::UnitMonths);
+    case 19:
+        return model::LagInfo(linkType, minutes, model::LagInfo::UnitPercent);
+    default:
+        return model::LagInfo(linkType, minutes, -1);
+    }
+}
+
+int msProjectLinkType(int linkType)
+{
+    return linkType >= 1 && linkType <= 4 ? linkType - 1 : 1;
+}
+
+int linkTypeFromMsProject(int dependencyType)
+{
+    return dependencyType >= 0 && dependencyType <= 3 ? dependencyType + 1
+                                                      : int(model::LagInfo::FinishToStart);
+}
+
+QString msProjectLagText(const model::LagInfo& lag, bool createForm)
+{
+    QString unit;
+    switch (lag.unit) {
+    case model::LagInfo::UnitPercent:
+        unit = QStringLiteral("%");
+        break;
+    case model::LagInfo::UnitMinutes:
+        unit = QStringLiteral("min");
+        break;
+    case model::LagInfo::UnitHours:
+        unit = QStringLiteral("h");
+        break;
+    case model::LagInfo::UnitDays:
+        unit = createForm ? QStringLiteral("t") : QStringLiteral("d");
+        break;
+    case model::LagInfo::UnitWeeks:
+        unit = createForm ? QStringLiteral("W") : QStringLiteral("w");
+        break;
+    case model::LagInfo::UnitMonths:
+        unit = createForm ? QStringLiteral("M") : QStringLiteral("mon");
+        break;
+    default:
+        unit = createForm ? QString() : QStringLiteral("undefined");
+        break;
+    }
+    return QString::number(lag.value, 'f', 6) + unit;
+}
+
+} // namespace domainActivities

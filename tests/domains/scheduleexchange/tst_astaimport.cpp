@@ -1,0 +1,202 @@
+#include "exchangefixture.h"
+
+#include <datamodelAstaPP/dataastapp.h>
+#include <datamodelMpx/datampx.h>
+#include <schedulingStandIn/standinprogram.h>
+
+#include <basic/errorcode.h>
+#include <basicGui/promptservice.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <optional>
+
+using domainActivities::ActivityProject;
+using domainActivities::Task;
+using domainActivities::TaskModel;
+using schedulingStandIn::StandInProgram;
+
+namespace {
+
+// What both imports of one plan must agree on: the tasks with their place, dates and
+// durations, the links with their lags in minutes, the working week and the dated days.
+QStringList shapeOf(
+    ActivityProject& project, TaskModel* model, const domainActivities::Calendar* calendar)
+{
+    QStringList lines;
+    QList<Task*> open {model->getRootTask()};
+    while (!open.isEmpty()) {
+        Task* task = open.takeFirst();
+        const QList<Task*> children = task->getChildTasks();
+        for (int i = children.size() - 1; i >= 0; --i)
+            open.prepend(children.at(i));
+        if (task == model->getRootTask())
+            continue;
+        lines << QStringList {task->getID(), task->getName(),
+            task->getParentTask() == model->getRootTask() ? QStringLiteral("root")
+                                                          : task->getParentTask()->getID(),
+            scheduleExchangeTest::iso(task->getStart()),
+            scheduleExchangeTest::iso(task->getFinish()), QString::number(task->getDuration()),
+            scheduleExchangeTest::iso(task->getActualStart()),
+            QString::number(task->getActualDuration())}
+                     .join(QLatin1Char('|'));
+    }
+    QStringList links;
+    for (const auto& record : project.getTaskRelation().getTaskLinks()) {
+        basic::ErrorCode error;
+        links << record.predecessorId + QStringLiteral(" > ") + record.successorId
+                + QLatin1Char(' ') + QString::number(record.lag.type) + QLatin1Char(' ')
+                + QString::number(record.lag.valueInUnit(error, model::LagInfo::UnitMinutes));
+    }
+    std::sort(links.begin(), links.end());
+    lines << links;
+    if (!calendar)
+        return lines << QStringLiteral("<no calendar>");
+    for (const domainActivities::CalendarDay* day : calendar->getWeekDays()) {
+        QStringList spans;
+        for (const auto& span : day->getTimeSpans())
+            spans << span.getFrom().toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
+                    + span.getTo().toString(QStringLiteral("HH:mm"));
+        lines << QStringLiteral("week ") + spans.join(QLatin1Char(' '));
+    }
+    for (const domainActivities::CalendarDay* day : calendar->getUserDefinedDays())
+        lines << day->getDate().toString(Qt::ISODate) + QStringLiteral(" working minutes ")
+                + QString::number(day->getWorkingMinutes());
+    return lines;
+}
+
+struct AstaImport
+{
+    AstaImport() { basicGui::setPromptService(&prompts); }
+    ~AstaImport()
+    {
+        basicGui::setPromptService(nullptr);
+        activities.getTaskRelation().clear();
+        delete factory.model;
+    }
+    int run(const QString& path)
+    {
+        factory.options.modelName = QFileInfo(path).fileName();
+        return reader.importFile(&factory, path, &progress, {});
+    }
+    // Every line the import wrote.
+    QString allText() const
+    {
+        return (progress.messages + progress.statuses + progress.errors).join(QLatin1Char('\n'));
+    }
+
+    ActivityProject activities {nullptr};
+    datamodelAstaPP::Factory factory {&activities};
+    datamodelAstaPP::DataAstaPP reader;
+    testSupport::RecordingProgress progress;
+    testSupport::ScriptedPrompts prompts;
+};
+
+} // namespace
+
+class TestAstaImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // The plan read through the program's bars, tasks, links and calendar equals its reading
+    // as an exchange file; the holiday from one midnight to a later one is two days off.
+    void importEqualsXmlImport()
+    {
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        ActivityProject xmlProject(nullptr);
+        datamodelMpx::DataMpx xml(&xmlProject);
+        QCOMPARE(xml.importFile(path, nullptr), 1);
+        const QStringList expected = shapeOf(xmlProject, xml.model,
+            xmlProject.getCalendarModel().getAssignment().value(xml.model->getRootTask()));
+        xmlProject.getTaskRelation().clear();
+        delete xml.model;
+
+        StandInProgram program;
+        AstaImport import;
+        QCOMPARE(import.run(path), 1);
+        TaskModel* model = import.factory.model;
+        Task* walls
+            = dynamic_cast<Task*>(model->getRepository()->getObject(QStringLiteral("plan::2")));
+        QVERIFY(walls);
+        const domainActivities::Calendar* calendar
+            = import.activities.getCalendarModel().getAssignment().value(walls);
+        QVERIFY(calendar);
+        const QStringList shape = shapeOf(import.activities, model, calendar);
+        QVERIFY2(shape == expected, qPrintable(shape.join("\n") + "\n---\n" + expected.join("\n")));
+        QVERIFY(expected.contains(QStringLiteral("2024-12-25 working minutes 0")));
+        const model::IProperty* type = model->getRepository()->getProperty(
+            QStringLiteral("plan::1"), QStringLiteral("TaskType"), 2);
+        QCOMPARE(type ? type->getValue().toString() : QString(), QStringLiteral("Bar"));
+        QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit()"));
+        QCOMPARE(program.liveApplications, 0);
+    }
+
+    // A protected file: the dialog comes back while the program refuses the login; neither
+    // the given nor the typed passwords show in any line of the import.
+    void loginUntilTheFileOpens_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("second login opens") << false;
+        QTest::newRow("login cancelled") << true;
+    }
+
+    void loginUntilTheFileOpens()
+    {
+        QFETCH(bool, giveUp);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        StandInProgram program;
+        program.logins.insert(path, qMakePair(QStringLiteral("anna"), QStringLiteral("s3cret-pw")));
+        AstaImport import;
+        import.reader.setLogin(QStringLiteral("anna"), QStringLiteral("old-pw"));
+        import.prompts.enqueue(
+            QVariantMap {{QStringLiteral("lineEditUserName"), QStringLiteral("anna")},
+                {QStringLiteral("lineEditPassword"), QStringLiteral("typo-pw")},
+                { QStringLiteral("pushButtonLogin"),
+                    true }});
+        if (giveUp)
+            import.prompts.enqueue(false);
+        else
+            import.prompts.enqueue(
+                QVariantMap {{QStringLiteral("lineEditUserName"), QStringLiteral("anna")},
+                    {QStringLiteral("lineEditPassword"), QStringLiteral("s3cret-pw")},
+                    { QStringLiteral("pushButtonLogin"),
+                        true }});
+        const int result = import.run(path);
+        QCOMPARE(result, giveUp ? -4 : 1);
+        QCOMPARE(import.prompts.pendingAnswers(), 0);
+        QCOMPARE(import.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(program.loginAttempts.size(), giveUp ? 2 : 3);
+        QVERIFY(!import.allText().contains(QStringLiteral("-pw")));
+        QCOMPARE(program.liveApplications, 0);
+        QVERIFY(program.applicationCalls.contains(QStringLiteral("Quit()")));
+        if (giveUp)
+            QVERIFY(import.progress.messages.contains(QStringLiteral("Could not open file!")));
+    }
+
+    void programNotAvailable()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("plan.pp"), "plan");
+        AstaImport import;
+        QCOMPARE(import.run(path), -4);
+        QVERIFY(import.progress.messages.contains(
+            QStringLiteral("Could not get the Asta PP application project object...")));
+        QCOMPARE(import.run(folder.filePath(QStringLiteral("gone.pp"))), -2);
+    }
+};
+
+VELMAR_TEST(TestAstaImport)
+#include "tst_astaimport.moc"
