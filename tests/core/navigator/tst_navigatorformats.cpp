@@ -211,9 +211,9 @@ private slots:
         QTest::newRow("CityGML") << "city.gml"
                                  << "citygml" << false << geometry << "Model imported (CityGML)."
                                  << "CityGML";
-        // Point clouds other than "zrls" always go through the importer's dialog.
+        // A batch add reads point clouds without the dialog, as every other format.
         QTest::newRow("pts") << "scan.pts"
-                             << "laserscan" << true << geometry << imported << "Point cloud";
+                             << "laserscan" << false << geometry << imported << "Point cloud";
         QTest::newRow("zrls") << "scan.zrls"
                               << "laserscan" << false << geometry << imported << "Point cloud";
         QTest::newRow("ortho image")
@@ -280,6 +280,31 @@ private slots:
                 .arg(formatName));
         for (const QString& text : project.changeTexts())
             QVERIFY2(!text.startsWith(QLatin1String("File added")), qPrintable(text));
+    }
+
+    // The files of the two scheduling programs need the programs themselves, which this system
+    // lacks: nothing joins the project and the user reads why.
+    void schedulingProgramFilesNeedTheirProgram_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("MS Project") << "plan.mpp"
+                                    << "Could not connect to MS Project";
+        QTest::newRow("Asta Powerproject") << "plan.pp"
+                                           << "Asta PP application";
+    }
+    void schedulingProgramFilesNeedTheirProgram()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        Fixture project;
+        const QString path = project.root.writeFile(name, "not read here");
+        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        QCOMPARE(project.documentCount(), 0);
+        const QString said
+            = (project.progress.messages + project.progress.errors + project.prompts.askedTexts())
+                  .join(QLatin1Char('\n'));
+        QVERIFY2(said.contains(reason), qPrintable(said));
     }
 
     // Each schedule of one call gets an identifier of its own; the model name is the route's.
