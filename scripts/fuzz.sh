@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls)
+[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls dwf)
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -39,6 +39,7 @@ seeds() {
         3ds) echo "$data/formats/mesh/samples/3ds" ;;
         mpx | tilos | ppl) echo "$data/formats/schedule" ;;
         ply | pts | zrls) echo "$data/formats/laserscan/$1" ;;
+        dwf) echo "$data/fuzz/dwf-seeds" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

@@ -12,6 +12,8 @@
 #include <datamodel3DS/factorybase.h>
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelLaserScan/zrlsfile.h>
+#include <datamodelDWF/datadwf.h>
+#include <datamodelDWF/factory.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelZri/zriactivitysectionreader.h>
@@ -236,6 +238,18 @@ int runMesh(const QString& target, const QString& path)
     return status;
 }
 
+// A DWF or DWFx package through the reader on its own factory; the model is deleted after
+// each run.
+int runDwf(const QString& path)
+{
+    datamodelDWF::Factory factory;
+    factory.options.importAdditionalProperties = false;
+    int status = 0;
+    datamodelDWF::DataDWF().importFile(&factory, path, status, nullptr);
+    factory.deleteModel();
+    return status;
+}
+
 // A schedule file of a scheduling program through the reader the navigator registers under the
 // key ("mpx", "tilos", "ppl"); what a failed import leaves is taken back by the importer.
 int runScheduleFile(const QString& target, const QString& path)
@@ -269,7 +283,7 @@ QStringList names()
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
         QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"),
-        QStringLiteral("zrls")};
+        QStringLiteral("zrls"), QStringLiteral("dwf")};
 }
 
 QString suffix(const QString& target)
@@ -313,6 +327,8 @@ int run(const QString& target, const QByteArray& data)
     if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
         || target == QLatin1String("ppl"))
         return runScheduleFile(target, path);
+    if (target == QLatin1String("dwf"))
+        return runDwf(path);
     if (target == QLatin1String("ply") || target == QLatin1String("pts")
         || target == QLatin1String("zrls"))
         return runPointCloud(target, path);

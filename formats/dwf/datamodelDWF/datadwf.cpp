@@ -121,7 +121,8 @@ void DataDWF::importFile(
     factory->setProgress(progress);
     progressMessage(tr("Starting import of file [%1] ...").arg(file.fileName()));
 
-    DWFToolkit::DWFPackageReader reader(DWFCore::DWFFile(fileName), QString());
+    const DWFCore::DWFFile package(fileName);
+    DWFToolkit::DWFPackageReader reader(package, QString());
     DWFToolkit::tPackageInfo info;
     reader.getPackageInfo(info);
     QString versionText;

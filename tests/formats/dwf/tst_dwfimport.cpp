@@ -6,6 +6,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
@@ -15,6 +16,7 @@
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,7 +117,11 @@ private:
     QTemporaryDir m_folder;
 
 private slots:
-    void init() { QFile::remove(m_folder.filePath(QStringLiteral("model.pxml"))); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QFile::remove(m_folder.filePath(QStringLiteral("model.pxml")));
+    }
 
     // Objects, their entity records, shells placed by the segment matrix, the colour material
     // and the metadata of the package.
