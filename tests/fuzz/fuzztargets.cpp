@@ -10,10 +10,10 @@
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
-#include <datamodelLaserScan/importfile.h>
-#include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelDWF/datadwf.h>
 #include <datamodelDWF/factory.h>
+#include <datamodelLaserScan/importfile.h>
+#include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelZri/zriactivitysectionreader.h>
@@ -282,8 +282,8 @@ QStringList names()
         QStringLiteral("vpxml"), QStringLiteral("clash"), QStringLiteral("qa"),
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
-        QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"),
-        QStringLiteral("zrls"), QStringLiteral("dwf")};
+        QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"), QStringLiteral("zrls"),
+        QStringLiteral("dwf")};
 }
 
 QString suffix(const QString& target)

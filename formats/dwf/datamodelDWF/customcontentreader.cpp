@@ -22,9 +22,8 @@ CustomContentReader::~CustomContentReader()
 {
     if (!m_owner->progressCanceled()) {
         m_owner->progressValue(1.0);
-        m_owner->progressMessage(tr("%1 nodes with %2 entity references added.")
-                                     .arg(m_nodeCount)
-                                     .arg(m_entityCount));
+        m_owner->progressMessage(
+            tr("%1 nodes with %2 entity references added.").arg(m_nodeCount).arg(m_entityCount));
     }
 }
 
@@ -41,7 +40,9 @@ void CustomContentReader::notifyEndElement(const QString& name)
     qDebug("**** Nofity End Element [%s]", qUtf8Printable(name));
 }
 
-void CustomContentReader::notifyCharacterData(const QString&) { }
+void CustomContentReader::notifyCharacterData(const QString&)
+{
+}
 
 DWFToolkit::DWFEntity* CustomContentReader::provideEntity(
     DWFToolkit::DWFEntity* entity, const QStringList& references)
@@ -137,8 +138,8 @@ DWFToolkit::DWFObject* CustomContentReader::readObject(
     const QString originalId = id;
     bool hasOwnId = false;
     // A top-level object takes the records of the entity it renders, its first reference.
-    const QList<DwfPropertyData*> records = withEntityRecords(
-        references.value(0), m_owner->collectProperties(object->properties(), id, label, hasOwnId, 1));
+    const QList<DwfPropertyData*> records = withEntityRecords(references.value(0),
+        m_owner->collectProperties(object->properties(), id, label, hasOwnId, 1));
     if (!factory->options.nameSpace.isEmpty())
         id = factory->options.nameSpace + QStringLiteral("::") + id;
     GeometricContainer* container

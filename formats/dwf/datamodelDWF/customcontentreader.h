@@ -39,10 +39,8 @@ public:
     void resolveEntities() override;
     void resolveObjects() override;
 
-    DWFToolkit::DWFEntity* readEntity(
-        DWFToolkit::DWFEntity* entity, const QStringList& references);
-    DWFToolkit::DWFObject* readObject(
-        DWFToolkit::DWFObject* object, const QStringList& references);
+    DWFToolkit::DWFEntity* readEntity(DWFToolkit::DWFEntity* entity, const QStringList& references);
+    DWFToolkit::DWFObject* readObject(DWFToolkit::DWFObject* object, const QStringList& references);
     DWFToolkit::DWFNode* readNode(DWFToolkit::DWFNode* node, const QStringList& references);
 
 private:

@@ -155,8 +155,8 @@ void DataDWF::importFile(
     }
     qDebug("%d Content(s) in Manifest found...", manifest->getContentManager()->getContentCount());
 
-    const QString modelName = tr("DWF Model") + QStringLiteral(" [") + file.fileName()
-        + QLatin1Char(']');
+    const QString modelName
+        = tr("DWF Model") + QStringLiteral(" [") + file.fileName() + QLatin1Char(']');
     factory->startModel(modelName);
     model::MetaData& metaData = factory->model->getMetaData();
     metaData.setSourceModelID(modelName);
@@ -297,8 +297,9 @@ void DataDWF::importFile(
             if (properties.importFile(factory, companion, progress))
                 factory->options.additionalPropertiesImported = QDateTime::currentDateTime();
             else
-                progressMessage(tr("An error (code %1) occured while reading additional properties!")
-                                    .arg(properties.result().code));
+                progressMessage(
+                    tr("An error (code %1) occured while reading additional properties!")
+                        .arg(properties.result().code));
         } else {
             basicGui::warning(nullptr, tr("Read PXML File"),
                 tr("The file containing additional properties cannot be found:") + QLatin1Char('\n')

@@ -64,7 +64,8 @@ public:
     // package (or no eModel in the first section, or an eModel without 3D graphics), -3 an
     // eModel without object data, -4 a W3D stream that could not be read whole, -5 the
     // content could not be read (the model is deleted).
-    void importFile(Factory* factory, const QString& fileName, int& status, basic::IProgress* progress);
+    void importFile(
+        Factory* factory, const QString& fileName, int& status, basic::IProgress* progress);
 
     // Section description, node table and object tree ------------------------------------------
     SectionDef readSectionDef(DWFToolkit::DWFSection* section);

@@ -142,8 +142,7 @@ bool DataDWF::buildObjectTreeFromObjectDef(
     qDebug("Building object tree from object definition ...");
     progressMessage(tr("Building object tree from object definition ..."));
     m_objectCount = 0;
-    if (!section
-        || section->findResourcesByRole(QStringLiteral("object definition")).isEmpty()) {
+    if (!section || section->findResourcesByRole(QStringLiteral("object definition")).isEmpty()) {
         qDebug("*** No DWF object definition in this section");
         return false;
     }
@@ -180,13 +179,14 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
         return;
     const QString originalId = id;
     bool hasOwnId = false;
-    const QList<DwfPropertyData*> records = collectProperties(
-        definition.getInstanceProperties(instance), id, name, hasOwnId, depth);
+    const QList<DwfPropertyData*> records
+        = collectProperties(definition.getInstanceProperties(instance), id, name, hasOwnId, depth);
     const QString parentId = parent ? parent->getID() : QString();
     const bool parentIsSubPart = parent && parent->getName().startsWith(QLatin1String("SubPart"));
     if (name.startsWith(QLatin1String("SubPart")) && parent && !parentIsSubPart) {
-        const QString separator = parentId.contains(QLatin1String("-:-s:")) ? QStringLiteral(":s:")
-                                                                            : QStringLiteral("-:-s:");
+        const QString separator = parentId.contains(QLatin1String("-:-s:"))
+            ? QStringLiteral(":s:")
+            : QStringLiteral("-:-s:");
         id = parentId + separator + name.mid(8);
         if (!parentId.contains(QLatin1String("-:-s:")))
             parent->setComposite(true);
@@ -204,8 +204,8 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
 }
 
 QList<DwfPropertyData*> DataDWF::collectProperties(
-    const DWFToolkit::DWFPropertyContainer& properties, QString& id, QString& name,
-    bool& hasOwnId, int depth)
+    const DWFToolkit::DWFPropertyContainer& properties, QString& id, QString& name, bool& hasOwnId,
+    int depth)
 {
     QList<DwfPropertyData*> result;
     QString ownId;

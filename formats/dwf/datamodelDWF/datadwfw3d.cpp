@@ -132,9 +132,9 @@ TK_Status myTextureMatrixHandler::Execute(BStreamFileToolkit&)
     const QByteArray indent = m_factory->segmentIndent().toUtf8();
     qDebug("%s Texture Matrix:", indent.constData());
     for (int row = 0; row < 4; ++row)
-        qDebug("%s | % 9.5f % 9.5f % 9.5f % 9.5f |", indent.constData(),
-            double(m_matrix[4 * row]), double(m_matrix[4 * row + 1]),
-            double(m_matrix[4 * row + 2]), double(m_matrix[4 * row + 3]));
+        qDebug("%s | % 9.5f % 9.5f % 9.5f % 9.5f |", indent.constData(), double(m_matrix[4 * row]),
+            double(m_matrix[4 * row + 1]), double(m_matrix[4 * row + 2]),
+            double(m_matrix[4 * row + 3]));
     return TK_Normal;
 }
 
@@ -290,8 +290,8 @@ TK_Status CylinderHandler::Execute(BStreamFileToolkit& tk)
     ++m_factory->counters.cylinders;
     domainGeometry3D::GeometricContainer* container = nullptr;
     if (!m_factory->isInIncludeLibrary())
-        container = tagContainer(
-            m_factory, "*** ERROR *** CylinderHandler::Execute(), no match of TK_TAG %d to any Object!");
+        container = tagContainer(m_factory,
+            "*** ERROR *** CylinderHandler::Execute(), no match of TK_TAG %d to any Object!");
     domainGeometry3D::Surface* surface
         = m_factory->createCylinder(container, m_axis, m_radius, m_caps);
     if (surface)
@@ -437,8 +437,7 @@ TK_Status myEllipticalArcHandler::Execute(BStreamFileToolkit& tk)
     if (start > end)
         end += 6.2831855f;
     const float sweep = end - start;
-    const float step
-        = sweep < 0.2617994f ? sweep : sweep / std::trunc(sweep / 0.2617994f + 1.0f);
+    const float step = sweep < 0.2617994f ? sweep : sweep / std::trunc(sweep / 0.2617994f + 1.0f);
     // Equal limits give no step: nothing is added.
     if (!(step > 0.0f)) {
         qDebug("myEllipticalArcHandler: equal limits, nothing added!");

@@ -23,8 +23,8 @@ QStringList references(const QXmlStreamReader& xml)
     return attribute(xml, "refs").split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-bool readPart(const QSharedPointer<const DWFCore::DWFArchive>& archive, const QString& href,
-    QByteArray& data)
+bool readPart(
+    const QSharedPointer<const DWFCore::DWFArchive>& archive, const QString& href, QByteArray& data)
 {
     return archive && archive->read(href, data);
 }
@@ -58,27 +58,67 @@ void readInstance(QXmlStreamReader& xml, DWFDefinedObjectInstance& instance)
 
 } // namespace
 
-
 DWFContentReader::~DWFContentReader() = default;
-void DWFContentReader::notifyStartElement(const QString&) { }
-void DWFContentReader::notifyEndElement(const QString&) { }
-void DWFContentReader::notifyStartNamespace(const QString&, const QString&) { }
-void DWFContentReader::notifyEndNamespace(const QString&) { }
-void DWFContentReader::notifyCharacterData(const QString&) { }
-void DWFContentReader::provideVersion(const QString&) { }
-void DWFContentReader::provideClass(const QString&) { }
-DWFEntity* DWFContentReader::provideEntity(DWFEntity* entity, const QStringList&) { return entity; }
-DWFObject* DWFContentReader::provideObject(DWFObject* object, const QStringList&) { return object; }
-void DWFContentReader::provideGroup(const QString&) { }
-void DWFContentReader::provideSharedProperty(const DWFProperty&) { }
-DWFNode* DWFContentReader::provideNode(DWFNode* node, const QStringList&) { return node; }
-void DWFContentReader::providePropertySet(const QString&) { }
-void DWFContentReader::resolveClasses() { }
-void DWFContentReader::resolveFeatures() { }
-void DWFContentReader::resolveEntities() { }
-void DWFContentReader::resolveObjects() { }
-void DWFContentReader::resolveGroups() { }
-void DWFContentReader::resolvePropertySets() { }
+void DWFContentReader::notifyStartElement(const QString&)
+{
+}
+void DWFContentReader::notifyEndElement(const QString&)
+{
+}
+void DWFContentReader::notifyStartNamespace(const QString&, const QString&)
+{
+}
+void DWFContentReader::notifyEndNamespace(const QString&)
+{
+}
+void DWFContentReader::notifyCharacterData(const QString&)
+{
+}
+void DWFContentReader::provideVersion(const QString&)
+{
+}
+void DWFContentReader::provideClass(const QString&)
+{
+}
+DWFEntity* DWFContentReader::provideEntity(DWFEntity* entity, const QStringList&)
+{
+    return entity;
+}
+DWFObject* DWFContentReader::provideObject(DWFObject* object, const QStringList&)
+{
+    return object;
+}
+void DWFContentReader::provideGroup(const QString&)
+{
+}
+void DWFContentReader::provideSharedProperty(const DWFProperty&)
+{
+}
+DWFNode* DWFContentReader::provideNode(DWFNode* node, const QStringList&)
+{
+    return node;
+}
+void DWFContentReader::providePropertySet(const QString&)
+{
+}
+void DWFContentReader::resolveClasses()
+{
+}
+void DWFContentReader::resolveFeatures()
+{
+}
+void DWFContentReader::resolveEntities()
+{
+}
+void DWFContentReader::resolveObjects()
+{
+}
+void DWFContentReader::resolveGroups()
+{
+}
+void DWFContentReader::resolvePropertySets()
+{
+}
 
 DWFContent::DWFContent(QSharedPointer<const DWFCore::DWFArchive> archive, const DWFString& href)
     : m_archive(std::move(archive))
@@ -194,8 +234,8 @@ std::unique_ptr<DWFObjectDefinition> DWFSection::getObjectDefinition(unsigned in
     const QList<const DWFResource*> resources
         = findResourcesByRole(QStringLiteral("object definition"));
     if (resources.isEmpty())
-        throw DWFException(
-            QStringLiteral("The section holds no object definition"), QLatin1String(definitionFunction));
+        throw DWFException(QStringLiteral("The section holds no object definition"),
+            QLatin1String(definitionFunction));
     QByteArray data;
     const QString href = resources.first()->href();
     if (!readPart(m_archive, href, data))

@@ -240,9 +240,8 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
                     file.seek(12);
                     m_archive = QSharedPointer<DWFArchive>::create();
                     if (m_archive->open(file.readAll()))
-                        m_info.eType = m_archive->isEncrypted()
-                            ? tPackageInfo::eDWFPackageEncrypted
-                            : tPackageInfo::eDWFPackage;
+                        m_info.eType = m_archive->isEncrypted() ? tPackageInfo::eDWFPackageEncrypted
+                                                                : tPackageInfo::eDWFPackage;
                     else
                         m_archive.reset();
                 }
@@ -262,8 +261,7 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
         }
         if (m_info.eType == tPackageInfo::eDWFXPackage && getManifest())
             m_info.nVersion = static_cast<unsigned int>(m_manifest->version() * 100 + 0.5);
-        if (m_info.eType != tPackageInfo::eDWFPackage
-            && m_info.eType != tPackageInfo::eDWFXPackage)
+        if (m_info.eType != tPackageInfo::eDWFPackage && m_info.eType != tPackageInfo::eDWFXPackage)
             m_archive.reset();
     }
     info = m_info;

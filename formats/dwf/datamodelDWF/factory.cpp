@@ -1,8 +1,8 @@
 #include "factory.h"
 
 #include <domainGeometry3D/genericelement.h>
-#include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>

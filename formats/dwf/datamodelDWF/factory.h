@@ -50,7 +50,9 @@ struct DwfPropertyData;
 // aliases), the materials made of W3D colours, the texture pixmaps, the include definitions
 // and the segment stack. The model belongs to whoever takes it; the factory never deletes it
 // unless deleteModel is called.
-class Factory : public domainBim::FactoryGeometry, public model::IDChanger, public basic::IProgressDelegate
+class Factory : public domainBim::FactoryGeometry,
+                public model::IDChanger,
+                public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(Factory)
 
@@ -119,8 +121,8 @@ public:
     domainGeometry3D::Surface* createShell(domainGeometry3D::GeometricContainer* container,
         const float* points, int pointCount, const qint32* faces, int faceListLength,
         const float* params, int paramWidth);
-    domainGeometry3D::Surface* createCylinder(domainGeometry3D::GeometricContainer* container,
-        const float* axis, float radius, int caps);
+    domainGeometry3D::Surface* createCylinder(
+        domainGeometry3D::GeometricContainer* container, const float* axis, float radius, int caps);
     domainGeometry3D::ObjectLines* createLines(
         domainGeometry3D::GeometricContainer* container, const W3DSegment& segment);
     // An identifier not handed out yet: the base, else base-1, base-2, ...
@@ -172,8 +174,8 @@ private:
         domainGeometry3D::GeometricContainer*& slot, const QString& name);
     QString elementId(domainGeometry3D::GeometricContainer* container,
         domainGeometry3D::Material* material, int counter);
-    void mapVertices(domainGeometry3D::GeometricElement* element, const vmp::aMatrix& matrix,
-        bool raw) const;
+    void mapVertices(
+        domainGeometry3D::GeometricElement* element, const vmp::aMatrix& matrix, bool raw) const;
     void copyIncludeToContainer(domainGeometry3D::GeometricContainer* container,
         const IncludeObject& definition, const vmp::aMatrix& matrix);
     void copyIncludeToLibrary(

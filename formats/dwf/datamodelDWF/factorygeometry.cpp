@@ -179,10 +179,12 @@ void Factory::closeSegment()
                 lines->setMaterial(material);
                 addIncludeLines(currentSegmentName(), lines);
             } else {
-                qDebug("*** ERROR *** addLinesToIncludeObject(), ObjectLines could not be created!");
+                qDebug(
+                    "*** ERROR *** addLinesToIncludeObject(), ObjectLines could not be created!");
             }
         } else {
-            auto* container = dynamic_cast<GeometricContainer*>(getObjectByNode(currentSegmentTag()));
+            auto* container
+                = dynamic_cast<GeometricContainer*>(getObjectByNode(currentSegmentTag()));
             if (!container) {
                 container = getUnreferencedContainer();
                 qDebug("WARNING: No refernce object found for ObjectLines in Segment (%d). Added "
@@ -255,10 +257,9 @@ void Factory::copyIncludeToContainer(
         finishElement(copy);
     }
     for (const ObjectLines* source : definition.lines) {
-        Material* material
-            = source->getMaterial() ? source->getMaterial() : defaultLinesMaterial();
-        auto* copy = new ObjectLines(container,
-            uniqueId(container->getID() + separator + material->getName()), QString());
+        Material* material = source->getMaterial() ? source->getMaterial() : defaultLinesMaterial();
+        auto* copy = new ObjectLines(
+            container, uniqueId(container->getID() + separator + material->getName()), QString());
         copy->copyGeometry(source);
         copy->setName(source->getName());
         copy->setMaterial(material);
@@ -363,7 +364,8 @@ Surface* Factory::createShell(GeometricContainer* container, const float* points
     Material* material = segmentMaterial();
     if (!material)
         material = defaultMaterial();
-    auto* surface = new Surface(container, elementId(container, material, counters.shells), QString());
+    auto* surface
+        = new Surface(container, elementId(container, material, counters.shells), QString());
     surface->setName(QStringLiteral("Shell-%1").arg(counters.shells));
     const vmp::aMatrix matrix = stackMatrix();
     QVector<geometry3D::Point> vertices;

@@ -32,7 +32,8 @@ QString mappedUnit(const QString& unit, bool withLengths)
     const QString lower = unit.toLower();
     if (withLengths && lower == QLatin1String("meter"))
         return QStringLiteral("m");
-    if (withLengths ? lower == QLatin1String("square_meter") : unit == QLatin1String("square_meter"))
+    if (withLengths ? lower == QLatin1String("square_meter")
+                    : unit == QLatin1String("square_meter"))
         return QStringLiteral("m2");
     if (withLengths ? lower == QLatin1String("cubic_meter") : unit == QLatin1String("cubic_meter"))
         return QStringLiteral("m3");
@@ -90,9 +91,9 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
         if (ok)
             return finish(number, model::DataTypeLong, p.unit2);
     }
-    static const QStringList measures = {QStringLiteral("Length"), QStringLiteral("Pressure"),
-        QStringLiteral("Angle"), QStringLiteral("Area"), QStringLiteral("Volume"),
-        QStringLiteral("Flow")};
+    static const QStringList measures
+        = {QStringLiteral("Length"), QStringLiteral("Pressure"), QStringLiteral("Angle"),
+            QStringLiteral("Area"), QStringLiteral("Volume"), QStringLiteral("Flow")};
     if (measures.contains(p.dataType)) {
         const double number = p.value2.toDouble(&ok);
         if (ok) {
@@ -115,8 +116,8 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
                                                        : QStringLiteral("m"));
         if (ok && p.dataType == QLatin1String("_UnitArea")) {
             if (p.value.endsWith(QLatin1String("kJ/K")))
-                return finish(x * 0.09290304 / 1000.0, model::DataTypeDouble,
-                    QStringLiteral("kJ/K"));
+                return finish(
+                    x * 0.09290304 / 1000.0, model::DataTypeDouble, QStringLiteral("kJ/K"));
             return finish(x * 0.09290304, model::DataTypeDouble, QStringLiteral("m2"));
         }
         if (ok && p.dataType == QLatin1String("_UnitVolume")) {
@@ -136,8 +137,9 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
         || p.category == QLatin1String("Analytical Properties")) {
         const QStringList pieces = parts(p.value);
         const double x = pieces.isEmpty() ? 0.0 : pieces.at(0).toDouble(&ok);
-        static const QStringList plain = {QStringLiteral("Absorptionsgrad"),
-            QStringLiteral("Absorptance"), QStringLiteral("Rauigkeit"), QStringLiteral("Roughness")};
+        static const QStringList plain
+            = {QStringLiteral("Absorptionsgrad"), QStringLiteral("Absorptance"),
+                QStringLiteral("Rauigkeit"), QStringLiteral("Roughness")};
         if (ok && plain.contains(p.name))
             return finish(x, model::DataTypeDouble, QString());
         if (ok && pieces.size() == 2

@@ -108,7 +108,8 @@ bool PxmlReader::readProjectLocation(const QString& fileName, PxmlProjectLocatio
         return false;
     }
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_result = basic::ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(fileName));
+        m_result
+            = basic::ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(fileName));
         return false;
     }
     bool found = false;
@@ -338,7 +339,7 @@ void PxmlReader::readPropertyTypes(QXmlStreamReader& xml)
                 unit = known;
             }
         }
-        TypeEntry entry{group, model::PropertyType(dataType, name, 1, unit, true, true), factor};
+        TypeEntry entry {group, model::PropertyType(dataType, name, 1, unit, true, true), factor};
         if (!m_types.contains(id) && entry.type.getDataType() != model::DataTypeUndefined
             && !name.isEmpty()) {
             m_groupKeys.insert(entry.type.getKeyString(), group);
@@ -364,8 +365,8 @@ void PxmlReader::readPropertyValues(QXmlStreamReader& xml)
         }
         reportOffset(xml);
     }
-    qDebug("\n=== %d Properties processed, %d added, %d skipped ===\n", elements, m_added,
-        m_skipped);
+    qDebug(
+        "\n=== %d Properties processed, %d added, %d skipped ===\n", elements, m_added, m_skipped);
 }
 
 void PxmlReader::readValue(QXmlStreamReader& xml)
@@ -416,7 +417,8 @@ void PxmlReader::readValue(QXmlStreamReader& xml)
         hadOld = true;
     } else if ((isNumeric(dataType) || dataType == model::DataTypeBoolean)
         && !m_groupKeys.contains(model::PropertyTypeKey(name, model::DataTypeString).toString())) {
-        if (model::IProperty* text = repository->getProperty(objectId, name, model::DataTypeString)) {
+        if (model::IProperty* text
+            = repository->getProperty(objectId, name, model::DataTypeString)) {
             qDebug("NOTICE: OBJID [%s] PROPKEY=%s, VAL=%s REPLACED BY PROPKEY=%s, VAL=%s",
                 qUtf8Printable(objectId), qUtf8Printable(text->getKeyString()),
                 qUtf8Printable(text->toString()), qUtf8Printable(name), qUtf8Printable(value));
@@ -440,10 +442,10 @@ void PxmlReader::readValue(QXmlStreamReader& xml)
             differs = basic::toBool(oldValue) != basic::toBool(typed.toString());
         if (differs)
             qDebug("%s",
-                qUtf8Printable(QStringLiteral("WARNING: Object [%1], Property with Key %2 was "
-                                              "overwritten (old value: %3, new value: %4)")
-                                   .arg(objectId, entry.type.getKeyString(), oldValue,
-                                       typed.toString())));
+                qUtf8Printable(
+                    QStringLiteral("WARNING: Object [%1], Property with Key %2 was "
+                                   "overwritten (old value: %3, new value: %4)")
+                        .arg(objectId, entry.type.getKeyString(), oldValue, typed.toString())));
     }
     ++m_added;
     if (m_added % 31 == 0)

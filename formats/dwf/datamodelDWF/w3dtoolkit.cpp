@@ -318,8 +318,11 @@ TK_Status BStreamFileToolkit::handleRecord(
         }
         BPayloadReader reader(payload);
         quint32 size = 0;
-        if (!reader.u32(size) || size > MaxRecordLength) {
-            m_error = QStringLiteral("compressed block without a valid length");
+        // zlib inflates at most about 1032 to 1: a larger claim is a damaged record, not an
+        // allocation to make.
+        if (!reader.u32(size) || size > MaxRecordLength
+            || quint64(size) > quint64(payload.size()) * 1032 + 64) {
+            m_error = QStringLiteral("compressed block does not inflate to its length");
             return TK_Error;
         }
         QByteArray inflated(int(size), Qt::Uninitialized);

@@ -77,7 +77,8 @@ void ImportDwfForm::setupUi(QDialog* dialog)
         tr("Import additional Properties from PXML file"),
         tr("Import additional properties which were written with lorquist Revit Plugin"));
     checkBoxImportPxml->setChecked(true);
-    labelPxmlStatus = datamodelZriGui::named(new QLabel(QStringLiteral("..."), main), "labelPxmlStatus");
+    labelPxmlStatus
+        = datamodelZriGui::named(new QLabel(QStringLiteral("..."), main), "labelPxmlStatus");
     mainColumn->addWidget(checkBoxUsePrefix);
     mainColumn->addWidget(checkBoxImportPxml);
     mainColumn->addWidget(labelPxmlStatus);
@@ -87,8 +88,9 @@ void ImportDwfForm::setupUi(QDialog* dialog)
     auto* extended = new QWidget(tabWidget);
     auto* extendedColumn = new QVBoxLayout(extended);
     extendedColumn->addWidget(new QLabel(tr("Geometry:"), extended));
-    checkBoxImportLines = datamodelZriGui::createCheckBox(extended, "checkBoxImportLines",
-        tr("Import 2D Geometry"), tr("Import Geometrical Objects such as Lines, Circles, Arcs, ..."));
+    checkBoxImportLines
+        = datamodelZriGui::createCheckBox(extended, "checkBoxImportLines", tr("Import 2D Geometry"),
+            tr("Import Geometrical Objects such as Lines, Circles, Arcs, ..."));
     checkBoxImportLines->setChecked(true);
     checkBoxImportTextures = datamodelZriGui::createCheckBox(extended, "checkBoxImportTextures",
         tr("Import Textures"), tr("Import Textures if available"));
@@ -121,10 +123,11 @@ void ImportDwfForm::setupUi(QDialog* dialog)
     toolButtonBrowseConfigFile = datamodelZriGui::createToolButton(
         post, "toolButtonBrowseConfigFile", QStringLiteral("..."), tr("Browse Configuration File"));
     toolButtonBrowseConfigFile->setAutoRaise(true);
-    toolButtonHelpConfig = datamodelZriGui::createToolButton(post, "toolButtonHelpConfig",
-        QStringLiteral("..."), tr("Show Configuration File Content"));
+    toolButtonHelpConfig = datamodelZriGui::createToolButton(
+        post, "toolButtonHelpConfig", QStringLiteral("..."), tr("Show Configuration File Content"));
     toolButtonHelpConfig->setAutoRaise(true);
-    toolButtonHelpConfig->setIcon(QIcon(QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png")));
+    toolButtonHelpConfig->setIcon(
+        QIcon(QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png")));
     configRow->addWidget(configLabel);
     configRow->addWidget(lineEditConfigFile, 1);
     configRow->addWidget(toolButtonBrowseConfigFile);
@@ -174,9 +177,10 @@ ImportDwfDialog::ImportDwfDialog(
     m_ui.lineEditConfigFile->installEventFilter(this);
     connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportDwfDialog::cancel,
         Qt::DirectConnection);
-    connect(m_ui.checkBoxRunPostProcess, &QCheckBox::clicked, this, &ImportDwfDialog::updateOptions);
-    connect(m_ui.toolButtonHelpConfig, &QToolButton::clicked, this,
-        &ImportDwfDialog::toggleShowConfig);
+    connect(
+        m_ui.checkBoxRunPostProcess, &QCheckBox::clicked, this, &ImportDwfDialog::updateOptions);
+    connect(
+        m_ui.toolButtonHelpConfig, &QToolButton::clicked, this, &ImportDwfDialog::toggleShowConfig);
     connect(m_ui.toolButtonBrowseConfigFile, &QToolButton::clicked, this,
         &ImportDwfDialog::browseConfigFile);
     initFromOptions();
@@ -254,7 +258,6 @@ void ImportDwfDialog::readObjectFlags(domainBim::ImportOptions& options)
     options.axisIndex[0] = 0;
     options.axisIndex[1] = swap ? -3 : 1;
     options.axisIndex[2] = swap ? 1 : 2;
-    options.swapAxes = swap;
     options.importAdditionalProperties = m_ui.checkBoxImportPxml->isChecked();
     options.relabel = m_ui.checkBoxModifyLabels->isChecked();
     options.import2DGeometry = m_ui.checkBoxImportLines->isChecked();
@@ -300,7 +303,9 @@ void ImportDwfDialog::toggleShowConfig()
     m_ui.listWidgetConfigOptions->setVisible(!m_ui.listWidgetConfigOptions->isVisible());
 }
 
-void ImportDwfDialog::browseConfigFile() { }
+void ImportDwfDialog::browseConfigFile()
+{
+}
 
 void ImportDwfDialog::cancel()
 {

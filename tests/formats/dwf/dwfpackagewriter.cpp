@@ -58,10 +58,22 @@ W3DWriter& W3DWriter::fileInfo(quint32 version)
     return record('I', payload);
 }
 
-W3DWriter& W3DWriter::open(const QString& name) { return record('(', name.toUtf8()); }
-W3DWriter& W3DWriter::close() { return record(')', QByteArray()); }
-W3DWriter& W3DWriter::tag() { return record('q', QByteArray()); }
-W3DWriter& W3DWriter::end() { return record('x', QByteArray()); }
+W3DWriter& W3DWriter::open(const QString& name)
+{
+    return record('(', name.toUtf8());
+}
+W3DWriter& W3DWriter::close()
+{
+    return record(')', QByteArray());
+}
+W3DWriter& W3DWriter::tag()
+{
+    return record('q', QByteArray());
+}
+W3DWriter& W3DWriter::end()
+{
+    return record('x', QByteArray());
+}
 
 W3DWriter& W3DWriter::matrix(const QVector<float>& values, unsigned char opcode)
 {
@@ -75,7 +87,10 @@ W3DWriter& W3DWriter::translation(float x, float y, float z)
     return matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
 }
 
-W3DWriter& W3DWriter::userOptions(const QString& text) { return record('U', text.toUtf8()); }
+W3DWriter& W3DWriter::userOptions(const QString& text)
+{
+    return record('U', text.toUtf8());
+}
 
 W3DWriter& W3DWriter::colorRGB(quint32 mask, float r, float g, float b)
 {

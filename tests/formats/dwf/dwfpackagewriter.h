@@ -36,8 +36,8 @@ public:
         const QVector<float>& middle, const QVector<float>& end, const QVector<float>& center = {});
     W3DWriter& line(const QVector<float>& points);
     W3DWriter& polyline(const QVector<float>& points, unsigned char opcode = 'L');
-    W3DWriter& ellipse(const QVector<float>& center, const QVector<float>& major,
-        const QVector<float>& minor);
+    W3DWriter& ellipse(
+        const QVector<float>& center, const QVector<float>& major, const QVector<float>& minor);
     W3DWriter& include(const QString& path);
     W3DWriter& compressed(const W3DWriter& inner);
     W3DWriter& end();

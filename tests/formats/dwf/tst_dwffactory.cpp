@@ -62,8 +62,8 @@ private slots:
         QTest::addColumn<int>("dataType");
         QTest::addColumn<QString>("unit");
         const QString degree(QChar(0x00B0));
-        QTest::newRow("GUID keeps its name") << record("GUID", "g-1", "Identity") << true
-                                             << "GUID" << QVariant("g-1") << 10 << QString();
+        QTest::newRow("GUID keeps its name") << record("GUID", "g-1", "Identity") << true << "GUID"
+                                             << QVariant("g-1") << 10 << QString();
         QTest::newRow("euro") << record("Cost", QStringLiteral("12,50\u20ac")) << false << "Cost"
                               << QVariant(12.5) << 5 << QString(QChar(0x0080));
         QTest::newRow("angle in radians") << record("Slope", "1.5708", {}, "Angle", "1.5708")
@@ -89,9 +89,9 @@ private slots:
                              << QVariant(true) << 7 << QString();
         QTest::newRow("yes with 0 stays text") << record("Bearing", "Ja", {}, {}, "0") << false
                                                << "Bearing" << QVariant("Ja") << 2 << QString();
-        QTest::newRow("category prefix") << record("Width", "wide", "Dimensions") << true
-                                         << "Dimensions:Width" << QVariant("wide") << 2
-                                         << QString();
+        QTest::newRow("category prefix")
+            << record("Width", "wide", "Dimensions") << true << "Dimensions:Width"
+            << QVariant("wide") << 2 << QString();
     }
     void convertsProperties()
     {
@@ -213,7 +213,8 @@ private slots:
         Factory factory;
         factory.startModel(QStringLiteral("m"));
         std::unique_ptr<domainGeometry3D::Model> model(factory.model);
-        GeometricContainer* top = factory.createRootContainer(QStringLiteral("t"), QStringLiteral("t"));
+        GeometricContainer* top
+            = factory.createRootContainer(QStringLiteral("t"), QStringLiteral("t"));
         GeometricContainer* a = factory.startContainer(top, QStringLiteral("A"), QString(), true);
         QCOMPARE(factory.startContainer(top, QStringLiteral("A"), QString(), true), a);
         GeometricContainer* other = factory.startContainer(a, QStringLiteral("A"), QString(), true);

@@ -137,8 +137,9 @@ private slots:
         auto* wall = import.object<GeometricContainer>(QStringLiteral("o1"));
         QVERIFY(wall);
         QCOMPARE(wall->getName(), QStringLiteral("Wall"));
-        QCOMPARE(import.property(QStringLiteral("o1"), QStringLiteral("Mark"), model::DataTypeString)
-                     .toString(),
+        QCOMPARE(
+            import.property(QStringLiteral("o1"), QStringLiteral("Mark"), model::DataTypeString)
+                .toString(),
             QStringLiteral("W1"));
         const QList<Surface*> shells = import.elementsBelow<Surface>(wall);
         QCOMPARE(shells.size(), 1);
@@ -168,12 +169,13 @@ private slots:
         Import import;
         import.run(path);
         QCOMPARE(import.status, 1);
-        QCOMPARE(import.property(QStringLiteral("o1"), QStringLiteral("Material"),
-                           model::DataTypeString)
-                     .toString(),
+        QCOMPARE(
+            import.property(QStringLiteral("o1"), QStringLiteral("Material"), model::DataTypeString)
+                .toString(),
             QStringLiteral("Concrete"));
-        QCOMPARE(import.property(QStringLiteral("o1"), QStringLiteral("Volume"), model::DataTypeString)
-                     .toString(),
+        QCOMPARE(
+            import.property(QStringLiteral("o1"), QStringLiteral("Volume"), model::DataTypeString)
+                .toString(),
             QStringLiteral("2.5"));
     }
 
@@ -200,9 +202,9 @@ private slots:
         import.run(path);
         QCOMPARE(import.status, -2);
         QVERIFY(!import.model);
-        QCOMPARE(prompts.askedTitles(), QStringList{QStringLiteral("DWF Import")});
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("DWF Import")});
         QCOMPARE(prompts.askedTexts(),
-            QStringList{QStringLiteral("Import Error. Type of package is not supported!")});
+            QStringList {QStringLiteral("Import Error. Type of package is not supported!")});
     }
 
     void readsDwfxPackages()
@@ -253,6 +255,12 @@ private slots:
             << streamOf(W3DWriter().fileInfo(900).triangle().end()) << QStringLiteral("newer");
         QTest::newRow("opcode outside any segment")
             << streamOf(W3DWriter().triangle().end()) << QStringLiteral("outside any segment");
+        QTest::newRow("compressed block claiming too much") << streamOf(
+            W3DWriter()
+                .open(QStringLiteral("x"))
+                .record('Z', QByteArray("\x00\x00\x00\x20zz", 6))
+                .close()
+                .end()) << QStringLiteral("does not inflate");
         QTest::newRow("close outside any segment")
             << streamOf(W3DWriter().close().end()) << QStringLiteral("outside any segment");
     }
@@ -262,7 +270,12 @@ private slots:
         QFETCH(QString, reason);
         testSupport::ScopedPrompts prompts;
         W3DWriter head;
-        head.open(QStringLiteral("root")).open(QStringLiteral("o1")).tag().triangle().close().close();
+        head.open(QStringLiteral("root"))
+            .open(QStringLiteral("o1"))
+            .tag()
+            .triangle()
+            .close()
+            .close();
         Package package = onePartPackage(W3DWriter());
         package.sections.first().resources.first().data = head.bytes() + tail;
         Import import;
@@ -285,8 +298,9 @@ private slots:
         Import import;
         import.run(path);
         QCOMPARE(import.status, 1);
-        QCOMPARE(import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")))
-                     .size(),
+        QCOMPARE(
+            import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")))
+                .size(),
             2);
         QCOMPARE(import.errors.size(), 3);
         QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker")));
@@ -356,8 +370,8 @@ private slots:
         Import import;
         import.run(write(package));
         QCOMPARE(import.status, 1);
-        const QList<Surface*> copies
-            = import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")));
+        const QList<Surface*> copies = import.elementsBelow<Surface>(
+            import.object<GeometricContainer>(QStringLiteral("o1")));
         QCOMPARE(copies.size(), 2);
         QCOMPARE(copies.at(0)->getID(), QStringLiteral("o1-:-m:default"));
         QCOMPARE(copies.at(1)->getID(), QStringLiteral("o1-:-m:default-1"));
@@ -384,10 +398,13 @@ private slots:
             "<Instance id=\"A\" object=\"wall\" node=\"0\"><Properties>%3</Properties>"
             "<Instance id=\"B\" node=\"1\"><Properties>%4</Properties></Instance>"
             "</Instance></Instance></Instances></ObjectDefinition>")
-                              .arg(dwftest::property(QStringLiteral("Width"), QStringLiteral("0.3")),
+                              .arg(
+                                  dwftest::property(QStringLiteral("Width"), QStringLiteral("0.3")),
                                   dwftest::property(QStringLiteral("Autor"), QStringLiteral("Ann")),
-                                  dwftest::property(QStringLiteral("_name"), QStringLiteral("Wall (12)"), hidden),
-                                  dwftest::property(QStringLiteral("_name"), QStringLiteral("SubPart 2"), hidden))
+                                  dwftest::property(
+                                      QStringLiteral("_name"), QStringLiteral("Wall (12)"), hidden),
+                                  dwftest::property(
+                                      QStringLiteral("_name"), QStringLiteral("SubPart 2"), hidden))
                               .toUtf8();
         section.resources << definition;
         package.sections << section;
@@ -401,8 +418,9 @@ private slots:
         QCOMPARE(wall->getName(), QStringLiteral("Wall"));
         QVERIFY(wall->isComposite());
         QVERIFY(import.object<GeometricContainer>(QStringLiteral("N::A-:-s:2")));
-        QCOMPARE(import.property(QStringLiteral("N::A"), QStringLiteral("Width"), model::DataTypeString)
-                     .toString(),
+        QCOMPARE(
+            import.property(QStringLiteral("N::A"), QStringLiteral("Width"), model::DataTypeString)
+                .toString(),
             QStringLiteral("0.3"));
         QCOMPARE(import.model->getMetaData().getExportCreatedBy(), QStringLiteral("Ann"));
         QCOMPARE(import.factory.mapObjectId(QStringLiteral("A")), QStringLiteral("N::A"));

@@ -155,7 +155,8 @@ private slots:
         datamodelDWF::PxmlReader reader;
         QVERIFY(reader.importFile(&fixture.factory, path, &fixture));
         QVERIFY(fixture.value("mg", QStringLiteral("Colour"), model::DataTypeString));
-        QCOMPARE(fixture.value("mg", QStringLiteral("Id"), model::DataTypeID)->getValue().toString(),
+        QCOMPARE(
+            fixture.value("mg", QStringLiteral("Id"), model::DataTypeID)->getValue().toString(),
             QStringLiteral("m7"));
         QVERIFY(fixture.messages.contains(QStringLiteral("1 Material Objects created.")));
     }
