@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls e57)
+[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls e57 dwf)
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -40,6 +40,7 @@ seeds() {
         mpx | tilos | ppl) echo "$data/formats/schedule" ;;
         ply | pts | zrls) echo "$data/formats/laserscan/$1" ;;
         e57) echo "$data/formats/laserscan/e57 $data/formats/laserscan/samples/e57" ;;
+        dwf) echo "$data/fuzz/dwf-seeds" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

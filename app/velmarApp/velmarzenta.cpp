@@ -33,6 +33,7 @@
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 #include <navigator/boqformats.h>
 #include <navigator/cityformats.h>
+#include <navigator/dwfformats.h>
 #include <navigator/laserscanformats.h>
 #include <navigator/meshformats.h>
 #include <navigator/orthoimageformats.h>
@@ -116,6 +117,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     navigator.setProgress(this);
     velmarCore::connectMeshFormats(navigator);
     velmarCore::connectCityFormats(navigator);
+    velmarCore::connectDwfFormats(navigator);
     velmarCore::connectBoqFormats(navigator);
     navigator.getExporters().add(QStringLiteral("ifc"),
         [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,

@@ -10,6 +10,8 @@
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
+#include <datamodelDWF/datadwf.h>
+#include <datamodelDWF/factory.h>
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
@@ -236,6 +238,18 @@ int runMesh(const QString& target, const QString& path)
     return status;
 }
 
+// A DWF or DWFx package through the reader on its own factory; the model is deleted after
+// each run.
+int runDwf(const QString& path)
+{
+    datamodelDWF::Factory factory;
+    factory.options.importAdditionalProperties = false;
+    int status = 0;
+    datamodelDWF::DataDWF().importFile(&factory, path, status, nullptr);
+    factory.deleteModel();
+    return status;
+}
+
 // A schedule file of a scheduling program through the reader the navigator registers under the
 // key ("mpx", "tilos", "ppl"); what a failed import leaves is taken back by the importer.
 int runScheduleFile(const QString& target, const QString& path)
@@ -269,7 +283,7 @@ QStringList names()
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
         QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"), QStringLiteral("zrls"),
-        QStringLiteral("e57")};
+        QStringLiteral("e57"), QStringLiteral("dwf")};
 }
 
 QString suffix(const QString& target)
@@ -313,6 +327,8 @@ int run(const QString& target, const QByteArray& data)
     if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
         || target == QLatin1String("ppl"))
         return runScheduleFile(target, path);
+    if (target == QLatin1String("dwf"))
+        return runDwf(path);
     if (target == QLatin1String("ply") || target == QLatin1String("pts")
         || target == QLatin1String("zrls") || target == QLatin1String("e57"))
         return runPointCloud(target, path);

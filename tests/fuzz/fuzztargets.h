@@ -18,7 +18,8 @@ namespace fuzzTargets {
 // attribute-check file), "tsxml" (a schedule file with its property sections), "obj" and
 // "3ds" (the mesh readers, with the MTL and texture files an input names left missing), "mpx",
 // "tilos" and "ppl" (MS Project XML, Tilos and pro-Plan schedule files through the readers of
-// the add-file route), and "ply", "pts", "zrls" and "e57" (the point-cloud readers).
+// the add-file route), "ply", "pts", "zrls" and "e57" (the point-cloud readers) and "dwf" (DWF
+// and DWFx packages with their W3D streams).
 QStringList names();
 
 // The file suffix a target's inputs carry.

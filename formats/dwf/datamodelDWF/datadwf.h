@@ -1,0 +1,111 @@
+#pragma once
+
+#include "dwfpropertydata.h"
+
+#include <geometry/matrix.h>
+
+#include <basic/progress.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace DWFToolkit {
+class DWFContent;
+class DWFEModelSection;
+class DWFManifest;
+class DWFObjectDefinition;
+class DWFDefinedObjectInstance;
+class DWFProperty;
+class DWFPropertyContainer;
+class DWFSection;
+struct tPackageInfo;
+} // namespace DWFToolkit
+
+namespace domainGeometry3D {
+class GeometricContainer;
+} // namespace domainGeometry3D
+
+namespace datamodelDWF {
+
+class Factory;
+
+// The description of one section of a package.
+struct SectionDef
+{
+    QString name;
+    QString author;
+    QDateTime created;
+    QString creator;
+    QString unit;
+    double scale = 0.0;
+    vmp::aMatrix transform;
+    DWFToolkit::DWFEModelSection* eModelSection = nullptr;
+    bool has3DGraphics = false;
+    bool hasContentDefinition = false;
+    bool hasObjectDefinition = false;
+    bool isEModel = false;
+};
+
+// Reads one DWF or DWFx package into the factory's model: the object tree with its
+// properties from the content or object definitions, the geometry of the W3D streams, the
+// companion ".pxml" property file, then the factory's post-processing. One reader per file.
+class DataDWF : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataDWF)
+
+public:
+    DataDWF();
+    ~DataDWF() override;
+
+    // Status: 1 read, 0 nothing read or cancelled, -1 no such file, -2 not a supported
+    // package (or no eModel in the first section, or an eModel without 3D graphics), -3 an
+    // eModel without object data, -4 a W3D stream that could not be read whole, -5 the
+    // content could not be read (the model is deleted).
+    void importFile(
+        Factory* factory, const QString& fileName, int& status, basic::IProgress* progress);
+
+    // Section description, node table and object tree ------------------------------------------
+    SectionDef readSectionDef(DWFToolkit::DWFSection* section);
+    bool buildNodeIDObjectIDHash(DWFToolkit::DWFContent* content);
+    bool buildObjectTreeFromObjectDef(
+        domainGeometry3D::GeometricContainer* root, DWFToolkit::DWFEModelSection* section);
+    void addDefinedInstance(domainGeometry3D::GeometricContainer* parent,
+        const DWFToolkit::DWFObjectDefinition& definition,
+        const DWFToolkit::DWFDefinedObjectInstance& instance, int depth);
+    // The records of an element's properties (owned by the caller); the identifier and the
+    // label are updated in place.
+    QList<DwfPropertyData*> collectProperties(const DWFToolkit::DWFPropertyContainer& properties,
+        QString& id, QString& name, bool& hasOwnId, int depth);
+    void getCustomizedAttributes(const DWFToolkit::DWFProperty* property, DwfPropertyData& record);
+    static void removeLabelNumber(QString& label);
+
+    // W3D geometry ------------------------------------------------------------------------------
+    // False when the package has no usable 3D stream, or the stream could not be read whole
+    // (a parse error, a newer stream version, an opcode outside any segment: the error line
+    // counts what was read); true when it was read or the user cancelled.
+    bool readW3DStream(DWFToolkit::DWFManifest* manifest);
+    // Whether the last readW3DStream stopped on a damaged stream (not on a missing one).
+    bool streamDamaged() const { return m_streamDamaged; }
+
+    Factory* factory() const { return m_factory; }
+    // The companion property file of a package: the path up to its last "." and ".pxml".
+    static QString companionFileName(const QString& fileName);
+
+    // Package checks ----------------------------------------------------------------------------
+    static bool checkPackageInfo(const DWFToolkit::tPackageInfo& info, QString& versionText);
+    void checkManifest(DWFToolkit::DWFManifest* manifest);
+    int readUserDefinedProperties(const DWFToolkit::DWFPropertyContainer& properties,
+        QHash<QString, DwfPropertyData>& result);
+
+private:
+    Factory* m_factory = nullptr;
+    basic::IProgress* m_progress = nullptr;
+    qint64 m_streamBytes = 0;
+    qint64 m_objectCount = 0;
+    bool m_streamDamaged = false;
+};
+
+} // namespace datamodelDWF

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+
+namespace DWFCore {
+
+// The zip archive of a package held in memory (after the DWF header when there is one).
+class DWFArchive
+{
+public:
+    // The largest entry read; a bigger one counts as missing.
+    static constexpr qint64 maxEntrySize = qint64(1) << 30;
+
+    bool open(QByteArray bytes)
+    {
+        m_bytes = std::move(bytes);
+        QBuffer buffer(&m_bytes);
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdUnzip))
+            return false;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            if (!zip.getCurrentFileInfo(&info))
+                return false;
+            m_names.append(info.name);
+            if (info.flags & 1)
+                m_encrypted = true;
+        }
+        return zip.getZipError() == UNZ_OK;
+    }
+    bool contains(const QString& name) const { return m_names.contains(normalised(name)); }
+    bool isEncrypted() const { return m_encrypted; }
+    const QStringList& names() const { return m_names; }
+    qint64 entrySize(const QString& name) const
+    {
+        QByteArray copy = m_bytes;
+        QBuffer buffer(&copy);
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(normalised(name)))
+            return -1;
+        QuaZipFileInfo64 info;
+        return zip.getCurrentFileInfo(&info) ? qint64(info.uncompressedSize) : -1;
+    }
+    // The entry's bytes; false when it is missing, encrypted, too big or damaged.
+    bool read(const QString& name, QByteArray& data) const
+    {
+        data.clear();
+        QByteArray copy = m_bytes;
+        QBuffer buffer(&copy);
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(normalised(name)))
+            return false;
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info) || (info.flags & 1)
+            || qint64(info.uncompressedSize) > maxEntrySize)
+            return false;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        char block[65536];
+        for (;;) {
+            const qint64 count = file.read(block, sizeof block);
+            if (count < 0)
+                return false;
+            if (count == 0)
+                break;
+            if (data.size() + count > maxEntrySize)
+                return false;
+            data.append(block, int(count));
+        }
+        file.close();
+        return file.getZipError() == UNZ_OK;
+    }
+    // Entry names are written without a leading slash; OPC part names carry one.
+    static QString normalised(const QString& name)
+    {
+        QString result = name;
+        while (result.startsWith(QLatin1Char('/')))
+            result.remove(0, 1);
+        return result;
+    }
+
+private:
+    QByteArray m_bytes;
+    QStringList m_names;
+    bool m_encrypted = false;
+};
+
+} // namespace DWFCore

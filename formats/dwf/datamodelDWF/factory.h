@@ -1,0 +1,201 @@
+#pragma once
+
+#include "pxmlreader.h"
+#include "w3dsegment.h"
+
+#include <domainBim/factorygeometry.h>
+
+#include <model/containerutils.h>
+
+#include <geometry/matrix.h>
+#include <geometry/point3d.h>
+
+#include <basic/progress.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+class QPixmap;
+
+namespace model {
+class IContainer;
+class IObject;
+struct zriPropertyData;
+} // namespace model
+
+namespace domainBim {
+class PostProcessor;
+} // namespace domainBim
+
+namespace domainGeometry3D {
+class GenericElement;
+class GeometricContainer;
+class GeometricElement;
+class Material;
+class ObjectLines;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelDWF {
+
+struct DwfPropertyData;
+
+// The factory of one DWF import. It builds the model's container tree with the properties,
+// and through the W3D handlers the surfaces and line elements, placed by the segment matrices,
+// the section's matrix, the project location and the import options. It owns the tables that
+// tie the object side to the geometry side (node to object, GUID to object, identifier
+// aliases), the materials made of W3D colours, the texture pixmaps, the include definitions
+// and the segment stack. The model belongs to whoever takes it; the factory never deletes it
+// unless deleteModel is called.
+class Factory : public domainBim::FactoryGeometry,
+                public model::IDChanger,
+                public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(Factory)
+
+public:
+    Factory();
+    ~Factory() override;
+
+    // Model and containers ------------------------------------------------------------------
+    virtual void startModel(const QString& name);
+    virtual void postProcess();
+    virtual domainGeometry3D::GeometricContainer* startContainer(
+        model::IContainer* parent, const QString& id, const QString& name, bool composite);
+    virtual domainGeometry3D::GeometricContainer* createRootContainer(
+        const QString& id, const QString& name);
+    domainGeometry3D::GenericElement* createGenericElement(
+        domainGeometry3D::GeometricContainer* container, const QString& id, const QString& name);
+    domainGeometry3D::GeometricContainer* getUnreferencedContainer();
+    domainGeometry3D::GeometricContainer* getMaterialsContainer();
+    domainGeometry3D::GeometricContainer* rootContainer() const { return m_topContainer; }
+    void finishElement(domainGeometry3D::GeometricElement* element);
+
+    // Tables ----------------------------------------------------------------------------------
+    void addNodeObjectId(int node, const QString& id);
+    model::IObject* getObjectByNode(int node) const;
+    QString mapObjectId(const QString& id) const;
+    bool addObjectIdAlias(const QString& id, const QString& replacement);
+    bool addGuidObjectId(const QString& guid, const QString& id);
+    QString getObjectIdByGuid(const QString& guid) const;
+    int nodeCount() const { return m_nodeIds.size(); }
+
+    // Textures and materials ------------------------------------------------------------------
+    // Takes the pixmap over (a second one of a known name is deleted).
+    void addTexture(const QString& name, QPixmap* pixmap);
+    void addTextureAlias(const QString& name, const QString& image);
+    QPixmap* getTexture(const QString& name) const;
+    domainGeometry3D::Material* addMaterial(domainGeometry3D::Material* material);
+    domainGeometry3D::Material* defaultMaterial();
+    domainGeometry3D::Material* defaultLinesMaterial();
+    domainGeometry3D::Material* convertIntoMaterial(const W3DColorData& colorData);
+
+    // Segment stack ---------------------------------------------------------------------------
+    void pushSegment(const QString& label);
+    W3DSegment popSegment();
+    // Null, with a debug line, when no segment is open.
+    W3DSegment* currentSegment();
+    int segmentDepth() const { return m_segments.size(); }
+    QString segmentIndent() const;
+    QString currentSegmentName() const;
+    int currentSegmentTag() const;
+    bool isInIncludeLibrary() const;
+    QString includeLibraryName() const;
+    vmp::aMatrix stackMatrix() const;
+    domainGeometry3D::Material* segmentMaterial();
+    // Material, finishing and include entries of the innermost segment's elements and lines,
+    // then the segment is popped.
+    void closeSegment();
+    // An include reference of the innermost segment ('<').
+    void includeSegment(const QString& path);
+
+    void addIncludeSurface(const QString& name, domainGeometry3D::Surface* surface);
+    void addIncludeLines(const QString& name, domainGeometry3D::ObjectLines* lines);
+    IncludeObject* getIncludeObject(const QString& name) const { return m_includes.value(name); }
+
+    // Geometry --------------------------------------------------------------------------------
+    void transformPoint(geometry3D::Point& point, const vmp::aMatrix& matrix, bool raw) const;
+    domainGeometry3D::Surface* createShell(domainGeometry3D::GeometricContainer* container,
+        const float* points, int pointCount, const qint32* faces, int faceListLength,
+        const float* params, int paramWidth);
+    domainGeometry3D::Surface* createCylinder(
+        domainGeometry3D::GeometricContainer* container, const float* axis, float radius, int caps);
+    domainGeometry3D::ObjectLines* createLines(
+        domainGeometry3D::GeometricContainer* container, const W3DSegment& segment);
+    // An identifier not handed out yet: the base, else base-1, base-2, ...
+    QString uniqueId(const QString& base);
+    bool replaceSinglePartComposite(domainGeometry3D::GeometricElement* element);
+
+    // Properties ------------------------------------------------------------------------------
+    model::zriPropertyData convertPropertyData(const DwfPropertyData& p) const;
+    void createProperties(const QString& objectId, const QList<DwfPropertyData*>& records);
+    using domainBim::FactoryGeometry::createProperty;
+
+    // The import options' flag free for the importer: edge segments are skipped (on unless a
+    // caller turns it off; no dialog shows it).
+    bool skipEdgeSegments() const { return options.auxiliaryFlag; }
+    void setSkipEdgeSegments(bool skip) { options.auxiliaryFlag = skip; }
+    // The configuration file of the post-process events an import dialog last showed, kept in
+    // the options' text free for the importer.
+    const QString& postProcessConfigFile() const { return options.auxiliaryText; }
+    void setPostProcessConfigFile(const QString& path) { options.auxiliaryText = path; }
+
+    // Placement -------------------------------------------------------------------------------
+    void setSectionMatrix(const vmp::aMatrix& matrix) { m_sectionMatrix = matrix; }
+    const vmp::aMatrix& sectionMatrix() const { return m_sectionMatrix; }
+    void setLocation(const PxmlProjectLocation& location) { m_location = location; }
+    const PxmlProjectLocation& location() const { return m_location; }
+    void setSectionUnit(const QString& unit) { m_sectionUnit = unit; }
+    const QString& sectionUnit() const { return m_sectionUnit; }
+
+    // Not owned; the dispatch deletes it after the import.
+    void setPostProcessor(domainBim::PostProcessor* processor) { postProcessor = processor; }
+    domainBim::PostProcessor* postProcessor = nullptr;
+
+    // The counters of the W3D stream being read (reset at its start).
+    struct StreamCounters
+    {
+        int segments = 0;
+        int tag = -1;
+        int userOptions = 0;
+        int shells = 0;
+        int cylinders = 0;
+        // Shells in an encoding that is not read, and the names of those encodings.
+        int unreadShells = 0;
+    };
+    StreamCounters counters;
+
+private:
+    void ensureModel(const char* rootName);
+    domainGeometry3D::GeometricContainer* subContainer(
+        domainGeometry3D::GeometricContainer*& slot, const QString& name);
+    QString elementId(domainGeometry3D::GeometricContainer* container,
+        domainGeometry3D::Material* material, int counter);
+    void mapVertices(
+        domainGeometry3D::GeometricElement* element, const vmp::aMatrix& matrix, bool raw) const;
+    void copyIncludeToContainer(domainGeometry3D::GeometricContainer* container,
+        const IncludeObject& definition, const vmp::aMatrix& matrix);
+    void copyIncludeToLibrary(
+        const QString& target, const IncludeObject& definition, const vmp::aMatrix& matrix);
+
+    QHash<QString, domainGeometry3D::Material*> m_materials;
+    QHash<QString, IncludeObject*> m_includes;
+    QVector<W3DSegment> m_segments;
+    QHash<int, QString> m_nodeIds;
+    QHash<QString, QString> m_idAliases;
+    QSet<QString> usedNames;
+    QHash<QString, QString> m_guidIds;
+    QHash<QString, QPixmap*> m_texturePixmaps;
+    QHash<QString, QString> m_textureAliases;
+    domainGeometry3D::GeometricContainer* m_topContainer = nullptr;
+    domainGeometry3D::GeometricContainer* m_unreferenced = nullptr;
+    domainGeometry3D::GeometricContainer* m_materialsContainer = nullptr;
+    vmp::aMatrix m_sectionMatrix;
+    QString m_sectionUnit;
+    PxmlProjectLocation m_location;
+};
+
+} // namespace datamodelDWF

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+// Writes the fixtures of the DWF tests: W3D streams record by record and DWF 6 or DWFx
+// packages with their manifest, section descriptors, contents and object definitions.
+namespace dwftest {
+
+class W3DWriter
+{
+public:
+    W3DWriter& record(unsigned char opcode, const QByteArray& payload);
+    W3DWriter& fileInfo(quint32 version = 100);
+    W3DWriter& open(const QString& name);
+    W3DWriter& close();
+    W3DWriter& tag();
+    W3DWriter& matrix(const QVector<float>& values, unsigned char opcode = '%');
+    W3DWriter& translation(float x, float y, float z);
+    W3DWriter& userOptions(const QString& text);
+    W3DWriter& colorRGB(quint32 mask, float r, float g, float b);
+    // Channels: 1 diffuse (with the texture name), 2 specular, 8 transmission, 32 gloss.
+    W3DWriter& color(quint32 mask, quint32 channels, const QVector<float>& diffuse,
+        const QString& texture = QString(), const QVector<float>& specular = {},
+        const QVector<float>& transmission = {}, float gloss = 0.5f);
+    W3DWriter& texture(const QString& name, const QString& image);
+    W3DWriter& shell(const QVector<float>& points, const QVector<qint32>& faces,
+        const QVector<float>& colors = {}, const QVector<float>& params = {}, int paramWidth = 0);
+    // A shell written in an encoding this reader does not read.
+    W3DWriter& encodedShell(unsigned char encoding);
+    W3DWriter& cylinder(const QVector<float>& axis, float radius, unsigned char caps);
+    W3DWriter& circle(unsigned char opcode, const QVector<float>& start,
+        const QVector<float>& middle, const QVector<float>& end, const QVector<float>& center = {});
+    W3DWriter& line(const QVector<float>& points);
+    W3DWriter& polyline(const QVector<float>& points, unsigned char opcode = 'L');
+    W3DWriter& ellipse(
+        const QVector<float>& center, const QVector<float>& major, const QVector<float>& minor);
+    W3DWriter& include(const QString& path);
+    W3DWriter& compressed(const W3DWriter& inner);
+    W3DWriter& end();
+    // A unit triangle shell in the segment.
+    W3DWriter& triangle(float z = 0.0f);
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+struct Resource
+{
+    QString role;
+    QString href;
+    QByteArray data;
+    QString element = QStringLiteral("Resource");
+    QString title;
+    QString transform;
+};
+
+struct Section
+{
+    QString type = QStringLiteral("com.autodesk.dwf.eModel");
+    QString title = QStringLiteral("Model");
+    QString units = QStringLiteral("m");
+    QString properties;
+    QList<Resource> resources;
+};
+
+struct Package
+{
+    enum Kind { Dwf6, Dwfx, W2d, OldDwf, PlainZip };
+    Kind kind = Dwf6;
+    QString manifestVersion = QStringLiteral("6.0");
+    QString manifestProperties;
+    // The package's main content (entities, objects); empty for none.
+    QByteArray content;
+    QList<Section> sections;
+    // Entries written with a password (an encrypted package).
+    bool encrypted = false;
+
+    // A section with a W3D stream and a section content of instances node i -> ids[i].
+    static Section modelSection(const QByteArray& w3d, const QStringList& instanceIds);
+    bool write(const QString& path) const;
+};
+
+// The content part: entities and objects as given in XML.
+QByteArray contentXml(const QString& entities, const QString& objects);
+// A property element; attributes as name/value pairs of the customized attributes.
+QString property(const QString& name, const QString& value, const QString& category = QString(),
+    const QList<QPair<QString, QString>>& attributes = {});
+
+} // namespace dwftest
