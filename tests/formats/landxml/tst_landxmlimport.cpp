@@ -1,5 +1,6 @@
 #include <datamodelLandXML/datalandxml.h>
 #include <datamodelLandXML/landxmlpoints.h>
+#include <datamodelLandXMLGui/importlandxmldialog.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/objectalignment.h>
@@ -7,6 +8,7 @@
 
 #include <model/repository.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -245,6 +247,49 @@ private slots:
         QCOMPARE(first.y, 0.0);
         QCOMPARE(last.x, 135.0);
         QCOMPARE(last.y, 85.0);
+    }
+
+    // The dialog reads the file when Open is pressed, moved by the typed displacement; with
+    // apply to all it reads at once and answers whether the file was read.
+    void dialogImports_data()
+    {
+        QTest::addColumn<bool>("applyToAll");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        const QByteArray alignment = landXml("<Metric linearUnit=\"meter\"/>",
+            "<Alignments><Alignment name=\"A\"><CoordGeom><Line><Start>0 0</Start>"
+            "<End>0 10</End></Line></CoordGeom></Alignment></Alignments>");
+        QTest::newRow("Open") << false << alignment << 1 << 1;
+        QTest::newRow("apply to all") << true << alignment << 1 << 1;
+        QTest::newRow("apply to all, not LandXML")
+            << true << QByteArray("<?xml version=\"1.0\"?><Other/>") << 0 << -2;
+    }
+    void dialogImports()
+    {
+        QFETCH(bool, applyToAll);
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("d.xml", content);
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(QVariantMap {{QStringLiteral("lineEditDX"), QStringLiteral("5,5")},
+            {QStringLiteral("pushButtonOpen"), true}});
+        datamodelLandXML::Factory factory;
+        factory.options.applyToAll = applyToAll ? 1 : 0;
+        int read = 0;
+        QCOMPARE(datamodelLandXMLGui::execImportDialog(nullptr, &factory, path, read), answer);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(read, status);
+        QCOMPARE(prompts.askedTitles().size(), applyToAll ? 0 : 1);
+        if (status < 1)
+            return;
+        const QList<domainGeometry3D::ObjectAlignment*> alignments = alignmentsOf(model.get());
+        QCOMPARE(alignments.size(), 1);
+        const geometry3D::Point& start
+            = *alignments.first()->getVertex(int(alignments.first()->getPolyline().first()));
+        QCOMPARE(start.x, applyToAll ? 0.0 : 5.5);
     }
 
     void samples_data()
