@@ -7,6 +7,8 @@
 #include <datamodelCityGMLGui/importcitygmldialog.h>
 #include <datamodelLandXML/datalandxml.h>
 #include <datamodelLandXMLGui/importlandxmldialog.h>
+#include <datamodelShapeXML/datashapexml.h>
+#include <datamodelShapeXMLGui/importshapexmldialog.h>
 
 #include <domainBim/domaingeometry.h>
 
@@ -54,12 +56,31 @@ ModelImport importLandXml(ProjectBase& project, const QString& path,
     return takeFactoryResult(factory, status);
 }
 
+ModelImport importShapeXml(ProjectBase& project, const QString& path,
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
+{
+    domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+    datamodelShapeXML::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelShapeXMLGui::execImportDialog(geometry, &factory, path, status) != 1)
+            status = std::min(status, 0);
+    } else {
+        datamodelShapeXML::DataShapeXML reader(geometry);
+        reader.importFile(&factory, path, status, progress);
+    }
+    return takeFactoryResult(factory, status);
+}
+
 } // namespace
 
 void connectCityFormats(ProjectBase& project)
 {
     project.getImporters().add(QStringLiteral("citygml"), &importCityGml);
     project.getImporters().add(QStringLiteral("landxml"), &importLandXml);
+    project.getImporters().add(QStringLiteral("shapexml"), &importShapeXml);
 }
 
 } // namespace velmarCore
