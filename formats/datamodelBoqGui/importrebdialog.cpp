@@ -101,8 +101,10 @@ void ImportREBForm::setupUi(QDialog* dialog)
     doubleSpinBoxRotation->setRange(-360.0, 360.0);
     doubleSpinBoxRotation->setToolTip(tr("Rotation around Z-Axis"));
 
-    gridTranslation->addWidget(labelTransformation, 0, 0, 1, 2);
-    gridTranslation->addWidget(toolButtonHelpTransformation, 0, 5);
+    for (QLineEdit* edit : {lineEditDX, lineEditDY, lineEditDZ, lineEditRotX, lineEditRotY})
+        edit->setMinimumWidth(170);
+    gridTranslation->addWidget(labelTransformation, 0, 0, 1, 3);
+    gridTranslation->addWidget(toolButtonHelpTransformation, 0, 3, Qt::AlignRight);
     auto* mode = new QHBoxLayout;
     mode->addWidget(labelMoveRefPoint, 1);
     mode->addWidget(toolButtonTranslationMode);
@@ -113,8 +115,10 @@ void ImportREBForm::setupUi(QDialog* dialog)
     gridTranslation->addWidget(labelRotXY, 2, 0);
     gridTranslation->addWidget(lineEditRotX, 2, 1);
     gridTranslation->addWidget(lineEditRotY, 2, 2);
-    gridTranslation->addWidget(labelRotZ, 2, 3);
-    gridTranslation->addWidget(doubleSpinBoxRotation, 2, 4);
+    gridTranslation->addWidget(labelRotZ, 3, 0);
+    gridTranslation->addWidget(doubleSpinBoxRotation, 3, 1);
+    for (int numberColumn = 1; numberColumn <= 3; ++numberColumn)
+        gridTranslation->setColumnStretch(numberColumn, 1);
     column->addWidget(frameTranslation);
 
     dotted_line = new QFrame(frameSettings);
