@@ -132,6 +132,7 @@ void ImportDialogFrame::importAtOnce()
     setModal(true);
     m_frame->pushButtonOpen->setEnabled(false);
     show();
+    prepareBatchImport();
     runImport();
 }
 

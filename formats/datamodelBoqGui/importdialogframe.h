@@ -95,6 +95,8 @@ protected:
     virtual void deleteModel() = 0;
     // Called by Open before the import; false keeps the dialog open without importing.
     virtual bool prepareImport() = 0;
+    // Called before the batch run with apply to all, which takes the options as they are.
+    virtual void prepareBatchImport() { }
     void showFileName();
 
 protected slots:

@@ -297,6 +297,15 @@ bool ImportREBDialog::prepareImport()
     return false;
 }
 
+void ImportREBDialog::prepareBatchImport()
+{
+    if (QFileInfo(fileName()).suffix().toLower() == QLatin1String("d45"))
+        return;
+    const QString sibling = siblingPointFile();
+    if (QFileInfo(sibling).isFile())
+        options().pointFile = sibling;
+}
+
 int ImportREBDialog::importFile()
 {
     datamodelREB::DataREB reader;

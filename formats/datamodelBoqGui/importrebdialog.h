@@ -77,6 +77,9 @@ private:
     int importFile() override;
     void deleteModel() override;
     bool prepareImport() override;
+    // A line or triangle file of a batch takes the point file beside it when there is one:
+    // the point file of the file before numbers other points.
+    void prepareBatchImport() override;
     void initFromOptions();
     void showOptions();
     // The point file beside the file: its folder, its complete base name and ".d45".

@@ -280,6 +280,33 @@ private slots:
         QCOMPARE(result < 1, failed);
     }
 
+    // A batch of REB files with apply to all: each line or triangle file takes the point file
+    // beside it, not the one of the file before, whose point numbers name other points.
+    void batchTakesEachFilesOwnPointFile()
+    {
+        terrain();
+        writeLines(QStringLiteral("north.d45"),
+            {pointRecord("1", 0, 50000, 0), pointRecord("2", 1000, 50000, 0),
+                pointRecord("3", 0, 51000, 0)});
+        const QString north
+            = writeLines(QStringLiteral("north.d58"), {triangleRecord(1, {"1", "2", "3"})});
+        RebFactory factory;
+        factory.options.applyToAll = 1;
+        factory.options.pointFile = m_folder.filePath(QStringLiteral("terrain.d45"));
+        DialogScript prompts;
+        int result = 0;
+        QCOMPARE(datamodelREBGui::execImportDialog(&factory, north, result), 1);
+        QVERIFY(factory.model);
+        domainGeometry3D::Surface* mesh = nullptr;
+        for (model::Element* element : factory.model->getRepository()->getObjects())
+            if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element))
+                mesh = surface;
+        QVERIFY(mesh);
+        mesh->computeBoundingBox();
+        QCOMPARE(mesh->getBoundingBox().minY, 50.0);
+        QCOMPARE(factory.options.pointFile, m_folder.filePath(QStringLiteral("north.d45")));
+    }
+
     // German grouping and decimal comma first, then the decimal point; the displacement is
     // stored negated, as the import subtracts the stored translation.
     void rebNumbersReadGermanThenPointForm_data()
