@@ -2,6 +2,8 @@
 
 #include "projectbase.h"
 
+#include <datamodelBoqGui/importgaebdialog.h>
+#include <datamodelBoqGui/importrebdialog.h>
 #include <datamodelGAEB/datagaeb.h>
 #include <datamodelREB/datareb.h>
 #include <datamodelREB/factory.h>
@@ -38,13 +40,19 @@ void storeQuantities(domainBim::FactoryWorkScope& factory)
 }
 
 ModelImport importGaeb(ProjectBase& project, const QString& path,
-    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
 {
     domainBim::FactoryWorkScope factory(project.getDomainBoq()->getProject());
     factory.setOptions(options);
-    datamodelGAEB::DataGAEB reader;
     ModelImport result;
-    result.status = reader.importFile(&factory, path, progress);
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelGAEBGui::execImportDialog(&factory, path, result.status) != 1)
+            result.status = std::min(result.status, 0);
+    } else {
+        datamodelGAEB::DataGAEB reader;
+        result.status = reader.importFile(&factory, path, progress);
+    }
     result.options = factory.getOptions();
     std::unique_ptr<domainWorkScope::WorkScopeModel> model(factory.getModel());
     if (result.status > 0 && model) {
@@ -55,21 +63,31 @@ ModelImport importGaeb(ProjectBase& project, const QString& path,
 }
 
 ModelImport importReb(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
-    bool, basic::IProgress* progress)
+    bool interactive, basic::IProgress* progress)
 {
     datamodelREB::Factory factory;
     factory.options = options;
-    datamodelREB::DataREB reader;
-    ModelImport result;
-    result.status = reader.importFile(&factory, path, progress);
-    result.options = factory.options;
-    std::unique_ptr<domainGeometry3D::Model> model(std::exchange(factory.model, nullptr));
-    if (result.status > 0)
-        result.model = std::move(model);
-    return result;
+    int status = 0;
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelREBGui::execImportDialog(&factory, path, status) != 1)
+            status = std::min(status, 0);
+    } else {
+        datamodelREB::DataREB reader;
+        status = reader.importFile(&factory, path, progress);
+    }
+    return takeFactoryResult(factory, status);
 }
 
 } // namespace
+
+bool isGaebSuffix(const QString& suffix)
+{
+    const auto between = [&suffix](const char* low, const char* high) {
+        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
+    };
+    return between("x81", "x86") || between("d81", "d86") || suffix == QLatin1String("x89");
+}
 
 void connectBoqFormats(ProjectBase& project)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace velmarCore {
 
 class ProjectBase;
@@ -9,5 +11,9 @@ class ProjectBase;
 // values) and "reb" (REB points, lines and triangles into a geometry model). The program calls
 // it once at start-up.
 void connectBoqFormats(ProjectBase& project);
+
+// Whether a file of that lower-case suffix is a GAEB bill of quantities: GAEB 90 "d81" to
+// "d86", GAEB DA XML "x81" to "x86" (in text order) and the invoice phase "x89".
+bool isGaebSuffix(const QString& suffix);
 
 } // namespace velmarCore

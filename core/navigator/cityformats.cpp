@@ -6,6 +6,9 @@
 #include <datamodelCityGML/factory.h>
 #include <datamodelCityGMLGui/importcitygmldialog.h>
 #include <datamodelLandXML/datalandxml.h>
+#include <datamodelLandXMLGui/importlandxmldialog.h>
+#include <datamodelShapeXML/datashapexml.h>
+#include <datamodelShapeXMLGui/importshapexmldialog.h>
 
 #include <domainBim/domaingeometry.h>
 
@@ -36,13 +39,38 @@ ModelImport importCityGml(ProjectBase& project, const QString& path,
 }
 
 ModelImport importLandXml(ProjectBase& project, const QString& path,
-    const domainBim::ImportOptions& options, bool, basic::IProgress* progress)
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
 {
+    domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
     datamodelLandXML::Factory factory;
     factory.options = options;
     int status = 0;
-    datamodelLandXML::DataLandXML reader(project.getDomainGeometry()->getProject());
-    reader.importFile(&factory, path, status, progress);
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelLandXMLGui::execImportDialog(geometry, &factory, path, status) != 1)
+            status = std::min(status, 0);
+    } else {
+        datamodelLandXML::DataLandXML reader(geometry);
+        reader.importFile(&factory, path, status, progress);
+    }
+    return takeFactoryResult(factory, status);
+}
+
+ModelImport importShapeXml(ProjectBase& project, const QString& path,
+    const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)
+{
+    domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+    datamodelShapeXML::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        // A rejected dialog (also after an abort) adds nothing.
+        if (datamodelShapeXMLGui::execImportDialog(geometry, &factory, path, status) != 1)
+            status = std::min(status, 0);
+    } else {
+        datamodelShapeXML::DataShapeXML reader(geometry);
+        reader.importFile(&factory, path, status, progress);
+    }
     return takeFactoryResult(factory, status);
 }
 
@@ -52,6 +80,7 @@ void connectCityFormats(ProjectBase& project)
 {
     project.getImporters().add(QStringLiteral("citygml"), &importCityGml);
     project.getImporters().add(QStringLiteral("landxml"), &importLandXml);
+    project.getImporters().add(QStringLiteral("shapexml"), &importShapeXml);
 }
 
 } // namespace velmarCore

@@ -1,3 +1,4 @@
+#include "boqformats.h"
 #include "navigatorproject.h"
 
 #include <datamodelCityGML/readbounds.h>
@@ -237,14 +238,6 @@ ScheduleImport scheduleImport(const QString& importer)
         {QStringLiteral("astapp"), &NavigatorProject::importAstaPowerProject},
     };
     return imports.value(importer, nullptr);
-}
-
-bool isGaebSuffix(const QString& suffix)
-{
-    const auto between = [&suffix](const char* low, const char* high) {
-        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
-    };
-    return between("x81", "x86") || between("d81", "d86");
 }
 
 const Route* findRoute(const QString& suffix, const QString& xmlType)

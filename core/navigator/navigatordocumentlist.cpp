@@ -1,3 +1,4 @@
+#include "boqformats.h"
 #include "navigatorproject.h"
 
 #include <datamodelZr2/datazr2.h>
@@ -153,9 +154,10 @@ private:
     bool reimportGeometry(const Document& document, const QString& source);
     bool reimportSchedule(const Document& document, const QString& source);
     bool loadBoq(Document* document, const QString& source, bool changed);
-    // Neither GAEB nor the own bill-of-quantities exchange files can be imported in this
-    // program: the user is told, and the stored file is loaded.
-    void reportBoqNotImported(const QString& source);
+    // A GAEB source is read anew through the GAEB import; true when its model replaced the
+    // stored one. Otherwise (also for the own bill-of-quantities exchange files, which this
+    // program does not import) the user is told and the stored file is loaded.
+    bool reimportBoq(const Document& document, const QString& source);
     void applyTransformations(
         const Document& document, domainGeometry3D::Model& model, const QString& source) const;
     // A model whose stored file inside the project folder could not be read keeps its entry,
@@ -514,35 +516,53 @@ bool DocumentListLoader::reimportSchedule(const Document& document, const QStrin
 bool DocumentListLoader::loadBoq(Document* document, const QString& source, bool changed)
 {
     model::IProject* project = m_navigator.getDomainBoq()->getProject();
-    if (changed && wantsUpdate(m_boqAnswer, *document, source, project))
-        reportBoqNotImported(source);
+    if (changed && wantsUpdate(m_boqAnswer, *document, source, project)
+        && reimportBoq(*document, source)) {
+        return false;
+    }
     return m_navigator.reloadDocumentBoq(m_directory, document)
         || keepUnloaded(document, Document::KindWorkScope);
 }
 
-void DocumentListLoader::reportBoqNotImported(const QString& source)
+bool DocumentListLoader::reimportBoq(const Document& document, const QString& source)
 {
+    const QString absolute = QFileInfo(source).absoluteFilePath();
     const QString suffix = lowerSuffix(source);
-    const auto between = [&suffix](const char* low, const char* high) {
-        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
-    };
     QString typeName = tr("unknown");
     int code = -1;
-    if (between("x81", "x86") || between("d81", "d86")) {
+    bool importable = false;
+    domainWorkScope::WorkScopeModel* model = nullptr;
+    if (isGaebSuffix(suffix)) {
         typeName = QStringLiteral("GAEB ") + suffix.toUpper();
-        code = 0;
+        importable = true;
+        if (QFileInfo(absolute).isFile())
+            m_navigator.importGaeb(absolute, optionsOf(document), model, false, code);
     } else if (source.toLower().endsWith(QLatin1String("boq.xml"))) {
         typeName = QStringLiteral("VELMAR BOQ ") + QFileInfo(source).suffix().toUpper();
         code = 0;
     }
-    QString text = tr("File %1 could not be imported.").arg(source);
-    if (code == -1)
-        text += QLatin1Char('\n') + tr("File does not exist.");
-    else
-        text += QLatin1Char('\n') + tr("This program cannot import files of this type.");
-    text += QLatin1Char('\n') + tr("Existing file will be loaded.");
-    basicGui::warning(
-        m_navigator.getViewWidget(), tr("Import Bill Of Quantities [%1]").arg(typeName), text);
+    if (code <= 0 || !model) {
+        QString text = tr("File %1 could not be imported.").arg(source);
+        if (code == -1)
+            text += QLatin1Char('\n') + tr("File does not exist.");
+        else if (code == -2)
+            text += QLatin1Char('\n') + tr("File could not be parsed correctly.");
+        else if (!importable)
+            text += QLatin1Char('\n') + tr("This program cannot import files of this type.");
+        text += QLatin1Char('\n') + tr("Existing file will be loaded.");
+        basicGui::warning(
+            m_navigator.getViewWidget(), tr("Import Bill Of Quantities [%1]").arg(typeName), text);
+        return false;
+    }
+    model::MetaData& metaData = model->getMetaData();
+    metaData.setProjectFileName(
+        QFileInfo(document.getMetaData().getProjectFileName()).completeBaseName()
+        + QStringLiteral(".xml"));
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(basic::currentUserName());
+    result.updatedModels.append(model);
+    model::appendChangeRecord(&m_navigator, tr("BoQ Model updated [%1]").arg(source));
+    return true;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <basic/progress.h>
+#include <domainWorkScope/boqinfo.h>
 
 #include <QMap>
 #include <QString>
@@ -106,6 +107,8 @@ private:
     // an element that none of them knows.
     bool readCommonItemChild(const QDomElement& child);
     Catalog readCtlg(const QDomElement& element) const;
+    // One level of the bill's structure from a BoQBkdn element.
+    domainWorkScope::BoQInfo::Level readBoQBkdn(const QDomElement& element) const;
 
     domainBim::FactoryWorkScope* m_factory = nullptr;
     domainWorkScope::WorkScopeItem* m_currentItem = nullptr;

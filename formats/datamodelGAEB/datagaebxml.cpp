@@ -202,6 +202,24 @@ DataGAEB::Catalog DataGAEB::readCtlg(const QDomElement& element) const
     return catalog;
 }
 
+domainWorkScope::BoQInfo::Level DataGAEB::readBoQBkdn(const QDomElement& element) const
+{
+    domainWorkScope::BoQInfo::Level level;
+    forEachChild(element, [&level](const QDomElement& field, const QString& fieldName) {
+        if (fieldName == QLatin1String("Type"))
+            level.kind = domainWorkScope::parseLevelKind(field.text());
+        else if (fieldName == QLatin1String("LblBoQBkdn"))
+            level.label = field.text();
+        else if (fieldName == QLatin1String("Length"))
+            level.width = integerOf(field);
+        else if (fieldName == QLatin1String("Num"))
+            level.isNum = field.text().toLower() == QLatin1String("yes");
+        else if (fieldName == QLatin1String("Alignment"))
+            level.alignLeft = field.text().toLower() != QLatin1String("right");
+    });
+    return level;
+}
+
 void DataGAEB::readBoQInfo(const QDomElement& element)
 {
     domainWorkScope::BoQInfo& info = m_model->boqInfo();
@@ -220,20 +238,7 @@ void DataGAEB::readBoQInfo(const QDomElement& element)
         } else if (name == QLatin1String("Date")) {
             info.setDate(QDate::fromString(text, Qt::ISODate));
         } else if (name == QLatin1String("BoQBkdn")) {
-            domainWorkScope::BoQInfo::Level level;
-            forEachChild(child, [&level](const QDomElement& field, const QString& fieldName) {
-                if (fieldName == QLatin1String("Type"))
-                    level.kind = domainWorkScope::parseLevelKind(field.text());
-                else if (fieldName == QLatin1String("LblBoQBkdn"))
-                    level.label = field.text();
-                else if (fieldName == QLatin1String("Length"))
-                    level.width = integerOf(field);
-                else if (fieldName == QLatin1String("Num"))
-                    level.isNum = field.text().toLower() == QLatin1String("yes");
-                else if (fieldName == QLatin1String("Alignment"))
-                    level.alignLeft = field.text().toLower() != QLatin1String("right");
-            });
-            info.appendLevel(level);
+            info.appendLevel(readBoQBkdn(child));
         } else if (name.startsWith(QLatin1String("LblUPComp")) && name.size() == 10) {
             m_componentLabels.insert(name.mid(3), text);
         } else if (name == QLatin1String("Ctlg")) {

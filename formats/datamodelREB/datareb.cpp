@@ -49,10 +49,20 @@ QString pointNumber(const QString& line, int from, int to)
     return field(line, from, to).trimmed();
 }
 
+// A coordinate of ten columns in millimetres, in metres. Ten digits exceed 32 bits: a
+// georeferenced easting of 4512345.678 m is written 4512345678. The division keeps every
+// millimetre value the nearest number to what the file says.
+double coordinate(const QString& line, int from)
+{
+    bool ok = false;
+    const qint64 value = field(line, from, from + 9).trimmed().toLongLong(&ok);
+    return ok ? double(value) / 1000.0 : 0.0;
+}
+
 geometry3D::Point point(const QString& line, int from)
 {
-    return geometry3D::Point(integer(line, from, from + 9) * 0.001,
-        integer(line, from + 10, from + 19) * 0.001, integer(line, from + 20, from + 29) * 0.001);
+    return geometry3D::Point(
+        coordinate(line, from), coordinate(line, from + 10), coordinate(line, from + 20));
 }
 
 QVector<quint32> indicesOf(const QList<int>& list)

@@ -75,6 +75,18 @@ private:
 
     // Feature dispatch and the feature readers.
     void readCityObjectMember(QXmlStreamReader& xml);
+    // The readers of the feature classes, the reader on the feature's start element; each
+    // reads the feature in the shared pattern of its style.
+    void readBuilding(QXmlStreamReader& xml);
+    void readBridge(QXmlStreamReader& xml);
+    void readTunnel(QXmlStreamReader& xml);
+    // "Road", "Railway", "Track" and "Square".
+    void readTransportation(QXmlStreamReader& xml);
+    void readLandUse(QXmlStreamReader& xml);
+    void readWaterBody(QXmlStreamReader& xml);
+    void readPlantCover(QXmlStreamReader& xml);
+    void readSolitaryVegetationObject(QXmlStreamReader& xml);
+    void readCityFurniture(QXmlStreamReader& xml);
     void readFeature(QXmlStreamReader& xml, const FeatureStyle& style);
     void readReliefFeature(QXmlStreamReader& xml);
     void readReliefComponent(QXmlStreamReader& xml, const QString& geometryElement);

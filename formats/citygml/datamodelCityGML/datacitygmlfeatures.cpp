@@ -11,6 +11,7 @@
 #include <basic/unitcatalog.h>
 
 #include <QDate>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -206,10 +207,24 @@ void DataCityGML::readCityObjectMember(QXmlStreamReader& xml)
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("ReliefFeature")) {
-            readReliefFeature(xml);
-        } else if (const FeatureStyle* style = styleFor(xml.name())) {
-            readFeature(xml, *style);
+        using Reader = void (DataCityGML::*)(QXmlStreamReader&);
+        static const QHash<QString, Reader> readers {
+            {QStringLiteral("ReliefFeature"), &DataCityGML::readReliefFeature},
+            {QStringLiteral("Building"), &DataCityGML::readBuilding},
+            {QStringLiteral("Bridge"), &DataCityGML::readBridge},
+            {QStringLiteral("Tunnel"), &DataCityGML::readTunnel},
+            {QStringLiteral("Road"), &DataCityGML::readTransportation},
+            {QStringLiteral("Railway"), &DataCityGML::readTransportation},
+            {QStringLiteral("Track"), &DataCityGML::readTransportation},
+            {QStringLiteral("Square"), &DataCityGML::readTransportation},
+            {QStringLiteral("LandUse"), &DataCityGML::readLandUse},
+            {QStringLiteral("WaterBody"), &DataCityGML::readWaterBody},
+            {QStringLiteral("PlantCover"), &DataCityGML::readPlantCover},
+            {QStringLiteral("SolitaryVegetationObject"),
+                &DataCityGML::readSolitaryVegetationObject},
+            {QStringLiteral("CityFurniture"), &DataCityGML::readCityFurniture}};
+        if (const Reader reader = readers.value(xml.name().toString(), nullptr)) {
+            (this->*reader)(xml);
         } else {
             qDebug("<%s> unsupported city gml type %s", Q_FUNC_INFO,
                 xml.name().toLocal8Bit().constData());
@@ -217,6 +232,57 @@ void DataCityGML::readCityObjectMember(QXmlStreamReader& xml)
             currentType.clear();
         }
     }
+}
+
+void DataCityGML::readBuilding(QXmlStreamReader& xml)
+{
+    readFeature(xml, buildingStyle());
+}
+
+void DataCityGML::readBridge(QXmlStreamReader& xml)
+{
+    readFeature(xml, bridgeStyle());
+}
+
+void DataCityGML::readTunnel(QXmlStreamReader& xml)
+{
+    readFeature(xml, tunnelStyle());
+}
+
+void DataCityGML::readTransportation(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
+}
+
+void DataCityGML::readLandUse(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
+}
+
+void DataCityGML::readWaterBody(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
+}
+
+void DataCityGML::readPlantCover(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
+}
+
+void DataCityGML::readSolitaryVegetationObject(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
+}
+
+void DataCityGML::readCityFurniture(QXmlStreamReader& xml)
+{
+    if (const FeatureStyle* style = styleFor(xml.name()))
+        readFeature(xml, *style);
 }
 
 void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)

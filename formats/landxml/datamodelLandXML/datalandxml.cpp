@@ -2,10 +2,12 @@
 
 #include "landxmlpoints.h"
 
+#include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/metadata.h>
@@ -15,16 +17,49 @@
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
+#include <geometry/alignment.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <limits>
+
 namespace datamodelLandXML {
 
+using domainGeometry3D::AlignmentSegment;
 using domainGeometry3D::GeometricContainer;
 using geometry3D::Point;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+// The arc of a drawn curve or spiral is cut into pieces of at most this angle (radians).
+constexpr double pieceAngle = pi / 36.0;
+
+double planDistance(const Point& a, const Point& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+double direction(const Point& from, const Point& to)
+{
+    return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+// A radius attribute; "INF" (any case) or a missing one is a straight.
+double radiusOf(const QStringRef& text, double factor)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && value > 0.0 && std::isfinite(value) ? value * factor
+                                                     : std::numeric_limits<double>::infinity();
+}
+
+} // namespace
 
 DataLandXML::DataLandXML(model::IProject*)
 {
@@ -35,6 +70,8 @@ void DataLandXML::importFile(
 {
     m_factory = factory;
     m_surfaces = 0;
+    m_alignments = 0;
+    m_alignmentMaterial = nullptr;
     m_factor = 1.0;
     status = 0;
     setProgress(progress);
@@ -99,6 +136,11 @@ void DataLandXML::importFile(
             progressValue(file.size() > 0 ? double(file.pos()) / double(file.size()) : 0.0);
             readSurface(xml, root);
             continue;
+        } else if (name == QLatin1String("Alignment")
+            && open.contains(QStringLiteral("Alignments"))) {
+            progressValue(file.size() > 0 ? double(file.pos()) / double(file.size()) : 0.0);
+            readAlignment(xml, root);
+            continue;
         }
         open.append(name.toString());
     }
@@ -112,8 +154,9 @@ void DataLandXML::importFile(
                           .arg(xml.lineNumber()));
         factory->deleteModel();
         status = -3;
-    } else if (m_surfaces == 0) {
-        progressError(tr("The file [%1] holds no surface with triangles.").arg(fileName));
+    } else if (m_surfaces == 0 && m_alignments == 0) {
+        progressError(
+            tr("The file [%1] holds no surface with triangles and no alignment.").arg(fileName));
         factory->deleteModel();
         status = -4;
     } else {
@@ -180,6 +223,167 @@ void DataLandXML::readSurface(QXmlStreamReader& xml, GeometricContainer* root)
     surface->setTriangles(points, indices, {}, 1e-5);
     surface->transform(m_factory->options.getTransformation());
     ++m_surfaces;
+}
+
+domainGeometry3D::Material* DataLandXML::alignmentMaterial()
+{
+    if (!m_alignmentMaterial) {
+        m_alignmentMaterial = new domainGeometry3D::Material(
+            nullptr, basic::createGuid(), QStringLiteral("mat-landxml-alignment"));
+        const basic::Color4 colour(255, 0, 0, 1.0f);
+        m_alignmentMaterial->setAmbient(colour);
+        m_alignmentMaterial->setDiffuse(colour);
+        m_factory->model->addMaterial(m_alignmentMaterial);
+    }
+    return m_alignmentMaterial;
+}
+
+void DataLandXML::readAlignment(QXmlStreamReader& xml, GeometricContainer* root)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const QString name = attributes.value(QLatin1String("name")).toString();
+    const double stationStart = attributes.value(QLatin1String("staStart")).toDouble() * m_factor;
+    const double length = attributes.value(QLatin1String("length")).toDouble() * m_factor;
+    QVector<AlignmentSegment> segments;
+    int depth = 0;
+    bool inGeometry = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            if (depth == 0)
+                break;
+            --depth;
+            if (depth == 0)
+                inGeometry = false;
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef element = xml.name();
+        // Only the plan geometry directly below the alignment: the profiles and cross
+        // sections have their own "CoordGeom"-like children.
+        if (depth == 0 && element == QLatin1String("CoordGeom")) {
+            inGeometry = true;
+            ++depth;
+            continue;
+        }
+        if (inGeometry && depth == 1
+            && (element == QLatin1String("Line") || element == QLatin1String("Curve")
+                || element == QLatin1String("Spiral"))) {
+            AlignmentSegment segment;
+            if (readSegment(xml, segment))
+                segments.append(segment);
+            continue;
+        }
+        xml.skipCurrentElement();
+    }
+    if (segments.isEmpty())
+        return;
+    const QString id = basic::qualifiedName(basic::createGuid(), m_factory->options.nameSpace);
+    auto* alignment = new domainGeometry3D::ObjectAlignment(root, id, name);
+    m_factory->model->getRepository()->addObject(alignment);
+    alignment->setMaterial(alignmentMaterial());
+    alignment->setSegments(1, 1, segments, stationStart, length);
+    alignment->transform(m_factory->options.getTransformation());
+    ++m_alignments;
+}
+
+bool DataLandXML::readSegment(QXmlStreamReader& xml, AlignmentSegment& segment)
+{
+    const QString kind = xml.name().toString();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const bool left = attributes.value(QLatin1String("rot")) == QLatin1String("ccw");
+    bool hasStart = false;
+    bool hasEnd = false;
+    bool hasCenter = false;
+    while (xml.readNextStartElement()) {
+        const QStringRef element = xml.name();
+        Point point;
+        const bool read
+            = parsePoint(xml.readElementText(QXmlStreamReader::SkipChildElements), m_factor, point);
+        if (!read)
+            continue;
+        if (element == QLatin1String("Start")) {
+            segment.startPoint = point;
+            hasStart = true;
+        } else if (element == QLatin1String("End")) {
+            segment.endPoint = point;
+            hasEnd = true;
+        } else if (element == QLatin1String("Center")) {
+            segment.centrePoint = point;
+            hasCenter = true;
+        } else if (element == QLatin1String("PI")) {
+            segment.intersectionPoint = point;
+            segment.hasIntersectionPoint = true;
+        }
+    }
+    if (!hasStart || !hasEnd)
+        return false;
+    const Point& start = segment.startPoint;
+    const Point& end = segment.endPoint;
+    segment.startOrientation = left ? 1 : 0;
+    segment.endOrientation = segment.startOrientation;
+    if (kind == QLatin1String("Line")) {
+        segment.type = geometry3D::Segment::TypeLine;
+        segment.length = planDistance(start, end);
+        segment.startDirection = direction(start, end);
+        segment.endDirection = segment.startDirection;
+        segment.samplePoints = {start, end};
+        return true;
+    }
+    if (kind == QLatin1String("Curve")) {
+        if (!hasCenter)
+            return false;
+        const Point& centre = segment.centrePoint;
+        segment.type = geometry3D::Segment::TypeCurve;
+        segment.radius = planDistance(centre, start);
+        segment.endRadius = segment.radius;
+        if (segment.radius <= 0.0)
+            return false;
+        // The sweep from start to end in the turning direction, over a full turn when the
+        // curve ends where it began.
+        double sweep = direction(centre, end) - direction(centre, start);
+        if (left) {
+            while (sweep <= 0.0)
+                sweep += 2.0 * pi;
+        } else {
+            while (sweep >= 0.0)
+                sweep -= 2.0 * pi;
+        }
+        sweep = std::abs(sweep);
+        segment.length = segment.radius * sweep;
+        const double turn = left ? pi / 2.0 : -pi / 2.0;
+        segment.startDirection = direction(centre, start) + turn;
+        segment.endDirection = direction(centre, end) + turn;
+        const int pieces = std::max(1, int(std::ceil(sweep / pieceAngle)));
+        segment.samplePoints.clear();
+        for (int k = 0; k < pieces; ++k)
+            segment.samplePoints.append(
+                geometry3D::spiralPoint(segment.length * k / pieces, segment.radius, segment.radius,
+                    segment.length, start, segment.startDirection, left));
+        segment.samplePoints.append(end);
+        return true;
+    }
+    // A spiral: its length and radii as written, its start direction towards its intersection
+    // point.
+    segment.type = geometry3D::Segment::TypeSpiral;
+    segment.length = attributes.value(QLatin1String("length")).toDouble() * m_factor;
+    segment.radius = radiusOf(attributes.value(QLatin1String("radiusStart")), m_factor);
+    segment.endRadius = radiusOf(attributes.value(QLatin1String("radiusEnd")), m_factor);
+    if (!(segment.length > 0.0) || !std::isfinite(segment.length))
+        return false;
+    segment.startDirection = segment.hasIntersectionPoint
+        ? direction(start, segment.intersectionPoint)
+        : direction(start, end);
+    segment.endDirection = segment.hasIntersectionPoint ? direction(segment.intersectionPoint, end)
+                                                        : segment.startDirection;
+    const double sharpest = std::min(segment.radius, segment.endRadius);
+    const int pieces = std::isfinite(sharpest)
+        ? std::max(4, int(std::ceil(segment.length / (sharpest * pieceAngle))))
+        : 4;
+    geometry3D::tessellateSpiral(start, end, segment.length, segment.radius, segment.endRadius,
+        segment.startDirection, left, pieces, segment.samplePoints);
+    return true;
 }
 
 } // namespace datamodelLandXML

@@ -112,6 +112,31 @@ private slots:
         QCOMPARE(place.globalRefPoint().x, 350000.0);
         QCOMPARE(place.globalRefPoint().y, 5600000.0);
     }
+
+    // GIS data join as a model: batch and, with Open pressed, through the dialog.
+    void gisDataJoinAsModel_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("batch") << false;
+        QTest::newRow("dialog") << true;
+    }
+    void gisDataJoinAsModel()
+    {
+        QFETCH(bool, interactive);
+        CityProject project;
+        const QString path = project.root.writeFile("parcels.geojson",
+            "{\"type\": \"Feature\", \"properties\": {\"name\": \"P\"}, \"geometry\": "
+            "{\"type\": \"Polygon\", \"coordinates\": [[[0, 0], [10, 0], [10, 10], [0, 0]]]}}");
+        if (interactive)
+            project.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        project.navigator.addDocuments({path}, interactive, domainBim::ImportOptions());
+        domainGeometry3D::Model* model = project.onlyModel();
+        QVERIFY(model);
+        QCOMPARE(surfaceCount(model), 1);
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Model imported (ShapeXML).")));
+        QCOMPARE(project.prompts.askedTitles(),
+            interactive ? QStringList({QStringLiteral("Import GIS data file")}) : QStringList());
+    }
 };
 
 VELMAR_TEST(TestNavigatorCityFormats)

@@ -1,3 +1,4 @@
+#include <navigator/boqformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -534,22 +535,42 @@ private slots:
             QCOMPARE(project.prompts.askedTitles().last(), warning);
     }
 
-    void changedBoqSourceFallsBackToTheStoredFile_data()
+    // A changed GAEB source is read anew through the GAEB reader and replaces the stored
+    // bill; a source that does not read, and the sources of other kinds, leave a warning and
+    // the stored file.
+    void changedBoqSourceIsImportedOrFallsBack_data()
     {
         QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("GAEB in capitals") << QStringLiteral("costs.X83")
-                                          << QStringLiteral("Import Bill Of Quantities [GAEB X83]");
-        QTest::newRow("own exchange file") << QStringLiteral(
-            "costs.boq.xml") << QStringLiteral("Import Bill Of Quantities [VELMAR BOQ XML]");
-        QTest::newRow("other") << QStringLiteral("costs.txt")
-                               << QStringLiteral("Import Bill Of Quantities [unknown]");
+        QTest::addColumn<QString>("warningLine");
+        QFile contract(
+            testSupport::dataPath(QStringLiteral("formats/gaeb/samples/contract_3.3.x86")));
+        QVERIFY(contract.open(QIODevice::ReadOnly));
+        const QByteArray gaeb = contract.readAll();
+        QTest::newRow("GAEB read anew")
+            << QStringLiteral("costs.X86") << gaeb << QString() << QString();
+        QTest::newRow("GAEB invoice read anew")
+            << QStringLiteral("costs.x89") << gaeb << QString() << QString();
+        QTest::newRow("GAEB cut off") << QStringLiteral("costs.X83") << gaeb.left(gaeb.size() / 2)
+                                      << QStringLiteral("Import Bill Of Quantities [GAEB X83]")
+                                      << QStringLiteral("File could not be parsed correctly.");
+        QTest::newRow("own exchange file")
+            << QStringLiteral("costs.boq.xml") << QByteArray("changed")
+            << QStringLiteral("Import Bill Of Quantities [VELMAR BOQ XML]")
+            << QStringLiteral("This program cannot import files of this type.");
+        QTest::newRow("other") << QStringLiteral("costs.txt") << QByteArray("changed")
+                               << QStringLiteral("Import Bill Of Quantities [unknown]")
+                               << QStringLiteral("File does not exist.");
     }
-    void changedBoqSourceFallsBackToTheStoredFile()
+    void changedBoqSourceIsImportedOrFallsBack()
     {
         QFETCH(QString, sourceName);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, warning);
+        QFETCH(QString, warningLine);
         ProjectFolder project;
+        velmarCore::connectBoqFormats(project.navigator);
         domainWorkScope::WorkScopeProject* boq = project.navigator.getDomainBoq()->getProject();
         domainWorkScope::WorkScopeModel written(
             QStringLiteral("boq-1"), QStringLiteral("Costs"), QStringLiteral("root-1"));
@@ -558,23 +579,40 @@ private slots:
         QDir().mkpath(project.directory());
         domainBim::PersistenceBoq::writeModelFile(project.directory(), &written, boq, status);
         QCOMPARE(status, 1);
-        project.add(QStringLiteral("1.modBOQ.xml"), project.source(sourceName, "changed"));
+        const QString source = project.source(sourceName, bytes);
+        project.add(QStringLiteral("1.modBOQ.xml"), source)->modelID = QStringLiteral("boq-1");
         project.prompts.enqueue(int(QMessageBox::Yes));
-        project.prompts.enqueue(int(QMessageBox::Ok));
+        if (!warning.isEmpty())
+            project.prompts.enqueue(int(QMessageBox::Ok));
         const int modelsBefore = boq->getModels().size();
 
         const auto result = project.load();
 
-        QCOMPARE(project.prompts.askedTitles(),
-            QStringList({QStringLiteral("New %1 model source file available!")
-                             .arg(boq->domainNames().displayName),
-                warning}));
-        QVERIFY(result.updatedModels.isEmpty());
+        QStringList titles {QStringLiteral("New %1 model source file available!")
+                                .arg(boq->domainNames().displayName)};
+        if (!warning.isEmpty())
+            titles << warning;
+        QCOMPARE(project.prompts.askedTitles(), titles);
+        if (!warning.isEmpty())
+            QVERIFY(project.prompts.askedTexts().last().contains(warningLine));
         QCOMPARE(project.loadedDocuments(), 1);
         QCOMPARE(boq->getModels().size(), modelsBefore + 1);
-        QCOMPARE(boq->getModels().last()->getID(), QStringLiteral("boq-1"));
+        model::IModel* loaded = boq->getModels().last();
+        QCOMPARE(loaded->getID(), QStringLiteral("boq-1"));
         QCOMPARE(project.navigator.getDocumentModel()->getDocuments().first()->kind,
             qint32(Document::KindWorkScope));
+        QCOMPARE(project.navigator.getDocumentModel()->getDocuments().first()->model, loaded);
+        if (warning.isEmpty()) {
+            // The bill of the source, with its items, under the stored file's name.
+            QCOMPARE(result.updatedModels, QList<model::IModel*>({loaded}));
+            QVERIFY(loaded->getRepository()->getObjects().size() > 1);
+            QCOMPARE(loaded->getMetaData().getProjectFileName(), QStringLiteral("1.modBOQ.xml"));
+            QCOMPARE(project.changeTexts(),
+                QStringList({QStringLiteral("BoQ Model updated [%1]").arg(source)}));
+        } else {
+            QVERIFY(result.updatedModels.isEmpty());
+            QCOMPARE(loaded->getRepository()->getObjects().size(), 1);
+        }
     }
 
     void closingFollowsTheSavePrompt_data()

@@ -233,6 +233,9 @@ private slots:
         QTest::newRow("GAEB") << "boq.x83"
                               << "gaeb" << false << int(Document::KindWorkScope) << imported
                               << "GAEB";
+        QTest::newRow("GAEB invoice")
+            << "bill.x89"
+            << "gaeb" << false << int(Document::KindWorkScope) << imported << "GAEB";
     }
     void addedFileReachesItsImporter()
     {

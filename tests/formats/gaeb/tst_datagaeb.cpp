@@ -12,6 +12,10 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <memory>
 
 using datamodelGAEB::DataGAEB;
@@ -249,17 +253,18 @@ private slots:
     void samplesImportWhole_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("minimumItems");
-        QTest::newRow("d83") << "Sample-2024-06-30_Result.d83" << 10;
-        QTest::newRow("x84") << "realistic_3.3.x84" << 4;
-        QTest::newRow("x86") << "contract_3.3.x86" << 2;
-        QTest::newRow("x89") << "invoice_3.3.x89" << 2;
+        QTest::newRow("d83") << "Sample-2024-06-30_Result.d83";
+        QTest::newRow("x84") << "realistic_3.3.x84";
+        QTest::newRow("x86") << "contract_3.3.x86";
+        QTest::newRow("x89") << "invoice_3.3.x89";
     }
 
+    // The bill read whole, held against a reader of its own: pugixml gives the items of an XML
+    // bill with their quantities (a direct Qty child), the record type "21" counts the items of
+    // a GAEB 90 bill.
     void samplesImportWhole()
     {
         QFETCH(QString, name);
-        QFETCH(int, minimumItems);
         const QString path = testSupport::dataPath(QStringLiteral("formats/gaeb/samples/") + name);
         if (!QFile::exists(path))
             QSKIP("the shared GAEB samples are not on this machine");
@@ -273,10 +278,35 @@ private slots:
         // only the level warnings may be written.
         for (const QString& line : progress.errors)
             QVERIFY2(line.startsWith(QLatin1String("Warning: maximum level")), qPrintable(line));
-        int items = 0;
+        QStringList items;
         for (const WorkScopeItem* item : itemsOf(factory.getModel()->getRootItem()))
-            items += item->getKind() == WorkScopeItem::Item ? 1 : 0;
-        QVERIFY2(items >= minimumItems, qPrintable(QString::number(items)));
+            if (item->getKind() == WorkScopeItem::Item)
+                items.append(item->getID());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String("d83"))) {
+            int records = 0;
+            for (const QByteArray& line : bytes.split('\n'))
+                records += line.startsWith("21") ? 1 : 0;
+            QCOMPARE(items.size(), records);
+            return;
+        }
+        pugi::xml_document document;
+        QVERIFY(document.load_buffer(bytes.constData(), size_t(bytes.size())));
+        QStringList expected;
+        for (const pugi::xpath_node& node : document.select_nodes("//Item")) {
+            const QString id = QString::fromUtf8(node.node().attribute("ID").value());
+            expected.append(id);
+            const pugi::xml_node quantity = node.node().child("Qty");
+            QCOMPARE(factory.getQuantities().contains(id), !quantity.empty());
+            if (!quantity.empty())
+                QCOMPARE(factory.getQuantities().value(id), quantity.text().as_double());
+        }
+        std::sort(items.begin(), items.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(items, expected);
     }
 
     void removeImagesStopsAtAnOpenImage()

@@ -1,16 +1,20 @@
 #include <datamodelLandXML/datalandxml.h>
 #include <datamodelLandXML/landxmlpoints.h>
+#include <datamodelLandXMLGui/importlandxmldialog.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/repository.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -64,6 +68,37 @@ QList<SurfaceCount> countFaces(const QString& path)
         }
     }
     return counts;
+}
+
+// Name and declared length (in metres) of every alignment of a file.
+QList<QPair<QString, double>> declaredAlignments(const QString& path)
+{
+    QList<QPair<QString, double>> alignments;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return alignments;
+    QXmlStreamReader xml(&file);
+    double factor = 1.0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("Imperial"))
+            factor = 0.3048;
+        else if (xml.name() == QLatin1String("Alignment"))
+            alignments.append({xml.attributes().value("name").toString(),
+                xml.attributes().value("length").toDouble() * factor});
+    }
+    return alignments;
+}
+
+QList<domainGeometry3D::ObjectAlignment*> alignmentsOf(const domainGeometry3D::Model* model)
+{
+    QList<domainGeometry3D::ObjectAlignment*> alignments;
+    for (model::Element* object : model->getRepository()->getObjects())
+        if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(object))
+            alignments << alignment;
+    return alignments;
 }
 
 } // namespace
@@ -159,6 +194,104 @@ private slots:
         QCOMPARE(missing, -1);
     }
 
+    // A line of 100 m east, a quarter circle of radius 50 turning left to the north and a
+    // spiral of 40 m to a straight: the segment lengths 100 and 25*pi (the arc of the circle),
+    // the stations from 100 on, and the arc's middle at 45 degrees from its start about its
+    // centre (100, 50): (100 + 50 cos 45, 50 - 50 sin 45). LandXML writes northing first.
+    void alignmentTakesItsPlanGeometry()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("a.xml",
+            landXml("<Metric linearUnit=\"meter\"/>",
+                "<Alignments><Alignment name=\"Axis\" staStart=\"100\" length=\"218.54\">"
+                "<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line>"
+                "<Curve rot=\"ccw\" radius=\"50\"><Start>0 100</Start><Center>50 100</Center>"
+                "<End>50 150</End></Curve>"
+                "<Spiral rot=\"cw\" length=\"40\" radiusStart=\"50\" radiusEnd=\"INF\" "
+                "spiType=\"clothoid\"><Start>50 150</Start><PI>80 150</PI><End>85 135</End>"
+                "</Spiral></CoordGeom><Profile><ProfAlign><PVI>100 0</PVI></ProfAlign></Profile>"
+                "</Alignment></Alignments>"));
+        datamodelLandXML::Factory factory;
+        int status = 0;
+        datamodelLandXML::DataLandXML reader;
+        reader.importFile(&factory, path, status, nullptr);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(status, 1);
+        const QList<domainGeometry3D::ObjectAlignment*> alignments = alignmentsOf(model.get());
+        QCOMPARE(alignments.size(), 1);
+        const domainGeometry3D::ObjectAlignment* axis = alignments.first();
+        QCOMPARE(axis->getName(), QStringLiteral("Axis"));
+        QCOMPARE(axis->getStationStart(), 100.0);
+        const QVector<geometry3D::Segment>& segments = axis->getSegments();
+        QCOMPARE(segments.size(), 3);
+        QCOMPARE(segments.at(0).type, int(geometry3D::Segment::TypeLine));
+        QCOMPARE(segments.at(0).length, 100.0);
+        QCOMPARE(segments.at(1).type, int(geometry3D::Segment::TypeCurve));
+        QVERIFY(std::abs(segments.at(1).length - 25.0 * M_PI) < 1e-9);
+        QCOMPARE(segments.at(1).radius, 50.0);
+        QCOMPARE(segments.at(1).stationStart, 200.0);
+        QCOMPARE(segments.at(2).type, int(geometry3D::Segment::TypeSpiral));
+        QCOMPARE(segments.at(2).length, 40.0);
+        QVERIFY(std::abs(axis->getLength() - (140.0 + 25.0 * M_PI)) < 1e-9);
+        const geometry3D::Point middle(
+            100.0 + 50.0 * std::sqrt(0.5), 50.0 - 50.0 * std::sqrt(0.5), 0.0);
+        bool found = false;
+        for (quint32 index : axis->getPolyline()) {
+            const geometry3D::Point& vertex = *axis->getVertex(int(index));
+            found = found || std::hypot(vertex.x - middle.x, vertex.y - middle.y) < 1e-9;
+        }
+        QVERIFY(found);
+        const geometry3D::Point& first = *axis->getVertex(int(axis->getPolyline().first()));
+        const geometry3D::Point& last = *axis->getVertex(int(axis->getPolyline().last()));
+        QCOMPARE(first.x, 0.0);
+        QCOMPARE(first.y, 0.0);
+        QCOMPARE(last.x, 135.0);
+        QCOMPARE(last.y, 85.0);
+    }
+
+    // The dialog reads the file when Open is pressed, moved by the typed displacement; with
+    // apply to all it reads at once and answers whether the file was read.
+    void dialogImports_data()
+    {
+        QTest::addColumn<bool>("applyToAll");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        const QByteArray alignment = landXml("<Metric linearUnit=\"meter\"/>",
+            "<Alignments><Alignment name=\"A\"><CoordGeom><Line><Start>0 0</Start>"
+            "<End>0 10</End></Line></CoordGeom></Alignment></Alignments>");
+        QTest::newRow("Open") << false << alignment << 1 << 1;
+        QTest::newRow("apply to all") << true << alignment << 1 << 1;
+        QTest::newRow("apply to all, not LandXML")
+            << true << QByteArray("<?xml version=\"1.0\"?><Other/>") << 0 << -2;
+    }
+    void dialogImports()
+    {
+        QFETCH(bool, applyToAll);
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("d.xml", content);
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(QVariantMap {{QStringLiteral("lineEditDX"), QStringLiteral("5,5")},
+            {QStringLiteral("pushButtonOpen"), true}});
+        datamodelLandXML::Factory factory;
+        factory.options.applyToAll = applyToAll ? 1 : 0;
+        int read = 0;
+        QCOMPARE(datamodelLandXMLGui::execImportDialog(nullptr, &factory, path, read), answer);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(read, status);
+        QCOMPARE(prompts.askedTitles().size(), applyToAll ? 0 : 1);
+        if (status < 1)
+            return;
+        const QList<domainGeometry3D::ObjectAlignment*> alignments = alignmentsOf(model.get());
+        QCOMPARE(alignments.size(), 1);
+        const geometry3D::Point& start
+            = *alignments.first()->getVertex(int(alignments.first()->getPolyline().first()));
+        QCOMPARE(start.x, applyToAll ? 0.0 : 5.5);
+    }
+
     void samples_data()
     {
         QTest::addColumn<QString>("file");
@@ -182,11 +315,25 @@ private slots:
         int expected = 0;
         for (const SurfaceCount& count : counts)
             expected += count.triangles > 0 ? 1 : 0;
-        if (expected == 0) {
+        const QList<QPair<QString, double>> declared = declaredAlignments(file);
+        if (expected == 0 && declared.isEmpty()) {
             QCOMPARE(status, -4);
             return;
         }
         QCOMPARE(status, 1);
+        // Every alignment, its length summed from the plan geometry of its segments (lines by
+        // their ends, curves by radius and swept angle) as long as the file declares it.
+        const QList<domainGeometry3D::ObjectAlignment*> alignments = alignmentsOf(model.get());
+        QCOMPARE(alignments.size(), declared.size());
+        for (int i = 0; i < declared.size(); ++i) {
+            QCOMPARE(alignments.at(i)->getName(), declared.at(i).first);
+            QVERIFY2(std::abs(alignments.at(i)->getLength() - declared.at(i).second)
+                    <= 1e-6 * declared.at(i).second,
+                qPrintable(QStringLiteral("%1: %2 m, declared %3 m")
+                               .arg(declared.at(i).first)
+                               .arg(alignments.at(i)->getLength(), 0, 'f', 6)
+                               .arg(declared.at(i).second, 0, 'f', 6)));
+        }
         QList<domainGeometry3D::Surface*> surfaces;
         for (model::Element* object : model->getRepository()->getObjects()) {
             if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object))

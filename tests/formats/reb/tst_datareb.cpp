@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using datamodelREB::DataREB;
 
 namespace {
@@ -29,7 +31,7 @@ public:
 };
 
 // A point record: number in columns 3-9, coordinates in millimetres from column 11.
-QString pointRecord(const QString& number, int x, int y, int z)
+QString pointRecord(const QString& number, qint64 x, qint64 y, qint64 z)
 {
     return QStringLiteral("45%1 %2%3%4").arg(number, 7).arg(x, 10).arg(y, 10).arg(z, 10);
 }
@@ -169,6 +171,70 @@ private slots:
         OwnedFactory missingFactory;
         QCOMPARE(missing.importFile(&missingFactory, m_dir.filePath("none.d45"), nullptr), -1);
         QVERIFY(!missingFactory.model);
+    }
+
+    // No other reader knows REB (GDAL has no driver for it), so the figures of this terrain
+    // are worked out by hand. Four points of a georeferenced site (millimetres in the file):
+    //   1 (E, N, 100)  2 (E+10, N, 100)  3 (E, N+10, 100)  4 (E+10, N+10, 105)
+    // with E = 4512000 m and N = 5400000 m; the easting in millimetres, 4512000000, does not
+    // fit 32 bits. Triangle code 1 is the quadrilateral 1-2-3-4, split along its diagonal 2-3
+    // into 1-2-3 (flat, area 10*10/2 = 50) and 4-3-2 (edges (-10,0,-5) and (0,-10,-5) from 4,
+    // cross product (-50,-50,100), area |(-50,-50,100)|/2 = 25*sqrt(6)). Code 2 is 1-2-4
+    // (edges (10,0,0) and (10,10,5), cross (0,-50,100), area 25*sqrt(5)). Line code 7 runs
+    // 1-2-4: 10 m, then sqrt(10^2 + 5^2) = 5*sqrt(5) m. Point 5 at E+0.123, N+0.456, 99.999 is
+    // read back to the millimetre.
+    void terrainMatchesItsHandWorkedFigures()
+    {
+        const qint64 e = 4512000000;
+        const qint64 n = 5400000000;
+        const QString points = writeFile(QStringLiteral("site.d45"),
+            {pointRecord("1", e, n, 100000), pointRecord("2", e + 10000, n, 100000),
+                pointRecord("3", e, n + 10000, 100000),
+                pointRecord("4", e + 10000, n + 10000, 105000),
+                pointRecord("5", e + 123, n + 456, 99999)});
+        const QString triangles = writeFile(QStringLiteral("site.d58"),
+            {QStringLiteral("58     1            ") + corner("1") + corner("2") + corner("3")
+                    + corner("4"),
+                QStringLiteral("58     2            ") + corner("1") + corner("2") + corner("4")});
+        const QString lines = writeFile(QStringLiteral("break.d49"),
+            {QStringLiteral("49     7    ") + QStringLiteral(" %1").arg("1", 7) + corner("2")
+                + corner("4")});
+
+        OwnedFactory factory;
+        factory.options.pointFile = points;
+        DataREB reader;
+        QCOMPARE(reader.importFile(&factory, triangles, nullptr), 1);
+        QCOMPARE(reader.points().value("5").x, 4512000.123);
+        QCOMPARE(reader.points().value("5").y, 5400000.456);
+        QCOMPARE(reader.points().value("5").z, 99.999);
+        const QList<model::Element*> meshes = elementsOf(factory);
+        QCOMPARE(meshes.size(), 2);
+        auto* quad = dynamic_cast<domainGeometry3D::Surface*>(meshes.at(0));
+        auto* single = dynamic_cast<domainGeometry3D::Surface*>(meshes.at(1));
+        QVERIFY(quad && single);
+        QCOMPARE(quad->getTriangleCount(), 2);
+        QVERIFY(qAbs(quad->computeArea() - (50.0 + 25.0 * std::sqrt(6.0))) < 1e-9);
+        QCOMPARE(single->getTriangleCount(), 1);
+        QVERIFY(qAbs(single->computeArea() - 25.0 * std::sqrt(5.0)) < 1e-9);
+        quad->computeBoundingBox();
+        const geometry3D::BoundingBox& box = quad->getBoundingBox();
+        QCOMPARE(box.minX, 4512000.0);
+        QCOMPARE(box.maxX, 4512010.0);
+        QCOMPARE(box.minY, 5400000.0);
+        QCOMPARE(box.maxY, 5400010.0);
+        QCOMPARE(box.minZ, 100.0);
+        QCOMPARE(box.maxZ, 105.0);
+
+        OwnedFactory lineFactory;
+        lineFactory.options.pointFile = points;
+        DataREB lineReader;
+        QCOMPARE(lineReader.importFile(&lineFactory, lines, nullptr), 1);
+        const QList<model::Element*> lineElements = elementsOf(lineFactory);
+        QCOMPARE(lineElements.size(), 1);
+        auto* breakLine = dynamic_cast<domainGeometry3D::ObjectLines*>(lineElements.first());
+        QVERIFY(breakLine);
+        QCOMPARE(breakLine->getLines().size(), 2);
+        QVERIFY(qAbs(breakLine->computeLength() - (10.0 + 5.0 * std::sqrt(5.0))) < 1e-9);
     }
 
     void materialsAreMadeOnce()

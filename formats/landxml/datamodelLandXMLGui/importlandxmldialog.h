@@ -1,0 +1,59 @@
+#pragma once
+
+#include <datamodelZriGui/importdialogbase.h>
+#include <datamodelZriGui/importformbase.h>
+
+#include <basic/errorcode.h>
+
+#include <QString>
+
+namespace model {
+class IProject;
+} // namespace model
+
+namespace datamodelLandXML {
+class Factory;
+} // namespace datamodelLandXML
+
+namespace datamodelLandXMLGui {
+
+// The widgets of the LandXML import dialog: the shared header, namespace and transformation
+// groups, the log and the bottom row.
+class ImportLandXMLForm : public datamodelZriGui::ImportFormBase
+{
+    Q_DECLARE_TR_FUNCTIONS(ImportLandXMLDialog)
+
+public:
+    void setupUi(QDialog* dialog);
+};
+
+// Imports one LandXML file interactively: the namespace and transformation settings go into
+// the factory's options, then the reader runs with this dialog as its progress sink.
+class ImportLandXMLDialog : public datamodelZriGui::ImportDialogBase
+{
+    Q_OBJECT
+
+public:
+    ImportLandXMLDialog(model::IProject* project, datamodelLandXML::Factory* factory,
+        const QString& fileName, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~ImportLandXMLDialog() override;
+
+private slots:
+    // During an import the first click asks the reader to stop; otherwise it closes the dialog.
+    void cancel();
+
+private:
+    void importFile(basic::ErrorCode& result) override;
+
+    ImportLandXMLForm m_ui;
+    model::IProject* m_project = nullptr;
+    datamodelLandXML::Factory* m_factory = nullptr;
+};
+
+// Runs the dialog for one file of a batch: 1 accepted, or with apply to all left set by an
+// earlier file imported at once and succeeded; otherwise 0. The reader's status goes to status
+// (0 when it never ran).
+int execImportDialog(model::IProject* project, datamodelLandXML::Factory* factory,
+    const QString& fileName, int& status);
+
+} // namespace datamodelLandXMLGui
