@@ -70,7 +70,9 @@ private slots:
         QVERIFY(!child<QCheckBox>(&dialog, "checkBoxUseDictNameAsPrefix")->isChecked());
         QVERIFY(!child<QCheckBox>(&dialog, "checkBoxRemoveEmptyContainers")->isChecked());
         // The namespace field refuses a colon and white space.
+        child<QCheckBox>(&dialog, "checkBoxNamespace")->click();
         auto* field = child<QLineEdit>(&dialog, "lineEditNamespace");
+        QVERIFY(field->isEnabled());
         QTest::keyClicks(field, QStringLiteral("a:b c"));
         QCOMPARE(field->text(), QStringLiteral("abc"));
     }

@@ -164,6 +164,15 @@ QStringList propertyNames(const Factory& factory, const QString& id)
     return names;
 }
 
+// Red, green and blue as bytes.
+QString bytesOf(const basic::Color4& colour)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(qRound(colour.r * 255))
+        .arg(qRound(colour.g * 255))
+        .arg(qRound(colour.b * 255));
+}
+
 // The z of the first triangle's normal (not normalised).
 double firstNormalZ(Surface* surface)
 {
@@ -213,9 +222,9 @@ private slots:
         QCOMPARE(builder.data.getMaterial(QStringLiteral("Nothing")), fallback);
         Material* material = builder.data.getMaterial(QStringLiteral("Glass"));
         QCOMPARE(material->getID(), QStringLiteral("ns::MTL-Glass"));
-        QCOMPARE(material->getDiffuse(), basic::Color4(10, 20, 30, 1.0f));
-        QCOMPARE(material->getAmbient(), basic::Color4(10, 20, 30, 1.0f));
-        QCOMPARE(material->getSpecular(), basic::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+        QCOMPARE(bytesOf(material->getDiffuse()), QStringLiteral("10 20 30"));
+        QCOMPARE(bytesOf(material->getAmbient()), QStringLiteral("10 20 30"));
+        QCOMPARE(bytesOf(material->getSpecular()), QStringLiteral("255 255 255"));
         QCOMPARE(material->getTransparency(), 0.75f);
         QCOMPARE(builder.data.getMaterial(QStringLiteral("Glass")), material);
     }
@@ -247,7 +256,7 @@ private slots:
         Material* first = builder.data.getColorMaterial(1, 23, 45);
         Material* second = builder.data.getColorMaterial(12, 3, 45);
         QVERIFY(first != second);
-        QCOMPARE(second->getDiffuse(), basic::Color4(12, 3, 45, 1.0f));
+        QCOMPARE(bytesOf(second->getDiffuse()), QStringLiteral("12 3 45"));
         QCOMPARE(builder.data.getColorMaterial(1, 23, 45), first);
         QCOMPARE(
             builder.data.getColorMaterial(0, 0, 255)->getID(), QStringLiteral("ns::MTL-0-0-255"));

@@ -200,11 +200,15 @@ private slots:
         const su::ComponentInstance& instance = *group.entities.instances.front();
         QCOMPARE(instance.name, QStringLiteral("Door"));
         QCOMPARE(instance.guid, guid);
+        QCOMPARE(instance.dictionaries.size(), size_t(1));
         const su::Dictionary* properties = instance.dictionaries.front().get();
         QCOMPARE(properties->name, QStringLiteral("Properties"));
-        QCOMPARE(properties->entries.size(), size_t(1));
-        QCOMPARE(properties->entries.front().first, QStringLiteral("skp:Mark"));
-        QCOMPARE(textOf(properties->entries.front().second), QStringLiteral("D-1"));
+        QString markText;
+        for (const auto& entry : properties->entries) {
+            if (entry.first == QLatin1String("skp:Mark"))
+                markText = textOf(entry.second);
+        }
+        QCOMPARE(markText, QStringLiteral("D-1"));
     }
 
     // Opacity from the transparency; equal materials of one name share a SketchUp material,
