@@ -45,35 +45,40 @@ Model::~Model() = default;
 
 namespace {
 
-Layer* defaultLayer = nullptr;
-
-void numberEntity(Entity& entity, int& next)
+// Numbers every entity without an ID and puts every drawing element without a layer on the
+// default layer.
+struct Numbering
 {
-    if (entity.id == 0)
-        entity.id = ++next;
-    // Every drawing element lies on a layer; the default one unless it names another.
-    auto* element = dynamic_cast<DrawingElement*>(&entity);
-    if (element && !element->layer)
-        element->layer = defaultLayer;
-}
+    int next = 0;
+    Layer* defaultLayer = nullptr;
 
-void numberEntities(Entities& entities, int& next)
-{
-    for (auto& instance : entities.instances)
-        numberEntity(*instance, next);
-    for (auto& group : entities.groups) {
-        numberEntity(*group, next);
-        numberEntities(group->entities, next);
+    void entity(Entity& object)
+    {
+        if (object.id == 0)
+            object.id = ++next;
+        auto* element = dynamic_cast<DrawingElement*>(&object);
+        if (element && !element->layer)
+            element->layer = defaultLayer;
     }
-    for (auto& face : entities.faces)
-        numberEntity(*face, next);
-    for (auto& edge : entities.edges)
-        numberEntity(*edge, next);
-    for (auto& curve : entities.curves)
-        numberEntity(*curve, next);
-    for (auto& polyline : entities.polylines)
-        numberEntity(*polyline, next);
-}
+
+    void entities(Entities& list)
+    {
+        for (auto& instance : list.instances)
+            entity(*instance);
+        for (auto& group : list.groups) {
+            entity(*group);
+            entities(group->entities);
+        }
+        for (auto& face : list.faces)
+            entity(*face);
+        for (auto& edge : list.edges)
+            entity(*edge);
+        for (auto& curve : list.curves)
+            entity(*curve);
+        for (auto& polyline : list.polylines)
+            entity(*polyline);
+    }
+};
 
 void highestId(const Entities& entities, int& next)
 {
@@ -98,17 +103,16 @@ void highestId(const Entities& entities, int& next)
 
 void Model::numberEntities()
 {
-    int next = 0;
-    defaultLayer = layers.empty() ? nullptr : layers.front().get();
-    highestId(entities, next);
+    Numbering numbering;
+    numbering.defaultLayer = layers.empty() ? nullptr : layers.front().get();
+    highestId(entities, numbering.next);
     for (const auto& definition : definitions)
-        highestId(definition->entities, next);
+        highestId(definition->entities, numbering.next);
     for (auto& definition : definitions) {
-        numberEntity(*definition, next);
-        su::numberEntities(definition->entities, next);
+        numbering.entity(*definition);
+        numbering.entities(definition->entities);
     }
-    su::numberEntities(entities, next);
-    defaultLayer = nullptr;
+    numbering.entities(entities);
 }
 
 } // namespace su
@@ -1697,9 +1701,10 @@ SUResult SUMeshHelperCreate(SUMeshHelperRef* helper, SUFaceRef face)
         }
         QVector<geometry3D::IndexTriangle> triangles;
         geometry3D::MeshGenerator mesher;
+        // A face the mesher cannot mesh (no area, say) has no tessellation.
         if (!mesher.triangulateWithHoles(
                 outer, holes.constData(), holes.size(), triangles, mesh->vertices))
-            return SUErrorGeneric;
+            mesh->vertices.clear();
         for (const geometry3D::IndexTriangle& triangle : qAsConst(triangles)) {
             mesh->indices.append(size_t(triangle.a));
             mesh->indices.append(size_t(triangle.b));

@@ -440,8 +440,8 @@ SUResult SUPolyline3dGetPoints(
     SUPolyline3dRef polyline, size_t length, SUPoint3D* points, size_t* count);
 
 // Face tessellation ----------------------------------------------------------------------------
-// Meshes the face, holes cut out, through the project's mesher. Texture coordinates are the
-// vertex's x and y divided by the texture's scales.
+// Meshes the face, holes cut out, through the project's mesher; a face it cannot mesh has no
+// vertices. Texture coordinates are the vertex's x and y divided by the texture's scales.
 SUResult SUMeshHelperCreate(SUMeshHelperRef* helper, SUFaceRef face);
 SUResult SUMeshHelperRelease(SUMeshHelperRef* helper);
 SUResult SUMeshHelperGetNumVertices(SUMeshHelperRef helper, size_t* count);

@@ -1,3 +1,6 @@
+#include "recordingprogress.h"
+#include "skpstandin.h"
+
 #include <datamodelSKP/dataskp.h>
 #include <datamodelSKP/factory.h>
 
@@ -7,6 +10,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/metadata.h>
 #include <model/property.h>
 #include <model/repository.h>
 
@@ -501,6 +505,54 @@ private slots:
             QCOMPARE(surfaces.size(), 1);
             QCOMPARE(minX(surfaces.first()), 100.0 * i + 5.0);
         }
+    }
+
+    // An empty model imports as the root container in the namespace (its blanks joined by
+    // "_") with "ImportFileName" and the default material; a file that cannot be opened
+    // reports nothing and leaves no model; in this build the reader's refusal deletes the model.
+    void importFileBuildsTheRootOrFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("standIn");
+        QTest::addColumn<int>("result");
+        QTest::newRow("empty model") << "empty.skp" << true << 1;
+        QTest::newRow("missing file") << "" << true << -1;
+        QTest::newRow("this build") << "empty.skp" << false << -1;
+    }
+    void importFileBuildsTheRootOrFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, standIn);
+        QFETCH(int, result);
+        testSupport::TempFolder folder;
+        QString path = folder.filePath(QStringLiteral("missing.skp"));
+        if (!name.isEmpty()) {
+            testSupport::SkpStandInFiles files;
+            path = folder.filePath(name);
+            files.save(su::Model(), path, 10);
+        }
+        std::unique_ptr<testSupport::SkpStandInFiles> files;
+        if (standIn)
+            files = std::make_unique<testSupport::SkpStandInFiles>();
+        Factory factory;
+        factory.options.nameSpace = QStringLiteral("  site \t  north ");
+        meshTest::RecordingProgress progress;
+        DataSKP builder;
+        QCOMPARE(builder.importFile(&factory, path, &progress), result);
+        QCOMPARE(builder.progress(), static_cast<basic::IProgress*>(nullptr));
+        if (result < 0) {
+            QVERIFY(!factory.model);
+            QCOMPARE(progress.messages.isEmpty(), name.isEmpty());
+            return;
+        }
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        GeometricContainer* root = factory.getRootContainer();
+        QCOMPARE(root->getID(), QStringLiteral("site_north::root"));
+        QCOMPARE(root->getName(), QStringLiteral("empty.skp"));
+        QCOMPARE(propertyNames(factory, root->getID()), QStringList {"ImportFileName=empty.skp"});
+        QVERIFY(model->getMaterialById(QStringLiteral("site_north::skp-default-material")));
+        QCOMPARE(model->getMetaData().getExportFormatVersion(), QStringLiteral("17.0.0"));
+        QCOMPARE(progress.messages.last(), QStringLiteral("Done."));
     }
 };
 
