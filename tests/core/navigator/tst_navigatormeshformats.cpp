@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/repository.h>
@@ -201,7 +202,8 @@ private slots:
         project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
         const QList<Model*> models = project.models();
         QCOMPARE(models.size(), 1);
-        QCOMPARE(models.first()->getName(), QStringLiteral("VRML Model [world.wrl]"));
+        // The add-file route names the model by its preset for the suffix.
+        QCOMPARE(models.first()->getName(), QStringLiteral("VMRL [world.wrl]"));
         QList<domainGeometry3D::GeometricElement*> elements;
         domainGeometry3D::collectGeometricElements(models.first()->getRoot(), elements);
         QCOMPARE(elements.size(), 1);
