@@ -329,6 +329,36 @@ private slots:
         QCOMPARE(instance->getID(), QStringLiteral("abc"));
         QCOMPARE(instance->getName(), QStringLiteral("Door"));
     }
+
+    // This build writes no SketchUp file: the project export fails with the save's code and
+    // says why; nothing is left at the path.
+    void thisBuildWritesNoFile()
+    {
+        testSupport::TempFolder folder;
+        Factory first;
+        first.createModel();
+        Factory second;
+        second.createModel();
+        GeometricContainer* top
+            = first.startContainer(nullptr, QStringLiteral("t"), QStringLiteral("T"), false, true);
+        first.createSurface(
+            top, QStringLiteral("s"), QStringLiteral("S"), {square(0, 1)}, nullptr, true);
+        SkpWriter writer(nullptr);
+        meshTest::RecordingProgress progress;
+        const QString path = folder.filePath(QStringLiteral("out.skp"));
+        QVERIFY(
+            !writer.exportProject({first.model, second.model}, ExportOptions(), path, &progress));
+        QCOMPARE(writer.status().code, -17);
+        QCOMPARE(writer.status().message(),
+            QStringLiteral(
+                "This build writes no SketchUp files: the SketchUp library is not part of it."));
+        QCOMPARE(progress.errors,
+            QStringList {QStringLiteral("Failed to write Model to file (SU_ERROR 17)")});
+        QCOMPARE(progress.messages.last(), QStringLiteral("Export to SketchUp finished."));
+        QVERIFY(!QFile::exists(path));
+        first.deleteModel();
+        second.deleteModel();
+    }
 };
 
 VELMAR_TEST(TestSkpWriter)
