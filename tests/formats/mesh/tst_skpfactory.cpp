@@ -209,7 +209,7 @@ private slots:
     }
 
     // Inches become metres with the import scale and offset; faces and edges below 5000
-    // triangles only.
+    // triangles only; empty containers go on request.
     void postProcessScalesInchesAndFinishesSmallSurfaces()
     {
         OwnedFactory factory;
@@ -230,8 +230,12 @@ private slots:
         domainGeometry3D::Surface* large = factory.createSurface(
             root, QStringLiteral("l"), QStringLiteral("L"), {strip}, nullptr, true);
         QCOMPARE(large->getTriangleCount(), 5000);
+        factory.startContainer(root, QStringLiteral("e"), QStringLiteral("Empty"), false, true);
+        factory.options.removeEmptyContainers = true;
         meshTest::RecordingProgress progress;
         factory.postProcess(&progress);
+        QVERIFY(!factory.model->getRepository()->getObject(QStringLiteral("e")));
+        QVERIFY(progress.messages.contains(QStringLiteral("1 containers removed.")));
 
         const geometry3D::Point* first = small->getVertex(0);
         QVERIFY(std::abs(first->x - (100 * 0.0254 * 2.0 - 1.0)) < 1e-9);
