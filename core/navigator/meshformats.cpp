@@ -9,10 +9,14 @@
 #include <datamodelMeshGui/import3dsdialog.h>
 #include <datamodelMeshGui/importfbxdialog.h>
 #include <datamodelMeshGui/importobjdialog.h>
+#include <datamodelMeshGui/importskpdialog.h>
 #include <datamodelMeshGui/importvrmldialog.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelOBJ/objwriter.h>
+#include <datamodelSKP/dataskp.h>
+#include <datamodelSKP/factory.h>
+#include <datamodelSKP/skpwriter.h>
 #include <datamodelVRML/datavrml.h>
 #include <datamodelVRML/factory.h>
 
@@ -84,11 +88,38 @@ ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::Impor
     return takeFactoryResult(factory, status);
 }
 
+ModelImport importSkp(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    datamodelSKP::Factory factory;
+    factory.options = options;
+    int status = 0;
+    if (interactive) {
+        datamodelSKPGui::execImportDialog(&factory, path, status);
+    } else {
+        datamodelSKP::DataSKP builder;
+        status = builder.importFile(&factory, path, progress);
+    }
+    return takeFactoryResult(factory, status);
+}
+
 basic::ErrorCode exportObj(ProjectBase&, const QList<domainGeometry3D::Model*>& models,
     const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress)
 {
     datamodelOBJ::ObjWriter writer;
     return writer.exportToFile(models, datamodelOBJ::ExportOptions(options), path, progress);
+}
+
+basic::ErrorCode exportSkp(ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
+    const QString& path, const domainBim::ExportOptions& options, basic::IProgress* progress)
+{
+    datamodelSKP::SkpWriter writer(&project);
+    const datamodelSKP::ExportOptions skpOptions(options);
+    if (models.size() == 1)
+        writer.exportDocument(models.first(), skpOptions, path, progress);
+    else
+        writer.exportProject(models, skpOptions, path, progress);
+    return writer.status();
 }
 
 } // namespace
@@ -99,7 +130,9 @@ void connectMeshFormats(ProjectBase& project)
     project.getImporters().add(QStringLiteral("3ds"), &import3ds);
     project.getImporters().add(QStringLiteral("fbx"), &importFbx);
     project.getImporters().add(QStringLiteral("wrl"), &importVrml);
+    project.getImporters().add(QStringLiteral("skp"), &importSkp);
     project.getExporters().add(QStringLiteral("obj"), &exportObj);
+    project.getExporters().add(QStringLiteral("skp"), &exportSkp);
 }
 
 } // namespace velmarCore

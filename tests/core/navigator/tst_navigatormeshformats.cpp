@@ -5,8 +5,10 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/repository.h>
@@ -21,6 +23,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <functional>
@@ -186,6 +189,65 @@ private slots:
         // The swap (model z from file -z) was applied to both.
         QVERIFY(first.first().contains(QLatin1String(" -")));
         QVERIFY(first.first().startsWith(QLatin1String("1.00000 2.00000 -3.00000")));
+    }
+
+    // A VRML file added as a user adds it becomes a geometry model of its shapes.
+    void vrmlFileIsAdded()
+    {
+        MeshProject project;
+        const QString path = project.root.writeFile(QStringLiteral("world.wrl"),
+            "#VRML V2.0 utf8\nDEF Crate Transform { translation 1 0 0 children [ Shape {\n"
+            "  appearance Appearance { material Material { diffuseColor 1 0 0 } }\n"
+            "  geometry Box { size 2 2 2 } } ] }\n");
+        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        const QList<Model*> models = project.models();
+        QCOMPARE(models.size(), 1);
+        // The add-file route names the model by its preset for the suffix.
+        QCOMPARE(models.first()->getName(), QStringLiteral("VMRL [world.wrl]"));
+        QList<domainGeometry3D::GeometricElement*> elements;
+        domainGeometry3D::collectGeometricElements(models.first()->getRoot(), elements);
+        QCOMPARE(elements.size(), 1);
+        auto* box = dynamic_cast<domainGeometry3D::Surface*>(elements.first());
+        QVERIFY(box);
+        QCOMPARE(box->getTriangleCount(), 12);
+        box->computeBoundingBox();
+        QVERIFY(std::abs(box->getBoundingBox().minX) < 1e-9);
+        QVERIFY(std::abs(box->getBoundingBox().maxX - 2.0) < 1e-9);
+        QCOMPARE(box->getMaterial()->getDiffuse(), basic::Color4(1.0f, 0.0f, 0.0f, 1.0f));
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Model imported.")));
+    }
+
+    // This build reads and writes no SketchUp files: the import ends with the reader's reason,
+    // the export with its own; neither is refused for want of an importer or exporter.
+    void sketchUpFilesAreRefusedWithTheirReason()
+    {
+        MeshProject project;
+        const QString path = project.root.writeFile(QStringLiteral("shop.skp"), "SketchUp Model");
+        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        QVERIFY(project.models().isEmpty());
+        QVERIFY(project.progress.errors.contains(QStringLiteral(
+            "This build reads no SketchUp files: the SketchUp library is not part of it.")));
+        QVERIFY(!project.prompts.askedTitles().contains(QStringLiteral("Import Error")));
+
+        auto* model = new Model(QStringLiteral("g"));
+        project.navigator.addModelToGeometryProject(model);
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindGeometry;
+        document->model = model;
+        project.navigator.getDocumentModel()->addDocument(document);
+        QStringList logs;
+        project.prompts.onDialog = [&logs](QDialog* dialog) {
+            if (auto* log = dialog->findChild<QTextBrowser*>())
+                logs << log->toPlainText();
+        };
+        const QString target = project.root.filePath(QStringLiteral("out.skp"));
+        project.navigator.exportDocumentToSkp(document, target, domainBim::ExportOptions());
+        QVERIFY(!project.prompts.askedTitles().contains(QStringLiteral("Export Error")));
+        QCOMPARE(logs.size(), 1);
+        QVERIFY(logs.first().contains(QStringLiteral(
+            "This build writes no SketchUp files: the SketchUp library is not part of it.")));
+        QVERIFY(logs.first().contains(QStringLiteral("Something went wrong. Export fails.")));
+        QVERIFY(!QFile::exists(target));
     }
 };
 

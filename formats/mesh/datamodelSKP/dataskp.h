@@ -1,0 +1,117 @@
+#pragma once
+
+#include "records.h"
+
+#include <basic/progress.h>
+#include <geometry/matrix.h>
+
+#include <model/containerutils.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class GeometricElement;
+class Material;
+} // namespace domainGeometry3D
+
+namespace datamodelSKP {
+
+class Factory;
+
+// Builds the geometry model of one SketchUp file into the factory: the SketchUp reader reads
+// the file into records, and the builder turns them into a container tree below a root
+// container ("root" in the namespace, named after the file, with "ImportFileName"): one
+// composite container per component instance with its own copy of the definition's geometry,
+// one container per group, surfaces from the faces (one per face, per material pair or per
+// container, by mrgFaces), line elements from edges, curves and 3D polylines, materials and
+// "skp:" properties. The factory's post-processing then scales inches to metres with the
+// import transformation. Identifiers are unique within the import: a taken one gets "(2)",
+// "(3)", ....
+//
+// importFile answers 1 when the model was built, -1 when the file cannot be opened (nothing
+// reported, no model) or the reader fails (the model is deleted).
+class DataSKP : public model::IDChanger, public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataSKP)
+
+public:
+    DataSKP();
+    ~DataSKP() override;
+
+    int importFile(Factory* factory, const QString& fileName, basic::IProgress* progress);
+
+    // While the identifier is taken, the identifier as passed followed by "(2)", "(3)", ....
+    void makeUniqueId(QString& id) const;
+
+    // The material of a SketchUp material name; the default material when none fits. Never
+    // null once the default material exists.
+    domainGeometry3D::Material* getMaterial(const QString& name);
+    domainGeometry3D::Material* getColorMaterial(
+        unsigned char red, unsigned char green, unsigned char blue);
+    // The name of the colour material of a colour: the decimal red, green and blue values
+    // separated by "-", so that no two colours share one.
+    static QString colorText(unsigned char red, unsigned char green, unsigned char blue);
+
+    // The builder's steps on records made by the caller: the model data are set first
+    // (setModelData), the factory holds a model with the default material.
+    void setModelData(Factory* factory, const ModelInfo& data);
+    void createDefaultMaterial();
+    void collectVisibleLayers();
+    void createComponentDefinitions();
+    void createGeometricData();
+    void addChildren(domainGeometry3D::GeometricContainer* parent, const QString& name,
+        const vmp::aMatrix& transform, const EntitiesInfo& entities, bool merge, bool registered);
+    void getSurfacesFromFaces(domainGeometry3D::GeometricContainer* container,
+        const vmp::aMatrix& transform, const QList<FaceInfo>& faces, bool merge, bool registered);
+    void getLinesFromEdges(domainGeometry3D::GeometricContainer* container,
+        const vmp::aMatrix& transform, const QList<EdgeInfo>& edges, bool registered,
+        const QString& name, bool merge);
+    void getLinesFromCurves(domainGeometry3D::GeometricContainer* container,
+        const vmp::aMatrix& transform, const QList<CurveInfo>& curves, bool registered);
+    void getLinesFromPolylines(domainGeometry3D::GeometricContainer* container,
+        const vmp::aMatrix& transform, const QList<PolylineInfo>& polylines, bool registered);
+    // Destroys the detached definition containers.
+    void releaseDefinitions();
+
+    const QString& defaultMaterialId() const { return m_defaultMaterialId; }
+    const QString& nameSpace() const { return m_nameSpace; }
+
+private:
+    void copyDefinitionGeometry(domainGeometry3D::GeometricContainer* source,
+        domainGeometry3D::GeometricContainer* target, domainGeometry3D::Material* material,
+        bool registered);
+    void transformContainer(
+        domainGeometry3D::GeometricContainer* container, const vmp::aMatrix& transform) const;
+    void transformElement(
+        domainGeometry3D::GeometricElement* element, const vmp::aMatrix& transform) const;
+    ComponentDefinitionInfo findComponentDefinition(const QString& name) const;
+    bool layerPasses(const QString& layer) const;
+    // The identifier of an instance or group: its GUID or a new one, made unique.
+    QString containerId(const QString& guid, int entityId) const;
+    void addContainerProperties(const QString& id, const QString& layer, const QString& guid,
+        const AttributeList& attributes);
+    QString qualified(const QString& name) const;
+    QString indent() const;
+
+    Factory* m_factory = nullptr;
+    ModelInfo m_modelData;
+    QString m_nameSpace;
+    QString m_defaultMaterialId;
+    QSet<QString> m_visibleLayers;
+    QSet<QString> m_usedIds;
+    QHash<QString, domainGeometry3D::GeometricContainer*> m_definitions;
+    // The detached definition containers in the order they were made.
+    QList<domainGeometry3D::GeometricContainer*> m_definitionContainers;
+    // The name of the definition whose pass runs, while its addChildren call runs.
+    QString m_definitionBeingBuilt;
+    domainGeometry3D::GeometricContainer* m_definitionRoot = nullptr;
+    // Depth of the running addChildren calls; only indents the developer traces.
+    int m_depth = 0;
+};
+
+} // namespace datamodelSKP
