@@ -5,17 +5,27 @@
 #include "documentstooltippainter.h"
 #include "objecthierarchy.h"
 
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+#include <domainBuildingStructure/projectsupport.h>
+
 #include <domainGeometry3D/geometrybaseelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
 #include <model/linkrulemodel.h>
 #include <model/objectlinks.h>
+#include <model/projectstatus.h>
+#include <model/propertytype.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 
+#include <QCoreApplication>
+#include <functional>
+#include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace domainDocuments {
 
@@ -34,6 +44,7 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
     getDomainNames();
     m_rootContainer = new Container(nullptr, basic::createId(), QStringLiteral("OH"));
     m_hierarchy = new ObjectHierarchy(m_rootContainer, QStringLiteral("domain-documents"), this);
+    startMetaDataThread();
     addCapabilities(1);
     getPropertyTypeModel()->setTitle(QStringLiteral("DOCUMENTS"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
@@ -42,6 +53,7 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
 
 DocumentProject::~DocumentProject()
 {
+    stopMetaDataThread();
     const QList<model::IModel*> models = getModels();
     for (model::IModel* model : models) {
         removeModel(model);
@@ -56,6 +68,8 @@ void DocumentProject::reset()
 {
     m_hierarchy->startReset();
     model::IProject::reset();
+    if (m_metaDataWorker)
+        m_metaDataWorker->clear();
     m_hierarchy->clear();
     m_hierarchy->finishReset();
 }
@@ -71,9 +85,14 @@ model::IContainerObject* DocumentProject::createContainer(model::IContainerObjec
 }
 
 void DocumentProject::createObjectsFromXml(
-    basic::ErrorCode& result, const QString&, model::Element*, const QString&)
+    basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
 {
-    result = basic::ErrorCode(-1, tr("Documents cannot be created from XML."));
+    createElementsFromXml(result, id, parent, xml);
+}
+
+void DocumentProject::getPlaceholders(QStringList& placeholders)
+{
+    domainBuildingStructure::appendPlaceholders(placeholders, m_geometryProject, *this, DomainBit);
 }
 
 QString DocumentProject::expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject)
@@ -184,10 +203,162 @@ Container* DocumentProject::createContainer(Container* parent, const QString& na
     return container;
 }
 
+Container* DocumentProject::createContainerFromDirectory(
+    Container* parent, const QString& directory)
+{
+    DocumentModel* model = nullptr;
+    model::IContainer* target = nullptr;
+    if (!creationTarget(parent, model, target))
+        return nullptr;
+    QString location = QDir::fromNativeSeparators(directory);
+    const QString projectDir = projectDirectory();
+    if (!projectDir.isEmpty())
+        location.remove(projectDir);
+    if (location.isEmpty() && !directory.isEmpty())
+        location = QStringLiteral(".");
+    auto* container = new Container(target, basic::createId(), QDir(directory).dirName());
+    container->setUrl(QUrl(location));
+    registerElement(container, model);
+    importDirectory(model, container, directory);
+    m_hierarchy->sendLayoutChanged();
+    return container;
+}
+
+void DocumentProject::importDirectory(
+    DocumentModel* model, Container* container, const QString& directory)
+{
+    QSet<QString> open;
+    std::function<void(Container*, const QString&)> import
+        = [&](Container* into, const QString& path) {
+              const QString canonical = QFileInfo(path).canonicalFilePath();
+              if (canonical.isEmpty() || open.contains(canonical))
+                  return;
+              open.insert(canonical);
+              const QFileInfoList entries = QDir(path).entryInfoList();
+              for (const QFileInfo& entry : entries) {
+                  const QString name = entry.fileName();
+                  if (name == QLatin1String(".") || name == QLatin1String(".."))
+                      continue;
+                  DocumentsBaseElement* element = nullptr;
+                  if (entry.isDir())
+                      element = new Container(into, basic::createId(), name);
+                  else
+                      element = new Document(into, basic::createId(), name);
+                  element->setUrl(QUrl(ParentRelative + name));
+                  registerElement(element, model);
+                  if (entry.isDir())
+                      import(static_cast<Container*>(element), entry.absoluteFilePath());
+              }
+              open.remove(canonical);
+          };
+    import(container, directory);
+}
+
 void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentModel* model)
 {
     model->getRepository()->addObject(element);
     model->getMetaData().setModified();
+    const QString resolved = locationText(getAbsoluteUrl(element));
+    if (resolved.isEmpty() || !m_metaDataWorker)
+        return;
+    const QString suffix = QFileInfo(resolved).suffix().toLower();
+    const model::LocationMetaData& metaData = element->getLocationMetaData();
+    if ((suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        && metaData.getGeoLocation().isValid() && metaData.getCreated().isValid())
+        return;
+    m_metaDataWorker->addRequest(element->getID(), resolved);
+}
+
+void DocumentProject::resetDocumentMetaData(DocumentsBaseElement* element)
+{
+    if (element && m_metaDataWorker)
+        m_metaDataWorker->addRequest(element->getID(), locationText(getAbsoluteUrl(element)));
+}
+
+basic::GeoLocation DocumentProject::getEffectiveLocation(const DocumentsBaseElement* element) const
+{
+    const basic::GeoLocation& own = element->getLocationMetaData().getGeoLocation();
+    if (own.isValid() || !m_buildingStructureProject || !m_geometryProject)
+        return own;
+    const QString refId = element->getLocationMetaData().getBuildingStructureId();
+    if (refId.isEmpty())
+        return own;
+    auto* structure = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(
+        m_buildingStructureProject->findObject(refId, nullptr));
+    if (!structure)
+        return own;
+    int status = 0;
+    const basic::GeoLocation found = structure->getPointAtStation(
+        element->getLocationMetaData().getBuildingStructureRefPosition().x,
+        m_geometryProject->getLocationData(), status);
+    return status == 1 ? found : own;
+}
+
+// --- Metadata worker -------------------------------------------------------------------------
+
+void DocumentProject::startMetaDataThread()
+{
+    if (m_metaDataWorker)
+        return;
+    m_metaDataThread = new QThread;
+    m_metaDataWorker = new MetaDataThreadWorker(getGlobalProject());
+    m_metaDataWorker->moveToThread(m_metaDataThread);
+    connect(m_metaDataThread, &QThread::started, m_metaDataWorker, &MetaDataThreadWorker::init);
+    connect(m_metaDataThread, &QThread::finished, m_metaDataWorker, &QObject::deleteLater);
+    qRegisterMetaType<TypeLocationMetaDataHash>("TypeLocationMetaDataHash");
+    connect(m_metaDataWorker, &MetaDataThreadWorker::metaDataReceived, this,
+        &DocumentProject::onMetaDataReceived, Qt::BlockingQueuedConnection);
+    m_metaDataThread->start(QThread::InheritPriority);
+}
+
+void DocumentProject::stopMetaDataThread()
+{
+    if (m_metaDataWorker && m_metaDataThread) {
+        m_metaDataWorker->setProcessingEnabled(false);
+        m_metaDataThread->quit();
+        m_metaDataThread->wait(3000);
+        m_metaDataThread->deleteLater();
+        m_metaDataThread = nullptr;
+        m_metaDataWorker = nullptr;
+    }
+    m_hierarchy->stopFileWatcher();
+}
+
+void DocumentProject::onMetaDataReceived(TypeLocationMetaDataHash hash)
+{
+    model::ProjectUpdateLock lock;
+    lock.lock(this);
+    for (auto entry = hash.constBegin(); entry != hash.constEnd(); ++entry) {
+        auto* element = dynamic_cast<DocumentsBaseElement*>(findObject(entry.key(), nullptr));
+        if (!element)
+            continue;
+        const model::LocationMetaData& received = entry.value();
+        model::LocationMetaData& own = element->getLocationMetaData();
+        if (!own.getGeoLocation().isValid() && received.getGeoLocation().isValid())
+            own.setGeoLocation(received.getGeoLocation());
+        if (!own.getDirection().isValid() && received.getDirection().isValid())
+            own.setDirection(received.getDirection());
+        if (!own.getCreated().isValid())
+            own.setCreated(received.getCreated());
+        own.setID(received.getID());
+        if (own.getCreatedBy().isEmpty())
+            own.setCreatedBy(received.getCreatedBy());
+        if (!own.getReferenceDate().isValid())
+            own.setReferenceDate(received.getReferenceDate());
+        if (own.getReferenceDate() == own.getReferenceEndDate())
+            own.setReferenceEndDate(received.getReferenceEndDate());
+        if (own.getBuildingStructureId().isEmpty())
+            own.setBuildingStructureId(received.getBuildingStructureId());
+        own.setBuildingStructureRefPosition(received.getBuildingStructureRefPosition());
+        if (own.getType().isEmpty())
+            own.setType(received.getType());
+        for (const model::zriPropertyData& property : received.getPropertyEntries()) {
+            if (property.name == QLatin1String("FA"))
+                own.setCreatedBy(property.value.toString());
+            else
+                setPropertyValue(element->getID(), property.name, property.dataType, property.value);
+        }
+    }
 }
 
 // --- Locations -------------------------------------------------------------------------------
