@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <functional>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -316,8 +317,14 @@ void DocumentProject::stopMetaDataThread()
     if (m_metaDataWorker && m_metaDataThread) {
         m_metaDataWorker->setProcessingEnabled(false);
         m_metaDataThread->quit();
-        m_metaDataThread->wait(3000);
-        m_metaDataThread->deleteLater();
+        // A hand-over the worker began before the switch blocks it until this thread serves
+        // it: serve it between short waits instead of waiting on it. The thread is never
+        // terminated.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_metaDataThread->wait(waited.elapsed() < 3000 ? 20 : 100))
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        delete m_metaDataThread;
         m_metaDataThread = nullptr;
         m_metaDataWorker = nullptr;
     }

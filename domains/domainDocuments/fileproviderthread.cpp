@@ -2,6 +2,7 @@
 
 #include <model/globalproject.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
@@ -18,6 +19,11 @@ FileProviderThread::FileProviderThread(model::IGlobalProject* globalProject)
 void FileProviderThread::run()
 {
     exec();
+    // The timer and the object belong to this thread until here; the owner deletes the
+    // object on its own thread afterwards.
+    killTimer(m_timerId);
+    m_timerId = 0;
+    moveToThread(QCoreApplication::instance()->thread());
 }
 
 void FileProviderThread::timerEvent(QTimerEvent* event)

@@ -246,6 +246,15 @@ bool WebServiceTorFanekPMI::processData(const QString& text)
         m_progress->message(tr("Data fetched from PMI web service; processing ..."));
         QCoreApplication::processEvents();
     }
+    // Only a JSON object or array is a list of documents: anything else (an error page, a
+    // cut-off answer) would read as an empty list and delete every document below.
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || json.isNull()) {
+        progressError(tr("The web service did not answer with a document list: %1")
+                          .arg(text.left(200)));
+        return false;
+    }
     QVariantMap map = basic::fromJsonString(text);
     if (map.isEmpty())
         map = basic::fromJsonString(QStringLiteral("{\"TOPLEVEL\":") + text + QLatin1Char('}'));

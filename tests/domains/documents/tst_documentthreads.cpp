@@ -53,6 +53,7 @@ class TestMetaDataThreadWorker : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     // The values of the photos are those exiftool wrote and reads back.
     void photoMetadataMatchesExiftool_data()
@@ -105,7 +106,11 @@ private slots:
         QVERIFY(MetaDataThreadWorker::readMetaData(header, project));
         QCOMPARE(project.getType(), QStringLiteral("survey"));
         QCOMPARE(project.getBuildingStructureId(), QStringLiteral("level-2"));
-        QCOMPARE(project.getCreated(), QFileInfo(header).lastModified());
+        const QFileInfo info(header);
+        const QDateTime fileDate = info.birthTime().isValid() && info.birthTime() <= info.lastModified()
+            ? info.birthTime()
+            : info.lastModified();
+        QCOMPARE(project.getCreated(), fileDate);
 
         model::LocationMetaData photo;
         const QString copy = folder.filePath("noexif.jpg");
@@ -185,6 +190,7 @@ class TestFileProviderThread : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     void statesFollowTheDisk()
     {
@@ -255,6 +261,7 @@ class TestMetaDataThreadStop : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     // The worker blocks in a hand-over that only the GUI thread can serve; stopping must serve
     // it and end the thread instead of waiting on it.

@@ -93,6 +93,7 @@ class TestStatusServiceContainer : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     void synchronisationMirrorsTheService()
     {
@@ -217,6 +218,7 @@ class TestWebserviceAuthenticationDialog : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     void loginNeedsEveryCheckedField()
     {
