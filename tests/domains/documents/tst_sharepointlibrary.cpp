@@ -163,6 +163,40 @@ QStringList names(const model::IContainer* container)
     return result;
 }
 
+// Records the warnings Qt gives while it lives; Qt's complaints about objects used across
+// threads are faults even when the request happens to work.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        recorded().clear();
+        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
+        previous() = m_previous;
+    }
+    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
+    static QStringList& recorded()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            recorded().append(text);
+        if (previous())
+            previous()(type, context, text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestSharePointLibrary : public QObject
@@ -304,6 +338,31 @@ private slots:
         QCOMPARE(site.global.handleLink("no such element"), 0);
     }
 
+    // A document's name is one file name in the chosen folder, whatever it holds.
+    void openingWithoutLocalCopyStaysInTheChosenFolder()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString chosen = folder.path() + "/chosen";
+        QVERIFY(QDir().mkpath(chosen));
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* document = new Document(service, "doc", "../outside.pdf");
+        site.model->getRepository()->addObject(document);
+        document->setRemoteUrl(QUrl(WebServiceBrunot::reference("0", "doc", library.base + "/plan")));
+        prompts.enqueue(chosen);
+        QCOMPARE(site.global.handleLink("doc"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        QVERIFY(!QFile::exists(folder.path() + "/outside.pdf"));
+        QCOMPARE(QFileInfo(site.opened.first()).path(), chosen);
+        QCOMPARE(testSupport::readFile(site.opened.first()), QByteArray("%PDF"));
+        QVERIFY(locationText(document->getUrl()).isEmpty());
+    }
+
     void cachingAFolderFetchesThroughTheDownloadThread()
     {
         Library library;
@@ -332,8 +391,11 @@ private slots:
         plans->setRemoteUrl(QUrl(WebServiceBrunot::reference("1", "plans", library.base + plansAddress)));
 
         prompts.enqueue(root);
+        WarningRecorder warnings;
         service->cacheDocuments("plans");
         QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Documents cached successfully."), 20000);
+        QVERIFY2(!warnings.recorded().join('\n').contains("different thread"),
+            qPrintable(warnings.recorded().join('\n')));
         QCOMPARE(prompts.askedTitles(), QStringList {"Select folder to save"});
         QVERIFY(site.lines.errors.isEmpty());
         QCOMPARE(testSupport::readFile(root + "/Shared/Plans/plan.pdf"), QByteArray("%PDF"));
