@@ -10,6 +10,7 @@
 #include <domainBuildingStructure/typemodel.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainDocuments/documentelements.h>
+#include <domainDocuments/webservice.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainQA/objectcheckmodel.h>
 #include <domainRdbms/datardbms.h>
@@ -82,6 +83,12 @@ DomainDocuments::DomainDocuments(BimProject* owner, domainGeometry3D::Project* g
     : DomainOf(owner, owner, geometry, buildingStructure)
 {
     connectProvider();
+    domainDocuments::WebService::setNetworkAccessManager(owner->getNetworkAccessManager());
+}
+
+DomainDocuments::~DomainDocuments()
+{
+    domainDocuments::WebService::setNetworkAccessManager(nullptr);
 }
 
 model::IModel* DomainDocuments::createModel(const QString& name)
@@ -195,6 +202,12 @@ DomainResources::DomainResources(BimProject* owner, domainGeometry3D::Project* g
     : DomainOf(owner, owner, geometry, buildingStructure)
 {
     connectProvider();
+    domainDocuments::WebService::setNetworkAccessManager(owner->getNetworkAccessManager());
+}
+
+DomainDocuments::~DomainDocuments()
+{
+    domainDocuments::WebService::setNetworkAccessManager(nullptr);
 }
 
 model::IModel* DomainResources::createModel(const QString& name)

@@ -52,8 +52,10 @@ private:
 class DomainDocuments : public DomainOf<domainDocuments::DocumentProject, DataProviderDocuments, 4>
 {
 public:
+    // The web-service containers send through the owner's network access manager.
     DomainDocuments(BimProject* owner, domainGeometry3D::Project* geometry,
         domainBuildingStructure::BuildingStructureProject* buildingStructure);
+    ~DomainDocuments();
 
     model::IModel* createModel(const QString& name);
     // -1 no object of the identifier, -2 the object is no container, 1 synchronised.

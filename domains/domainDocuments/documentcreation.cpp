@@ -50,7 +50,13 @@ model::Element* DocumentProject::createElementsFromXml(
         result.code = -2;
         return nullptr;
     }
-    QXmlStreamReader reader(xml);
+    // The text may hold several elements side by side: read it below a root of its own.
+    QString fragment = xml.trimmed();
+    if (fragment.startsWith(QLatin1String("<?xml"))) {
+        const int end = fragment.indexOf(QLatin1String("?>"));
+        fragment = end < 0 ? QString() : fragment.mid(end + 2);
+    }
+    QXmlStreamReader reader(QStringLiteral("<fragment>") + fragment + QStringLiteral("</fragment>"));
     DocumentsBaseElement* created = nullptr;
     bool recognised = false;
     while (!created && !reader.atEnd() && !reader.hasError()) {

@@ -13,15 +13,18 @@ namespace domainDocuments {
 FileProviderThread::FileProviderThread(model::IGlobalProject* globalProject)
     : m_globalProject(globalProject)
 {
-    m_timerId = startTimer(TimerInterval);
 }
 
 void FileProviderThread::run()
 {
+    // Started here, so that a stop before the event loop runs leaves no timer to move.
+    if (thread() == this)
+        m_timerId = startTimer(TimerInterval);
     exec();
     // The timer and the object belong to this thread until here; the owner deletes the
     // object on its own thread afterwards.
-    killTimer(m_timerId);
+    if (m_timerId)
+        killTimer(m_timerId);
     m_timerId = 0;
     moveToThread(QCoreApplication::instance()->thread());
 }

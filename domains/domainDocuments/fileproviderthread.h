@@ -28,7 +28,8 @@ public:
 
     enum State { Unknown = 1, Exists = 2, Missing = 3 };
 
-    // Starts the 2000 ms timer; the owner starts the thread and moves the object into it.
+    // The owner moves the object into its own thread and starts it; the thread then runs
+    // its 2000 ms timer.
     explicit FileProviderThread(model::IGlobalProject* globalProject);
 
     // The last known state of the key (State); the key is checked again at the next run.

@@ -49,8 +49,8 @@ ObjectHierarchy::ObjectHierarchy(
 {
     m_watcher = new FileProviderThread(project ? project->getGlobalProject() : nullptr);
     connect(m_watcher, &FileProviderThread::stateChanged, this, &ObjectHierarchy::onStateChanged);
-    m_watcher->start(QThread::InheritPriority);
     m_watcher->moveToThread(m_watcher);
+    m_watcher->start(QThread::InheritPriority);
 }
 
 ObjectHierarchy::~ObjectHierarchy()
