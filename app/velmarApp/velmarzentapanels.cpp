@@ -161,6 +161,13 @@ void velmarZenta::onClashDetectionClicked()
     showSidePage(clashPanel);
 }
 
+void velmarZenta::onDocumentsClicked()
+{
+    mainMenu->hide();
+    ensureDocumentsPanel();
+    showSidePage(documentsPanel);
+}
+
 void velmarZenta::onActivitiesClicked()
 {
     mainMenu->hide();

@@ -8,6 +8,8 @@
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentswidget.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlertouchselect.h>
@@ -19,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTouchDevice>
 #include <QtTest>
 
@@ -103,6 +106,24 @@ private slots:
         button->click();
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
+    }
+
+    // The main menu's documents button opens the documents panel over the project's tree.
+    void documentsPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        auto* button = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonDocuments"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* panel = qobject_cast<domainDocumentsGui::DocumentsWidget*>(window.currentSidePage());
+        QVERIFY(panel);
+        QCOMPARE(panel->treeView()->model(),
+            static_cast<QAbstractItemModel*>(
+                window.getNavigator().getDomainDocuments()->getProject()->getObjectHierarchy()));
     }
 
     // Every button of the main menu shows its picture and its whole text: the menu grows with
