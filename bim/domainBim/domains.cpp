@@ -202,12 +202,6 @@ DomainResources::DomainResources(BimProject* owner, domainGeometry3D::Project* g
     : DomainOf(owner, owner, geometry, buildingStructure)
 {
     connectProvider();
-    domainDocuments::WebService::setNetworkAccessManager(owner->getNetworkAccessManager());
-}
-
-DomainDocuments::~DomainDocuments()
-{
-    domainDocuments::WebService::setNetworkAccessManager(nullptr);
 }
 
 model::IModel* DomainResources::createModel(const QString& name)

@@ -20,11 +20,13 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 
 #include <QCoreApplication>
 #include <functional>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -43,6 +45,7 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
     , m_buildingStructureProject(buildingStructureProject)
 {
     getDomainNames();
+    registerDefaultPropertyTypes();
     m_rootContainer = new Container(nullptr, basic::createId(), QStringLiteral("OH"));
     m_hierarchy = new ObjectHierarchy(m_rootContainer, QStringLiteral("domain-documents"), this);
     startMetaDataThread();
@@ -293,6 +296,130 @@ basic::GeoLocation DocumentProject::getEffectiveLocation(const DocumentsBaseElem
         element->getLocationMetaData().getBuildingStructureRefPosition().x,
         m_geometryProject->getLocationData(), status);
     return status == 1 ? found : own;
+}
+
+// --- Computed properties ---------------------------------------------------------------------
+
+namespace {
+
+const QString GlobalUrl = QStringLiteral("GlobalURL");
+const QString DocHead = QStringLiteral("doc:HEAD");
+const QString DocData = QStringLiteral("doc:DATA");
+const QString CountLinkedDocuments = QStringLiteral("zrCountLinkedDocuments");
+
+bool isLinkedProjectFile(const Document* document)
+{
+    const QString text = locationText(document->getUrl());
+    return text.endsWith(QLatin1String("zr.json")) || text.endsWith(QLatin1String("zrjson"));
+}
+
+} // namespace
+
+void DocumentProject::registerDefaultPropertyTypes()
+{
+    model::IProject::registerDefaultPropertyTypes();
+    model::PropertyType::registerType(GlobalUrl, model::DataTypeAnyURI, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(DocHead, model::DataTypeString, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(DocData, model::DataTypeString, DomainBit, QString(), false, QString());
+    if (model::PropertyType* count = model::PropertyType::registerType(
+            CountLinkedDocuments, model::DataTypeInt, 1, QString(), false, QString()))
+        count->setDisplayName(QStringLiteral("zrCountLinked:Documents"));
+    setAccessRights(model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt), 2);
+}
+
+QString DocumentProject::linkedProjectSection(Document* document, const QString& section) const
+{
+    if (!isLinkedProjectFile(document))
+        return QString();
+    const bool head = section == QLatin1String("HEAD");
+    const QString cached = head ? document->getHeadCache() : document->getDataCache();
+    if (!cached.isEmpty())
+        return cached;
+    QFile file(locationText(getAbsoluteUrl(document)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QVariantMap map = basic::fromJsonString(QString::fromLocal8Bit(file.readAll()));
+    if (!map.contains(section))
+        return QString();
+    const QString text = basic::toJsonString(map.value(section).toMap());
+    if (head)
+        document->setHeadCache(text);
+    else
+        document->setDataCache(text);
+    return text;
+}
+
+model::IProperty* DocumentProject::getProperty(
+    model::IContainerObject* node, const QString& name, int dataType, bool inherited, bool* foundInherited)
+{
+    if (!node)
+        return nullptr;
+    bool fromAncestor = false;
+    model::IProperty* own = model::IProject::getProperty(node, name, dataType, inherited, &fromAncestor);
+    if (own && !fromAncestor) {
+        if (foundInherited)
+            *foundInherited = false;
+        return own;
+    }
+    model::IObject* object = node->getObject();
+    model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
+    if (!object || !type)
+        return nullptr;
+    if (foundInherited)
+        *foundInherited = false;
+    if (name == CountLinkedDocuments && dataType == model::DataTypeInt) {
+        model::ObjectToObjectSet* links = getLinkSet();
+        return m_computed.value(object->getID(), type, links ? links->countLinkingObjects(object) : 0);
+    }
+    if (name == GlobalUrl && dataType == model::DataTypeAnyURI) {
+        auto* element = dynamic_cast<DocumentsBaseElement*>(object);
+        const QString text = element ? locationText(getAbsoluteUrl(element)) : QString();
+        return text.isEmpty() ? nullptr : m_computed.value(object->getID(), type, text);
+    }
+    if ((name == DocHead || name == DocData) && dataType == model::DataTypeString) {
+        auto* document = dynamic_cast<Document*>(object);
+        const QString text = document
+            ? linkedProjectSection(document, name == DocHead ? QStringLiteral("HEAD") : QStringLiteral("DATA"))
+            : QString();
+        return text.isEmpty() ? nullptr : m_computed.value(object->getID(), type, text);
+    }
+    if (own && foundInherited)
+        *foundInherited = true;
+    return own;
+}
+
+int DocumentProject::setPropertyValue(
+    const QString& objectId, const QString& name, int dataType, const QVariant& value)
+{
+    if (name == DocHead || name == DocData
+        || (name == CountLinkedDocuments && dataType == model::DataTypeInt))
+        return -1;
+    return model::IProject::setPropertyValue(objectId, name, dataType, value);
+}
+
+void DocumentProject::getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    model::IProject::getPropertyTypes(domainMask, types);
+    const auto add = [&types](const QString& name, int dataType) {
+        types.insert(model::PropertyTypeKey::makeKeyString(name, dataType), model::PropertyTypeKey(name, dataType));
+    };
+    if (domainMask & 1)
+        add(CountLinkedDocuments, model::DataTypeInt);
+    if (domainMask & DomainBit) {
+        add(GlobalUrl, model::DataTypeAnyURI);
+        add(DocHead, model::DataTypeString);
+        add(DocData, model::DataTypeString);
+    }
+}
+
+void DocumentProject::getPropertyTypesOfObject(
+    const QString& objectId, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    model::IProject::getPropertyTypesOfObject(objectId, domainMask, types);
+    if (domainMask & 1) {
+        types.insert(model::PropertyTypeKey::makeKeyString(CountLinkedDocuments, model::DataTypeInt),
+            model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt));
+    }
 }
 
 // --- Metadata worker -------------------------------------------------------------------------

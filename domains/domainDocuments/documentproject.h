@@ -4,6 +4,8 @@
 
 #include "metadatathreadworker.h"
 
+#include <model/computedvalues.h>
+
 #include <xqtglData/overlaypainteroptions.h>
 
 #include <geometry/boundingbox.h>
@@ -97,6 +99,23 @@ public:
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
+    // Beside the project's own values: "GlobalURL" (the resolved location of a documents
+    // element), "doc:HEAD" and "doc:DATA" (the sections of a linked-project file, read once
+    // and kept on the document) and "zrCountLinkedDocuments" (the documents linked to an
+    // object). The values stay valid while the project lives.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // The computed values are read-only (-1).
+    int setPropertyValue(const QString& objectId, const QString& name, int dataType,
+        const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+    // The "HEAD" or "DATA" section of a linked-project file ("zr.json") as compact JSON;
+    // empty for other documents and files without the section.
+    QString linkedProjectSection(Document* document, const QString& section) const;
+
     // The box in model coordinates of the documents elements of the list: the model
     // reference point of each that has one; otherwise, only while the geometry project's
     // location is georeferenced (global reference point east and north above 1e-5), the
@@ -175,6 +194,7 @@ private:
     QString projectDirectory() const;
 
     ObjectHierarchy* m_hierarchy = nullptr;
+    model::ComputedValues m_computed;
     QThread* m_metaDataThread = nullptr;
     MetaDataThreadWorker* m_metaDataWorker = nullptr;
     Container* m_rootContainer = nullptr;
