@@ -6,7 +6,10 @@
 #include "fileproviderthread.h"
 #include "webservice.h"
 
+#include <model/containerutils.h>
+#include <model/filtermodel.h>
 #include <model/objectlinks.h>
+#include <model/propertytype.h>
 
 #include <QIcon>
 #include <QPixmap>
@@ -88,6 +91,50 @@ QString ObjectHierarchy::resolvedText(const DocumentsBaseElement* element) const
 int ObjectHierarchy::fileState(const QString& key) const
 {
     return m_watcher ? m_watcher->state(key) : FileProviderThread::Unknown;
+}
+
+void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    if (column != 0) {
+        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
+        return;
+    }
+    m_documentProject->getFilterModel()->filterElements(
+        model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString), pattern,
+        checkInh, 0.0001);
+}
+
+void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues,
+    bool& limitReached, bool& hasHidden, bool withInherited, basic::IProgress* progress)
+{
+    if (column != 0) {
+        model::IObjectHierarchy::getColumnValues(
+            column, values, maxValues, limitReached, hasHidden, withInherited, progress);
+        return;
+    }
+    limitReached = false;
+    hasHidden = false;
+    model::IContainer* root = getRootContainer();
+    QSet<model::IContainerObject*> visible;
+    QSet<model::IContainerObject*> hidden;
+    model::FilterModel::deleteResultTree(m_documentProject->getFilterModel()->filterByStatus(
+        root, model::IStatusObject::Visible, true, visible, hidden, true));
+    hidden.remove(root);
+    hasHidden = !hidden.isEmpty();
+    visible.remove(root);
+    QSet<QString> names;
+    for (model::IContainerObject* node : visible) {
+        model::IObject* object = node->getObject();
+        if (object && !object->getName().isEmpty())
+            names.insert(object->getName());
+        if (maxValues > 0 && names.size() >= maxValues) {
+            limitReached = true;
+            break;
+        }
+    }
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    values.append(sorted);
 }
 
 QImage ObjectHierarchy::getThumbnail(const DocumentsBaseElement* element) const

@@ -27,6 +27,12 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The name column filters by "_OBJECT_NAME_"; property columns as the base does.
+    void filterColumn(int column, const QString& pattern, bool checkInh) override;
+    // For the name column: the distinct names of the visible elements below the root, up to
+    // maxValues (`limitReached` then), and whether some element is hidden (`hasHidden`).
+    void getColumnValues(int column, QStringList& values, int maxValues, bool& limitReached,
+        bool& hasHidden, bool withInherited, basic::IProgress* progress) override;
     // The tree and the watcher's caches; the watcher keeps running.
     void clear() override;
 
