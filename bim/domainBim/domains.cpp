@@ -10,8 +10,8 @@
 #include <domainBuildingStructure/typemodel.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainDocuments/documentelements.h>
-#include <domainDocuments/webservice.h>
 #include <domainDocuments/documentmodel.h>
+#include <domainDocuments/webservice.h>
 #include <domainQA/objectcheckmodel.h>
 #include <domainRdbms/datardbms.h>
 #include <domainResources/processcomponentmodel.h>

@@ -40,7 +40,10 @@ public:
     // The schedule panel that runs the 4D simulation, null until the main window makes one
     // known; not owned.
     domainActivities::ISimulationPanel* getSimulationPanel() const { return m_simulationPanel; }
-    void setSimulationPanel(domainActivities::ISimulationPanel* panel) { m_simulationPanel = panel; }
+    void setSimulationPanel(domainActivities::ISimulationPanel* panel)
+    {
+        m_simulationPanel = panel;
+    }
 
 private:
     // "<short hash>.modTS.tsxml", numbered when another schedule or file has that name.

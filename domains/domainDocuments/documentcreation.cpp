@@ -28,8 +28,9 @@ void readDocumentLocations(QXmlStreamReader& reader, model::LocationMetaData& me
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         metaData.setBuildingStructureId(attributes.value(QLatin1String("refID")).toString());
-        metaData.setGeoLocation(basic::GeoLocation(attributes.value(QLatin1String("lat")).toDouble(),
-            attributes.value(QLatin1String("lon")).toDouble()));
+        metaData.setGeoLocation(
+            basic::GeoLocation(attributes.value(QLatin1String("lat")).toDouble(),
+                attributes.value(QLatin1String("lon")).toDouble()));
         if (attributes.hasAttribute(QLatin1String("refFrom"))
             && attributes.hasAttribute(QLatin1String("refTo"))) {
             metaData.setBuildingStructureRefPosition(
@@ -56,7 +57,8 @@ model::Element* DocumentProject::createElementsFromXml(
         const int end = fragment.indexOf(QLatin1String("?>"));
         fragment = end < 0 ? QString() : fragment.mid(end + 2);
     }
-    QXmlStreamReader reader(QStringLiteral("<fragment>") + fragment + QStringLiteral("</fragment>"));
+    QXmlStreamReader reader(
+        QStringLiteral("<fragment>") + fragment + QStringLiteral("</fragment>"));
     DocumentsBaseElement* created = nullptr;
     bool recognised = false;
     while (!created && !reader.atEnd() && !reader.hasError()) {

@@ -96,8 +96,7 @@ bool Container::acceptsChildType(const QString& type) const
     return type.trimmed().isEmpty();
 }
 
-void Container::collectElements(
-    QList<DocumentsBaseElement*>& list, int depth, int maxDepth) const
+void Container::collectElements(QList<DocumentsBaseElement*>& list, int depth, int maxDepth) const
 {
     if (maxDepth > 0 && depth > maxDepth)
         return;

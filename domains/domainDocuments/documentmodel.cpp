@@ -123,7 +123,8 @@ model::IProperty* DocumentModel::getProperty(
 {
     if (!node)
         return nullptr;
-    if (model::IProperty* stored = model::IModel::getProperty(node, name, dataType, inherit, inherited))
+    if (model::IProperty* stored
+        = model::IModel::getProperty(node, name, dataType, inherit, inherited))
         return stored;
     auto* element = dynamic_cast<DocumentsBaseElement*>(node->getObject());
     model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
@@ -132,7 +133,8 @@ model::IProperty* DocumentModel::getProperty(
     if (inherited)
         *inherited = false;
     auto* project = dynamic_cast<DocumentProject*>(getProject());
-    const auto value = [&](const QVariant& v) { return m_computed.value(element->getID(), type, v); };
+    const auto value
+        = [&](const QVariant& v) { return m_computed.value(element->getID(), type, v); };
     const model::LocationMetaData& metaData = element->getLocationMetaData();
     if (name == QLatin1String("URL"))
         return value(locationText(element->getUrl()));
@@ -144,8 +146,8 @@ model::IProperty* DocumentModel::getProperty(
         return value(metaData.getCreated());
     if (name == QLatin1String("CreatedBy")) {
         QString creator = metaData.getCreatedBy();
-        for (DocumentsBaseElement* up = documentsParent(element); creator.isEmpty() && inherit && up;
-             up = documentsParent(up)) {
+        for (DocumentsBaseElement* up = documentsParent(element);
+             creator.isEmpty() && inherit && up; up = documentsParent(up)) {
             creator = up->getLocationMetaData().getCreatedBy();
             if (!creator.isEmpty() && inherited)
                 *inherited = true;
@@ -154,23 +156,25 @@ model::IProperty* DocumentModel::getProperty(
     }
     if (name == QLatin1String("GpsLocationJSON") || name == QLatin1String("GpsLocation")) {
         const auto effective = [project](const DocumentsBaseElement* e) {
-            return project ? project->getEffectiveLocation(e) : e->getLocationMetaData().getGeoLocation();
+            return project ? project->getEffectiveLocation(e)
+                           : e->getLocationMetaData().getGeoLocation();
         };
         basic::GeoLocation location = effective(element);
-        for (DocumentsBaseElement* up = documentsParent(element); !location.isValid() && inherit && up;
-             up = documentsParent(up)) {
+        for (DocumentsBaseElement* up = documentsParent(element);
+             !location.isValid() && inherit && up; up = documentsParent(up)) {
             location = effective(up);
             if (location.isValid() && inherited)
                 *inherited = true;
         }
         if (!location.isValid())
             return nullptr;
-        return value(name == QLatin1String("GpsLocation") ? location.toString() : location.toJson(false));
+        return value(
+            name == QLatin1String("GpsLocation") ? location.toString() : location.toJson(false));
     }
     if (name == QLatin1String("GpsDirectionJSON")) {
         basic::GpsDirection direction = metaData.getDirection();
-        for (DocumentsBaseElement* up = documentsParent(element); !direction.isValid() && inherit && up;
-             up = documentsParent(up)) {
+        for (DocumentsBaseElement* up = documentsParent(element);
+             !direction.isValid() && inherit && up; up = documentsParent(up)) {
             direction = up->getLocationMetaData().getDirection();
             if (direction.isValid() && inherited)
                 *inherited = true;
@@ -181,10 +185,8 @@ model::IProperty* DocumentModel::getProperty(
         if (!metaData.hasModelRefPoint())
             return nullptr;
         const geometry3D::Point& p = metaData.getModelRefPoint();
-        return value(QStringLiteral("%1;%2;%3")
-                         .arg(p.x, 0, 'f', 6)
-                         .arg(p.y, 0, 'f', 6)
-                         .arg(p.z, 0, 'f', 6));
+        return value(
+            QStringLiteral("%1;%2;%3").arg(p.x, 0, 'f', 6).arg(p.y, 0, 'f', 6).arg(p.z, 0, 'f', 6));
     }
     if (name == QLatin1String("Type")) {
         QString text = metaData.getType();

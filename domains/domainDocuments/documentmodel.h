@@ -43,8 +43,8 @@ public:
     // Writes the fields above (a position or direction that is not valid, or a model location
     // that does not read, answers -1 and changes nothing); a change counts as a change of the
     // model and queues a fresh metadata fetch of the element.
-    int setPropertyValue(const QString& objectId, const QString& name, int dataType,
-        const QVariant& value) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;

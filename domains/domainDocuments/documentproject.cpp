@@ -23,12 +23,12 @@
 #include <basic/serializable.h>
 
 #include <QCoreApplication>
-#include <functional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <functional>
 
 namespace domainDocuments {
 
@@ -318,9 +318,12 @@ bool isLinkedProjectFile(const Document* document)
 void DocumentProject::registerDefaultPropertyTypes()
 {
     model::IProject::registerDefaultPropertyTypes();
-    model::PropertyType::registerType(GlobalUrl, model::DataTypeAnyURI, DomainBit, QString(), false, QString());
-    model::PropertyType::registerType(DocHead, model::DataTypeString, DomainBit, QString(), false, QString());
-    model::PropertyType::registerType(DocData, model::DataTypeString, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(
+        GlobalUrl, model::DataTypeAnyURI, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(
+        DocHead, model::DataTypeString, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(
+        DocData, model::DataTypeString, DomainBit, QString(), false, QString());
     if (model::PropertyType* count = model::PropertyType::registerType(
             CountLinkedDocuments, model::DataTypeInt, 1, QString(), false, QString()))
         count->setDisplayName(QStringLiteral("zrCountLinked:Documents"));
@@ -349,13 +352,14 @@ QString DocumentProject::linkedProjectSection(Document* document, const QString&
     return text;
 }
 
-model::IProperty* DocumentProject::getProperty(
-    model::IContainerObject* node, const QString& name, int dataType, bool inherited, bool* foundInherited)
+model::IProperty* DocumentProject::getProperty(model::IContainerObject* node, const QString& name,
+    int dataType, bool inherited, bool* foundInherited)
 {
     if (!node)
         return nullptr;
     bool fromAncestor = false;
-    model::IProperty* own = model::IProject::getProperty(node, name, dataType, inherited, &fromAncestor);
+    model::IProperty* own
+        = model::IProject::getProperty(node, name, dataType, inherited, &fromAncestor);
     if (own && !fromAncestor) {
         if (foundInherited)
             *foundInherited = false;
@@ -369,7 +373,8 @@ model::IProperty* DocumentProject::getProperty(
         *foundInherited = false;
     if (name == CountLinkedDocuments && dataType == model::DataTypeInt) {
         model::ObjectToObjectSet* links = getLinkSet();
-        return m_computed.value(object->getID(), type, links ? links->countLinkingObjects(object) : 0);
+        return m_computed.value(
+            object->getID(), type, links ? links->countLinkingObjects(object) : 0);
     }
     if (name == GlobalUrl && dataType == model::DataTypeAnyURI) {
         auto* element = dynamic_cast<DocumentsBaseElement*>(object);
@@ -378,9 +383,9 @@ model::IProperty* DocumentProject::getProperty(
     }
     if ((name == DocHead || name == DocData) && dataType == model::DataTypeString) {
         auto* document = dynamic_cast<Document*>(object);
-        const QString text = document
-            ? linkedProjectSection(document, name == DocHead ? QStringLiteral("HEAD") : QStringLiteral("DATA"))
-            : QString();
+        const QString text = document ? linkedProjectSection(document,
+                                 name == DocHead ? QStringLiteral("HEAD") : QStringLiteral("DATA"))
+                                      : QString();
         return text.isEmpty() ? nullptr : m_computed.value(object->getID(), type, text);
     }
     if (own && foundInherited)
@@ -397,11 +402,13 @@ int DocumentProject::setPropertyValue(
     return model::IProject::setPropertyValue(objectId, name, dataType, value);
 }
 
-void DocumentProject::getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+void DocumentProject::getPropertyTypes(
+    int domainMask, QHash<QString, model::PropertyTypeKey>& types)
 {
     model::IProject::getPropertyTypes(domainMask, types);
     const auto add = [&types](const QString& name, int dataType) {
-        types.insert(model::PropertyTypeKey::makeKeyString(name, dataType), model::PropertyTypeKey(name, dataType));
+        types.insert(model::PropertyTypeKey::makeKeyString(name, dataType),
+            model::PropertyTypeKey(name, dataType));
     };
     if (domainMask & 1)
         add(CountLinkedDocuments, model::DataTypeInt);
@@ -417,7 +424,8 @@ void DocumentProject::getPropertyTypesOfObject(
 {
     model::IProject::getPropertyTypesOfObject(objectId, domainMask, types);
     if (domainMask & 1) {
-        types.insert(model::PropertyTypeKey::makeKeyString(CountLinkedDocuments, model::DataTypeInt),
+        types.insert(
+            model::PropertyTypeKey::makeKeyString(CountLinkedDocuments, model::DataTypeInt),
             model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt));
     }
 }
@@ -490,7 +498,8 @@ void DocumentProject::onMetaDataReceived(TypeLocationMetaDataHash hash)
             if (property.name == QLatin1String("FA"))
                 own.setCreatedBy(property.value.toString());
             else
-                setPropertyValue(element->getID(), property.name, property.dataType, property.value);
+                setPropertyValue(
+                    element->getID(), property.name, property.dataType, property.value);
         }
     }
 }

@@ -12,8 +12,8 @@
 
 #include <QList>
 #include <QSet>
-#include <QThread>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 namespace domainBuildingStructure {
@@ -106,8 +106,8 @@ public:
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherited, bool* foundInherited) override;
     // The computed values are read-only (-1).
-    int setPropertyValue(const QString& objectId, const QString& name, int dataType,
-        const QVariant& value) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;

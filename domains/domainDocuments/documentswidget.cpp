@@ -32,11 +32,12 @@ DocumentsWidget::DocumentsWidget(domainDocuments::DocumentProject* project, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
-    const auto add = [this, bar](const char* name, const QString& text, void (DocumentsWidget::*slot)()) {
-        QToolButton* button = addButton(QLatin1String(name), text);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, slot);
-    };
+    const auto add
+        = [this, bar](const char* name, const QString& text, void (DocumentsWidget::*slot)()) {
+              QToolButton* button = addButton(QLatin1String(name), text);
+              bar->addWidget(button);
+              connect(button, &QToolButton::clicked, this, slot);
+          };
     add("toolButtonAddModel", tr("New Model"), &DocumentsWidget::addModel);
     add("toolButtonAddFolder", tr("Add Folder"), &DocumentsWidget::addFolder);
     add("toolButtonAddStatusService", tr("Status Service"), &DocumentsWidget::addStatusService);
@@ -90,10 +91,9 @@ void DocumentsWidget::addModel()
 void DocumentsWidget::addFolder()
 {
     Container* target = targetContainer();
-    const QString folder
-        = basicGui::prompts().existingDirectory(this, tr("Add Folder"), m_project->getGlobalProject()
-                ? m_project->getGlobalProject()->getProjectDirectory()
-                : QString());
+    const QString folder = basicGui::prompts().existingDirectory(this, tr("Add Folder"),
+        m_project->getGlobalProject() ? m_project->getGlobalProject()->getProjectDirectory()
+                                      : QString());
     if (!folder.isEmpty())
         m_project->createContainerFromDirectory(target, folder);
 }
@@ -118,14 +118,15 @@ void DocumentsWidget::addSharePointLibrary()
     Container* target = targetContainer();
     domainDocuments::DocumentModel* model = m_project->findDocumentModel(target);
     bool ok = false;
-    const QString address = basicGui::prompts().text(this, tr("SharePoint"),
-        tr("REST address of the library's root folder:"), QString(), &ok);
+    const QString address = basicGui::prompts().text(
+        this, tr("SharePoint"), tr("REST address of the library's root folder:"), QString(), &ok);
     if (!ok || address.trimmed().isEmpty() || !model)
         return;
     model::IGlobalProject* global = m_project->getGlobalProject();
     auto* library = new domainDocuments::WebServiceBrunot(target, basic::createId(), QString(),
         model, global, false,
-        domainDocuments::WebServiceBrunot::reference(QStringLiteral("1"), QString(), address.trimmed()));
+        domainDocuments::WebServiceBrunot::reference(
+            QStringLiteral("1"), QString(), address.trimmed()));
     m_project->registerElement(library, model);
     if (global)
         global->addLinkHandler(library);

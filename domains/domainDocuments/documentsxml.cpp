@@ -182,7 +182,7 @@ void writeDocumentsXml(
         writer.writeAttribute(QStringLiteral("type"), QLatin1String(type));
         writer.writeAttribute(QStringLiteral("autosync"),
             static_cast<const WebService*>(container)->isAutoSync() ? QStringLiteral("true")
-                                                                   : QStringLiteral("false"));
+                                                                    : QStringLiteral("false"));
     }
     writer.writeAttribute(QStringLiteral("CreatedBy"), basic::xmlSafeText(metaData.getCreatedBy()));
     writeLocMetaDataXml(metaData, writer);

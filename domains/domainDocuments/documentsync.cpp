@@ -62,8 +62,7 @@ void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& 
         if (auto* document = dynamic_cast<Document*>(child)) {
             knownDocuments.insert(locationText(getAbsoluteUrl(document)));
             m_hierarchy->recheckFile(document);
-        }
-        else if (auto* sub = dynamic_cast<Container*>(child))
+        } else if (auto* sub = dynamic_cast<Container*>(child))
             knownContainers.insert(locationText(getAbsoluteUrl(sub)), sub);
     }
 

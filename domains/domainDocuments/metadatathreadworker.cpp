@@ -41,8 +41,10 @@ void readPhotoMetaData(const QString& path, model::LocationMetaData& metaData)
         position.hasAltitude = true;
     }
     metaData.setGeoLocation(position);
-    metaData.setDirection(basic::GpsDirection(exif.imageDirection(), exif.imageDirectionReference()));
-    for (const QString& text : {exif.captureDateTime(), exif.digitizedDateTime(), exif.dateTime()}) {
+    metaData.setDirection(
+        basic::GpsDirection(exif.imageDirection(), exif.imageDirectionReference()));
+    for (const QString& text :
+        {exif.captureDateTime(), exif.digitizedDateTime(), exif.dateTime()}) {
         if (!text.isEmpty()) {
             metaData.setCreated(exifDateTime(text));
             break;

@@ -207,8 +207,8 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
             model::ObjectToObjectSet* links = m_documentProject->getLinkSet();
             const int count = links ? links->countLinkingObjects(element) : 0;
             if (count > 0) {
-                return element->getName() + QStringLiteral(" ( ") + QChar(0x00BB)
-                    + QLatin1Char(' ') + QString::number(count) + QLatin1Char(')');
+                return element->getName() + QStringLiteral(" ( ") + QChar(0x00BB) + QLatin1Char(' ')
+                    + QString::number(count) + QLatin1Char(')');
             }
         }
         break;

@@ -127,7 +127,8 @@ void WebserviceBrunotThread::downloadStep()
             &WebserviceBrunotThread::updateDownloadProgress, Qt::DirectConnection);
         connect(reply, QOverload<QNetworkReply::NetworkError>::of(&QNetworkReply::error), this,
             &WebserviceBrunotThread::onRequestError, Qt::DirectConnection);
-        connect(reply, &QNetworkReply::finished, this,
+        connect(
+            reply, &QNetworkReply::finished, this,
             [this, reply, id]() {
                 if (reply == m_request)
                     httpDownloadDocFinished(id);
@@ -145,7 +146,9 @@ void WebserviceBrunotThread::httpReadyRead()
         m_file.write(m_request->readAll());
 }
 
-void WebserviceBrunotThread::updateDownloadProgress(qint64, qint64) { }
+void WebserviceBrunotThread::updateDownloadProgress(qint64, qint64)
+{
+}
 
 void WebserviceBrunotThread::httpDownloadDocFinished(QString elementId)
 {
@@ -165,9 +168,8 @@ void WebserviceBrunotThread::onRequestError(QNetworkReply::NetworkError)
 {
     if (!m_request)
         return;
-    const QString message
-        = tr("The request to fetch data from the Webservice returned this error:") + QLatin1Char('\n')
-        + m_request->errorString();
+    const QString message = tr("The request to fetch data from the Webservice returned this error:")
+        + QLatin1Char('\n') + m_request->errorString();
     m_request->deleteLater();
     m_request = nullptr;
     m_file.close();
@@ -239,17 +241,18 @@ void WebServiceBrunot::errorLine(const QString& text) const
 
 QString WebServiceBrunot::resolvedText(const DocumentsBaseElement* element) const
 {
-    auto* project = m_documentModel ? dynamic_cast<DocumentProject*>(m_documentModel->getProject())
-                                    : nullptr;
-    return project ? locationText(project->getAbsoluteUrl(element)) : locationText(element->getUrl());
+    auto* project
+        = m_documentModel ? dynamic_cast<DocumentProject*>(m_documentModel->getProject()) : nullptr;
+    return project ? locationText(project->getAbsoluteUrl(element))
+                   : locationText(element->getUrl());
 }
 
 QString WebServiceBrunot::elementProperty(const QString& elementId, const QString& name) const
 {
     if (!m_documentModel)
         return QString();
-    model::IProperty* property = m_documentModel->getRepository()->getProperty(
-        elementId, name, model::DataTypeString);
+    model::IProperty* property
+        = m_documentModel->getRepository()->getProperty(elementId, name, model::DataTypeString);
     return property ? property->getValue().toString() : QString();
 }
 
@@ -388,7 +391,8 @@ void WebServiceBrunot::nextFolder()
         if (!text.startsWith(Prefix) || parts.size() < 4)
             continue;
         request(parts.at(3), QStringLiteral("/Folders"),
-            &WebServiceBrunot::httpDowloadCntStructureFinished, parts.at(2) + KeySeparator + parts.at(3));
+            &WebServiceBrunot::httpDowloadCntStructureFinished,
+            parts.at(2) + KeySeparator + parts.at(3));
         return;
     }
     endWalk();
@@ -398,7 +402,8 @@ Container* WebServiceBrunot::parentFor(const QString& parentId)
 {
     if (parentId.isEmpty() || !m_documentModel)
         return this;
-    auto* container = dynamic_cast<Container*>(m_documentModel->getRepository()->getObject(parentId));
+    auto* container
+        = dynamic_cast<Container*>(m_documentModel->getRepository()->getObject(parentId));
     return container && (container == this || container->isDescendantOf(this)) ? container : this;
 }
 
@@ -488,7 +493,8 @@ void WebServiceBrunot::httpDowloadDocStructureFinished(QString parentId)
         const QString id = metadataOf(item, "id");
         m_seenIds.insert(id);
         if (Document* found = documentWithMetaDataId(id))
-            setProperty(found->getID(), ServerVersion, item.value(QStringLiteral("UIVersionLabel")).toString());
+            setProperty(found->getID(), ServerVersion,
+                item.value(QStringLiteral("UIVersionLabel")).toString());
         else
             newFileDocument(item, parentId);
     }
@@ -527,7 +533,8 @@ void WebServiceBrunot::endWalk()
 
 QString WebServiceBrunot::chooseFolder()
 {
-    return basicGui::prompts().existingDirectory(nullptr, tr("Select folder to save"), m_lastFolder);
+    return basicGui::prompts().existingDirectory(
+        nullptr, tr("Select folder to save"), m_lastFolder);
 }
 
 int WebServiceBrunot::handleLink(const QString& link)
@@ -628,8 +635,8 @@ void WebServiceBrunot::httpDownloadDocMetaInfoFinished(QString key)
     downloadFile(elementId, context.value(1), path, mode);
 }
 
-void WebServiceBrunot::downloadFile(const QString& elementId, const QString& address,
-    const QString& localPath, const QString& mode)
+void WebServiceBrunot::downloadFile(
+    const QString& elementId, const QString& address, const QString& localPath, const QString& mode)
 {
     takeProgress();
     line(tr("Downloading file ..."));
@@ -668,8 +675,8 @@ void WebServiceBrunot::httpDownloadFileFinished(QString key)
     m_downloadFile.flush();
     m_downloadFile.close();
     const QStringList context = key.split(KeySeparator);
-    const bool failed = !m_request || !m_downloadReply
-        || m_downloadReply->error() != QNetworkReply::NoError;
+    const bool failed
+        = !m_request || !m_downloadReply || m_downloadReply->error() != QNetworkReply::NoError;
     if (failed) {
         m_downloadFile.remove();
         errorLine(tr("Downloading file has failed."));
@@ -688,7 +695,8 @@ void WebServiceBrunot::httpDownloadFileFinished(QString key)
     forgetCredentials();
 }
 
-QString WebServiceBrunot::locationFor(const DocumentsBaseElement* element, const QString& path) const
+QString WebServiceBrunot::locationFor(
+    const DocumentsBaseElement* element, const QString& path) const
 {
     auto* parent = dynamic_cast<const DocumentsBaseElement*>(element->getParent());
     const QFileInfo info(path);
@@ -742,8 +750,8 @@ void WebServiceBrunot::cacheDocuments(const QString& elementId)
     takeProgress();
     if (isBusy() || !m_documentModel)
         return;
-    auto* element
-        = dynamic_cast<DocumentsBaseElement*>(m_documentModel->getRepository()->getObject(elementId));
+    auto* element = dynamic_cast<DocumentsBaseElement*>(
+        m_documentModel->getRepository()->getObject(elementId));
     if (!element)
         return;
     const QString ref = locationText(element->getRemoteUrl());
@@ -821,7 +829,8 @@ void WebServiceBrunot::nextCacheFolder()
         if (!text.startsWith(Prefix) || parts.size() < 4)
             continue;
         request(parts.at(3), QStringLiteral("/Folders"),
-            &WebServiceBrunot::httpDowloadCntListFinished, parts.at(2) + KeySeparator + parts.at(3));
+            &WebServiceBrunot::httpDowloadCntListFinished,
+            parts.at(2) + KeySeparator + parts.at(3));
         return;
     }
     if (m_documentModel)
@@ -857,8 +866,8 @@ void WebServiceBrunot::httpDowloadCntListFinished(QString key)
         m_folderAssignments.append({container->getID(), folder});
         m_cacheFolderStack.append(ref);
     }
-    request(context.value(1), QStringLiteral("/Files"), &WebServiceBrunot::httpDowloadDocListFinished,
-        parentId);
+    request(context.value(1), QStringLiteral("/Files"),
+        &WebServiceBrunot::httpDowloadDocListFinished, parentId);
 }
 
 void WebServiceBrunot::httpDowloadDocListFinished(QString parentId)
@@ -920,9 +929,9 @@ void WebServiceBrunot::onThreaddownloadFinished(bool success, QString message)
         line(tr("Updating cache url info ..."));
         while (!m_folderAssignments.isEmpty()) {
             const QPair<QString, QString> assignment = m_folderAssignments.takeFirst();
-            auto* container = m_documentModel
-                ? dynamic_cast<Container*>(m_documentModel->getRepository()->getObject(assignment.first))
-                : nullptr;
+            auto* container = m_documentModel ? dynamic_cast<Container*>(
+                                  m_documentModel->getRepository()->getObject(assignment.first))
+                                              : nullptr;
             if (!container)
                 continue;
             setProperty(container->getID(), GrandCacheDir, m_cacheFolder);

@@ -102,7 +102,8 @@ public:
     bool processData(const QString&) override { return true; }
     int handleLink(const QString& link) override;
 
-    void checkDocumentVersion(const QString& elementId, const QString& address, const QString& mode);
+    void checkDocumentVersion(
+        const QString& elementId, const QString& address, const QString& mode);
     void downloadFile(const QString& elementId, const QString& address, const QString& localPath,
         const QString& mode);
     void setCachedFile(const QString& elementId, const QString& path);
@@ -135,7 +136,8 @@ private slots:
 private:
     using Handler = void (WebServiceBrunot::*)(QString);
     // Sends the GET of the request form; the handler gets the key when the reply finishes.
-    void request(const QString& address, const QString& suffix, Handler handler, const QString& key);
+    void request(
+        const QString& address, const QString& suffix, Handler handler, const QString& key);
     // The items of a finished list request ("d" / "results"); false when the request was
     // released by an error or the body was empty.
     bool takeAnswer(QByteArray& body);

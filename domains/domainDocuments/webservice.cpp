@@ -201,8 +201,8 @@ void WebService::regroup(const QList<Document*>& documents)
             addChild(document, true);
             continue;
         }
-        QString value = project->getPropertyValue(document, key, true, true, nullptr, true, {})
-                            .toString();
+        QString value
+            = project->getPropertyValue(document, key, true, true, nullptr, true, {}).toString();
         if (value.isEmpty())
             value = QStringLiteral("undefined");
         Container* group = groups.value(value);
@@ -219,8 +219,8 @@ void WebService::regroup(const QList<Document*>& documents)
 // --- The document-status service ------------------------------------------------------------
 
 WebServiceTorFanekPMI::WebServiceTorFanekPMI(model::IContainer* parent, const QString& id,
-    const QString& name, DocumentModel* model, model::IGlobalProject* globalProject,
-    bool autoSync, const QString& address)
+    const QString& name, DocumentModel* model, model::IGlobalProject* globalProject, bool autoSync,
+    const QString& address)
     : model::IContainerObject(parent, true)
     , WebService(parent, id,
           name.isEmpty() ? QStringLiteral("Tor Fanek Plan Management Integration") : name, model,
@@ -251,8 +251,8 @@ bool WebServiceTorFanekPMI::processData(const QString& text)
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || json.isNull()) {
-        progressError(tr("The web service did not answer with a document list: %1")
-                          .arg(text.left(200)));
+        progressError(
+            tr("The web service did not answer with a document list: %1").arg(text.left(200)));
         return false;
     }
     QVariantMap map = basic::fromJsonString(text);
@@ -270,8 +270,8 @@ bool WebServiceTorFanekPMI::processData(const QString& text)
     if (model::IProject* project = m_documentModel ? m_documentModel->getProject() : nullptr) {
         const QString groupBy
             = project
-                  ->getPropertyValue(this, model::PropertyTypeKey(QStringLiteral("GroupBy"),
-                                               model::DataTypeString),
+                  ->getPropertyValue(this,
+                      model::PropertyTypeKey(QStringLiteral("GroupBy"), model::DataTypeString),
                       false, false, nullptr, true, {})
                   .toString();
         if (!groupBy.isEmpty())
@@ -360,8 +360,9 @@ void WebServiceTorFanekPMI::applySignatures(
         if (!signature.contains(QStringLiteral("date"))
             || !signature.contains(QStringLiteral("status")))
             continue;
-        const QDateTime date = QDateTime::fromString(
-            signature.value(QStringLiteral("date")).toString(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        const QDateTime date
+            = QDateTime::fromString(signature.value(QStringLiteral("date")).toString(),
+                QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         // A date that does not parse is earlier than every valid one; on equal dates the
         // later signature wins.
         const bool earlier = latest.isValid() && (!date.isValid() || date < latest);
@@ -376,10 +377,12 @@ void WebServiceTorFanekPMI::applySignatures(
         basic::toJsonString(QVariantMap {{QStringLiteral("docSignatures"), signatures}}), false);
     if (status.isEmpty())
         return;
-    setDocumentProperty(documentId, QStringLiteral("statusUser"), model::DataTypeString, user, false);
+    setDocumentProperty(
+        documentId, QStringLiteral("statusUser"), model::DataTypeString, user, false);
     setDocumentProperty(
         documentId, QStringLiteral("statusDate"), model::DataTypeDateTime, latest, false);
-    setDocumentProperty(documentId, QStringLiteral("statusTask"), model::DataTypeString, task, false);
+    setDocumentProperty(
+        documentId, QStringLiteral("statusTask"), model::DataTypeString, task, false);
     setDocumentProperty(
         documentId, QStringLiteral("statusValue"), model::DataTypeString, status, false);
 }

@@ -3,8 +3,8 @@
 #include "documentelements.h"
 
 #include <QNetworkReply>
-#include <QObject>
 #include <QNetworkRequest>
+#include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
 

@@ -108,7 +108,8 @@ WebserviceAuthenticationDialog::WebserviceAuthenticationDialog(
     form->addWidget(m_lineEditPassword, 5, 0);
     form->addWidget(m_checkBoxShowPassword, 6, 0);
 
-    QFrame* footer = frame(this, "frameFooter", "QFrame { background: #f3f3f3; border: 0px solid #989898; }");
+    QFrame* footer
+        = frame(this, "frameFooter", "QFrame { background: #f3f3f3; border: 0px solid #989898; }");
     footer->setFrameShape(QFrame::NoFrame);
     auto* buttons = new QHBoxLayout(footer);
     buttons->setObjectName(QStringLiteral("horizontalLayout"));

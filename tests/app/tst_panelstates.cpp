@@ -21,8 +21,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTouchDevice>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace windowTests;
@@ -71,10 +71,18 @@ private slots:
         velmarZenta& window = fixture.window;
         for (int signal : sequence) {
             switch (signal) {
-            case 0: emit window.sig_StartToState2(); break;
-            case 1: emit window.sig_State2ToStart(); break;
-            case 2: emit window.sig_State2ToState3(); break;
-            default: emit window.sig_State3ToState2(); break;
+            case 0:
+                emit window.sig_StartToState2();
+                break;
+            case 1:
+                emit window.sig_State2ToStart();
+                break;
+            case 2:
+                emit window.sig_State2ToState3();
+                break;
+            default:
+                emit window.sig_State3ToState2();
+                break;
             }
             settle();
         }
@@ -115,7 +123,8 @@ private slots:
         velmarZenta& window = fixture.window;
         emit window.sig_StartToState2();
         settle();
-        auto* button = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonDocuments"));
+        auto* button
+            = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonDocuments"));
         QVERIFY(button);
         button->click();
         settle();
@@ -141,7 +150,8 @@ private slots:
         for (const QToolButton* button : buttons) {
             if (!button->isVisible())
                 continue;
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            QVERIFY2(
+                button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
         }
         window.mainMenu->hide();
     }
@@ -154,7 +164,8 @@ private slots:
         velmarZenta& window = fixture.window;
         auto* panel = window.activitiesPanel;
         QVERIFY(panel);
-        QCOMPARE(panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
+        QCOMPARE(
+            panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
         QCOMPARE(panel->glWidget(), window.getGLWidget());
         QCOMPARE(window.getNavigator().getDomainActivities()->getSimulationPanel(),
             static_cast<domainActivities::ISimulationPanel*>(panel));

@@ -69,8 +69,8 @@ private slots:
             << R"(<container/><document path="/data/site/a.pdf"/>)" << 1 << "a.pdf";
         QTest::newRow("other names only") << R"(<folder name="x"/>)" << -10 << "";
         QTest::newRow("only a nameless container") << R"(<container name=""/>)" << -4 << "";
-        QTest::newRow("container") << R"(<root><container name="Site photos"/></root>)" << 1
-                                   << "Site photos";
+        QTest::newRow("container")
+            << R"(<root><container name="Site photos"/></root>)" << 1 << "Site photos";
         QTest::newRow("malformed inside the document")
             << R"(<document path="b.pdf"><location lat="1"</document>)" << -5 << "";
         QTest::newRow("errors after the created element go unread")
@@ -89,7 +89,8 @@ private slots:
             = site.project.createElementsFromXml(result, "wanted", site.model->getRoot(), xml);
         QCOMPARE(result.code, code);
         QCOMPARE(element ? element->getName() : QString(), created);
-        QCOMPARE(names(site.model->getRoot()), created.isEmpty() ? QStringList() : QStringList {created});
+        QCOMPARE(names(site.model->getRoot()),
+            created.isEmpty() ? QStringList() : QStringList {created});
     }
 
     void documentFromXmlTakesItsData()
@@ -121,7 +122,8 @@ private slots:
         QVERIFY(site.model->getMetaData().isModified());
 
         result = basic::ErrorCode();
-        QVERIFY(!site.project.createElementsFromXml(result, "x", document, "<container name='c'/>"));
+        QVERIFY(
+            !site.project.createElementsFromXml(result, "x", document, "<container name='c'/>"));
         QCOMPARE(result.code, -2);
     }
 
@@ -134,20 +136,22 @@ private slots:
         folder.writeFile("site/north/c.txt", "c");
         Site site(folder.path());
         basic::ErrorCode result;
-        auto* container = dynamic_cast<Container*>(site.project.createElementsFromXml(
-            result, "x", site.model->getRoot(), "<documentDir path='" + folder.path() + "/site//'/>"));
+        auto* container = dynamic_cast<Container*>(site.project.createElementsFromXml(result, "x",
+            site.model->getRoot(), "<documentDir path='" + folder.path() + "/site//'/>"));
         QVERIFY(container);
         QCOMPARE(container->getName(), QStringLiteral("site"));
         QCOMPARE(locationText(container->getUrl()), QStringLiteral("/site"));
         QCOMPARE(names(container), (QStringList {"A.jpg", "b.pdf", "north"}));
         auto* north = dynamic_cast<Container*>(container->childAt(2));
         QCOMPARE(names(north), QStringList {"c.txt"});
-        QCOMPARE(locationText(site.project.getAbsoluteUrl(dynamic_cast<Document*>(north->childAt(0)))),
+        QCOMPARE(
+            locationText(site.project.getAbsoluteUrl(dynamic_cast<Document*>(north->childAt(0)))),
             folder.path() + "/site/north/c.txt");
         // Every new element asked for its metadata.
         QCOMPARE(site.project.getMetaDataWorker()->pendingRequests(), 5);
 
-        Container* projectItself = site.project.createContainerFromDirectory(nullptr, folder.path());
+        Container* projectItself
+            = site.project.createContainerFromDirectory(nullptr, folder.path());
         QCOMPARE(locationText(projectItself->getUrl()), QStringLiteral("."));
     }
 
@@ -183,13 +187,16 @@ private slots:
             = static_cast<domainDocuments::ObjectHierarchy*>(site.project.getObjectHierarchy());
         domainDocuments::FileProviderThread* watcher = hierarchy->getFileWatcher();
         const QString a = folder.path() + "/site/a.pdf";
-        QTRY_COMPARE_WITH_TIMEOUT(watcher->state(a), int(domainDocuments::FileProviderThread::Exists), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            watcher->state(a), int(domainDocuments::FileProviderThread::Exists), 10000);
 
         QVERIFY(QFile::remove(a));
         site.project.synchronizeDirectory(linked);
         QCOMPARE(names(linked), (QStringList {"a.pdf", "b.pdf"}));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher->state(a), int(domainDocuments::FileProviderThread::Missing), 10000);
-        QCOMPARE(watcher->state(folder.path() + "/site/b.pdf"), int(domainDocuments::FileProviderThread::Exists));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            watcher->state(a), int(domainDocuments::FileProviderThread::Missing), 10000);
+        QCOMPARE(watcher->state(folder.path() + "/site/b.pdf"),
+            int(domainDocuments::FileProviderThread::Exists));
     }
 
     void webServiceContainersRoundTrip_data()
@@ -208,8 +215,8 @@ private slots:
         auto* pmi = new domainDocuments::WebServiceTorFanekPMI(site.model->getRoot(), "pmi", "PMI",
             site.model, &site.global, false, "https://pmi.example/list");
         site.model->getRepository()->addObject(pmi);
-        auto* library = new domainDocuments::WebServiceBrunot(site.model->getRoot(), "sp", "Library",
-            site.model, &site.global, false, "BRUNOT|#|1||#|https://sp.example/root");
+        auto* library = new domainDocuments::WebServiceBrunot(site.model->getRoot(), "sp",
+            "Library", site.model, &site.global, false, "BRUNOT|#|1||#|https://sp.example/root");
         site.model->getRepository()->addObject(library);
         auto* file = new Document(library, "f", "f.pdf");
         site.model->getRepository()->addObject(file);

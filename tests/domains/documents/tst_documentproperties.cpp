@@ -31,7 +31,8 @@ struct Site
         model->getRepository()->addObject(document);
     }
 
-    QVariant modelValue(const QString& name, int type, bool inherit = true, bool* inherited = nullptr)
+    QVariant modelValue(
+        const QString& name, int type, bool inherit = true, bool* inherited = nullptr)
     {
         model::IProperty* value = model->getProperty(document, name, type, inherit, inherited);
         return value ? value->getValue() : QVariant();
@@ -64,7 +65,8 @@ private slots:
         QVERIFY(inherited);
         QVERIFY(!site.modelValue("CreatedBy", model::DataTypeString, false).isValid());
 
-        site.document->getLocationMetaData().setReferenceDate(QDateTime(QDate(2021, 5, 1), QTime(8, 0)));
+        site.document->getLocationMetaData().setReferenceDate(
+            QDateTime(QDate(2021, 5, 1), QTime(8, 0)));
         QCOMPARE(site.modelValue("RefDateTimeFinish", model::DataTypeDateTime).toDateTime(),
             QDateTime(QDate(2021, 5, 1), QTime(8, 0)));
         QVERIFY(site.modelValue("Comment", model::DataTypeString).isValid());
@@ -77,14 +79,21 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("answer");
-        QTest::newRow("position") << "GpsLocation" << int(model::DataTypeString) << QVariant("48.1;11.5") << 1;
-        QTest::newRow("position out of range") << "GpsLocation" << int(model::DataTypeString) << QVariant("95;11.5") << -1;
-        QTest::newRow("position cleared") << "GpsLocation" << int(model::DataTypeString) << QVariant("") << 1;
-        QTest::newRow("URL with a string type") << "URL" << int(model::DataTypeString) << QVariant("/x.pdf") << 0;
-        QTest::newRow("model location") << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2;3.5") << 1;
-        QTest::newRow("model location unreadable") << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2") << -1;
-        QTest::newRow("direction without reference") << "GpsDirectionJSON" << int(model::DataTypeString)
-                                                     << QVariant(R"({"Direction": 90})") << -1;
+        QTest::newRow("position") << "GpsLocation" << int(model::DataTypeString)
+                                  << QVariant("48.1;11.5") << 1;
+        QTest::newRow("position out of range")
+            << "GpsLocation" << int(model::DataTypeString) << QVariant("95;11.5") << -1;
+        QTest::newRow("position cleared")
+            << "GpsLocation" << int(model::DataTypeString) << QVariant("") << 1;
+        QTest::newRow("URL with a string type")
+            << "URL" << int(model::DataTypeString) << QVariant("/x.pdf") << 0;
+        QTest::newRow("model location")
+            << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2;3.5") << 1;
+        QTest::newRow("model location unreadable")
+            << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2") << -1;
+        QTest::newRow("direction without reference")
+            << "GpsDirectionJSON" << int(model::DataTypeString) << QVariant(R"({"Direction": 90})")
+            << -1;
     }
     void writingFields()
     {
@@ -99,7 +108,8 @@ private slots:
         const basic::GeoLocation& gps = site.document->getLocationMetaData().getGeoLocation();
         if (answer != 1 || name != "GpsLocation")
             QCOMPARE(gps.latitude, 50.0);
-        QCOMPARE(site.project.getMetaDataWorker()->pendingRequests(), queued + (answer == 1 ? 1 : 0));
+        QCOMPARE(
+            site.project.getMetaDataWorker()->pendingRequests(), queued + (answer == 1 ? 1 : 0));
         if (answer == 1) {
             const QVariant read = site.modelValue(name, type, false);
             if (value.toString().isEmpty())
@@ -117,9 +127,12 @@ private slots:
     {
         Site site;
         site.document->getLocationMetaData().setGeoLocation(basic::GeoLocation(50.0, 8.0));
-        QCOMPARE(site.model->setPropertyValue("doc", "RefLocationID", model::DataTypeIDREF, "level-1"), 1);
+        QCOMPARE(
+            site.model->setPropertyValue("doc", "RefLocationID", model::DataTypeIDREF, "level-1"),
+            1);
         QVERIFY(!site.document->getLocationMetaData().getGeoLocation().isValid());
-        QCOMPARE(site.document->getLocationMetaData().getBuildingStructureId(), QStringLiteral("level-1"));
+        QCOMPARE(site.document->getLocationMetaData().getBuildingStructureId(),
+            QStringLiteral("level-1"));
     }
 
     void computedProjectValues()
@@ -128,14 +141,17 @@ private slots:
         folder.writeFile("site/zr.json", R"({"HEAD": {"ID": "p1"}, "DATA": [1, 2]})");
         Site site(folder.path());
         site.document->setUrl(QUrl("/site/zr.json"));
-        model::IProperty* url = site.project.getProperty(site.document, "GlobalURL", model::DataTypeAnyURI, true, nullptr);
+        model::IProperty* url = site.project.getProperty(
+            site.document, "GlobalURL", model::DataTypeAnyURI, true, nullptr);
         QVERIFY(url);
         QCOMPARE(url->getValue().toString(), folder.path() + "/site/zr.json");
-        model::IProperty* head = site.project.getProperty(site.document, "doc:HEAD", model::DataTypeString, true, nullptr);
+        model::IProperty* head = site.project.getProperty(
+            site.document, "doc:HEAD", model::DataTypeString, true, nullptr);
         QVERIFY(head);
         QCOMPARE(head->getValue().toString(), QStringLiteral(R"({"ID":"p1"})"));
         // "DATA" that is no object gives the empty object.
-        model::IProperty* data = site.project.getProperty(site.document, "doc:DATA", model::DataTypeString, true, nullptr);
+        model::IProperty* data = site.project.getProperty(
+            site.document, "doc:DATA", model::DataTypeString, true, nullptr);
         QVERIFY(data);
         QCOMPARE(data->getValue().toString(), QStringLiteral("{}"));
         // Both values stay valid side by side.
@@ -145,10 +161,13 @@ private slots:
 
         // The file is read once: the cached section answers after the file is gone.
         QVERIFY(QFile::remove(folder.path() + "/site/zr.json"));
-        QVERIFY(site.project.getProperty(site.document, "doc:HEAD", model::DataTypeString, true, nullptr));
-        QVERIFY(!site.project.getProperty(site.folder, "doc:HEAD", model::DataTypeString, true, nullptr));
+        QVERIFY(site.project.getProperty(
+            site.document, "doc:HEAD", model::DataTypeString, true, nullptr));
+        QVERIFY(!site.project.getProperty(
+            site.folder, "doc:HEAD", model::DataTypeString, true, nullptr));
         site.folder->setUrl(QUrl());
-        QVERIFY(!site.project.getProperty(site.folder, "GlobalURL", model::DataTypeAnyURI, true, nullptr));
+        QVERIFY(!site.project.getProperty(
+            site.folder, "GlobalURL", model::DataTypeAnyURI, true, nullptr));
     }
 };
 

@@ -25,9 +25,9 @@ namespace {
 QHash<QString, QJsonObject> exiftoolReference()
 {
     QHash<QString, QJsonObject> photos;
-    const QJsonArray list
-        = QJsonDocument::fromJson(testSupport::readFile(testSupport::dataPath("documents/photos/reference.json")))
-              .array();
+    const QJsonArray list = QJsonDocument::fromJson(
+        testSupport::readFile(testSupport::dataPath("documents/photos/reference.json")))
+                                .array();
     for (const QJsonValue& value : list)
         photos.insert(value.toObject().value("SourceFile").toString(), value.toObject());
     return photos;
@@ -107,7 +107,8 @@ private slots:
         QCOMPARE(project.getType(), QStringLiteral("survey"));
         QCOMPARE(project.getBuildingStructureId(), QStringLiteral("level-2"));
         const QFileInfo info(header);
-        const QDateTime fileDate = info.birthTime().isValid() && info.birthTime() <= info.lastModified()
+        const QDateTime fileDate
+            = info.birthTime().isValid() && info.birthTime() <= info.lastModified()
             ? info.birthTime()
             : info.lastModified();
         QCOMPARE(project.getCreated(), fileDate);

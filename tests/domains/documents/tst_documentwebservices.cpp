@@ -82,7 +82,9 @@ QStringList names(const model::IContainer* container)
 
 QByteArray record(const QString& name, const QString& link, const QString& extra = QString())
 {
-    return QStringLiteral(R"({"docName": "%1", "docLink": "%2"%3})").arg(name, link, extra).toUtf8();
+    return QStringLiteral(R"({"docName": "%1", "docLink": "%2"%3})")
+        .arg(name, link, extra)
+        .toUtf8();
 }
 
 } // namespace
@@ -127,8 +129,8 @@ private slots:
         const QString r1Id = r1->getID();
         site.model->setObjectPropertyValue(
             "ws", "GroupBy", model::DataTypeString, 4, "Zone", true, false);
-        server.serve("/plans", "[" + record("r1", "http://x/1") + ", " + record("r4", "http://x/4")
-                + "]");
+        server.serve(
+            "/plans", "[" + record("r1", "http://x/1") + ", " + record("r4", "http://x/4") + "]");
         site.lines.messages.clear();
         service->synchronize(&site.lines);
         QTRY_VERIFY(site.lines.messages.contains("Synchronization finished."));

@@ -21,9 +21,9 @@
 
 using domainDocuments::Container;
 using domainDocuments::Document;
+using domainDocuments::locationText;
 using domainDocuments::WebService;
 using domainDocuments::WebServiceBrunot;
-using domainDocuments::locationText;
 
 namespace {
 
@@ -56,24 +56,29 @@ public:
             return false;
         }
         base = server.baseUrl();
-        serveFolder("/root", {folder("Plans", "/Shared/Plans", "/plans", "F-plans"),
-                                 folder("Forms", "/Shared/Forms", "/forms", "F-forms")},
+        serveFolder("/root",
+            {folder("Plans", "/Shared/Plans", "/plans", "F-plans"),
+                folder("Forms", "/Shared/Forms", "/forms", "F-forms")},
             {file("notes.txt", "/Shared/notes.txt", "/notes", "D-notes", "1.0", 5)});
-        serveFolder("/plans", {}, {file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
+        serveFolder("/plans", {},
+            {file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
         serve("/notes", "1.0", "/Shared/notes.txt", "notes");
         serve("/plan", "2.0", "/Shared/Plans/plan.pdf", "%PDF");
         return true;
     }
 
-    QString folder(const QString& name, const QString& relative, const QString& uri, const QString& id) const
+    QString folder(
+        const QString& name, const QString& relative, const QString& uri, const QString& id) const
     {
-        return QStringLiteral(R"({"Name": "%1", "ServerRelativeUrl": "%2", "__metadata": {"uri": "%3%4", "id": "%5"}})")
+        return QStringLiteral(
+            R"({"Name": "%1", "ServerRelativeUrl": "%2", "__metadata": {"uri": "%3%4", "id": "%5"}})")
             .arg(name, relative, base, uri, id);
     }
-    QString file(const QString& name, const QString& relative, const QString& uri, const QString& id,
-        const QString& version, int length) const
+    QString file(const QString& name, const QString& relative, const QString& uri,
+        const QString& id, const QString& version, int length) const
     {
-        return QStringLiteral(R"({"Name": "%1", "ServerRelativeUrl": "%2", "UIVersionLabel": "%6", "Length": "%7", "__metadata": {"uri": "%3%4", "id": "%5"}})")
+        return QStringLiteral(
+            R"({"Name": "%1", "ServerRelativeUrl": "%2", "UIVersionLabel": "%6", "Length": "%7", "__metadata": {"uri": "%3%4", "id": "%5"}})")
             .arg(name, relative, base, uri, id, version)
             .arg(length);
     }
@@ -83,7 +88,8 @@ public:
         server.serve(uri + "/Files", list(files));
     }
     // A file's version answer and its content.
-    void serve(const QString& uri, const QString& version, const QString& relative, const QByteArray& content)
+    void serve(const QString& uri, const QString& version, const QString& relative,
+        const QByteArray& content)
     {
         server.serve(uri,
             QStringLiteral(R"({"d": {"UIVersionLabel": "%1", "ServerRelativeUrl": "%2"}})")
@@ -131,7 +137,8 @@ struct Site
     }
     QString property(const QString& id, const QString& name)
     {
-        model::IProperty* value = model->getRepository()->getProperty(id, name, model::DataTypeString);
+        model::IProperty* value
+            = model->getRepository()->getProperty(id, name, model::DataTypeString);
         return value ? value->getValue().toString() : QString();
     }
     Document* document(const QString& name)
@@ -142,10 +149,7 @@ struct Site
         }
         return nullptr;
     }
-    bool idle(WebServiceBrunot* service)
-    {
-        return !service->isBusy();
-    }
+    bool idle(WebServiceBrunot* service) { return !service->isBusy(); }
 
     modelTestSupport::TestGlobalProject global;
     Lines lines;
@@ -241,7 +245,8 @@ private slots:
         // The plan moved to the top and was renamed, the notes are gone: the plan keeps its
         // element, name and place, the notes' document is deleted by the full synchronisation.
         const QString planId = plan->getID();
-        library.serveFolder("/root", {library.folder("Plans", "/Shared/Plans", "/plans", "F-plans")},
+        library.serveFolder("/root",
+            {library.folder("Plans", "/Shared/Plans", "/plans", "F-plans")},
             {library.file("renamed.pdf", "/Shared/renamed.pdf", "/plan", "D-plan", "3.0", 4)});
         library.serveFolder("/plans", {}, {});
         auto* byHand = new Document(service, "hand", "by hand");
@@ -264,14 +269,15 @@ private slots:
         QString error;
         QVERIFY2(library.start(error), qPrintable(error));
         FixtureServer stranger;
-        QVERIFY(stranger.startHttps(library.authority.strangerCertificate, library.authority.strangerKey));
+        QVERIFY(stranger.startHttps(
+            library.authority.strangerCertificate, library.authority.strangerKey));
         stranger.serve("/root/Folders", list({}));
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
         prompts.enqueue(int(QMessageBox::Ok));
-        WebServiceBrunot* service
-            = site.library(WebServiceBrunot::reference("1", QString(), stranger.baseUrl() + "/root"));
+        WebServiceBrunot* service = site.library(
+            WebServiceBrunot::reference("1", QString(), stranger.baseUrl() + "/root"));
         service->synchronize(&site.lines);
         QTRY_VERIFY_WITH_TIMEOUT(prompts.askedTitles().contains("Webservice Error"), 20000);
         QVERIFY(stranger.requests.isEmpty());
@@ -312,7 +318,8 @@ private slots:
         testSupport::TempFolder cache;
         WebServiceBrunot* service = site.library(library.rootReference());
         service->synchronize(&site.lines);
-        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Structure successfully updated."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Structure successfully updated."), 20000);
 
         Document* plan = site.document("plan.pdf");
         prompts.enqueue(cache.path());
@@ -353,7 +360,8 @@ private slots:
         WebServiceBrunot* service = site.library(library.rootReference());
         auto* document = new Document(service, "doc", "../outside.pdf");
         site.model->getRepository()->addObject(document);
-        document->setRemoteUrl(QUrl(WebServiceBrunot::reference("0", "doc", library.base + "/plan")));
+        document->setRemoteUrl(
+            QUrl(WebServiceBrunot::reference("0", "doc", library.base + "/plan")));
         prompts.enqueue(chosen);
         QCOMPARE(site.global.handleLink("doc"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
@@ -382,18 +390,21 @@ private slots:
         WebServiceBrunot* service = site.library(library.rootReference());
         auto* plans = new Container(service, "plans", "Plans");
         site.model->getRepository()->addObject(plans);
-        site.model->setObjectPropertyValue("plans", "MetaDataId", model::DataTypeString, 4, "F-plans", true, false);
+        site.model->setObjectPropertyValue(
+            "plans", "MetaDataId", model::DataTypeString, 4, "F-plans", true, false);
         // The folder's address names its server path, under which it is cached.
         const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
         library.serveFolder(plansAddress, {},
             {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4),
                 library.file("evil.sh", "/Shared/../../evil.sh", "/evil", "D-evil", "1.0", 4)});
-        plans->setRemoteUrl(QUrl(WebServiceBrunot::reference("1", "plans", library.base + plansAddress)));
+        plans->setRemoteUrl(
+            QUrl(WebServiceBrunot::reference("1", "plans", library.base + plansAddress)));
 
         prompts.enqueue(root);
         WarningRecorder warnings;
         service->cacheDocuments("plans");
-        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Documents cached successfully."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Documents cached successfully."), 20000);
         QVERIFY2(!warnings.recorded().join('\n').contains("different thread"),
             qPrintable(warnings.recorded().join('\n')));
         QCOMPARE(prompts.askedTitles(), QStringList {"Select folder to save"});
@@ -413,7 +424,8 @@ private slots:
         const int requests = library.server.requests.count("/plan/$value");
         site.lines.messages.clear();
         service->cacheDocuments("plans");
-        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Documents cached successfully."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Documents cached successfully."), 20000);
         QCOMPARE(prompts.askedTitles().size(), 1);
         QCOMPARE(library.server.requests.count("/plan/$value"), requests);
     }
