@@ -50,6 +50,8 @@ packages=(
     # exiftool writes the GPS, direction and time tags of the documents tests' fixture photos
     # and reads them back as the reference (tests/data/documents/photos/generate.sh)
     libimage-exiftool-perl
+    # openssl makes the throw-away certificate authority of the stand-in services' TLS
+    openssl
 )
 
 missing=()
