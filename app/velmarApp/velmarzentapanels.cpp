@@ -15,6 +15,7 @@
 
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainDocuments/documentswidget.h>
 
 #include <navigator/webformsmanager.h>
 
