@@ -360,7 +360,7 @@ void velmarZenta::setupMainMenu()
         &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
     connect(addMenuButton(QStringLiteral("toolButtonDocuments"), tr("Documents"),
                 tr("Documents, folders and document services"),
-                QStringLiteral(":/items/Resources/items/document_header_16x16.png")),
+                QStringLiteral(":/documents/Resources/documents/document_attachment_24x24.png")),
         &QToolButton::clicked, this, &velmarZenta::onDocumentsClicked);
     connect(addMenuButton(QStringLiteral("toolButtonActivities"), tr("Schedules / 4D"),
                 tr("Schedules and 4D Simulation"),

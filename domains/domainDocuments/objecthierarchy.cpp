@@ -30,18 +30,20 @@ QIcon icon(const char* path, const char* hiddenPath, bool visible)
     return QIcon(QLatin1String(visible ? path : hiddenPath));
 }
 
-const char* const WebServiceIcon = ":/network/Resources/network/cloud_updown_16x16.png";
+// The program's own pictures for each kind of item.
+const char* const WebServiceIcon = ":/network/Resources/network/log_in_16x16.png";
 const char* const FolderIcon = ":/items/Resources/items/folder_open_16x16.png";
 const char* const FolderHiddenIcon = ":/items/Resources/items/folder_open_hidden_16x16.png";
 const char* const WebLinkIcon = ":/network/Resources/network/symbol_at_16x16.png";
-const char* const WebLinkHiddenIcon = ":/network/Resources/network/symbol_at_hidden_16x16.png";
-const char* const LinkedFolderIcon = ":/network/Resources/network/folder_network_16x16.png";
+const char* const WebLinkHiddenIcon = ":/network/Resources/network/symbol_at_16x16.png";
+const char* const LinkedFolderIcon = ":/sets/Resources/sets/folder_document_16x16.png";
 const char* const LinkedFolderHiddenIcon
-    = ":/network/Resources/network/folder_network_hidden_16x16.png";
-const char* const DocumentIcon = ":/items/Resources/items/document_header_16x16.png";
-const char* const DocumentHiddenIcon = ":/items/Resources/items/document_header_hidden_16x16.png";
-const char* const UnknownIcon = ":/postprocessing/Resources/postprocess/gearwheels_16x16.png";
-const char* const MissingIcon = ":/infohelp/Resources/infohelp/sign_warning_harmful_red_16x16.png";
+    = ":/sets/Resources/sets/folder_document_notloaded_16x16.png";
+const char* const DocumentIcon = ":/documents/Resources/documents/document_attachment_16x16.png";
+const char* const DocumentHiddenIcon
+    = ":/documents/Resources/documents/document_attachment_hidden_16x16.png";
+const char* const UnknownIcon = ":/clash/Resources/clash/gearwheels_16x16.png";
+const char* const MissingIcon = ":/clash/Resources/clash/sign_warning_16x16.png";
 
 } // namespace
 
