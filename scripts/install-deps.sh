@@ -47,6 +47,11 @@ packages=(
     # GDAL's DXF driver counts their entities (tests/data/formats/dxf/generate.py), and both are
     # the anchors of the DXF benchmark
     python3-ezdxf gdal-bin
+    # exiftool writes the GPS, direction and time tags of the documents tests' fixture photos
+    # and reads them back as the reference (tests/data/documents/photos/generate.sh)
+    libimage-exiftool-perl
+    # openssl makes the throw-away certificate authority of the stand-in services' TLS
+    openssl
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include <domainBim/dbdelegateproject.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainDocuments/documentswidget.h>
 
 #include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
@@ -317,6 +318,15 @@ void velmarZenta::ensureClashPanel()
     domain->setClashPanel(clashPanel);
 }
 
+void velmarZenta::ensureDocumentsPanel()
+{
+    if (documentsPanel)
+        return;
+    documentsPanel = new domainDocumentsGui::DocumentsWidget(
+        navigator.getDomainDocuments()->getProject(), sidePanel);
+    sidePanelLayout->addWidget(documentsPanel);
+}
+
 void velmarZenta::setupActivitiesPanel()
 {
     domainActivities::ActivityProject* activities = navigator.getDomainActivities()->getProject();
@@ -350,6 +360,10 @@ void velmarZenta::setupMainMenu()
                 tr("Clash Detection"),
                 QStringLiteral(":/items/Resources/items/object_cube_blue_error_16x16.png")),
         &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
+    connect(addMenuButton(QStringLiteral("toolButtonDocuments"), tr("Documents"),
+                tr("Documents, folders and document services"),
+                QStringLiteral(":/documents/Resources/documents/document_attachment_24x24.png")),
+        &QToolButton::clicked, this, &velmarZenta::onDocumentsClicked);
     connect(addMenuButton(QStringLiteral("toolButtonActivities"), tr("Schedules / 4D"),
                 tr("Schedules and 4D Simulation"),
                 QStringLiteral(":/activities/Resources/activities/chart_gantt_32x32.png")),

@@ -30,6 +30,9 @@ namespace domainActivitiesGui {
 class ActivitiesWidget;
 }
 
+namespace domainDocumentsGui {
+class DocumentsWidget;
+}
 namespace domainClashDetectionGui {
 class ClashDetectionWidget;
 }
@@ -186,6 +189,7 @@ public:
     ProjectInfoPage* projectInfoPage = nullptr;
     ObjectTableWidget* objectTablePanel = nullptr;
     domainClashDetectionGui::ClashDetectionWidget* clashPanel = nullptr;
+    domainDocumentsGui::DocumentsWidget* documentsPanel = nullptr;
     // The schedule panel, made with the window; a side page.
     domainActivitiesGui::ActivitiesWidget* activitiesPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
@@ -233,6 +237,7 @@ public slots:
     // The table of the open project's objects in the side panel.
     void onObjectTableClicked();
     void onClashDetectionClicked();
+    void onDocumentsClicked();
     void onActivitiesClicked();
     // A finished selection in the view: the "Object Info" page shows the selected objects'
     // quick information (IFC type, name, properties) and slides in when something is selected.
@@ -337,6 +342,7 @@ private:
     void ensureObjectTablePanel();
     // The clash panel, made when first shown and made known to the clash domain.
     void ensureClashPanel();
+    void ensureDocumentsPanel();
     void setupActivitiesPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();

@@ -15,6 +15,7 @@
 
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainDocuments/documentswidget.h>
 
 #include <navigator/webformsmanager.h>
 
@@ -159,6 +160,13 @@ void velmarZenta::onClashDetectionClicked()
     mainMenu->hide();
     ensureClashPanel();
     showSidePage(clashPanel);
+}
+
+void velmarZenta::onDocumentsClicked()
+{
+    mainMenu->hide();
+    ensureDocumentsPanel();
+    showSidePage(documentsPanel);
 }
 
 void velmarZenta::onActivitiesClicked()

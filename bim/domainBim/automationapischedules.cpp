@@ -27,7 +27,8 @@ domainActivities::ActivityProject* activitiesOf(BimProject* project)
 }
 
 // The tasks of the list, parts trimmed, empty ones skipped.
-QList<domainActivities::Task*> tasksOf(domainActivities::ActivityProject* project, const QString& list)
+QList<domainActivities::Task*> tasksOf(
+    domainActivities::ActivityProject* project, const QString& list)
 {
     QList<domainActivities::Task*> tasks;
     for (const QString& part : list.split(QLatin1Char(';'))) {
@@ -47,7 +48,8 @@ QVariantMap AutomationAPI::getVisualisationList()
     QVariantList list;
     for (const domainActivities::TaskVisualisation* style :
         activitiesOf(getBimProject())->getVisualisationModel().getVisualisations())
-        list.append(QVariantMap {{QStringLiteral("name"), style->getName()}, {QStringLiteral("id"), style->getID()}});
+        list.append(QVariantMap {
+            {QStringLiteral("name"), style->getName()}, {QStringLiteral("id"), style->getID()}});
     return {{QStringLiteral("list"), list}};
 }
 
@@ -92,8 +94,9 @@ QVariantMap AutomationAPI::calcPropertyValuesOverTime(
     request.endDay = options.value(QStringLiteral("EndDay"), QDate::currentDate()).toDate();
     request.visibleTasksOnly = options.value(QStringLiteral("VisibleTasks"), false).toBool();
     QVector<double> values;
-    activitiesOf(getBimProject())->calculateValuesOverTime(
-        request, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
+    activitiesOf(getBimProject())
+        ->calculateValuesOverTime(
+            request, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
     QVariantMap days;
     for (int i = 0; i < values.size(); ++i)
         days.insert(request.startDay.addDays(i).toString(Qt::ISODate), values.at(i));
@@ -105,24 +108,27 @@ QVariantMap AutomationAPI::calcPropertyValuesOverTime(
 namespace {
 
 // The documents of the list that the documents project holds, or all of its tree.
-QList<domainDocuments::Document*> candidatesOf(BimProject* bim, const QStringList& idList)
+QList<domainDocuments::DocumentsBaseElement*> candidatesOf(
+    BimProject* bim, const QStringList& idList)
 {
     domainDocuments::DocumentProject* documents = bim->getDomainDocuments()->getProject();
     if (idList.isEmpty())
-        return domainDocuments::collectDocuments(documents->getProjectRootContainer());
-    QList<domainDocuments::Document*> listed;
+        return domainDocuments::collectSearchCandidates(documents->getProjectRootContainer());
+    QList<domainDocuments::DocumentsBaseElement*> listed;
     for (const QString& id : idList)
-        if (auto* document = dynamic_cast<domainDocuments::Document*>(documents->findObject(id, nullptr)))
+        if (auto* document = dynamic_cast<domainDocuments::DocumentsBaseElement*>(
+                documents->findObject(id, nullptr)))
             if (!listed.contains(document))
                 listed.append(document);
     return listed;
 }
 
-QVariantList hitList(const QHash<domainDocuments::Document*, double>& hits)
+QVariantList hitList(const QHash<domainDocuments::DocumentsBaseElement*, double>& hits)
 {
     QVariantList list;
     for (auto it = hits.cbegin(); it != hits.cend(); ++it)
-        list.append(QVariantMap {{QStringLiteral("ID"), it.key()->getID()}, {QStringLiteral("d"), it.value()}});
+        list.append(QVariantMap {
+            {QStringLiteral("ID"), it.key()->getID()}, {QStringLiteral("d"), it.value()}});
     return list;
 }
 
@@ -131,7 +137,7 @@ QVariantList hitList(const QHash<domainDocuments::Document*, double>& hits)
 QVariantList AutomationAPI::findDocumentsByLocationGps(
     double lat, double lon, double distance, const QStringList& idList)
 {
-    QHash<domainDocuments::Document*, double> hits;
+    QHash<domainDocuments::DocumentsBaseElement*, double> hits;
     domainDocuments::findDocumentsNearPosition(
         basic::GeoLocation(lat, lon), distance, candidatesOf(getBimProject(), idList), hits);
     return hitList(hits);
@@ -152,12 +158,14 @@ QVariantList AutomationAPI::findDocumentsByLocationRangeGps(
         const QStringList parts = entry.split(QLatin1Char('#'));
         points.append(basic::GeoLocation(parts.value(0).toDouble(), parts.value(1).toDouble()));
     }
-    QHash<domainDocuments::Document*, double> hits;
-    domainDocuments::findDocumentsInRange(points, distance, candidatesOf(getBimProject(), idList), hits);
+    QHash<domainDocuments::DocumentsBaseElement*, double> hits;
+    domainDocuments::findDocumentsInRange(
+        points, distance, candidatesOf(getBimProject(), idList), hits);
     return hitList(hits);
 }
 
-QVariantList AutomationAPI::findDocumentsByLocationRangeGps(const QStringList& gpsCoordinates, double distance)
+QVariantList AutomationAPI::findDocumentsByLocationRangeGps(
+    const QStringList& gpsCoordinates, double distance)
 {
     return findDocumentsByLocationRangeGps(gpsCoordinates, distance, QStringList());
 }
@@ -165,8 +173,9 @@ QVariantList AutomationAPI::findDocumentsByLocationRangeGps(const QStringList& g
 QVariantList AutomationAPI::findDocumentsByLocationGk(
     double rw, double hw, double distance, const QStringList& idList)
 {
-    QHash<domainDocuments::Document*, double> hits;
-    domainDocuments::findDocumentsNearPositionGk(rw, hw, distance, candidatesOf(getBimProject(), idList), hits);
+    QHash<domainDocuments::DocumentsBaseElement*, double> hits;
+    domainDocuments::findDocumentsNearPositionGk(
+        rw, hw, distance, candidatesOf(getBimProject(), idList), hits);
     return hitList(hits);
 }
 
@@ -178,10 +187,11 @@ QVariantList AutomationAPI::findDocumentsByLocationGk(double rw, double hw, doub
 QStringList AutomationAPI::findDocumentsByDate(
     const QDateTime& start, const QDateTime& end, const QStringList& idList, bool useRef)
 {
-    QSet<domainDocuments::Document*> found;
-    domainDocuments::collectDocumentsByDate(start, end, candidatesOf(getBimProject(), idList), useRef, found);
+    QSet<domainDocuments::DocumentsBaseElement*> found;
+    domainDocuments::collectDocumentsByDate(
+        start, end, candidatesOf(getBimProject(), idList), useRef, found);
     QStringList ids;
-    for (const domainDocuments::Document* document : std::as_const(found))
+    for (const domainDocuments::DocumentsBaseElement* document : std::as_const(found))
         ids.append(document->getID());
     return ids;
 }

@@ -11,6 +11,7 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
+#include <domainDocuments/webservice.h>
 #include <domainQA/objectcheckmodel.h>
 #include <domainRdbms/datardbms.h>
 #include <domainResources/processcomponentmodel.h>
@@ -82,6 +83,12 @@ DomainDocuments::DomainDocuments(BimProject* owner, domainGeometry3D::Project* g
     : DomainOf(owner, owner, geometry, buildingStructure)
 {
     connectProvider();
+    domainDocuments::WebService::setNetworkAccessManager(owner->getNetworkAccessManager());
+}
+
+DomainDocuments::~DomainDocuments()
+{
+    domainDocuments::WebService::setNetworkAccessManager(nullptr);
 }
 
 model::IModel* DomainDocuments::createModel(const QString& name)

@@ -40,7 +40,10 @@ public:
     // The schedule panel that runs the 4D simulation, null until the main window makes one
     // known; not owned.
     domainActivities::ISimulationPanel* getSimulationPanel() const { return m_simulationPanel; }
-    void setSimulationPanel(domainActivities::ISimulationPanel* panel) { m_simulationPanel = panel; }
+    void setSimulationPanel(domainActivities::ISimulationPanel* panel)
+    {
+        m_simulationPanel = panel;
+    }
 
 private:
     // "<short hash>.modTS.tsxml", numbered when another schedule or file has that name.
@@ -52,8 +55,10 @@ private:
 class DomainDocuments : public DomainOf<domainDocuments::DocumentProject, DataProviderDocuments, 4>
 {
 public:
+    // The web-service containers send through the owner's network access manager.
     DomainDocuments(BimProject* owner, domainGeometry3D::Project* geometry,
         domainBuildingStructure::BuildingStructureProject* buildingStructure);
+    ~DomainDocuments();
 
     model::IModel* createModel(const QString& name);
     // -1 no object of the identifier, -2 the object is no container, 1 synchronised.

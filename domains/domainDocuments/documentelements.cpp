@@ -96,6 +96,49 @@ bool Container::acceptsChildType(const QString& type) const
     return type.trimmed().isEmpty();
 }
 
+void Container::collectElements(QList<DocumentsBaseElement*>& list, int depth, int maxDepth) const
+{
+    if (maxDepth > 0 && depth > maxDepth)
+        return;
+    for (int i = 0; i < childCount(); ++i) {
+        auto* element = dynamic_cast<DocumentsBaseElement*>(childAt(i));
+        if (!element)
+            continue;
+        list.append(element);
+        if (auto* container = dynamic_cast<Container*>(element))
+            container->collectElements(list, depth + 1, maxDepth);
+    }
+}
+
+void Container::collectSelfAndElements(QList<DocumentsBaseElement*>& list, int maxDepth)
+{
+    list.append(this);
+    collectElements(list, 1, maxDepth);
+}
+
+void Container::collectContainers(QList<Container*>& list) const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (auto* container = dynamic_cast<Container*>(childAt(i))) {
+            list.append(container);
+            container->collectContainers(list);
+        }
+    }
+}
+
+void Container::collectDocuments(QList<Document*>& list, int maxDepth, int depth) const
+{
+    if (maxDepth > 0 && depth > maxDepth)
+        return;
+    for (int i = 0; i < childCount(); ++i) {
+        model::IContainerObject* child = childAt(i);
+        if (auto* document = dynamic_cast<Document*>(child))
+            list.append(document);
+        else if (auto* container = dynamic_cast<Container*>(child))
+            container->collectDocuments(list, maxDepth, depth + 1);
+    }
+}
+
 QVariantMap Container::toVariantMap(const QStringList& excludeKeys) const
 {
     return toVariantMapAs(QStringLiteral("container"), excludeKeys);

@@ -3,6 +3,7 @@
 #include <model/element.h>
 #include <model/locationmetadata.h>
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -25,6 +26,10 @@ public:
     DocumentsBaseElement(model::IContainer* parent, const QString& id, const QString& name);
 
     int getType() const override { return DomainBit; }
+    // Documents elements take any child type and drops on every property cell; containers
+    // narrow both.
+    bool acceptsChildType(const QString&) const override { return true; }
+    bool acceptsDrop(const QString&) const override { return true; }
 
     const QUrl& getUrl() const { return m_url; }
     void setUrl(const QUrl& url) { m_url = url; }
@@ -83,6 +88,19 @@ public:
 
     // A blank type text asks for the default child.
     bool acceptsChildType(const QString& type) const override;
+    bool acceptsDrop(const QString&) const override { return false; }
+
+    // The walks below append to the list in child order; a maximum depth of 0 or less means
+    // no limit, and depth counts the levels below this container (1 for the children).
+    //
+    // Every documents element below, a container followed at once by its own elements.
+    void collectElements(QList<DocumentsBaseElement*>& list, int depth, int maxDepth) const;
+    // The container itself, then collectElements.
+    void collectSelfAndElements(QList<DocumentsBaseElement*>& list, int maxDepth);
+    // Every container below, each before its own sub-containers.
+    void collectContainers(QList<Container*>& list) const;
+    // Every document below, a sub-container's documents where the sub-container stands.
+    void collectDocuments(QList<Document*>& list, int maxDepth = 0, int depth = 1) const;
 
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
 };

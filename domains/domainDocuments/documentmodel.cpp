@@ -1,8 +1,16 @@
 #include "documentmodel.h"
 
 #include "documentelements.h"
+#include "documentproject.h"
+#include "webservice.h"
+
+#include <model/project.h>
 
 #include <model/propertytype.h>
+
+#include <basic/serializable.h>
+
+#include <geometry/point3d.h>
 
 namespace domainDocuments {
 
@@ -90,6 +98,213 @@ void DocumentModel::registerDefaultPropertyTypes()
         model::PropertyType::registerType(
             name, field.dataType, DomainBit, QString(), isInheritableField(name), QString());
     }
+}
+
+namespace {
+
+bool isField(const QString& name, int dataType)
+{
+    for (const FieldType& field : FieldTypes) {
+        if (name == QLatin1String(field.name))
+            return dataType == field.dataType;
+    }
+    return false;
+}
+
+DocumentsBaseElement* documentsParent(const DocumentsBaseElement* element)
+{
+    return dynamic_cast<DocumentsBaseElement*>(element->getParent());
+}
+
+} // namespace
+
+model::IProperty* DocumentModel::getProperty(
+    model::IContainerObject* node, const QString& name, int dataType, bool inherit, bool* inherited)
+{
+    if (!node)
+        return nullptr;
+    if (model::IProperty* stored
+        = model::IModel::getProperty(node, name, dataType, inherit, inherited))
+        return stored;
+    auto* element = dynamic_cast<DocumentsBaseElement*>(node->getObject());
+    model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
+    if (!element || !type || !isField(name, dataType))
+        return nullptr;
+    if (inherited)
+        *inherited = false;
+    auto* project = dynamic_cast<DocumentProject*>(getProject());
+    const auto value
+        = [&](const QVariant& v) { return m_computed.value(element->getID(), type, v); };
+    const model::LocationMetaData& metaData = element->getLocationMetaData();
+    if (name == QLatin1String("URL"))
+        return value(locationText(element->getUrl()));
+    if (name == QLatin1String("RemoteURL"))
+        return value(locationText(element->getRemoteUrl()));
+    if (name == QLatin1String("Comment"))
+        return value(element->getComment());
+    if (name == QLatin1String("Created"))
+        return value(metaData.getCreated());
+    if (name == QLatin1String("CreatedBy")) {
+        QString creator = metaData.getCreatedBy();
+        for (DocumentsBaseElement* up = documentsParent(element);
+             creator.isEmpty() && inherit && up; up = documentsParent(up)) {
+            creator = up->getLocationMetaData().getCreatedBy();
+            if (!creator.isEmpty() && inherited)
+                *inherited = true;
+        }
+        return creator.isEmpty() ? nullptr : value(creator);
+    }
+    if (name == QLatin1String("GpsLocationJSON") || name == QLatin1String("GpsLocation")) {
+        const auto effective = [project](const DocumentsBaseElement* e) {
+            return project ? project->getEffectiveLocation(e)
+                           : e->getLocationMetaData().getGeoLocation();
+        };
+        basic::GeoLocation location = effective(element);
+        for (DocumentsBaseElement* up = documentsParent(element);
+             !location.isValid() && inherit && up; up = documentsParent(up)) {
+            location = effective(up);
+            if (location.isValid() && inherited)
+                *inherited = true;
+        }
+        if (!location.isValid())
+            return nullptr;
+        return value(
+            name == QLatin1String("GpsLocation") ? location.toString() : location.toJson(false));
+    }
+    if (name == QLatin1String("GpsDirectionJSON")) {
+        basic::GpsDirection direction = metaData.getDirection();
+        for (DocumentsBaseElement* up = documentsParent(element);
+             !direction.isValid() && inherit && up; up = documentsParent(up)) {
+            direction = up->getLocationMetaData().getDirection();
+            if (direction.isValid() && inherited)
+                *inherited = true;
+        }
+        return direction.isValid() ? value(basic::toJsonString(direction.toVariantMap())) : nullptr;
+    }
+    if (name == QLatin1String("ModelLocation")) {
+        if (!metaData.hasModelRefPoint())
+            return nullptr;
+        const geometry3D::Point& p = metaData.getModelRefPoint();
+        return value(
+            QStringLiteral("%1;%2;%3").arg(p.x, 0, 'f', 6).arg(p.y, 0, 'f', 6).arg(p.z, 0, 'f', 6));
+    }
+    if (name == QLatin1String("Type")) {
+        QString text = metaData.getType();
+        if (type->isInheritable() && inherit) {
+            for (DocumentsBaseElement* up = documentsParent(element); text.isEmpty() && up;
+                 up = documentsParent(up))
+                text = up->getLocationMetaData().getType();
+        }
+        return text.isEmpty() ? nullptr : value(text);
+    }
+    if (name == QLatin1String("DocumentID"))
+        return value(metaData.getID());
+    if (name == QLatin1String("RefLocationID"))
+        return value(metaData.getBuildingStructureId());
+    if (name == QLatin1String("RefDateTimeStart"))
+        return value(metaData.getReferenceDate());
+    if (name == QLatin1String("RefDateTimeFinish"))
+        return value(metaData.getReferenceEndDate());
+    if (name == QLatin1String("RefLocationFrom"))
+        return value(metaData.getBuildingStructureRefPosition().x);
+    if (name == QLatin1String("RefLocationTo"))
+        return value(metaData.getBuildingStructureRefPosition().y);
+    return nullptr;
+}
+
+int DocumentModel::setPropertyValue(
+    const QString& objectId, const QString& name, int dataType, const QVariant& value)
+{
+    if (const int handled = model::IModel::setPropertyValue(objectId, name, dataType, value))
+        return handled;
+    auto* element = dynamic_cast<DocumentsBaseElement*>(getRepository()->getObject(objectId));
+    if (!element)
+        return 0;
+    model::LocationMetaData& metaData = element->getLocationMetaData();
+    const QString text = value.toString();
+    if (name == QLatin1String("GroupBy") && dataType == model::DataTypeString) {
+        auto* service = dynamic_cast<WebService*>(element);
+        if (!service)
+            return 0;
+        setObjectPropertyValue(objectId, name, dataType, DomainBit, text, true, false);
+        service->setGroupBy(text);
+    } else if (!isField(name, dataType)) {
+        return 0;
+    } else if (name == QLatin1String("URL")) {
+        element->setUrl(QUrl(text));
+    } else if (name == QLatin1String("RemoteURL")) {
+        element->setRemoteUrl(QUrl(text));
+    } else if (name == QLatin1String("CreatedBy")) {
+        metaData.setCreatedBy(text);
+    } else if (name == QLatin1String("Comment")) {
+        element->setComment(text);
+    } else if (name == QLatin1String("Type")) {
+        metaData.setType(text);
+    } else if (name == QLatin1String("GpsLocationJSON") || name == QLatin1String("GpsLocation")) {
+        basic::GeoLocation location;
+        if (!text.isEmpty()) {
+            location = name == QLatin1String("GpsLocation") ? basic::GeoLocation::fromString(text)
+                                                            : basic::GeoLocation::fromJson(text);
+            if (!location.isValid())
+                return -1;
+        }
+        metaData.setGeoLocation(location);
+    } else if (name == QLatin1String("GpsDirectionJSON")) {
+        basic::GpsDirection direction;
+        if (!text.isEmpty()) {
+            direction.fromVariantMap(basic::fromJsonString(text));
+            if (!direction.isValid())
+                return -1;
+        }
+        metaData.setDirection(direction);
+    } else if (name == QLatin1String("ModelLocation")) {
+        if (text.isEmpty()) {
+            metaData.clearModelRefPoint();
+        } else {
+            const QStringList parts = text.split(QLatin1Char(';'));
+            bool ok = parts.size() == 3;
+            double xyz[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; ok && i < 3; ++i)
+                xyz[i] = parts.at(i).trimmed().toDouble(&ok);
+            if (!ok)
+                return -1;
+            metaData.setModelRefPoint(geometry3D::Point(xyz[0], xyz[1], xyz[2]));
+        }
+    } else if (name == QLatin1String("RefLocationID")) {
+        metaData.setBuildingStructureId(text);
+        metaData.setGeoLocation(basic::GeoLocation());
+    } else if (name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo")) {
+        geometry2D::Point stations = metaData.getBuildingStructureRefPosition();
+        (name == QLatin1String("RefLocationFrom") ? stations.x : stations.y) = value.toDouble();
+        metaData.setBuildingStructureRefPosition(stations);
+    } else if (name == QLatin1String("RefDateTimeStart")) {
+        metaData.setReferenceDate(value.toDateTime());
+    } else if (name == QLatin1String("RefDateTimeFinish")) {
+        metaData.setReferenceEndDate(value.toDateTime());
+    } else {
+        return 0;
+    }
+    getMetaData().setModified();
+    if (auto* project = dynamic_cast<DocumentProject*>(getProject()))
+        project->resetDocumentMetaData(element);
+    return 1;
+}
+
+void DocumentModel::getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    if (!(domainMask & DomainBit))
+        return;
+    model::IModel::getPropertyTypes(domainMask, types);
+    for (const FieldType& field : FieldTypes) {
+        const model::PropertyTypeKey key(QLatin1String(field.name), field.dataType);
+        types.insert(model::PropertyTypeKey::makeKeyString(key.getName(), key.getDataType()), key);
+    }
+}
+
+void DocumentModel::getPropertyTypesOfObject(
+    const QString&, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    getPropertyTypes(domainMask, types);
 }
 
 void DocumentModel::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QObject>
@@ -31,6 +32,23 @@ public:
     // The document fields that the model offers as properties of the documents domain.
     void registerDefaultPropertyTypes() override;
 
+    // A stored value, else the document field of the name: "URL", "RemoteURL", "Comment",
+    // "GpsLocationJSON", "GpsLocation", "GpsDirectionJSON", "Created", "CreatedBy", "Type",
+    // "DocumentID", "RefDateTimeStart", "RefDateTimeFinish" (the effective end), "RefLocationID",
+    // "RefLocationFrom", "RefLocationTo" and "ModelLocation"; positions, directions and the
+    // creator may come from the nearest container that has one. The values stay valid while
+    // the model lives.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Writes the fields above (a position or direction that is not valid, or a model location
+    // that does not read, answers -1 and changes nothing); a change counts as a change of the
+    // model and queues a fresh metadata fetch of the element.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+
     // Deletes the tree below the root, empties the repository and registers the root again.
     void clear() override;
     model::IContainer* getRootContainer() const override;
@@ -41,6 +59,7 @@ public:
 
 private:
     Container* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainDocuments

@@ -5,17 +5,30 @@
 #include "documentstooltippainter.h"
 #include "objecthierarchy.h"
 
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+#include <domainBuildingStructure/projectsupport.h>
+
 #include <domainGeometry3D/geometrybaseelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
 #include <model/linkrulemodel.h>
 #include <model/objectlinks.h>
+#include <model/projectstatus.h>
+#include <model/propertytype.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
+#include <functional>
 
 namespace domainDocuments {
 
@@ -32,8 +45,10 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
     , m_buildingStructureProject(buildingStructureProject)
 {
     getDomainNames();
+    registerDefaultPropertyTypes();
     m_rootContainer = new Container(nullptr, basic::createId(), QStringLiteral("OH"));
     m_hierarchy = new ObjectHierarchy(m_rootContainer, QStringLiteral("domain-documents"), this);
+    startMetaDataThread();
     addCapabilities(1);
     getPropertyTypeModel()->setTitle(QStringLiteral("DOCUMENTS"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
@@ -42,6 +57,7 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
 
 DocumentProject::~DocumentProject()
 {
+    stopMetaDataThread();
     const QList<model::IModel*> models = getModels();
     for (model::IModel* model : models) {
         removeModel(model);
@@ -56,6 +72,8 @@ void DocumentProject::reset()
 {
     m_hierarchy->startReset();
     model::IProject::reset();
+    if (m_metaDataWorker)
+        m_metaDataWorker->clear();
     m_hierarchy->clear();
     m_hierarchy->finishReset();
 }
@@ -71,9 +89,14 @@ model::IContainerObject* DocumentProject::createContainer(model::IContainerObjec
 }
 
 void DocumentProject::createObjectsFromXml(
-    basic::ErrorCode& result, const QString&, model::Element*, const QString&)
+    basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
 {
-    result = basic::ErrorCode(-1, tr("Documents cannot be created from XML."));
+    createElementsFromXml(result, id, parent, xml);
+}
+
+void DocumentProject::getPlaceholders(QStringList& placeholders)
+{
+    domainBuildingStructure::appendPlaceholders(placeholders, m_geometryProject, *this, DomainBit);
 }
 
 QString DocumentProject::expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject)
@@ -184,10 +207,301 @@ Container* DocumentProject::createContainer(Container* parent, const QString& na
     return container;
 }
 
+Container* DocumentProject::createContainerFromDirectory(
+    Container* parent, const QString& directory)
+{
+    DocumentModel* model = nullptr;
+    model::IContainer* target = nullptr;
+    if (!creationTarget(parent, model, target))
+        return nullptr;
+    QString location = QDir::fromNativeSeparators(directory);
+    const QString projectDir = projectDirectory();
+    if (!projectDir.isEmpty())
+        location.remove(projectDir);
+    if (location.isEmpty() && !directory.isEmpty())
+        location = QStringLiteral(".");
+    auto* container = new Container(target, basic::createId(), QDir(directory).dirName());
+    container->setUrl(QUrl(location));
+    registerElement(container, model);
+    importDirectory(model, container, directory);
+    m_hierarchy->sendLayoutChanged();
+    return container;
+}
+
+void DocumentProject::importDirectory(
+    DocumentModel* model, Container* container, const QString& directory)
+{
+    QSet<QString> open;
+    std::function<void(Container*, const QString&)> import
+        = [&](Container* into, const QString& path) {
+              const QString canonical = QFileInfo(path).canonicalFilePath();
+              if (canonical.isEmpty() || open.contains(canonical))
+                  return;
+              open.insert(canonical);
+              const QFileInfoList entries = QDir(path).entryInfoList();
+              for (const QFileInfo& entry : entries) {
+                  const QString name = entry.fileName();
+                  if (name == QLatin1String(".") || name == QLatin1String(".."))
+                      continue;
+                  DocumentsBaseElement* element = nullptr;
+                  if (entry.isDir())
+                      element = new Container(into, basic::createId(), name);
+                  else
+                      element = new Document(into, basic::createId(), name);
+                  element->setUrl(QUrl(ParentRelative + name));
+                  registerElement(element, model);
+                  if (entry.isDir())
+                      import(static_cast<Container*>(element), entry.absoluteFilePath());
+              }
+              open.remove(canonical);
+          };
+    import(container, directory);
+}
+
 void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentModel* model)
 {
     model->getRepository()->addObject(element);
     model->getMetaData().setModified();
+    const QString resolved = locationText(getAbsoluteUrl(element));
+    if (resolved.isEmpty() || !m_metaDataWorker)
+        return;
+    const QString suffix = QFileInfo(resolved).suffix().toLower();
+    const model::LocationMetaData& metaData = element->getLocationMetaData();
+    if ((suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        && metaData.getGeoLocation().isValid() && metaData.getCreated().isValid())
+        return;
+    m_metaDataWorker->addRequest(element->getID(), resolved);
+}
+
+void DocumentProject::resetDocumentMetaData(DocumentsBaseElement* element)
+{
+    if (element && m_metaDataWorker)
+        m_metaDataWorker->addRequest(element->getID(), locationText(getAbsoluteUrl(element)));
+}
+
+basic::GeoLocation DocumentProject::getEffectiveLocation(const DocumentsBaseElement* element) const
+{
+    const basic::GeoLocation& own = element->getLocationMetaData().getGeoLocation();
+    if (own.isValid() || !m_buildingStructureProject || !m_geometryProject)
+        return own;
+    const QString refId = element->getLocationMetaData().getBuildingStructureId();
+    if (refId.isEmpty())
+        return own;
+    auto* structure = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(
+        m_buildingStructureProject->findObject(refId, nullptr));
+    if (!structure)
+        return own;
+    int status = 0;
+    const basic::GeoLocation found = structure->getPointAtStation(
+        element->getLocationMetaData().getBuildingStructureRefPosition().x,
+        m_geometryProject->getLocationData(), status);
+    return status == 1 ? found : own;
+}
+
+// --- Computed properties ---------------------------------------------------------------------
+
+namespace {
+
+const QString GlobalUrl = QStringLiteral("GlobalURL");
+const QString DocHead = QStringLiteral("doc:HEAD");
+const QString DocData = QStringLiteral("doc:DATA");
+const QString CountLinkedDocuments = QStringLiteral("zrCountLinkedDocuments");
+
+bool isLinkedProjectFile(const Document* document)
+{
+    const QString text = locationText(document->getUrl());
+    return text.endsWith(QLatin1String("zr.json")) || text.endsWith(QLatin1String("zrjson"));
+}
+
+} // namespace
+
+void DocumentProject::registerDefaultPropertyTypes()
+{
+    model::IProject::registerDefaultPropertyTypes();
+    model::PropertyType::registerType(
+        GlobalUrl, model::DataTypeAnyURI, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(
+        DocHead, model::DataTypeString, DomainBit, QString(), false, QString());
+    model::PropertyType::registerType(
+        DocData, model::DataTypeString, DomainBit, QString(), false, QString());
+    if (model::PropertyType* count = model::PropertyType::registerType(
+            CountLinkedDocuments, model::DataTypeInt, 1, QString(), false, QString()))
+        count->setDisplayName(QStringLiteral("zrCountLinked:Documents"));
+    setAccessRights(model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt), 2);
+}
+
+QString DocumentProject::linkedProjectSection(Document* document, const QString& section) const
+{
+    if (!isLinkedProjectFile(document))
+        return QString();
+    const bool head = section == QLatin1String("HEAD");
+    const QString cached = head ? document->getHeadCache() : document->getDataCache();
+    if (!cached.isEmpty())
+        return cached;
+    QFile file(locationText(getAbsoluteUrl(document)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QVariantMap map = basic::fromJsonString(QString::fromLocal8Bit(file.readAll()));
+    if (!map.contains(section))
+        return QString();
+    const QString text = basic::toJsonString(map.value(section).toMap());
+    if (head)
+        document->setHeadCache(text);
+    else
+        document->setDataCache(text);
+    return text;
+}
+
+model::IProperty* DocumentProject::getProperty(model::IContainerObject* node, const QString& name,
+    int dataType, bool inherited, bool* foundInherited)
+{
+    if (!node)
+        return nullptr;
+    bool fromAncestor = false;
+    model::IProperty* own
+        = model::IProject::getProperty(node, name, dataType, inherited, &fromAncestor);
+    if (own && !fromAncestor) {
+        if (foundInherited)
+            *foundInherited = false;
+        return own;
+    }
+    model::IObject* object = node->getObject();
+    model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
+    if (!object || !type)
+        return nullptr;
+    if (foundInherited)
+        *foundInherited = false;
+    if (name == CountLinkedDocuments && dataType == model::DataTypeInt) {
+        model::ObjectToObjectSet* links = getLinkSet();
+        return m_computed.value(
+            object->getID(), type, links ? links->countLinkingObjects(object) : 0);
+    }
+    if (name == GlobalUrl && dataType == model::DataTypeAnyURI) {
+        auto* element = dynamic_cast<DocumentsBaseElement*>(object);
+        const QString text = element ? locationText(getAbsoluteUrl(element)) : QString();
+        return text.isEmpty() ? nullptr : m_computed.value(object->getID(), type, text);
+    }
+    if ((name == DocHead || name == DocData) && dataType == model::DataTypeString) {
+        auto* document = dynamic_cast<Document*>(object);
+        const QString text = document ? linkedProjectSection(document,
+                                 name == DocHead ? QStringLiteral("HEAD") : QStringLiteral("DATA"))
+                                      : QString();
+        return text.isEmpty() ? nullptr : m_computed.value(object->getID(), type, text);
+    }
+    if (own && foundInherited)
+        *foundInherited = true;
+    return own;
+}
+
+int DocumentProject::setPropertyValue(
+    const QString& objectId, const QString& name, int dataType, const QVariant& value)
+{
+    if (name == DocHead || name == DocData
+        || (name == CountLinkedDocuments && dataType == model::DataTypeInt))
+        return -1;
+    return model::IProject::setPropertyValue(objectId, name, dataType, value);
+}
+
+void DocumentProject::getPropertyTypes(
+    int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    model::IProject::getPropertyTypes(domainMask, types);
+    const auto add = [&types](const QString& name, int dataType) {
+        types.insert(model::PropertyTypeKey::makeKeyString(name, dataType),
+            model::PropertyTypeKey(name, dataType));
+    };
+    if (domainMask & 1)
+        add(CountLinkedDocuments, model::DataTypeInt);
+    if (domainMask & DomainBit) {
+        add(GlobalUrl, model::DataTypeAnyURI);
+        add(DocHead, model::DataTypeString);
+        add(DocData, model::DataTypeString);
+    }
+}
+
+void DocumentProject::getPropertyTypesOfObject(
+    const QString& objectId, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    model::IProject::getPropertyTypesOfObject(objectId, domainMask, types);
+    if (domainMask & 1) {
+        types.insert(
+            model::PropertyTypeKey::makeKeyString(CountLinkedDocuments, model::DataTypeInt),
+            model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt));
+    }
+}
+
+// --- Metadata worker -------------------------------------------------------------------------
+
+void DocumentProject::startMetaDataThread()
+{
+    if (m_metaDataWorker)
+        return;
+    m_metaDataThread = new QThread;
+    m_metaDataWorker = new MetaDataThreadWorker(getGlobalProject());
+    m_metaDataWorker->moveToThread(m_metaDataThread);
+    connect(m_metaDataThread, &QThread::started, m_metaDataWorker, &MetaDataThreadWorker::init);
+    connect(m_metaDataThread, &QThread::finished, m_metaDataWorker, &QObject::deleteLater);
+    qRegisterMetaType<TypeLocationMetaDataHash>("TypeLocationMetaDataHash");
+    connect(m_metaDataWorker, &MetaDataThreadWorker::metaDataReceived, this,
+        &DocumentProject::onMetaDataReceived, Qt::BlockingQueuedConnection);
+    m_metaDataThread->start(QThread::InheritPriority);
+}
+
+void DocumentProject::stopMetaDataThread()
+{
+    if (m_metaDataWorker && m_metaDataThread) {
+        m_metaDataWorker->setProcessingEnabled(false);
+        m_metaDataThread->quit();
+        // A hand-over the worker began before the switch blocks it until this thread serves
+        // it: serve it between short waits instead of waiting on it. The thread is never
+        // terminated.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_metaDataThread->wait(waited.elapsed() < 3000 ? 20 : 100))
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        delete m_metaDataThread;
+        m_metaDataThread = nullptr;
+        m_metaDataWorker = nullptr;
+    }
+    m_hierarchy->stopFileWatcher();
+}
+
+void DocumentProject::onMetaDataReceived(TypeLocationMetaDataHash hash)
+{
+    model::ProjectUpdateLock lock;
+    lock.lock(this);
+    for (auto entry = hash.constBegin(); entry != hash.constEnd(); ++entry) {
+        auto* element = dynamic_cast<DocumentsBaseElement*>(findObject(entry.key(), nullptr));
+        if (!element)
+            continue;
+        const model::LocationMetaData& received = entry.value();
+        model::LocationMetaData& own = element->getLocationMetaData();
+        if (!own.getGeoLocation().isValid() && received.getGeoLocation().isValid())
+            own.setGeoLocation(received.getGeoLocation());
+        if (!own.getDirection().isValid() && received.getDirection().isValid())
+            own.setDirection(received.getDirection());
+        if (!own.getCreated().isValid())
+            own.setCreated(received.getCreated());
+        own.setID(received.getID());
+        if (own.getCreatedBy().isEmpty())
+            own.setCreatedBy(received.getCreatedBy());
+        if (!own.getReferenceDate().isValid())
+            own.setReferenceDate(received.getReferenceDate());
+        if (own.getReferenceDate() == own.getReferenceEndDate())
+            own.setReferenceEndDate(received.getReferenceEndDate());
+        if (own.getBuildingStructureId().isEmpty())
+            own.setBuildingStructureId(received.getBuildingStructureId());
+        own.setBuildingStructureRefPosition(received.getBuildingStructureRefPosition());
+        if (own.getType().isEmpty())
+            own.setType(received.getType());
+        for (const model::zriPropertyData& property : received.getPropertyEntries()) {
+            if (property.name == QLatin1String("FA"))
+                own.setCreatedBy(property.value.toString());
+            else
+                setPropertyValue(
+                    element->getID(), property.name, property.dataType, property.value);
+        }
+    }
 }
 
 // --- Locations -------------------------------------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include <model/project.h>
 
+#include "metadatathreadworker.h"
+
+#include <model/computedvalues.h>
+
 #include <xqtglData/overlaypainteroptions.h>
 
 #include <geometry/boundingbox.h>
@@ -9,6 +13,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 namespace domainBuildingStructure {
@@ -56,9 +61,19 @@ public:
     // Documents containers are made with the documents operations below: nothing here.
     model::IContainerObject* createContainer(
         model::IContainerObject* parent, const QString& name) override;
-    // Reports a failure: documents are not created from XML texts here.
-    void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
+    // createElementsFromXml under the identifier.
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& id, model::Element* parent,
         const QString& xml) override;
+    // One document ("document" with its "location" children), one directory imported as a
+    // container tree ("documentDir") or one empty container ("container") below the target,
+    // from the first such element of the text. Codes: 1 created, -2 the target is no
+    // container, -4 such an element created nothing, -5 malformed XML (what was created is
+    // deleted again), -10 no such element.
+    model::Element* createElementsFromXml(
+        basic::ErrorCode& result, const QString& id, model::Element* target, const QString& xml);
+    // The placeholders of the geometry's properties ("[[key##geometry]]"), then those of the
+    // documents' properties ("[[key]]").
+    void getPlaceholders(QStringList& placeholders) override;
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Document Project"); }
     // The geometry project's replacement, with the object as a geometry element (or none).
@@ -84,6 +99,23 @@ public:
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
+    // Beside the project's own values: "GlobalURL" (the resolved location of a documents
+    // element), "doc:HEAD" and "doc:DATA" (the sections of a linked-project file, read once
+    // and kept on the document) and "zrCountLinkedDocuments" (the documents linked to an
+    // object). The values stay valid while the project lives.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // The computed values are read-only (-1).
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+    // The "HEAD" or "DATA" section of a linked-project file ("zr.json") as compact JSON;
+    // empty for other documents and files without the section.
+    QString linkedProjectSection(Document* document, const QString& section) const;
+
     // The box in model coordinates of the documents elements of the list: the model
     // reference point of each that has one; otherwise, only while the geometry project's
     // location is georeferenced (global reference point east and north above 1e-5), the
@@ -114,8 +146,27 @@ public:
     Document* createDocumentWithId(Container* container, const QString& id, const QString& path);
     // A container with a new identifier and no location.
     Container* createContainer(Container* parent, const QString& name);
-    // Adds the element to the model's repository and counts a change of the model.
+    // A container named after the directory, located at it, holding its whole tree (hidden
+    // entries left out).
+    Container* createContainerFromDirectory(Container* parent, const QString& directory);
+    // Adds a container per subdirectory and a document per file, recursively, each located
+    // "../" + name.
+    void importDirectory(DocumentModel* model, Container* container, const QString& directory);
+    // Adds the element to the model's repository, counts a change of the model and queues the
+    // fetch of its metadata (not for a JPEG that has a position and a creation time already).
     void registerElement(DocumentsBaseElement* element, DocumentModel* model);
+    // Queues a fresh metadata fetch for the element.
+    void resetDocumentMetaData(DocumentsBaseElement* element);
+    // The element's GPS position, or the position of the building-structure element that its
+    // reference location names when it has none of its own.
+    basic::GeoLocation getEffectiveLocation(const DocumentsBaseElement* element) const;
+
+    // The worker that reads location metadata on its own thread; null once stopped.
+    MetaDataThreadWorker* getMetaDataWorker() const { return m_metaDataWorker; }
+    void startMetaDataThread();
+    // Switches the worker off and ends its thread, serving a hand-over the worker has begun;
+    // then stops the tree's file watcher.
+    void stopMetaDataThread();
 
     // The element's location with "%project%", a leading "/" and a leading "../" resolved
     // (the last against the parent's resolved location); the remote location when the local
@@ -129,6 +180,10 @@ public:
 protected:
     void getDomainNames() override;
 
+private slots:
+    // Merges a batch of fetched metadata into the elements it names.
+    void onMetaDataReceived(TypeLocationMetaDataHash hash);
+
 private:
     // The model and parent a creating operation works in; false when there is none.
     bool creationTarget(
@@ -139,6 +194,9 @@ private:
     QString projectDirectory() const;
 
     ObjectHierarchy* m_hierarchy = nullptr;
+    model::ComputedValues m_computed;
+    QThread* m_metaDataThread = nullptr;
+    MetaDataThreadWorker* m_metaDataWorker = nullptr;
     Container* m_rootContainer = nullptr;
     domainGeometry3D::Project* m_geometryProject;
     domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;

@@ -34,29 +34,29 @@ double gpsHit(const basic::GeoLocation& position, const basic::GeoLocation& poin
 
 } // namespace
 
-QList<Document*> collectDocuments(const model::IContainer* container)
+QList<DocumentsBaseElement*> collectSearchCandidates(const model::IContainer* container)
 {
-    QList<Document*> documents;
+    QList<DocumentsBaseElement*> documents;
     if (!container)
         return documents;
     QList<model::IContainerObject*> nodes;
     model::collectChildObjects(container, nodes, 0);
     for (model::IContainerObject* node : std::as_const(nodes))
-        if (auto* document = dynamic_cast<Document*>(node))
-            documents.append(document);
+        if (auto* element = dynamic_cast<DocumentsBaseElement*>(node))
+            documents.append(element);
     return documents;
 }
 
 void findDocumentsNearPosition(const basic::GeoLocation& point, double distance,
-    const QList<Document*>& documents, QHash<Document*, double>& hits)
+    const QList<DocumentsBaseElement*>& documents, QHash<DocumentsBaseElement*, double>& hits)
 {
     findDocumentsInRange({point}, distance, documents, hits);
 }
 
 void findDocumentsNearPositionGk(double rw, double hw, double distance,
-    const QList<Document*>& documents, QHash<Document*, double>& hits)
+    const QList<DocumentsBaseElement*>& documents, QHash<DocumentsBaseElement*, double>& hits)
 {
-    for (Document* document : documents) {
+    for (DocumentsBaseElement* document : documents) {
         const basic::GeoLocation& position = document->getLocationMetaData().getGeoLocation();
         if (!position.isValid())
             continue;
@@ -69,9 +69,9 @@ void findDocumentsNearPositionGk(double rw, double hw, double distance,
 }
 
 void findDocumentsInRange(const QList<basic::GeoLocation>& points, double distance,
-    const QList<Document*>& documents, QHash<Document*, double>& hits)
+    const QList<DocumentsBaseElement*>& documents, QHash<DocumentsBaseElement*, double>& hits)
 {
-    for (Document* document : documents) {
+    for (DocumentsBaseElement* document : documents) {
         const basic::GeoLocation& position = document->getLocationMetaData().getGeoLocation();
         if (!position.isValid())
             continue;
@@ -86,12 +86,11 @@ void findDocumentsInRange(const QList<basic::GeoLocation>& points, double distan
 }
 
 void collectDocumentsByDate(const QDateTime& start, const QDateTime& end,
-    const QList<Document*>& documents, bool useRef, QSet<Document*>& found)
+    const QList<DocumentsBaseElement*>& documents, bool useRef, QSet<DocumentsBaseElement*>& found)
 {
-    const auto within = [&](const QDateTime& time) {
-        return time.isValid() && start <= time && time <= end;
-    };
-    for (Document* document : documents) {
+    const auto within
+        = [&](const QDateTime& time) { return time.isValid() && start <= time && time <= end; };
+    for (DocumentsBaseElement* document : documents) {
         const model::LocationMetaData& data = document->getLocationMetaData();
         if (useRef ? within(data.getReferenceDate()) && within(data.getReferenceEndDate())
                    : within(data.getCreated()))

@@ -3,6 +3,10 @@
 #include "documentelements.h"
 #include "documentmodel.h"
 #include "documentproject.h"
+#include "sharepoint.h"
+#include "webservice.h"
+
+#include <model/globalproject.h>
 
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
@@ -125,14 +129,36 @@ void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentM
     }
 }
 
+// A SharePoint container, entered into the global project's link handlers.
+Container* createSharePointContainer(model::IContainer* parent, const QString& id,
+    const QString& name, DocumentModel* model, model::IGlobalProject* global, bool autoSync)
+{
+    auto* container = new WebServiceBrunot(parent, id, name, model, global, autoSync, QString());
+    if (global)
+        global->addLinkHandler(container);
+    return container;
+}
+
 void readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
     // Web-service containers of other kinds are not kept: they read as plain containers, so
     // that their content stays.
-    auto* container
-        = new Container(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
-            attributeText(reader, QStringLiteral("name")));
+    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
+    const QString name = attributeText(reader, QStringLiteral("name"));
+    const QString type = attributeText(reader, QStringLiteral("type"));
+    Container* container = nullptr;
+    if (type.startsWith(QLatin1String("webservice"))) {
+        const QString autoSync = attributeText(reader, QStringLiteral("autosync")).toLower();
+        const bool on = autoSync.isEmpty() || autoSync == QLatin1String("true");
+        model::IGlobalProject* global = project->getGlobalProject();
+        if (type == QLatin1String("webserviceTFPMI"))
+            container = new WebServiceTorFanekPMI(parent, id, name, model, global, on, QString());
+        else if (type == QLatin1String("webserviceBRUNOT"))
+            container = createSharePointContainer(parent, id, name, model, global, on);
+    }
+    if (!container)
+        container = new Container(parent, id, name);
     applyCommon(reader, container);
     project->registerElement(container, model);
     readContainerContentXml(reader, container, model, project, mapping);
@@ -147,6 +173,17 @@ void writeDocumentsXml(
     writeCommonStart(writer, container, mapper, true);
     const model::LocationMetaData& metaData = container->getLocationMetaData();
     writePositionAndDate(writer, metaData, 12);
+    const char* type = nullptr;
+    if (dynamic_cast<const WebServiceTorFanekPMI*>(container))
+        type = "webserviceTFPMI";
+    else if (dynamic_cast<const WebServiceBrunot*>(container))
+        type = "webserviceBRUNOT";
+    if (type) {
+        writer.writeAttribute(QStringLiteral("type"), QLatin1String(type));
+        writer.writeAttribute(QStringLiteral("autosync"),
+            static_cast<const WebService*>(container)->isAutoSync() ? QStringLiteral("true")
+                                                                    : QStringLiteral("false"));
+    }
     writer.writeAttribute(QStringLiteral("CreatedBy"), basic::xmlSafeText(metaData.getCreatedBy()));
     writeLocMetaDataXml(metaData, writer);
     for (int i = 0; i < container->childCount(); ++i) {

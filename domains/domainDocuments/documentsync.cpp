@@ -1,6 +1,7 @@
 #include "documentelements.h"
 #include "documentproject.h"
 #include "objecthierarchy.h"
+#include "webservice.h"
 
 #include <model/globalproject.h>
 
@@ -25,6 +26,19 @@ void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& 
 {
     if (!container)
         return;
+    if (!locationText(container->getRemoteUrl()).isEmpty()) {
+        basic::IProgress* progress = getGlobalProject() ? getGlobalProject()->progress() : nullptr;
+        if (auto* service = dynamic_cast<WebService*>(container)) {
+            service->synchronize(progress, container);
+            return;
+        }
+        for (model::IContainer* up = container->getParent(); up; up = up->getParent()) {
+            if (auto* service = dynamic_cast<WebService*>(up)) {
+                service->synchronize(progress, container);
+                return;
+            }
+        }
+    }
     if (locationText(container->getUrl()).isEmpty()) {
         basicGui::warning(nullptr, tr("Synchronize Directory"),
             tr("Container %1 is not linked to a directory.").arg(container->getName()));
@@ -45,9 +59,10 @@ void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& 
     QHash<QString, Container*> knownContainers;
     for (int i = 0; i < container->childCount(); ++i) {
         model::IContainerObject* child = container->childAt(i);
-        if (auto* document = dynamic_cast<Document*>(child))
+        if (auto* document = dynamic_cast<Document*>(child)) {
             knownDocuments.insert(locationText(getAbsoluteUrl(document)));
-        else if (auto* sub = dynamic_cast<Container*>(child))
+            m_hierarchy->recheckFile(document);
+        } else if (auto* sub = dynamic_cast<Container*>(child))
             knownContainers.insert(locationText(getAbsoluteUrl(sub)), sub);
     }
 

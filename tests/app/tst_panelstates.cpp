@@ -8,6 +8,8 @@
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentswidget.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlertouchselect.h>
@@ -20,6 +22,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTouchDevice>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace windowTests;
@@ -68,10 +71,18 @@ private slots:
         velmarZenta& window = fixture.window;
         for (int signal : sequence) {
             switch (signal) {
-            case 0: emit window.sig_StartToState2(); break;
-            case 1: emit window.sig_State2ToStart(); break;
-            case 2: emit window.sig_State2ToState3(); break;
-            default: emit window.sig_State3ToState2(); break;
+            case 0:
+                emit window.sig_StartToState2();
+                break;
+            case 1:
+                emit window.sig_State2ToStart();
+                break;
+            case 2:
+                emit window.sig_State2ToState3();
+                break;
+            default:
+                emit window.sig_State3ToState2();
+                break;
             }
             settle();
         }
@@ -105,6 +116,25 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
     }
 
+    // The main menu's documents button opens the documents panel over the project's tree.
+    void documentsPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        auto* button
+            = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonDocuments"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* panel = qobject_cast<domainDocumentsGui::DocumentsWidget*>(window.currentSidePage());
+        QVERIFY(panel);
+        QCOMPARE(panel->treeView()->model(),
+            static_cast<QAbstractItemModel*>(
+                window.getNavigator().getDomainDocuments()->getProject()->getObjectHierarchy()));
+    }
+
     // Every button of the main menu shows its picture and its whole text: the menu grows with
     // the buttons the domain panels add to it.
     void mainMenuShowsEveryButtonWhole()
@@ -120,7 +150,8 @@ private slots:
         for (const QToolButton* button : buttons) {
             if (!button->isVisible())
                 continue;
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            QVERIFY2(
+                button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
         }
         window.mainMenu->hide();
     }
@@ -133,7 +164,8 @@ private slots:
         velmarZenta& window = fixture.window;
         auto* panel = window.activitiesPanel;
         QVERIFY(panel);
-        QCOMPARE(panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
+        QCOMPARE(
+            panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
         QCOMPARE(panel->glWidget(), window.getGLWidget());
         QCOMPARE(window.getNavigator().getDomainActivities()->getSimulationPanel(),
             static_cast<domainActivities::ISimulationPanel*>(panel));

@@ -1,0 +1,261 @@
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsxml.h>
+#include <domainDocuments/fileproviderthread.h>
+#include <domainDocuments/objecthierarchy.h>
+#include <domainDocuments/sharepoint.h>
+
+#include <basic/errorcode.h>
+
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+using domainDocuments::Container;
+using domainDocuments::Document;
+using domainDocuments::DocumentModel;
+using domainDocuments::DocumentProject;
+using domainDocuments::locationText;
+
+namespace {
+
+struct Site
+{
+    explicit Site(const QString& directory = QStringLiteral("/data/site"))
+    {
+        global.projectDirectory = directory;
+        global.addProject(&project);
+        model = project.createModel();
+        // Requests stay queued, so that the tests see which were made.
+        project.getMetaDataWorker()->setProcessingEnabled(false);
+    }
+
+    modelTestSupport::TestGlobalProject global;
+    DocumentProject project {&global, nullptr, nullptr};
+    DocumentModel* model = nullptr;
+};
+
+QStringList names(const model::IContainer* container)
+{
+    QStringList result;
+    for (int i = 0; i < container->childCount(); ++i)
+        result << container->getChildObject(i)->getName();
+    return result;
+}
+
+} // namespace
+
+class TestDocumentCreation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void elementsFromXml_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("nameless container, then a document")
+            << R"(<container/><document path="/data/site/a.pdf"/>)" << 1 << "a.pdf";
+        QTest::newRow("other names only") << R"(<folder name="x"/>)" << -10 << "";
+        QTest::newRow("only a nameless container") << R"(<container name=""/>)" << -4 << "";
+        QTest::newRow("container")
+            << R"(<root><container name="Site photos"/></root>)" << 1 << "Site photos";
+        QTest::newRow("malformed inside the document")
+            << R"(<document path="b.pdf"><location lat="1"</document>)" << -5 << "";
+        QTest::newRow("errors after the created element go unread")
+            << R"(<document path="c.pdf"></document><broken)" << 1 << "c.pdf";
+        QTest::newRow("empty path") << R"(<document/>)" << 1 << "newURL";
+        QTest::newRow("documentDir without path") << R"(<documentDir path="///"/>)" << -4 << "";
+    }
+    void elementsFromXml()
+    {
+        QFETCH(QString, xml);
+        QFETCH(int, code);
+        QFETCH(QString, created);
+        Site site;
+        basic::ErrorCode result;
+        model::Element* element
+            = site.project.createElementsFromXml(result, "wanted", site.model->getRoot(), xml);
+        QCOMPARE(result.code, code);
+        QCOMPARE(element ? element->getName() : QString(), created);
+        QCOMPARE(names(site.model->getRoot()),
+            created.isEmpty() ? QStringList() : QStringList {created});
+    }
+
+    void documentFromXmlTakesItsData()
+    {
+        Site site;
+        auto* taken = new Document(site.model->getRoot(), "taken", "taken");
+        site.model->getRepository()->addObject(taken);
+        basic::ErrorCode result;
+        auto* document = dynamic_cast<Document*>(site.project.createElementsFromXml(result, "taken",
+            site.model->getRoot(),
+            R"(<document path="/data/site/photos/p.jpg" created="2021-07-04T15:30:00" createdBy="anna"
+                         refDateTimeStart="2021-07-01T00:00:00" refDateTimeFinish="yesterday">
+                 <location refID="level-1" lat="48.1" lon="11.5" refFrom="2" refTo="5"/>
+                 <location refID="level-2" lat="48.2" lon="11.6" refFrom="7"/>
+               </document>)"));
+        QVERIFY(document);
+        QVERIFY(document->getID() != "taken");
+        QCOMPARE(locationText(document->getUrl()), QStringLiteral("/photos/p.jpg"));
+        const model::LocationMetaData& metaData = document->getLocationMetaData();
+        QCOMPARE(metaData.getCreated(), QDateTime(QDate(2021, 7, 4), QTime(15, 30)));
+        QCOMPARE(metaData.getCreatedBy(), QStringLiteral("anna"));
+        QCOMPARE(metaData.getReferenceDate(), QDateTime(QDate(2021, 7, 1), QTime(0, 0)));
+        QCOMPARE(metaData.getReferenceEndDate(), metaData.getReferenceDate());
+        QCOMPARE(metaData.getBuildingStructureId(), QStringLiteral("level-2"));
+        QCOMPARE(metaData.getGeoLocation().latitude, 48.2);
+        // The second location names "refFrom" alone: the stations of the first stay.
+        QCOMPARE(metaData.getBuildingStructureRefPosition().x, 2.0);
+        QCOMPARE(metaData.getBuildingStructureRefPosition().y, 5.0);
+        QVERIFY(site.model->getMetaData().isModified());
+
+        result = basic::ErrorCode();
+        QVERIFY(
+            !site.project.createElementsFromXml(result, "x", document, "<container name='c'/>"));
+        QCOMPARE(result.code, -2);
+    }
+
+    void directoryBecomesAContainerTree()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile("site/b.pdf", "%PDF");
+        folder.writeFile("site/A.jpg", "jpg");
+        folder.writeFile("site/.hidden", "x");
+        folder.writeFile("site/north/c.txt", "c");
+        Site site(folder.path());
+        basic::ErrorCode result;
+        auto* container = dynamic_cast<Container*>(site.project.createElementsFromXml(result, "x",
+            site.model->getRoot(), "<documentDir path='" + folder.path() + "/site//'/>"));
+        QVERIFY(container);
+        QCOMPARE(container->getName(), QStringLiteral("site"));
+        QCOMPARE(locationText(container->getUrl()), QStringLiteral("/site"));
+        QCOMPARE(names(container), (QStringList {"A.jpg", "b.pdf", "north"}));
+        auto* north = dynamic_cast<Container*>(container->childAt(2));
+        QCOMPARE(names(north), QStringList {"c.txt"});
+        QCOMPARE(
+            locationText(site.project.getAbsoluteUrl(dynamic_cast<Document*>(north->childAt(0)))),
+            folder.path() + "/site/north/c.txt");
+        // Every new element asked for its metadata.
+        QCOMPARE(site.project.getMetaDataWorker()->pendingRequests(), 5);
+
+        Container* projectItself
+            = site.project.createContainerFromDirectory(nullptr, folder.path());
+        QCOMPARE(locationText(projectItself->getUrl()), QStringLiteral("."));
+    }
+
+    void photosWithPositionAndTimeAreNotQueued()
+    {
+        Site site;
+        auto* photo = new Document(site.model->getRoot(), "photo", "photo.JPG");
+        photo->setUrl(QUrl("/photo.JPG"));
+        photo->getLocationMetaData().setGeoLocation(basic::GeoLocation(48.0, 11.0));
+        photo->getLocationMetaData().setCreated(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+        site.project.registerElement(photo, site.model);
+        QCOMPARE(site.project.getMetaDataWorker()->pendingRequests(), 0);
+        auto* pdf = new Document(site.model->getRoot(), "pdf", "a.pdf");
+        pdf->setUrl(QUrl("/a.pdf"));
+        pdf->getLocationMetaData().setGeoLocation(basic::GeoLocation(48.0, 11.0));
+        pdf->getLocationMetaData().setCreated(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+        site.project.registerElement(pdf, site.model);
+        QCOMPARE(site.project.getMetaDataWorker()->pendingRequests(), 1);
+    }
+
+    // Deleted files stay in the tree and show as missing once the watcher has looked.
+    void synchronisedFolderShowsMissingFiles()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile("site/a.pdf", "%PDF");
+        folder.writeFile("site/b.pdf", "%PDF");
+        Site site(folder.path());
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(names(linked), (QStringList {"a.pdf", "b.pdf"}));
+        auto* hierarchy
+            = static_cast<domainDocuments::ObjectHierarchy*>(site.project.getObjectHierarchy());
+        domainDocuments::FileProviderThread* watcher = hierarchy->getFileWatcher();
+        const QString a = folder.path() + "/site/a.pdf";
+        QTRY_COMPARE_WITH_TIMEOUT(
+            watcher->state(a), int(domainDocuments::FileProviderThread::Exists), 10000);
+
+        QVERIFY(QFile::remove(a));
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(names(linked), (QStringList {"a.pdf", "b.pdf"}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            watcher->state(a), int(domainDocuments::FileProviderThread::Missing), 10000);
+        QCOMPARE(watcher->state(folder.path() + "/site/b.pdf"),
+            int(domainDocuments::FileProviderThread::Exists));
+    }
+
+    void webServiceContainersRoundTrip_data()
+    {
+        QTest::addColumn<QString>("autosync");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("off") << "false" << false;
+        QTest::newRow("missing") << "" << true;
+        QTest::newRow("upper case") << "TRUE" << true;
+    }
+    void webServiceContainersRoundTrip()
+    {
+        QFETCH(QString, autosync);
+        QFETCH(bool, on);
+        Site site;
+        auto* pmi = new domainDocuments::WebServiceTorFanekPMI(site.model->getRoot(), "pmi", "PMI",
+            site.model, &site.global, false, "https://pmi.example/list");
+        site.model->getRepository()->addObject(pmi);
+        auto* library = new domainDocuments::WebServiceBrunot(site.model->getRoot(), "sp",
+            "Library", site.model, &site.global, false, "BRUNOT|#|1||#|https://sp.example/root");
+        site.model->getRepository()->addObject(library);
+        auto* file = new Document(library, "f", "f.pdf");
+        site.model->getRepository()->addObject(file);
+
+        QString text;
+        QXmlStreamWriter writer(&text);
+        model::IdIndexMapper mapper;
+        writer.writeStartElement("elementSection");
+        domainDocuments::writeDocumentsXml(writer, site.model->getRoot(), mapper);
+        writer.writeEndElement();
+        QVERIFY(text.contains(R"(type="webserviceTFPMI" autosync="false")"));
+        QVERIFY(text.contains(R"(type="webserviceBRUNOT" autosync="false")"));
+        if (autosync.isEmpty())
+            text.replace(R"( autosync="false")", QString());
+        else
+            text.replace(R"(autosync="false")", "autosync=\"" + autosync + "\"");
+
+        Site other;
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        reader.readNextStartElement();
+        domainDocuments::readDocumentsXml(
+            reader, other.model->getRoot(), other.model, &other.project, model::IdMapping());
+        const model::IContainer* root = other.model->getRoot();
+        QCOMPARE(names(root), (QStringList {"PMI", "Library"}));
+        auto* readPmi = dynamic_cast<domainDocuments::WebServiceTorFanekPMI*>(root->childAt(0));
+        auto* readLibrary = dynamic_cast<domainDocuments::WebServiceBrunot*>(root->childAt(1));
+        QVERIFY(readPmi);
+        QVERIFY(readLibrary);
+        QCOMPARE(readPmi->isAutoSync(), on);
+        QCOMPARE(readLibrary->isAutoSync(), on);
+        QCOMPARE(locationText(readPmi->getRemoteUrl()), QStringLiteral("https://pmi.example/list"));
+        QCOMPARE(names(readLibrary), QStringList {"f.pdf"});
+        // The library answers links as soon as it is read.
+        QCOMPARE(other.global.handleLink("no such element"), 0);
+        QVERIFY(other.global.removeLinkHandler(readLibrary));
+        other.global.addLinkHandler(readLibrary);
+    }
+};
+
+VELMAR_TEST(TestDocumentCreation)
+#include "tst_documentcreation.moc"

@@ -1,0 +1,435 @@
+#include "fixtureserver.h"
+
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/sharepoint.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+
+#include <basic/progress.h>
+
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QNetworkAccessManager>
+#include <QtTest>
+
+using domainDocuments::Container;
+using domainDocuments::Document;
+using domainDocuments::locationText;
+using domainDocuments::WebService;
+using domainDocuments::WebServiceBrunot;
+
+namespace {
+
+class Lines : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString& text) override { messages << text; }
+    void error(const QString& text) override { errors << text; }
+    QStringList messages;
+    QStringList errors;
+};
+
+QByteArray list(const QStringList& items)
+{
+    return "{\"d\": {\"results\": [" + items.join(", ").toUtf8() + "]}}";
+}
+
+// The stand-in library over TLS with a certificate of the test's own authority: one folder
+// "Plans" (with "plan.pdf"), a folder "Forms" and "notes.txt" at the top.
+class Library
+{
+public:
+    bool start(QString& error)
+    {
+        if (!authority.create(error))
+            return false;
+        if (!server.startHttps(authority.serverCertificate, authority.serverKey)) {
+            error = "no port";
+            return false;
+        }
+        base = server.baseUrl();
+        serveFolder("/root",
+            {folder("Plans", "/Shared/Plans", "/plans", "F-plans"),
+                folder("Forms", "/Shared/Forms", "/forms", "F-forms")},
+            {file("notes.txt", "/Shared/notes.txt", "/notes", "D-notes", "1.0", 5)});
+        serveFolder("/plans", {},
+            {file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
+        serve("/notes", "1.0", "/Shared/notes.txt", "notes");
+        serve("/plan", "2.0", "/Shared/Plans/plan.pdf", "%PDF");
+        return true;
+    }
+
+    QString folder(
+        const QString& name, const QString& relative, const QString& uri, const QString& id) const
+    {
+        return QStringLiteral(
+            R"({"Name": "%1", "ServerRelativeUrl": "%2", "__metadata": {"uri": "%3%4", "id": "%5"}})")
+            .arg(name, relative, base, uri, id);
+    }
+    QString file(const QString& name, const QString& relative, const QString& uri,
+        const QString& id, const QString& version, int length) const
+    {
+        return QStringLiteral(
+            R"({"Name": "%1", "ServerRelativeUrl": "%2", "UIVersionLabel": "%6", "Length": "%7", "__metadata": {"uri": "%3%4", "id": "%5"}})")
+            .arg(name, relative, base, uri, id, version)
+            .arg(length);
+    }
+    void serveFolder(const QString& uri, const QStringList& folders, const QStringList& files)
+    {
+        server.serve(uri + "/Folders", list(folders));
+        server.serve(uri + "/Files", list(files));
+    }
+    // A file's version answer and its content.
+    void serve(const QString& uri, const QString& version, const QString& relative,
+        const QByteArray& content)
+    {
+        server.serve(uri,
+            QStringLiteral(R"({"d": {"UIVersionLabel": "%1", "ServerRelativeUrl": "%2"}})")
+                .arg(version, relative)
+                .toUtf8());
+        server.serve(uri + "/$value", content);
+    }
+    QString rootReference() const
+    {
+        return WebServiceBrunot::reference("1", QString(), base + "/root");
+    }
+
+    TestAuthority authority;
+    FixtureServer server;
+    QString base;
+};
+
+struct Site
+{
+    Site()
+    {
+        global.addProject(&project);
+        global.setProgress(&lines);
+        model = project.createModel();
+        WebService::setNetworkAccessManager(&manager);
+        WebServiceBrunot::setUrlOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    ~Site()
+    {
+        WebServiceBrunot::setUrlOpener({});
+        WebService::setNetworkAccessManager(nullptr);
+        WebService::setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    }
+
+    WebServiceBrunot* library(const QString& reference)
+    {
+        auto* service = new WebServiceBrunot(
+            model->getRoot(), "sp", QString(), model, &global, false, reference);
+        model->getRepository()->addObject(service);
+        global.addLinkHandler(service);
+        return service;
+    }
+    QString property(const QString& id, const QString& name)
+    {
+        model::IProperty* value
+            = model->getRepository()->getProperty(id, name, model::DataTypeString);
+        return value ? value->getValue().toString() : QString();
+    }
+    Document* document(const QString& name)
+    {
+        for (model::Element* element : model->getRepository()->getObjects()) {
+            if (element->getName() == name)
+                return dynamic_cast<Document*>(element);
+        }
+        return nullptr;
+    }
+    bool idle(WebServiceBrunot* service) { return !service->isBusy(); }
+
+    modelTestSupport::TestGlobalProject global;
+    Lines lines;
+    domainDocuments::DocumentProject project {&global, nullptr, nullptr};
+    domainDocuments::DocumentModel* model = nullptr;
+    QNetworkAccessManager manager;
+    QStringList opened;
+};
+
+QStringList names(const model::IContainer* container)
+{
+    QStringList result;
+    for (int i = 0; i < container->childCount(); ++i)
+        result << container->getChildObject(i)->getName();
+    return result;
+}
+
+// Records the warnings Qt gives while it lives; Qt's complaints about objects used across
+// threads are faults even when the request happens to work.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        recorded().clear();
+        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
+        previous() = m_previous;
+    }
+    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
+    static QStringList& recorded()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            recorded().append(text);
+        if (previous())
+            previous()(type, context, text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+class TestSharePointLibrary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void synchronisationMirrorsTheLibrary()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        library.server.requireBasicAuth("anna", "s3cret");
+        prompts.enqueue(QVariantMap {{"lineEditUserName", "anna"}, {"lineEditPassword", "s3cret"},
+            {"pushButtonLogin", true}});
+        // The address of the stored reference says http: requests go over https all the same.
+        WebServiceBrunot* service
+            = site.library(library.rootReference().replace("https://", "http://"));
+
+        site.project.synchronizeDirectory(service);
+        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Successfully synchronized."), 20000);
+        QCOMPARE(prompts.askedTitles(), QStringList {"WebserviceAuthenticationDialog"});
+        QVERIFY(library.server.challenges >= 1);
+        QVERIFY(site.lines.errors.isEmpty());
+        QCOMPARE(names(service), (QStringList {"Plans", "notes.txt"}));
+        auto* plans = dynamic_cast<Container*>(service->childAt(0));
+        QCOMPARE(names(plans), QStringList {"plan.pdf"});
+        Document* plan = site.document("plan.pdf");
+        QCOMPARE(site.property(plan->getID(), "MetaDataId"), QStringLiteral("D-plan"));
+        QCOMPARE(site.property(plan->getID(), "ClientVersion"), QStringLiteral("2.0"));
+        QCOMPARE(site.property(plan->getID(), "FileSizeBytes"), QStringLiteral("4"));
+        QVERIFY(!library.server.requests.contains("/forms/Folders"));
+        QVERIFY(service->getUserName().isEmpty());
+        QVERIFY(service->getPassword().isEmpty());
+
+        // The plan moved to the top and was renamed, the notes are gone: the plan keeps its
+        // element, name and place, the notes' document is deleted by the full synchronisation.
+        const QString planId = plan->getID();
+        library.serveFolder("/root",
+            {library.folder("Plans", "/Shared/Plans", "/plans", "F-plans")},
+            {library.file("renamed.pdf", "/Shared/renamed.pdf", "/plan", "D-plan", "3.0", 4)});
+        library.serveFolder("/plans", {}, {});
+        auto* byHand = new Document(service, "hand", "by hand");
+        site.model->getRepository()->addObject(byHand);
+        site.lines.messages.clear();
+        prompts.enqueue(QVariantMap {{"lineEditUserName", "anna"}, {"lineEditPassword", "s3cret"},
+            {"pushButtonLogin", true}});
+        service->synchronize(&site.lines, service);
+        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Successfully synchronized."), 20000);
+        QCOMPARE(site.document("plan.pdf")->getID(), planId);
+        QVERIFY(!site.document("notes.txt"));
+        QVERIFY(site.document("by hand"));
+        QCOMPARE(site.property(planId, "ServerVersion"), QStringLiteral("3.0"));
+        QCOMPARE(site.property(planId, "ClientVersion"), QStringLiteral("2.0"));
+    }
+
+    void certificateOfAnotherIssuerFails()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        FixtureServer stranger;
+        QVERIFY(stranger.startHttps(
+            library.authority.strangerCertificate, library.authority.strangerKey));
+        stranger.serve("/root/Folders", list({}));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        WebServiceBrunot* service = site.library(
+            WebServiceBrunot::reference("1", QString(), stranger.baseUrl() + "/root"));
+        service->synchronize(&site.lines);
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.askedTitles().contains("Webservice Error"), 20000);
+        QVERIFY(stranger.requests.isEmpty());
+        QVERIFY(!site.lines.messages.contains("Structure successfully updated."));
+        QCOMPARE(service->childCount(), 0);
+    }
+
+    void serverErrorsAndBadReferences()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        library.server.serve("/root/Folders", "boom", 500);
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        WebServiceBrunot* service = site.library(library.rootReference());
+        service->synchronize(&site.lines);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompts.askedTexts().isEmpty(), 20000);
+        QVERIFY(prompts.askedTexts().first().endsWith(
+            "\n File not exists in server / internal server error."));
+
+        WebServiceBrunot* broken = site.library("BRUNOT|#|1|#|" + library.base + "/root");
+        broken->synchronize(&site.lines);
+        QCOMPARE(site.lines.errors.last(), QStringLiteral("Invalid remote url."));
+    }
+
+    // Opening downloads the file once; it is fetched again only when its version changed.
+    void openingDownloadsOnceAndOnNewVersions()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder cache;
+        WebServiceBrunot* service = site.library(library.rootReference());
+        service->synchronize(&site.lines);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Structure successfully updated."), 20000);
+
+        Document* plan = site.document("plan.pdf");
+        prompts.enqueue(cache.path());
+        service->cacheDocuments(plan->getID());
+        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Successfully cached."), 20000);
+        const QString stored = cache.path() + "/Shared/Plans/plan.pdf";
+        QCOMPARE(testSupport::readFile(stored), QByteArray("%PDF"));
+        QCOMPARE(locationText(plan->getUrl()), stored);
+
+        const int downloads = library.server.requests.count("/plan/$value");
+        QTRY_VERIFY(site.idle(service));
+        QCOMPARE(site.global.handleLink(plan->getID()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened, QStringList {stored}, 20000);
+        QCOMPARE(library.server.requests.count("/plan/$value"), downloads);
+
+        library.serve("/plan", "2.1", "/Shared/Plans/plan.pdf", "%PDF-new");
+        QTRY_VERIFY(site.idle(service));
+        QCOMPARE(site.global.handleLink(plan->getID()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 2, 20000);
+        QCOMPARE(library.server.requests.count("/plan/$value"), downloads + 1);
+        QCOMPARE(testSupport::readFile(stored), QByteArray("%PDF-new"));
+        QCOMPARE(site.property(plan->getID(), "ClientVersion"), QStringLiteral("2.1"));
+        QCOMPARE(site.global.handleLink("no such element"), 0);
+    }
+
+    // A document's name is one file name in the chosen folder, whatever it holds.
+    void openingWithoutLocalCopyStaysInTheChosenFolder()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString chosen = folder.path() + "/chosen";
+        QVERIFY(QDir().mkpath(chosen));
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* document = new Document(service, "doc", "../outside.pdf");
+        site.model->getRepository()->addObject(document);
+        document->setRemoteUrl(
+            QUrl(WebServiceBrunot::reference("0", "doc", library.base + "/plan")));
+        prompts.enqueue(chosen);
+        QCOMPARE(site.global.handleLink("doc"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        QVERIFY(!QFile::exists(folder.path() + "/outside.pdf"));
+        QCOMPARE(QFileInfo(site.opened.first()).path(), chosen);
+        QCOMPARE(testSupport::readFile(site.opened.first()), QByteArray("%PDF"));
+        QVERIFY(locationText(document->getUrl()).isEmpty());
+    }
+
+    void cachingAFolderFetchesThroughTheDownloadThread()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        // A file whose server path climbs out of the cache is never written.
+        library.serveFolder("/plans", {},
+            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4),
+                library.file("evil.sh", "/Shared/../../evil.sh", "/evil", "D-evil", "1.0", 4)});
+        library.serve("/evil", "1.0", "/Shared/../../evil.sh", "boom");
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder cache;
+        const QString root = cache.path() + "/cache";
+        QVERIFY(QDir().mkpath(root));
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* plans = new Container(service, "plans", "Plans");
+        site.model->getRepository()->addObject(plans);
+        site.model->setObjectPropertyValue(
+            "plans", "MetaDataId", model::DataTypeString, 4, "F-plans", true, false);
+        // The folder's address names its server path, under which it is cached.
+        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        library.serveFolder(plansAddress, {},
+            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4),
+                library.file("evil.sh", "/Shared/../../evil.sh", "/evil", "D-evil", "1.0", 4)});
+        plans->setRemoteUrl(
+            QUrl(WebServiceBrunot::reference("1", "plans", library.base + plansAddress)));
+
+        prompts.enqueue(root);
+        WarningRecorder warnings;
+        service->cacheDocuments("plans");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Documents cached successfully."), 20000);
+        QVERIFY2(!warnings.recorded().join('\n').contains("different thread"),
+            qPrintable(warnings.recorded().join('\n')));
+        QCOMPARE(prompts.askedTitles(), QStringList {"Select folder to save"});
+        QVERIFY(site.lines.errors.isEmpty());
+        QCOMPARE(testSupport::readFile(root + "/Shared/Plans/plan.pdf"), QByteArray("%PDF"));
+        QVERIFY(!QFile::exists(cache.path() + "/evil.sh"));
+        QVERIFY(!QFile::exists(root + "/evil.sh"));
+        QVERIFY(!library.server.requests.contains("/evil/$value"));
+        QVERIFY(service->getDownloadThread());
+        QVERIFY(service->getDownloadThread()->isFinished());
+        Document* plan = site.document("plan.pdf");
+        QCOMPARE(locationText(plans->getUrl()), root + "/Shared/Plans");
+        QCOMPARE(site.property("plans", "GrandCacheDir"), root);
+        QCOMPARE(locationText(plan->getUrl()), QStringLiteral("../plan.pdf"));
+
+        // Again: nothing is asked, nothing fetched, because the copy is current.
+        const int requests = library.server.requests.count("/plan/$value");
+        site.lines.messages.clear();
+        service->cacheDocuments("plans");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Documents cached successfully."), 20000);
+        QCOMPARE(prompts.askedTitles().size(), 1);
+        QCOMPARE(library.server.requests.count("/plan/$value"), requests);
+    }
+};
+
+VELMAR_TEST(TestSharePointLibrary)
+#include "tst_sharepointlibrary.moc"
