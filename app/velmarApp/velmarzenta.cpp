@@ -18,6 +18,7 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <customerdata/dataproviderfanek.h>
 #include <navigator/ifcexport.h>
 
 #include <domainActivitiesGui/activitieswidget.h>
@@ -137,7 +138,11 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     config.selection = 3;
     xqtgl::xQGLWidget::setApplicationMode(3);
     config.multisampling = true;
+    navigator.setCustomerProviderInstaller([](velmarCore::NavigatorProject& project) -> QObject* {
+        return velmarCore::DataProviderFanek::install(project);
+    });
     navigator.setApplicationConfig(&config);
+    setupCustomerPanels();
     glView->getOptions().setMultisampling(config.multisampling);
 
     if (gpsEnabled) {
@@ -313,6 +318,35 @@ void velmarZenta::ensureClashPanel()
     sidePanelLayout->addWidget(clashPanel);
     clashPanel->setClashTools(domain);
     domain->setClashPanel(clashPanel);
+}
+
+void velmarZenta::setupCustomerPanels()
+{
+    const QToolButton* model = mainMenu->ui.toolButtonObjects;
+    for (const QPair<QWidget*, QString>& entry : qAsConst(navigator.customerPanels)) {
+        QWidget* panel = entry.first;
+        if (!panel || panel->parent())
+            continue;
+        panel->setParent(sidePanel);
+        sidePanelLayout->addWidget(panel);
+        panel->hide();
+        auto* button = new QToolButton(mainMenu);
+        button->setObjectName(QStringLiteral("toolButtonCustomer")
+            + entry.second.simplified().remove(QLatin1Char(' ')));
+        button->setText(entry.second);
+        button->setToolTip(entry.second);
+        button->setIcon(QIcon(QStringLiteral(":/TF/Resources/TF/autobahn_16x16.png")));
+        button->setFont(model->font());
+        button->setMinimumSize(model->minimumSize());
+        button->setIconSize(model->iconSize());
+        button->setToolButtonStyle(model->toolButtonStyle());
+        mainMenu->ui.horizontalLayoutRight->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, panel] {
+            mainMenu->hide();
+            showSidePage(panel);
+        });
+    }
+    mainMenu->resize(mainMenu->sizeHint().expandedTo(mainMenu->minimumSize()));
 }
 
 void velmarZenta::setupActivitiesPanel()

@@ -1,0 +1,167 @@
+#include "customerfixture.h"
+
+#include <customerdata/quantitysheets.h>
+
+#include <domainBim/domains.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+
+#include <testSupport/testregistry.h>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using testSupport::CustomerFixture;
+
+namespace {
+
+void writeZip(const QString& path, const QVector<QPair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& entry : entries) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)));
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QList<domainDocuments::Document*> documentsOf(
+    velmarCore::NavigatorProject& navigator, const QString& name)
+{
+    QList<domainDocuments::Document*> documents;
+    for (model::IModel* model :
+        navigator.getDomainDocuments()->getProject()->getModelsByName(name)) {
+        if (auto* found = dynamic_cast<domainDocuments::DocumentModel*>(model))
+            found->getRoot()->collectDocuments(documents, 100);
+    }
+    return documents;
+}
+
+const QByteArray sheets = R"(<?xml version="1.0"?>
+<Aufmass>
+ <Blaetter>
+  <Blatt><Schluessel>0102</Schluessel><Titel>Wand</Titel><Datum>2021-03-04</Datum></Blatt>
+  <Blatt><Schluessel>../escaped</Schluessel><Titel>Out</Titel></Blatt>
+ </Blaetter>
+ <Ansaetze>
+  <Ansatz><Faktor>2.5</Faktor><Userdef2>1+250.5</Userdef2>
+   <Zuordnung><OZ>01 02</OZ><MengenTyp RE="FALSE"/></Zuordnung>
+   <AnsatzZeilen><Zeile><Adresse>010201</Adresse><zbV>Meier-01</zbV></Zeile>
+    <Zeile><Adresse>010203</Adresse><zbV>Meier-02</zbV></Zeile></AnsatzZeilen></Ansatz>
+  <Ansatz><AnsatzZeilen><Zeile><Adresse>../escaped01</Adresse></Zeile></AnsatzZeilen></Ansatz>
+ </Ansaetze>
+</Aufmass>)";
+
+} // namespace
+
+class TestCustomerImports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The items go into their sheet's folder; a sheet key from the file that leads out of the
+    // run's folder writes nothing there.
+    void quantitySheetsStayInTheirFolder()
+    {
+        CustomerFixture fixture;
+        const QString file = fixture.root.writeFile(QStringLiteral("in/aufmass.xml"), sheets);
+        fixture.prompts.enqueue(file);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        testSupport::RecordingProgress log;
+        QVERIFY(fixture.provider->runAufmassImport(&log));
+        const QString data = fixture.root.filePath(QStringLiteral("DATA"));
+        const QStringList written = filesBelow(data);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().endsWith(QStringLiteral("-AUFMASSE/0102/010201-010203.zr.json")),
+            qPrintable(written.join(QLatin1Char(','))));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/escaped")));
+        QFile item(data + QLatin1Char('/') + written.first());
+        QVERIFY(item.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(item.readAll()).object();
+        const QJsonObject head = document.value(QStringLiteral("HEAD")).toObject();
+        QCOMPARE(head.value(QStringLiteral("CREATEDBY")).toString(), QStringLiteral("Meier"));
+        QCOMPARE(head.value(QStringLiteral("BS_REFLOCATION")).toArray().at(0).toDouble(), 1250.5);
+        QCOMPARE(head.value(QStringLiteral("REFDATE")).toArray().at(0).toString(),
+            QStringLiteral("2021-03-04"));
+        const QJsonObject assignment = document.value(QStringLiteral("DATA"))
+                                           .toObject()
+                                           .value(QStringLiteral("Zuordnung"))
+                                           .toObject();
+        QCOMPARE(assignment.value(QStringLiteral("Mengentyp")).toBool(), false);
+        QCOMPARE(assignment.value(QStringLiteral("AzNr")).toInt(), -1);
+        // The documents model lists the new file below "DATA".
+        QCOMPARE(documentsOf(fixture.navigator, QStringLiteral("AUFMASS")).size(), 1);
+    }
+
+    // An unsaved project has no folder to write into: the import refuses at once.
+    void quantitySheetsNeedASavedProject()
+    {
+        CustomerFixture fixture(false);
+        QVERIFY(!fixture.provider->runAufmassImport(nullptr));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList("Kein Projekt"));
+    }
+
+    // Entries that climb out of the target folder are refused and counted as errors; an "ID"
+    // that another object has already is replaced by a new one.
+    void dailyReportsStayInTheTarget()
+    {
+        CustomerFixture fixture;
+        const QString archive = fixture.root.filePath(QStringLiteral("in/reports.zip"));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        writeZip(archive,
+            {{QStringLiteral("A/"), QByteArray()}, {QStringLiteral("A/x.pdf"), "pdf"},
+                {QStringLiteral("../evil.txt"), "evil"},
+                {QStringLiteral("A/B/y.json"), R"({"ID":"e1","ORT":[48.1,11.5]})"},
+                {QStringLiteral("A/B/z.json"), R"({"ID":"e1"})"}});
+        const QString target = fixture.root.filePath(QStringLiteral("BTB/2020"));
+        QDir().mkpath(target);
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->importV5Btb();
+        QVERIFY(!QFileInfo::exists(fixture.root.filePath(QStringLiteral("BTB/evil.txt"))));
+        QCOMPARE(filesBelow(target), QStringList({"A/B/y.json", "A/B/z.json", "A/x.pdf"}));
+        QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral("3 von 4 Dateien")),
+            qPrintable(fixture.prompts.askedTexts().last()));
+        QVERIFY(fixture.prompts.askedTexts().last().contains(QStringLiteral("1 Fehler")));
+        const QList<domainDocuments::Document*> documents
+            = documentsOf(fixture.navigator, QStringLiteral("DOKUMENTE"));
+        QCOMPARE(documents.size(), 3);
+        QSet<QString> ids;
+        for (const domainDocuments::Document* document : documents) {
+            QVERIFY(document->getID() != QLatin1String("e1"));
+            ids.insert(document->getID());
+            if (document->getName() == QLatin1String("y.json")) {
+                QCOMPARE(document->getLocationMetaData().getGeoLocation().latitude, 48.1);
+                QCOMPARE(domainDocuments::locationText(document->getUrl()),
+                    QStringLiteral("/BTB/2020/A/B/y.json"));
+            }
+        }
+        QCOMPARE(ids.size(), 3);
+    }
+};
+
+VELMAR_TEST(TestCustomerImports)
+#include "tst_customerimports.moc"
