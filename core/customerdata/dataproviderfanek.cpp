@@ -24,9 +24,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace velmarCore {
 

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -22,8 +23,10 @@
 
 class QNetworkReply;
 class QWidget;
+class QXmlStreamReader;
 
 namespace model {
+class Element;
 class IObject;
 class IPropertyDatabase;
 } // namespace model
@@ -212,6 +215,13 @@ public:
     bool writeCsvFile(const QString& path, const QString& statusName,
         const QList<model::PropertyTypeKey>& columns, const QDate& date);
 
+    // --- Sequence numbers ---
+    // Numbers the assemblies without a sequence number; the result line goes to the log.
+    bool generateSequenceNumbers();
+    bool checkSequenceNumbers(int& generated, int& preExisting, int& withoutDate);
+    // The assembly carriers, each made the one composite object of its assembly.
+    QSet<model::Element*> adjustProjectStructure();
+
     // --- Imports of the customer's V5 project files ---
     // One quantity sheets import with its dialogs; false when the project has no folder or a
     // target folder cannot be made.
@@ -255,7 +265,7 @@ public:
 private:
     friend class StatusDefinition;
     QString userFilePath() const;
-    void readStatus(class QXmlStreamReader& reader);
+    void readStatus(QXmlStreamReader& reader);
     // The "HTTP" box of a failed reply with the endpoint's texts for 400, 401 and 404 (empty:
     // the body), then the log line.
     void reportHttpError(int status, const QStringList& texts, const QString& logLine);

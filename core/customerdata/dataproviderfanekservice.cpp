@@ -15,6 +15,7 @@
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsearch.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
@@ -942,8 +943,8 @@ void DataProviderFanek::writeProjectImages()
         auto* documentModel = dynamic_cast<domainDocuments::DocumentModel*>(model);
         if (!documentModel || !documentModel->getRoot())
             continue;
-        QList<domainDocuments::Document*> found;
-        documentModel->getRoot()->collectDocuments(found, 100);
+        const QList<domainDocuments::Document*> found
+            = domainDocuments::collectDocuments(documentModel->getRoot());
         for (const domainDocuments::Document* document : qAsConst(found)) {
             const QString location = document->getUrl().toString();
             const QString lower = location.toLower();

@@ -12,6 +12,7 @@
 #include <domainBim/domaingeometry.h>
 
 #include <domainDB/databasemodel.h>
+#include <domainGeometry3D/colorscheme.h>
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/elementcollection.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -467,7 +468,7 @@ bool DataProviderFanek::releaseProject()
     }
     writeIntervalList(intervalFile);
     domainGeometry3D::SelectionSetTree& tree = geometryProject()->getSelectionSets();
-    if (auto* hierarchy = dynamic_cast<model::ObjectHierarchy*>(tree.getHierarchy()))
+    if (model::IObjectHierarchy* hierarchy = tree.getHierarchy())
         hierarchy->sortContainerByColumn(tree.getRoot(), 0, false, 0);
     navigator->saveProject();
     packProject();

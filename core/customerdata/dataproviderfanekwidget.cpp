@@ -405,6 +405,10 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
 
     auto* components = make<QWidget>(nullptr, "tabWidgetPage2");
     auto* componentsLayout = new QVBoxLayout(components);
+    pushButtonSequenceNumbers = pushButtonWith(components, "pushButtonSequenceNumbers",
+        tr("Generate (add missing) Sequence Numbers"),
+        tr("Generate sequence numbers for parts with the same position number"));
+    componentsLayout->addWidget(pushButtonSequenceNumbers);
     checkBoxSaveJSON = make<QCheckBox>(components, "checkBoxSaveJSON");
     checkBoxSaveJSON->setText(tr("Save Log (Write Components JSON)"));
     componentsLayout->addWidget(checkBoxSaveJSON);
@@ -458,6 +462,8 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
         &DataProviderFanekWidget::onReadComponents);
     connect(pushButtonReadPrecastParts, &QPushButton::clicked, this,
         &DataProviderFanekWidget::onReadPrecastParts);
+    connect(pushButtonSequenceNumbers, &QPushButton::clicked, this,
+        &DataProviderFanekWidget::onSequenceNumbersClicked);
     return page;
 }
 
@@ -1287,6 +1293,12 @@ void DataProviderFanekWidget::onLoadUsersFromStatusDB()
 {
     if (m_provider)
         m_provider->loadUsersFromStatusDB();
+}
+
+void DataProviderFanekWidget::onSequenceNumbersClicked()
+{
+    if (m_provider)
+        m_provider->generateSequenceNumbers();
 }
 
 void DataProviderFanekWidget::onSelectSteelPartsFileDir()

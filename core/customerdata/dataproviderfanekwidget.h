@@ -133,6 +133,7 @@ public slots:
     void onRemoveUserClicked();
     void onCreateUpdateProjectClicked();
     void onLoadUsersFromStatusDB();
+    void onSequenceNumbersClicked();
     void onCancelCreationClicked() { cancelRequested = true; }
 
 private:
@@ -209,6 +210,7 @@ private:
     QToolButton* toolButtonRemoveUser = nullptr;
     QPushButton* pushButtonLoadUsersFromStatusDB = nullptr;
     QPushButton* pushButtonCreateUpdateProject = nullptr;
+    QPushButton* pushButtonSequenceNumbers = nullptr;
     QCheckBox* checkBoxSaveJSON = nullptr;
     QPushButton* pushButtonWriteAllComponents = nullptr;
     QPushButton* pushButtonWriteVisibleComponents = nullptr;

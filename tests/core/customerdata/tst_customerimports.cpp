@@ -6,6 +6,7 @@
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsearch.h>
 
 #include <testSupport/testregistry.h>
 
@@ -52,7 +53,7 @@ QList<domainDocuments::Document*> documentsOf(
     for (model::IModel* model :
         navigator.getDomainDocuments()->getProject()->getModelsByName(name)) {
         if (auto* found = dynamic_cast<domainDocuments::DocumentModel*>(model))
-            found->getRoot()->collectDocuments(documents, 100);
+            documents += domainDocuments::collectDocuments(found->getRoot());
     }
     return documents;
 }
