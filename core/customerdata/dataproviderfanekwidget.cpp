@@ -791,14 +791,8 @@ void DataProviderFanekWidget::itemChanged(QTreeWidgetItem* item, int column)
         break;
     }
     case 3:
-        if (!interval->rule.isEmpty()) {
+        if (!interval->rule.isEmpty())
             moveIntervalToPriority(row->text(3).toInt(), interval, parentRow);
-            if (parentRow && parentRow->status) {
-                updating = true;
-                fillIntervalRows(parentRow->status->intervals, parentRow);
-                updating = false;
-            }
-        }
         renumberPriorities(parentRow);
         if (!interval->rule.isEmpty())
             resetProviderCaches();

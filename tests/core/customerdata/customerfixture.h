@@ -47,6 +47,9 @@ struct CustomerFixture
         provider = qobject_cast<velmarCore::DataProviderFanek*>(navigator.getCustomerProvider());
         if (saved)
             openProjectDatabase(navigator, projectFile(), root.filePath(QStringLiteral("P.db")));
+        // The materials of the statuses live in the default model.
+        navigator.getDomainGeometry()->getProject()->setDefaultModel(
+            new domainGeometry3D::Model(QStringLiteral("auxiliary")));
         addTestElements(navigator);
         model = navigator.getDomainGeometry()->getProject()->getGeometricModels().value(0);
         provider->setProgress(&progress);

@@ -11,7 +11,7 @@ namespace {
 const QByteArray csvStatus
     = "<intList name=\"Montage\" active=\"true\" csv=\"true\">"
       "<prop prefix=\"\" cadSOLL=\"Soll\"/>"
-      "<interval text=\"sp\u00e4t; sehr\" abw=\"-100\" color=\"1 2 3\"/></intList>";
+      "<interval text=\"sp\u00e4t; sehr\" abw=\"-9000\" color=\"1 2 3\"/></intList>";
 
 QByteArray readAll(const QString& path)
 {
@@ -28,8 +28,8 @@ class TestStatusRelease : public QObject
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
-    // The cells are UTF-8, a cell holding the separator is quoted, an element without values
-    // has only separators.
+    // The cells are UTF-8, a cell holding the separator is quoted, missing values leave their
+    // cells empty.
     void statusCsvFile()
     {
         CustomerFixture fixture;
@@ -49,7 +49,7 @@ private slots:
         QVERIFY2(lines.contains(
                      QByteArray("e1;\"sp\xc3\xa4t; sehr\";") + days.toLatin1() + ";2024-03-10;"),
             text.constData());
-        QVERIFY(lines.contains(QByteArray("e2;;;;")));
+        QVERIFY(lines.contains(QByteArray("e2;n.v. (SOLL/IST);;;")));
     }
 
     // A file that cannot be written is reported, not passed over.
