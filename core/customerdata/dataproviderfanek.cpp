@@ -277,6 +277,14 @@ model::IProperty* DataProviderFanek::getProperty(
     if (name.isEmpty() || !node)
         return nullptr;
     model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
+    if (!type) {
+        // The statuses' types join the registry when they are first listed; a value asked
+        // for before that registers them.
+        QHash<QString, model::PropertyTypeKey> types;
+        getPropertyTypes(1, types);
+        if (types.contains(model::PropertyTypeKey(name, dataType).toString()))
+            type = model::PropertyType::lookupByName(name, dataType);
+    }
     if (!type)
         return nullptr;
     model::IObject* object = node->getObject();

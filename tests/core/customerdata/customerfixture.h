@@ -8,6 +8,7 @@
 
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/surface.h>
 
 #include <basic/platform.h>
 #include <model/property.h>
@@ -50,8 +51,13 @@ struct CustomerFixture
         // The materials of the statuses live in the default model.
         navigator.getDomainGeometry()->getProject()->setDefaultModel(
             new domainGeometry3D::Model(QStringLiteral("auxiliary")));
-        addTestElements(navigator);
-        model = navigator.getDomainGeometry()->getProject()->getGeometricModels().value(0);
+        // The surfaces e1 to e3 below the container "top" of the model "M".
+        domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
+        model = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* top = domain->findContainer(model->getID(), QStringLiteral("top"));
+        for (const char* id : {"e1", "e2", "e3"})
+            model->getRepository()->addObject(new domainGeometry3D::Surface(
+                top, QString::fromLatin1(id), QString::fromLatin1(id)));
         provider->setProgress(&progress);
     }
     ~CustomerFixture()
