@@ -321,7 +321,11 @@ bool DataProviderFanek::updateComponents(const QJsonDocument& document)
                 if (current && !second.trimmed().isEmpty() && later > current->getValue().toDate())
                     date = later;
             }
-            writeValue(database, id, entry.propertyName, entry.dataType, date);
+            // A date-time property takes the date as its midnight.
+            writeValue(database, id, entry.propertyName, entry.dataType,
+                entry.dataType == model::DataTypeDateTime
+                    ? QVariant(QDateTime(date, QTime(0, 0)))
+                    : QVariant(date));
         }
         processEvents();
     }
