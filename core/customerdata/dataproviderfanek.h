@@ -30,6 +30,9 @@ class Element;
 class IObject;
 class IPropertyDatabase;
 } // namespace model
+namespace domainBuildingStructure {
+class BuildingStructureModel;
+}
 namespace domainGeometry3D {
 class Project;
 class SelectionSetsContainer;
@@ -223,6 +226,11 @@ public:
     QSet<model::Element*> adjustProjectStructure();
 
     // --- Imports of the customer's V5 project files ---
+    // The location catalogue as a new building-structure model, with its dialogs.
+    void importV5BS();
+    bool createStructureGroups(model::IObject* parent,
+        domainBuildingStructure::BuildingStructureModel* structureModel,
+        const QVariantList& groups);
     // One quantity sheets import with its dialogs; false when the project has no folder or a
     // target folder cannot be made.
     bool runAufmassImport(basic::IProgress* log);

@@ -323,9 +323,8 @@ bool DataProviderFanek::updateComponents(const QJsonDocument& document)
             }
             // A date-time property takes the date as its midnight.
             writeValue(database, id, entry.propertyName, entry.dataType,
-                entry.dataType == model::DataTypeDateTime
-                    ? QVariant(QDateTime(date, QTime(0, 0)))
-                    : QVariant(date));
+                entry.dataType == model::DataTypeDateTime ? QVariant(QDateTime(date, QTime(0, 0)))
+                                                          : QVariant(date));
         }
         processEvents();
     }

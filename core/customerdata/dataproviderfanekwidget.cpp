@@ -472,6 +472,13 @@ QWidget* DataProviderFanekWidget::buildV5Page()
     auto* page = make<QWidget>(nullptr, "tabV5");
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(tr("IMPORT"), page), 0, 0, 1, 2);
+    auto* catalogueLabel = make<QLabel>(page, "labelOrteXml");
+    catalogueLabel->setText(tr("ORTE XML"));
+    pushButtonImportV5BS = pushButtonWith(page, "pushButtonImportV5BS", tr("Import"));
+    layout->addWidget(catalogueLabel, 4, 0);
+    layout->addWidget(pushButtonImportV5BS, 4, 1);
+    connect(
+        pushButtonImportV5BS, &QPushButton::clicked, this, &DataProviderFanekWidget::importV5BS);
     auto* sheetsLabel = make<QLabel>(page, "labelAufmassXml");
     sheetsLabel->setText(tr("AUFMASS XML"));
     pushButtonV5ImportAufmass = pushButtonWith(page, "pushButtonV5ImportAufmass", tr("Import"));
@@ -1343,6 +1350,12 @@ void DataProviderFanekWidget::importV5Aufmass()
         return;
     V5Progress progress(this);
     m_provider->runAufmassImport(&progress);
+}
+
+void DataProviderFanekWidget::importV5BS()
+{
+    if (m_provider)
+        m_provider->importV5BS();
 }
 
 void DataProviderFanekWidget::importV5Btb()

@@ -117,6 +117,7 @@ public slots:
     void showHideTopView();
     void showMissing_SOLL_IST();
     void saveWithProjectChanged(bool) { }
+    void importV5BS();
     void importV5Aufmass();
     void importV5Btb();
     void onClearCache();
@@ -219,6 +220,7 @@ private:
     QPushButton* pushButtonReadComponents = nullptr;
     QPushButton* pushButtonReadPrecastParts = nullptr;
     QTextBrowser* textBrowserLog = nullptr;
+    QPushButton* pushButtonImportV5BS = nullptr;
     QPushButton* pushButtonV5ImportAufmass = nullptr;
     QPushButton* pushButtonV5ImportBTB = nullptr;
     QTextBrowser* textBrowserV5 = nullptr;

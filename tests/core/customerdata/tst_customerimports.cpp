@@ -2,11 +2,14 @@
 
 #include <customerdata/quantitysheets.h>
 
+#include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domains.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
 #include <domainDocuments/documentsearch.h>
+#include <model/model.h>
 
 #include <testSupport/testregistry.h>
 
@@ -122,6 +125,36 @@ private slots:
         CustomerFixture fixture(false);
         QVERIFY(!fixture.provider->runAufmassImport(nullptr));
         QCOMPARE(fixture.prompts.askedTitles(), QStringList("Kein Projekt"));
+    }
+
+    // A key-less wrapper of one group makes no element; the groups nest as in the file.
+    void catalogueBecomesABuildingStructure()
+    {
+        CustomerFixture fixture;
+        const QString file = fixture.root.writeFile(QStringLiteral("in/orte.xml"),
+            "<Catalog><Header><Name>Br\xc3\xbc" "cke</Name><Description>B1</Description>"
+            "<Version>2</Version></Header><Data><CatGroup><CatGroup><Key>10</Key>"
+            "<Desc>Pfeiler</Desc><CatGroup><Key>11</Key><Desc>Kopf</Desc></CatGroup></CatGroup>"
+            "<CatGroup><Key>20</Key><Desc>Feld</Desc></CatGroup></CatGroup></Data></Catalog>");
+        fixture.prompts.enqueue(file);
+        fixture.provider->importV5BS();
+        domainBim::DomainBuildingStructure* domain = fixture.navigator.getDomainBuildingStructure();
+        const QList<model::IModel*> models
+            = domain->getProject()->getModelsByName(QString::fromUtf8("Br\xc3\xbc" "cke - B1 - 2"));
+        QCOMPARE(models.size(), 1);
+        model::IContainer* root = models.first()->getRootContainer();
+        QStringList names;
+        for (model::IContainerObject* child : root->getChildren())
+            names.append(child->getObject()->getName());
+        QCOMPARE(names, QStringList({"Pfeiler", "Feld"}));
+        auto* pier = dynamic_cast<model::IContainer*>(root->getChildren().first());
+        QVERIFY(pier);
+        QCOMPARE(pier->getChildren().size(), 1);
+        const model::IProperty* key
+            = models.first()->getRepository()->getProperty(pier->getChildren().first(),
+                QStringLiteral("Key"), model::DataTypeString, false, nullptr);
+        QVERIFY(key);
+        QCOMPARE(key->getValue().toString(), QStringLiteral("11"));
     }
 
     // Entries that climb out of the target folder are refused and counted as errors; an "ID"
