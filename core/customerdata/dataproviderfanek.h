@@ -51,6 +51,13 @@ struct AufmassAnsatz;
 struct AufmassBlatt;
 class StatusDefinition;
 
+// The dates of one line of the planning system's CSV export: "Plan-Ist", "Produktion-Soll",
+// "Produktion-Ist" and "Montage-Soll".
+struct MorwenPlanRecord
+{
+    QDate dates[4];
+};
+
 // The switches of a status creation called through the meta-object system.
 struct StatusCreationOptions
 {
@@ -224,6 +231,11 @@ public:
     bool checkSequenceNumbers(int& generated, int& preExisting, int& withoutDate);
     // The assembly carriers, each made the one composite object of its assembly.
     QSet<model::Element*> adjustProjectStructure();
+
+    // --- The planning system's CSV export ---
+    // Dates and missing sequence numbers of the components of the file's positions; true when
+    // the run was committed. The lines go to the tools page's log.
+    bool readMorwenCsv(const QString& path);
 
     // --- Imports of the customer's V5 project files ---
     // The location catalogue as a new building-structure model, with its dialogs.

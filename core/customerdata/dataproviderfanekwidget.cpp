@@ -5,6 +5,8 @@
 
 #include <navigator/navigatorproject.h>
 
+#include <domainDB/databasemodel.h>
+
 #include <basic/platform.h>
 #include <basicGui/promptservice.h>
 #include <model/property.h>
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -502,6 +505,13 @@ QWidget* DataProviderFanekWidget::buildToolsPage()
 {
     auto* page = make<QWidget>(nullptr, "tabMorwen");
     auto* layout = new QGridLayout(page);
+    pushButtonReadMorwenCsv = pushButtonWith(page, "pushButtonReadMorwenCsv", tr("Read Morwen CSV"),
+        tr("Read information from Morwen CSV file"));
+    pushButtonReadMorwenCsv->setIcon(
+        QIcon(QStringLiteral(":/opensave/Resources/opensave/inbox_into_blue_16x16.png")));
+    layout->addWidget(pushButtonReadMorwenCsv, 4, 0);
+    connect(pushButtonReadMorwenCsv, &QPushButton::clicked, this,
+        &DataProviderFanekWidget::onReadMorwenCsv);
     layout->addWidget(new QLabel(tr("Steel Components"), page), 0, 0, 1, 2);
     lineEditSteelPartsFileDir = make<QLineEdit>(page, "lineEditSteelPartsFileDir");
     lineEditSteelPartsFileDir->setReadOnly(true);
@@ -1300,6 +1310,27 @@ void DataProviderFanekWidget::onSequenceNumbersClicked()
 {
     if (m_provider)
         m_provider->generateSequenceNumbers();
+}
+
+void DataProviderFanekWidget::onReadMorwenCsv()
+{
+    if (!m_provider)
+        return;
+    domainDB::DataBaseModel* database = m_provider->getNavigator()->getDataBaseModel();
+    if (!database || !database->isOpen()) {
+        basicGui::information(this, tr("Read Morwen CSV"), tr("Please connect to database first!"));
+        return;
+    }
+    const QString file = basicGui::prompts().openFileName(this, tr("Select Precast File"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("csv Files (*.csv)"));
+    if (file.isEmpty())
+        return;
+    pushButtonReadMorwenCsv->setEnabled(false);
+    if (m_provider->readMorwenCsv(file))
+        basicGui::information(
+            this, tr("Read Morwen CSV"), tr("Component information successfully updated."));
+    pushButtonReadMorwenCsv->setEnabled(true);
 }
 
 void DataProviderFanekWidget::onSelectSteelPartsFileDir()

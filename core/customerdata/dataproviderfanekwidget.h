@@ -129,6 +129,7 @@ public slots:
     void onWriteImages();
     void onReadComponents();
     void onReadPrecastParts();
+    void onReadMorwenCsv();
     void onSelectSteelPartsFileDir();
     void onCreateUserClicked();
     void onRemoveUserClicked();
@@ -224,6 +225,7 @@ private:
     QPushButton* pushButtonV5ImportAufmass = nullptr;
     QPushButton* pushButtonV5ImportBTB = nullptr;
     QTextBrowser* textBrowserV5 = nullptr;
+    QPushButton* pushButtonReadMorwenCsv = nullptr;
     QLineEdit* lineEditSteelPartsFileDir = nullptr;
     QPushButton* pushButtonSelectSteelPartsFileDir = nullptr;
     QTextBrowser* textBrowserLogMorwen = nullptr;
