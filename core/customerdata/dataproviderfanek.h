@@ -237,6 +237,11 @@ public:
     // the run was committed. The lines go to the tools page's log.
     bool readMorwenCsv(const QString& path);
 
+    // --- Steel-parts files ---
+    // Writes the parts of one file to the assemblies of their position numbers; true when the
+    // file was read and its writes were committed.
+    bool readSteelComponentsFile(const QString& path);
+
     // --- Imports of the customer's V5 project files ---
     // The location catalogue as a new building-structure model, with its dialogs.
     void importV5BS();

@@ -481,10 +481,14 @@ void DataProviderFanek::saveConfigFiles()
 
 void DataProviderFanek::setSteelPartsFolder(const QString& folder)
 {
+    if (folder.isEmpty())
+        return;
     steelPartsFilesFolder = folder;
-    if (panel)
-        panel->steelPartsDirEdit()->setText(folder);
     saveConfigFiles();
+    if (panel) {
+        panel->morwenLogBrowser()->append(tr("New steel parts folder path saved..."));
+        panel->steelPartsDirEdit()->setText(folder);
+    }
 }
 
 // --- Special colours ---

@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
@@ -519,6 +520,25 @@ QWidget* DataProviderFanekWidget::buildToolsPage()
     pushButtonSelectSteelPartsFileDir = pushButtonWith(
         page, "pushButtonSelectSteelPartsFileDir", tr("Browse"), tr("Show all Component Files"));
     layout->addWidget(pushButtonSelectSteelPartsFileDir, 1, 1);
+    tableWidgetStahlbauteileFiles = make<QTableWidget>(page, "tableWidgetStahlbauteileFiles");
+    tableWidgetStahlbauteileFiles->setColumnCount(3);
+    tableWidgetStahlbauteileFiles->setHorizontalHeaderLabels(
+        {tr("Filename"), tr("File Location"), tr("Date (ISO)")});
+    tableWidgetStahlbauteileFiles->setAlternatingRowColors(true);
+    tableWidgetStahlbauteileFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidgetStahlbauteileFiles->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(tableWidgetStahlbauteileFiles, 5, 0, 1, 2);
+    pushButtonLoadStahlbauteileFiles = pushButtonWith(
+        page, "pushButtonLoadStahlbauteileFiles", tr("Refresh"), tr("Refresh local Files"));
+    pushButtonReadStahlbauteileComponentsFiles
+        = pushButtonWith(page, "pushButtonReadStahlbauteileComponentsFiles", tr("Import"),
+            tr("Read steel components data"));
+    layout->addWidget(pushButtonLoadStahlbauteileFiles, 6, 0);
+    layout->addWidget(pushButtonReadStahlbauteileComponentsFiles, 6, 1);
+    connect(pushButtonLoadStahlbauteileFiles, &QPushButton::clicked, this,
+        &DataProviderFanekWidget::onLoadStahlbauteileFiles);
+    connect(pushButtonReadStahlbauteileComponentsFiles, &QPushButton::clicked, this,
+        &DataProviderFanekWidget::onReadSteelComponents);
     layout->addWidget(new QLabel(tr("Log"), page), 2, 0, 1, 2);
     textBrowserLogMorwen = make<QTextBrowser>(page, "textBrowserLogMorwen");
     textBrowserLogMorwen->setFrameShape(QFrame::NoFrame);
@@ -575,6 +595,7 @@ void DataProviderFanekWidget::clearAll()
     treeWidget->clear();
     comboBoxConfigPathList->clear();
     textEditDescription->clear();
+    tableWidgetStahlbauteileFiles->clearContents();
     lineEditSteelPartsFileDir->clear();
     setPagesEnabled(true);
 }
@@ -1337,10 +1358,92 @@ void DataProviderFanekWidget::onSelectSteelPartsFileDir()
 {
     if (!m_provider)
         return;
+    const QString current = lineEditSteelPartsFileDir->text();
     const QString folder = basicGui::prompts().existingDirectory(
-        this, tr("Steel Components"), m_provider->getSteelPartsFilesFolder());
-    if (!folder.isEmpty())
-        m_provider->setSteelPartsFolder(folder);
+        this, tr("Choose Path to Config Files"), QFileInfo(current).isDir() ? current : QString());
+    if (folder.isEmpty())
+        return;
+    m_provider->setSteelPartsFolder(folder);
+    onLoadStahlbauteileFiles();
+}
+
+void DataProviderFanekWidget::onLoadStahlbauteileFiles()
+{
+    tableWidgetStahlbauteileFiles->clearContents();
+    tableWidgetStahlbauteileFiles->setRowCount(0);
+    const QDir folder(lineEditSteelPartsFileDir->text());
+    if (lineEditSteelPartsFileDir->text().isEmpty() || !folder.exists()) {
+        basicGui::warning(this, tr("Load Files"),
+            tr("Steel parts files directory not exists. please change directory."));
+        return;
+    }
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.json")},
+        QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    tableWidgetStahlbauteileFiles->setSortingEnabled(false);
+    tableWidgetStahlbauteileFiles->setRowCount(files.size());
+    for (int row = 0; row < files.size(); ++row) {
+        const QFileInfo& file = files.at(row);
+        QString stamp = file.baseName();
+        if (stamp.contains(QLatin1Char('-')))
+            stamp = stamp.section(QLatin1Char('-'), 1);
+        const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("dd-MM-yyyy-hh-mm-ss"));
+        tableWidgetStahlbauteileFiles->setItem(
+            row, 0, new QTableWidgetItem(file.fileName() + QStringLiteral("   ")));
+        tableWidgetStahlbauteileFiles->setItem(
+            row, 1, new QTableWidgetItem(file.absoluteFilePath() + QStringLiteral("   ")));
+        tableWidgetStahlbauteileFiles->setItem(
+            row, 2, new QTableWidgetItem(time.isValid() ? time.toString(Qt::ISODate) : QString()));
+    }
+    tableWidgetStahlbauteileFiles->resizeRowsToContents();
+    tableWidgetStahlbauteileFiles->resizeColumnsToContents();
+    tableWidgetStahlbauteileFiles->sortItems(2, Qt::AscendingOrder);
+}
+
+void DataProviderFanekWidget::onReadSteelComponents()
+{
+    if (!m_provider)
+        return;
+    QList<int> rows;
+    for (const QTableWidgetItem* item : tableWidgetStahlbauteileFiles->selectedItems()) {
+        if (!rows.contains(item->row()))
+            rows.append(item->row());
+    }
+    if (rows.isEmpty()) {
+        basicGui::information(
+            this, tr("Read Steel Components JSON"), tr("Please select the files"));
+        return;
+    }
+    if (!m_provider->getOpenDatabase()) {
+        basicGui::information(
+            this, tr("Read Steel Components JSON"), tr("Please connect to database first!"));
+        return;
+    }
+    textBrowserLogMorwen->clear();
+    pushButtonReadStahlbauteileComponentsFiles->setEnabled(false);
+    m_provider->determineDataDirectory();
+    const QString archive = m_provider->getDataDirectory()
+        + QStringLiteral("/Stahlbauteile/Archived_StahlbauteileFiles");
+    QDir().mkpath(archive);
+    QStringList paths;
+    for (int row : qAsConst(rows))
+        paths.append(tableWidgetStahlbauteileFiles->item(row, 1)->text().trimmed());
+    for (const QString& path : qAsConst(paths)) {
+        textBrowserLogMorwen->append(QString());
+        if (!m_provider->readSteelComponentsFile(path))
+            continue;
+        const QString target = archive + QLatin1Char('/') + QFileInfo(path).fileName();
+        if (QFileInfo::exists(target))
+            QFile::remove(target);
+        if (!QFile::copy(path, target))
+            textBrowserLogMorwen->append(tr("WARNING: Error while archiving file (%1)").arg(path));
+        else if (QFile::remove(path))
+            textBrowserLogMorwen->append(
+                tr("Successfully archived file (%1)").arg(QFileInfo(path).fileName()));
+        else
+            textBrowserLogMorwen->append(tr("WARNING: Error while archiving file (%1)").arg(path));
+    }
+    pushButtonReadStahlbauteileComponentsFiles->setEnabled(true);
+    onLoadStahlbauteileFiles();
 }
 
 // --- Imports ---

@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTextBrowser;
 class QTextEdit;
 class QToolButton;
@@ -83,6 +84,7 @@ public:
     QTreeWidget* statusTree() const { return treeWidget; }
     QTabWidget* pages() const { return tabWidget; }
     QDateEdit* referenceDate() const { return dateEdit; }
+    QTableWidget* steelPartsFiles() const { return tableWidgetStahlbauteileFiles; }
 
     // Rebuilds the interval rows of one status row.
     void fillIntervalRows(
@@ -130,6 +132,8 @@ public slots:
     void onReadComponents();
     void onReadPrecastParts();
     void onReadMorwenCsv();
+    void onLoadStahlbauteileFiles();
+    void onReadSteelComponents();
     void onSelectSteelPartsFileDir();
     void onCreateUserClicked();
     void onRemoveUserClicked();
@@ -228,6 +232,9 @@ private:
     QPushButton* pushButtonReadMorwenCsv = nullptr;
     QLineEdit* lineEditSteelPartsFileDir = nullptr;
     QPushButton* pushButtonSelectSteelPartsFileDir = nullptr;
+    QTableWidget* tableWidgetStahlbauteileFiles = nullptr;
+    QPushButton* pushButtonLoadStahlbauteileFiles = nullptr;
+    QPushButton* pushButtonReadStahlbauteileComponentsFiles = nullptr;
     QTextBrowser* textBrowserLogMorwen = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QtTest>
 
 using testSupport::CustomerFixture;
@@ -132,7 +133,8 @@ private slots:
     {
         CustomerFixture fixture;
         const QString file = fixture.root.writeFile(QStringLiteral("in/orte.xml"),
-            "<Catalog><Header><Name>Br\xc3\xbc" "cke</Name><Description>B1</Description>"
+            "<Catalog><Header><Name>Br\xc3\xbc"
+            "cke</Name><Description>B1</Description>"
             "<Version>2</Version></Header><Data><CatGroup><CatGroup><Key>10</Key>"
             "<Desc>Pfeiler</Desc><CatGroup><Key>11</Key><Desc>Kopf</Desc></CatGroup></CatGroup>"
             "<CatGroup><Key>20</Key><Desc>Feld</Desc></CatGroup></CatGroup></Data></Catalog>");
@@ -140,7 +142,8 @@ private slots:
         fixture.provider->importV5BS();
         domainBim::DomainBuildingStructure* domain = fixture.navigator.getDomainBuildingStructure();
         const QList<model::IModel*> models
-            = domain->getProject()->getModelsByName(QString::fromUtf8("Br\xc3\xbc" "cke - B1 - 2"));
+            = domain->getProject()->getModelsByName(QString::fromUtf8("Br\xc3\xbc"
+                                                                      "cke - B1 - 2"));
         QCOMPARE(models.size(), 1);
         model::IContainer* root = models.first()->getRootContainer();
         QStringList names;
@@ -155,6 +158,53 @@ private slots:
                 QStringLiteral("Key"), model::DataTypeString, false, nullptr);
         QVERIFY(key);
         QCOMPARE(key->getValue().toString(), QStringLiteral("11"));
+    }
+
+    // A file's parts go to the assemblies of their position numbers; the file is archived and
+    // its log names the positions without elements.
+    void steelPartsReachTheirAssemblies()
+    {
+        CustomerFixture fixture;
+        fixture.setValue(QStringLiteral("e1"), QStringLiteral("TF_Baugruppen-Positionsnummer"),
+            model::DataTypeString, QStringLiteral("A12"));
+        const QString path
+            = fixture.root.writeFile(QStringLiteral("steel/delivery-24-12-2019-14-30-05.json"),
+                R"([{"project_def":"42","steel_parts":[{"main_part":"A12","main_part_bar_code":77,
+                "phase":"P1","phase_created_date":"2024-01-02","erection_call":1.5},
+                {"main_part":"Z9","main_part_bar_code":5}]}])");
+        velmarCoreGui::DataProviderFanekWidget* panel = fixture.provider->widget();
+        fixture.provider->setSteelPartsFolder(QFileInfo(path).absolutePath());
+        panel->onLoadStahlbauteileFiles();
+        QCOMPARE(panel->steelPartsFiles()->rowCount(), 1);
+        QCOMPARE(
+            panel->steelPartsFiles()->item(0, 2)->text(), QStringLiteral("2019-12-24T14:30:05"));
+        panel->steelPartsFiles()->selectRow(0);
+        panel->onReadSteelComponents();
+        auto stored = [&fixture](const char* name, int dataType) {
+            int mask = 1;
+            auto* node = dynamic_cast<model::IContainerObject*>(
+                fixture.navigator.findObject(QStringLiteral("e1"), mask));
+            const model::IProperty* value = fixture.navigator.getDataBaseModel()->getProperty(
+                node, QString::fromLatin1(name), dataType, false, nullptr);
+            return value ? value->getValue().toString() : QStringLiteral("none");
+        };
+        QCOMPARE(stored("TF_SO:main_part_bar_code", model::DataTypeLong), QStringLiteral("77"));
+        QCOMPARE(stored("TF_SO:phase", model::DataTypeString), QStringLiteral("P1"));
+        QCOMPARE(
+            stored("TF_SO:phase_created_date", model::DataTypeDate), QStringLiteral("2024-01-02"));
+        QVERIFY(!QFileInfo::exists(path));
+        const QString folder
+            = fixture.provider->getDataDirectory() + QStringLiteral("/Stahlbauteile");
+        QVERIFY(QFileInfo::exists(folder
+            + QStringLiteral("/Archived_StahlbauteileFiles/delivery-24-12-2019-14-30-05.json")));
+        QFile log(folder + QStringLiteral("/Logs/delivery-24-12-2019-14-30-05.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(
+            text.contains("Baugruppen Positionsnummer without components \n"), text.constData());
+        QVERIFY(text.contains("Z9 \n"));
+        QVERIFY(panel->morwenLogBrowser()->toPlainText().contains(
+            QStringLiteral("1 components were updated.")));
     }
 
     // Entries that climb out of the target folder are refused and counted as errors; an "ID"
