@@ -19,6 +19,8 @@
 #include "webformswidget.h"
 
 #include <customerdata/dataproviderfanek.h>
+
+#include <QHBoxLayout>
 #include <navigator/ifcexport.h>
 
 #include <domainActivitiesGui/activitieswidget.h>
@@ -323,6 +325,9 @@ void velmarZenta::ensureClashPanel()
 void velmarZenta::setupCustomerPanels()
 {
     const QToolButton* model = mainMenu->ui.toolButtonObjects;
+    // The customer panels' buttons get a row of their own below the domain panels' buttons, so
+    // that the menu grows downwards and not beyond the screen's width.
+    QHBoxLayout* row = nullptr;
     for (const QPair<QWidget*, QString>& entry : qAsConst(navigator.customerPanels)) {
         QWidget* panel = entry.first;
         if (!panel || panel->parent())
@@ -340,7 +345,12 @@ void velmarZenta::setupCustomerPanels()
         button->setMinimumSize(model->minimumSize());
         button->setIconSize(model->iconSize());
         button->setToolButtonStyle(model->toolButtonStyle());
-        mainMenu->ui.horizontalLayoutRight->addWidget(button);
+        if (!row) {
+            row = new QHBoxLayout;
+            row->addStretch();
+            mainMenu->ui.gridLayout->addLayout(row, mainMenu->ui.gridLayout->rowCount(), 1);
+        }
+        row->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, panel] {
             mainMenu->hide();
             showSidePage(panel);

@@ -557,6 +557,11 @@ void DataProviderFanekWidget::setProvider(velmarCore::DataProviderFanek* provide
     refresh();
 }
 
+velmarCore::DataProviderFanek* DataProviderFanekWidget::getProvider() const
+{
+    return m_provider;
+}
+
 void DataProviderFanekWidget::refresh()
 {
     if (!m_provider)

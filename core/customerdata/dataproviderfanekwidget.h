@@ -53,7 +53,7 @@ public:
     ~DataProviderFanekWidget() override;
 
     void setProvider(velmarCore::DataProviderFanek* provider);
-    velmarCore::DataProviderFanek* getProvider() const { return m_provider; }
+    velmarCore::DataProviderFanek* getProvider() const;
     void refresh();
     void setPagesEnabled(bool enabled);
     // The header with the date and the creation buttons, and the progress frame.

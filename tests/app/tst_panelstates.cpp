@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include <customerdata/dataproviderfanekwidget.h>
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
@@ -18,6 +19,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
@@ -68,10 +70,18 @@ private slots:
         velmarZenta& window = fixture.window;
         for (int signal : sequence) {
             switch (signal) {
-            case 0: emit window.sig_StartToState2(); break;
-            case 1: emit window.sig_State2ToStart(); break;
-            case 2: emit window.sig_State2ToState3(); break;
-            default: emit window.sig_State3ToState2(); break;
+            case 0:
+                emit window.sig_StartToState2();
+                break;
+            case 1:
+                emit window.sig_State2ToStart();
+                break;
+            case 2:
+                emit window.sig_State2ToState3();
+                break;
+            default:
+                emit window.sig_State3ToState2();
+                break;
             }
             settle();
         }
@@ -105,6 +115,25 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
     }
 
+    // The customer provider's panel is a side page behind its own main-menu button.
+    void customerPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        auto* button = window.mainMenu->findChild<QToolButton*>(
+            QStringLiteral("toolButtonCustomerTorFanek"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* panel
+            = qobject_cast<velmarCoreGui::DataProviderFanekWidget*>(window.currentSidePage());
+        QVERIFY(panel);
+        QCOMPARE(window.getNavigator().customerPanels.value(0).first, static_cast<QWidget*>(panel));
+        QCOMPARE(panel->pages()->count(), 5);
+    }
+
     // Every button of the main menu shows its picture and its whole text: the menu grows with
     // the buttons the domain panels add to it.
     void mainMenuShowsEveryButtonWhole()
@@ -120,7 +149,8 @@ private slots:
         for (const QToolButton* button : buttons) {
             if (!button->isVisible())
                 continue;
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            QVERIFY2(
+                button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
         }
         window.mainMenu->hide();
     }
@@ -133,7 +163,8 @@ private slots:
         velmarZenta& window = fixture.window;
         auto* panel = window.activitiesPanel;
         QVERIFY(panel);
-        QCOMPARE(panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
+        QCOMPARE(
+            panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
         QCOMPARE(panel->glWidget(), window.getGLWidget());
         QCOMPARE(window.getNavigator().getDomainActivities()->getSimulationPanel(),
             static_cast<domainActivities::ISimulationPanel*>(panel));
