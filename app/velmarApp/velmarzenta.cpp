@@ -340,7 +340,8 @@ void velmarZenta::setupCustomerPanels()
             + entry.second.simplified().remove(QLatin1Char(' ')));
         button->setText(entry.second);
         button->setToolTip(entry.second);
-        button->setIcon(QIcon(QStringLiteral(":/TF/Resources/TF/autobahn_16x16.png")));
+        button->setIcon(
+            QIcon(QStringLiteral(":/options/Resources/options/wrench_32x32_popup.png")));
         button->setFont(model->font());
         button->setMinimumSize(model->minimumSize());
         button->setIconSize(model->iconSize());

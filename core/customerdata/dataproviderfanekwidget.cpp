@@ -105,7 +105,6 @@ void DataProviderFanekWidget::buildForm()
     header->setSpacing(4);
     header->setContentsMargins(4, 2, 4, 2);
     auto* logo = make<QLabel>(frameHeader, "labelIconTF");
-    logo->setPixmap(QPixmap(QStringLiteral(":/TF/Resources/TF/tf+Slo_108x40.png")));
     header->addWidget(logo);
     dateEdit = make<QDateEdit>(frameHeader, "dateEdit");
     dateEdit->setCalendarPopup(true);
@@ -113,10 +112,10 @@ void DataProviderFanekWidget::buildForm()
     header->addWidget(dateEdit);
     toolButtonCreate = toolButtonWith(frameHeader, "toolButtonCreate", tr("Create ALL"),
         tr("Create SelectionsSets and Color Scheme"),
-        QStringLiteral(":/media/Resources/media/media_play_green_32x32.png"));
+        QStringLiteral(":/media/Resources/media/media_play_green_16x16.png"));
     toolButtonCreateVisible = toolButtonWith(frameHeader, "toolButtonCreateVisible",
         tr("Create VISIBLE"), tr("Create SelectionsSets and Color Scheme"),
-        QStringLiteral(":/media/Resources/media/media_play_blue_32x32.png"));
+        QStringLiteral(":/media/Resources/media/media_play_green_16x16.png"));
     toolButtonReleaseProject = toolButtonWith(frameHeader, "toolButtonReleaseProject",
         tr("Release Project"), tr("Erzeuge Archivdatei (*zra)"),
         QStringLiteral(":/opensave/Resources/opensave/box_into_32x32.png"));
@@ -135,18 +134,13 @@ void DataProviderFanekWidget::buildForm()
     main->setHorizontalSpacing(0);
     main->setVerticalSpacing(2);
     tabWidget = make<QTabWidget>(frameMain, "tabWidget");
-    tabWidget->addTab(buildIntervalsPage(),
-        QIcon(QStringLiteral(":/clipping/Resources/clipping/cube_ud_limits_48x28.png")),
-        tr("Intervalle"));
+    tabWidget->addTab(buildIntervalsPage(), QIcon(), tr("Intervalle"));
     tabWidget->addTab(buildSettingsPage(),
-        QIcon(QStringLiteral(":/options/Resources/options/wrench_16x16.png")), tr("Configuration"));
-    tabWidget->addTab(buildWebServicePage(),
-        QIcon(QStringLiteral(":/opensave/Resources/opensave/data_16x16.png")),
-        tr("Status Database"));
-    tabWidget->addTab(
-        buildV5Page(), QIcon(QStringLiteral(":/TF/Resources/TF/autobahn_16x16.png")), tr("V 5"));
-    tabWidget->addTab(buildToolsPage(),
-        QIcon(QStringLiteral(":/options/Resources/options/window_gear_16x16.png")), tr("Tools"));
+        QIcon(QStringLiteral(":/options/Resources/options/wrench_32x32_popup.png")),
+        tr("Configuration"));
+    tabWidget->addTab(buildWebServicePage(), QIcon(), tr("Status Database"));
+    tabWidget->addTab(buildV5Page(), QIcon(), tr("V 5"));
+    tabWidget->addTab(buildToolsPage(), QIcon(), tr("Tools"));
     tabWidget->setCurrentIndex(0);
     main->addWidget(tabWidget, 1, 0);
     frameProgress = make<QFrame>(frameMain, "frameProgress");
@@ -156,7 +150,7 @@ void DataProviderFanekWidget::buildForm()
     m_progressBar->setValue(0);
     progress->addWidget(m_progressBar, 0, 0);
     toolButtonCancel = toolButtonWith(frameProgress, "toolButtonCancel", tr("Cancel"), QString(),
-        QStringLiteral(":/addremove/Resources/addremove/delete_red_32x32.png"));
+        QStringLiteral(":/addremove/Resources/addremove/delete_red_16x16.png"));
     progress->addWidget(toolButtonCancel, 0, 1);
     labelProgress = make<QLabel>(frameProgress, "labelProgress");
     labelProgress->setText(QStringLiteral("..."));
@@ -203,15 +197,13 @@ QWidget* DataProviderFanekWidget::buildIntervalsPage()
         bar, "toolButtonAddInterval", QStringLiteral("+"), tr("New Interval"), addIcon);
     toolButtonRemoveInterval = toolButtonWith(
         bar, "toolButtonRemoveInterval", QStringLiteral("-"), tr("Delete Interval"), removeIcon);
-    toolButton = toolButtonWith(bar, "toolButton", QStringLiteral("..."),
-        tr("Farbe f\u00fcr Intervall setzen"),
-        QStringLiteral(":/redlining/Resources/redlining/painters_palette_brush_colored_32x32.png"));
+    toolButton = toolButtonWith(
+        bar, "toolButton", QStringLiteral("..."), tr("Farbe f\u00fcr Intervall setzen"), QString());
     toolButtonClearCache = toolButtonWith(bar, "toolButtonClearCache", tr("Cache leeren"),
         QString(), QStringLiteral(":/addremove/Resources/addremove/delete_blue_16x16.png"));
     toolButtonShowMissingSOLL
         = toolButtonWith(bar, "toolButtonShowMissingSOLL", tr("n.v. SOLL/IST"),
-            tr("Zeige Objekte, bei denen die Eingabe f\u00fcr das SOLL-Datum fehlt."),
-            QStringLiteral(":/cubes/Resources/cubesL/cubes_one_selected_32x32.png"));
+            tr("Zeige Objekte, bei denen die Eingabe f\u00fcr das SOLL-Datum fehlt."), QString());
     toolButtonCollapse
         = toolButtonWith(bar, "toolButtonCollapse", tr("Details"), tr("Show/Hide Item Details"),
             QStringLiteral(":/arrows/Resources/arrows/navigate_up_office_16x16.png"));
@@ -372,8 +364,8 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
     urlFrame->setFrameShape(QFrame::Box);
     auto* urlLayout = new QHBoxLayout(urlFrame);
     urlLayout->addWidget(new QLabel(tr("Base URL:"), urlFrame));
-    toolButtonEditUrl = toolButtonWith(urlFrame, "toolButtonEditUrl", tr("Edit"), tr("Edit URL"),
-        QStringLiteral(":/misc/Resources/misc/pencil_black_16x16.png"));
+    toolButtonEditUrl
+        = toolButtonWith(urlFrame, "toolButtonEditUrl", tr("Edit"), tr("Edit URL"), QString());
     urlLayout->addWidget(toolButtonEditUrl);
     labelBaseUrl = make<QLabel>(urlFrame, "labelBaseUrl");
     labelBaseUrl->setText(QStringLiteral("..."));
@@ -404,8 +396,7 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
     userButtonsLayout->addWidget(pushButtonLoadUsersFromStatusDB);
     userButtonsLayout->addWidget(pushButtonCreateUpdateProject);
     usersLayout->addWidget(userButtons, 1, 0, 1, 5);
-    service->addTab(
-        users, QIcon(QStringLiteral(":/user/Resources/user/users_32x32.png")), tr(" Users "));
+    service->addTab(users, QIcon(), tr(" Users "));
 
     auto* components = make<QWidget>(nullptr, "tabWidgetPage2");
     auto* componentsLayout = new QVBoxLayout(components);
@@ -435,9 +426,7 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
              pushButtonReadPrecastParts})
         componentsLayout->addWidget(button);
     componentsLayout->addStretch();
-    service->addTab(components,
-        QIcon(QStringLiteral(":/cubes/Resources/cubesL/cubes_showall_32x32.png")),
-        tr("Write / Read Components"));
+    service->addTab(components, QIcon(), tr("Write / Read Components"));
     service->setCurrentIndex(0);
     layout->addWidget(service);
     layout->addWidget(new QLabel(tr("Log"), page));
