@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -291,7 +292,9 @@ QWidget* DataProviderFanekWidget::buildSettingsPage()
     textEditDescription->setStyleSheet(
         QStringLiteral("QTextEdit { background: #f0fae6; color: black; }"));
     layout->addWidget(textEditDescription, 2, 0, 1, 4);
-    layout->addWidget(new QLabel(tr("Configuration Files:"), page), 3, 0, 1, 4);
+    auto* filesLabel = make<QLabel>(page, "labelConfigFiles");
+    filesLabel->setText(tr("Configuration Files:"));
+    layout->addWidget(filesLabel, 3, 0, 1, 4);
     labelConfig = make<QLabel>(page, "labelConfig");
     labelConfig->setText(QStringLiteral("... Config.TF.xml"));
     layout->addWidget(labelConfig, 4, 0, 1, 4);
@@ -363,7 +366,9 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
     auto* urlFrame = make<QFrame>(page, "frameURL");
     urlFrame->setFrameShape(QFrame::Box);
     auto* urlLayout = new QHBoxLayout(urlFrame);
-    urlLayout->addWidget(new QLabel(tr("Base URL:"), urlFrame));
+    auto* urlLabel = make<QLabel>(urlFrame, "label_15");
+    urlLabel->setText(tr("Base URL:"));
+    urlLayout->addWidget(urlLabel);
     toolButtonEditUrl
         = toolButtonWith(urlFrame, "toolButtonEditUrl", tr("Edit"), tr("Edit URL"), QString());
     urlLayout->addWidget(toolButtonEditUrl);
@@ -400,36 +405,51 @@ QWidget* DataProviderFanekWidget::buildWebServicePage()
 
     auto* components = make<QWidget>(nullptr, "tabWidgetPage2");
     auto* componentsLayout = new QVBoxLayout(components);
-    pushButtonSequenceNumbers = pushButtonWith(components, "pushButtonSequenceNumbers",
+    auto* sequenceGroup = make<QGroupBox>(components, "groupBoxSequenceNumbers");
+    sequenceGroup->setTitle(tr("Sequence Numbers"));
+    auto* sequenceLayout = new QVBoxLayout(sequenceGroup);
+    pushButtonSequenceNumbers = pushButtonWith(sequenceGroup, "pushButtonSequenceNumbers",
         tr("Generate (add missing) Sequence Numbers"),
         tr("Generate sequence numbers for parts with the same position number"));
-    componentsLayout->addWidget(pushButtonSequenceNumbers);
-    checkBoxSaveJSON = make<QCheckBox>(components, "checkBoxSaveJSON");
+    sequenceLayout->addWidget(pushButtonSequenceNumbers);
+    componentsLayout->addWidget(sequenceGroup);
+    auto* writeGroup = make<QGroupBox>(components, "groupBoxWrite");
+    writeGroup->setTitle(tr("Write"));
+    auto* writeLayout = new QVBoxLayout(writeGroup);
+    checkBoxSaveJSON = make<QCheckBox>(writeGroup, "checkBoxSaveJSON");
     checkBoxSaveJSON->setText(tr("Save Log (Write Components JSON)"));
-    componentsLayout->addWidget(checkBoxSaveJSON);
-    pushButtonWriteAllComponents = pushButtonWith(components, "pushButtonWriteAllComponents",
+    writeLayout->addWidget(checkBoxSaveJSON);
+    pushButtonWriteAllComponents = pushButtonWith(writeGroup, "pushButtonWriteAllComponents",
         tr("Write All Components"), tr("Write all components details"));
     pushButtonWriteVisibleComponents
-        = pushButtonWith(components, "pushButtonWriteVisibleComponents",
+        = pushButtonWith(writeGroup, "pushButtonWriteVisibleComponents",
             tr("Write Visible Components"), tr("Write visible components details"));
     pushButtonWriteChangedComponents
-        = pushButtonWith(components, "pushButtonWriteChangedComponents",
+        = pushButtonWith(writeGroup, "pushButtonWriteChangedComponents",
             tr("Write Changed Components"), tr("Write latest changed components details"));
     pushButtonWriteImages = pushButtonWith(
-        components, "pushButtonWriteImages", tr("Write Images"), tr("Write images"));
-    pushButtonReadComponents = pushButtonWith(components, "pushButtonReadComponents",
-        tr("Read Components"), tr("Read components details"));
-    pushButtonReadPrecastParts = pushButtonWith(components, "pushButtonReadPrecastParts",
-        tr("Read Caldrix Precast Parts"), tr("Read Caldrix Precast Parts"));
+        writeGroup, "pushButtonWriteImages", tr("Write Images"), tr("Write images"));
     for (QPushButton* button : {pushButtonWriteAllComponents, pushButtonWriteVisibleComponents,
-             pushButtonWriteChangedComponents, pushButtonWriteImages, pushButtonReadComponents,
-             pushButtonReadPrecastParts})
-        componentsLayout->addWidget(button);
+             pushButtonWriteChangedComponents, pushButtonWriteImages})
+        writeLayout->addWidget(button);
+    componentsLayout->addWidget(writeGroup);
+    auto* readGroup = make<QGroupBox>(components, "groupBoxRead");
+    readGroup->setTitle(tr("Read"));
+    auto* readLayout = new QVBoxLayout(readGroup);
+    pushButtonReadComponents = pushButtonWith(readGroup, "pushButtonReadComponents",
+        tr("Read Components"), tr("Read components details"));
+    pushButtonReadPrecastParts = pushButtonWith(readGroup, "pushButtonReadPrecastParts",
+        tr("Read Caldrix Precast Parts"), tr("Read Caldrix Precast Parts"));
+    readLayout->addWidget(pushButtonReadComponents);
+    readLayout->addWidget(pushButtonReadPrecastParts);
+    componentsLayout->addWidget(readGroup);
     componentsLayout->addStretch();
     service->addTab(components, QIcon(), tr("Write / Read Components"));
     service->setCurrentIndex(0);
     layout->addWidget(service);
-    layout->addWidget(new QLabel(tr("Log"), page));
+    auto* logLabel = make<QLabel>(page, "labelLog");
+    logLabel->setText(tr("Log"));
+    layout->addWidget(logLabel);
     textBrowserLog = make<QTextBrowser>(page, "textBrowserLog");
     textBrowserLog->setFrameShape(QFrame::NoFrame);
     layout->addWidget(textBrowserLog, 1);
@@ -464,7 +484,9 @@ QWidget* DataProviderFanekWidget::buildV5Page()
 {
     auto* page = make<QWidget>(nullptr, "tabV5");
     auto* layout = new QGridLayout(page);
-    layout->addWidget(new QLabel(tr("IMPORT"), page), 0, 0, 1, 2);
+    auto* importLabel = make<QLabel>(page, "label_16");
+    importLabel->setText(tr("IMPORT"));
+    layout->addWidget(importLabel, 0, 0, 1, 2);
     auto* catalogueLabel = make<QLabel>(page, "labelOrteXml");
     catalogueLabel->setText(tr("ORTE XML"));
     pushButtonImportV5BS = pushButtonWith(page, "pushButtonImportV5BS", tr("Import"));
@@ -528,7 +550,9 @@ QWidget* DataProviderFanekWidget::buildToolsPage()
         &DataProviderFanekWidget::onLoadStahlbauteileFiles);
     connect(pushButtonReadStahlbauteileComponentsFiles, &QPushButton::clicked, this,
         &DataProviderFanekWidget::onReadSteelComponents);
-    layout->addWidget(new QLabel(tr("Log"), page), 2, 0, 1, 2);
+    auto* toolsLogLabel = make<QLabel>(page, "labelLogMorwen");
+    toolsLogLabel->setText(tr("Log"));
+    layout->addWidget(toolsLogLabel, 2, 0, 1, 2);
     textBrowserLogMorwen = make<QTextBrowser>(page, "textBrowserLogMorwen");
     textBrowserLogMorwen->setFrameShape(QFrame::NoFrame);
     layout->addWidget(textBrowserLogMorwen, 3, 0, 1, 2);
