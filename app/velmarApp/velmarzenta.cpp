@@ -18,6 +18,9 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <customerdata/dataproviderfanek.h>
+
+#include <QHBoxLayout>
 #include <navigator/ifcexport.h>
 
 #include <domainActivitiesGui/activitieswidget.h>
@@ -140,7 +143,11 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     config.selection = 3;
     xqtgl::xQGLWidget::setApplicationMode(3);
     config.multisampling = true;
+    navigator.setCustomerProviderInstaller([](velmarCore::NavigatorProject& project) -> QObject* {
+        return velmarCore::DataProviderFanek::install(project);
+    });
     navigator.setApplicationConfig(&config);
+    setupCustomerPanels();
     glView->getOptions().setMultisampling(config.multisampling);
 
     if (gpsEnabled) {
@@ -325,6 +332,44 @@ void velmarZenta::ensureDocumentsPanel()
     documentsPanel = new domainDocumentsGui::DocumentsWidget(
         navigator.getDomainDocuments()->getProject(), sidePanel);
     sidePanelLayout->addWidget(documentsPanel);
+}
+
+void velmarZenta::setupCustomerPanels()
+{
+    const QToolButton* model = mainMenu->ui.toolButtonObjects;
+    // The customer panels' buttons get a row of their own below the domain panels' buttons, so
+    // that the menu grows downwards and not beyond the screen's width.
+    QHBoxLayout* row = nullptr;
+    for (const QPair<QWidget*, QString>& entry : qAsConst(navigator.customerPanels)) {
+        QWidget* panel = entry.first;
+        if (!panel || panel->parent())
+            continue;
+        panel->setParent(sidePanel);
+        sidePanelLayout->addWidget(panel);
+        panel->hide();
+        auto* button = new QToolButton(mainMenu);
+        button->setObjectName(QStringLiteral("toolButtonCustomer")
+            + entry.second.simplified().remove(QLatin1Char(' ')));
+        button->setText(entry.second);
+        button->setToolTip(entry.second);
+        button->setIcon(
+            QIcon(QStringLiteral(":/options/Resources/options/wrench_32x32_popup.png")));
+        button->setFont(model->font());
+        button->setMinimumSize(model->minimumSize());
+        button->setIconSize(model->iconSize());
+        button->setToolButtonStyle(model->toolButtonStyle());
+        if (!row) {
+            row = new QHBoxLayout;
+            row->addStretch();
+            mainMenu->ui.gridLayout->addLayout(row, mainMenu->ui.gridLayout->rowCount(), 1);
+        }
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, panel] {
+            mainMenu->hide();
+            showSidePage(panel);
+        });
+    }
+    mainMenu->resize(mainMenu->sizeHint().expandedTo(mainMenu->minimumSize()));
 }
 
 void velmarZenta::setupActivitiesPanel()

@@ -334,6 +334,8 @@ private:
     void setupProjectListPage();
     void setupNotesPanel();
     void setupMainMenu();
+    // A side page and a main-menu button for each customer provider's panel.
+    void setupCustomerPanels();
     void setupProjectMenu();
     void setupViewpointsPanel();
     // The viewpoint page's list and the web-form page are made when first shown.

@@ -186,6 +186,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     for (domainBim::DomainBase* domain : domains)
         domain->clear();
     finishResetAll();
+    if (auto* customer = dynamic_cast<model::IPropertyProvider*>(m_customerProvider.get()))
+        customer->close();
 
     getDataProviderREST()->clear();
     clearTopViews();

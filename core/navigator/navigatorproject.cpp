@@ -88,12 +88,15 @@ NavigatorProject::NavigatorProject()
     // The check tree shows the selection of the elements it lists.
     if (auto* checks = qobject_cast<domainQA::ObjectHierarchy*>(
             getDomainQA()->getProject()->getObjectHierarchy()))
-        connect(&domainGeometry3D::SceneGraph::itemMessages(), &basic::MessageService::ptr,
-            checks, &domainQA::ObjectHierarchy::graphicsItemChanged);
+        connect(&domainGeometry3D::SceneGraph::itemMessages(), &basic::MessageService::ptr, checks,
+            &domainQA::ObjectHierarchy::graphicsItemChanged);
 }
 
 NavigatorProject::~NavigatorProject()
 {
+    // The customer provider consumes the domains' providers: it goes first.
+    customerPanels.clear();
+    m_customerProvider.reset();
     for (model::IProject* project : getProjects(AllDomains))
         project->observers().removeAll(&m_projectObserver);
     m_tickTimer.stop();
@@ -119,6 +122,13 @@ void NavigatorProject::setApplicationConfig(domainBim::ApplicationConfig* config
     email.setArguments(applied.emailArguments);
     email.setMessage(QString(), applied.emailSubject, applied.emailBody);
     setEmail(email);
+    if (m_customerProviderInstaller && !m_customerProvider)
+        m_customerProvider.reset(m_customerProviderInstaller(*this));
+}
+
+void NavigatorProject::setCustomerProviderInstaller(CustomerProviderInstaller installer)
+{
+    m_customerProviderInstaller = std::move(installer);
 }
 
 void NavigatorProject::setGLWidget(xqtgl::xQGLWidget* view)

@@ -32,8 +32,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QWidget;
 
 class QAuthenticator;
 
@@ -179,7 +182,17 @@ public:
     void setGLWidget(xqtgl::xQGLWidget* view) override;
     // A measuring or cutting view goes back to orbiting.
     void resetToolNavigationMode();
+    // Also makes the customer provider, once, when an installer is set.
     void setApplicationConfig(domainBim::ApplicationConfig* config) override;
+
+    // --- Customer providers ---
+    // Makes the customer's provider in the configuration step; the provider adds its panel
+    // to customerPanels. The navigator owns what it answers and closes it with each project.
+    using CustomerProviderInstaller = std::function<QObject*(NavigatorProject&)>;
+    void setCustomerProviderInstaller(CustomerProviderInstaller installer);
+    QObject* getCustomerProvider() const { return m_customerProvider.get(); }
+    // The panels of the customer providers with their names, in the order they were made.
+    QList<QPair<QWidget*, QString>> customerPanels;
 
     // --- Long operations ---
     // The saving dialog appears, when asked for, only on the outermost save.
@@ -1282,6 +1295,8 @@ private:
     QTimer m_tickTimer;
     // Made here when none existed before; the render back end and the scene graph live as long
     // as the navigator.
+    CustomerProviderInstaller m_customerProviderInstaller;
+    std::unique_ptr<QObject> m_customerProvider;
     std::unique_ptr<xqtgl::RenderBackend> m_ownRenderBackend;
     std::unique_ptr<domainGeometry3D::SceneGraph> m_ownSceneGraph;
     // --- pins ---

@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include <customerdata/dataproviderfanekwidget.h>
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTouchDevice>
 #include <QTreeView>
@@ -133,6 +135,25 @@ private slots:
         QCOMPARE(panel->treeView()->model(),
             static_cast<QAbstractItemModel*>(
                 window.getNavigator().getDomainDocuments()->getProject()->getObjectHierarchy()));
+    }
+
+    // The customer provider's panel is a side page behind its own main-menu button.
+    void customerPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        auto* button = window.mainMenu->findChild<QToolButton*>(
+            QStringLiteral("toolButtonCustomerTorFanek"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* panel
+            = qobject_cast<velmarCoreGui::DataProviderFanekWidget*>(window.currentSidePage());
+        QVERIFY(panel);
+        QCOMPARE(window.getNavigator().customerPanels.value(0).first, static_cast<QWidget*>(panel));
+        QCOMPARE(panel->pages()->count(), 5);
     }
 
     // Every button of the main menu shows its picture and its whole text: the menu grows with

@@ -1,0 +1,1097 @@
+// The exchange with the customer's component status service: the request frame, the
+// component and user downloads, the precast parts, the uploads of the project, its
+// components and its status images.
+
+#include "dataproviderfanek.h"
+
+#include "dataproviderfanekwidget.h"
+
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainDB/databasemodel.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsearch.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basic/errorcode.h>
+#include <basicGui/promptservice.h>
+#include <model/basedbmodel.h>
+#include <model/property.h>
+#include <model/propertydatabase.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QTextBrowser>
+
+namespace velmarCore {
+
+namespace {
+
+void processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+QByteArray jsonText(const QVariantMap& body)
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Indented);
+}
+
+// The text form of a JSON scalar: numbers in plain decimal, booleans as words.
+QString scalarText(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number)))
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', 17);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+// Begins a transaction where the database keeps them; true also where it has none.
+bool beginTransaction(model::IPropertyDatabase* database)
+{
+    auto* store = dynamic_cast<model::BaseDbModel*>(database);
+    return !store || store->beginTransaction();
+}
+
+void commitTransaction(model::IPropertyDatabase* database)
+{
+    if (auto* store = dynamic_cast<model::BaseDbModel*>(database))
+        store->commitTransaction();
+}
+
+void ensureType(model::IPropertyDatabase* database, const QString& name, int dataType,
+    const QString& unit = QString())
+{
+    basic::ErrorCode result;
+    database->createPropertyType(result, name, dataType, unit, 1, true);
+}
+
+void writeValue(model::IPropertyDatabase* database, const QString& id, const QString& name,
+    int dataType, const QVariant& value)
+{
+    if (model::IPropertyProvider* provider = database->getPropertyProvider())
+        provider->setPropertyValue(id, name, dataType, value);
+}
+
+} // namespace
+
+// --- The frame ---
+
+QString DataProviderFanek::projectNumber() const
+{
+    return navigator ? navigator->getProjectInfo().getNumberCode() : QString();
+}
+
+QUrl DataProviderFanek::endpointUrl(const QString& endpoint) const
+{
+    return QUrl(webServiceUrl + endpoint, QUrl::TolerantMode);
+}
+
+void DataProviderFanek::appendLog(const QString& text) const
+{
+    if (panel)
+        panel->logBrowser()->append(text);
+}
+
+void DataProviderFanek::clearLog() const
+{
+    if (panel)
+        panel->logBrowser()->clear();
+}
+
+void DataProviderFanek::setProgressLabel(const QString& text) const
+{
+    if (panel)
+        panel->progressLabel()->setText(text);
+}
+
+void DataProviderFanek::setBusy(bool busy)
+{
+    if (!panel)
+        return;
+    QProgressBar* bar = panel->progressBar();
+    bar->setMinimum(0);
+    bar->setMaximum(busy ? 0 : 100);
+    bar->setTextVisible(!busy);
+    bar->setValue(0);
+}
+
+void DataProviderFanek::releaseReply()
+{
+    if (!reply)
+        return;
+    reply->deleteLater();
+    reply = nullptr;
+}
+
+bool DataProviderFanek::isOwnReply(QNetworkReply* sender) const
+{
+    return sender && sender == reply.data();
+}
+
+QNetworkReply* DataProviderFanek::finishedReply()
+{
+    auto* finished = qobject_cast<QNetworkReply*>(sender());
+    if (isOwnReply(finished))
+        return finished;
+    // A reply that is no longer the pending one changes nothing.
+    if (finished)
+        finished->deleteLater();
+    return nullptr;
+}
+
+bool DataProviderFanek::failed(QNetworkReply* finished, int expected, int& status)
+{
+    status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return finished->error() != QNetworkReply::NoError || status != expected;
+}
+
+void DataProviderFanek::postJson(
+    const QString& endpoint, const QByteArray& body, void (DataProviderFanek::*slot)())
+{
+    QNetworkRequest request(endpointUrl(endpoint));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // One request at a time: an earlier one still pending is given up.
+    if (reply) {
+        QNetworkReply* earlier = reply;
+        reply = nullptr;
+        earlier->abort();
+        earlier->deleteLater();
+    }
+    reply = navigator->getNetworkAccessManager()->post(request, body);
+    connect(reply.data(), &QNetworkReply::finished, this, slot);
+}
+
+void DataProviderFanek::reportHttpError(
+    int status, const QStringList& texts, const QString& logLine)
+{
+    const QString body = reply ? QString::fromUtf8(reply->readAll()) : QString();
+    QString detail = body;
+    if (status == 400 && !texts.value(0).isEmpty())
+        detail = texts.at(0);
+    else if (status == 401 && !texts.value(1).isEmpty())
+        detail = texts.at(1);
+    else if (status == 404 && !texts.value(2).isEmpty())
+        detail = texts.at(2);
+    const QString error = reply ? reply->errorString() : QString();
+    basicGui::information(panel, tr("HTTP"), tr("Error: %1:%2:-%3").arg(status).arg(error, detail));
+    appendLog(logLine);
+}
+
+void DataProviderFanek::editServiceUrl()
+{
+    bool ok = false;
+    const QString url = basicGui::prompts().text(
+        panel, tr("Enter New URL"), QStringLiteral("URL:"), webServiceUrl, &ok);
+    if (!ok || url.isEmpty() || url == webServiceUrl)
+        return;
+    webServiceUrl = url;
+    if (panel)
+        panel->baseUrlLabel()->setText(webServiceUrl);
+    saveConfigFiles();
+    appendLog(tr("New URL saved."));
+}
+
+// --- Components ---
+
+void DataProviderFanek::readComponents()
+{
+    const QString title = tr("Read Components");
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, title, tr("Please connect to database."));
+        return;
+    }
+    clearLog();
+    if (projectNumber().trimmed().isEmpty()) {
+        basicGui::warning(panel, title, tr("Please provide the project number"));
+        return;
+    }
+    if (navigator->getProjectDirectory().isEmpty()) {
+        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+        return;
+    }
+    determineDataDirectory();
+    setBusy(true);
+    processEvents();
+    appendLog(tr("Preparing request ..."));
+    processEvents();
+    QVariantMap body;
+    body.insert(QStringLiteral("project_def"), projectNumber());
+    appendLog(tr("Sending request ..."));
+    postJson(QStringLiteral("readComponents"), jsonText(body),
+        &DataProviderFanek::onHttpReadComponentsFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportReadComponentsError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No project definition specified or wrong timestamp format (if specified)"),
+            QStringLiteral("Not authorized"), QStringLiteral("Project definition invalid")},
+        tr("Error: Request terminated."));
+}
+
+void DataProviderFanek::onHttpReadComponentsFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response ..."));
+    processEvents();
+    int status = 0;
+    if (failed(reply, 200, status)) {
+        reportReadComponentsError(status);
+    } else {
+        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+        if (updateComponents(document)) {
+            writeSyncInfo(false);
+            appendLog(tr("Components information updated successfully."));
+        }
+    }
+    releaseReply();
+    setBusy(false);
+}
+
+bool DataProviderFanek::updateComponents(const QJsonDocument& document)
+{
+    model::IPropertyDatabase* database = getOpenDatabase();
+    if (!database) {
+        appendLog(tr("Database not open, aborting."));
+        return false;
+    }
+    appendLog(tr("Updating components..."));
+    processEvents();
+    if (document.isNull())
+        return false;
+    const QJsonArray components = document.object().value(QStringLiteral("components")).toArray();
+    if (!beginTransaction(database)) {
+        basicGui::warning(nullptr, tr("Read Components"), tr("Error accesing project database."));
+        return false;
+    }
+    const QList<PropertyMappingEntry> mapping = loadReadComponentsMapping();
+    for (const PropertyMappingEntry& entry : mapping)
+        ensureType(database, entry.propertyName, entry.dataType);
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    for (const QJsonValue& item : components) {
+        const QJsonObject component = item.toObject();
+        const QString id = component.value(QStringLiteral("object_guid")).toString();
+        if (id.isEmpty())
+            continue;
+        int mask = 1;
+        model::IObject* object = navigator->findObject(id, mask);
+        if (!object || mask != 1)
+            continue;
+        for (const PropertyMappingEntry& entry : mapping) {
+            const QString first = component.value(entry.sourceKey).toString();
+            const bool isDate = entry.dataType == model::DataTypeDate
+                || entry.dataType == model::DataTypeDateTime;
+            if (!isDate) {
+                writeValue(database, id, entry.propertyName, entry.dataType, first);
+                continue;
+            }
+            if (first.trimmed().isEmpty())
+                continue;
+            QDate date = QDate::fromString(first, format);
+            if (!entry.secondSourceKey.isEmpty()) {
+                const QString second = component.value(entry.secondSourceKey).toString();
+                const model::IProperty* current
+                    = readGeometryProperty(object, entry.propertyName, model::DataTypeDate, true);
+                const QDate later = QDate::fromString(second, format);
+                if (current && !second.trimmed().isEmpty() && later > current->getValue().toDate())
+                    date = later;
+            }
+            // A date-time property takes the date as its midnight.
+            writeValue(database, id, entry.propertyName, entry.dataType,
+                entry.dataType == model::DataTypeDateTime ? QVariant(QDateTime(date, QTime(0, 0)))
+                                                          : QVariant(date));
+        }
+        processEvents();
+    }
+    commitTransaction(database);
+    return true;
+}
+
+// --- Users ---
+
+void DataProviderFanek::loadUsersFromStatusDB()
+{
+    const QString title = tr("Load Users");
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, title, tr("Please connect to database."));
+        return;
+    }
+    clearLog();
+    if (navigator->getProjectDirectory().isEmpty()) {
+        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+        return;
+    }
+    if (projectNumber().trimmed().isEmpty()) {
+        basicGui::warning(panel, title, tr("Please provide the project number!"));
+        return;
+    }
+    appendLog(tr("Preparing request ..."));
+    setBusy(true);
+    QVariantMap body;
+    body.insert(QStringLiteral("project_def"), projectNumber());
+    appendLog(tr("Sending request ..."));
+    postJson(QStringLiteral("readProject"), jsonText(body),
+        &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportLoadUsersError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No project definition specified"), QStringLiteral("Not authorized"),
+            QStringLiteral("Project definition invalid")},
+        tr("Error: Request terminated."));
+}
+
+void DataProviderFanek::onHttpLoadUsersFromStatusDBFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response ..."));
+    int status = 0;
+    if (failed(reply, 200, status)) {
+        reportLoadUsersError(status);
+    } else {
+        const QJsonArray users = QJsonDocument::fromJson(reply->readAll())
+                                     .object()
+                                     .value(QStringLiteral("users"))
+                                     .toArray();
+        if (!users.isEmpty()) {
+            userModel.clearUsers();
+            for (const QJsonValue& item : users) {
+                const QJsonObject entry = item.toObject();
+                auto* user = new FanekProjectUser;
+                user->firstName = entry.value(QStringLiteral("first_name")).toString();
+                user->lastName = entry.value(QStringLiteral("last_name")).toString();
+                user->email = entry.value(QStringLiteral("mail_address")).toString();
+                user->userId = entry.value(QStringLiteral("user_id")).toString();
+                userModel.addUser(user);
+            }
+        }
+    }
+    releaseReply();
+    setBusy(false);
+}
+
+// --- Precast parts ---
+
+void DataProviderFanek::readPrecastParts()
+{
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, tr("Read Prescast Parts"), tr("Please connect to database."));
+        return;
+    }
+    if (projectNumber().trimmed().isEmpty()) {
+        basicGui::warning(panel, tr("Read PrecastParts"), tr("Please provide the project number!"));
+        return;
+    }
+    if (navigator->getProjectDirectory().isEmpty()) {
+        basicGui::warning(
+            nullptr, tr("Read Components"), tr("Project directory unknown. Save project first!"));
+        return;
+    }
+    determineDataDirectory();
+    setBusy(true);
+    processEvents();
+    appendLog(tr("Preparing request ..."));
+    processEvents();
+    const QUrl url(webServiceUrl + QStringLiteral("readCaldrixPrecastPartsData?project_def=")
+            + projectNumber() + QStringLiteral("&ext_fields=1"),
+        QUrl::TolerantMode);
+    appendLog(tr("Sending request ..."));
+    releaseReply();
+    reply = navigator->getNetworkAccessManager()->get(QNetworkRequest(url));
+    connect(reply.data(), &QNetworkReply::finished, this,
+        &DataProviderFanek::onHttpReadPrecastPartsFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportReadPrecastPartsError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("Invalid or missing parameters"), QStringLiteral("Not authorized"),
+            QString()},
+        tr("Error: Request terminated."));
+}
+
+void DataProviderFanek::onHttpReadPrecastPartsFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response ..."));
+    processEvents();
+    int status = 0;
+    if (failed(reply, 200, status)) {
+        reportReadPrecastPartsError(status);
+    } else if (updatePrecastParts(reply->readAll())) {
+        setProgressLabel(QStringLiteral("..."));
+        writeSyncInfo(false);
+        appendLog(tr("Caldrix precast parts information updated successfully!"));
+    }
+    releaseReply();
+    setBusy(false);
+}
+
+bool DataProviderFanek::updatePrecastParts(const QByteArray& body)
+{
+    struct PrecastPartEntry
+    {
+        QString planPosition;
+        QString seqNumber;
+        QString plantNumber;
+        QString orderNumber;
+        QString productionDate;
+        QJsonObject extFields;
+    };
+    model::IPropertyDatabase* database = getOpenDatabase();
+    if (!database)
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isArray() || document.array().isEmpty())
+        return true;
+    appendLog(tr("Reading elements..."));
+    processEvents();
+    QHash<QString, PrecastExtField> fields;
+    const bool withFields = loadPrecastExtFields(fields);
+    QHash<QString, PrecastPartEntry> entries;
+    for (const QJsonValue& item : document.array()) {
+        const QJsonObject order = item.toObject();
+        if (!order.contains(QStringLiteral("plant_number"))
+            || !order.contains(QStringLiteral("order_number"))
+            || !order.contains(QStringLiteral("precast_parts")))
+            continue;
+        for (const QJsonValue& partValue : order.value(QStringLiteral("precast_parts")).toArray()) {
+            const QJsonObject part = partValue.toObject();
+            if (!part.contains(QStringLiteral("plan_position"))
+                || !part.contains(QStringLiteral("seq_number")))
+                continue;
+            PrecastPartEntry entry;
+            entry.planPosition = scalarText(part.value(QStringLiteral("plan_position")));
+            entry.seqNumber = scalarText(part.value(QStringLiteral("seq_number")));
+            if (entry.seqNumber.isEmpty() || entry.seqNumber == QLatin1String("0"))
+                continue;
+            entry.plantNumber = scalarText(order.value(QStringLiteral("plant_number")));
+            entry.orderNumber = scalarText(order.value(QStringLiteral("order_number")));
+            entry.productionDate = part.value(QStringLiteral("production_date_actual")).toString();
+            if (withFields)
+                entry.extFields = part.value(QStringLiteral("ext_fields")).toObject();
+            entries.insert(entry.planPosition + QStringLiteral("::") + entry.seqNumber, entry);
+        }
+    }
+    if (entries.isEmpty())
+        return true;
+    appendLog(tr("Updating precast parts information..."));
+    processEvents();
+    QList<model::IContainerObject*> objects;
+    geometryProject()->getAllObjects(objects);
+    if (!beginTransaction(database)) {
+        basicGui::warning(
+            nullptr, tr("Load Precast Parts"), tr("Error accesing project database."));
+        return false;
+    }
+    ensureType(database, QStringLiteral("piDB"), model::DataTypeDate);
+    ensureType(database, QStringLiteral("fsDB"), model::DataTypeDate);
+    ensureType(database, QStringLiteral("TF_Baugruppen_Plantnummer"), model::DataTypeString);
+    ensureType(database, QStringLiteral("TF_Baugruppen_Ordernummer"), model::DataTypeString);
+    if (withFields) {
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+            ensureType(database, field->targetName, field->dataType, field->unitCode);
+    }
+    const int before = entries.size();
+    int i = 1;
+    const QString seqName = QStringLiteral("TF_Baugruppen-Positionsnummer-SeqNr");
+    for (model::IContainerObject* node : qAsConst(objects)) {
+        model::IObject* object = node->getObject();
+        const model::IProperty* position = object
+            ? readGeometryProperty(object, QStringLiteral("TF_Baugruppen-Positionsnummer"),
+                model::DataTypeString, false)
+            : nullptr;
+        const QString positionText = position ? position->getValue().toString() : QString();
+        const model::IProperty* sequence = position
+            ? readGeometryProperty(object, seqName, model::DataTypeLong, false)
+            : nullptr;
+        if (position && sequence) {
+            const QString key = positionText + QStringLiteral("::")
+                + QString::number(sequence->getValue().toLongLong());
+            const auto found = entries.find(key);
+            if (found != entries.end()) {
+                const QString id = object->getID();
+                writeValue(database, id, QStringLiteral("TF_Baugruppen_Plantnummer"),
+                    model::DataTypeString, found->plantNumber);
+                writeValue(database, id, QStringLiteral("TF_Baugruppen_Ordernummer"),
+                    model::DataTypeString, found->orderNumber);
+                const QDate date
+                    = QDate::fromString(found->productionDate, QStringLiteral("yyyy-MM-dd"));
+                writeValue(database, id,
+                    date.isValid() && date > QDate::currentDate() ? QStringLiteral("psDB")
+                                                                  : QStringLiteral("piDB"),
+                    model::DataTypeDate, date);
+                if (withFields) {
+                    for (auto field = found->extFields.constBegin();
+                         field != found->extFields.constEnd(); ++field) {
+                        const auto mapped = fields.constFind(field.key());
+                        if (mapped != fields.constEnd())
+                            writeValue(database, id, mapped->targetName, mapped->dataType,
+                                field.value().toVariant());
+                    }
+                }
+                entries.erase(found);
+            }
+        }
+        setProgressLabel(QStringLiteral("%1/%2").arg(i).arg(objects.size()));
+        ++i;
+        processEvents();
+    }
+    appendLog(tr("Updated precast parts count: %1").arg(before - entries.size()));
+    appendLog(tr("Unmatched precast parts count: %1").arg(entries.size()));
+    if (!entries.isEmpty()) {
+        appendLog(tr("Writing missing precast parts log file ..."));
+        const QString folder = dataDirectory + QStringLiteral("/Logs/Precast");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/')
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+            + QStringLiteral("_log.txt");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QStringList lines {
+                QStringLiteral("The following objects, identified by "
+                               "TF_Baugruppen-Planposition,TF_Baugruppen-Planposition-SeqNr, "
+                               "have been found in the data retrieved from Caldrix, but could "
+                               "not be matched to CAD objects in the model. Reasons can be:"),
+                QStringLiteral("1. The JSON objects don't define properties 'plan_position' or "
+                               "'seq_number'"),
+                QStringLiteral("2. There is no object in the model with matching properties "
+                               "'TF_Baugruppen-Planposition' and "
+                               "'TF_Baugruppen-Planposition-SeqNr'"),
+                QString()};
+            QStringList keys = entries.keys();
+            keys.sort();
+            for (const QString& key : qAsConst(keys))
+                lines.append(entries.value(key).planPosition + QLatin1Char(',')
+                    + entries.value(key).seqNumber);
+            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+            appendLog(tr("Writing unmatched precast parts log file written to [%1].").arg(path));
+        } else {
+            appendLog(tr("Writing unmatched precast parts log file failed."));
+        }
+    }
+    commitTransaction(database);
+    return true;
+}
+
+// --- Uploads ---
+
+void DataProviderFanek::checkProjectExists(int mode)
+{
+    const QString title = tr("Write Components");
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, title, tr("Please connect to  database."));
+        return;
+    }
+    uploadMode = mode;
+    clearLog();
+    if (navigator->getProjectDirectory().isEmpty()) {
+        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+        return;
+    }
+    if (projectNumber().trimmed().isEmpty()) {
+        basicGui::warning(panel, title, tr("Please provide the project number"));
+        return;
+    }
+    appendLog(tr("Check if project exists ..."));
+    appendLog(tr("Preparing request for checking project ..."));
+    setBusy(true);
+    QVariantMap body;
+    body.insert(QStringLiteral("project_def"), projectNumber());
+    appendLog(tr("Sending request ..."));
+    postJson(QStringLiteral("existsProject"), jsonText(body),
+        &DataProviderFanek::onHttpcheckProjectExistFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportCheckProjectError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No project defination specified."), QStringLiteral("Not authorized"),
+            QStringLiteral("Project defination invalid.")},
+        QString());
+    releaseReply();
+    appendLog(tr("Error: Request terminated."));
+    setBusy(false);
+}
+
+void DataProviderFanek::onHttpcheckProjectExistFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response ..."));
+    int status = 0;
+    if (failed(reply, 200, status)) {
+        reportCheckProjectError(status);
+        return;
+    }
+    const QJsonValue exists
+        = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("exist_status"));
+    releaseReply();
+    if (exists.isString() && exists.toString().trimmed().toInt() == 1) {
+        writeComponents();
+        return;
+    }
+    if (basicGui::question(
+            panel, tr("Create Project"), tr("Project does not exists. Do you want to create ?"))
+        == QMessageBox::Yes) {
+        writeProjects(true);
+        return;
+    }
+    appendLog(tr("Request cancelled by user."));
+    setBusy(false);
+}
+
+void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
+{
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, tr("Write Project"), tr("Please connect to database."));
+        return;
+    }
+    determineDataDirectory();
+    continueWithComponents = continueWithComponentsUpload;
+    if (!continueWithComponents)
+        clearLog();
+    appendLog(tr("Writing project ..."));
+    appendLog(tr("Preparing request ..."));
+    if (!continueWithComponents) {
+        if (navigator->getProjectDirectory().isEmpty()) {
+            basicGui::warning(
+                nullptr, tr("Write Project"), tr("Project directory unknown. Save project first!"));
+            appendLog(tr("Request terminated."));
+            return;
+        }
+        if (projectNumber().trimmed().isEmpty()) {
+            basicGui::warning(panel, tr("Write Projects"), tr("Please provide the project number"));
+            appendLog(tr("Request terminated."));
+            return;
+        }
+    }
+    setBusy(true);
+    QVariantMap project;
+    project.insert(QStringLiteral("project_def"), projectNumber());
+    project.insert(
+        QStringLiteral("project_name"), navigator->getProjectInfo().getShortDescription());
+    project.insert(QStringLiteral("users"), userModel.usersToVariantList());
+    QVariantMap body;
+    body.insert(QStringLiteral("projects"), QVariantList {project});
+    body.insert(QStringLiteral("deleted_projects"), QVariantList());
+    appendLog(tr("Sending request ..."));
+    postJson(QStringLiteral("writeProjects"), jsonText(body),
+        &DataProviderFanek::onHttpWriteProjectsFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportWriteProjectsError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No list of projects or deleted projects specified"),
+            QStringLiteral("Not authorized"),
+            QStringLiteral("List of projects contains invalid data, processing cancelled")},
+        QString());
+    releaseReply();
+    appendLog(tr("Error: Request terminated."));
+    setBusy(false);
+}
+
+void DataProviderFanek::onHttpWriteProjectsFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response ..."));
+    int status = 0;
+    if (failed(reply, 201, status)) {
+        reportWriteProjectsError(status);
+        return;
+    }
+    releaseReply();
+    userModel.writeUsersFile(userFilePath());
+    if (continueWithComponents) {
+        writeComponents();
+        return;
+    }
+    setBusy(false);
+    appendLog(tr("Project created or updated."));
+}
+
+QString DataProviderFanek::valueText(model::IProperty* value, int dataType) const
+{
+    if (dataType == model::DataTypeDouble)
+        return QString::number(value->getValue().toDouble(), 'f', 3);
+    return value->getValue().toString();
+}
+
+QJsonObject DataProviderFanek::componentObject(model::Element* element,
+    const QList<PropertyMappingEntry>& mapping, const QList<PropertyMappingEntry>& custom)
+{
+    QJsonObject component;
+    component.insert(QStringLiteral("object_guid"), element->getID());
+    for (const PropertyMappingEntry& row : mapping) {
+        if (row.propertyName.toUpper() == QLatin1String("TF_BAUGRUPPEN-POSITIONSNUMMER-SEQNR")) {
+            const model::IProperty* value
+                = readGeometryProperty(element, row.propertyName, model::DataTypeLong, true);
+            component.insert(row.sourceKey, value ? value->getValue().toLongLong() : 0);
+            continue;
+        }
+        model::IProperty* value
+            = readGeometryProperty(element, row.propertyName, row.dataType, true);
+        if (!value)
+            continue;
+        const QString text = valueText(value, row.dataType);
+        if (row.sourceKey == QLatin1String("steel_barcodes"))
+            component.insert(row.sourceKey, QJsonArray {text});
+        else
+            component.insert(row.sourceKey, text);
+    }
+    if (!custom.isEmpty()) {
+        QJsonArray fields;
+        for (const PropertyMappingEntry& row : custom) {
+            QJsonObject field;
+            field.insert(QStringLiteral("name"), row.propertyName);
+            field.insert(QStringLiteral("type"), row.serviceType);
+            if (model::IProperty* value
+                = readGeometryProperty(element, row.propertyName, row.dataType, true))
+                field.insert(QStringLiteral("value"), valueText(value, row.dataType));
+            fields.append(field);
+        }
+        component.insert(QStringLiteral("custom_fields"), fields);
+    }
+    return component;
+}
+
+void DataProviderFanek::writeComponents()
+{
+    model::IPropertyDatabase* database = getOpenDatabase();
+    if (!database) {
+        appendLog(tr("Database not open, aborting."));
+        return;
+    }
+    appendLog(tr("Writing components ..."));
+    setBusy(true);
+    appendLog(tr("Preparing request ..."));
+    processEvents();
+    determineDataDirectory();
+    domainGeometry3D::Project* geometry = geometryProject();
+    QSet<model::Element*> objects;
+    if (uploadMode == 1) {
+        geometry->getVisibleObjects(objects);
+        appendLog(tr("Collected %1 visible elements.").arg(objects.size()));
+    } else if (uploadMode == 2) {
+        QDateTime since
+            = QDateTime::fromString(readSyncInfo(true), QStringLiteral("yyyy-MM-dd hh:mm"));
+        if (!since.isValid())
+            since = QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+        QList<model::PropertyTypeKey> keys;
+        for (const char* name : {"piDB", "psDB", "fiDB", "fsDB"})
+            keys.append(model::PropertyTypeKey(QString::fromLatin1(name), model::DataTypeDate));
+        if (domainDB::DataBaseModel* store = navigator->getDataBaseModel();
+            store && store->isOpen()) {
+            QSet<model::Element*> changed;
+            store->getObjectsUpdatedSince(keys, since, changed);
+            objects = changed;
+        }
+        appendLog(tr("Collected %1 changed elements.").arg(objects.size()));
+    } else {
+        QList<model::IContainerObject*> all;
+        geometry->getAllObjects(all);
+        for (model::IContainerObject* node : qAsConst(all)) {
+            if (auto* element = dynamic_cast<model::Element*>(node))
+                objects.insert(element);
+        }
+        appendLog(tr("Collected %1 elements.").arg(objects.size()));
+    }
+    processEvents();
+    if (objects.isEmpty()) {
+        basicGui::warning(panel, tr("Write Components"), tr("No elements to write."));
+        appendLog(tr("No elements to write: Request terminated."));
+        setBusy(false);
+        return;
+    }
+    const QList<PropertyMappingEntry> mapping = loadWriteComponentsMapping();
+    const QList<PropertyMappingEntry> custom = loadCustomFields();
+    if (!beginTransaction(database)) {
+        basicGui::warning(nullptr, tr("Write Components"), tr("Error accessing project database."));
+        setBusy(false);
+        return;
+    }
+    // A fixed order, so that the same project sends the same body.
+    QList<model::Element*> ordered = objects.values();
+    std::sort(ordered.begin(), ordered.end(),
+        [](const model::Element* a, const model::Element* b) { return a->getID() < b->getID(); });
+    QJsonArray components;
+    int i = 1;
+    for (model::Element* element : qAsConst(ordered)) {
+        if (geometry->isLocked(element) > 0)
+            continue;
+        const bool hasPosition = readGeometryProperty(
+            element, QStringLiteral("TF_Baugruppen-Positionsnummer"), model::DataTypeString, false);
+        const bool hasSequence = hasPosition
+            && readGeometryProperty(element, QStringLiteral("TF_Baugruppen-Positionsnummer-SeqNr"),
+                model::DataTypeLong, false);
+        if (hasPosition && hasSequence) {
+            components.append(componentObject(element, mapping, custom));
+            processEvents();
+        }
+        setProgressLabel(QStringLiteral("%1/%2").arg(i).arg(ordered.size()));
+        ++i;
+        processEvents();
+    }
+    setProgressLabel(QStringLiteral("..."));
+    commitTransaction(database);
+    if (components.isEmpty()) {
+        basicGui::warning(panel, tr("Write Components"),
+            tr("Plan Position and Sequence Number properties are not existing for selected "
+               "components."));
+        setBusy(false);
+        appendLog(tr("Request terminated."));
+        return;
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("project_def"), projectNumber());
+    body.insert(QStringLiteral("components"), components);
+    body.insert(QStringLiteral("deleted_components"), QJsonArray());
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    appendLog(tr("Preparing request for %1 components ...").arg(components.size()));
+    if (panel && panel->saveJsonCheckBox()->isChecked()) {
+        appendLog(tr("Writing Components JSON file ..."));
+        const QString folder = dataDirectory + QStringLiteral("/ComponentsJSON");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/')
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+            + QStringLiteral(".JSON");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(text) == text.size())
+            appendLog(tr("JSON written to file [%1].").arg(path));
+    }
+    appendLog(tr("Sending request, upload data ..."));
+    postJson(
+        QStringLiteral("writeComponents"), text, &DataProviderFanek::onHttpWriteComponentsFinished);
+    appendLog(tr("Waiting for response ..."));
+    processEvents();
+}
+
+void DataProviderFanek::reportWriteComponentsError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No project definition or no list of building components or deleted "
+                        "building components specified"),
+            QStringLiteral("Not authorized"),
+            QStringLiteral(
+                "List of building components contains invalid data, processing cancelled")},
+        tr("Error: [%1] Request terminated.").arg(status));
+}
+
+void DataProviderFanek::onHttpWriteComponentsFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response..."));
+    int status = 0;
+    if (failed(reply, 201, status)) {
+        reportWriteComponentsError(status);
+    } else {
+        writeSyncInfo(true);
+        appendLog(tr("Component(s) added successfully."));
+    }
+    releaseReply();
+    setBusy(false);
+}
+
+// --- Status images ---
+
+void DataProviderFanek::writeProjectImages()
+{
+    if (!getOpenDatabase()) {
+        basicGui::warning(nullptr, tr("Write Images"), tr("Please connect to database."));
+        return;
+    }
+    QSet<QString> locations;
+    domainDocuments::DocumentProject* documents = navigator->getDomainDocuments()->getProject();
+    for (model::IModel* model : documents->getModelsByName(QStringLiteral("StatusDB"))) {
+        auto* documentModel = dynamic_cast<domainDocuments::DocumentModel*>(model);
+        if (!documentModel || !documentModel->getRoot())
+            continue;
+        const QList<domainDocuments::Document*> found
+            = domainDocuments::collectDocuments(documentModel->getRoot());
+        for (const domainDocuments::Document* document : qAsConst(found)) {
+            const QString location = document->getUrl().toString();
+            const QString lower = location.toLower();
+            if (lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"))
+                || lower.endsWith(QLatin1String(".jpeg")))
+                locations.insert(location);
+        }
+    }
+    if (locations.isEmpty()) {
+        basicGui::warning(panel, tr("Upload Images"), tr("No Images to upload."));
+        return;
+    }
+    appendLog(tr("Uploading Images..."));
+    appendLog(tr("Total Images to upload:") + QString::number(locations.size()));
+    appendLog(tr("Preparing request..."));
+    if (projectNumber().trimmed().isEmpty()) {
+        basicGui::warning(panel, tr("Upload Images"), tr("Please provide the project number"));
+        appendLog(tr("Request terminated."));
+        return;
+    }
+    setBusy(true);
+    QStringList sorted = locations.values();
+    sorted.sort();
+    QJsonArray images;
+    const QDir projectDirectory(navigator->getProjectDirectory());
+    for (const QString& location : qAsConst(sorted)) {
+        const QUrl url(location);
+        const QString path
+            = projectDirectory.absoluteFilePath(url.isLocalFile() ? url.toLocalFile() : location);
+        QJsonObject image;
+        image.insert(QStringLiteral("name"), QFileInfo(path).fileName());
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        image.insert(QStringLiteral("content"),
+            bytes.isEmpty() ? QJsonValue() : QJsonValue(QString::fromLatin1(bytes.toBase64())));
+        images.append(image);
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("project_def"), projectNumber());
+    body.insert(QStringLiteral("images"), images);
+    body.insert(QStringLiteral("deleted_images"), QJsonArray());
+    appendLog(tr("Sending request ..."));
+    postJson(QStringLiteral("writeProjectImages"),
+        QJsonDocument(body).toJson(QJsonDocument::Indented),
+        &DataProviderFanek::onHttpWriteImagesFinished);
+    appendLog(tr("Waiting for response..."));
+}
+
+void DataProviderFanek::reportWriteImagesError(int status)
+{
+    reportHttpError(status,
+        {QStringLiteral("No project definition or no list of image objects or deleted image "
+                        "objects specified"),
+            QStringLiteral("Not authorized"),
+            QStringLiteral("Invalid data/Project not exists., processing cancelled")},
+        tr("Error: Request terminated."));
+}
+
+void DataProviderFanek::onHttpWriteImagesFinished()
+{
+    if (!finishedReply())
+        return;
+    appendLog(tr("Evaluating response..."));
+    int status = 0;
+    if (failed(reply, 201, status))
+        reportWriteImagesError(status);
+    else
+        appendLog(tr("Images uploaded successfully."));
+    releaseReply();
+    setBusy(false);
+}
+
+// --- Mapping and sync files ---
+
+QList<PropertyMappingEntry> DataProviderFanek::loadReadComponentsMapping()
+{
+    const QString path = dataDirectory + QLatin1String(componentfiles::readComponentsFile);
+    writeDefaultReadComponentsMapping(path);
+    return componentfiles::readMappingFile(path, 4);
+}
+
+QList<PropertyMappingEntry> DataProviderFanek::loadWriteComponentsMapping()
+{
+    const QString path = dataDirectory + QLatin1String(componentfiles::writeComponentsFile);
+    writeDefaultWriteComponentsMapping(path);
+    return componentfiles::readMappingFile(path, 3);
+}
+
+QList<PropertyMappingEntry> DataProviderFanek::loadCustomFields()
+{
+    const QString path = dataDirectory + QLatin1String(componentfiles::customFieldsFile);
+    writeDefaultCustomFields(path);
+    return componentfiles::readMappingFile(path, 2);
+}
+
+bool DataProviderFanek::loadPrecastExtFields(QHash<QString, PrecastExtField>& fields)
+{
+    const QString path = dataDirectory + QLatin1String(componentfiles::precastExtFieldsFile);
+    writeDefaultPrecastExtFields(path);
+    return componentfiles::readPrecastExtFields(path, fields);
+}
+
+bool DataProviderFanek::writeDefaultReadComponentsMapping(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    determineDataDirectory();
+    return componentfiles::writeDefaultFile(path, componentfiles::defaultReadComponentsMapping());
+}
+
+bool DataProviderFanek::writeDefaultWriteComponentsMapping(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    determineDataDirectory();
+    return componentfiles::writeDefaultFile(path, componentfiles::defaultWriteComponentsMapping());
+}
+
+bool DataProviderFanek::writeDefaultCustomFields(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    determineDataDirectory();
+    return componentfiles::writeDefaultFile(path, QByteArray());
+}
+
+bool DataProviderFanek::writeDefaultPrecastExtFields(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    determineDataDirectory();
+    return componentfiles::writeDefaultFile(path, componentfiles::defaultPrecastExtFields());
+}
+
+QString DataProviderFanek::readSyncInfo(bool uploaded) const
+{
+    return componentfiles::readSyncInfo(
+        dataDirectory + QLatin1String(componentfiles::syncInfoFile), uploaded);
+}
+
+void DataProviderFanek::writeSyncInfo(bool uploaded)
+{
+    componentfiles::writeSyncInfo(
+        dataDirectory + QLatin1String(componentfiles::syncInfoFile), uploaded);
+}
+
+} // namespace velmarCore

@@ -1,0 +1,251 @@
+#include "customerfixture.h"
+
+#include <customerdata/quantitysheets.h>
+
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domains.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsearch.h>
+#include <model/model.h>
+
+#include <testSupport/testregistry.h>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QtTest>
+
+using testSupport::CustomerFixture;
+
+namespace {
+
+void writeZip(const QString& path, const QVector<QPair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& entry : entries) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)));
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QList<domainDocuments::Document*> documentsOf(
+    velmarCore::NavigatorProject& navigator, const QString& name)
+{
+    QList<domainDocuments::Document*> documents;
+    for (model::IModel* model :
+        navigator.getDomainDocuments()->getProject()->getModelsByName(name)) {
+        if (auto* found = dynamic_cast<domainDocuments::DocumentModel*>(model))
+            documents += domainDocuments::collectDocuments(found->getRoot());
+    }
+    return documents;
+}
+
+const QByteArray sheets = R"(<?xml version="1.0"?>
+<Aufmass>
+ <Blaetter>
+  <Blatt><Schluessel>0102</Schluessel><Titel>Wand</Titel><Datum>2021-03-04</Datum></Blatt>
+  <Blatt><Schluessel>../escaped</Schluessel><Titel>Out</Titel></Blatt>
+ </Blaetter>
+ <Ansaetze>
+  <Ansatz><Faktor>2.5</Faktor><Userdef2>1+250.5</Userdef2>
+   <Zuordnung><OZ>01 02</OZ><MengenTyp RE="FALSE"/></Zuordnung>
+   <AnsatzZeilen><Zeile><Adresse>010201</Adresse><zbV>Meier-01</zbV></Zeile>
+    <Zeile><Adresse>010203</Adresse><zbV>Meier-02</zbV></Zeile></AnsatzZeilen></Ansatz>
+  <Ansatz><AnsatzZeilen><Zeile><Adresse>../escaped01</Adresse></Zeile></AnsatzZeilen></Ansatz>
+ </Ansaetze>
+</Aufmass>)";
+
+} // namespace
+
+class TestCustomerImports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The items go into their sheet's folder; a sheet key from the file that leads out of the
+    // run's folder writes nothing there.
+    void quantitySheetsStayInTheirFolder()
+    {
+        CustomerFixture fixture;
+        const QString file = fixture.root.writeFile(QStringLiteral("in/aufmass.xml"), sheets);
+        fixture.prompts.enqueue(file);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        testSupport::RecordingProgress log;
+        QVERIFY(fixture.provider->runAufmassImport(&log));
+        const QString data = fixture.root.filePath(QStringLiteral("DATA"));
+        const QStringList written = filesBelow(data);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().endsWith(QStringLiteral("-AUFMASSE/0102/010201-010203.zr.json")),
+            qPrintable(written.join(QLatin1Char(','))));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/escaped")));
+        QFile item(data + QLatin1Char('/') + written.first());
+        QVERIFY(item.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(item.readAll()).object();
+        const QJsonObject head = document.value(QStringLiteral("HEAD")).toObject();
+        QCOMPARE(head.value(QStringLiteral("CREATEDBY")).toString(), QStringLiteral("Meier"));
+        QCOMPARE(head.value(QStringLiteral("BS_REFLOCATION")).toArray().at(0).toDouble(), 1250.5);
+        QCOMPARE(head.value(QStringLiteral("REFDATE")).toArray().at(0).toString(),
+            QStringLiteral("2021-03-04"));
+        const QJsonObject assignment = document.value(QStringLiteral("DATA"))
+                                           .toObject()
+                                           .value(QStringLiteral("Zuordnung"))
+                                           .toObject();
+        QCOMPARE(assignment.value(QStringLiteral("Mengentyp")).toBool(), false);
+        QCOMPARE(assignment.value(QStringLiteral("AzNr")).toInt(), -1);
+        // The documents model lists the new file below "DATA".
+        QCOMPARE(documentsOf(fixture.navigator, QStringLiteral("AUFMASS")).size(), 1);
+    }
+
+    // An unsaved project has no folder to write into: the import refuses at once.
+    void quantitySheetsNeedASavedProject()
+    {
+        CustomerFixture fixture(false);
+        QVERIFY(!fixture.provider->runAufmassImport(nullptr));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList("Kein Projekt"));
+    }
+
+    // A key-less wrapper of one group makes no element; the groups nest as in the file.
+    void catalogueBecomesABuildingStructure()
+    {
+        CustomerFixture fixture;
+        const QString file = fixture.root.writeFile(QStringLiteral("in/orte.xml"),
+            "<Catalog><Header><Name>Br\xc3\xbc"
+            "cke</Name><Description>B1</Description>"
+            "<Version>2</Version></Header><Data><CatGroup><CatGroup><Key>10</Key>"
+            "<Desc>Pfeiler</Desc><CatGroup><Key>11</Key><Desc>Kopf</Desc></CatGroup></CatGroup>"
+            "<CatGroup><Key>20</Key><Desc>Feld</Desc></CatGroup></CatGroup></Data></Catalog>");
+        fixture.prompts.enqueue(file);
+        fixture.provider->importV5BS();
+        domainBim::DomainBuildingStructure* domain = fixture.navigator.getDomainBuildingStructure();
+        const QList<model::IModel*> models
+            = domain->getProject()->getModelsByName(QString::fromUtf8("Br\xc3\xbc"
+                                                                      "cke - B1 - 2"));
+        QCOMPARE(models.size(), 1);
+        model::IContainer* root = models.first()->getRootContainer();
+        QStringList names;
+        for (model::IContainerObject* child : root->getChildren())
+            names.append(child->getObject()->getName());
+        QCOMPARE(names, QStringList({"Pfeiler", "Feld"}));
+        auto* pier = dynamic_cast<model::IContainer*>(root->getChildren().first());
+        QVERIFY(pier);
+        QCOMPARE(pier->getChildren().size(), 1);
+        const model::IProperty* key
+            = models.first()->getRepository()->getProperty(pier->getChildren().first(),
+                QStringLiteral("Key"), model::DataTypeString, false, nullptr);
+        QVERIFY(key);
+        QCOMPARE(key->getValue().toString(), QStringLiteral("11"));
+    }
+
+    // A file's parts go to the assemblies of their position numbers; the file is archived and
+    // its log names the positions without elements.
+    void steelPartsReachTheirAssemblies()
+    {
+        CustomerFixture fixture;
+        fixture.setValue(QStringLiteral("e1"), QStringLiteral("TF_Baugruppen-Positionsnummer"),
+            model::DataTypeString, QStringLiteral("A12"));
+        const QString path
+            = fixture.root.writeFile(QStringLiteral("steel/delivery-24-12-2019-14-30-05.json"),
+                R"([{"project_def":"42","steel_parts":[{"main_part":"A12","main_part_bar_code":77,
+                "phase":"P1","phase_created_date":"2024-01-02","erection_call":1.5},
+                {"main_part":"Z9","main_part_bar_code":5}]}])");
+        velmarCoreGui::DataProviderFanekWidget* panel = fixture.provider->widget();
+        fixture.provider->setSteelPartsFolder(QFileInfo(path).absolutePath());
+        panel->onLoadStahlbauteileFiles();
+        QCOMPARE(panel->steelPartsFiles()->rowCount(), 1);
+        QCOMPARE(
+            panel->steelPartsFiles()->item(0, 2)->text(), QStringLiteral("2019-12-24T14:30:05"));
+        panel->steelPartsFiles()->selectRow(0);
+        panel->onReadSteelComponents();
+        auto stored = [&fixture](const char* name, int dataType) {
+            int mask = 1;
+            auto* node = dynamic_cast<model::IContainerObject*>(
+                fixture.navigator.findObject(QStringLiteral("e1"), mask));
+            const model::IProperty* value = fixture.navigator.getDataBaseModel()->getProperty(
+                node, QString::fromLatin1(name), dataType, false, nullptr);
+            return value ? value->getValue().toString() : QStringLiteral("none");
+        };
+        QCOMPARE(stored("TF_SO:main_part_bar_code", model::DataTypeLong), QStringLiteral("77"));
+        QCOMPARE(stored("TF_SO:phase", model::DataTypeString), QStringLiteral("P1"));
+        QCOMPARE(
+            stored("TF_SO:phase_created_date", model::DataTypeDate), QStringLiteral("2024-01-02"));
+        QVERIFY(!QFileInfo::exists(path));
+        const QString folder
+            = fixture.provider->getDataDirectory() + QStringLiteral("/Stahlbauteile");
+        QVERIFY(QFileInfo::exists(folder
+            + QStringLiteral("/Archived_StahlbauteileFiles/delivery-24-12-2019-14-30-05.json")));
+        QFile log(folder + QStringLiteral("/Logs/delivery-24-12-2019-14-30-05.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(
+            text.contains("Baugruppen Positionsnummer without components \n"), text.constData());
+        QVERIFY(text.contains("Z9 \n"));
+        QVERIFY(panel->morwenLogBrowser()->toPlainText().contains(
+            QStringLiteral("1 components were updated.")));
+    }
+
+    // Entries that climb out of the target folder are refused and counted as errors; an "ID"
+    // that another object has already is replaced by a new one.
+    void dailyReportsStayInTheTarget()
+    {
+        CustomerFixture fixture;
+        const QString archive = fixture.root.filePath(QStringLiteral("in/reports.zip"));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        writeZip(archive,
+            {{QStringLiteral("A/"), QByteArray()}, {QStringLiteral("A/x.pdf"), "pdf"},
+                {QStringLiteral("../evil.txt"), "evil"},
+                {QStringLiteral("A/B/y.json"), R"({"ID":"e1","ORT":[48.1,11.5]})"},
+                {QStringLiteral("A/B/z.json"), R"({"ID":"e1"})"}});
+        const QString target = fixture.root.filePath(QStringLiteral("BTB/2020"));
+        QDir().mkpath(target);
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->importV5Btb();
+        QVERIFY(!QFileInfo::exists(fixture.root.filePath(QStringLiteral("BTB/evil.txt"))));
+        QCOMPARE(filesBelow(target), QStringList({"A/B/y.json", "A/B/z.json", "A/x.pdf"}));
+        QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral("3 von 4 Dateien")),
+            qPrintable(fixture.prompts.askedTexts().last()));
+        QVERIFY(fixture.prompts.askedTexts().last().contains(QStringLiteral("1 Fehler")));
+        const QList<domainDocuments::Document*> documents
+            = documentsOf(fixture.navigator, QStringLiteral("DOKUMENTE"));
+        QCOMPARE(documents.size(), 3);
+        QSet<QString> ids;
+        for (const domainDocuments::Document* document : documents) {
+            QVERIFY(document->getID() != QLatin1String("e1"));
+            ids.insert(document->getID());
+            if (document->getName() == QLatin1String("y.json")) {
+                QCOMPARE(document->getLocationMetaData().getGeoLocation().latitude, 48.1);
+                QCOMPARE(domainDocuments::locationText(document->getUrl()),
+                    QStringLiteral("/BTB/2020/A/B/y.json"));
+            }
+        }
+        QCOMPARE(ids.size(), 3);
+    }
+};
+
+VELMAR_TEST(TestCustomerImports)
+#include "tst_customerimports.moc"

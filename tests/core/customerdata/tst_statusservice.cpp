@@ -1,0 +1,279 @@
+#include "customerfixture.h"
+#include "statusservicestandin.h"
+
+#include <customerdata/componentmappingfiles.h>
+
+#include <domainDB/databasemodel.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QtTest>
+
+using testSupport::CustomerFixture;
+using testSupport::StatusServiceStandIn;
+
+namespace {
+
+// A fixture whose configuration points at the stand-in and whose project number has blanks.
+struct ServiceFixture : CustomerFixture
+{
+    StatusServiceStandIn service;
+
+    ServiceFixture()
+    {
+        loadIntervalList(QByteArray());
+        provider->setWebServiceUrl(service.baseUrl());
+        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        info.setNumberCode(QStringLiteral(" 42 "));
+        info.setShortDescription(QStringLiteral("Bridge"));
+        navigator.setProjectInfo(info);
+        provider->determineDataDirectory();
+    }
+
+    // Waits until the request chain has ended: the bar is back from its busy state.
+    bool idle()
+    {
+        QProgressBar* bar = provider->widget()->progressBar();
+        return QTest::qWaitFor([bar] { return bar->maximum() == 100; }, 20000);
+    }
+
+    QJsonObject body(int request) const
+    {
+        return QJsonDocument::fromJson(service.requests.value(request).body).object();
+    }
+
+    QString stored(const QString& id, const QString& name, int dataType)
+    {
+        int mask = 1;
+        auto* node = dynamic_cast<model::IContainerObject*>(navigator.findObject(id, mask));
+        const model::IProperty* value
+            = navigator.getDataBaseModel()->getProperty(node, name, dataType, false, nullptr);
+        return value ? value->getValue().toDate().toString(Qt::ISODate) : QStringLiteral("none");
+    }
+};
+
+QByteArray projectBody()
+{
+    return QJsonDocument(QJsonObject {{QStringLiteral("project_def"), QStringLiteral(" 42 ")}})
+        .toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+class TestStatusService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // The request is exactly the number code as stored; the reply's dates reach the database
+    // by the default mapping, the later registered date winning only over an earlier value.
+    void readComponentsWritesTheDates()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("readComponents", 200,
+            R"({"components":[{"object_guid":"e1","completion_date_actual":"2024-03-01",
+                "completion_reg_date":"2024-03-05","supply_date_actual":"2024-02-01",
+                "coating_date_actual":7},{"object_guid":"unknown","supply_date_actual":"2024-01-01"}]})");
+        fixture.provider->readComponents();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 1);
+        const StatusServiceStandIn::Request& request = fixture.service.requests.first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, QByteArray("/statusDataExchangeService/readComponents"));
+        QCOMPARE(request.contentType, QByteArray("application/json"));
+        QCOMPARE(request.body, projectBody());
+        // No current value: the first key's date.
+        QCOMPARE(
+            fixture.stored(QStringLiteral("e1"), QStringLiteral("fiDB"), model::DataTypeDateTime),
+            QStringLiteral("2024-03-01"));
+        QCOMPARE(
+            fixture.stored(QStringLiteral("e1"), QStringLiteral("liDB"), model::DataTypeDateTime),
+            QStringLiteral("2024-02-01"));
+        // A number where a date text belongs leaves the property alone.
+        QCOMPARE(fixture.stored(QStringLiteral("e1"), QStringLiteral("TF_Coating_date_actual"),
+                     model::DataTypeDateTime),
+            QStringLiteral("none"));
+        QVERIFY(
+            fixture.log().contains(QStringLiteral("Components information updated successfully.")));
+        QVERIFY(!fixture.provider->readSyncInfo(false).isEmpty());
+        QVERIFY(fixture.provider->readSyncInfo(true).isEmpty());
+        QVERIFY(QFileInfo::exists(fixture.provider->getDataDirectory()
+            + QLatin1String(velmarCore::componentfiles::readComponentsFile)));
+    }
+
+    void failedRepliesAreReported_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("400")
+            << 400 << QByteArray("x") << false << "Error: 400:"
+            << "No project definition specified or wrong timestamp format (if specified)";
+        QTest::newRow("401") << 401 << QByteArray("x") << false << "Error: 401:"
+                             << "Not authorized";
+        QTest::newRow("404") << 404 << QByteArray("x") << false << "Error: 404:"
+                             << "Project definition invalid";
+        QTest::newRow("500 shows the body") << 500 << QByteArray("boom") << false << "Error: 500:"
+                                            << "boom";
+        QTest::newRow("refused connection") << 0 << QByteArray() << true << "Error: 0:"
+                                            << "";
+    }
+    void failedRepliesAreReported()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, refused);
+        QFETCH(QString, prefix);
+        QFETCH(QString, detail);
+        ServiceFixture fixture;
+        fixture.service.answer("readComponents", status, body);
+        if (refused)
+            fixture.service.stop();
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->readComponents();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList("HTTP"));
+        const QString text = fixture.prompts.askedTexts().value(0);
+        QVERIFY2(text.startsWith(prefix) && text.endsWith(QStringLiteral(":-") + detail),
+            qPrintable(text));
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Error: Request terminated.")));
+        QVERIFY(fixture.provider->readSyncInfo(false).isEmpty());
+    }
+
+    // An empty body is no JSON document: nothing is written, no success is claimed.
+    void emptyBodyWritesNothing()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("readComponents", 200);
+        fixture.provider->readComponents();
+        QVERIFY(fixture.idle());
+        QVERIFY(fixture.prompts.askedTitles().isEmpty());
+        QVERIFY(!fixture.log().contains(QStringLiteral("successfully")));
+        QVERIFY(fixture.provider->readSyncInfo(false).isEmpty());
+    }
+
+    void checksBeforeSending()
+    {
+        ServiceFixture fixture;
+        domainBim::NavigatorProjectInfo info = fixture.navigator.getProjectInfo();
+        info.setNumberCode(QStringLiteral("   "));
+        fixture.navigator.setProjectInfo(info);
+        fixture.provider->readComponents();
+        QCOMPARE(fixture.prompts.askedTexts(), QStringList("Please provide the project number"));
+        QVERIFY(fixture.service.requests.isEmpty());
+    }
+
+    // existsProject answers yes; only the object with both position properties is sent.
+    void componentUploadSendsTheMappedValues()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("existsProject", 200, R"({"exist_status":"1"})");
+        fixture.service.answer("writeComponents", 201);
+        fixture.setValue(QStringLiteral("e1"), QStringLiteral("TF_Baugruppen-Positionsnummer"),
+            model::DataTypeString, QStringLiteral("A12"));
+        fixture.setValue(QStringLiteral("e1"),
+            QStringLiteral("TF_Baugruppen-Positionsnummer-SeqNr"), model::DataTypeLong, 3);
+        fixture.setValue(QStringLiteral("e1"), QStringLiteral("TF_Achslage"), model::DataTypeString,
+            QStringLiteral("X"));
+        fixture.setValue(QStringLiteral("e2"), QStringLiteral("TF_Baugruppen-Positionsnummer"),
+            model::DataTypeString, QStringLiteral("A13"));
+        fixture.provider->checkProjectExists(0);
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 2);
+        QCOMPARE(fixture.service.requests.at(0).target,
+            QByteArray("/statusDataExchangeService/existsProject"));
+        QCOMPARE(fixture.service.requests.at(0).body, projectBody());
+        const QJsonObject expected {{QStringLiteral("project_def"), QStringLiteral(" 42 ")},
+            {QStringLiteral("deleted_components"), QJsonArray()},
+            {QStringLiteral("components"),
+                QJsonArray {QJsonObject {{QStringLiteral("object_guid"), QStringLiteral("e1")},
+                    {QStringLiteral("axial_position"), QStringLiteral("X")},
+                    {QStringLiteral("plan_position"), QStringLiteral("A12")},
+                    {QStringLiteral("seq_number"), 3}}}}};
+        QCOMPARE(fixture.body(1), expected);
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Component(s) added successfully.")));
+        QVERIFY(!fixture.provider->readSyncInfo(true).isEmpty());
+    }
+
+    // "exist_status" as a number means no; declining sends nothing more.
+    void missingProjectIsOfferedForCreation()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("existsProject", 200, R"({"exist_status":1})");
+        fixture.prompts.enqueue(int(QMessageBox::No));
+        fixture.provider->checkProjectExists(1);
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList("Create Project"));
+        QCOMPARE(fixture.service.requests.size(), 1);
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Request cancelled by user.")));
+    }
+
+    // The loaded users replace the list; the placeholder user never leaves the program.
+    void usersLoadAndUpload()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("readProject", 200,
+            R"({"users":[{"first_name":"Ann","last_name":"Ba","mail_address":"a@b","user_id":"u1"},
+                {"first_name":"Cy","user_id":7}]})");
+        fixture.service.answer("writeProjects", 201);
+        fixture.provider->loadUsersFromStatusDB();
+        QVERIFY(fixture.idle());
+        velmarCore::DataProviderFanekUserModel& users = fixture.provider->getUserModel();
+        QCOMPARE(users.rowCount(), 2);
+        QCOMPARE(users.getUsers().at(1)->userId, QString());
+        users.createUser();
+        fixture.provider->writeProjects(false);
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 2);
+        const QJsonObject project
+            = fixture.body(1).value(QStringLiteral("projects")).toArray().at(0).toObject();
+        QCOMPARE(
+            project.value(QStringLiteral("project_name")).toString(), QStringLiteral("Bridge"));
+        const QJsonArray sent = project.value(QStringLiteral("users")).toArray();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).toObject().value(QStringLiteral("mail_address")).toString(),
+            QStringLiteral("a@b"));
+        QVERIFY(fixture.body(1).value(QStringLiteral("deleted_projects")).toArray().isEmpty());
+        // The users file follows the upload, without the placeholder.
+        users.readUsersFile(
+            fixture.provider->getDataDirectory() + QStringLiteral("/statusDB.Users.xml"));
+        QCOMPARE(users.rowCount(), 2);
+    }
+
+    // The precast parts' GET carries the number unchanged and the parts land by position and
+    // sequence number.
+    void precastPartsMatchByPosition()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("readCaldrixPrecastPartsData", 200,
+            R"([{"plant_number":5,"order_number":"O-1","precast_parts":[
+                {"plan_position":"A12","seq_number":"1","production_date_actual":"2020-01-02"},
+                {"plan_position":"A12","seq_number":"01"},{"plan_position":"A12","seq_number":"0"}]}])");
+        fixture.setValue(QStringLiteral("e1"), QStringLiteral("TF_Baugruppen-Positionsnummer"),
+            model::DataTypeString, QStringLiteral("A12"));
+        fixture.setValue(QStringLiteral("e1"),
+            QStringLiteral("TF_Baugruppen-Positionsnummer-SeqNr"), model::DataTypeLong, 1);
+        fixture.provider->readPrecastParts();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.value(0).method, QByteArray("GET"));
+        QCOMPARE(fixture.service.requests.value(0).target,
+            QByteArray("/statusDataExchangeService/"
+                       "readCaldrixPrecastPartsData?project_def=%2042%20&ext_fields=1"));
+        QCOMPARE(fixture.stored(QStringLiteral("e1"), QStringLiteral("piDB"), model::DataTypeDate),
+            QStringLiteral("2020-01-02"));
+        QVERIFY(fixture.log().contains(QStringLiteral("Updated precast parts count: 1")));
+        QVERIFY(fixture.log().contains(QStringLiteral("Unmatched precast parts count: 1")));
+    }
+};
+
+VELMAR_TEST(TestStatusService)
+#include "tst_statusservice.moc"
