@@ -170,10 +170,15 @@ void ImportDialogBase::open()
     }
     if (m_result.code > 0)
         m_form->pushButtonCancel->setText(tr("Close"));
-    if (options().applyToAll || !m_userInteracted)
+    if (closesAtOnce())
         accept();
     else
         QTimer::singleShot(AcceptDelayMs, this, &ImportDialogBase::acceptIfNoInteraction);
+}
+
+bool ImportDialogBase::closesAtOnce() const
+{
+    return options().applyToAll || !m_userInteracted;
 }
 
 void ImportDialogBase::acceptIfNoInteraction()

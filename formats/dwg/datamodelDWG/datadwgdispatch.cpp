@@ -65,6 +65,19 @@ Entity* DataDWG::processEntityGeometry(
         return processGeometryBlockReference(entity);
     case EntityType::Dimension:
         return processGeometryDimension(entity, identifier);
+    case EntityType::Leader:
+        return processGeometryLeader(entity, identifier);
+    case EntityType::MLeader:
+        return processGeometryMLeader(entity, identifier);
+    case EntityType::MPolygon:
+        return processGeometryMPolygon(entity, identifier);
+    case EntityType::Hatch:
+        // A hatch that gives nothing is recorded as unsupported below.
+        if (Entity* hatch = processGeometryHatch(entity, identifier))
+            return hatch;
+        break;
+    case EntityType::Proxy:
+        return processGeometryProxyEntity(entity);
     default:
         break;
     }
