@@ -67,6 +67,63 @@ enum class EntityType {
 
 class Database;
 
+// The classes of entities by which the readers tell them apart, as the drawing names them
+// ("AcDbLine" is OdDbLine). An entity is of one class and kind of that class and the classes
+// it derives from: an attribute or attribute definition is a kind of text, every dimension a
+// kind of dimension, a plane surface a kind of surface, a wipeout a kind of raster image, and
+// a trace, drawn like a 2D solid, a kind of 2D solid.
+enum class KitClass {
+    None,
+    OdDbPoint,
+    OdDbLine,
+    OdDbMline,
+    OdDbCircle,
+    OdDbArc,
+    OdDbEllipse,
+    OdDbSpline,
+    OdDbPolyline,
+    OdDb2dPolyline,
+    OdDb3dPolyline,
+    OdDbPolyFaceMesh,
+    OdDbPolygonMesh,
+    OdDbFace,
+    OdDbSolid,
+    OdDbTrace,
+    OdDbText,
+    OdDbAttribute,
+    OdDbAttributeDefinition,
+    OdDbMText,
+    OdDbBlockReference,
+    OdDbProxyEntity,
+    OdDbDimension,
+    OdDbRotatedDimension,
+    OdDbAlignedDimension,
+    OdDb2LineAngularDimension,
+    OdDb3PointAngularDimension,
+    OdDbArcDimension,
+    OdDbDiametricDimension,
+    OdDbOrdinateDimension,
+    OdDbRadialDimension,
+    OdDbRadialDimensionLarge,
+    OdDbLeader,
+    OdDbMLeader,
+    OdDbHatch,
+    OdDbMPolygon,
+    OdDbSurface,
+    OdDbPlaneSurface,
+    OdDb3dSolid,
+    OdDbBody,
+    OdDbRegion,
+    OdDbSubDMesh,
+    OdDbRasterImage,
+    OdDbWipeout,
+};
+
+// The class of a class name ("AcDbLine"); None for a class the readers do not name.
+KitClass kitClassOf(const QString& className);
+// The class a class derives from among the named ones; None at the root.
+KitClass parentClass(KitClass kitClass);
+
 // One edge of a hatch boundary, in the hatch's object coordinates at its elevation.
 struct HatchEdge
 {
@@ -220,6 +277,11 @@ public:
     Shape shape;
 
     bool isKindOfCurve() const;
+    // The entity's class by its class name, and whether it is of the class or one derived
+    // from it.
+    KitClass kitClass() const { return kitClassOf(className); }
+    bool isA(KitClass kitClass) const { return this->kitClass() == kitClass; }
+    bool isKindOf(KitClass kitClass) const;
     // Curves: the parameter range (arcs: the angles, the end above the start; ellipses: the
     // parameters; splines: the knot range) and the point at a parameter.
     double getStartParam() const;
