@@ -139,9 +139,16 @@ bool DataDWG::readDatabase(
 {
     progressMessage(tr("Initializing database ..."));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    const drawing::Error error = suffix == QLatin1String("dgn")
-        ? drawing::readDgnDrawing(fileName, database)
-        : drawing::readDrawing(fileName, database);
+    drawing::Error error;
+    if (suffix == QLatin1String("dgn")) {
+        // The DGN conversion counts on its own meter.
+        drawing::ProgressMeter* drawingMeter = drawing::progressMeter();
+        drawing::setProgressMeter(&MyDgnHostAppServices::instance());
+        error = drawing::readDgnDrawing(fileName, database);
+        drawing::setProgressMeter(drawingMeter);
+    } else {
+        error = drawing::readDrawing(fileName, database);
+    }
     if (error.isOk()) {
         progressMessage(tr("Done."));
         return true;

@@ -8,6 +8,8 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -274,15 +276,29 @@ Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& databas
     auto result = std::make_unique<Database>();
     DgnConverter converter(*result);
     const int layers = GDALDatasetGetLayerCount(dataset);
+    // One step of the meter per element.
+    ProgressMeter* meter = progressMeter();
+    if (meter) {
+        qint64 elements = 0;
+        for (int i = 0; i < layers; ++i)
+            elements
+                += std::max<GIntBig>(0, OGR_L_GetFeatureCount(GDALDatasetGetLayer(dataset, i), 1));
+        meter->setMeterLimit(int(std::min<qint64>(std::max<qint64>(elements, 1), INT_MAX)));
+        meter->start();
+    }
     for (int i = 0; i < layers; ++i) {
         OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
         OGR_L_ResetReading(layer);
         while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            if (meter)
+                meter->advance();
             converter.add(feature);
             OGR_F_Destroy(feature);
         }
     }
     GDALClose(dataset);
+    if (meter)
+        meter->stop();
     converter.finish();
     database = std::move(result);
     return Error();
