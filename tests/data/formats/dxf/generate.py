@@ -444,7 +444,7 @@ def gdal_counts(path, doc):
 CURVED = {"ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "HATCH", "INSERT", "DIMENSION",
           "MPOLYGON", "ACAD_PROXY_ENTITY", "LEADER",
           "MESH"}
-NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "MULTILEADER", "VIEWPORT", "3DSOLID", "BODY",
+NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "VIEWPORT", "3DSOLID", "BODY",
           "REGION", "XLINE", "RAY"}
 
 
@@ -464,7 +464,7 @@ def measurable(entities):
         kind = entity.dxftype()
         if kind in NO_BOX:
             continue
-        if kind in ("INSERT", "DIMENSION", "ACAD_PROXY_ENTITY"):
+        if kind in ("INSERT", "DIMENSION", "ACAD_PROXY_ENTITY", "MULTILEADER"):
             try:
                 yield from measurable(entity.virtual_entities())
             except Exception:
