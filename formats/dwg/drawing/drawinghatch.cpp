@@ -15,8 +15,11 @@ namespace {
 const int chordsPerTurn = 64;
 // Chords of a spline boundary edge per control point.
 const int chordsPerControlPoint = 8;
-// At most so many pattern lines are drawn for one hatch.
+// At most so many dashes are drawn for one hatch, and so many lines and dash steps are
+// walked for one line family: a pattern finer than that for its area is not drawn.
 const size_t maxPatternSegments = 200000;
+const double maxPatternLines = 100000.0;
+const qint64 maxDashSteps = 4000000;
 
 // The arc from its start (its end when backwards) up to its other end, which is left out.
 void appendArc(const EllipseArc& arc, std::vector<Point>& ring, bool backwards = false)
@@ -232,9 +235,12 @@ void patternSegments(const HatchData& hatch, std::vector<std::pair<Point, Point>
                 high = std::max(high, distance);
             }
         }
+        if (!(std::floor(high) - std::ceil(low) <= maxPatternLines))
+            continue;
         double period = 0.0;
         for (double dash : line.dashes)
             period += std::fabs(dash);
+        qint64 steps = 0;
         for (double k = std::ceil(low); k <= std::floor(high); k += 1.0) {
             if (segments.size() >= maxPatternSegments)
                 return;
@@ -268,7 +274,8 @@ void patternSegments(const HatchData& hatch, std::vector<std::pair<Point, Point>
                 }
                 // The dashes repeat from the line's origin.
                 double t = std::floor(from / period) * period;
-                for (size_t dash = 0; t < to && segments.size() < maxPatternSegments;
+                for (size_t dash = 0;
+                     t < to && segments.size() < maxPatternSegments && ++steps <= maxDashSteps;
                      dash = (dash + 1) % line.dashes.size()) {
                     const double length = line.dashes[dash];
                     const double next = t + std::fabs(length);

@@ -317,6 +317,33 @@ private slots:
         QCOMPARE(bow->segments.size(), 4);
     }
 
+    // A pattern finer than can be drawn ends, drawing nothing of it: no hang over countless
+    // lines or gaps.
+    void patternTooFineToDraw_data()
+    {
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("gap");
+        QTest::newRow("lines a millionth apart") << 1e-6 << 0.0;
+        QTest::newRow("gaps of a billionth") << 1.0 << -1e-9;
+    }
+    void patternTooFineToDraw()
+    {
+        QFETCH(double, spacing);
+        QFETCH(double, gap);
+        ReaderFixture fixture;
+        drawing::Entity hatch = unexplodedHatch();
+        hatch.hatch.loops = {rectangleLoop(0.0, 0.0)};
+        for (drawing::Point& p : hatch.hatch.loops.front().vertices)
+            p = p * 1000.0;
+        drawing::PatternLine line;
+        line.offset = Point(0, spacing, 0);
+        if (gap != 0.0)
+            line.dashes = {gap};
+        hatch.hatch.pattern = {line};
+        std::unique_ptr<Entity> record(fixture.reader.processGeometryHatch(hatch, QString()));
+        QVERIFY(!record);
+    }
+
     // A leader: the lines part of its lines, the solid of its arrowhead (none when it has no
     // arrowhead); a multileader besides a polyline part per leader line, its landing and its
     // text.
