@@ -25,11 +25,9 @@ QString tr(const char* text)
 // DGN v8 files are compound documents.
 const char compoundSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-// The DGN element types that head the elements of a cell or a complex chain; their members
-// come as features of their own.
+// The DGN element type that heads the elements of a cell, which come as features of their
+// own. (GDAL gives a complex chain or shape as one feature of its header's type.)
 const int cellHeader = 2;
-const int complexChainHeader = 12;
-const int complexShapeHeader = 14;
 
 // The value of a key of an OGR style part such as LABEL(t:"Text",a:30,s:2.5g).
 QString styleValue(const QString& style, const QString& tool, const QString& key)
@@ -112,7 +110,7 @@ public:
     void add(OGRFeatureH feature)
     {
         const int type = field(feature, "Type");
-        if (type == cellHeader || type == complexChainHeader || type == complexShapeHeader)
+        if (type == cellHeader)
             return;
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
         if (!geometry)
@@ -236,8 +234,28 @@ private:
             for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
                 addCurve(pointsOf(OGR_G_GetGeometryRef(geometry, i)), true, color, layer);
             return;
+        case wkbMultiLineString: {
+            // The pieces of a complex chain, each starting where the one before ends: one
+            // polyline.
+            std::vector<Point> chain;
+            bool joined = true;
+            for (int i = 0; i < OGR_G_GetGeometryCount(geometry) && joined; ++i) {
+                const std::vector<Point> piece = pointsOf(OGR_G_GetGeometryRef(geometry, i));
+                if (piece.empty())
+                    continue;
+                if (!chain.empty() && (chain.back() - piece.front()).length() > 1e-9)
+                    joined = false;
+                chain.insert(chain.end(), piece.begin() + (chain.empty() ? 0 : 1), piece.end());
+            }
+            if (joined) {
+                addCurve(chain, false, color, layer);
+                return;
+            }
+            for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
+                addGeometry(OGR_G_GetGeometryRef(geometry, i), color, layer, text, style);
+            return;
+        }
         case wkbMultiPoint:
-        case wkbMultiLineString:
         case wkbMultiPolygon:
         case wkbGeometryCollection:
             for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)

@@ -122,9 +122,9 @@ private slots:
         dxfTest::DrawingImport run;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("plan_v7.dgn")));
         QCOMPARE(run.status, 1);
-        QCOMPARE(MyDgnHostAppServices::instance().limit, 5);
-        QCOMPARE(MyDgnHostAppServices::instance().current, 5);
-        QVERIFY(run.progress.statuses.contains(QStringLiteral("5 / 5")));
+        QCOMPARE(MyDgnHostAppServices::instance().limit, 7);
+        QCOMPARE(MyDgnHostAppServices::instance().current, 7);
+        QVERIFY(run.progress.statuses.contains(QStringLiteral("5 / 7")));
     }
 };
 

@@ -550,8 +550,9 @@ def reference(path):
 
 
 def write_dgn():
-    """A DGN v7 drawing written by GDAL (lines, a line string, a shape, texts with their size),
-    and what GDAL reads back from it: per element its type, box and text."""
+    """A DGN v7 drawing written by GDAL (lines, line strings, shapes, a complex chain and a
+    complex shape, texts with their size), and what GDAL reads back from it: per element its
+    type, box and text."""
     from osgeo import ogr
     path = os.path.join(FIXTURES, "plan_v7.dgn")
     if os.path.exists(path):
@@ -563,7 +564,14 @@ def write_dgn():
             ("LINESTRING (0 10 0,5 12 0,8 10 2,12 15 0)", None),
             ("POLYGON ((20 0 0,30 0 0,30 6 0,20 6 0,20 0 0))", None),
             ("POINT (1 1 0)", 'LABEL(t:"Wall A",s:2.5g)'),
-            ("POINT (40 20 3)", 'LABEL(t:"Door",s:0.5g)')]:
+            ("POINT (40 20 3)", 'LABEL(t:"Door",s:0.5g)'),
+            # More vertices than one element holds: written as a complex chain and a complex
+            # shape, which GDAL reads back as one feature each.
+            ("LINESTRING (%s)" % ",".join("%g %g 1" % (i * 0.1, math.sin(i / 10.0))
+                                          for i in range(300)), None),
+            ("POLYGON ((%s,60 0 0))" % ",".join(
+                "%.6f %.6f 0" % (50 + 10 * math.cos(i * math.pi / 100), 10 * math.sin(i * math.pi / 100))
+                for i in range(200)), None)]:
         feature = ogr.Feature(layer.GetLayerDefn())
         feature.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
         if style:
