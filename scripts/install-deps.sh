@@ -46,7 +46,9 @@ packages=(
     # the references of the drawing import: ezdxf writes the DXF fixtures and gives their boxes,
     # GDAL's DXF driver counts their entities (tests/data/formats/dxf/generate.py), and both are
     # the anchors of the DXF benchmark
-    python3-ezdxf gdal-bin
+    python3-ezdxf gdal-bin python3-gdal
+    # the DGN v7 reader of the drawing import: GDAL's DGN driver
+    libgdal-dev
     # exiftool writes the GPS, direction and time tags of the documents tests' fixture photos
     # and reads them back as the reference (tests/data/documents/photos/generate.sh)
     libimage-exiftool-perl

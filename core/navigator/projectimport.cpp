@@ -2,6 +2,7 @@
 
 #include <datamodelDWG/datadwg.h>
 #include <datamodelDWG/factorybase.h>
+#include <datamodelDWGGui/importdwgdialog.h>
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
 #include <datamodelIFCGui/importifcdialog.h>
@@ -289,13 +290,13 @@ domainBim::ImportOptions ProjectBase::importDwg(const QString& file,
     datamodelDWG::FactoryBase factory;
     factory.options = options;
     factory.options.importedBy = m_appConfig.userName;
-    // The import dialog opens on the unit "automatic" for drawings (the unit of the drawing),
-    // on metres for DGN files.
-    if (interactive)
-        factory.options.unit
-            = path.toLower().endsWith(QLatin1String("dgn")) ? QStringLiteral("m") : QString();
     int drawingStatus = 0;
     runGuarded(*this, result, file, [&] {
+        // The dialog runs the reader itself, with its own log.
+        if (interactive) {
+            datamodelDWGGui::execImportDialog(&factory, path, drawingStatus);
+            return;
+        }
         datamodelDWG::DataDWG reader;
         reader.importFile(&factory, path, drawingStatus, progress());
     });

@@ -199,11 +199,16 @@ void ImportDialogBase::open()
     }
     if (m_result.code > 0)
         m_form->pushButtonCancel->setText(tr("Close"));
-    if (options().applyToAll
-        || (!m_userInteracted && (m_result.code > 0 || closesAfterFailure())))
+    if (closesAtOnce())
         accept();
     else
         QTimer::singleShot(AcceptDelayMs, this, &ImportDialogBase::acceptIfNoInteraction);
+}
+
+bool ImportDialogBase::closesAtOnce() const
+{
+    return options().applyToAll
+        || (!m_userInteracted && (m_result.code > 0 || closesAfterFailure()));
 }
 
 void ImportDialogBase::acceptIfNoInteraction()

@@ -95,6 +95,11 @@ protected:
     void runImport();
     // Closes the dialog, accepted after a successful import.
     void closeWithResult();
+    // Whether the dialog closes as soon as an import ends: with apply to all, or when the user
+    // did not click or scroll in the log while it ran; otherwise it closes a few seconds later
+    // unless the user does so then.
+    virtual bool closesAtOnce() const;
+    bool userInteracted() const { return m_userInteracted; }
     QString namespaceFromFileName() const;
 
     bool m_abortRequested = false;

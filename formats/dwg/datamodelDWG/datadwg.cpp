@@ -140,20 +140,26 @@ bool DataDWG::readDatabase(
     progressMessage(tr("Initializing database ..."));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     drawing::Error error;
-    if (suffix == QLatin1String("dgn"))
-        error = drawing::Error {drawing::eDwgNotSupported, tr("This build reads no DGN files")};
-    else
+    if (suffix == QLatin1String("dgn")) {
+        // The DGN conversion counts on its own meter.
+        drawing::ProgressMeter* drawingMeter = drawing::progressMeter();
+        drawing::setProgressMeter(&MyDgnHostAppServices::instance());
+        error = drawing::readDgnDrawing(fileName, database);
+        drawing::setProgressMeter(drawingMeter);
+    } else {
         error = drawing::readDrawing(fileName, database);
+    }
     if (error.isOk()) {
         progressMessage(tr("Done."));
         return true;
     }
     QString text;
     if (error.code == drawing::eDwgNotSupported) {
-        text = tr("%1 files cannot be read by this build: it reads DXF drawings only. Save the "
-                  "drawing as DXF and import that file.")
-                   .arg(suffix == QLatin1String("dgn") ? QStringLiteral("DGN")
-                                                       : QStringLiteral("DWG"));
+        text = tr("DWG files cannot be read by this build: it reads DXF drawings and DGN v7 "
+                  "files. Save the drawing as DXF and import that file.");
+    } else if (error.code == drawing::eDgnV8NotSupported) {
+        text = tr("DGN v8 files cannot be read by this build: it reads DGN v7 files. Save the "
+                  "drawing as DGN v7 or DXF and import that file.");
     } else {
         text = tr("Model file invalid? Teigha Error Code %1 (%2)")
                    .arg(error.code)

@@ -54,9 +54,9 @@ public:
     DataDWG(const DataDWG&) = delete;
     DataDWG& operator=(const DataDWG&) = delete;
 
-    // Status: 1 imported, 0 cancelled, -5 the drawing could not be read (a DWG or DGN file
-    // among them: this build reads DXF only), -1 any other failure of the import, which then
-    // leaves the factory without a model.
+    // Status: 1 imported, 0 cancelled, -5 the drawing could not be read (a DWG or DGN v8 file
+    // among them: this build reads DXF and DGN v7), -1 any other failure of the import, which
+    // then leaves the factory without a model.
     void importFile(
         FactoryBase* factory, const QString& fileName, int& status, basic::IProgress* progress);
     void importDwg(
@@ -138,6 +138,23 @@ public:
     // with "-1", "-2", ...), one solid part per arrowhead (the handle alone, then "-1", ...).
     EntityComposite* processGeometryDimension(
         const drawing::Entity& dimension, const QString& identifier);
+    // Leaders and multileaders alike: one lines part of their lines ("-line"), one text part
+    // per text ("-text"), one solid part per arrowhead (the handle alone, then "-1", ...);
+    // a multileader one lines part per leader line ("-polyline", with its "AcType").
+    EntityComposite* processGeometryLeader(
+        const drawing::Entity& leader, const QString& identifier);
+    EntityComposite* processGeometryMLeader(
+        const drawing::Entity& leader, const QString& identifier);
+    // A hatch: one part of all its lines, one of all its triangles and one of all its texts,
+    // the part itself when it is the only one, a composite of them otherwise, null without
+    // any. A hatch whose fill does not explode is drawn by the sides of its first loop.
+    Entity* processGeometryHatch(const drawing::Entity& hatch, const QString& identifier);
+    // A multi-polygon: a composite of one lines part per loop ("-line") and its fill's mesh.
+    EntityComposite* processGeometryMPolygon(
+        const drawing::Entity& polygon, const QString& identifier);
+    // A proxy entity: a composite of the parts of the graphics it keeps for the class that it
+    // stands for.
+    EntityComposite* processGeometryProxyEntity(const drawing::Entity& proxy);
     void createObjectsFromBlockRef(EntityBlockRef* reference,
         domainGeometry3D::GeometricContainer* parent, Transformations transformations);
     static geometry3D::STR blockTransformation(const EntityBlockRef* reference, const Block* block);

@@ -13,74 +13,84 @@ namespace datamodelDWG {
 Entity* DataDWG::processEntityGeometry(
     const drawing::Entity& entity, const QString& identifier, bool& merged, Block* block)
 {
-    using drawing::EntityType;
+    using drawing::KitClass;
     const QString& className = entity.className;
-    if (className == QLatin1String("AcDbAttributeDefinition")
-        || className == QLatin1String("AcDbWipeout")) {
+    // The first class that the entity is of, or derives from, decides its reader.
+    if (entity.isA(KitClass::OdDbAttributeDefinition) || entity.isA(KitClass::OdDbWipeout)) {
         auto* ignored = new Entity;
         ignored->ignored = true;
         qDebug("processEntityGeometry() : [%s] ignored type!", qPrintable(className));
         return ignored;
     }
-    switch (entity.type) {
-    case EntityType::Point:
+    if (entity.isKindOf(KitClass::OdDbPoint))
         return processGeometryPoint(entity, merged, block);
-    case EntityType::Line:
+    if (entity.isKindOf(KitClass::OdDbLine))
         return processGeometryLine(entity, merged, block);
-    case EntityType::Circle:
+    if (entity.isKindOf(KitClass::OdDbMline))
+        return processGeometryMline(entity, merged, block);
+    if (entity.isKindOf(KitClass::OdDbCircle)) {
         if (std::fabs(entity.thickness) > 0.0)
             return processGeometryCylinder(entity, identifier);
         return processGeometryCircle(entity, identifier);
-    case EntityType::Ellipse:
-        return processGeometryEllipse(entity, identifier);
-    case EntityType::Spline:
-        return processGeometrySpline(entity, identifier);
-    case EntityType::Arc:
-        return processGeometryArc(entity, identifier, merged, block);
-    case EntityType::LwPolyline:
-        return processGeometryPolyline(entity, merged, block);
-    case EntityType::Polyline2d:
-        return processGeometry2dPolyline(entity, identifier, merged, block);
-    case EntityType::Polyline3d:
-        return processGeometry3dPolyline(entity, identifier, merged, block);
-    case EntityType::Mline:
-        return processGeometryMline(entity, merged, block);
-    case EntityType::Face:
-        return processGeometryFace(entity, nullptr, merged, block, false);
-    case EntityType::PolyFaceMesh:
-        return processGeometryPolyFaceMesh(entity, nullptr, false);
-    case EntityType::PolygonMesh:
-        return processGeometryPolygonMesh(entity, nullptr);
-    case EntityType::Solid:
-    case EntityType::Trace:
-        return processGeometrySolid(entity, identifier);
-    case EntityType::SubDMesh:
-        return processGeometrySubDMesh(entity, identifier);
-    case EntityType::Text:
-    case EntityType::Attribute:
-        return processGeometryText(entity, nullptr);
-    case EntityType::MText:
-        return processGeometryMText(entity);
-    case EntityType::BlockReference:
-        return processGeometryBlockReference(entity);
-    case EntityType::Dimension:
-        return processGeometryDimension(entity, identifier);
-    default:
-        break;
     }
-    if (className == QLatin1String("AcDbPlaneSurface"))
+    if (entity.isKindOf(KitClass::OdDbPolyline))
+        return processGeometryPolyline(entity, merged, block);
+    if (entity.isKindOf(KitClass::OdDb2dPolyline))
+        return processGeometry2dPolyline(entity, identifier, merged, block);
+    if (entity.isKindOf(KitClass::OdDb3dPolyline))
+        return processGeometry3dPolyline(entity, identifier, merged, block);
+    if (entity.isKindOf(KitClass::OdDbEllipse))
+        return processGeometryEllipse(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbSpline))
+        return processGeometrySpline(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbArc))
+        return processGeometryArc(entity, identifier, merged, block);
+    if (entity.isKindOf(KitClass::OdDbBlockReference))
+        return processGeometryBlockReference(entity);
+    if (entity.isKindOf(KitClass::OdDbProxyEntity))
+        return processGeometryProxyEntity(entity);
+    if (entity.isKindOf(KitClass::OdDbFace))
+        return processGeometryFace(entity, nullptr, merged, block, false);
+    if (entity.isKindOf(KitClass::OdDbPolyFaceMesh))
+        return processGeometryPolyFaceMesh(entity, nullptr, false);
+    if (entity.isKindOf(KitClass::OdDbPolygonMesh))
+        return processGeometryPolygonMesh(entity, nullptr);
+    if (entity.isKindOf(KitClass::OdDbAttributeDefinition))
+        return processGeometryAttributeDefinition(entity, nullptr);
+    if (entity.isKindOf(KitClass::OdDbMText))
+        return processGeometryMText(entity);
+    if (entity.isKindOf(KitClass::OdDbText))
+        return processGeometryText(entity, nullptr);
+    if (entity.isKindOf(KitClass::OdDbDimension))
+        return processGeometryDimension(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbMLeader))
+        return processGeometryMLeader(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbLeader))
+        return processGeometryLeader(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbPlaneSurface))
         return processGeometryPlaneSurface(entity);
-    if (className.endsWith(QLatin1String("Surface")))
+    if (entity.isKindOf(KitClass::OdDbSurface))
         return processGeometrySurface(entity, identifier);
-    if (className == QLatin1String("AcDb3dSolid"))
+    if (entity.isKindOf(KitClass::OdDb3dSolid))
         return processGeometry3dSolid(entity, identifier);
-    if (className == QLatin1String("AcDbRegion"))
-        return processGeometryRegion(entity, identifier);
-    if (className == QLatin1String("AcDbBody")) {
+    if (entity.isKindOf(KitClass::OdDbBody)) {
+        // A body that gives nothing goes on to the tests below.
         if (Entity* body = processGeometryBody(entity, identifier))
             return body;
     }
-    // Kinds without a reader of their own yet.
+    if (entity.isKindOf(KitClass::OdDbRegion))
+        return processGeometryRegion(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbSolid))
+        return processGeometrySolid(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbSubDMesh))
+        return processGeometrySubDMesh(entity, identifier);
+    if (entity.isKindOf(KitClass::OdDbHatch)) {
+        // A hatch that gives nothing is recorded as unsupported below.
+        if (Entity* hatch = processGeometryHatch(entity, identifier))
+            return hatch;
+    }
+    if (entity.isKindOf(KitClass::OdDbMPolygon))
+        return processGeometryMPolygon(entity, identifier);
     auto* unsupported = new Entity;
     qDebug("processEntityGeometry(OdDbEntityPtr,Entity*) : [%s] unsupported type!!",
         qPrintable(className));

@@ -461,7 +461,17 @@ EntityComposite* DataDWG::processGeometryDimension(
             composite->solids.append(solid);
             break;
         }
+        case drawing::EntityType::BlockReference:
+            qDebug("<%s> (%d/%d) type %s todo!", "processGeometryDimension", i, k,
+                qPrintable(piece.className));
+            break;
         default:
+            if (piece.className == QLatin1String("AcDbRegion")) {
+                EntitySolid* region = processGeometryRegion(piece, QString());
+                identify(region, name("", solids), piece.className);
+                composite->solids.append(region);
+                break;
+            }
             qDebug("<%s> (%d/%d) type %s not handled!", "processGeometryDimension", i, k,
                 qPrintable(piece.className));
             break;

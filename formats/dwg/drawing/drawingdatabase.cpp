@@ -1,6 +1,7 @@
 #include "drawingdatabase.h"
 
 #include <QAtomicInt>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -391,6 +392,88 @@ Point Entity::getPointAtParam(double param) const
     default:
         return points.empty() ? Point() : points.front();
     }
+}
+
+KitClass kitClassOf(const QString& className)
+{
+    static const QHash<QString, KitClass> classes = [] {
+        const std::pair<const char*, KitClass> names[] = {{"AcDbPoint", KitClass::OdDbPoint},
+            {"AcDbLine", KitClass::OdDbLine}, {"AcDbMline", KitClass::OdDbMline},
+            {"AcDbCircle", KitClass::OdDbCircle}, {"AcDbArc", KitClass::OdDbArc},
+            {"AcDbEllipse", KitClass::OdDbEllipse}, {"AcDbSpline", KitClass::OdDbSpline},
+            {"AcDbPolyline", KitClass::OdDbPolyline}, {"AcDb2dPolyline", KitClass::OdDb2dPolyline},
+            {"AcDb3dPolyline", KitClass::OdDb3dPolyline},
+            {"AcDbPolyFaceMesh", KitClass::OdDbPolyFaceMesh},
+            {"AcDbPolygonMesh", KitClass::OdDbPolygonMesh}, {"AcDbFace", KitClass::OdDbFace},
+            {"AcDbSolid", KitClass::OdDbSolid}, {"AcDbTrace", KitClass::OdDbTrace},
+            {"AcDbText", KitClass::OdDbText}, {"AcDbAttribute", KitClass::OdDbAttribute},
+            {"AcDbAttributeDefinition", KitClass::OdDbAttributeDefinition},
+            {"AcDbMText", KitClass::OdDbMText},
+            {"AcDbBlockReference", KitClass::OdDbBlockReference},
+            {"AcDbProxyEntity", KitClass::OdDbProxyEntity},
+            {"AcDbDimension", KitClass::OdDbDimension},
+            {"AcDbRotatedDimension", KitClass::OdDbRotatedDimension},
+            {"AcDbAlignedDimension", KitClass::OdDbAlignedDimension},
+            {"AcDb2LineAngularDimension", KitClass::OdDb2LineAngularDimension},
+            {"AcDb3PointAngularDimension", KitClass::OdDb3PointAngularDimension},
+            {"AcDbArcDimension", KitClass::OdDbArcDimension},
+            {"AcDbDiametricDimension", KitClass::OdDbDiametricDimension},
+            {"AcDbOrdinateDimension", KitClass::OdDbOrdinateDimension},
+            {"AcDbRadialDimension", KitClass::OdDbRadialDimension},
+            {"AcDbRadialDimensionLarge", KitClass::OdDbRadialDimensionLarge},
+            {"AcDbLeader", KitClass::OdDbLeader}, {"AcDbMLeader", KitClass::OdDbMLeader},
+            {"AcDbHatch", KitClass::OdDbHatch}, {"AcDbMPolygon", KitClass::OdDbMPolygon},
+            {"AcDbSurface", KitClass::OdDbSurface},
+            {"AcDbPlaneSurface", KitClass::OdDbPlaneSurface},
+            {"AcDbExtrudedSurface", KitClass::OdDbSurface},
+            {"AcDbLoftedSurface", KitClass::OdDbSurface},
+            {"AcDbRevolvedSurface", KitClass::OdDbSurface},
+            {"AcDbSweptSurface", KitClass::OdDbSurface}, {"AcDbNurbSurface", KitClass::OdDbSurface},
+            {"AcDb3dSolid", KitClass::OdDb3dSolid}, {"AcDbBody", KitClass::OdDbBody},
+            {"AcDbRegion", KitClass::OdDbRegion}, {"AcDbSubDMesh", KitClass::OdDbSubDMesh},
+            {"AcDbRasterImage", KitClass::OdDbRasterImage}, {"AcDbWipeout", KitClass::OdDbWipeout}};
+        QHash<QString, KitClass> result;
+        for (const auto& [name, kitClass] : names)
+            result.insert(QLatin1String(name), kitClass);
+        return result;
+    }();
+    return classes.value(className, KitClass::None);
+}
+
+KitClass parentClass(KitClass kitClass)
+{
+    switch (kitClass) {
+    case KitClass::OdDbAttribute:
+    case KitClass::OdDbAttributeDefinition:
+        return KitClass::OdDbText;
+    case KitClass::OdDbRotatedDimension:
+    case KitClass::OdDbAlignedDimension:
+    case KitClass::OdDb2LineAngularDimension:
+    case KitClass::OdDb3PointAngularDimension:
+    case KitClass::OdDbArcDimension:
+    case KitClass::OdDbDiametricDimension:
+    case KitClass::OdDbOrdinateDimension:
+    case KitClass::OdDbRadialDimension:
+    case KitClass::OdDbRadialDimensionLarge:
+        return KitClass::OdDbDimension;
+    case KitClass::OdDbPlaneSurface:
+        return KitClass::OdDbSurface;
+    case KitClass::OdDbWipeout:
+        return KitClass::OdDbRasterImage;
+    case KitClass::OdDbTrace:
+        return KitClass::OdDbSolid;
+    default:
+        return KitClass::None;
+    }
+}
+
+bool Entity::isKindOf(KitClass wanted) const
+{
+    for (KitClass c = kitClass(); c != KitClass::None; c = parentClass(c)) {
+        if (c == wanted)
+            return true;
+    }
+    return false;
 }
 
 bool Entity::isPolyline() const

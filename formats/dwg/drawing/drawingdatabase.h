@@ -2,6 +2,7 @@
 
 #include "drawinggeometry.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -52,6 +53,7 @@ enum class EntityType {
     BlockReference,
     Dimension,
     Hatch,
+    MPolygon,
     Leader,
     MLeader,
     Mline,
@@ -59,10 +61,122 @@ enum class EntityType {
     RasterImage,
     Wipeout,
     Viewport,
+    Proxy,
     Other
 };
 
 class Database;
+
+// The classes of entities by which the readers tell them apart, as the drawing names them
+// ("AcDbLine" is OdDbLine). An entity is of one class and kind of that class and the classes
+// it derives from: an attribute or attribute definition is a kind of text, every dimension a
+// kind of dimension, a plane surface a kind of surface, a wipeout a kind of raster image, and
+// a trace, drawn like a 2D solid, a kind of 2D solid.
+enum class KitClass {
+    None,
+    OdDbPoint,
+    OdDbLine,
+    OdDbMline,
+    OdDbCircle,
+    OdDbArc,
+    OdDbEllipse,
+    OdDbSpline,
+    OdDbPolyline,
+    OdDb2dPolyline,
+    OdDb3dPolyline,
+    OdDbPolyFaceMesh,
+    OdDbPolygonMesh,
+    OdDbFace,
+    OdDbSolid,
+    OdDbTrace,
+    OdDbText,
+    OdDbAttribute,
+    OdDbAttributeDefinition,
+    OdDbMText,
+    OdDbBlockReference,
+    OdDbProxyEntity,
+    OdDbDimension,
+    OdDbRotatedDimension,
+    OdDbAlignedDimension,
+    OdDb2LineAngularDimension,
+    OdDb3PointAngularDimension,
+    OdDbArcDimension,
+    OdDbDiametricDimension,
+    OdDbOrdinateDimension,
+    OdDbRadialDimension,
+    OdDbRadialDimensionLarge,
+    OdDbLeader,
+    OdDbMLeader,
+    OdDbHatch,
+    OdDbMPolygon,
+    OdDbSurface,
+    OdDbPlaneSurface,
+    OdDb3dSolid,
+    OdDbBody,
+    OdDbRegion,
+    OdDbSubDMesh,
+    OdDbRasterImage,
+    OdDbWipeout,
+};
+
+// The class of a class name ("AcDbLine"); None for a class the readers do not name.
+KitClass kitClassOf(const QString& className);
+// The class a class derives from among the named ones; None at the root.
+KitClass parentClass(KitClass kitClass);
+
+// One edge of a hatch boundary, in the hatch's object coordinates at its elevation.
+struct HatchEdge
+{
+    // 1 line, 2 circular arc, 3 elliptic arc, 4 spline.
+    int kind = 1;
+    // Lines: their ends.
+    Point start;
+    Point end;
+    // Arcs: counter-clockwise from start to end; a clockwise edge runs it backwards.
+    EllipseArc arc;
+    bool clockwise = false;
+    SplineCurve spline;
+
+    Point startPoint() const;
+    Point endPoint() const;
+};
+
+// One boundary loop of a hatch or multi-polygon, in its object coordinates.
+struct HatchLoop
+{
+    // The loop's type flags as stored: 2 marks a loop given as a polyline.
+    int flags = 0;
+    // Polyline loops: the vertices with the bulge of the side that starts at each.
+    std::vector<Point> vertices;
+    std::vector<double> bulges;
+    // Edge loops: the edges in loop order.
+    std::vector<HatchEdge> edges;
+
+    bool isPolyline() const { return (flags & 2) != 0; }
+    // The loop as a ring of points (the closing side implied), arcs and splines in chords.
+    std::vector<Point> ring() const;
+};
+
+// One line family of a hatch pattern, in the hatch's object coordinates: lines through the base
+// point and every multiple of the offset, in the direction of the angle (radians), drawn by the
+// dashes (positive a dash, negative a gap, zero a dot; none: a continuous line).
+struct PatternLine
+{
+    double angle = 0.0;
+    Point base;
+    Point offset;
+    std::vector<double> dashes;
+};
+
+// What a hatch or a multi-polygon fills: its loops, solid or by its pattern, and the hatch style
+// (0 alternate areas, 1 the outermost areas, 2 the outermost loops without islands).
+struct HatchData
+{
+    std::vector<HatchLoop> loops;
+    bool solidFill = false;
+    int style = 0;
+    std::vector<PatternLine> pattern;
+};
 
 // One entity of a drawing, in the coordinates the drawing gives it; what the queries below
 // answer is in world coordinates (object coordinates converted by the arbitrary-axis rule).
@@ -139,10 +253,35 @@ public:
     int attachment = 1;
     Point direction = Point(1, 0, 0);
     double lineSpacing = 1.0;
+    // Hatches and multi-polygons: their boundaries and fill.
+    HatchData hatch;
+    // Leaders: whether an arrowhead is drawn at the first vertex and its size (the dimension
+    // style's arrow size times its scale; 0 when the style names an arrow block of its own).
+    bool hasArrowhead = false;
+    double arrowSize = 0.0;
+    // Multileaders: the leader lines (each its vertices from the arrowhead on), the landing
+    // lines (start and end each), the multi-line text (text, insertion, height, rotation,
+    // direction, attachment as for multi-line texts) and the arrowheads' size.
+    std::vector<std::vector<Point>> leaderLines;
+    std::vector<Point> landings;
+    // Leaders and multileaders: the corners of each arrowhead, in the object coordinates of
+    // the normal.
+    std::vector<std::vector<Point>> arrowheads;
+    // Proxy entities: the graphics kept for the class they stand for (as stored), and that
+    // class's name, DXF name and application (from the classes of the drawing).
+    QByteArray proxyGraphics;
+    QString proxyClassName;
+    QString proxyDxfName;
+    QString proxyApplication;
     // What the entity is drawn of, for its extents.
     Shape shape;
 
     bool isKindOfCurve() const;
+    // The entity's class by its class name, and whether it is of the class or one derived
+    // from it.
+    KitClass kitClass() const { return kitClassOf(className); }
+    bool isA(KitClass kitClass) const { return this->kitClass() == kitClass; }
+    bool isKindOf(KitClass kitClass) const;
     // Curves: the parameter range (arcs: the angles, the end above the start; ellipses: the
     // parameters; splines: the knot range) and the point at a parameter.
     double getStartParam() const;
@@ -166,6 +305,15 @@ public:
     // unchanged.
     // A dimension explodes into the lines, arcs, ellipses, texts and solids of its picture
     // block (from the database) moved by its insertion point.
+    // A hatch explodes into 2D solids of three corners covering its fill, or into the lines of
+    // its pattern clipped to its loops; eNotApplicable when a fill cannot be meshed or a
+    // pattern hatch has no pattern lines. A multi-polygon explodes into a 2D polyline per loop
+    // and, filled, one polyface mesh. A leader explodes into its lines and its arrowhead (a
+    // 2D solid); a multileader into a 2D polyline per leader line, its landing lines, its
+    // text and one 2D solid per arrowhead. A proxy entity explodes into the pieces of its
+    // graphics: lines and 2D polylines, 3D faces and polyface meshes, circles, arcs and texts,
+    // each with the colour and layer its graphics set; eNotApplicable without graphics or with
+    // graphics that do not read.
     int explode(
         std::vector<std::unique_ptr<Entity>>& parts, const Database* database = nullptr) const;
     // Whether everything the entity is drawn of lies in one plane.
@@ -285,6 +433,7 @@ enum ErrorCodes {
     eBadDxfSequence = 9,
     eEndOfFile = 11,
     eDwgNotSupported = 20,
+    eDgnV8NotSupported = 21,
 };
 
 // The drawing layer's services: it is initialised around every use and tells whether it is.
@@ -323,5 +472,11 @@ ProgressMeter* progressMeter();
 Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);
 // The same on bytes in memory.
 Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database);
+// Reads a DGN v7 file through GDAL's DGN driver into a database of one model space: a layer
+// per level ("Level 5"), lines and line strings (arcs and curves among them, as GDAL samples
+// them) as lines and 3D polylines, shapes as closed 3D polylines, texts with their size and
+// angle, the elements of cells and complex chains without their headers. A DGN v8 file (a
+// compound document) gives eDgnV8NotSupported, a file GDAL does not read eNotDrawingFile.
+Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& database);
 
 } // namespace drawing

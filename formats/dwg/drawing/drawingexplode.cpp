@@ -1,4 +1,6 @@
 #include "drawingdatabase.h"
+#include "drawinghatch.h"
+#include "drawingproxy.h"
 
 #include <QStringList>
 
@@ -271,6 +273,115 @@ std::unique_ptr<Entity> movedPiece(const Entity& piece, const Point& by)
     return copy;
 }
 
+// A filled hatch as 2D solids of three corners, a pattern hatch as the lines of its pattern.
+int explodeHatch(const Entity& hatch, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    if (hatch.hatch.solidFill) {
+        std::vector<Point> points;
+        std::vector<std::vector<int>> triangles;
+        if (!meshFill(hatch.hatch, points, triangles))
+            return eNotApplicable;
+        for (const std::vector<int>& t : triangles) {
+            auto solid = part(hatch, EntityType::Solid, "SOLID", "AcDbSolid");
+            solid->normal = hatch.normal;
+            solid->points = {points[size_t(t[0])], points[size_t(t[1])], points[size_t(t[2])],
+                points[size_t(t[2])]};
+            for (const Point& p : solid->points)
+                solid->shape.points.push_back(ocsToWcs(p, hatch.normal));
+            parts.push_back(std::move(solid));
+        }
+        return eOk;
+    }
+    if (hatch.hatch.pattern.empty())
+        return eNotApplicable;
+    std::vector<std::pair<Point, Point>> segments;
+    patternSegments(hatch.hatch, segments);
+    for (const auto& [a, b] : segments)
+        parts.push_back(linePart(hatch, ocsToWcs(a, hatch.normal), ocsToWcs(b, hatch.normal)));
+    return eOk;
+}
+
+// A 2D polyline per loop and, for a filled multi-polygon, one polyface mesh of its fill.
+int explodeMPolygon(const Entity& polygon, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    for (const HatchLoop& loop : polygon.hatch.loops) {
+        std::vector<Point> vertices = loop.vertices;
+        std::vector<double> bulges = loop.bulges;
+        if (!loop.isPolyline()) {
+            vertices = loop.ring();
+            bulges.assign(vertices.size(), 0.0);
+        }
+        if (vertices.size() < 2)
+            continue;
+        auto polyline = part(polygon, EntityType::Polyline2d, "POLYLINE", "AcDb2dPolyline");
+        polyline->normal = polygon.normal;
+        polyline->points = vertices;
+        polyline->bulges = bulges;
+        polyline->closed = true;
+        polyline->shape.addPolyline(vertices, bulges, true, polygon.normal);
+        parts.push_back(std::move(polyline));
+    }
+    if (!polygon.hatch.solidFill)
+        return eOk;
+    std::vector<Point> points;
+    std::vector<std::vector<int>> triangles;
+    if (!meshFill(polygon.hatch, points, triangles))
+        return eOk;
+    auto mesh = part(polygon, EntityType::PolyFaceMesh, "POLYLINE", "AcDbPolyFaceMesh");
+    for (const Point& p : points)
+        mesh->points.push_back(ocsToWcs(p, polygon.normal));
+    mesh->faces = triangles;
+    mesh->shape.points = mesh->points;
+    parts.push_back(std::move(mesh));
+    return eOk;
+}
+
+// The 2D solid of an arrowhead's three corners.
+std::unique_ptr<Entity> arrowheadPart(const Entity& whole, const std::vector<Point>& corners)
+{
+    auto solid = part(whole, EntityType::Solid, "SOLID", "AcDbSolid");
+    solid->normal = whole.normal;
+    solid->points = corners;
+    solid->points.push_back(corners.back());
+    for (const Point& p : solid->points)
+        solid->shape.points.push_back(ocsToWcs(p, whole.normal));
+    return solid;
+}
+
+void explodeLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    for (size_t i = 0; i + 1 < leader.points.size(); ++i)
+        parts.push_back(linePart(leader, leader.points[i], leader.points[i + 1]));
+    for (const std::vector<Point>& corners : leader.arrowheads)
+        parts.push_back(arrowheadPart(leader, corners));
+}
+
+void explodeMLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    for (const std::vector<Point>& line : leader.leaderLines) {
+        auto polyline = part(leader, EntityType::Polyline2d, "POLYLINE", "AcDb2dPolyline");
+        polyline->points = line;
+        polyline->bulges.assign(line.size(), 0.0);
+        polyline->shape.points = line;
+        parts.push_back(std::move(polyline));
+    }
+    for (size_t i = 0; i + 1 < leader.landings.size(); i += 2)
+        parts.push_back(linePart(leader, leader.landings[i], leader.landings[i + 1]));
+    if (!leader.text.isEmpty()) {
+        auto text = part(leader, EntityType::MText, "MTEXT", "AcDbMText");
+        text->text = leader.text;
+        text->insertion = leader.insertion;
+        text->height = leader.height;
+        text->rotation = leader.rotation;
+        text->direction = leader.direction;
+        text->attachment = leader.attachment;
+        text->normal = leader.normal;
+        parts.push_back(std::move(text));
+    }
+    for (const std::vector<Point>& corners : leader.arrowheads)
+        parts.push_back(arrowheadPart(leader, corners));
+}
+
 } // namespace
 
 int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database* database) const
@@ -313,6 +424,18 @@ int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database*
     case EntityType::MText:
         explodeMText(*this, parts);
         return eOk;
+    case EntityType::Hatch:
+        return explodeHatch(*this, parts);
+    case EntityType::Leader:
+        explodeLeader(*this, parts);
+        return eOk;
+    case EntityType::MLeader:
+        explodeMLeader(*this, parts);
+        return eOk;
+    case EntityType::MPolygon:
+        return explodeMPolygon(*this, parts);
+    case EntityType::Proxy:
+        return explodeProxy(*this, database, parts);
     case EntityType::SubDMesh: {
         auto mesh = part(*this, EntityType::PolyFaceMesh, "POLYLINE", "AcDbPolyFaceMesh");
         mesh->points = points;

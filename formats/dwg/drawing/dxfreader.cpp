@@ -64,10 +64,10 @@ const KindName kindNames[] = {
     {"RAY", EntityType::Other, "AcDbRay"},
     {"SHAPE", EntityType::Other, "AcDbShape"},
     {"TOLERANCE", EntityType::Other, "AcDbFcf"},
-    {"MPOLYGON", EntityType::Other, "AcDbMPolygon"},
+    {"MPOLYGON", EntityType::MPolygon, "AcDbMPolygon"},
     {"ARC_DIMENSION", EntityType::Dimension, "AcDbArcDimension"},
     {"LARGE_RADIAL_DIMENSION", EntityType::Dimension, "AcDbRadialDimensionLarge"},
-    {"ACAD_PROXY_ENTITY", EntityType::Other, "AcDbProxyEntity"},
+    {"ACAD_PROXY_ENTITY", EntityType::Proxy, "AcDbProxyEntity"},
     {"OLE2FRAME", EntityType::Other, "AcDbOle2Frame"},
     {"SURFACE", EntityType::Other, "AcDbSurface"},
     {"PLANESURFACE", EntityType::Other, "AcDbPlaneSurface"},
@@ -141,6 +141,10 @@ private:
     void readGeometry(Entity& entity, const Groups& groups);
     void readPolyline(Entity& entity, const Groups& header, const std::vector<Groups>& vertices);
     void readHatch(Entity& entity, const Groups& groups);
+    void readDimensionStyle(const Groups& groups);
+    void readLeader(Entity& entity, const Groups& groups);
+    void readMLeader(Entity& entity, const Groups& groups);
+    void readProxy(Entity& entity, const Groups& groups);
     void readMline(Entity& entity, const Groups& groups);
     // One step of the meter per 4 KiB read.
     void advanceMeter();
@@ -158,8 +162,25 @@ private:
     QTextCodec* m_codec = nullptr;
     bool m_utf8 = false;
     QHash<QString, QString> m_classNames;
+    // The classes in the order of the section: DXF name, class name, application.
+    struct ClassEntry
+    {
+        QString dxfName;
+        QString className;
+        QString application;
+    };
+    std::vector<ClassEntry> m_classes;
     std::map<std::string, QString, std::less<>> m_sharedTexts[2];
     QHash<QString, int> m_layersByName;
+    // The arrow size, the scale and whether an arrow block of its own is named, by dimension
+    // style name (upper case).
+    struct DimensionStyle
+    {
+        double arrowSize = 0.18;
+        double scale = 1.0;
+        bool ownArrow = false;
+    };
+    QHash<QString, DimensionStyle> m_dimensionStyles;
     std::vector<std::pair<QString, QString>> m_recordOrder;
     std::vector<BlockDefinition> m_definitions;
     std::vector<LooseEntity> m_modelEntities;
@@ -386,12 +407,16 @@ void DxfParser::readClasses()
             return;
         QString dxfName;
         QString className;
+        QString application;
         for (const Tag& group : groups) {
             if (group.code == 1)
                 dxfName = text(group).trimmed();
             else if (group.code == 2)
                 className = text(group).trimmed();
+            else if (group.code == 3)
+                application = text(group).trimmed();
         }
+        m_classes.push_back(ClassEntry {dxfName, className, application});
         if (!dxfName.isEmpty() && !className.isEmpty())
             m_classNames.insert(dxfName, className);
     }
@@ -408,9 +433,12 @@ void DxfParser::readTables()
             return;
         const bool layer = isName(tag, "LAYER");
         const bool blockRecord = isName(tag, "BLOCK_RECORD");
+        const bool dimensionStyle = isName(tag, "DIMSTYLE");
         if (!readGroups(groups))
             return;
-        if (layer)
+        if (dimensionStyle)
+            readDimensionStyle(groups);
+        else if (layer)
             readLayer(groups);
         else if (blockRecord)
             readBlockRecord(groups);
@@ -966,9 +994,10 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         break;
     }
     case EntityType::Hatch:
+    case EntityType::MPolygon:
     case EntityType::Wipeout:
     case EntityType::RasterImage:
-        if (entity.type == EntityType::Hatch) {
+        if (entity.type == EntityType::Hatch || entity.type == EntityType::MPolygon) {
             readHatch(entity, groups);
         } else {
             const Point origin = firstPoint(groups, 10);
@@ -982,7 +1011,7 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         }
         break;
     case EntityType::Leader:
-        collectPoints(groups, 10, shape.points);
+        readLeader(entity, groups);
         break;
     case EntityType::Mline:
         readMline(entity, groups);
@@ -1003,6 +1032,11 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         readMText(entity, groups);
         break;
     case EntityType::MLeader:
+        readMLeader(entity, groups);
+        break;
+    case EntityType::Proxy:
+        readProxy(entity, groups);
+        break;
     case EntityType::Viewport:
     case EntityType::Other:
         break;
@@ -1249,7 +1283,11 @@ void DxfParser::readSubDMesh(Entity& entity, const Groups& groups)
 
 void DxfParser::readHatch(Entity& entity, const Groups& groups)
 {
-    // The boundary paths, in object coordinates at the elevation of the hatch.
+    // The boundary paths, in object coordinates at the elevation of the hatch, then the style
+    // and the pattern lines. A multi-polygon keeps its solid-fill flag in 71 (70 is its
+    // version).
+    HatchData& hatch = entity.hatch;
+    const bool multiPolygon = entity.type == EntityType::MPolygon;
     const double elevation = firstPoint(groups, 10).z;
     const Affine toWorld = Affine::fromOcs(entity.normal);
     Shape& shape = entity.shape;
@@ -1260,12 +1298,14 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
             ++i;
         return i < count;
     };
+    hatch.solidFill = firstInteger(groups, multiPolygon ? 71 : 70, 0) != 0;
     if (!find(91))
         return;
     const qint64 paths = groups[i++].toInteger();
     for (qint64 path = 0; path < paths && find(92); ++path) {
-        const qint64 pathFlags = groups[i++].toInteger();
-        if (pathFlags & 2) {
+        HatchLoop loop;
+        loop.flags = int(groups[i++].toInteger());
+        if (loop.isPolyline()) {
             // A polyline: 72 has bulges, 93 vertex count, then 10, 20 (and 42). A boundary is
             // a closed loop whatever its flag 73 says.
             bool hasBulges = false;
@@ -1276,8 +1316,8 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                 else if (groups[i].code == 93)
                     vertexCount = groups[i].toInteger();
             }
-            std::vector<Point> vertices;
-            std::vector<double> bulges;
+            std::vector<Point>& vertices = loop.vertices;
+            std::vector<double>& bulges = loop.bulges;
             for (; i < count && qint64(vertices.size()) <= vertexCount; ++i) {
                 const int code = groups[i].code;
                 if (code == 10) {
@@ -1294,29 +1334,33 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                 }
             }
             shape.addPolyline(vertices, bulges, true, entity.normal);
+            hatch.loops.push_back(std::move(loop));
             continue;
         }
         if (!find(93))
             break;
         const qint64 edges = groups[i++].toInteger();
-        for (qint64 edge = 0; edge < edges && find(72); ++edge) {
-            const qint64 kind = groups[i++].toInteger();
+        for (qint64 e = 0; e < edges && find(72); ++e) {
+            HatchEdge edge;
+            edge.kind = int(groups[i++].toInteger());
             Groups part;
             for (;
                  i < count && groups[i].code != 72 && groups[i].code != 92 && groups[i].code != 97;
                  ++i)
                 part.push_back(groups[i]);
             const auto ocs = [&](const Point& p) { return Point(p.x, p.y, elevation); };
-            if (kind == 1) {
-                shape.points.push_back(toWorld.apply(ocs(firstPoint(part, 10))));
-                shape.points.push_back(toWorld.apply(ocs(firstPoint(part, 11))));
-            } else if (kind == 2 || kind == 3) {
+            if (edge.kind == 1) {
+                edge.start = ocs(firstPoint(part, 10));
+                edge.end = ocs(firstPoint(part, 11));
+                shape.points.push_back(toWorld.apply(edge.start));
+                shape.points.push_back(toWorld.apply(edge.end));
+            } else if (edge.kind == 2 || edge.kind == 3) {
                 EllipseArc arc;
                 arc.center = ocs(firstPoint(part, 10));
-                const bool counterClockwise = firstInteger(part, 73, 1) != 0;
+                edge.clockwise = firstInteger(part, 73, 1) == 0;
                 double start = 0.0;
                 double end = 0.0;
-                if (kind == 2) {
+                if (edge.kind == 2) {
                     const double r = firstReal(part, 40, 0.0);
                     arc.major = Point(r, 0, 0);
                     arc.minor = Point(0, r, 0);
@@ -1333,8 +1377,9 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                     start = std::atan2(std::sin(start) / ratio, std::cos(start));
                     end = std::atan2(std::sin(end) / ratio, std::cos(end));
                 }
-                if (!counterClockwise) {
-                    // Clockwise edges store the angles mirrored.
+                if (edge.clockwise) {
+                    // Clockwise edges store the angles mirrored; the arc runs from the
+                    // mirrored start backwards to the mirrored end.
                     const double from = -end;
                     end = -start;
                     start = from;
@@ -1343,12 +1388,13 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                     >= 360.0 - 1e-9;
                 arc.start = start;
                 arc.end = full ? start + 2.0 * M_PI : normalizedEnd(start, end);
+                edge.arc = arc;
                 arc.center = toWorld.apply(arc.center);
                 arc.major = toWorld.applyLinear(arc.major);
                 arc.minor = toWorld.applyLinear(arc.minor);
                 shape.arcs.push_back(arc);
-            } else if (kind == 4) {
-                SplineCurve curve;
+            } else if (edge.kind == 4) {
+                SplineCurve& curve = edge.spline;
                 curve.degree = int(firstInteger(part, 94, 3));
                 for (const Tag& tag : part) {
                     if (tag.code == 40)
@@ -1359,13 +1405,319 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                 std::vector<Point> controls;
                 collectPoints(part, 10, controls);
                 for (Point& p : controls)
-                    p = toWorld.apply(ocs(p));
+                    p = ocs(p);
                 curve.controlPoints = controls;
                 if (curve.weights.size() != curve.controlPoints.size())
                     curve.weights.clear();
-                shape.splines.push_back(curve);
+                SplineCurve world = curve;
+                for (Point& p : world.controlPoints)
+                    p = toWorld.apply(p);
+                shape.splines.push_back(world);
+            }
+            loop.edges.push_back(edge);
+        }
+        hatch.loops.push_back(std::move(loop));
+    }
+    // After the loops: 75 the style, 78 the number of pattern lines, each 53 angle, 43 and 44
+    // base, 45 and 46 offset, 79 the number of dashes and a 49 per dash.
+    for (; i < count; ++i) {
+        const Tag& tag = groups[i];
+        if (tag.code == 75) {
+            hatch.style = int(tag.toInteger());
+        } else if (tag.code == 53) {
+            hatch.pattern.emplace_back();
+            hatch.pattern.back().angle = tag.toDouble() * M_PI / 180.0;
+        } else if (!hatch.pattern.empty()) {
+            PatternLine& line = hatch.pattern.back();
+            if (tag.code == 43)
+                line.base.x = tag.toDouble();
+            else if (tag.code == 44)
+                line.base.y = tag.toDouble();
+            else if (tag.code == 45)
+                line.offset.x = tag.toDouble();
+            else if (tag.code == 46)
+                line.offset.y = tag.toDouble();
+            else if (tag.code == 49)
+                line.dashes.push_back(tag.toDouble());
+        }
+    }
+}
+
+void DxfParser::readProxy(Entity& entity, const Groups& groups)
+{
+    // 91 the class it stands for (500 the first of the classes section); its graphics: the
+    // size (92, from 2013 on 160), then the data in chunks (310), hexadecimal in ASCII files.
+    const qint64 classId = firstInteger(groups, 91, 0) - 500;
+    if (classId >= 0 && classId < qint64(m_classes.size())) {
+        const ClassEntry& entry = m_classes[size_t(classId)];
+        entity.proxyClassName = entry.className;
+        entity.proxyDxfName = entry.dxfName;
+        entity.proxyApplication = entry.application;
+    }
+    QByteArray data;
+    bool inGraphics = false;
+    qint64 size = -1;
+    for (const Tag& tag : groups) {
+        if (size < 0 && (tag.code == 92 || tag.code == 160)) {
+            size = tag.toInteger();
+            inGraphics = true;
+            continue;
+        }
+        if (!inGraphics)
+            continue;
+        if (tag.code != 310)
+            break;
+        const QByteArray chunk(tag.text.data(), int(tag.text.size()));
+        data += m_reader.isBinary() ? chunk : QByteArray::fromHex(chunk.trimmed());
+    }
+    if (size >= 0 && size < data.size())
+        data.truncate(int(size));
+    entity.proxyGraphics = data;
+    std::vector<std::unique_ptr<Entity>> pieces;
+    if (entity.explode(pieces) != eOk)
+        return;
+    for (const std::unique_ptr<Entity>& piece : pieces) {
+        if (piece->type == EntityType::Text)
+            continue;
+        const Shape& part = piece->shape;
+        entity.shape.points.insert(
+            entity.shape.points.end(), part.points.begin(), part.points.end());
+        entity.shape.arcs.insert(entity.shape.arcs.end(), part.arcs.begin(), part.arcs.end());
+    }
+}
+
+void DxfParser::readDimensionStyle(const Groups& groups)
+{
+    DimensionStyle style;
+    QString name;
+    for (const Tag& tag : groups) {
+        if (tag.code == 2)
+            name = text(tag).trimmed().toUpper();
+        else if (tag.code == 40)
+            style.scale = tag.toDouble();
+        else if (tag.code == 41)
+            style.arrowSize = tag.toDouble();
+        else if (tag.code == 341)
+            style.ownArrow = !tag.trimmed().empty() && tag.trimmed() != "0";
+    }
+    if (!name.isEmpty())
+        m_dimensionStyles.insert(name, style);
+}
+
+namespace {
+
+// A leader's closed filled arrowhead: a 2D solid of three corners (in the object coordinates
+// of the normal) with its tip at the point, pointing away from the point before it.
+void addArrowhead(Entity& entity, const Point& tip, const Point& from, double size)
+{
+    Point ax;
+    Point ay;
+    Point az;
+    ocsAxes(entity.normal, ax, ay, az);
+    const Point t(tip.dot(ax), tip.dot(ay), tip.dot(az));
+    const Point f(from.dot(ax), from.dot(ay), from.dot(az));
+    const double angle = std::atan2(t.y - f.y, t.x - f.x);
+    // The enclosing angle of the standard arrowhead, in degrees.
+    const double half = std::sin(18.924644 / 2.0 * M_PI / 180.0) * size;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const auto corner
+        = [&](double x, double y) { return Point(t.x + c * x - s * y, t.y + s * x + c * y, t.z); };
+    const std::vector<Point> corners {corner(-size, half), t, corner(-size, -half)};
+    entity.arrowheads.push_back(corners);
+    for (const Point& p : corners)
+        entity.shape.points.push_back(ocsToWcs(p, entity.normal));
+}
+
+} // namespace
+
+void DxfParser::readLeader(Entity& entity, const Groups& groups)
+{
+    // Vertices (10) in world coordinates; 71 arrowhead (default on); the dimension style (3)
+    // gives the arrow size and scale, which the XDATA of ACAD's DSTYLE may override (1070 41
+    // arrow size, 1070 40 scale, 1070 341 an arrow block of its own).
+    collectPoints(groups, 10, entity.points);
+    entity.shape.points = entity.points;
+    entity.hasArrowhead = firstInteger(groups, 71, 1) != 0;
+    DimensionStyle style;
+    for (const Tag& tag : groups) {
+        if (tag.code == 3)
+            style = m_dimensionStyles.value(text(tag).trimmed().toUpper(), style);
+    }
+    int overridden = 0;
+    bool inOverrides = false;
+    for (const Tag& tag : groups) {
+        if (tag.code == 1000)
+            inOverrides = text(tag).trimmed() == QLatin1String("DSTYLE");
+        else if (tag.code == 1001)
+            inOverrides = false;
+        else if (inOverrides && tag.code == 1070 && overridden == 0)
+            overridden = int(tag.toInteger());
+        else if (inOverrides && overridden != 0) {
+            if (overridden == 41)
+                style.arrowSize = tag.toDouble();
+            else if (overridden == 40)
+                style.scale = tag.toDouble();
+            else if (overridden == 341)
+                style.ownArrow = tag.trimmed() != "0";
+            overridden = 0;
+        }
+    }
+    const double scale = style.scale == 0.0 ? 1.0 : style.scale;
+    entity.arrowSize = style.arrowSize * scale;
+    if (entity.hasArrowhead && !style.ownArrow && entity.points.size() >= 2
+        && entity.arrowSize > 0.0 && std::isfinite(entity.arrowSize))
+        addArrowhead(entity, entity.points[0], entity.points[1], entity.arrowSize);
+}
+
+void DxfParser::readMLeader(Entity& entity, const Groups& groups)
+{
+    // The context data (300 "CONTEXT_DATA{" to 301 "}") holds the arrow size (140), the
+    // text (304, at 12 with height 41, direction 13, rotation 42, attachment 171) and the
+    // leaders (302 "LEADER{" to 303 "}"): each its last point (10), dogleg direction (11) and
+    // length (40), and its lines (304 "LEADER_LINE{" to 305 "}") of vertices (10). After the
+    // context: 170 the leader kind (0 none), 342 an arrow block of its own.
+    int level = 0;
+    bool inLine = false;
+    Point lastPoint;
+    Point dogleg;
+    double doglegLength = 0.0;
+    bool hasDogleg = false;
+    size_t firstLine = 0;
+    bool hasText = false;
+    const auto endLeader = [&]() {
+        for (size_t k = firstLine; k < entity.leaderLines.size(); ++k)
+            entity.leaderLines[k].push_back(lastPoint);
+        if (hasDogleg && doglegLength != 0.0) {
+            entity.landings.push_back(lastPoint);
+            entity.landings.push_back(lastPoint + dogleg * doglegLength);
+        }
+    };
+    int leaderKind = 1;
+    bool ownArrow = false;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const Tag& tag = groups[i];
+        const int code = tag.code;
+        if (code == 300 && tag.trimmed() == "CONTEXT_DATA{") {
+            level = 1;
+            continue;
+        }
+        if (level == 0) {
+            if (code == 170)
+                leaderKind = int(tag.toInteger());
+            else if (code == 342)
+                ownArrow = tag.trimmed() != "0";
+            continue;
+        }
+        if (code == 301) {
+            level = 0;
+            continue;
+        }
+        if (level == 1 && code == 302) {
+            level = 2;
+            lastPoint = Point();
+            dogleg = Point();
+            doglegLength = 0.0;
+            hasDogleg = false;
+            firstLine = entity.leaderLines.size();
+            continue;
+        }
+        if (level == 2 && code == 304) {
+            inLine = true;
+            entity.leaderLines.emplace_back();
+            continue;
+        }
+        if (level == 2 && code == 305) {
+            inLine = false;
+            continue;
+        }
+        if (level == 2 && code == 303) {
+            endLeader();
+            level = 1;
+            continue;
+        }
+        const auto point = [&](int xCode) {
+            Point p(tag.toDouble(), 0.0, 0.0);
+            if (i + 1 < groups.size() && groups[i + 1].code == xCode + 10)
+                p.y = groups[++i].toDouble();
+            if (i + 1 < groups.size() && groups[i + 1].code == xCode + 20)
+                p.z = groups[++i].toDouble();
+            return p;
+        };
+        if (level == 2 && inLine) {
+            if (code == 10)
+                entity.leaderLines.back().push_back(point(10));
+        } else if (level == 2) {
+            if (code == 10)
+                lastPoint = point(10);
+            else if (code == 11)
+                dogleg = point(11);
+            else if (code == 40)
+                doglegLength = tag.toDouble();
+            else if (code == 291)
+                hasDogleg = tag.toInteger() != 0;
+        } else {
+            switch (code) {
+            case 140:
+                entity.arrowSize = tag.toDouble();
+                break;
+            case 290:
+                if (!hasText)
+                    hasText = tag.toInteger() != 0;
+                break;
+            case 304:
+                entity.text = text(tag);
+                break;
+            case 12:
+                entity.insertion = point(12);
+                break;
+            case 13:
+                entity.direction = point(13);
+                break;
+            case 41:
+                entity.height = tag.toDouble();
+                break;
+            case 42:
+                entity.rotation = tag.toDouble();
+                break;
+            case 171: {
+                const qint64 attachment = tag.toInteger();
+                if (attachment >= 1 && attachment <= 9)
+                    entity.attachment = int(attachment);
+                break;
+            }
+            default:
+                break;
             }
         }
+    }
+    if (!hasText)
+        entity.text.clear();
+    const double directionLength = entity.direction.length();
+    if (directionLength > 0.0 && std::isfinite(directionLength)) {
+        entity.direction = entity.direction * (1.0 / directionLength);
+        entity.rotation = std::atan2(entity.direction.y, entity.direction.x);
+    } else {
+        entity.direction = Point(std::cos(entity.rotation), std::sin(entity.rotation), 0.0);
+    }
+    if (leaderKind == 0)
+        entity.leaderLines.clear();
+    std::vector<std::vector<Point>> lines;
+    for (std::vector<Point>& line : entity.leaderLines) {
+        if (line.size() >= 2)
+            lines.push_back(std::move(line));
+    }
+    entity.leaderLines = std::move(lines);
+    for (const std::vector<Point>& line : entity.leaderLines) {
+        for (const Point& p : line)
+            entity.shape.points.push_back(p);
+    }
+    for (const Point& p : entity.landings)
+        entity.shape.points.push_back(p);
+    entity.hasArrowhead = !ownArrow && entity.arrowSize > 0.0 && std::isfinite(entity.arrowSize);
+    for (const std::vector<Point>& line : entity.leaderLines) {
+        if (entity.hasArrowhead)
+            addArrowhead(entity, line[0], line[1], entity.arrowSize);
     }
 }
 

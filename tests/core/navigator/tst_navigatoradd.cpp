@@ -35,6 +35,8 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <stdexcept>
@@ -111,6 +113,21 @@ QStringList changeTexts(velmarCore::NavigatorProject& navigator)
         texts << record.getText();
     return texts;
 }
+
+// Answers the drawing import dialog: the unit "m", then "Open".
+class DrawingDialogScript : public testSupport::ScopedPrompts
+{
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        shown << dialog->windowTitle();
+        dialog->findChild<QComboBox*>(QStringLiteral("comboBox_unit"))
+            ->setCurrentText(QStringLiteral("m"));
+        dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        return dialog->result();
+    }
+    QStringList shown;
+};
 
 // A project with a property database folder of its own, answering every prompt from a queue.
 struct AddFixture
@@ -544,6 +561,26 @@ private slots:
         QCOMPARE(changeTexts(project.navigator),
             QStringList({QStringLiteral("File added: [%1]").arg(project.path("plan.dxf")),
                 QStringLiteral("File [%1] could not be added").arg(project.path("house.dwg"))}));
+    }
+
+    // An interactive drawing import goes through the drawing dialog, whose unit the import
+    // takes.
+    void interactiveDrawingGoesThroughTheDialog()
+    {
+        AddFixture project;
+        QVERIFY(
+            QFile::copy(testSupport::dataPath(QStringLiteral("formats/dxf/fixtures/units_mm.dxf")),
+                project.path("plan.dxf")));
+        DrawingDialogScript dialogs;
+        project.navigator.addDocuments(
+            {project.path("plan.dxf")}, true, domainBim::ImportOptions());
+        QCOMPARE(dialogs.shown, QStringList {QStringLiteral("Import DWG file")});
+        QCOMPARE(project.documentCount(), 1);
+        domainBim::Document* document
+            = project.navigator.getDocumentModel()->getDocuments().first();
+        QCOMPARE(document->importOptions.unit, QStringLiteral("m"));
+        QCOMPARE(
+            dynamic_cast<domainGeometry3D::Model*>(document->model)->getBoundingBox().maxX, 1000.0);
     }
 
     // A registered importer's model joins the project; one that throws or fails adds nothing

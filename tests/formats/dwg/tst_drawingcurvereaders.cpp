@@ -228,15 +228,30 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("ignored");
         QTest::addColumn<bool>("unsupported");
+        QTest::addColumn<int>("kind");
         QTest::newRow("attribute definition")
             << "AcDbAttributeDefinition" << int(drawing::EntityType::AttributeDefinition) << true
-            << false;
+            << false << int(datamodelDWG::KindGeneric);
         QTest::newRow("wipeout") << "AcDbWipeout" << int(drawing::EntityType::Wipeout) << true
-                                 << false;
-        QTest::newRow("raster image")
-            << "AcDbRasterImage" << int(drawing::EntityType::RasterImage) << false << true;
-        QTest::newRow("body") << "AcDbBody" << int(drawing::EntityType::Other) << false << true;
-        QTest::newRow("point") << "AcDbPoint" << int(drawing::EntityType::Point) << false << false;
+                                 << false << int(datamodelDWG::KindGeneric);
+        QTest::newRow("raster image") << "AcDbRasterImage" << int(drawing::EntityType::RasterImage)
+                                      << false << true << int(datamodelDWG::KindGeneric);
+        QTest::newRow("body") << "AcDbBody" << int(drawing::EntityType::Other) << false << true
+                              << int(datamodelDWG::KindGeneric);
+        QTest::newRow("point") << "AcDbPoint" << int(drawing::EntityType::Point) << false << false
+                               << int(datamodelDWG::KindPoint);
+        // Kinds of a class read by the reader of the class.
+        QTest::newRow("attribute, a kind of text")
+            << "AcDbAttribute" << int(drawing::EntityType::Attribute) << false << false
+            << int(datamodelDWG::KindText);
+        QTest::newRow("trace, a kind of 2D solid")
+            << "AcDbTrace" << int(drawing::EntityType::Trace) << false << false
+            << int(datamodelDWG::KindSolid);
+        QTest::newRow("large radial dimension")
+            << "AcDbRadialDimensionLarge" << int(drawing::EntityType::Dimension) << false << false
+            << int(datamodelDWG::KindComposite);
+        QTest::newRow("construction line") << "AcDbXline" << int(drawing::EntityType::Other)
+                                           << false << true << int(datamodelDWG::KindGeneric);
     }
 
     void dispatch()
@@ -245,6 +260,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, ignored);
         QFETCH(bool, unsupported);
+        QFETCH(int, kind);
         ReaderFixture fixture;
         drawing::Entity entity = ReaderFixture::entity(drawing::EntityType(type));
         entity.className = className;
@@ -253,6 +269,7 @@ private slots:
         std::unique_ptr<Entity> record(
             fixture.reader.processEntityGeometry(entity, QString(), merged, fixture.block));
         QCOMPARE(record->ignored, ignored);
+        QCOMPARE(record->getType(), kind);
         QCOMPARE(
             record->properties.value(QStringLiteral("AcUnsupported")).value.toBool(), unsupported);
         if (unsupported)

@@ -14,7 +14,13 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 using datamodelDWG::Entity;
 using domainGeometry3D::GeometricContainer;
@@ -117,8 +123,10 @@ private slots:
             const geometry3D::BoundingBox& box = element->getBoundingBox();
             const bool sampled = record->getType() == datamodelDWG::KindLines
                 && expected.type != QLatin1String("LINE");
+            // The lines of a hatch's pattern lie inside its boundary, not always near it.
+            const double near = expected.type == QLatin1String("HATCH") ? 1.0 : 0.01;
             if (sampled)
-                QVERIFY2(dxfTest::boxWithin(box, inMetres, tolerance, 0.01),
+                QVERIFY2(dxfTest::boxWithin(box, inMetres, tolerance, near),
                     qPrintable(record->id + QLatin1Char(' ') + dxfTest::boxText(box)));
             else
                 QVERIFY2(dxfTest::sameBox(box, inMetres, tolerance),
@@ -385,7 +393,56 @@ private slots:
         QCOMPARE(window->basePoint, geometry3D::Point(1, 0, 0));
     }
 
-    // DWG and DGN files: a clear message, status -5, no model.
+    // A DGN v7 file through GDAL's DGN driver: one record per element as GDAL reads it back,
+    // with GDAL's box, on the layer of its level; texts with their size.
+    void dgnThroughGdal()
+    {
+        QFile file(testSupport::dataPath(QStringLiteral("formats/dxf/reference/plan_v7.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray elements = QJsonDocument::fromJson(file.readAll())
+                                        .object()
+                                        .value(QStringLiteral("elements"))
+                                        .toArray();
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("plan_v7.dgn")), everyEntity());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.factory->options.unit, QStringLiteral("m"));
+        const QList<Entity*> records = run.factory->modelSpaceBlock->entities;
+        QCOMPARE(records.size(), elements.size());
+        for (int i = 0; i < elements.size(); ++i) {
+            const QJsonObject element = elements.at(i).toObject();
+            const Entity* record = records.at(i);
+            QCOMPARE(run.factory->findLayer(record->layerHandle)->name,
+                QStringLiteral("Level %1").arg(element.value(QStringLiteral("level")).toInt()));
+            const QJsonArray b = element.value(QStringLiteral("box")).toArray();
+            const geometry3D::BoundingBox box(
+                geometry3D::Point(b[0].toDouble(), b[1].toDouble(), b[2].toDouble()),
+                geometry3D::Point(b[3].toDouble(), b[4].toDouble(), b[5].toDouble()));
+            const QString text = element.value(QStringLiteral("text")).toString();
+            if (!text.isEmpty()) {
+                auto* texts = dynamic_cast<const datamodelDWG::EntityText*>(record);
+                QVERIFY(texts);
+                QCOMPARE(texts->textItems.at(0).text, text);
+                const QString style = element.value(QStringLiteral("style")).toString();
+                const double size = QRegularExpression(QStringLiteral("s:([0-9.]+)g"))
+                                        .match(style)
+                                        .captured(1)
+                                        .toDouble();
+                QVERIFY(size > 0.0);
+                QVERIFY(std::fabs(texts->textItems.at(0).height - size) < 1e-9);
+                continue;
+            }
+            QVERIFY2(record->hasBoundingBox && dxfTest::sameBox(record->boundingBox, box, 1e-9),
+                qPrintable(
+                    record->handle + QLatin1Char(' ') + dxfTest::boxText(record->boundingBox)));
+            auto* element3d
+                = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
+            QVERIFY(element3d);
+            QVERIFY(dxfTest::sameBox(element3d->getBoundingBox(), box, 1e-9));
+        }
+    }
+
+    // DWG and DGN v8 files: a clear message, status -5, no model.
     void drawingsThatThisBuildCannotRead_data()
     {
         QTest::addColumn<QString>("suffix");
@@ -393,8 +450,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("dwg") << QStringLiteral("dwg") << QByteArray("AC1032 rest of a dwg")
                              << QStringLiteral("DWG files cannot be read by this build");
-        QTest::newRow("dgn") << QStringLiteral("DGN") << QByteArray("dgn")
-                             << QStringLiteral("DGN files cannot be read by this build");
+        QTest::newRow("dgn v8") << QStringLiteral("DGN")
+                                << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and the rest")
+                                << QStringLiteral("DGN v8 files cannot be read by this build");
+        QTest::newRow("damaged dgn") << QStringLiteral("dgn") << QByteArray("dgn")
+                                     << QStringLiteral("Model file invalid? Teigha Error Code 6");
         QTest::newRow("damaged dxf")
             << QStringLiteral("dxf") << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10")
             << QStringLiteral("Model file invalid? Teigha Error Code 9");

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using datamodelDWG::MyDgnHostAppServices;
 using datamodelDWG::MyServices;
 
 // The meter of the drawing layer as the status line and progress of the importing reader.
@@ -113,6 +114,17 @@ private slots:
         QVERIFY(MyServices::instance().current >= MyServices::instance().limit - 1);
         QVERIFY(run.progress.statuses.contains(
             QStringLiteral("10 / %1").arg(MyServices::instance().limit)));
+    }
+
+    // A DGN file counts its elements on the meter of the DGN conversion.
+    void dgnReadingAdvancesItsMeter()
+    {
+        dxfTest::DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("plan_v7.dgn")));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(MyDgnHostAppServices::instance().limit, 7);
+        QCOMPARE(MyDgnHostAppServices::instance().current, 7);
+        QVERIFY(run.progress.statuses.contains(QStringLiteral("5 / 7")));
     }
 };
 

@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 """Writes the DXF fixtures of the drawing import tests with ezdxf, then the reference of every
 fixture and sample drawing: the entities per layer of the model space as GDAL's DXF driver
-counts them, and the box of every model-space entity as ezdxf's bbox module gives it.
+counts them, and the box of every model-space entity as ezdxf's bbox module gives it. The DGN v7
+fixture is written by GDAL's DGN driver, which also reads it back as its reference.
 
 Run from anywhere: /usr/bin/python3 tests/data/formats/dxf/generate.py
-Needs the Debian packages python3-ezdxf and gdal-bin.
+Needs the Debian packages python3-ezdxf, python3-gdal and gdal-bin.
 """
 
+import binascii
 import csv
 import io
 import json
 import math
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -207,6 +210,57 @@ def dimensions():
     return doc
 
 
+def hatches():
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    # A filled square with a square island.
+    filled = msp.add_hatch(color=1, dxfattribs={"layer": "Walls"})
+    filled.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True,
+                                   flags=ezdxf.const.BOUNDARY_PATH_EXTERNAL)
+    filled.paths.add_polyline_path([(3, 3), (7, 3), (7, 7), (3, 7)], is_closed=True,
+                                   flags=ezdxf.const.BOUNDARY_PATH_OUTERMOST)
+    # A dashed pattern on a rectangle with a round island given as an edge.
+    pattern = msp.add_hatch(dxfattribs={"layer": "Doors"})
+    pattern.set_pattern_fill("ANSI33", scale=0.5)
+    pattern.paths.add_polyline_path([(20, 0), (30, 0), (30, 6), (20, 6)], is_closed=True,
+                                    flags=ezdxf.const.BOUNDARY_PATH_EXTERNAL)
+    island = pattern.paths.add_edge_path(flags=ezdxf.const.BOUNDARY_PATH_OUTERMOST)
+    island.add_arc((25, 3), 1.5, 0, 360)
+    # A filled arch of lines and an arc, raised to 2.
+    arch = msp.add_hatch(color=3, dxfattribs={"layer": "Walls", "elevation": (0, 0, 2)})
+    edges = arch.paths.add_edge_path()
+    edges.add_line((40, 0), (50, 0))
+    edges.add_line((50, 0), (50, 5))
+    edges.add_arc((45, 5), 5, 0, 180)
+    edges.add_line((40, 5), (40, 0))
+    # A filled bow tie, whose sides cross: it does not mesh.
+    bow = msp.add_hatch(color=2, dxfattribs={"layer": "Walls"})
+    bow.paths.add_polyline_path([(60, 0), (66, 4), (66, 0), (60, 3)], is_closed=True)
+    # A filled multi-polygon with a hole.
+    polygon = msp.add_mpolygon(dxfattribs={"layer": "Doors"})
+    polygon.dxf.solid_fill = 1
+    polygon.paths.add_polyline_path([(80, 0), (90, 0, 0.5), (90, 8), (80, 8)], is_closed=True)
+    polygon.paths.add_polyline_path([(83, 2), (87, 2), (87, 5), (83, 5)], is_closed=True)
+    return doc
+
+
+def leaders():
+    doc = ezdxf.new("R2018", setup=True)
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_leader([(0, 0), (3, 2), (6, 2)], dxfattribs={"layer": "Walls"})
+    msp.add_leader([(10, 0), (12, 3)], dxfattribs={"layer": "Doors", "has_arrowhead": 0})
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    builder = msp.add_multileader_mtext("Standard", dxfattribs={"layer": "Walls"})
+    builder.set_content("Note A", char_height=0.5)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(15, -3)])
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(14, 4), Vec2(16, 2)])
+    builder.build(insert=Vec2(20, 0))
+    return doc
+
+
 def xref_part():
     doc = ezdxf.new("R2018")
     msp = doc.modelspace()
@@ -250,12 +304,94 @@ def write_fixtures():
                        ("paper_space", paper_space), ("block_twice", block_twice),
                        ("polylines_meshes", polylines_meshes),
                        ("blocks_attributes", blocks_attributes), ("xref_part", xref_part),
-                       ("dimensions", dimensions)]:
+                       ("dimensions", dimensions), ("hatches", hatches),
+                       ("leaders", leaders)]:
         make().saveas(os.path.join(FIXTURES, name + ".dxf"))
     binary().saveas(os.path.join(FIXTURES, "binary_r2018.dxf"), fmt="bin")
     path = os.path.join(FIXTURES, "r12_nohandles.dxf")
     r12().saveas(path)
     strip_handles(path)
+    write_proxies(os.path.join(FIXTURES, "proxies.dxf"))
+
+
+def proxy_record(kind, payload):
+    return struct.pack("<2L", 8 + len(payload), kind) + payload
+
+
+def proxy_points(kind, points):
+    return proxy_record(kind, struct.pack("<L", len(points))
+                        + b"".join(struct.pack("<3d", *p) for p in points))
+
+
+def proxy_shell(points, faces):
+    entries = sum(1 + len(face) for face in faces)
+    data = struct.pack("<L", len(points)) + b"".join(struct.pack("<3d", *p) for p in points)
+    data += struct.pack("<L", entries)
+    for face in faces:
+        data += struct.pack("<l", len(face)) + b"".join(struct.pack("<L", i) for i in face)
+    # No edge, face or vertex traits.
+    data += struct.pack("<2L", 0, 0)
+    return proxy_record(9, data)
+
+
+def proxy_graphics(records):
+    body = b"".join(records)
+    return struct.pack("<2L", 8 + len(body), len(records)) + body
+
+
+def proxy_entity(handle, class_id, layer, graphics):
+    text = binascii.hexlify(graphics).decode().upper()
+    chunks = "".join("310\n%s\n" % text[i:i + 254] for i in range(0, len(text), 254))
+    return ("  0\nACAD_PROXY_ENTITY\n  5\n%s\n330\n%s\n100\nAcDbEntity\n  8\n%s\n"
+            "100\nAcDbProxyEntity\n 90\n498\n 91\n%d\n 92\n%d\n%s 93\n0\n 94\n0\n 95\n0\n"
+            " 70\n0\n" % (handle, "{owner}", layer, class_id, len(graphics), chunks))
+
+
+def write_proxies(path):
+    """Proxy entities, which ezdxf reads but does not write: their graphics written here in the
+    layout that ezdxf's proxy graphic reader takes, the entities put into an ezdxf drawing."""
+    doc = ezdxf.new("R2000")
+    layers(doc)
+    doc.modelspace().add_line((0, -5), (1, -5), dxfattribs={"layer": "Walls"})
+    doc.saveas(path)
+    with open(path, encoding="cp1252") as stream:
+        text = stream.read()
+    cube = [(20, 0, 0), (22, 0, 0), (22, 2, 0), (20, 2, 0), (20, 0, 2), (22, 0, 2), (22, 2, 2),
+            (20, 2, 2)]
+    faces = [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]
+    many = proxy_graphics([
+        proxy_points(6, [(0, 0, 0), (5, 0, 0)]),
+        proxy_record(14, struct.pack("<L", 3)),
+        proxy_points(6, [(0, 1, 0), (5, 1, 0)]),
+        proxy_record(14, struct.pack("<L", 0)),
+        proxy_points(6, [(0, 2, 0), (5, 2, 1)]),
+        proxy_record(14, struct.pack("<L", 256)),
+        proxy_record(16, struct.pack("<L", 1)),
+        proxy_points(6, [(0, 4, 0), (2, 5, 0), (4, 4, 1), (6, 6, 0)]),
+        proxy_points(7, [(10, 0, 0), (12, 0, 0), (12, 2, 0), (10, 2, 0)]),
+        proxy_points(7, [(10, 3, 0), (12, 3, 0), (11, 5, 1)]),
+        proxy_record(2, struct.pack("<3dd3d", 15, 5, 0, 1.5, 0, 0, 1)),
+        proxy_record(4, struct.pack("<3dd3d3ddL", 15, 0, 0, 2, 0, 0, 1, 1, 0, 0,
+                                    math.pi / 2, 0)),
+        proxy_shell(cube, faces),
+        proxy_record(10, struct.pack("<3d3d3d3d", 0, -2, 0, 0, 0, 1, 1, 0, 0, 0.5, 1, 0)
+                     + b"Proxy\0\0\0"),
+    ])
+    single = proxy_graphics([proxy_shell(cube, faces)])
+    # The application's class, the 501st of the classes section: 500 + the classes before it.
+    at = text.index("CLASSES\n")
+    end = text.index("  0\nENDSEC\n", at)
+    class_id = 500 + text.count("  0\nCLASS\n", at, end)
+    text = (text[:end] + "  0\nCLASS\n  1\nTESTCUBE\n  2\nTestCube\n  3\nTest Application\n"
+            " 90\n0\n 91\n2\n280\n1\n281\n1\n" + text[end:])
+    owner = doc.modelspace().block_record_handle
+    entities = (proxy_entity("4A0", class_id, "Walls", many)
+                + proxy_entity("4B0", class_id, "Doors", single)).replace("{owner}", owner)
+    at = text.index("ENTITIES\n")
+    end = text.index("  0\nENDSEC\n", at)
+    text = text[:end] + entities + text[end:]
+    with open(path, "w", encoding="cp1252", newline="\r\n") as stream:
+        stream.write(text)
 
 
 UNICODE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
@@ -263,6 +399,9 @@ UNICODE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
 
 def decode(name):
     return UNICODE.sub(lambda m: chr(int(m.group(1), 16)), name)
+
+
+BROKEN_BY_GDAL = {"DIMENSION", "LEADER", "MULTILEADER"}
 
 
 def gdal_counts(path, doc):
@@ -274,13 +413,13 @@ def gdal_counts(path, doc):
                 ascii_path = os.path.join(folder, "ascii.dxf")
                 doc.saveas(ascii_path)
                 return gdal_counts(ascii_path, doc)
-    dimensions = [e for e in doc.modelspace() if e.dxftype() == "DIMENSION"]
+    dimensions = [e for e in doc.modelspace() if e.dxftype() in BROKEN_BY_GDAL]
     if dimensions:
-        # GDAL breaks a dimension into the pieces of its picture: the rest is counted by GDAL
-        # on a copy without dimensions, the dimensions themselves one each.
+        # GDAL breaks a dimension or a leader into the pieces of its picture: the rest is
+        # counted by GDAL on a copy without them, they themselves one each.
         with tempfile.TemporaryDirectory() as folder:
             copy = ezdxf.readfile(path)
-            for entity in [e for e in copy.modelspace() if e.dxftype() == "DIMENSION"]:
+            for entity in [e for e in copy.modelspace() if e.dxftype() in BROKEN_BY_GDAL]:
                 copy.modelspace().delete_entity(entity)
             rest_path = os.path.join(folder, "rest.dxf")
             copy.saveas(rest_path)
@@ -303,16 +442,19 @@ def gdal_counts(path, doc):
 
 
 CURVED = {"ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "HATCH", "INSERT", "DIMENSION",
+          "MPOLYGON", "ACAD_PROXY_ENTITY", "LEADER",
           "MESH"}
-NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "MULTILEADER", "VIEWPORT", "3DSOLID", "BODY",
+NO_BOX = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF", "VIEWPORT", "3DSOLID", "BODY",
           "REGION", "XLINE", "RAY"}
 
 
 def read_by_gdal(entity):
-    """GDAL's DXF driver reads neither sub-division meshes nor polygon meshes: their entities
-    are left out of its counts."""
+    """GDAL's DXF driver reads neither sub-division meshes nor polygon meshes, multi-polygons
+    or proxy entities: their entities are left out of its counts."""
     kind = entity.dxftype()
-    return kind != "MESH" and not (kind == "POLYLINE" and entity.dxf.flags & 16)
+    if kind in ("MESH", "MPOLYGON", "ACAD_PROXY_ENTITY"):
+        return False
+    return not (kind == "POLYLINE" and entity.dxf.flags & 16)
 
 
 def measurable(entities):
@@ -322,7 +464,7 @@ def measurable(entities):
         kind = entity.dxftype()
         if kind in NO_BOX:
             continue
-        if kind in ("INSERT", "DIMENSION"):
+        if kind in ("INSERT", "DIMENSION", "ACAD_PROXY_ENTITY", "MULTILEADER"):
             try:
                 yield from measurable(entity.virtual_entities())
             except Exception:
@@ -347,6 +489,43 @@ def reference_box(entity):
     return lo + hi
 
 
+def polygon_area(points):
+    return abs(sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:] + points[:1]))) / 2
+
+
+def inside(point, ring):
+    result = False
+    for a, b in zip(ring, ring[1:] + ring[:1]):
+        if (a[1] > point[1]) != (b[1] > point[1]) and \
+                point[0] < (b[0] - a[0]) * (point[1] - a[1]) / (b[1] - a[1]) + a[0]:
+            result = not result
+    return result
+
+
+def fill_reference(entity):
+    """What a hatch or multi-polygon fills as ezdxf sees it: the area of a solid fill (its loops
+    flattened finely, islands alternating), or the count and length of the dashes of its
+    pattern by ezdxf's hatching."""
+    from ezdxf import path as ezpath
+    from ezdxf.render import hatching
+    if entity.dxf.solid_fill:
+        rings = []
+        for boundary in entity.paths:
+            flat = [(v.x, v.y) for v in ezpath.from_hatch_boundary_path(boundary).flattening(1e-5)]
+            if len(flat) > 1 and math.isclose(flat[0][0], flat[-1][0]) and \
+                    math.isclose(flat[0][1], flat[-1][1]):
+                flat.pop()
+            rings.append(flat)
+        area = 0.0
+        for ring in rings:
+            depth = sum(1 for other in rings if other is not ring and inside(ring[0], other))
+            area += polygon_area(ring) * (-1) ** depth
+        return {"area": area}
+    segments = [(a, b) for a, b in hatching.hatch_entity(entity) if not a.isclose(b)]
+    return {"patternSegments": len(segments),
+            "patternLength": sum((b - a).magnitude for a, b in segments)}
+
+
 def reference(path):
     try:
         doc = ezdxf.readfile(path)
@@ -362,10 +541,55 @@ def reference(path):
             except Exception:
                 record["box"] = None
         record["curved"] = kind in CURVED
+        if kind in ("HATCH", "MPOLYGON"):
+            record.update(fill_reference(entity))
         if not read_by_gdal(entity):
             record["gdal"] = False
         entities.append(record)
     return {"file": os.path.basename(path), "layers": gdal_counts(path, doc), "entities": entities}
+
+
+def write_dgn():
+    """A DGN v7 drawing written by GDAL (lines, line strings, shapes, a complex chain and a
+    complex shape, texts with their size), and what GDAL reads back from it: per element its
+    type, box and text."""
+    from osgeo import ogr
+    path = os.path.join(FIXTURES, "plan_v7.dgn")
+    if os.path.exists(path):
+        os.remove(path)
+    source = ogr.GetDriverByName("DGN").CreateDataSource(path, options=["3D=YES"])
+    layer = source.CreateLayer("elements")
+    for wkt, style in [
+            ("LINESTRING (0 0 0,10 5 1)", None),
+            ("LINESTRING (0 10 0,5 12 0,8 10 2,12 15 0)", None),
+            ("POLYGON ((20 0 0,30 0 0,30 6 0,20 6 0,20 0 0))", None),
+            ("POINT (1 1 0)", 'LABEL(t:"Wall A",s:2.5g)'),
+            ("POINT (40 20 3)", 'LABEL(t:"Door",s:0.5g)'),
+            # More vertices than one element holds: written as a complex chain and a complex
+            # shape, which GDAL reads back as one feature each.
+            ("LINESTRING (%s)" % ",".join("%g %g 1" % (i * 0.1, math.sin(i / 10.0))
+                                          for i in range(300)), None),
+            ("POLYGON ((%s,60 0 0))" % ",".join(
+                "%.6f %.6f 0" % (50 + 10 * math.cos(i * math.pi / 100), 10 * math.sin(i * math.pi / 100))
+                for i in range(200)), None)]:
+        feature = ogr.Feature(layer.GetLayerDefn())
+        feature.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
+        if style:
+            feature.SetStyleString(style)
+        layer.CreateFeature(feature)
+    source = None
+    elements = []
+    written = ogr.Open(path)
+    for feature in written.GetLayer(0):
+        geometry = feature.GetGeometryRef()
+        lo_x, hi_x, lo_y, hi_y, lo_z, hi_z = geometry.GetEnvelope3D()
+        elements.append({"type": feature.GetField("Type"), "level": feature.GetField("Level"),
+                         "text": feature.GetField("Text") or "",
+                         "style": feature.GetStyleString() or "",
+                         "box": [lo_x, lo_y, lo_z, hi_x, hi_y, hi_z]})
+    with open(os.path.join(REFERENCE, "plan_v7.json"), "w") as stream:
+        json.dump({"file": "plan_v7.dgn", "elements": elements}, stream, indent=1, sort_keys=True)
+        stream.write("\n")
 
 
 def write_references():
@@ -385,4 +609,5 @@ if __name__ == "__main__":
     ezdxf.options.write_fixed_meta_data_for_testing = True
     if "--references-only" not in sys.argv:
         write_fixtures()
+        write_dgn()
     write_references()
