@@ -946,8 +946,8 @@ void DataProviderFanek::writeProjectImages()
         auto* documentModel = dynamic_cast<domainDocuments::DocumentModel*>(model);
         if (!documentModel || !documentModel->getRoot())
             continue;
-        const QList<domainDocuments::Document*> found
-            = domainDocuments::collectDocuments(documentModel->getRoot());
+        QList<domainDocuments::Document*> found;
+        documentModel->getRoot()->collectDocuments(found);
         for (const domainDocuments::Document* document : qAsConst(found)) {
             const QString location = document->getUrl().toString();
             const QString lower = location.toLower();

@@ -56,8 +56,9 @@ QList<domainDocuments::Document*> documentsOf(
     QList<domainDocuments::Document*> documents;
     for (model::IModel* model :
         navigator.getDomainDocuments()->getProject()->getModelsByName(name)) {
-        if (auto* found = dynamic_cast<domainDocuments::DocumentModel*>(model))
-            documents += domainDocuments::collectDocuments(found->getRoot());
+        auto* found = dynamic_cast<domainDocuments::DocumentModel*>(model);
+        if (found && found->getRoot())
+            found->getRoot()->collectDocuments(documents);
     }
     return documents;
 }
