@@ -26,6 +26,7 @@ ProcessComponentProject::ProcessComponentProject(model::IGlobalProject* globalPr
     , m_relation(this)
     , m_locationRelation(this)
 {
+    registerDefaultPropertyTypes();
     m_root->setName(QStringLiteral("pc-root"));
     m_hierarchy = new model::IObjectHierarchy(m_root, QStringLiteral("domain-pc"), this, nullptr);
     getPropertyTypeModel()->setTitle(QStringLiteral("PROCESS COMPONENTS"));
