@@ -124,14 +124,14 @@ private slots:
             QStringLiteral("=[[Width##xs:double]] * 2"));
         s.store(s.wallType, QStringLiteral("Paint"), model::DataTypeDouble,
             QStringLiteral("=[[Area##xs:double##geometry]] * [[Width##xs:double]]"));
-        s.store(s.wallType, QStringLiteral("Broken"), model::DataTypeDouble,
+        s.store(s.wallType, QStringLiteral("Broken"), model::DataTypeString,
             QStringLiteral("=zz = 41; nothing.here"));
         s.list();
         QCOMPARE(s.value(s.a, QStringLiteral("Wall:Twice"), model::DataTypeDouble).toDouble(), 0.6);
         QCOMPARE(s.value(s.a, QStringLiteral("Wall:Paint"), model::DataTypeDouble).toDouble(), 0.6);
         QCOMPARE(s.value(s.b, QStringLiteral("Wall:Paint"), model::DataTypeDouble).toDouble(), 1.5);
         model::IProperty* broken = s.project->getProperty(
-            s.a, QStringLiteral("Wall:Broken"), model::DataTypeDouble, true, nullptr);
+            s.a, QStringLiteral("Wall:Broken"), model::DataTypeString, true, nullptr);
         QVERIFY(broken);
         QVERIFY2(broken->toString().startsWith(QLatin1String("ERROR: ReferenceError")),
             qPrintable(broken->toString()));
