@@ -96,7 +96,7 @@ public:
 
     // The instance's own position; without a valid one, that of the building-structure
     // element its "RefLocationID" names (valid or not), when there is one.
-    basic::GeoLocation getGpsLocation(ResourceInstance* instance);
+    basic::GeoLocation getGpsLocation(const ResourceInstance* instance) const;
     // "[[key##geometry]]" for each numeric geometry property type, then "[[key]]" for each of
     // this project's, each group by key text.
     void getFormulaVariables(QStringList& variables);

@@ -165,16 +165,15 @@ int ResourcesProject::setPropertyValue(
     return model::IProject::setPropertyValue(objectId, name, dataType, value);
 }
 
-basic::GeoLocation ResourcesProject::getGpsLocation(ResourceInstance* instance)
+basic::GeoLocation ResourcesProject::getGpsLocation(const ResourceInstance* instance) const
 {
     if (!instance)
         return basic::GeoLocation();
     const basic::GeoLocation own = instance->getLocation().getGeoLocation();
     if (own.isValid() || !m_buildingStructureProject)
         return own;
-    const model::IProperty* reference = getProperty(
-        instance, QStringLiteral("RefLocationID"), model::DataTypeIDREF, false, nullptr);
-    const QString id = reference ? reference->toString() : QString();
+    // The reference of the location record, which "RefLocationID" answers.
+    const QString id = instance->getLocation().getBuildingStructureId();
     if (id.isEmpty())
         return own;
     auto* element = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(

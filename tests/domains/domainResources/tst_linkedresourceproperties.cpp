@@ -145,6 +145,8 @@ private slots:
         s.truck->location().setBuildingStructureId(QStringLiteral("yard"));
         const basic::GeoLocation fallback = s.resources->getGpsLocation(s.truck);
         QVERIFY(qAbs(fallback.latitude - 48.2) < 1e-7 && qAbs(fallback.longitude - 11.6) < 1e-7);
+        // The resource's own property reads the same position.
+        QVERIFY(s.value(s.truck, QStringLiteral("GpsLocation")).toString().startsWith("48.2"));
 
         s.truck->location().setGeoLocation(basic::GeoLocation(47.0, 10.0));
         QCOMPARE(s.resources->getGpsLocation(s.truck).latitude, 47.0);
