@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace domainBim {
 
 namespace {
@@ -186,8 +188,24 @@ void Tools4D::updateQuantities(Task* task)
         double sum = 0.0;
         if (quantity.startsWith(QLatin1Char('='))) {
             const QString expression = quantity.mid(1);
-            for (domainGeometry3D::GeometryBaseElement* object : objects)
-                sum += numberOf(components->evaluateFormula(expression, component, object));
+            // By identifier, so that the reports come in the same order on every run.
+            QList<domainGeometry3D::GeometryBaseElement*> ordered = objects.values();
+            std::sort(ordered.begin(), ordered.end(),
+                [](const model::IObject* a, const model::IObject* b) {
+                    return a->getID() < b->getID();
+                });
+            for (domainGeometry3D::GeometryBaseElement* object : qAsConst(ordered)) {
+                const QVariant value = components->evaluateFormula(expression, component, object);
+                // A successful evaluation answers a number; a failure the error's text.
+                if (value.userType() == QMetaType::QString) {
+                    progressMessage(translated("Quantity of process component [%1] not "
+                                               "calculated for object [%2/%3]: %4")
+                                        .arg(component->getID(), object->getName(), object->getID(),
+                                            value.toString()));
+                    continue;
+                }
+                sum += numberOf(value);
+            }
         } else {
             sum = numberOf(quantity);
         }

@@ -116,6 +116,7 @@ void ExtractProjectDialog::setProjectArchive(const QString& archive)
     m_pushButtonCancel->setText(formText("Cancel"));
     m_pushButtonCancel->setEnabled(true);
     m_extractionStarted = false;
+    m_extractionSucceeded = false;
     m_pushButtonOK->setEnabled(true);
     m_textBrowser->clear();
     m_lineEditOutputDirectory->setEnabled(true);
@@ -132,7 +133,12 @@ void ExtractProjectDialog::accept()
     if (!m_extractionStarted)
         extractProject();
     if (m_extractionStarted)
-        QDialog::accept();
+        finish();
+}
+
+void ExtractProjectDialog::finish()
+{
+    done(m_extractionSucceeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void ExtractProjectDialog::chooseOutputDirectory()
@@ -159,6 +165,7 @@ void ExtractProjectDialog::extractProject()
     m_lineEditOutputDirectory->setEnabled(false);
     m_pushButtonChooseOutputDirectory->setEnabled(false);
     m_navigator->uncompressAndOpen(archive, folder, this, model::OpenProjectOptions());
+    m_extractionSucceeded = m_navigator->getLastArchiveResult().succeeded();
     raise();
     m_pushButtonCancel->setEnabled(true);
 }
@@ -166,7 +173,7 @@ void ExtractProjectDialog::extractProject()
 void ExtractProjectDialog::onCloseClicked()
 {
     if (m_extractionStarted)
-        QDialog::accept();
+        finish();
     else
         reject();
 }

@@ -16,8 +16,9 @@ class NavigatorProject;
 namespace velmarCoreGui {
 
 // Unpacks a packed project archive into a folder that the user confirms or chooses and opens
-// the unpacked project, showing the navigator's report lines as they come. Once an extraction
-// has started, closing accepts the dialog; before that it rejects it.
+// the unpacked project, showing the navigator's report lines as they come. Closing after an
+// extraction that unpacked and opened the project accepts the dialog; closing before one, or
+// after one that failed, rejects it.
 class ExtractProjectDialog : public QDialog, public basic::IProgress
 {
     Q_OBJECT
@@ -30,8 +31,10 @@ public:
     void setProjectArchive(const QString& archive);
     QString outputDirectory() const;
     bool isExtractionStarted() const { return m_extractionStarted; }
+    bool isExtractionSucceeded() const { return m_extractionSucceeded; }
 
-    // Accepting before any extraction (a scripted answer, say) runs the extraction first.
+    // Accepting before any extraction (a scripted answer, say) runs the extraction first; the
+    // dialog then ends as closing it would.
     void accept() override;
 
     void setProgress(double fraction) override;
@@ -46,7 +49,11 @@ public slots:
 
 private:
     velmarCore::NavigatorProject* m_navigator;
+    // Ends the dialog after an extraction: accepted only when it succeeded.
+    void finish();
+
     bool m_extractionStarted = false;
+    bool m_extractionSucceeded = false;
     QLabel* m_labelProjectArchive = nullptr;
     QLineEdit* m_lineEditOutputDirectory = nullptr;
     QPushButton* m_pushButtonChooseOutputDirectory = nullptr;

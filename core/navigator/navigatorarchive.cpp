@@ -99,9 +99,10 @@ bool NavigatorProject::runExtractDialog(const QString& archive)
 basic::ErrorCode NavigatorProject::openArchive(const QString& archive)
 {
     m_lastArchiveResult = basic::ErrorCode();
-    if (!runExtractDialog(archive))
+    const bool extracted = runExtractDialog(archive);
+    if (!m_extractDialog->isExtractionStarted())
         return basic::ErrorCode(-2, tr("Aborted by User."));
-    if (m_lastArchiveResult.succeeded())
+    if (extracted && m_lastArchiveResult.succeeded())
         return basic::ErrorCode(1, QString());
     // The user declined to close the current project: it stays open as it was.
     if (m_lastArchiveResult.code == -2)

@@ -19,7 +19,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
 
@@ -102,15 +101,16 @@ NavigatorProject::DownloadState& NavigatorProject::downloadState()
 
 QString NavigatorProject::downloadFileName(const QUrl& url)
 {
-    // Decoded, an encoded separator or ".." must not lead out of the folder: only the last
-    // part after any separator is kept.
+    // The last part of the address as the server spells it: decoded, it must be a plain name.
+    // One that holds a separator or ".." is refused, not cut down to a name the user never saw.
     const QStringList parts
-        = url.path(QUrl::FullyDecoded)
-              .split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+        = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return QString();
-    const QString name = parts.last();
-    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
+    const QString name = QUrl::fromPercentEncoding(parts.last().toUtf8());
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1String("..")) || name.contains(QChar(0))
+        || name == QLatin1String("."))
         return QString();
     return name;
 }

@@ -578,7 +578,8 @@ public:
     // meanwhile is dropped. A download started while another runs replaces it.
     void downloadProject(const QUrl& url, const QString& folder, basic::IProgress* progress,
         bool checkSources, bool askToSave);
-    // The local name of the file at the address; empty when the address names none.
+    // The local name of the file at the address: its last part, decoded; empty when the address
+    // names no file or the name holds a separator or "..".
     static QString downloadFileName(const QUrl& url);
     // --- end of download ---
     // --- packed archive ---
@@ -587,7 +588,7 @@ public:
     // when the archive cannot be read or holds none.
     static QString readArchiveProjectVersion(const QString& archive);
     // Shows the extraction dialog for the archive (one dialog for the program's run); true when
-    // it was accepted, which it is only after an extraction ran.
+    // it was accepted, which it is only after an extraction unpacked and opened the project.
     bool runExtractDialog(const QString& archive);
     // The pack bookmarks of the opened project, from its session and global folders.
     void readPackBookmarks();
@@ -876,6 +877,8 @@ public slots:
     // every entry as stored), empty when nothing was unpacked.
     QStringList uncompressAndOpen(QString archive, QString folder, basic::IProgress* progress,
         model::OpenProjectOptions options);
+    // The outcome of the last unpacking and opening: the unpacking's failure, or the opening's.
+    const basic::ErrorCode& getLastArchiveResult() const { return m_lastArchiveResult; }
     // --- end of packed archive ---
     // --- opening ---
     // Asks for a project file and opens it.

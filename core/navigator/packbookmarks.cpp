@@ -153,18 +153,37 @@ PackProjectBookmark* PackProjectBookmarkModel::createBookmark(const QString& nam
     const QStringList& checkedFiles, const QStringList& uncheckedFiles)
 {
     auto* bookmark = new PackProjectBookmark(basic::createId(), uniqueName(name), type);
-    const QDir folder(m_project->getProjectDirectory());
-    for (const QString& file : checkedFiles) {
-        if (QDir::isAbsolutePath(file))
-            m_pickedFiles.insert(QDir::cleanPath(file));
-        else if (!m_project->getProjectDirectory().isEmpty())
-            m_pickedFiles.insert(QDir::cleanPath(folder.absoluteFilePath(file)));
-    }
+    addPickedFiles(checkedFiles);
     bookmark->setCheckedFiles(checkedFiles);
     bookmark->setUncheckedFiles(uncheckedFiles);
     appendBookmark(bookmark);
     setModified(true);
     return bookmark;
+}
+
+PackProjectBookmark* PackProjectBookmarkModel::updateBookmark(
+    const QString& name, const QStringList& checkedFiles, const QStringList& uncheckedFiles)
+{
+    PackProjectBookmark* bookmark = findBookmark(name);
+    if (!bookmark)
+        return nullptr;
+    addPickedFiles(checkedFiles);
+    bookmark->setCheckedFiles(checkedFiles);
+    bookmark->setUncheckedFiles(uncheckedFiles);
+    // Written with the next save like any other change, also when it is the only one.
+    setModified(true);
+    return bookmark;
+}
+
+void PackProjectBookmarkModel::addPickedFiles(const QStringList& files)
+{
+    const QDir folder(m_project->getProjectDirectory());
+    for (const QString& file : files) {
+        if (QDir::isAbsolutePath(file))
+            m_pickedFiles.insert(QDir::cleanPath(file));
+        else if (!m_project->getProjectDirectory().isEmpty())
+            m_pickedFiles.insert(QDir::cleanPath(folder.absoluteFilePath(file)));
+    }
 }
 
 bool PackProjectBookmarkModel::removeBookmark(const QString& name)

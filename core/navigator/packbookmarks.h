@@ -54,6 +54,10 @@ public:
     // checked files count as picked by hand for the rest of the program run.
     PackProjectBookmark* createBookmark(const QString& name, int type,
         const QStringList& checkedFiles, const QStringList& uncheckedFiles);
+    // Replaces both lists of the bookmark of exactly that name, keeping its name, identifier and
+    // kind, and marks the model changed; null when there is none (nothing changes).
+    PackProjectBookmark* updateBookmark(
+        const QString& name, const QStringList& checkedFiles, const QStringList& uncheckedFiles);
     // Removes the first bookmark of exactly that name; marks the model changed in any case.
     bool removeBookmark(const QString& name);
     void clear();
@@ -97,6 +101,9 @@ public:
     void writeFile(int& status, const QString& path, const QString& projectFolder, int type) const;
 
 private:
+    // Files that the user checked count as picked by hand for the rest of the program run.
+    void addPickedFiles(const QStringList& files);
+
     model::IGlobalProject* m_project;
     // Absolute, cleaned paths of the checked files of the bookmarks the user made in this run.
     QSet<QString> m_pickedFiles;

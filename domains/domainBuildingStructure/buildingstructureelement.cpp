@@ -67,6 +67,47 @@ BuildingStructureElement::BuildingStructureElement(
 
 BuildingStructureElement::~BuildingStructureElement() = default;
 
+QString BuildingStructureElement::getPrefix(bool inherit, bool* inherited) const
+{
+    if (inherited)
+        *inherited = false;
+    if (!m_prefix.isEmpty() || !inherit)
+        return m_prefix;
+    for (const model::IContainerObject* node = getParent(); node; node = node->getParent()) {
+        const auto* element = dynamic_cast<const BuildingStructureElement*>(node);
+        if (!element)
+            break;
+        if (!element->m_prefix.isEmpty()) {
+            if (inherited)
+                *inherited = true;
+            return element->m_prefix;
+        }
+    }
+    return QString();
+}
+
+void BuildingStructureElement::collectPrefixes(QSet<QString>& prefixes) const
+{
+    if (!m_prefix.isEmpty())
+        prefixes.insert(m_prefix);
+    for (int i = 0; i < childCount(); ++i) {
+        if (const auto* child = dynamic_cast<const BuildingStructureElement*>(childAt(i)))
+            child->collectPrefixes(prefixes);
+    }
+}
+
+BuildingStructureElement* findAncestorOfType(BuildingStructureElement* element, int type)
+{
+    for (model::IContainerObject* node = element; node; node = node->getParent()) {
+        auto* candidate = dynamic_cast<BuildingStructureElement*>(node);
+        if (!candidate)
+            return nullptr;
+        if (candidate->getBsType() == type)
+            return candidate;
+    }
+    return nullptr;
+}
+
 QString BuildingStructureElement::getOrdinalNumber() const
 {
     QStringList numbers;

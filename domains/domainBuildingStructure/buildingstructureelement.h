@@ -10,6 +10,7 @@
 #include <model/propertytype.h>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -52,6 +53,11 @@ enum BsType : int {
 QString getTypeKey(int type);
 // The number of a key text ("typeBsStorey" also reads as a building storey); 0 for any other.
 int typeFromKey(const QString& key);
+
+class BuildingStructureElement;
+// The element itself when it has the type, else its nearest enclosing element of the type;
+// null when there is none.
+BuildingStructureElement* findAncestorOfType(BuildingStructureElement* element, int type);
 // "geometryBsNoGeometry" ... "geometryBsStation" for the answers of getGeometryKind; the
 // first for any other number.
 QString getGeometryKindKey(int kind);
@@ -94,6 +100,11 @@ public:
     // The element's own prefix of the names of properties that linked objects get from it.
     const QString& getPrefix() const { return m_prefix; }
     void setPrefix(const QString& prefix) { m_prefix = prefix; }
+    // The own prefix; with `inherit`, when it is empty, that of the nearest enclosing element
+    // that has one, with `inherited` (may be null) set. Empty when none has one.
+    QString getPrefix(bool inherit, bool* inherited) const;
+    // Adds the own prefix, when there is one, then those of the elements below, depth first.
+    void collectPrefixes(QSet<QString>& prefixes) const;
     // The identifier of the element this one was copied from.
     const QString& getSourceId() const { return m_sourceId; }
     void setSourceId(const QString& id) { m_sourceId = id; }

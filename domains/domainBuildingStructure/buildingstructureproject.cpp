@@ -23,6 +23,7 @@ BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* global
     , m_treeRoot(new BuildingStructureElement(
           typeBsContainer, nullptr, basic::createId(), QStringLiteral("OH")))
 {
+    registerDefaultPropertyTypes();
     m_treeRoot->setKey(QStringLiteral("."));
     m_hierarchy = new ObjectHierarchy(m_treeRoot, QStringLiteral("domain-bs"), this);
     setAccessRights(model::PropertyTypeKey(QStringLiteral("Comment"), model::DataTypeString),

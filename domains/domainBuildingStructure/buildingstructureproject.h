@@ -1,8 +1,12 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
 
+#include <basic/geovalues.h>
+
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -82,10 +86,44 @@ public:
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("BuildingStructure Project"); }
 
+    // The element whose ordinal number ("1.2.3") is the text, searched from the start element
+    // (the tree root when null); null for an empty text or when there is none.
+    BuildingStructureElement* findByOrdinalNumber(
+        const QString& number, BuildingStructureElement* start = nullptr) const;
+    // The geographic position of the element's reference point by the geometry project's
+    // location; the zero position without reference point or reference coordinates.
+    basic::GeoLocation getGpsLocation(BuildingStructureElement* element) const;
+    // Sets the reference point to the local position of the place, at height 0; the model
+    // that holds the element counts a change.
+    void setGpsLocation(BuildingStructureElement* element, const basic::GeoLocation& location);
+    // For an object of another domain, the value of "prefix:Field" from the elements linked to
+    // it whose prefix (inherited; "bs" without one) is the prefix: "SectionName", "SectionID",
+    // "SectionType", and the "ID" and "Name" of the nearest "Building", "BuildingStorey",
+    // "BuildingUnit" and "BuildingSpace". Several such elements give "undef" in white on red.
+    // Null without match, without the asked ancestor or for an unregistered type.
+    model::IProperty* getLinkedElementProperty(
+        model::IObject* object, const QString& name, int dataType);
+    // The distinct prefixes of the models' elements, and "bs" when a model root has none.
+    QSet<QString> getPrefixes() const;
+
+    // The elements' geographic positions ("GpsLocation", "GpsLocationJSON") and relation texts
+    // ("Successors", "Predecessors"), all writable; for objects of every domain the number of
+    // elements linked to them; for geometric objects the fields of their linked elements
+    // under each prefix.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+
 protected:
     void getDomainNames() override;
 
 private:
+    model::ComputedValues m_computed;
     model::ObjectToObjectSet m_secondLinkSet;
     std::unique_ptr<BsRelation> m_relation;
     domainGeometry3D::Project* m_geometryProject;

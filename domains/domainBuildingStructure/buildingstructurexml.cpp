@@ -12,8 +12,11 @@
 #include <model/xmlreading.h>
 
 #include <QLocale>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace domainBuildingStructure {
 
@@ -141,67 +144,102 @@ void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element)
     element->setAlignment(&alignment);
 }
 
-// Reads the geometry and nested sections of the element up to the end tag of its section.
-void readSectionContent(QXmlStreamReader& reader, BuildingStructureModel* model,
-    BuildingStructureElement* element, const model::IdMapping& mapping)
+// One section being read: its element, the stations and the reference point that are set
+// once its content is read.
+struct OpenSection
 {
+    BuildingStructureElement* element;
+    QString locationFrom;
+    QString locationTo;
     std::optional<geometry3D::Point> referencePoint;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (isEndOf(reader, sectionElement))
-            break;
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == QLatin1String("section")) {
-            readBuildingStructureXml(reader, model, element, mapping);
-        } else if (name == QLatin1String("bbox")) {
-            geometry3D::BoundingBox box;
-            if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader))
-                element->setBoundingBox(&box);
-        } else if (name == QLatin1String("plane")) {
-            geometry3D::Plane plane;
-            if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader))
-                element->setPlane(&plane);
-        } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
-            const bool isReference = name == QLatin1String("refpoint");
-            geometry3D::Point point;
-            int ok = 0;
-            if (enterWrapper(reader, QLatin1String("geo3dPoint")))
-                geometry3D::Point::readXml(point, ok, reader);
-            if (ok == 1 && isReference)
-                referencePoint = point;
-            else if (ok == 1)
-                element->setPoint(&point);
-        } else if (name == QLatin1String("line")) {
-            geometry3D::Line line;
-            if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader))
-                element->setLine(&line);
-        } else if (name == QLatin1String("polyline")) {
-            geometry3D::Polyline polyline;
-            int ok = 0;
-            if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
-                polyline.readXml(ok, reader);
-            if (ok == 1)
-                element->setPolyline(&polyline);
-        } else if (name == QLatin1String("face")) {
-            geometry3D::Mesh face;
-            int ok = 0;
-            if (enterWrapper(reader, QLatin1String("geo3dFace")))
-                face.readXml(ok, reader);
-            if (ok == 1)
-                element->setFace(&face);
-        } else if (name == QLatin1String("linelist")) {
-            element->setLineList(readLines(reader, QStringLiteral("linelist")));
-        } else if (name == QLatin1String("linelistBB")) {
-            element->setBoundingLineList(readLines(reader, QStringLiteral("linelistBB")));
-        } else if (name == QLatin1String("alignment")) {
-            readAlignment(reader, element);
-        }
+};
+
+// The element of the section whose start tag the reader stands on, with its attributes.
+OpenSection openSection(QXmlStreamReader& reader, BuildingStructureModel* model,
+    BuildingStructureElement* parent, const model::IdMapping& mapping)
+{
+    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
+    const QString name = attributeText(reader, QStringLiteral("name"));
+    const QString takt = attributeText(reader, QStringLiteral("takt"));
+    BuildingStructureElement* element = nullptr;
+    if (parent == model->getRootElement() && id.endsWith(QLatin1String("-oh"))) {
+        element = parent;
+        model->setName(name);
+    } else {
+        element = new BuildingStructureElement(
+            typeFromKey(attributeText(reader, QStringLiteral("type"))), parent, id, name);
+        model->getRepository()->addObject(element);
     }
-    // Set last, so that the geometry setters above do not forget them.
-    if (referencePoint)
-        element->setReferencePoint(*referencePoint);
+    element->setComment(attributeText(reader, QStringLiteral("cmt")));
+    element->setPrefix(attributeText(reader, QStringLiteral("pre")));
+    element->setSourceId(model::mappedAttribute(reader, QStringLiteral("sourceID"), mapping));
+    if (!takt.isEmpty())
+        element->setTaktText(takt);
+    element->setKey(attributeText(reader, QStringLiteral("key")));
+    return {element, attributeText(reader, QStringLiteral("refLocFrom")),
+        attributeText(reader, QStringLiteral("refLocTo")), std::nullopt};
+}
+
+// Set last, so that the geometry setters do not forget them.
+void closeSection(const OpenSection& section)
+{
+    BuildingStructureElement* element = section.element;
+    if (section.referencePoint)
+        element->setReferencePoint(*section.referencePoint);
+    if (!section.locationFrom.isEmpty())
+        element->setReferenceLocationFrom(section.locationFrom.toDouble());
+    if (!section.locationTo.isEmpty())
+        element->setReferenceLocationTo(section.locationTo.toDouble());
+}
+
+// One geometry part of the element whose start tag the reader stands on.
+void readGeometryPart(QXmlStreamReader& reader, OpenSection& section)
+{
+    BuildingStructureElement* element = section.element;
+    const QStringRef name = reader.name();
+    if (name == QLatin1String("bbox")) {
+        geometry3D::BoundingBox box;
+        if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader))
+            element->setBoundingBox(&box);
+    } else if (name == QLatin1String("plane")) {
+        geometry3D::Plane plane;
+        if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader))
+            element->setPlane(&plane);
+    } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
+        const bool isReference = name == QLatin1String("refpoint");
+        geometry3D::Point point;
+        int ok = 0;
+        if (enterWrapper(reader, QLatin1String("geo3dPoint")))
+            geometry3D::Point::readXml(point, ok, reader);
+        if (ok == 1 && isReference)
+            section.referencePoint = point;
+        else if (ok == 1)
+            element->setPoint(&point);
+    } else if (name == QLatin1String("line")) {
+        geometry3D::Line line;
+        if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader))
+            element->setLine(&line);
+    } else if (name == QLatin1String("polyline")) {
+        geometry3D::Polyline polyline;
+        int ok = 0;
+        if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
+            polyline.readXml(ok, reader);
+        if (ok == 1)
+            element->setPolyline(&polyline);
+    } else if (name == QLatin1String("face")) {
+        geometry3D::Mesh face;
+        int ok = 0;
+        if (enterWrapper(reader, QLatin1String("geo3dFace")))
+            face.readXml(ok, reader);
+        if (ok == 1)
+            element->setFace(&face);
+    } else if (name == QLatin1String("linelist")) {
+        element->setLineList(readLines(reader, QStringLiteral("linelist")));
+    } else if (name == QLatin1String("linelistBB")) {
+        element->setBoundingLineList(readLines(reader, QStringLiteral("linelistBB")));
+    } else if (name == QLatin1String("alignment")) {
+        readAlignment(reader, element);
+    }
 }
 
 } // namespace
@@ -218,8 +256,11 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
     writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(element->getName()));
     writer.writeAttribute(QStringLiteral("pre"), basic::xmlSafeText(element->getPrefix()));
     writer.writeAttribute(QStringLiteral("type"), getTypeKey(element->getBsType()));
+    // An element without key ("." held, the empty text answered) writes its "." back.
     if (element->getKey() != element->getName())
-        writer.writeAttribute(QStringLiteral("key"), basic::xmlSafeText(element->getKey()));
+        writer.writeAttribute(QStringLiteral("key"),
+            element->getKey().isEmpty() ? QStringLiteral(".")
+                                        : basic::xmlSafeText(element->getKey()));
     if (element->hasReferenceLocationFrom())
         writer.writeAttribute(
             QStringLiteral("refLocFrom"), number(element->getReferenceLocationFrom()));
@@ -240,32 +281,25 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
 void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
     BuildingStructureElement* parent, const model::IdMapping& mapping)
 {
-    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
-    const QString name = attributeText(reader, QStringLiteral("name"));
-    const QString key = attributeText(reader, QStringLiteral("key"));
-    const QString locationFrom = attributeText(reader, QStringLiteral("refLocFrom"));
-    const QString locationTo = attributeText(reader, QStringLiteral("refLocTo"));
-    const QString takt = attributeText(reader, QStringLiteral("takt"));
-    BuildingStructureElement* element = nullptr;
-    if (parent == model->getRootElement() && id.endsWith(QLatin1String("-oh"))) {
-        element = parent;
-        model->setName(name);
-    } else {
-        element = new BuildingStructureElement(
-            typeFromKey(attributeText(reader, QStringLiteral("type"))), parent, id, name);
-        model->getRepository()->addObject(element);
+    // The open sections on a list of their own, not on the call stack: nesting of any depth
+    // reads without exhausting it.
+    QVector<OpenSection> open {openSection(reader, model, parent, mapping)};
+    while (!open.isEmpty() && !reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, sectionElement)) {
+            closeSection(open.takeLast());
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == sectionElement)
+            open.append(openSection(reader, model, open.last().element, mapping));
+        else
+            readGeometryPart(reader, open.last());
     }
-    element->setComment(attributeText(reader, QStringLiteral("cmt")));
-    element->setPrefix(attributeText(reader, QStringLiteral("pre")));
-    element->setSourceId(model::mappedAttribute(reader, QStringLiteral("sourceID"), mapping));
-    if (!takt.isEmpty())
-        element->setTaktText(takt);
-    element->setKey(key);
-    readSectionContent(reader, model, element, mapping);
-    if (!locationFrom.isEmpty())
-        element->setReferenceLocationFrom(locationFrom.toDouble());
-    if (!locationTo.isEmpty())
-        element->setReferenceLocationTo(locationTo.toDouble());
+    // A file cut off inside its sections: what was read keeps its stations and point.
+    while (!open.isEmpty())
+        closeSection(open.takeLast());
 }
 
 void writeRelations(int& status, QXmlStreamWriter& writer, BuildingStructureProject* project,

@@ -27,6 +27,8 @@ public:
     void setComment(const QString& comment) { m_comment = comment; }
     const QString& getPrefix() const { return m_prefix; }
     void setPrefix(const QString& prefix) { m_prefix = prefix; }
+    // The own prefix, else that of the nearest enclosing item that has one; empty when none has.
+    QString getEffectivePrefix() const;
     // The identifier of the object this item was copied from; empty when it was not copied.
     const QString& getSourceId() const { return m_sourceId; }
     void setSourceId(const QString& id) { m_sourceId = id; }

@@ -21,6 +21,7 @@ TypeProject::TypeProject(model::IGlobalProject* globalProject,
     , m_linkedProject(geometryProject)
     , m_projectRoot(new TypeItem(nullptr))
 {
+    registerDefaultPropertyTypes();
     m_projectRoot->setName(QStringLiteral("types-root"));
     m_hierarchy = new ObjectHierarchy(m_projectRoot, QStringLiteral("domain-types"), this);
     getPropertyTypeModel()->setTitle(QStringLiteral("TYPES"));

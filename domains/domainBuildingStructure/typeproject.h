@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/project.h>
 
 #include <QSet>
@@ -66,10 +67,37 @@ public:
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Types Project"); }
 
+    // The distinct prefixes of the models' items, and "types" when a model root has none.
+    QSet<QString> getPrefixes() const;
+
+    // --- model::IPropertyProvider: the properties of the type items linked to geometric
+    // objects, under "prefix:name" ("types" without prefix, none for the prefix "."), with the
+    // type's "TypeName" and "TypeID"; formulas ("=" and a script) of a type evaluated for each
+    // object, in a scope of their own ---
+    // Types (512) and geometry (1).
+    int getDomainMask() const override { return 513; }
+    int getSupportedDomainMask() const override { return 513; }
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // Listing the geometry domain offers the names of the current prefixes and makes them the
+    // names that are answered.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+
 protected:
     void getDomainNames() override;
 
 private:
+    model::IProperty* getLinkedTypeProperty(
+        model::IObject* object, const QString& name, int dataType, bool* foundInherited);
+    QVariant evaluateTypeFormula(const QString& formula, TypeItem* item, model::IObject* object);
+
+    model::ComputedValues m_computed;
+    QSet<QString> m_computedNames;
     domainGeometry3D::Project* m_linkedProject;
     TypeItem* m_projectRoot;
     ObjectHierarchy* m_hierarchy;

@@ -7,6 +7,7 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -46,17 +47,18 @@ TypeItem* readTypeItem(const QXmlStreamReader& reader, TypeModel* model, TypeIte
     return item;
 }
 
-// The content of the item's element, up to its end tag.
+// The content of the item's element, up to its end tag. The open items are kept on a list of
+// their own, not on the call stack, so that nesting of any depth reads.
 void readTypeItemChildren(
     QXmlStreamReader& reader, TypeModel* model, TypeItem* item, const model::IdMapping& mapping)
 {
-    while (!reader.atEnd()) {
+    QVector<TypeItem*> open {item};
+    while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, typeItemElement))
-            return;
-        if (isStartOf(reader, typeItemElement))
-            readTypeItemChildren(
-                reader, model, readTypeItem(reader, model, item, mapping), mapping);
+            open.removeLast();
+        else if (isStartOf(reader, typeItemElement))
+            open.append(readTypeItem(reader, model, open.last(), mapping));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "processcomponentmodel.h"
 #include "processcomponents.h"
+#include "processcomponenttree.h"
 #include "xmlfragment.h"
 
 #include <domainGeometry3D/geometryproject.h>
@@ -26,8 +27,9 @@ ProcessComponentProject::ProcessComponentProject(model::IGlobalProject* globalPr
     , m_relation(this)
     , m_locationRelation(this)
 {
+    registerDefaultPropertyTypes();
     m_root->setName(QStringLiteral("pc-root"));
-    m_hierarchy = new model::IObjectHierarchy(m_root, QStringLiteral("domain-pc"), this, nullptr);
+    m_hierarchy = new ObjectHierarchy(m_root, QStringLiteral("domain-pc"), this);
     getPropertyTypeModel()->setTitle(QStringLiteral("PROCESS COMPONENTS"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
     getLinkRuleModel()->setLinkedProject(geometryProject);

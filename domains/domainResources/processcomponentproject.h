@@ -2,6 +2,7 @@
 
 #include "processcomponentrelation.h"
 
+#include <model/computedvalues.h>
 #include <model/project.h>
 
 #include <QString>
@@ -16,6 +17,11 @@ class IObjectHierarchy;
 } // namespace model
 
 namespace domainProcessComponents {
+
+class ProcessComponentBaseElement;
+// The element's own order keys; when they are empty and the "OrderKeys" type inherits, those
+// of its nearest enclosing element that has some, with `inherited` (may be null) set.
+QList<model::PropertyTypeKey> getOrderKeys(ProcessComponentBaseElement* element, bool* inherited);
 
 class Container;
 class ProcessComponent;
@@ -86,6 +92,27 @@ public:
     model::Element* createObjectFromXml(
         basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
 
+    // The element whose ordinal number ("1.2.3") is the text; null for an empty text or when
+    // there is none.
+    ProcessComponentBaseElement* findByOrdinalNumber(const QString& number) const;
+    // The component's property; a formula ("=" and a script) evaluated for the geometric object
+    // in a scope of its own, a failure as "ERROR: " and its text. Invalid without property.
+    QVariant evaluateExpression(model::IObject* geometricObject, ProcessComponent* component,
+        const QString& name, int dataType, bool inherit, bool* found);
+
+    // --- model::IPropertyProvider: the relation texts of the components, both relations
+    // writable, and for objects of other domains the number of components linked to them ---
+    int getDomainMask() const override { return 129; }
+    int getSupportedDomainMask() const override { return 129; }
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+
 protected:
     void getDomainNames() override;
 
@@ -99,6 +126,7 @@ private:
     domainGeometry3D::Project* m_geometryProject;
     ProcessComponentRelation m_relation;
     ProcessComponentRelation m_locationRelation;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainProcessComponents

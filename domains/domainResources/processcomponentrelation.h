@@ -50,6 +50,25 @@ public:
     // the new lag. Nothing when either is null.
     void addSuccessor(
         ProcessComponent* component, ProcessComponent* successor, const model::LagInfo& lag);
+    // The same from the successor's side: the predecessor comes before the component.
+    void addPredecessor(
+        ProcessComponent* component, ProcessComponent* predecessor, const model::LagInfo& lag);
+    // Removes and deletes every link that starts, or ends, at the component.
+    void removeSuccessors(ProcessComponent* component);
+    void removePredecessors(ProcessComponent* component);
+    // "lag ordinal; " for each successor (predecessor) link, in the order the links were made:
+    // "FS 1.2; ".
+    QString getSuccessorsText(ProcessComponent* component) const;
+    QString getPredecessorsText(ProcessComponent* component) const;
+    // Replaces the component's successor (predecessor) links by those of the text: entries
+    // separated by ";", each an ordinal number with an optional lag and link type. Entries that
+    // name no process component are skipped, and so is the component itself unless
+    // `allowSelf`.
+    void setSuccessors(ProcessComponent* component, const QString& text, bool allowSelf);
+    void setPredecessors(ProcessComponent* component, const QString& text, bool allowSelf);
+    // The process component one entry names by its ordinal number, with the entry's lag
+    // (finish-start without lag for the number alone); null for a container or no element.
+    ProcessComponent* findElement(const QString& text, model::LagInfo& lag) const;
     // Every link, in the order they were made.
     const QList<ProcessComponentLink*>& getAllLinks() const { return m_owned; }
     // Removes the links of the process components among the objects, which are being deleted.
@@ -58,6 +77,9 @@ public:
     void clear();
 
 private:
+    void removeLinks(const QSet<ProcessComponentLink*>& links, const QString& stamp);
+    QString relationText(const QSet<ProcessComponentLink*>& links, bool successors) const;
+
     QList<ProcessComponentLink*> m_owned;
 };
 

@@ -13,6 +13,7 @@
 #include <basic/textutils.h>
 
 #include <QFile>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -90,11 +91,20 @@ void readComponentFields(
     component->setOrderFlag(basic::toBool(attributeText(reader, orderFlagAttribute)));
 }
 
-// Reads the elements nested in the current one, up to its end tag, below the parent.
+// Reads the elements nested in the current one, up to its end tag, below the parent. The open
+// elements are kept on a list of their own, not on the call stack, so that nesting of any
+// depth reads.
 void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
     ProcessComponentBaseElement* parent, const model::IdMapping& mapping)
 {
-    while (reader.readNextStartElement()) {
+    QVector<ProcessComponentBaseElement*> open {parent};
+    while (!open.isEmpty()) {
+        // False at the end tag of the innermost open element, and after an error.
+        if (!reader.readNextStartElement()) {
+            open.removeLast();
+            continue;
+        }
+        parent = open.last();
         ProcessComponentBaseElement* element = nullptr;
         if (reader.name() == itemElement) {
             auto* component
@@ -112,7 +122,7 @@ void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
             continue;
         }
         model->getRepository()->addObject(element);
-        readChildren(reader, model, element, mapping);
+        open.append(element);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "builtintypes.h"
 #include "resourceitems.h"
+#include "resourcesproject.h"
 
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -176,7 +177,10 @@ model::IProperty* ResourcesModel::getProperty(
         return nullptr;
     const model::LocationMetaData& location = instance->getLocation();
     if (dataType == model::DataTypeString) {
-        const basic::GeoLocation& gps = location.getGeoLocation();
+        // The project's position falls back on the building structure.
+        const auto* resources = dynamic_cast<const ResourcesProject*>(getProject());
+        const basic::GeoLocation gps
+            = resources ? resources->getGpsLocation(instance) : location.getGeoLocation();
         if (name == QLatin1String("GpsLocation"))
             return gps.isValid() ? m_computed.value(id, type, gpsText(gps)) : nullptr;
         if (name == QLatin1String("GpsLocationJSON"))

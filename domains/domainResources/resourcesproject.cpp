@@ -2,6 +2,7 @@
 
 #include "resourceitems.h"
 #include "resourcesmodel.h"
+#include "resourcestree.h"
 #include "xmlfragment.h"
 
 #include <domainGeometry3D/geometryproject.h>
@@ -22,10 +23,11 @@ ResourcesProject::ResourcesProject(model::IGlobalProject* globalProject,
     domainBuildingStructure::BuildingStructureProject* buildingStructureProject, QObject* parent)
     : model::IProject(DomainBit, globalProject, nullptr, parent)
     , m_root(new ResourceType(nullptr, basic::createId(), QStringLiteral("OH")))
-    , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("domain-res"), this, nullptr))
+    , m_hierarchy(new ObjectHierarchy(m_root, QStringLiteral("domain-res"), this))
     , m_geometryProject(geometryProject)
     , m_buildingStructureProject(buildingStructureProject)
 {
+    registerDefaultPropertyTypes();
     setAccessRights(model::PropertyTypeKey(QStringLiteral("Comment"), model::DataTypeString),
         model::PropertyAccessRights::AccessChangeValues);
     m_overlayOptions.setMaxItems(5);

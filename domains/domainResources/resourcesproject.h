@@ -2,9 +2,14 @@
 
 #include <xqtglData/overlaypainteroptions.h>
 
+#include <model/computedvalues.h>
 #include <model/project.h>
 
+#include <basic/geovalues.h>
+
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace domainDB {
 class DataBaseModel;
@@ -89,6 +94,33 @@ public:
     model::Element* createObjectFromXml(
         basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
 
+    // The instance's own position; without a valid one, that of the building-structure
+    // element its "RefLocationID" names (valid or not), when there is one.
+    basic::GeoLocation getGpsLocation(const ResourceInstance* instance) const;
+    // "[[key##geometry]]" for each numeric geometry property type, then "[[key]]" for each of
+    // this project's, each group by key text.
+    void getFormulaVariables(QStringList& variables);
+    // The distinct prefixes of the models' items, and "res" when a model root has none.
+    QSet<QString> getPrefixes() const;
+    // For a geometric object, "prefix:ResourceName" and "prefix:ResourceID" of the resource
+    // linked to it whose prefix (inherited; "res" without one) is the prefix; several such
+    // resources give "undef" in white on red. Null without match or for an unregistered type.
+    model::IProperty* getLinkedResourceProperty(
+        model::IObject* object, const QString& name, int dataType);
+
+    // --- model::IPropertyProvider: the linked resources of geometric objects ---
+    // Resources (1024) and geometry (1).
+    int getDomainMask() const override { return 1025; }
+    int getSupportedDomainMask() const override { return 1025; }
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+
 protected:
     void getDomainNames() override;
 
@@ -102,6 +134,7 @@ private:
     domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;
     xqtgl::OverlayPainterOptions m_overlayOptions;
     domainDB::DataBaseModel* m_dataBaseModel = nullptr;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainResources

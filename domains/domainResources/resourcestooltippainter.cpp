@@ -82,7 +82,8 @@ geometry3D::Point ResourcesTooltipPainter::resourcePosition(
     const domainResources::ResourceInstance* resource) const
 {
     const model::LocationMetaData& location = resource->getLocation();
-    const basic::GeoLocation& gps = location.getGeoLocation();
+    // The own position, else that of the building-structure element the resource stands at.
+    const basic::GeoLocation gps = m_project->getGpsLocation(resource);
     const xqtgl::xQGLLocation* conversion = m_view ? m_view->getLocation() : nullptr;
     if (!conversion && m_project->getGeometryProject())
         conversion = &m_project->getGeometryProject()->getLocationData();

@@ -8,6 +8,7 @@
 #include <model/xmlreading.h>
 
 #include <QLocale>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -121,7 +122,10 @@ void writeResourcesXml(QXmlStreamWriter& writer, const QString& elementName,
     writer.writeEndElement();
 }
 
-void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
+namespace {
+
+// The type of the section whose start tag the reader stands on, with its texts.
+ResourceType* openSection(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
     const model::IdMapping& mapping)
 {
     const QString id = model::mappedAttribute(reader, idAttribute, mapping);
@@ -135,14 +139,25 @@ void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, Resou
         model->getRepository()->addObject(target);
     }
     readTexts(reader, target);
-    while (!reader.atEnd()) {
+    return target;
+}
+
+} // namespace
+
+void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
+    const model::IdMapping& mapping)
+{
+    // The open sections on a list of their own, not on the call stack: nesting of any depth
+    // reads without exhausting it.
+    QVector<ResourceType*> open {openSection(reader, model, parent, mapping)};
+    while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, sectionElement))
-            break;
-        if (isStartOf(reader, sectionElement))
-            readResourceSections(reader, model, target, mapping);
+            open.removeLast();
+        else if (isStartOf(reader, sectionElement))
+            open.append(openSection(reader, model, open.last(), mapping));
         else if (isStartOf(reader, instanceElement))
-            readResourcesXml(reader, model, target, mapping);
+            readResourcesXml(reader, model, open.last(), mapping);
     }
 }
 

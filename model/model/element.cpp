@@ -2,6 +2,9 @@
 
 #include <basic/identifiers.h>
 
+#include <QPair>
+#include <QVector>
+
 #include <algorithm>
 
 namespace model {
@@ -27,14 +30,22 @@ void walkCounted(const IContainer* container, int maxDepth, int depth, const Vis
 }
 
 // Every node of the counted runs below a container, also those a subclass hides from views
-// (a surface's openings), so that deleting a subtree frees all of it.
+// (a surface's openings), so that deleting a subtree frees all of it. Each node comes before
+// the nodes below it. The walk keeps its place on a list of its own, so that trees of any depth
+// are freed without exhausting the stack.
 void collectOwnedNodes(const IContainer* container, QList<IContainerObject*>& nodes)
 {
-    for (int i = 0; i < container->countedChildCount(); ++i) {
-        IContainerObject* child = container->childAt(i);
+    QVector<QPair<const IContainer*, int>> open {{container, 0}};
+    while (!open.isEmpty()) {
+        QPair<const IContainer*, int>& top = open.last();
+        if (top.second >= top.first->countedChildCount()) {
+            open.removeLast();
+            continue;
+        }
+        IContainerObject* child = top.first->childAt(top.second++);
         nodes.append(child);
         if (const auto* childContainer = dynamic_cast<const IContainer*>(child))
-            collectOwnedNodes(childContainer, nodes);
+            open.append({childContainer, 0});
     }
 }
 

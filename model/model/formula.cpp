@@ -13,9 +13,14 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMap>
+#include <QPointer>
 #include <QScriptEngine>
 #include <QScriptValue>
+#include <QScriptValueIterator>
 #include <QVector>
+
+#include <cmath>
+#include <memory>
 
 namespace model {
 
@@ -471,24 +476,122 @@ void IProject::minMaxValues(IContainer* container, const QString& name, int data
     }
 }
 
+namespace {
+
+// How the global object and the built-ins stand: the global's own properties, theirs, and
+// those of their prototypes ("String.prototype.trim").
+using EngineState = QHash<QString, QScriptValue>;
+
+void collectState(const QScriptValue& object, const QString& path, int depth, EngineState& state)
+{
+    QScriptValueIterator it(object);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = path + QLatin1Char('.') + it.name();
+        const QScriptValue value = it.value();
+        state.insert(name, value);
+        if (depth > 0 && value.isObject())
+            collectState(value, name, depth - 1, state);
+    }
+}
+
+EngineState engineState(QScriptEngine& engine)
+{
+    EngineState state;
+    collectState(engine.globalObject(), QString(), 2, state);
+    return state;
+}
+
+bool sameState(const EngineState& before, const EngineState& after)
+{
+    if (before.size() != after.size())
+        return false;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const auto found = after.constFind(it.key());
+        if (found == after.constEnd() || !found->strictlyEquals(*it))
+            return false;
+    }
+    return true;
+}
+
+// The engine that formulas share as long as none leaves anything behind. Each formula runs
+// in a context of its own, so that its variables go with that context; an engine in which a
+// formula set a global or replaced a built-in is dropped, and the next formula gets a new one.
+// Setting an engine up costs far more than a formula, so the clean one is kept.
+class FormulaEngine
+{
+public:
+    FormulaEngine()
+        : m_state(engineState(m_engine))
+    {
+    }
+
+    QScriptEngine& engine() { return m_engine; }
+    bool isClean() { return sameState(m_state, engineState(m_engine)); }
+
+private:
+    QScriptEngine m_engine;
+    EngineState m_state;
+};
+
+std::unique_ptr<FormulaEngine>& sharedFormulaEngine()
+{
+    static std::unique_ptr<FormulaEngine> engine;
+    return engine;
+}
+
+void dropSharedFormulaEngine()
+{
+    sharedFormulaEngine().reset();
+}
+
+// Keeps the clean engine while the application lives; it goes with the application.
+void keepFormulaEngine(std::unique_ptr<FormulaEngine> engine)
+{
+    static QPointer<QCoreApplication> registeredWith;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (registeredWith != application) {
+        qAddPostRoutine(dropSharedFormulaEngine);
+        registeredWith = application;
+    }
+    sharedFormulaEngine() = std::move(engine);
+}
+
+} // namespace
+
 bool IProject::runScript(
     const QString& script, QVariant& result, QString& error, const QString& formula)
 {
-    QScriptEngine* engine = getScriptEngine();
+    // Never the project's engine: globals that one formula sets or built-ins it replaces
+    // must not change the result of another, nor the project's scripts.
+    std::unique_ptr<FormulaEngine>& shared = sharedFormulaEngine();
+    std::unique_ptr<FormulaEngine> taken = std::move(shared);
+    if (!taken)
+        taken = std::make_unique<FormulaEngine>();
+    QScriptEngine& engine = taken->engine();
+    engine.pushContext();
     bool timedOut = false;
     const QScriptValue value
-        = ScriptTimeLimit::evaluate(engine, script, QString(), 1, timedOut, formula);
+        = ScriptTimeLimit::evaluate(&engine, script, QString(), 1, timedOut, formula);
+    const bool failed = engine.hasUncaughtException();
+    const QString exception = failed ? engine.uncaughtException().toString() : QString();
+    if (!timedOut && !failed)
+        result = value.toVariant();
+    engine.clearExceptions();
+    engine.popContext();
+    // A formula that ran out of time may have been stopped anywhere.
+    if (!timedOut && taken->isClean())
+        keepFormulaEngine(std::move(taken));
     if (timedOut) {
         error = ScriptTimeLimit::timedOutText();
-        engine->clearExceptions();
         return false;
     }
-    if (engine->hasUncaughtException()) {
-        error = engine->uncaughtException().toString();
-        engine->clearExceptions();
+    if (failed) {
+        error = exception;
         return false;
     }
-    result = value.toVariant();
     return true;
 }
 
@@ -577,14 +680,8 @@ QString IProject::expandPlaceholders(const QString& text, IObject* object)
             continue;
         const PropertyTypeKey key(parts.at(0), stringToDataType(parts.at(1)));
         const int dataType = key.getDataType();
-        const bool plain = isNumericDataType(dataType) || dataType == DataTypeBoolean;
         if (IProperty* property = getProperty(element, key.getName(), dataType, true, nullptr)) {
-            QString value = property->toString();
-            if (!plain)
-                value = toScriptStringLiteral(value);
-            else if (value.startsWith(QLatin1Char('=')))
-                value = getPropertyValue(element, key, true, true, nullptr, false, {}).toString();
-            replacements.insert(placeholder, value);
+            replacements.insert(placeholder, placeholderValue(element, property));
         } else if (isNumericDataType(dataType)) {
             replacements.insert(placeholder, QStringLiteral("0.0"));
         } else if (isTextualDataType(dataType)) {
@@ -592,6 +689,42 @@ QString IProject::expandPlaceholders(const QString& text, IObject* object)
         }
     }
     return replacePlaceholders(text, replacements);
+}
+
+bool IProject::isProjectValue(IContainerObject* node, const IProperty* property)
+{
+    if (!property)
+        return false;
+    const PropertyTypeKey& key = property->getPropertyTypeKey();
+    const auto kept = [&](IContainerObject* at) {
+        return m_repository.getProperty(at, key.getName(), key.getDataType(), false, nullptr)
+            == property;
+    };
+    if (!node || kept(node))
+        return node != nullptr;
+    auto* element = dynamic_cast<Element*>(node->getObject());
+    for (IContainer* ancestor = element ? element->getParent() : nullptr; ancestor;
+         ancestor = ancestor->getParent()) {
+        if (kept(ancestor))
+            return true;
+    }
+    return false;
+}
+
+QString IProject::placeholderValue(IContainerObject* node, IProperty* property)
+{
+    const int dataType = property->getDataType();
+    const QString text = property->toString();
+    if (!isNumericDataType(dataType) && dataType != DataTypeBoolean)
+        return toScriptStringLiteral(text);
+    // Only a formula that the project keeps for its objects runs on the way; a value that a
+    // model file or another provider brings stays a value, whatever its text.
+    if (!text.startsWith(QLatin1Char('=')))
+        return toScriptValue(property->getValue());
+    if (!isProjectValue(node, property))
+        return toScriptStringLiteral(text);
+    return toScriptValue(
+        getPropertyValue(node, property->getPropertyTypeKey(), true, true, nullptr, false, {}));
 }
 
 QList<QVariant> IProject::getDistinctValues(const QList<IContainerObject*>& nodes,
@@ -626,6 +759,30 @@ QList<QVariant> IProject::getDistinctValues(const QList<IContainerObject*>& node
         }
     }
     return values.values();
+}
+
+QString toScriptValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest text that reads back as the same number.
+        if (std::isfinite(value.toDouble()))
+            return value.toString();
+        break;
+    default:
+        break;
+    }
+    return toScriptStringLiteral(value.toString());
 }
 
 // Replaces the delimited texts found as extractPlaceholders finds them in one pass, so that

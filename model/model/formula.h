@@ -30,6 +30,9 @@ QString replacePlaceholders(const QString& text, const QHash<QString, QString>& 
 // The text as a single-quoted script string literal. Quotes, backslashes and line breaks are
 // escaped, so that no value can end the literal or change the script around it.
 QString toScriptStringLiteral(const QString& text);
+// A value as a script expression that stands for nothing but that value: a finite number or
+// a boolean bare, anything else as a string literal.
+QString toScriptValue(const QVariant& value);
 // A number as formula cells show it: German format, fixed, 4 decimals, no digit grouping
 // (1234.5 shows as "1234,5000").
 QString formatFormulaNumber(double value);

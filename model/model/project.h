@@ -226,6 +226,14 @@ public:
     // Replaces the placeholders "[[name##xs:type]]" of the element's own properties (inherited
     // values count) by script values; others, like "##geometry" ones, stay.
     virtual QString expandPlaceholders(const QString& text, IObject* object);
+    // Whether the property is a value the project keeps for the node or for a container that
+    // holds it: the values users enter, unlike those of model files and other providers.
+    bool isProjectValue(IContainerObject* node, const IProperty* property);
+    // The property's value as a placeholder of a formula stands for it: texts, dates and the
+    // like as string literals; numbers and booleans bare; a formula that the project keeps
+    // as the literal of its result; any other text beginning with "=" as a string literal.
+    // Nothing a value holds becomes script code.
+    QString placeholderValue(IContainerObject* node, IProperty* property);
     // Replaces the placeholders that refer to a linked object.
     virtual QString expandLinkedPlaceholders(const QString& text, IObject* linkedObject) = 0;
 
@@ -367,7 +375,7 @@ private:
     int removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Element*>& elements);
     void addAverageParts(IContainer* container, const QString& name, int dataType, bool inherited,
         double& sum, int& count);
-    // Evaluates with the project's engine within the script time limit; false with the
+    // Evaluates in an engine of its own within the script time limit; false with the
     // exception's text on an uncaught exception, or with "timed out". `formula` is the text
     // before its placeholders were filled in: once it ran out of time, it is not run again.
     bool runScript(const QString& script, QVariant& result, QString& error, const QString& formula);

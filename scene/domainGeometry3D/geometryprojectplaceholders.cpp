@@ -48,18 +48,10 @@ QString Project::resolvePlaceholders(const QString& text, GeometryBaseElement* e
             continue;
         const model::PropertyTypeKey key(parts.at(0), model::stringToDataType(parts.at(1)));
         const int dataType = key.getDataType();
-        const bool bare = model::isNumericDataType(dataType) || dataType == model::DataTypeBoolean;
         model::IProperty* property
             = element ? getProperty(element, key.getName(), dataType, true, nullptr) : nullptr;
         if (property) {
-            QString value = property->toString();
-            if (!bare) {
-                // The text goes into a script: quoted so that it stays one string.
-                value = model::toScriptStringLiteral(value);
-            } else if (value.startsWith(QLatin1Char('='))) {
-                value = getPropertyValue(element, key, true, true, nullptr, false, {}).toString();
-            }
-            replacements.insert(placeholder, value);
+            replacements.insert(placeholder, placeholderValue(element, property));
         } else if (model::isNumericDataType(dataType)) {
             replacements.insert(placeholder, QStringLiteral("0.0"));
         } else if (model::isTextualDataType(dataType)) {

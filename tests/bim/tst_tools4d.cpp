@@ -336,6 +336,33 @@ private slots:
         QVERIFY(!f.own(parent, QStringLiteral("pc:Qty"), model::DataTypeDouble).isValid());
     }
 
+    // A quantity formula that fails for an object says so, naming the component and the
+    // object; the objects it works for still count.
+    void failingQuantityFormulasAreReported()
+    {
+        TaskUpdateFixture f;
+        testSupport::RecordingProgress messages;
+        f.tools->setProgress(&messages);
+        ProcessComponent* component = f.component(QStringLiteral("PC1"));
+        component->setQuantityFormula(
+            QStringLiteral("=[[Area##xs:double##geometry]] > 3 ? unknownName : 2"));
+        model::Element* first = f.base.addElement(QStringLiteral("O1"), QStringLiteral("o1"));
+        model::Element* second = f.base.addElement(QStringLiteral("O2"), QStringLiteral("o2"));
+        f.base.setValue(first, QStringLiteral("Area"), model::DataTypeDouble, 3.0);
+        f.base.setValue(second, QStringLiteral("Area"), model::DataTypeDouble, 4.0);
+        Task* task = f.task(nullptr, QStringLiteral("PC1"));
+        f.linkObject(task, first);
+        f.linkObject(task, second);
+        f.tools->updateQuantities(task);
+        QCOMPARE(f.own(task, QStringLiteral("pc:Qty"), model::DataTypeDouble).toDouble(), 2.0);
+        QCOMPARE(messages.messages.size(), 1);
+        const QString report = messages.messages.first();
+        QVERIFY2(report.contains(QLatin1String("PC1")) && report.contains(QLatin1String("O2"))
+                && report.contains(QLatin1String("ReferenceError")),
+            qPrintable(report));
+        f.tools->popProgress();
+    }
+
     // Source links are read-only for views; the element link is a task's own.
     void taskPropertyTypesAreRegistered()
     {

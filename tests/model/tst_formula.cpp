@@ -9,10 +9,12 @@
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
+#include <modelTestSupport/typeprovider.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QColor>
+#include <QScriptEngine>
 #include <QtTest>
 
 namespace {
@@ -115,6 +117,27 @@ struct Sheet
     TestProject project;
     TestModel* model;
     TestElement* element;
+};
+
+// Values that a model file brought for the element: one value under one key.
+class FileValues : public modelTestSupport::TypeProvider
+{
+public:
+    FileValues(const QString& name, int dataType, const QVariant& value)
+        : m_value(model::PropertyType::createTypedProperty(
+            name, dataType, model::DomainAll, QString(), true, value))
+    {
+    }
+
+    model::IProperty* getProperty(
+        model::IContainerObject*, const QString& name, int dataType, bool, bool*) override
+    {
+        const model::PropertyTypeKey& key = m_value->getPropertyTypeKey();
+        return key.getName() == name && key.getDataType() == dataType ? m_value.get() : nullptr;
+    }
+
+private:
+    std::unique_ptr<model::IProperty> m_value;
 };
 
 class CancelAfter : public basic::IProgress
@@ -344,6 +367,54 @@ private slots:
         QFETCH(QVariant, expected);
         Sheet sheet;
         QCOMPARE(sheet.result(formula), expected);
+    }
+
+    // What one formula sets or replaces is gone when the next one runs.
+    void formulasRunInTheirOwnScope()
+    {
+        Sheet sheet;
+        QCOMPARE(sheet.result("=zz = 41"), QVariant(41.0));
+        QCOMPARE(sheet.result("=typeof zz"), QVariant("undefined"));
+        QCOMPARE(sheet.result("=Math.max = function() { return -1; }; 0"), QVariant(0.0));
+        QCOMPARE(sheet.result("=Math.max(2, 7)"), QVariant(7.0));
+        QCOMPARE(sheet.result("=var v = 5; v * 2"), QVariant(10.0));
+        QCOMPARE(sheet.result("=typeof v"), QVariant("undefined"));
+        QCOMPARE(sheet.result("=String.prototype.charAt = 1; 0"), QVariant(0.0));
+        QCOMPARE(sheet.result("=typeof 'a'.charAt"), QVariant("function"));
+        // The project's own engine, which its scripts use, sees none of it.
+        QVERIFY(!sheet.project.getScriptEngine()->globalObject().property("zz").isNumber());
+    }
+
+    void numericValuesStayValues_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("formula text of a model file")
+            << true << QVariant("='6*7'") << QVariant("='6*7'");
+        QTest::newRow("text result of the user's formula")
+            << false << QVariant("='6*7'") << QVariant("6*7");
+        QTest::newRow("number result of the user's formula")
+            << false << QVariant("=6*7") << QVariant(42.0);
+    }
+
+    // A numeric value that a formula names goes in as a number or as a text, never as script;
+    // only the formulas the project keeps for its objects are evaluated on the way.
+    void numericValuesStayValues()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        Sheet sheet;
+        FileValues file(QStringLiteral("Volume"), model::DataTypeDouble, stored);
+        if (fromFile)
+            sheet.project.addPropertyProvider(&file, false);
+        else
+            setValue(sheet.project, sheet.element, QStringLiteral("Volume"), model::DataTypeDouble,
+                stored);
+        QCOMPARE(sheet.result("=[[Volume##xs:double]]"), expected);
+        if (fromFile)
+            sheet.project.removePropertyProvider(&file);
     }
 
     void scriptResultsAsText()

@@ -2,6 +2,7 @@
 #include "projectfixtures.h"
 
 #include <domainGeometry3D/coordtransformationschema.h>
+#include <domainGeometry3D/geometrybaseelement.h>
 #include <domainGeometry3D/objecthierarchymodel.h>
 #include <domainGeometry3D/solidbrep.h>
 #include <domainGeometry3D/wiremodeschemamodel.h>
@@ -210,6 +211,22 @@ private slots:
                                "[[zrName##xs:string]]"),
                 nullptr),
             QStringLiteral("0.0 '' [[zrName##xs:string]]"));
+    }
+
+    // A number stands bare; a formula's text result stays a text, never becomes script.
+    void placeholdersOfAnElementStayValues()
+    {
+        Site site;
+        Model* model = site.addModel(QStringLiteral("house"), 1);
+        model::Element* cube = model->getRepository()->getObject(QStringLiteral("house0"));
+        site.project->setObjectPropertyValue(
+            cube->getID(), QStringLiteral("Width"), model::DataTypeDouble, 2.5, true);
+        site.project->setObjectPropertyValue(cube->getID(), QStringLiteral("Code"),
+            model::DataTypeDouble, QStringLiteral("='6*7'"), true);
+        QCOMPARE(site.project->resolvePlaceholders(
+                     QStringLiteral("[[Width##xs:double##geometry]] [[Code##xs:double##geometry]]"),
+                     dynamic_cast<domainGeometry3D::GeometryBaseElement*>(cube)),
+            QStringLiteral("2.5 '6*7'"));
     }
 
     void geometricReport()

@@ -192,18 +192,17 @@ private slots:
             << QStringList({"composite", "pa", "pb"}) << true << false << false
             << QStringList({"composite", "pa", "pb"});
         QTest::newRow("composite missing a part")
-            << QStringList({"composite", "pa"}) << true << false << false
-            << QStringList({"pa"});
-        QTest::newRow("parts of a surface") << QStringList({"slab"}) << false << true << false
-                                            << QStringList({"sp"});
-        QTest::newRow("part kept") << QStringList({"sp"}) << false << true << false
-                                   << QStringList({"sp"});
-        QTest::newRow("generic in a composite") << QStringList({"g"}) << false << false << false
-                                                << QStringList({"c2"});
+            << QStringList({"composite", "pa"}) << true << false << false << QStringList({"pa"});
+        QTest::newRow("parts of a surface")
+            << QStringList({"slab"}) << false << true << false << QStringList({"sp"});
+        QTest::newRow("part kept")
+            << QStringList({"sp"}) << false << true << false << QStringList({"sp"});
+        QTest::newRow("generic in a composite")
+            << QStringList({"g"}) << false << false << false << QStringList({"c2"});
         QTest::newRow("generic with parts considered")
             << QStringList({"g"}) << true << true << false << QStringList({"g"});
-        QTest::newRow("plain container") << QStringList({"root2"}) << false << false << false
-                                         << QStringList();
+        QTest::newRow("plain container")
+            << QStringList({"root2"}) << false << false << false << QStringList();
     }
 
     void groupingFoldsPartsAndOpenings()
@@ -216,9 +215,10 @@ private slots:
 
         GeometricContainer root(nullptr, QStringLiteral("root"), QStringLiteral("root"));
         QHash<QString, model::Element*> byName;
-        auto keep = [&byName](model::Element* element) { byName.insert(element->getName(), element); };
-        auto* composite
-            = new GeometricContainer(&root, QStringLiteral("composite"), QStringLiteral("composite"));
+        auto keep
+            = [&byName](model::Element* element) { byName.insert(element->getName(), element); };
+        auto* composite = new GeometricContainer(
+            &root, QStringLiteral("composite"), QStringLiteral("composite"));
         composite->setComposite(true);
         keep(composite);
         keep(sceneFixtures::cube(composite, 0, 0, 0, 1, QStringLiteral("pa")));
@@ -235,7 +235,8 @@ private slots:
         auto* c2 = new GeometricContainer(&root, QStringLiteral("c2"), QStringLiteral("c2"));
         c2->setComposite(true);
         keep(c2);
-        auto* plainContainer = new GeometricContainer(c2, QStringLiteral("root2"), QStringLiteral("root2"));
+        auto* plainContainer
+            = new GeometricContainer(c2, QStringLiteral("root2"), QStringLiteral("root2"));
         keep(plainContainer);
         keep(new domainGeometry3D::GenericElement(
             plainContainer, QStringLiteral("g"), QStringLiteral("g")));
@@ -274,7 +275,8 @@ private slots:
         setValue(site.model, site.a, QStringLiteral("Area"), model::DataTypeDouble, 2.0);
         QStringList placeholders;
         site.project->getPlaceholders(placeholders);
-        const int volume = placeholders.indexOf(QStringLiteral("[[zrVolume##xs:double##geometry]]"));
+        const int volume
+            = placeholders.indexOf(QStringLiteral("[[zrVolume##xs:double##geometry]]"));
         QVERIFY(volume >= 0);
         QCOMPARE(placeholders.value(volume + 1), QStringLiteral("[[zrVolume##xs:double]]"));
         // By key text.
@@ -287,20 +289,33 @@ private slots:
         QTest::addColumn<QString>("forA");
         QTest::addColumn<QString>("forB");
         QTest::newRow("number") << "Volume: [[zrVolume##xs:double##geometry]]"
-                                << "Volume: 12.5" << "Volume: 0.0";
-        QTest::newRow("text") << "[[Note##xs:string##geometry]]" << "'Wall'" << "''";
-        QTest::newRow("quote in text") << "[[Label##xs:string##geometry]]" << "'it\\'s'" << "''";
-        QTest::newRow("boolean") << "[[Bearing##xs:boolean##geometry]]" << "true" << "''";
-        QTest::newRow("formula") << "[[Count##xs:int##geometry]]" << "6" << "0.0";
-        QTest::newRow("twice") << "[[zrVolume##xs:double##geometry]]+[[zrVolume##xs:double##geometry]]"
-                               << "12.5+12.5" << "0.0+0.0";
+                                << "Volume: 12.5"
+                                << "Volume: 0.0";
+        QTest::newRow("text") << "[[Note##xs:string##geometry]]"
+                              << "'Wall'"
+                              << "''";
+        QTest::newRow("quote in text") << "[[Label##xs:string##geometry]]"
+                                       << "'it\\'s'"
+                                       << "''";
+        QTest::newRow("boolean") << "[[Bearing##xs:boolean##geometry]]"
+                                 << "true"
+                                 << "''";
+        // A formula text that a model brings is a value like any other: it does not run.
+        QTest::newRow("formula of the model") << "[[Count##xs:int##geometry]]"
+                                              << "'=2*3'"
+                                              << "0.0";
+        QTest::newRow("twice")
+            << "[[zrVolume##xs:double##geometry]]+[[zrVolume##xs:double##geometry]]"
+            << "12.5+12.5"
+            << "0.0+0.0";
         QTest::newRow("own placeholder") << "[[zrVolume##xs:double]]"
                                          << "[[zrVolume##xs:double]]"
                                          << "[[zrVolume##xs:double]]";
         QTest::newRow("other case") << "[[zrVolume##xs:double##Geometry]]"
                                     << "[[zrVolume##xs:double##Geometry]]"
                                     << "[[zrVolume##xs:double##Geometry]]";
-        QTest::newRow("unknown datatype") << "[[x##xs:foo##geometry]]" << "[[x##xs:foo##geometry]]"
+        QTest::newRow("unknown datatype") << "[[x##xs:foo##geometry]]"
+                                          << "[[x##xs:foo##geometry]]"
                                           << "[[x##xs:foo##geometry]]";
     }
 

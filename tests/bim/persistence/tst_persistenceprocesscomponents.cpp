@@ -267,6 +267,33 @@ private slots:
             QStringList({"a>b 2 3 10", "b>c 1 2 12", "c>a 0 0 10"}));
     }
 
+    // Nesting of any depth reads, each component below the one before.
+    void deepNestingReads()
+    {
+        const int depth = 40000;
+        QByteArray text = "<processcomponents ID=\"m\"><elementSection><rootItem ID=\"r\">";
+        for (int i = 0; i < depth; ++i)
+            text += (i % 2 ? "<container ID=\"e" : "<pcItem ID=\"e") + QByteArray::number(i)
+                + "\" name=\"n\">";
+        for (int i = depth - 1; i >= 0; --i)
+            text += i % 2 ? "</container>" : "</pcItem>";
+        text += "</rootItem></elementSection></processcomponents>";
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("deep.modPC.xml"), text);
+        ComponentsFixture fixture(folder.path());
+        int status = 0;
+        std::unique_ptr<ProcessComponentModel> model(
+            domainProcessComponents::readProcessComponentsXml(
+                folder.filePath("deep.modPC.xml"), fixture.pcProject(), status));
+        QCOMPARE(status, 1);
+        QVERIFY(model);
+        QCOMPARE(model->getRepository()->getObjects().size(), depth + 1);
+        model::Element* last = model->getRepository()->getObject(QStringLiteral("e39999"));
+        QVERIFY(last);
+        QCOMPARE(
+            dynamic_cast<model::Element*>(last->getParent())->getID(), QStringLiteral("e39998"));
+    }
+
     void modelFileStatuses()
     {
         testSupport::TempFolder folder;

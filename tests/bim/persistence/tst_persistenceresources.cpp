@@ -395,6 +395,32 @@ private slots:
             QStringLiteral("3 t"));
     }
 
+    // Nesting of any depth reads, each section below the one before.
+    void deepNestingReads()
+    {
+        const int depth = 20000;
+        QByteArray text = "<resources ID=\"m\"><elementSection>";
+        for (int i = 0; i < depth; ++i)
+            text += "<section ID=\"s" + QByteArray::number(i) + "\">";
+        text += "<instance ID=\"i\" name=\"Crane\"/>";
+        for (int i = 0; i < depth; ++i)
+            text += "</section>";
+        text += "</elementSection></resources>";
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("deep.modRES.xml"), text);
+        ResourcesFixture fixture(folder.path());
+        int status = 0;
+        std::unique_ptr<ResourcesModel> m(PersistenceResources(&fixture.project)
+                                              .readModelFile(folder.filePath("deep.modRES.xml"),
+                                                  fixture.resourcesProject(), status));
+        QCOMPARE(status, 1);
+        QVERIFY(m);
+        model::Element* crane = m->getRepository()->getObject(QStringLiteral("i"));
+        QVERIFY(crane);
+        QCOMPARE(
+            dynamic_cast<model::Element*>(crane->getParent())->getID(), QStringLiteral("s19999"));
+    }
+
     void missingFileAndUnwritableFolder()
     {
         testSupport::TempFolder folder;

@@ -236,6 +236,32 @@ private slots:
             QStringLiteral("Model file [a.modTYP.xml] already added to project!"));
     }
 
+    // Nesting of any depth reads, each item below the one before.
+    void deepNestingReads()
+    {
+        const int depth = 100000;
+        QByteArray text = "<types ID=\"m\"><elementSection><rootItem ID=\"r\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<typeItem ID=\"t" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</typeItem>";
+        text += "</rootItem></elementSection></types>";
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("deep.modTYP.xml"), text);
+        TypesFixture fixture(folder.path());
+        int status = 0;
+        std::unique_ptr<TypeModel> m(
+            PersistenceTypes(&fixture.project)
+                .readModelFile(folder.filePath("deep.modTYP.xml"), fixture.typeProject(), status));
+        QCOMPARE(status, 1);
+        QVERIFY(m);
+        QCOMPARE(m->getRepository()->getObjects().size(), depth + 1);
+        model::Element* last = m->getRepository()->getObject(QStringLiteral("t99999"));
+        QVERIFY(last);
+        QCOMPARE(
+            dynamic_cast<model::Element*>(last->getParent())->getID(), QStringLiteral("t99998"));
+    }
+
     void missingFileAndUnwritableFolder()
     {
         testSupport::TempFolder folder;

@@ -91,10 +91,6 @@ private slots:
                                << "Tower.zra" << 5000000;
         QTest::newRow("trailing slash") << "/files/Tower.zra/"
                                         << "Tower.zra" << 100;
-        QTest::newRow("encoded parent parts") << "/files/..%2F..%2Fx.zra"
-                                              << "x.zra" << 100;
-        QTest::newRow("encoded backslashes") << "/files/..%5C..%5Cx.zra"
-                                             << "x.zra" << 100;
     }
     // The file lands whole in the folder under a plain name and is handed to the opening with
     // the caller's flags.
@@ -174,8 +170,12 @@ private slots:
         QTest::newRow("no host") << "http:///x.zra";
         QTest::newRow("no file name") << "http://127.0.0.1:%1/";
         QTest::newRow("parent part last") << "http://127.0.0.1:%1/a/..%2F..";
+        QTest::newRow("encoded parent parts") << "http://127.0.0.1:%1/files/..%2F..%2Fx.zra";
+        QTest::newRow("encoded backslashes") << "http://127.0.0.1:%1/files/..%5C..%5Cx.zra";
+        QTest::newRow("encoded separator") << "http://127.0.0.1:%1/files/a%2Fx.zra";
     }
-    // Addresses that are no web address or name no file send no request and write nothing.
+    // Addresses that are no web address or name no plain file send no request and write
+    // nothing.
     void refused()
     {
         QFETCH(QString, address);
@@ -248,12 +248,12 @@ private slots:
         QTest::qWait(300);
 
         QCOMPARE(fixture.progress.errors,
-            QStringList {QStringLiteral(
-                "The target [%1] is a link; the download does not follow it").arg(target)});
+            QStringList {
+                QStringLiteral("The target [%1] is a link; the download does not follow it")
+                    .arg(target)});
         QCOMPARE(QFile::exists(victim), victimExists);
         if (victimExists)
-            QCOMPARE(testSupport::readFile(victim),
-                QByteArray("the user's own file"));
+            QCOMPARE(testSupport::readFile(victim), QByteArray("the user's own file"));
         QVERIFY(QFileInfo(target).isSymLink());
         QCOMPARE(fixture.navigator.opened, QStringList());
     }

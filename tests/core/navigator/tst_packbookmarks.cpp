@@ -165,6 +165,34 @@ private slots:
         QVERIFY(!copy.isModified());
     }
 
+    // An update replaces both lists and keeps name, identifier and kind; the next save writes
+    // it even when nothing else changed.
+    void updatesAreWritten()
+    {
+        BookmarkFixture fixture;
+        const QString first = fixture.folder() + QStringLiteral("/a.ifc");
+        const QString second = fixture.folder() + QStringLiteral("/b.ifc");
+        PackProjectBookmark* created
+            = fixture.bookmarks().createBookmark(QStringLiteral("Plan"), 2, {first}, {second});
+        const QString id = created->getID();
+        int status = 0;
+        fixture.bookmarks().write(status);
+        QCOMPARE(status, 1);
+
+        QVERIFY(!fixture.bookmarks().updateBookmark(QStringLiteral("plan"), {second}, {first}));
+        QCOMPARE(
+            fixture.bookmarks().updateBookmark(QStringLiteral("Plan"), {second}, {first}), created);
+        fixture.bookmarks().write(status);
+        QCOMPARE(status, 1);
+        PackProjectBookmarkModel copy(&fixture.navigator);
+        copy.read(status);
+        QCOMPARE(copy.bookmarkCount(), 1);
+        QCOMPARE(copy.bookmarkAt(0)->checkedFiles(), QStringList {second});
+        QCOMPARE(copy.bookmarkAt(0)->uncheckedFiles(), QStringList {first});
+        QCOMPARE(copy.bookmarkAt(0)->getID(), id);
+        QCOMPARE(copy.bookmarkAt(0)->getType(), 2);
+    }
+
     void readingToleratesAndRefuses_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -197,8 +197,7 @@ private slots:
             files << root.writeFile(QStringLiteral("project/") + entry.first, entry.second);
         const QString outside = root.writeFile(QStringLiteral("shared/plan.pdf"), "plan");
         const QString outsideProject = root.writeFile(QStringLiteral("shared/P.pfs"), "other");
-        files << outside << outsideProject
-              << project + QStringLiteral("/../shared/via-parent.txt");
+        files << outside << outsideProject << project + QStringLiteral("/../shared/via-parent.txt");
         root.writeFile(QStringLiteral("shared/via-parent.txt"), "parent");
         files = velmarCore::ProjectArchive::absoluteFiles(files, project);
 
@@ -414,13 +413,15 @@ private slots:
         close->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
-        // A failed extraction still ends the dialog as accepted, with the report shown.
+        // A failed extraction ends the dialog as rejected, with the report shown.
+        dialog.setResult(QDialog::Accepted);
         ok->click();
         QVERIFY(dialog.isExtractionStarted());
+        QVERIFY(!dialog.isExtractionSucceeded());
         QVERIFY(!ok->isEnabled());
         QCOMPARE(close->text(), QStringLiteral("Close"));
         close->click();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.findChild<QTextBrowser*>()->toPlainText().contains(
             QStringLiteral("Error opening file [%1]").arg(archive)));
 

@@ -103,6 +103,61 @@ private slots:
         QCOMPARE(*read->getReferencePoint(), geometry3D::Point(9, 9, 9));
     }
 
+    void keysReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("answered");
+        QTest::newRow("no key") << "."
+                                << "";
+        QTest::newRow("own key") << "K1"
+                                 << "K1";
+        QTest::newRow("the name") << ""
+                                  << "Room";
+    }
+    void keysReadBackAsWritten()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, answered);
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        BuildingStructureElement element(domainBuildingStructure::typeBsSpace, nullptr,
+            QStringLiteral("s"), QStringLiteral("Room"));
+        element.setKey(key);
+        readSection(writeSection(&element), model);
+        auto* read
+            = dynamic_cast<BuildingStructureElement*>(model.getRootElement()->getChildObject(0));
+        QVERIFY(read);
+        QCOMPARE(read->getKey(), answered);
+    }
+
+    // Nesting of any depth reads, each section with its own stations and reference point.
+    void deepNestingReads()
+    {
+        const int depth = 20000;
+        QByteArray text;
+        for (int i = 0; i < depth; ++i)
+            text += "<section ID=\"s" + QByteArray::number(i)
+                + "\" name=\"n\" type=\"typeBsSection\" refLocFrom=\"" + QByteArray::number(i)
+                + "\">";
+        text += "<refpoint><geo3dPoint X=\"1\" Y=\"2\" Z=\"3\"/></refpoint>";
+        for (int i = 0; i < depth; ++i)
+            text += "</section>";
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        readSection(text, model);
+        QCOMPARE(model.getRepository()->getObjects().size(), depth + 1);
+        auto* first = dynamic_cast<BuildingStructureElement*>(
+            model.getRepository()->getObject(QStringLiteral("s0")));
+        auto* last = dynamic_cast<BuildingStructureElement*>(
+            model.getRepository()->getObject(QStringLiteral("s19999")));
+        QVERIFY(first && last);
+        QCOMPARE(last->getReferenceLocationFrom(), 19999.0);
+        QCOMPARE(first->getReferenceLocationFrom(), 0.0);
+        QVERIFY(!first->hasReferenceLocationTo());
+        QCOMPARE(last->getReferencePoint()->z, 3.0);
+        QCOMPARE(last->getParent()->getParent(),
+            dynamic_cast<model::IContainer*>(
+                model.getRepository()->getObject(QStringLiteral("s19997"))));
+    }
+
     void alignmentReadsBackAsWritten()
     {
         BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
