@@ -78,6 +78,8 @@ void ImportDialogBase::setUpForm(ImportFormBase* form)
     m_form->labelProgressLine->hide();
     showFileName();
     connect(m_form->pushButtonOpen, &QPushButton::clicked, this, &ImportDialogBase::open);
+    connect(m_form->pushButtonCancel, &QPushButton::clicked, this, &ImportDialogBase::cancel,
+        Qt::DirectConnection);
     if (hasNamespaceGroup()) {
         m_form->lineEditNamespace->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("^[^\\*:\"\\s]+")), m_form->lineEditNamespace));
@@ -228,6 +230,17 @@ void ImportDialogBase::reject()
     QDialog::reject();
 }
 
+void ImportDialogBase::cancel()
+{
+    if (m_importRunning) {
+        if (!m_abortRequested)
+            error(tr("Abort request by user, please wait ..."));
+        m_abortRequested = true;
+        return;
+    }
+    closeWithResult();
+}
+
 void ImportDialogBase::closeWithResult()
 {
     if (m_result.code >= 1)
@@ -295,8 +308,7 @@ void ImportDialogBase::showNamespace(const domainBim::ImportOptions& current)
 void ImportDialogBase::updateTransformationFields(const QString& moveByLabel)
 {
     const domainBim::ImportOptions& current = options();
-    const auto show
-        = [this](QLineEdit* edit, double value) { edit->setText(numberText(value)); };
+    const auto show = [this](QLineEdit* edit, double value) { edit->setText(numberText(value)); };
     // Adding to 0.0 keeps a zero offset from showing as -0.
     const double sign = m_translationToOrigin ? 1.0 : -1.0;
     show(m_form->lineEditDX, 0.0 + sign * current.offset.x);

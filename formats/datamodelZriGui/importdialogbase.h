@@ -106,6 +106,9 @@ protected:
     bool m_importRunning = false;
 
 protected slots:
+    // During an import the first click asks the importer to stop; otherwise it closes the
+    // dialog, accepted after a successful import.
+    void cancel();
     // Starts the import with the options of the controls (at most once per dialog).
     void open() override;
     void toggleTranslationMode();

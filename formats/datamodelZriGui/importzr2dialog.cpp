@@ -48,7 +48,6 @@ ImportZr2Dialog::ImportZr2Dialog(domainGeometry3D::Project* project, datamodelZr
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportZr2Dialog::cancel);
     initFromOptions();
 }
 
@@ -58,17 +57,6 @@ void ImportZr2Dialog::importFile(basic::ErrorCode& result)
 {
     datamodelZr2::DataZr2 importer(m_project);
     importer.importFile(result, m_factory, fileName(), this);
-}
-
-void ImportZr2Dialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int showImportDialog(basic::ErrorCode& result, domainGeometry3D::Project* project,

@@ -37,11 +37,6 @@ public:
         const QString& fileName, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ImportZr2Dialog() override;
 
-private slots:
-    // During an import the first click asks the importer to stop; otherwise it closes the
-    // dialog.
-    void cancel();
-
 private:
     void importFile(basic::ErrorCode& result) override;
 

@@ -83,7 +83,6 @@ ImportZriDialog::ImportZriDialog(domainBim::BimProject* project, datamodelZri::F
     connect(m_ui.treeWidget, &QTreeWidget::itemChanged, this, &ImportZriDialog::itemChanged);
     setUpForm(&m_ui);
 
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportZriDialog::cancel);
     for (QCheckBox* box : {m_ui.checkBoxRemoveEmptyContainers, m_ui.checkBoxCreateBuildingStructure,
              m_ui.checkBoxImportOpenings, m_ui.checkBoxImportGenericObjects,
              m_ui.checkBoxKeepPolygonData})
@@ -118,16 +117,6 @@ void ImportZriDialog::importFile(basic::ErrorCode& result)
 {
     auto driver = std::make_unique<datamodelZri::DataZri>(m_project);
     driver->importFile(result, factory(), fileName(), this);
-}
-
-void ImportZriDialog::cancel()
-{
-    m_abortRequested = true;
-    if (m_importRunning) {
-        error(tr("Abort request by user, please wait ..."));
-        return;
-    }
-    closeWithResult();
 }
 
 // Options -------------------------------------------------------------------------------------

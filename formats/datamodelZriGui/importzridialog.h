@@ -29,7 +29,6 @@ public:
     ~ImportZriDialog() override;
 
 private slots:
-    void cancel();
     void itemChanged(QTreeWidgetItem* item, int column);
     void itemDoubleClicked(QTreeWidgetItem* item, int column);
     void addRule();

@@ -80,8 +80,6 @@ ImportCityGMLDialog::ImportCityGMLDialog(domainGeometry3D::Project* project,
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportCityGMLDialog::cancel,
-        Qt::DirectConnection);
     const domainBim::ImportOptions& stored = factory->options;
     m_ui.checkBoxImportProperties->setChecked(stored.readAllProperties);
     m_ui.checkBoxImportLines->setChecked(stored.import2DGeometry);
@@ -108,17 +106,6 @@ void ImportCityGMLDialog::importFile(basic::ErrorCode& result)
     datamodelCityGML::DataCityGML reader(m_project);
     result.reset();
     reader.importFile(m_factory, fileName(), result, this);
-}
-
-void ImportCityGMLDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(domainGeometry3D::Project* project, datamodelCityGML::Factory* factory,

@@ -175,8 +175,6 @@ ImportDwfDialog::ImportDwfDialog(
         QRegularExpression(QStringLiteral("^[^\\*:\"\\s]+")), m_ui.lineEditNamespace));
     m_ui.lineEditNamespace->setToolTip(tr("Namespace. No Whitespace Characters are allowed."));
     m_ui.lineEditConfigFile->installEventFilter(this);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportDwfDialog::cancel,
-        Qt::DirectConnection);
     connect(
         m_ui.checkBoxRunPostProcess, &QCheckBox::clicked, this, &ImportDwfDialog::updateOptions);
     connect(
@@ -305,17 +303,6 @@ void ImportDwfDialog::toggleShowConfig()
 
 void ImportDwfDialog::browseConfigFile()
 {
-}
-
-void ImportDwfDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(datamodelDWF::Factory* factory, const QString& fileName, int& status)

@@ -64,7 +64,6 @@ protected slots:
     void open() override;
 
 private slots:
-    void cancel();
     void toggleShowConfig();
     void browseConfigFile();
 

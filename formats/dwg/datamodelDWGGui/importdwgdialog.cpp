@@ -167,8 +167,6 @@ ImportDwgDialog::ImportDwgDialog(datamodelDWG::FactoryBase* factory, const QStri
     m_ui.setupUi(this, m_dgn);
     setUpForm(&m_ui);
     m_ui.labelProgressLine->show();
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportDwgDialog::cancel,
-        Qt::DirectConnection);
     loadOptions();
 }
 
@@ -219,17 +217,6 @@ void ImportDwgDialog::importFile(basic::ErrorCode& result)
 bool ImportDwgDialog::closesAtOnce() const
 {
     return options().applyToAll || (!userInteracted() && m_importStatus > 0);
-}
-
-void ImportDwgDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(datamodelDWG::FactoryBase* factory, const QString& fileName, int& status)

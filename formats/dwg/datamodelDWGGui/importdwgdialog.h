@@ -51,9 +51,6 @@ public:
     int importStatus() const { return m_importStatus; }
     bool isDgn() const { return m_dgn; }
 
-private slots:
-    void cancel();
-
 private:
     void loadOptions();
     void importFile(basic::ErrorCode& result) override;

@@ -85,21 +85,21 @@ QWidget* ImportIfcForm::createImportSettingsTab(QWidget* parent)
     checkBoxReadOpenings = createCheckBox(page, "checkBoxReadOpenings", tr("Import Openings"),
         tr("Import opening elements. Only needed in a model if some calculations should be done "
            "with them."));
-    checkBoxReadAllProperties = createCheckBox(page, "checkBoxReadAllProperties",
-        tr("Import all available Properties"),
-        tr("Import properties from sets in <b>addition</b> to element quantities and type "
-           "properties (default)."));
+    checkBoxReadAllProperties
+        = createCheckBox(page, "checkBoxReadAllProperties", tr("Import all available Properties"),
+            tr("Import properties from sets in <b>addition</b> to element quantities and type "
+               "properties (default)."));
     checkBoxReadGenericObjects = createCheckBox(page, "checkBoxReadGenericObjects",
         tr("Import Generic Objects"), tr("Import elements without geometric representation"));
     checkBoxImportAnnotations = createCheckBox(page, "checkBoxImportAnnotations",
         tr("Import Annotations"), tr("Import annotations (text literals)"));
     checkBoxImportAlignments = createCheckBox(page, "checkBoxImportAlignments",
         tr("Import Alignments"), tr("Import objects of type IfcAlignment"));
-    checkBoxCreateBuildingStructure = createCheckBox(page, "checkBoxCreateBuildingStructure",
-        tr("Create Building Structure"),
-        tr("Create building structure from spatial structure (IfcSpatialStructureElement). The "
-           "Building Structure will be integrated into an existing Building Structure, if the "
-           "source projects are the same."));
+    checkBoxCreateBuildingStructure
+        = createCheckBox(page, "checkBoxCreateBuildingStructure", tr("Create Building Structure"),
+            tr("Create building structure from spatial structure (IfcSpatialStructureElement). The "
+               "Building Structure will be integrated into an existing Building Structure, if the "
+               "source projects are the same."));
     checkBoxUseTag = createCheckBox(page, "checkBoxUseTag", tr("Use IfcTag as Guid"),
         tr("Use element tag instead of global id for unique identification if possible. This "
            "option should be used when importing IFC files written with Bocad."));
@@ -117,17 +117,16 @@ QWidget* ImportIfcForm::createImportSettingsTab(QWidget* parent)
     labelNamespace->setFont(bold);
     column->addWidget(labelNamespace);
     addNamespaceGroup(page, column);
-    checkBoxSetNamespaceForContainersOnly
-        = createCheckBox(page, "checkBoxSetNamespaceForContainersOnly",
-            tr("Set Namespace for Spatial Containers only"),
-            tr("<html><head/><body><p>Prepend namespace <span style=\" font-weight:600;\">only</span> "
-               "to spatial structure elements <span style=\" font-weight:600;\">IfcProject</span>, "
-               "<span style=\" font-weight:600;\">IfcSite</span>, <span style=\" "
-               "font-weight:600;\">IfcBuilding</span>, <span style=\" "
-               "font-weight:600;\">IfcBuildingStorey</span> and <span style=\" "
-               "font-weight:600;\">IfcSpace</span> (latter only if elements are contained). Use "
-               "this option if you want to import several Models which come from the same "
-               "Project.</p></body></html>"));
+    checkBoxSetNamespaceForContainersOnly = createCheckBox(page,
+        "checkBoxSetNamespaceForContainersOnly", tr("Set Namespace for Spatial Containers only"),
+        tr("<html><head/><body><p>Prepend namespace <span style=\" font-weight:600;\">only</span> "
+           "to spatial structure elements <span style=\" font-weight:600;\">IfcProject</span>, "
+           "<span style=\" font-weight:600;\">IfcSite</span>, <span style=\" "
+           "font-weight:600;\">IfcBuilding</span>, <span style=\" "
+           "font-weight:600;\">IfcBuildingStorey</span> and <span style=\" "
+           "font-weight:600;\">IfcSpace</span> (latter only if elements are contained). Use "
+           "this option if you want to import several Models which come from the same "
+           "Project.</p></body></html>"));
     checkBoxSetNamespaceForContainersOnly->setEnabled(false);
     column->addWidget(checkBoxSetNamespaceForContainersOnly);
     column->addWidget(datamodelZriGui::createLine(page));
@@ -141,15 +140,15 @@ QWidget* ImportIfcForm::createExtendedOptionsTab(QWidget* parent)
     auto* page = named(new QWidget(parent), "tabExtendedOptions");
     auto* column = new QVBoxLayout(page);
     column->addWidget(heading(page, tr("IfcOpenShell Settings:")));
-    checkBoxSimplifyReinforcingbar = createCheckBox(page, "checkBoxSimplifyReinforcingbar",
-        tr("Simplify IfcReinforcingBar"),
-        tr("Replace cross section of reinforcing bar by square of equal area"));
+    checkBoxSimplifyReinforcingbar
+        = createCheckBox(page, "checkBoxSimplifyReinforcingbar", tr("Simplify IfcReinforcingBar"),
+            tr("Replace cross section of reinforcing bar by square of equal area"));
     checkBoxFasterBooleans = createCheckBox(page, "checkBoxFasterBooleans", tr("FASTER_BOOLEANS"),
         tr("<html><head/><body><p>Specifies whether to compose IfcOpeningElements into a single "
            "compound in order to speed up the processing of opening "
            "subtractions.</p></body></html>"));
-    checkBoxDisableOpeningSubtractions = createCheckBox(page,
-        "checkBoxDisableOpeningSubtractions", tr("DISABLE_OPENING_SUBTRACTIONS"),
+    checkBoxDisableOpeningSubtractions = createCheckBox(page, "checkBoxDisableOpeningSubtractions",
+        tr("DISABLE_OPENING_SUBTRACTIONS"),
         tr("<html><head/><body><p>Disables the subtraction of IfcOpeningElement representations "
            "from the related building element representations.</p></body></html>"));
     checkBoxFixShapes = createCheckBox(page, "checkBoxFixShapes", tr("FIX_SHAPES"),
@@ -207,8 +206,6 @@ ImportIfcDialog::ImportIfcDialog(
     m_ui.checkBoxMergeParts->setEnabled(false);
     m_ui.checkBoxMergeParts->hide();
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportIfcDialog::cancel,
-        Qt::DirectConnection);
     for (QCheckBox* box : {m_ui.checkBoxReadOpenings, m_ui.checkBoxReadAllProperties,
              m_ui.checkBoxUseTag, m_ui.checkBoxCreateBuildingStructure, m_ui.checkBoxCreateTypes,
              m_ui.checkBoxReadGenericObjects, m_ui.checkBoxImportAnnotations,
@@ -295,17 +292,6 @@ void ImportIfcDialog::importFile(basic::ErrorCode& result)
 {
     datamodelIFC::DataIFC importer;
     importer.importFile(result, m_factory, fileName(), this);
-}
-
-void ImportIfcDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int showImportDialog(

@@ -66,11 +66,6 @@ public:
     // Busy: the bar runs without a range; otherwise 0 to 100. The value starts at 0.
     void setBusy(bool busy) override;
 
-private slots:
-    // During an import the first click asks the importer to stop at its next cancellation
-    // point; otherwise it closes the dialog, accepted after a successful import.
-    void cancel();
-
 private:
     void initIfcOptions();
     void readObjectFlags(domainBim::ImportOptions& options) override;

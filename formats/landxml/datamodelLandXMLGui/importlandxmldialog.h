@@ -38,10 +38,6 @@ public:
         const QString& fileName, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ImportLandXMLDialog() override;
 
-private slots:
-    // During an import the first click asks the reader to stop; otherwise it closes the dialog.
-    void cancel();
-
 private:
     void importFile(basic::ErrorCode& result) override;
 

@@ -48,8 +48,6 @@ ImportShapeXMLDialog::ImportShapeXMLDialog(model::IProject* project,
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportShapeXMLDialog::cancel,
-        Qt::DirectConnection);
     initFromOptions();
 }
 
@@ -61,17 +59,6 @@ void ImportShapeXMLDialog::importFile(basic::ErrorCode& result)
     int status = 0;
     reader.importFile(m_factory, fileName(), status, this);
     result = basic::ErrorCode(status, QString());
-}
-
-void ImportShapeXMLDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(model::IProject* project, datamodelShapeXML::Factory* factory,

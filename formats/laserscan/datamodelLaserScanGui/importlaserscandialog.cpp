@@ -104,8 +104,6 @@ ImportLaserScanDialog::ImportLaserScanDialog(const domainBim::ImportOptions& opt
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportLaserScanDialog::cancel,
-        Qt::DirectConnection);
     fillUnits();
     initFromOptions();
 }
@@ -174,17 +172,6 @@ void ImportLaserScanDialog::importFile(basic::ErrorCode& result)
 void ImportLaserScanDialog::discardModel()
 {
     m_model.reset();
-}
-
-void ImportLaserScanDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(domainLaserScan::Model*& model, domainBim::ImportOptions& options,

@@ -53,10 +53,6 @@ public:
     // The model read, which the caller then owns; null when none was read.
     domainLaserScan::Model* takeModel() { return m_model.release(); }
 
-private slots:
-    // During an import the first click asks the reader to stop; otherwise it closes the dialog.
-    void cancel();
-
 private:
     void initFromOptions();
     void fillUnits();

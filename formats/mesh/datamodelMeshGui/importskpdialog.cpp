@@ -122,8 +122,6 @@ ImportSkpDialog::ImportSkpDialog(
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportSkpDialog::cancel,
-        Qt::DirectConnection);
     const domainBim::ImportOptions& stored = factory->options;
     m_ui.checkBoxImportHiddenLayers->setChecked(stored.importHiddenLayers);
     m_ui.checkBoxImportTextures->setChecked(stored.importTextures);
@@ -163,17 +161,6 @@ void ImportSkpDialog::importFile(basic::ErrorCode& result)
     datamodelSKP::DataSKP builder;
     const int status = builder.importFile(m_factory, fileName(), this);
     result = basic::ErrorCode(status, QString());
-}
-
-void ImportSkpDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(datamodelSKP::Factory* factory, const QString& fileName, int& status)

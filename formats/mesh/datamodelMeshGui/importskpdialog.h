@@ -56,10 +56,6 @@ public:
 
     const ImportSkpForm& form() const { return m_ui; }
 
-private slots:
-    // During an import the first click asks the builder to stop; otherwise it closes.
-    void cancel();
-
 private:
     void importFile(basic::ErrorCode& result) override;
     void readObjectFlags(domainBim::ImportOptions& options) override;

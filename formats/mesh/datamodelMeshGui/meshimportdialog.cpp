@@ -160,7 +160,6 @@ void MeshImportDialog::setUp(const QString& title, const QString& header,
     m_ui.setupUi(this, title, header, options, swapHelp, applyToAllText, toggleName);
     setUpForm(&m_ui);
     m_ui.labelProgressLine->show();
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &MeshImportDialog::cancel);
     loadOptions();
 }
 
@@ -243,17 +242,6 @@ void MeshImportDialog::importFile(basic::ErrorCode& result)
 {
     m_importStatus = runReader();
     result = basic::ErrorCode(m_importStatus, QString());
-}
-
-void MeshImportDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 } // namespace datamodelMeshGui

@@ -81,9 +81,6 @@ protected:
 
     MeshImportForm m_ui;
     int m_importStatus = 0;
-
-private slots:
-    void cancel();
 };
 
 } // namespace datamodelMeshGui

@@ -173,8 +173,6 @@ ImportOrthoImageDialog::ImportOrthoImageDialog(
 {
     m_ui.setupUi(this);
     setUpForm(&m_ui);
-    connect(m_ui.pushButtonCancel, &QPushButton::clicked, this, &ImportOrthoImageDialog::cancel,
-        Qt::DirectConnection);
     for (QLineEdit* edit : {m_ui.lineEditRefX, m_ui.lineEditRefY, m_ui.lineEditScaleX,
              m_ui.lineEditScaleY, m_ui.lineEditShearX, m_ui.lineEditShearY})
         connect(edit, &QLineEdit::editingFinished, this, &ImportOrthoImageDialog::updateOptions);
@@ -341,17 +339,6 @@ void ImportOrthoImageDialog::importFile(basic::ErrorCode& result)
 {
     datamodelOrthoImage::DataOrthoImage reader;
     reader.importFile(fileName(), m_factory, result, this);
-}
-
-void ImportOrthoImageDialog::cancel()
-{
-    if (m_importRunning) {
-        if (!m_abortRequested)
-            error(tr("Abort request by user, please wait ..."));
-        m_abortRequested = true;
-        return;
-    }
-    closeWithResult();
 }
 
 int execImportDialog(

@@ -57,7 +57,6 @@ public:
     const datamodelOrthoImage::WorldFileData& worldData() const { return m_worldData; }
 
 private slots:
-    void cancel();
     // Shows the pixel terms and the size at that resolution; the options change on Open.
     void onResolutionChanged(int percent);
     void onChooseTransparentColorClicked();
