@@ -11,6 +11,8 @@
 
 #include <domainActivities/activityproject.h>
 #include <domainDB/databasemodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/webservice.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -179,6 +181,20 @@ void DataProviderFanek::onProjectOpened(const domainBim::ProjectOpenedInfo& info
     if (navigator && !navigator->getProjectDirectory().isEmpty()) {
         determineDataDirectory();
         userModel.readUsersFile(userFilePath());
+    }
+    syncPlanManagementContainers();
+}
+
+void DataProviderFanek::syncPlanManagementContainers()
+{
+    if (!navigator || !navigator->getDomainDocuments())
+        return;
+    QList<model::IContainerObject*> objects;
+    navigator->getDomainDocuments()->getProject()->getAllObjects(objects);
+    for (model::IContainerObject* object : qAsConst(objects)) {
+        auto* container = dynamic_cast<domainDocuments::WebServiceTorFanekPMI*>(object);
+        if (container && container->isAutoSync())
+            container->synchronize(navigator->progress());
     }
 }
 

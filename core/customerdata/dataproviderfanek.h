@@ -265,6 +265,9 @@ public slots:
 
 private slots:
     void onProjectOpened(const domainBim::ProjectOpenedInfo& info);
+    // Starts the synchronisation of every plan-management container of the documents project
+    // whose "autosync" is on, with the navigator's progress.
+    void syncPlanManagementContainers();
     void onProjectSaved(const domainBim::ProjectSavedInfo& info);
     void onProjectClosed(const domainBim::ProjectClosedInfo&) { }
     void onDocumentsAdded();

@@ -3,7 +3,13 @@
 
 #include <customerdata/componentmappingfiles.h>
 
+#include <domainBim/domains.h>
+
 #include <domainDB/databasemodel.h>
+
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/webservice.h>
 
 #include <testSupport/testregistry.h>
 
@@ -11,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QtTest>
 
@@ -70,6 +77,32 @@ class TestStatusService : public QObject
     Q_OBJECT
 
 private slots:
+    // Opening a project starts the synchronisation of the plan-management containers that
+    // synchronise by themselves, and of no other.
+    void openingSynchronisesPlanManagement()
+    {
+        ServiceFixture fixture;
+        QNetworkAccessManager manager;
+        domainDocuments::WebService::setNetworkAccessManager(&manager);
+        fixture.service.answer("plans", 200, "[]");
+        domainDocuments::DocumentModel* documents
+            = fixture.navigator.getDomainDocuments()->getProject()->createModel();
+        for (const bool automatic : {true, false}) {
+            const QString name = automatic ? QStringLiteral("plans") : QStringLiteral("manual");
+            documents->getRepository()->addObject(
+                new domainDocuments::WebServiceTorFanekPMI(documents->getRoot(), name, name,
+                    documents, &fixture.navigator, automatic, fixture.service.baseUrl() + name));
+        }
+        domainBim::ProjectOpenedInfo info;
+        info.fileName = fixture.projectFile();
+        emit fixture.navigator.projectOpened(info);
+        QTRY_COMPARE(fixture.service.requests.size(), 1);
+        QTest::qWait(200);
+        domainDocuments::WebService::setNetworkAccessManager(nullptr);
+        QCOMPARE(fixture.service.requests.size(), 1);
+        QVERIFY(fixture.service.requests.first().target.endsWith("/plans"));
+    }
+
     void cleanup() { testSupport::resetSingletons(); }
 
     // The request is exactly the number code as stored; the reply's dates reach the database
