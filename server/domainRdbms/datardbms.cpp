@@ -159,11 +159,6 @@ void DataRDBMS::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey
 
 // --- Provider ------------------------------------------------------------------------------
 
-void DataRDBMS::close()
-{
-    closeDB(1);
-}
-
 model::IProperty* DataRDBMS::getProperty(
     model::IContainerObject*, const QString&, int, bool, bool* foundInherited)
 {

@@ -13,6 +13,8 @@
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
 
+#include <QColor>
+#include <QDate>
 #include <QSqlDatabase>
 #include <QtTest>
 
@@ -87,6 +89,23 @@ struct PropertyProject
         entry.value = value;
         entry.changed = true;
         return entry;
+    }
+    // Links the types to the variant and reads the variant's types again.
+    bool link(const QStringList& typeKeys)
+    {
+        try {
+            for (const QString& key : typeKeys)
+                model.getSchema()->setProjectVariantPropertyTypeLink(model.getCurrentUser(),
+                    model.getActiveProject()->variant.RecID, model.findPropertyType(key)->recId,
+                    domainRdbms::PropertyTypeOverwritableData(), false);
+        } catch (const domainRdbms::DbError& error) {
+            failure = error.message() + QLatin1Char(' ') + error.details();
+            return false;
+        }
+        basic::ErrorCode result;
+        model.buildProjectVariantCache(result);
+        failure = result.text;
+        return result.code == 1;
     }
     PropertyValueEntry& entry(const QString& typeKey, const QString& objectId)
     {
@@ -229,6 +248,108 @@ private slots:
         QCOMPARE(project.database.count(
                      QStringLiteral("zrtProperty WHERE IsDeleted = 1 AND StringValue IS NULL")),
             1);
+    }
+
+    // The table shows one row per type the selected objects have values of: rows whose objects
+    // all have one first, the others greyed and not editable.
+    void propertyTableRowsOfSelection()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        basic::ErrorCode result;
+        model.updatePropertyList(result, {QStringLiteral("o1")});
+        QCOMPARE(result.code, -4);
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        model.updatePropertyList(result, QStringList());
+        QCOMPARE(result.code, -2);
+        QCOMPARE(model.rowCount(), 0);
+
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("only one"));
+        project.set(NoteKey, QStringLiteral("o2"), QStringLiteral("gone")).deleted = true;
+        project.set(NoteKey, QStringLiteral("o9"), QStringLiteral("not selected"));
+        project.set(LengthKey, QStringLiteral("o1"), 2.5);
+        project.set(LengthKey, QStringLiteral("o2"), 3.0);
+        // Not linked to the variant.
+        project.set(CountKey, QStringLiteral("o1"), 7);
+        project.set(CountKey, QStringLiteral("o2"), 7);
+        model.updatePropertyList(result, {QStringLiteral("o1"), QStringLiteral("o2")});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(model.rowCount(), 2);
+        const QModelIndex length = model.index(0, 2);
+        const QModelIndex note = model.index(1, 2);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Length"));
+        QCOMPARE(model.data(length).toString(), QStringLiteral("..."));
+        QCOMPARE(model.data(note).toString(), QStringLiteral("only one"));
+        QCOMPARE(model.getRows().at(0).count, 2);
+        QVERIFY(model.flags(length).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.flags(note).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.data(length, Qt::BackgroundRole).isValid());
+        QCOMPARE(model.data(note, Qt::BackgroundRole).value<QColor>(), QColor(250, 250, 250));
+        QCOMPARE(model.data(note, Qt::ForegroundRole).value<QColor>(), QColor(150, 150, 150));
+        const QString values = model.data(model.index(0, 5), Qt::ToolTipRole).toString();
+        QVERIFY(values.contains(QStringLiteral("<td>2.5</td>")));
+        QVERIFY(values.contains(QStringLiteral("<td>3</td>")));
+        QVERIFY(!model.setData(note, QStringLiteral("changed")));
+        QCOMPARE(project.entry(NoteKey, QStringLiteral("o1")).value.toString(),
+            QStringLiteral("only one"));
+
+        // Sorting by a column without an order records it and moves nothing.
+        model.sort(4, Qt::DescendingOrder);
+        QCOMPARE(model.getSortColumn(), 4);
+        QCOMPARE(model.getSortOrder(), int(Qt::DescendingOrder));
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Length"));
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
+        // A new selection keeps the order.
+        model.updatePropertyList(result, {QStringLiteral("o1")});
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
+        QCOMPARE(model.data(model.index(1, 2)).toDouble(), 2.5);
+        QVERIFY(!model.hasBackupFeature());
+        QVERIFY(!model.hasCheckInOutFeature());
+    }
+
+    // An edited value goes to every selected object and, with immediate update, to the server.
+    void propertyTableEditsAreWritten()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, CountKey, NoteKey}), qPrintable(project.failure));
+        const QStringList objects {QStringLiteral("o1"), QStringLiteral("o2")};
+        for (const QString& id : objects) {
+            project.set(LengthKey, id, 1.0);
+            project.set(CountKey, id, 1);
+            project.set(NoteKey, id, QStringLiteral("a"));
+        }
+        basic::ErrorCode result;
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        model.updatePropertyList(result, objects);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Count"));
+
+        QVERIFY(!model.setData(model.index(0, 2), QStringLiteral("twelve")));
+        QVERIFY(model.setData(model.index(0, 2), QStringLiteral("1099511627776")));
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("4.5")));
+        QVERIFY(model.setData(model.index(2, 2), QStringLiteral("h")));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(model.data(model.index(2, 2)).toString(), today);
+        for (const QString& id : objects) {
+            QVERIFY(!project.entry(LengthKey, id).changed);
+            QCOMPARE(project.entry(CountKey, id).value.toLongLong(), qlonglong(1) << 40);
+        }
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty WHERE DoubleValue = 4.5")), 2);
+        QCOMPARE(
+            project.database.count(QStringLiteral("zrtProperty WHERE IntValue = 1099511627776")),
+            2);
+        QCOMPARE(project.database.count(
+                     QStringLiteral("zrtProperty WHERE StringValue = '%1'").arg(today)),
+            2);
     }
 
     void unstorableNumberFailsTheWholeSave_data()
