@@ -11,6 +11,7 @@
 #include <db/database.h>
 #include <model/basedbmodel.h>
 #include <model/metadata.h>
+#include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertydatabase.h>
 #include <model/propertyprovider.h>
@@ -59,8 +60,7 @@ class UserModel;
 //
 // Project login reads the property types of the variant's scope and the variant's property
 // values into the model, and persistPropertiesAndTypes writes the changed values back. The
-// provider face does not offer them yet: it offers no types and answers no values, and as the
-// project's database it creates no types.
+// provider face answers them from that cache; as the project's database it creates no types.
 class DataRDBMS : public model::BaseDbModel, public model::IPropertyDatabase, public model::IRdbms
 {
     Q_OBJECT
@@ -385,24 +385,34 @@ public:
     void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
         const QString& name, int dataType, int domain, const QVariant& value, bool create,
         const QString& unit, bool inheritable) override;
-    // Adds the provider's types, which are none.
+    // Adds the provider's types of the domain.
     void addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types) override;
     bool hasCheckInOutFeature() override { return false; }
     model::IPropertyProvider* getPropertyProvider() override { return this; }
 
     // --- Provider ---
     QString getProviderName() const override { return QStringLiteral("Database (RDBMS)"); }
+    // The live value of the node's object, or with inherited set of its nearest parent that has
+    // one (second colour blue on the object, dark green on a parent); null when closed or the
+    // type is unknown or deleted. The value stays valid until the next call.
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherited, bool* foundInherited) override;
     int setPropertyValue(
         const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // The live types whose domains hold every bit of the mask (all for DomainAll), registered
+    // in the application's registry.
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
-    int getDomainMask() const override { return 0; }
+    // The domains of the variant's types; 0 when closed.
+    int getDomainMask() const override;
     int getSupportedDomainMask() const override { return SupportedDomains; }
+    // 0 when the type is not the server's or lies in none of the domains; -1 with the reason
+    // otherwise: a type is never deleted for some of its domains only, and removing server
+    // types is not available here.
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
         int domainMask, int& deletedCount) override;
     void registerDefaultPropertyTypes() override { }
     void onUpdateFinished() override { }
+    // The live types of the domains under which the object has an entry, also a deleted one.
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
@@ -472,6 +482,8 @@ private:
     };
     QList<WrittenValue> m_writtenInTransaction;
     QList<PropertyRow> m_rows;
+    // The value getProperty answered last.
+    std::unique_ptr<model::IProperty> m_lastProperty;
 };
 
 } // namespace domainRdbms

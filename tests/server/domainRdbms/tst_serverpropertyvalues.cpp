@@ -5,6 +5,9 @@
 #include <domainRdbms/rdbmserror.h>
 #include <domainRdbms/schema.h>
 #include <domainRdbms/transactionhandler.h>
+#include <model/domainmask.h>
+#include <model/element.h>
+#include <model/property.h>
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
@@ -123,6 +126,29 @@ struct PropertyProject
     QString failure;
 };
 
+class Item : public model::Element
+{
+public:
+    explicit Item(const QString& id, model::IContainer* parent = nullptr)
+        : model::IContainerObject(parent, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+};
+
+class Folder : public model::Element, public model::IContainer
+{
+public:
+    explicit Folder(const QString& id)
+        : model::IContainerObject(nullptr, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 2; }
+    bool acceptsChildType(const QString&) const override { return true; }
+};
+
 const QString LengthKey = QStringLiteral("Length##xs:double");
 const QString CountKey = QStringLiteral("Count##xs:long");
 const QString NoteKey = QStringLiteral("Note##xs:string");
@@ -151,6 +177,8 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
     }
     void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+    // The provider registers the server's types in the process-wide registry.
+    void cleanup() { testSupport::resetSingletons(); }
 
     void columnValues_data()
     {
@@ -350,6 +378,66 @@ private slots:
         QCOMPARE(project.database.count(
                      QStringLiteral("zrtProperty WHERE StringValue = '%1'").arg(today)),
             2);
+    }
+
+    // The provider answers the variant's live values, inherited from parents on request.
+    void providerAnswersFromTheCache()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        Folder parent(QStringLiteral("p"));
+        Item child(QStringLiteral("c"), &parent);
+        project.set(LengthKey, QStringLiteral("p"), 2.5);
+        project.set(NoteKey, QStringLiteral("p"), QStringLiteral("parent's"));
+        project.set(NoteKey, QStringLiteral("c"), QStringLiteral("own")).deleted = true;
+        project.set(CountKey, QStringLiteral("c"), 4);
+
+        bool onParent = true;
+        model::IProperty* own = model.getProperty(
+            &child, QStringLiteral("Count"), model::DataTypeLong, false, &onParent);
+        QVERIFY(own);
+        QCOMPARE(own->getValue().toLongLong(), qlonglong(4));
+        QCOMPARE(own->getColor2(), QColor(Qt::blue));
+        QVERIFY(!onParent);
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Length"), model::DataTypeDouble, false, &onParent));
+        model::IProperty* inherited = model.getProperty(
+            &child, QStringLiteral("Length"), model::DataTypeDouble, true, &onParent);
+        QVERIFY(inherited);
+        QCOMPARE(inherited->getValue().toDouble(), 2.5);
+        QCOMPARE(inherited->getColor2(), QColor(Qt::darkGreen));
+        QVERIFY(onParent);
+        // A deleted value counts as absent: the parent's shows through.
+        inherited = model.getProperty(
+            &child, QStringLiteral("Note"), model::DataTypeString, true, &onParent);
+        QVERIFY(inherited);
+        QCOMPARE(inherited->getValue().toString(), QStringLiteral("parent's"));
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Unknown"), model::DataTypeString, true, &onParent));
+
+        QHash<QString, model::PropertyTypeKey> types;
+        model.getPropertyTypesOfObject(QStringLiteral("c"), model::DomainAll, types);
+        QCOMPARE(types.size(), 2);
+        QVERIFY(types.contains(NoteKey) && types.contains(CountKey));
+        types.clear();
+        model.getPropertyTypes(model::DomainAll, types);
+        QCOMPARE(types.size(), 3);
+        QCOMPARE(model.getDomainMask(), 1);
+        basic::ErrorCode error;
+        int deleted = 5;
+        QCOMPARE(
+            model.deletePropertyType(error,
+                model::PropertyTypeKey(QStringLiteral("Note"), model::DataTypeString), 2, deleted),
+            0);
+        QCOMPARE(deleted, 0);
+
+        model.closeDB(1);
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Count"), model::DataTypeLong, false, &onParent));
+        QCOMPARE(model.getDomainMask(), 0);
     }
 
     void unstorableNumberFailsTheWholeSave_data()
