@@ -107,6 +107,8 @@ public:
     static QString differingValues();
     // More selected objects than this are not listed.
     static constexpr int MaxSelectedObjects = 5000;
+    // More objects than this get no information table.
+    static constexpr int MaxInfoObjects = 25;
 
     // The Qt SQL connection name of the server database.
     static QString connectionName();
@@ -157,7 +159,12 @@ public:
     void backup(basic::IProgress*) override { }
     bool restore(const QStringList&, basic::IProgress*) override { return false; }
     QStringList getBackups() const override { return QStringList(); }
-    QString getSelectionHistoryHtml() override { return QString(); }
+    // The information table of the objects selected in the project's domains.
+    QString getSelectionHistoryHtml() override;
+    // Every stored value of the objects (at most 25) for the geometry types, each with its
+    // stamps and then its states from the history, newest first; values not yet written are
+    // left out. A text in place of the table when closed or with no or too many objects.
+    QString getPropertyInfoHtml(const QList<model::Element*>& objects);
     // Opening creates the missing tables.
     void updateTableStructure(
         basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;

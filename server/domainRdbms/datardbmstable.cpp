@@ -5,6 +5,8 @@
 
 #include "schema.h"
 
+#include <model/globalproject.h>
+
 #include <model/domainmask.h>
 #include <model/element.h>
 #include <model/propertytype.h>
@@ -14,7 +16,9 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QPixmap>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -507,6 +511,121 @@ void DataRDBMS::updateTableStructure(
         return;
     }
     getSchema()->createTables(result);
+}
+
+// --- Information table with the history of the values ------------------------------------
+
+QString DataRDBMS::getSelectionHistoryHtml()
+{
+    if (!getGlobalProject())
+        return QStringLiteral("Error: No Global Project!");
+    QList<model::Element*> objects;
+    for (int domain : model::domainsToList(getDomainMask())) {
+        QList<model::Element*> selected;
+        getGlobalProject()->getSelectedObjects(selected, domain);
+        objects += selected;
+    }
+    return getPropertyInfoHtml(objects);
+}
+
+QString DataRDBMS::getPropertyInfoHtml(const QList<model::Element*>& objects)
+{
+    if (!isOpen())
+        return tr("No database connection.");
+    QMap<QString, model::Element*> byId;
+    for (model::Element* object : objects)
+        if (object)
+            byId.insert(object->getID(), object);
+    if (byId.isEmpty())
+        return tr("No elements selected.");
+    if (byId.size() > MaxInfoObjects)
+        return tr("More than %1 elements selected.").arg(MaxInfoObjects);
+    const ActiveProject* active = getActiveProject();
+    const QString variant = active ? recIdText(active->variant.RecID) : QString();
+    const QString deletedText = QStringLiteral("<span style=\"color:red\">[DEL]</span>");
+    const auto valueText = [&deletedText](const QVariant& value, bool deleted) {
+        if (deleted)
+            return deletedText;
+        const QString text = value.toString();
+        return text.isEmpty() ? QStringLiteral("[empty]") : text.toHtmlEscaped();
+    };
+    const auto cell = [](const QString& text) {
+        return QStringLiteral("<td>") + text + QStringLiteral("</td>");
+    };
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"1\">")
+        + QStringLiteral("<tr bgcolor=\"#eee\">");
+    for (const QString& head : {tr("Object"), tr("Property"), tr("Value"), tr("Created On"),
+             tr("Created By"), tr("Updated On"), tr("Updated By")})
+        html += cell(head);
+    html += QStringLiteral("</tr>");
+    QStringList keys = m_variantPropertyTypes.keys();
+    keys.sort();
+    for (auto object = byId.cbegin(); object != byId.cend(); ++object) {
+        for (const QString& key : qAsConst(keys)) {
+            const PropertyTypeEntry& type = m_variantPropertyTypes[key];
+            const QString column = getValueColumnName(type.datatype);
+            if (type.deleted || !(type.domains & model::DomainGeometry) || column.isEmpty())
+                continue;
+            const auto entries = m_propertyHash.constFind(key);
+            if (entries == m_propertyHash.cend() || !entries.value().contains(object.key()))
+                continue;
+            const PropertyValueEntry& entry = entries.value().value(object.key());
+            // Values not yet written have no stamps and no history.
+            QSqlQuery stamps;
+            prepareQuery(stamps,
+                QStringLiteral("SELECT CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM zrtProperty "
+                               "WHERE PropertyTypeRecID = :typeRecId AND ObjectID = :objectId "
+                               "AND ProjectVariantRecID = :projectVariantRecId"));
+            stamps.bindValue(QStringLiteral(":typeRecId"), type.recId);
+            stamps.bindValue(QStringLiteral(":objectId"), object.key());
+            stamps.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+            if (!stamps.exec()) {
+                logQueryError(stamps);
+                continue;
+            }
+            if (!stamps.next())
+                continue;
+            html += QStringLiteral("<tr>") + cell(object.value()->getName().toHtmlEscaped())
+                + cell(QStringLiteral("<b>") + type.name.toHtmlEscaped() + QStringLiteral("</b> [")
+                    + model::dataTypeToString(type.datatype) + QStringLiteral("]"))
+                + cell(QStringLiteral("<b>") + valueText(entry.value, entry.deleted)
+                    + QStringLiteral("</b>"))
+                + cell(stamps.value(0).toDateTime().toString(Qt::ISODate))
+                + cell(stamps.value(1).toString().toHtmlEscaped())
+                + cell(stamps.value(2).toDateTime().toString(Qt::ISODate))
+                + cell(stamps.value(3).toString().toHtmlEscaped()) + QStringLiteral("</tr>");
+            // The column name comes from the fixed set of value columns.
+            QSqlQuery history;
+            prepareQuery(history,
+                QStringLiteral(
+                    "SELECT p.%1, p.CreatedOn, p.CreatedBy, p.UpdatedOn, p.UpdatedBy, p.IsDeleted "
+                    "FROM zrtProperty p WHERE p.PropertyTypeRecID = :typeRecId AND p.ObjectID = "
+                    ":objectId AND p.ProjectVariantRecID = :projectVariantRecId UNION SELECT "
+                    "ph.%1, ph.CreatedOn, ph.CreatedBy, ph.UpdatedOn, ph.UpdatedBy, ph.IsDeleted "
+                    "FROM zrtPropertyHistory ph WHERE ph.PropertyTypeRecID = :typeRecId2 AND "
+                    "ph.ObjectID = :objectId2 AND ph.ProjectVariantRecID = :projectVariantRecId2 "
+                    "ORDER BY CreatedOn DESC, UpdatedOn DESC")
+                    .arg(column));
+            history.bindValue(QStringLiteral(":typeRecId"), type.recId);
+            history.bindValue(QStringLiteral(":objectId"), object.key());
+            history.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+            history.bindValue(QStringLiteral(":typeRecId2"), type.recId);
+            history.bindValue(QStringLiteral(":objectId2"), object.key());
+            history.bindValue(QStringLiteral(":projectVariantRecId2"), variant);
+            if (!history.exec()) {
+                logQueryError(history);
+                continue;
+            }
+            while (history.next())
+                html += QStringLiteral("<tr><td></td><td></td>")
+                    + cell(valueText(history.value(0), history.value(5).toBool()))
+                    + cell(history.value(1).toDateTime().toString(Qt::ISODate))
+                    + cell(history.value(2).toString().toHtmlEscaped())
+                    + cell(history.value(3).toDateTime().toString(Qt::ISODate))
+                    + cell(history.value(4).toString().toHtmlEscaped()) + QStringLiteral("</tr>");
+        }
+    }
+    return html + QStringLiteral("</table>");
 }
 
 } // namespace domainRdbms

@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using domainRdbms::DataRDBMS;
 using domainRdbms::PropertyValueEntry;
@@ -438,6 +440,47 @@ private slots:
         QVERIFY(!model.getProperty(
             &child, QStringLiteral("Count"), model::DataTypeLong, false, &onParent));
         QCOMPARE(model.getDomainMask(), 0);
+    }
+
+    // The information table lists the stored values with their history, newest first.
+    void informationTableShowsTheHistory()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        QCOMPARE(model.getPropertyInfoHtml({}), QStringLiteral("No elements selected."));
+        std::vector<std::unique_ptr<Item>> many;
+        QList<model::Element*> objects;
+        for (int i = 0; i < 26; ++i) {
+            many.push_back(std::make_unique<Item>(QStringLiteral("m%1").arg(i)));
+            objects.append(many.back().get());
+        }
+        QCOMPARE(
+            model.getPropertyInfoHtml(objects), QStringLiteral("More than 25 elements selected."));
+        objects.removeLast();
+        QVERIFY(model.getPropertyInfoHtml(objects).startsWith(QStringLiteral("<table")));
+
+        Item wall(QStringLiteral("o1"));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("<first>"));
+        basic::ErrorCode result;
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("second"));
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        // Added but not written: no row.
+        project.set(LengthKey, QStringLiteral("o1"), 9.5);
+        const QString html = model.getPropertyInfoHtml({&wall});
+        QVERIFY2(html.contains(QStringLiteral("<td><b>Note</b> [xs:string]</td><td><b>second</b>")),
+            qPrintable(html));
+        QVERIFY(!html.contains(QStringLiteral("Length")));
+        const int newest = html.indexOf(QStringLiteral("<tr><td></td><td></td><td>second</td>"));
+        const int older
+            = html.indexOf(QStringLiteral("<tr><td></td><td></td><td>&lt;first&gt;</td>"));
+        QVERIFY2(newest > 0 && older > newest, qPrintable(html));
+
+        model.closeDB(1);
+        QCOMPARE(model.getPropertyInfoHtml({&wall}), QStringLiteral("No database connection."));
     }
 
     void unstorableNumberFailsTheWholeSave_data()
