@@ -6,7 +6,13 @@
 
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
+#include <model/domainmask.h>
+#include <model/element.h>
+#include <model/property.h>
+#include <model/propertytype.h>
 
+#include <QColor>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -159,16 +165,49 @@ void DataRDBMS::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey
 
 // --- Provider ------------------------------------------------------------------------------
 
-void DataRDBMS::close()
-{
-    closeDB(1);
-}
-
-model::IProperty* DataRDBMS::getProperty(
-    model::IContainerObject*, const QString&, int, bool, bool* foundInherited)
+model::IProperty* DataRDBMS::getProperty(model::IContainerObject* node, const QString& name,
+    int dataType, bool inherited, bool* foundInherited)
 {
     if (foundInherited)
         *foundInherited = false;
+    m_lastProperty.reset();
+    if (!isOpen() || !node || !node->getObject())
+        return nullptr;
+    const QString key = makePropertyTypeKey(name, dataType);
+    const PropertyTypeEntry* type = findPropertyType(key);
+    const auto entries = m_propertyHash.constFind(key);
+    if (!type || type->deleted || entries == m_propertyHash.cend())
+        return nullptr;
+    QSet<model::IContainerObject*> visited;
+    for (model::IContainerObject* candidate = node; candidate && !visited.contains(candidate);
+         candidate = candidate->getParent()) {
+        visited.insert(candidate);
+        const bool onParent = candidate != node;
+        if (onParent && !inherited)
+            break;
+        const model::IObject* object = candidate->getObject();
+        if (!object)
+            continue;
+        const auto entry = entries.value().constFind(object->getID());
+        if (entry == entries.value().cend() || entry.value().deleted)
+            continue;
+        model::PropertyType* registered = model::PropertyType::lookupByName(name, dataType);
+        if (!registered) {
+            PropertyTypeEntry registration = *type;
+            registration.registerModelType();
+            registered = model::PropertyType::lookupByName(name, dataType);
+        }
+        if (!registered)
+            return nullptr;
+        m_lastProperty.reset(
+            registered->createColorProperty(entry.value().value, QColor(), QColor()));
+        if (!m_lastProperty)
+            return nullptr;
+        m_lastProperty->setColor2(onParent ? QColor(Qt::darkGreen) : QColor(Qt::blue));
+        if (foundInherited)
+            *foundInherited = onParent;
+        return m_lastProperty.get();
+    }
     return nullptr;
 }
 
@@ -177,20 +216,60 @@ int DataRDBMS::setPropertyValue(const QString&, const QString&, int, const QVari
     return ValueNotHandled;
 }
 
-void DataRDBMS::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&)
+void DataRDBMS::getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types)
 {
+    if (!isOpen())
+        return;
+    for (auto type = m_variantPropertyTypes.begin(); type != m_variantPropertyTypes.end(); ++type) {
+        if (type.value().deleted)
+            continue;
+        if (domainMask != model::DomainAll
+            && !model::maskContains(domainMask, type.value().domains))
+            continue;
+        type.value().registerModelType();
+        types.insert(type.key(), model::PropertyTypeKey(type.value().name, type.value().datatype));
+    }
+}
+
+int DataRDBMS::getDomainMask() const
+{
+    if (!isOpen())
+        return 0;
+    int mask = 0;
+    for (const PropertyTypeEntry& type : m_variantPropertyTypes)
+        if (!type.deleted)
+            mask |= type.domains;
+    return mask;
 }
 
 int DataRDBMS::deletePropertyType(
-    basic::ErrorCode&, const model::PropertyTypeKey&, int, int& deletedCount)
+    basic::ErrorCode& error, const model::PropertyTypeKey& key, int domainMask, int& deletedCount)
 {
     deletedCount = 0;
-    return 0;
+    const QString keyText = makePropertyTypeKey(key.getName(), key.getDataType());
+    const PropertyTypeEntry* type = findPropertyType(keyText);
+    if (!isOpen() || !type || type->deleted || !model::anyDomainInMask(domainMask, type->domains))
+        return 0;
+    if (!model::maskContains(type->domains, domainMask)) {
+        error = basic::ErrorCode(
+            -1, tr("Unable to delete DB Property Type '%1' for individual domains.").arg(keyText));
+        return -1;
+    }
+    error = basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+    return -1;
 }
 
 void DataRDBMS::getPropertyTypesOfObject(
-    const QString&, int, QHash<QString, model::PropertyTypeKey>&)
+    const QString& objectId, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
 {
+    for (auto entries = m_propertyHash.cbegin(); entries != m_propertyHash.cend(); ++entries) {
+        if (!entries.value().contains(objectId))
+            continue;
+        const PropertyTypeEntry* type = findPropertyType(entries.key());
+        if (!type || type->deleted || !model::anyDomainInMask(domainMask, type->domains))
+            continue;
+        types.insert(entries.key(), model::PropertyTypeKey(type->name, type->datatype));
+    }
 }
 
 } // namespace domainRdbms

@@ -9,7 +9,9 @@
 
 #include <db/connectiondata.h>
 #include <db/database.h>
+#include <model/basedbmodel.h>
 #include <model/metadata.h>
+#include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertydatabase.h>
 #include <model/propertyprovider.h>
@@ -20,6 +22,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -51,23 +54,62 @@ class TransactionHandler;
 class UserModel;
 
 // The project's server database: the Qt SQL connection named "DataRDBMS" through which the
-// application reads the models of a project kept on a server, and a property provider of
-// rank 5. Reports go to the current progress sink.
+// application reads the models of a project kept on a server, a property provider of rank 5,
+// and the table of the properties of the selected objects, one row per property type.
+// Reports go to the current progress sink.
 //
 // Project login reads the property types of the variant's scope and the variant's property
 // values into the model, and persistPropertiesAndTypes writes the changed values back. The
-// provider face does not offer them yet: it offers no types and answers no values, and as the
-// project's database it creates no types.
-class DataRDBMS : public QObject,
-                  public model::IPropertyProvider,
-                  public model::IPropertyDatabase,
-                  public db::IDatabase,
-                  public basic::IProgressDelegate,
-                  public model::IRdbms
+// provider face answers them from that cache; as the project's database it creates no types.
+class DataRDBMS : public model::BaseDbModel, public model::IPropertyDatabase, public model::IRdbms
 {
     Q_OBJECT
 
 public:
+    // One row of the table: the values of one property type over the selected objects.
+    class PropertyRow
+    {
+    public:
+        // Every object entered without the property.
+        PropertyRow(const PropertyTypeEntry& type, const QStringList& objectIds, DataRDBMS* owner);
+
+        // Gives the object its value; the object then carries the property.
+        void setObjectValue(const QString& objectId, const QVariant& value);
+        // Works out the shown value ("..." for differing values) and the count of objects.
+        void finish();
+        bool allObjectsHaveProperty() const;
+        // A type, objects and a count above 0.
+        bool isUsable() const;
+        // The variant's display name, else the type's default display name, else the name.
+        QString getDisplayName() const;
+        // Writes the value into the entry of every object whose value differs and marks those
+        // entries changed; false unless the row is usable and every object carries the
+        // property.
+        bool setValue(const QVariant& value);
+        QString getInfoTooltip() const;
+        // Empty without distinct value texts.
+        QString getValuesTooltip() const;
+
+        QVariant value;
+        QSet<QString> valueTexts;
+        int count = 0;
+        // Object ID to whether it carries the property.
+        QHash<QString, bool> objects;
+        QHash<QString, QVariant> values;
+        PropertyTypeEntry type;
+        DataRDBMS* owner;
+
+    private:
+        QStringList m_objectIds;
+    };
+
+    // The shown value of a row whose objects hold differing values.
+    static QString differingValues();
+    // More selected objects than this are not listed.
+    static constexpr int MaxSelectedObjects = 5000;
+    // More objects than this get no information table.
+    static constexpr int MaxInfoObjects = 25;
+
     // The Qt SQL connection name of the server database.
     static QString connectionName();
 
@@ -76,8 +118,66 @@ public:
     // Closes the database first.
     ~DataRDBMS() override;
 
-    model::IGlobalProject* getGlobalProject() const { return m_globalProject; }
-    const db::ConnectionData& getConnectionData() const { return m_connection; }
+    // --- Table of the selected objects' properties ---
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Columns 0 (display name), 2 (value text) and 3 (unit); other columns only record the
+    // column and order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void swapItems(int i, int j) override { m_rows.swapItemsAt(i, j); }
+    int itemCount() const override { return m_rows.size(); }
+    QString itemText(int) const override { return QString(); }
+    const QList<PropertyRow>& getRows() const { return m_rows; }
+    // Rebuilds the rows from the selected objects of the project. Code 1; -2 with nothing or
+    // more than 5000 objects selected; -4 without active property types.
+    void updatePropertyList(basic::ErrorCode& result);
+    // Rebuilds the rows from the objects: one row per active property type of the variant
+    // that one of them has a value of; rows whose objects all have one come first.
+    void updatePropertyList(basic::ErrorCode& result, const QStringList& objectIds);
+    basic::ErrorCode reload() override;
+
+    // --- Further faces of the project's property store ---
+    // The server model keeps no property-type table of its own yet.
+    QAbstractItemModel* getPropertyTypeModel() override { return nullptr; }
+    basic::ErrorCode addPropertyType(const QString& name, int dataType, const QString& unit,
+        bool inheritable, bool notify) override;
+    basic::ErrorCode createPropertyForSelection(const QString& name, int dataType,
+        const QString& unit, int domainMask, bool inheritable) override;
+    basic::ErrorCode setPropertyValues(const QVector<model::Element*>& objects, const QString& name,
+        int dataType, int domain, const QVariant& value, bool create, bool notify,
+        const QString& unit) override;
+    basic::ErrorCode setPropertyValues(const QList<model::Element*>& objects, const QString& name,
+        int dataType, int domain, const QVariant& value, bool create, bool notify,
+        const QString& unit) override;
+    basic::ErrorCode deletePropertyTypes(
+        const QList<model::PropertyTypeKey>& keys, int& deleted) override;
+    int deletePropertyValues(
+        const QString& name, int dataType, const QList<model::Element*>& objects) override;
+    // The server has no backups.
+    bool hasBackupFeature() const override { return false; }
+    void backup(basic::IProgress*) override { }
+    bool restore(const QStringList&, basic::IProgress*) override { return false; }
+    QStringList getBackups() const override { return QStringList(); }
+    // The information table of the objects selected in the project's domains.
+    QString getSelectionHistoryHtml() override;
+    // Every stored value of the objects (at most 25) for the geometry types, each with its
+    // stamps and then its states from the history, newest first; values not yet written are
+    // left out. A text in place of the table when closed or with no or too many objects.
+    QString getPropertyInfoHtml(const QList<model::Element*>& objects);
+    // Opening creates the missing tables.
+    void updateTableStructure(
+        basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;
+    bool isValidDatabase(QSqlDatabase& connection) override
+    {
+        return isDatabaseInitialised(connection);
+    }
+    // The server database has no check-in or check-out.
+    void onCheckIn(basic::IProgress*) override { }
+    void onCheckOut(const QModelIndexList&) override { }
+    void onUnlockAll() override { }
+    void deleteProperties(const QModelIndexList& indexes) override;
+    void search(const QString& typePattern, const QString& valuePattern) override;
 
     // Whether the server database connection is valid and open.
     bool isOpen() const override;
@@ -110,16 +210,16 @@ public:
     // Prepares a statement of the model through the schema, translated for the dialect.
     void prepareQuery(QSqlQuery& out, const QString& statement);
     TransactionHandler* getTransactionHandler() const { return m_transactionHandler.get(); }
-    bool beginTransaction();
-    bool commitTransaction();
-    bool isInTransaction() const;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool isInTransaction() const override;
     LogRDBMS* getLog() { return &m_log; }
     // The query's error text (password values masked), written to the log and returned.
     QString logQueryError(const QSqlQuery& query);
     // Property edits are written at once while set; the transaction handler clears it while
     // a transaction runs.
-    void setImmediateUpdate(bool immediate) { m_immediateUpdate = immediate; }
-    bool isImmediateUpdate() const { return m_immediateUpdate; }
+    void setImmediateUpdate(bool immediate) override { m_immediateUpdate = immediate; }
+    bool isImmediateUpdate() const override { return m_immediateUpdate; }
     // Writes the changed property values in one transaction level; code 1 when everything
     // (also nothing) was written, false and the first failure's code otherwise, the level
     // rolled back. Values written inside a transaction that is later rolled back, or whose
@@ -127,8 +227,8 @@ public:
     bool persistPropertiesAndTypes(basic::ErrorCode& result);
     // Called by the transaction handler when its outermost level ends.
     void onTransactionEnded(bool committed);
-    void sendPendingNotifications() { }
-    void dropPendingNotifications() { }
+    void sendPendingNotifications() { flushPendingNotifications(); }
+    void dropPendingNotifications() { clearPendingNotifications(); }
 
     // --- Login ---
     // The same answer for an unknown user and a wrong password: -5 "Could not login. Wrong
@@ -292,27 +392,34 @@ public:
     void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
         const QString& name, int dataType, int domain, const QVariant& value, bool create,
         const QString& unit, bool inheritable) override;
-    // Adds the provider's types, which are none.
+    // Adds the provider's types of the domain.
     void addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types) override;
     bool hasCheckInOutFeature() override { return false; }
     model::IPropertyProvider* getPropertyProvider() override { return this; }
 
     // --- Provider ---
-    // Closes the database with code 1.
-    void close() override;
     QString getProviderName() const override { return QStringLiteral("Database (RDBMS)"); }
-    int getProviderRank() const override { return RankDatabase; }
+    // The live value of the node's object, or with inherited set of its nearest parent that has
+    // one (second colour blue on the object, dark green on a parent); null when closed or the
+    // type is unknown or deleted. The value stays valid until the next call.
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherited, bool* foundInherited) override;
     int setPropertyValue(
         const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // The live types whose domains hold every bit of the mask (all for DomainAll), registered
+    // in the application's registry.
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
-    int getDomainMask() const override { return 0; }
+    // The domains of the variant's types; 0 when closed.
+    int getDomainMask() const override;
     int getSupportedDomainMask() const override { return SupportedDomains; }
+    // 0 when the type is not the server's or lies in none of the domains; -1 with the reason
+    // otherwise: a type is never deleted for some of its domains only, and removing server
+    // types is not available here.
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
         int domainMask, int& deletedCount) override;
     void registerDefaultPropertyTypes() override { }
     void onUpdateFinished() override { }
+    // The live types of the domains under which the object has an entry, also a deleted one.
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
@@ -322,18 +429,15 @@ public:
 signals:
     // Login and logout.
     void sigCurrentUserChanged();
-    // The database was opened and checked.
-    void sigDBOpened();
-    // The connection was removed by closing.
-    void sigDBRemoved();
-    // The database was closed because of an error, with its code.
-    void sigDBError(int code);
 
 public slots:
     // Closes the open database: the connection is committed, closed and removed, and the
     // connection data is cleared. The code says why: 1 or more a normal close, 0 or less a
     // close because of an error. Nothing happens when the database is not open.
-    void closeDB(int code);
+    void closeDB(int code) override;
+
+public:
+    using model::BaseDbModel::closeDB;
 
 private:
     // Every domain but the quantity take-off.
@@ -361,8 +465,6 @@ private:
     QHash<QString, QString> m_modelTable;
     QHash<QString, QString> m_previousModelTable;
 
-    model::IGlobalProject* m_globalProject;
-    db::ConnectionData m_connection;
     // Object record identifier to its representation, filled by getRepresentationsOfModel.
     QHash<QString, GeoObjectRecordPtr> m_representationCache;
     // Property type record identifier to the type's name, datatype text and unit.
@@ -386,6 +488,9 @@ private:
         bool wasInDatabase;
     };
     QList<WrittenValue> m_writtenInTransaction;
+    QList<PropertyRow> m_rows;
+    // The value getProperty answered last.
+    std::unique_ptr<model::IProperty> m_lastProperty;
 };
 
 } // namespace domainRdbms

@@ -18,15 +18,14 @@
 namespace domainRdbms {
 
 DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
-    : QObject(parent)
+    : model::BaseDbModel(globalProject, parent)
     , m_userModel(std::make_unique<UserModel>(this))
     , m_projectModel(std::make_unique<ProjectModel>(this))
     , m_groupModel(std::make_unique<GroupModel>(this))
     , m_roleModel(std::make_unique<RoleModel>(this))
     , m_permissionCache(std::make_unique<PermissionCache>(this))
-    , m_globalProject(globalProject)
 {
-    m_connection.DbSchemaType = 1;
+    connectionData().DbSchemaType = 1;
 }
 
 DataRDBMS::~DataRDBMS()
@@ -80,11 +79,11 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     m_readOnly = readOnly;
     connection.ConnectionName = connectionName();
     connection.DbSchemaType = 1;
-    m_connection = connection;
-    m_connection.DbPassword.fill(QLatin1Char('0'));
-    m_connection.DbPassword.clear();
-    m_connection.ProjectUserPassword.fill(QLatin1Char('0'));
-    m_connection.ProjectUserPassword.clear();
+    connectionData() = connection;
+    connectionData().DbPassword.fill(QLatin1Char('0'));
+    connectionData().DbPassword.clear();
+    connectionData().ProjectUserPassword.fill(QLatin1Char('0'));
+    connectionData().ProjectUserPassword.clear();
     m_log.write(
         QStringLiteral("ConnectionData: ") + connection.toJson(db::ConnectionData::passwordKeys()));
     if (isOpen()) {
@@ -95,8 +94,8 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     connection.clear();
     m_transactionHandler = std::make_unique<TransactionHandler>(this);
     m_schema.reset();
-    const QString display
-        = m_connection.DbName + QStringLiteral(" [") + m_connection.ServerName + QLatin1Char(']');
+    const QString display = connectionData().DbName + QStringLiteral(" [")
+        + connectionData().ServerName + QLatin1Char(']');
     if (result.code < 1) {
         progressError(tr("Could not open database %1.").arg(display));
         progressError(QStringLiteral("[%1]").arg(result.text));
@@ -125,14 +124,14 @@ void DataRDBMS::closeDB(int code)
     m_schema.reset();
     disconnectDatabase();
     if (code >= 1)
-        m_connection.clear();
+        connectionData().clear();
     removeConnection();
     if (code < 1) {
         progressError(tr("The database was closed after an error (code %1).").arg(code));
         emit sigDBError(code);
     }
-    m_connection.clear();
-    m_connection.DbSchemaType = 1;
+    connectionData().clear();
+    connectionData().DbSchemaType = 1;
     m_representationCache.clear();
     m_propertyTypes.clear();
     m_propertyTypesRead = false;
@@ -151,7 +150,7 @@ void DataRDBMS::disconnectDatabase()
 void DataRDBMS::removeConnection()
 {
     QSqlDatabase::removeDatabase(connectionName());
-    m_connection.ConnectionName.clear();
+    connectionData().ConnectionName.clear();
     progressMessage(tr("Database removed."));
     emit sigDBRemoved();
 }
@@ -219,7 +218,7 @@ Schema* DataRDBMS::getSchema()
     if (!m_schema) {
         basic::ErrorCode ignored;
         m_schema = createSchema(
-            ignored, m_transactionHandler.get(), m_connection.DbType, m_readOnly, progress());
+            ignored, m_transactionHandler.get(), connectionData().DbType, m_readOnly, progress());
     }
     return m_schema.get();
 }
@@ -231,8 +230,8 @@ void DataRDBMS::prepareQuery(QSqlQuery& out, const QString& statement)
         return;
     }
     Schema* schema = getSchema();
-    createQuery(
-        out, connection(), statement, schema->dialect() ? schema->dialect() : m_connection.DbType);
+    createQuery(out, connection(), statement,
+        schema->dialect() ? schema->dialect() : connectionData().DbType);
 }
 
 bool DataRDBMS::beginTransaction()
@@ -319,7 +318,7 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
             result.code = ERR_DATABASE;
         return;
     }
-    m_connection.ProjectUserName = userId;
+    connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
@@ -337,7 +336,7 @@ void DataRDBMS::logout()
     projectLogout(ignored);
     finishSessions();
     m_userModel->clearCurrentUser();
-    m_connection.ProjectUserName.clear();
+    connectionData().ProjectUserName.clear();
     emit sigCurrentUserChanged();
 }
 

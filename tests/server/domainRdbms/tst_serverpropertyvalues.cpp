@@ -5,6 +5,9 @@
 #include <domainRdbms/rdbmserror.h>
 #include <domainRdbms/schema.h>
 #include <domainRdbms/transactionhandler.h>
+#include <model/domainmask.h>
+#include <model/element.h>
+#include <model/property.h>
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
@@ -13,11 +16,15 @@
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
 
+#include <QColor>
+#include <QDate>
 #include <QSqlDatabase>
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using domainRdbms::DataRDBMS;
 using domainRdbms::PropertyValueEntry;
@@ -88,6 +95,23 @@ struct PropertyProject
         entry.changed = true;
         return entry;
     }
+    // Links the types to the variant and reads the variant's types again.
+    bool link(const QStringList& typeKeys)
+    {
+        try {
+            for (const QString& key : typeKeys)
+                model.getSchema()->setProjectVariantPropertyTypeLink(model.getCurrentUser(),
+                    model.getActiveProject()->variant.RecID, model.findPropertyType(key)->recId,
+                    domainRdbms::PropertyTypeOverwritableData(), false);
+        } catch (const domainRdbms::DbError& error) {
+            failure = error.message() + QLatin1Char(' ') + error.details();
+            return false;
+        }
+        basic::ErrorCode result;
+        model.buildProjectVariantCache(result);
+        failure = result.text;
+        return result.code == 1;
+    }
     PropertyValueEntry& entry(const QString& typeKey, const QString& objectId)
     {
         return model.getPropertyHash()[typeKey][objectId];
@@ -102,6 +126,29 @@ struct PropertyProject
     DataRDBMS model {nullptr};
     bool ready = false;
     QString failure;
+};
+
+class Item : public model::Element
+{
+public:
+    explicit Item(const QString& id, model::IContainer* parent = nullptr)
+        : model::IContainerObject(parent, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+};
+
+class Folder : public model::Element, public model::IContainer
+{
+public:
+    explicit Folder(const QString& id)
+        : model::IContainerObject(nullptr, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 2; }
+    bool acceptsChildType(const QString&) const override { return true; }
 };
 
 const QString LengthKey = QStringLiteral("Length##xs:double");
@@ -132,6 +179,8 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
     }
     void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+    // The provider registers the server's types in the process-wide registry.
+    void cleanup() { testSupport::resetSingletons(); }
 
     void columnValues_data()
     {
@@ -229,6 +278,209 @@ private slots:
         QCOMPARE(project.database.count(
                      QStringLiteral("zrtProperty WHERE IsDeleted = 1 AND StringValue IS NULL")),
             1);
+    }
+
+    // The table shows one row per type the selected objects have values of: rows whose objects
+    // all have one first, the others greyed and not editable.
+    void propertyTableRowsOfSelection()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        basic::ErrorCode result;
+        model.updatePropertyList(result, {QStringLiteral("o1")});
+        QCOMPARE(result.code, -4);
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        model.updatePropertyList(result, QStringList());
+        QCOMPARE(result.code, -2);
+        QCOMPARE(model.rowCount(), 0);
+
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("only one"));
+        project.set(NoteKey, QStringLiteral("o2"), QStringLiteral("gone")).deleted = true;
+        project.set(NoteKey, QStringLiteral("o9"), QStringLiteral("not selected"));
+        project.set(LengthKey, QStringLiteral("o1"), 2.5);
+        project.set(LengthKey, QStringLiteral("o2"), 3.0);
+        // Not linked to the variant.
+        project.set(CountKey, QStringLiteral("o1"), 7);
+        project.set(CountKey, QStringLiteral("o2"), 7);
+        model.updatePropertyList(result, {QStringLiteral("o1"), QStringLiteral("o2")});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(model.rowCount(), 2);
+        const QModelIndex length = model.index(0, 2);
+        const QModelIndex note = model.index(1, 2);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Length"));
+        QCOMPARE(model.data(length).toString(), QStringLiteral("..."));
+        QCOMPARE(model.data(note).toString(), QStringLiteral("only one"));
+        QCOMPARE(model.getRows().at(0).count, 2);
+        QVERIFY(model.flags(length).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.flags(note).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!model.data(length, Qt::BackgroundRole).isValid());
+        QCOMPARE(model.data(note, Qt::BackgroundRole).value<QColor>(), QColor(250, 250, 250));
+        QCOMPARE(model.data(note, Qt::ForegroundRole).value<QColor>(), QColor(150, 150, 150));
+        const QString values = model.data(model.index(0, 5), Qt::ToolTipRole).toString();
+        QVERIFY(values.contains(QStringLiteral("<td>2.5</td>")));
+        QVERIFY(values.contains(QStringLiteral("<td>3</td>")));
+        QVERIFY(!model.setData(note, QStringLiteral("changed")));
+        QCOMPARE(project.entry(NoteKey, QStringLiteral("o1")).value.toString(),
+            QStringLiteral("only one"));
+
+        // Sorting by a column without an order records it and moves nothing.
+        model.sort(4, Qt::DescendingOrder);
+        QCOMPARE(model.getSortColumn(), 4);
+        QCOMPARE(model.getSortOrder(), int(Qt::DescendingOrder));
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Length"));
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
+        // A new selection keeps the order.
+        model.updatePropertyList(result, {QStringLiteral("o1")});
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
+        QCOMPARE(model.data(model.index(1, 2)).toDouble(), 2.5);
+        QVERIFY(!model.hasBackupFeature());
+        QVERIFY(!model.hasCheckInOutFeature());
+    }
+
+    // An edited value goes to every selected object and, with immediate update, to the server.
+    void propertyTableEditsAreWritten()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, CountKey, NoteKey}), qPrintable(project.failure));
+        const QStringList objects {QStringLiteral("o1"), QStringLiteral("o2")};
+        for (const QString& id : objects) {
+            project.set(LengthKey, id, 1.0);
+            project.set(CountKey, id, 1);
+            project.set(NoteKey, id, QStringLiteral("a"));
+        }
+        basic::ErrorCode result;
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        model.updatePropertyList(result, objects);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Count"));
+
+        QVERIFY(!model.setData(model.index(0, 2), QStringLiteral("twelve")));
+        QVERIFY(model.setData(model.index(0, 2), QStringLiteral("1099511627776")));
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("4.5")));
+        QVERIFY(model.setData(model.index(2, 2), QStringLiteral("h")));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(model.data(model.index(2, 2)).toString(), today);
+        for (const QString& id : objects) {
+            QVERIFY(!project.entry(LengthKey, id).changed);
+            QCOMPARE(project.entry(CountKey, id).value.toLongLong(), qlonglong(1) << 40);
+        }
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty WHERE DoubleValue = 4.5")), 2);
+        QCOMPARE(
+            project.database.count(QStringLiteral("zrtProperty WHERE IntValue = 1099511627776")),
+            2);
+        QCOMPARE(project.database.count(
+                     QStringLiteral("zrtProperty WHERE StringValue = '%1'").arg(today)),
+            2);
+    }
+
+    // The provider answers the variant's live values, inherited from parents on request.
+    void providerAnswersFromTheCache()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        Folder parent(QStringLiteral("p"));
+        Item child(QStringLiteral("c"), &parent);
+        project.set(LengthKey, QStringLiteral("p"), 2.5);
+        project.set(NoteKey, QStringLiteral("p"), QStringLiteral("parent's"));
+        project.set(NoteKey, QStringLiteral("c"), QStringLiteral("own")).deleted = true;
+        project.set(CountKey, QStringLiteral("c"), 4);
+
+        bool onParent = true;
+        model::IProperty* own = model.getProperty(
+            &child, QStringLiteral("Count"), model::DataTypeLong, false, &onParent);
+        QVERIFY(own);
+        QCOMPARE(own->getValue().toLongLong(), qlonglong(4));
+        QCOMPARE(own->getColor2(), QColor(Qt::blue));
+        QVERIFY(!onParent);
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Length"), model::DataTypeDouble, false, &onParent));
+        model::IProperty* inherited = model.getProperty(
+            &child, QStringLiteral("Length"), model::DataTypeDouble, true, &onParent);
+        QVERIFY(inherited);
+        QCOMPARE(inherited->getValue().toDouble(), 2.5);
+        QCOMPARE(inherited->getColor2(), QColor(Qt::darkGreen));
+        QVERIFY(onParent);
+        // A deleted value counts as absent: the parent's shows through.
+        inherited = model.getProperty(
+            &child, QStringLiteral("Note"), model::DataTypeString, true, &onParent);
+        QVERIFY(inherited);
+        QCOMPARE(inherited->getValue().toString(), QStringLiteral("parent's"));
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Unknown"), model::DataTypeString, true, &onParent));
+
+        QHash<QString, model::PropertyTypeKey> types;
+        model.getPropertyTypesOfObject(QStringLiteral("c"), model::DomainAll, types);
+        QCOMPARE(types.size(), 2);
+        QVERIFY(types.contains(NoteKey) && types.contains(CountKey));
+        types.clear();
+        model.getPropertyTypes(model::DomainAll, types);
+        QCOMPARE(types.size(), 3);
+        QCOMPARE(model.getDomainMask(), 1);
+        basic::ErrorCode error;
+        int deleted = 5;
+        QCOMPARE(
+            model.deletePropertyType(error,
+                model::PropertyTypeKey(QStringLiteral("Note"), model::DataTypeString), 2, deleted),
+            0);
+        QCOMPARE(deleted, 0);
+
+        model.closeDB(1);
+        QVERIFY(!model.getProperty(
+            &child, QStringLiteral("Count"), model::DataTypeLong, false, &onParent));
+        QCOMPARE(model.getDomainMask(), 0);
+    }
+
+    // The information table lists the stored values with their history, newest first.
+    void informationTableShowsTheHistory()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        QCOMPARE(model.getPropertyInfoHtml({}), QStringLiteral("No elements selected."));
+        std::vector<std::unique_ptr<Item>> many;
+        QList<model::Element*> objects;
+        for (int i = 0; i < 26; ++i) {
+            many.push_back(std::make_unique<Item>(QStringLiteral("m%1").arg(i)));
+            objects.append(many.back().get());
+        }
+        QCOMPARE(
+            model.getPropertyInfoHtml(objects), QStringLiteral("More than 25 elements selected."));
+        objects.removeLast();
+        QVERIFY(model.getPropertyInfoHtml(objects).startsWith(QStringLiteral("<table")));
+
+        Item wall(QStringLiteral("o1"));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("<first>"));
+        basic::ErrorCode result;
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("second"));
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        // Added but not written: no row.
+        project.set(LengthKey, QStringLiteral("o1"), 9.5);
+        const QString html = model.getPropertyInfoHtml({&wall});
+        QVERIFY2(html.contains(QStringLiteral("<td><b>Note</b> [xs:string]</td><td><b>second</b>")),
+            qPrintable(html));
+        QVERIFY(!html.contains(QStringLiteral("Length")));
+        const int newest = html.indexOf(QStringLiteral("<tr><td></td><td></td><td>second</td>"));
+        const int older
+            = html.indexOf(QStringLiteral("<tr><td></td><td></td><td>&lt;first&gt;</td>"));
+        QVERIFY2(newest > 0 && older > newest, qPrintable(html));
+
+        model.closeDB(1);
+        QCOMPARE(model.getPropertyInfoHtml({&wall}), QStringLiteral("No database connection."));
     }
 
     void unstorableNumberFailsTheWholeSave_data()
