@@ -26,6 +26,7 @@
 #include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
 #include <model/contentgate.h>
+#include <model/propertytype.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -469,6 +470,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
 
     readCalculationConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Property Types ... "));
+    // The updated mark tells which types this project's file names, not an earlier project's.
+    model::PropertyType::clearAllUpdated();
     domainBim::PersistencePropertyTypes::readPropertyTypes(
         QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
     progressMessage(tr("Reading Property Types. Done."));

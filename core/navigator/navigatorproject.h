@@ -355,13 +355,20 @@ public:
     void setLastUsedFolder(const QString& folder) { m_lastUsedFolder = folder; }
     // --- end of adding files ---
 
-    // --- property import ---
+    // --- property import and export ---
     // Reads the property values of the options' IFC file onto the project's objects of the
     // same GlobalIds. Result 1 when the import ran to its end, -1 when the file could not be
     // read at all, 0 otherwise (cancelled, a broken file, a failed step).
     void importIfcProperties(int& result, const domainBim::ImportOptionsProperties& options,
         basic::IProgress* progress, QTextStream* log) override;
-    // --- end of property import ---
+    // Writes the chosen objects of the geometry domain with the chosen property types as IFC
+    // products and property sets, without geometry, into the options' file. Result 1 when
+    // written, otherwise the code of the IFC writer (0 "Aborted", below 0 failed). Shows no
+    // dialog and no message.
+    void exportPropertiesIFC(int& result, const QHash<int, QSet<model::Element*>>& elements,
+        const QHash<int, QSet<model::PropertyTypeKey>>& propertyTypes,
+        const domainBim::ExportOptionsProperties& options, basic::IProgress* progress) override;
+    // --- end of property import and export ---
 
     // --- opening ---
     // Opens a project file: checks, closes the current project, reads the project data file,

@@ -10,6 +10,7 @@
 #include <domainBim/factorygeometry.h>
 #include <domainBim/propertycode.h>
 #include <domainBim/propertycodemodel.h>
+#include <domainBim/propertylistoptions.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -383,6 +384,57 @@ private slots:
         QVERIFY(QFile::exists(path));
         QVERIFY(!script->isCached());
         QVERIFY(script->valueCache().isEmpty());
+    }
+
+    // The property export reached through the project's virtual operation, as its callers
+    // reach it: the chosen types of the chosen objects become property sets of IFC products;
+    // a cancelled or unwritable export answers the writer's code and leaves no file.
+    void propertiesExportToIfc_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("cancelFromQuery");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("written") << "p.ifc" << -1 << 1;
+        QTest::newRow("cancelled in the object loop") << "p.ifc" << 0 << -4;
+        QTest::newRow("unwritable place") << "plain/p.ifc" << -1 << -5;
+    }
+    void propertiesExportToIfc()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, cancelFromQuery);
+        QFETCH(int, expected);
+        Project project;
+        project.root.writeFile(QStringLiteral("plain"), "a file, not a folder");
+        domainBim::Document* document = testSupport::listGeometryModel(project.navigator,
+            testSupport::createWallModel(QStringLiteral("p"), QStringLiteral("P"), 2));
+        QSet<model::Element*> walls;
+        for (model::Element* element :
+            static_cast<Model*>(document->model)->getRepository()->getObjects()) {
+            if (dynamic_cast<domainGeometry3D::Surface*>(element))
+                walls.insert(element);
+        }
+        QCOMPARE(walls.size(), 2);
+        domainBim::ExportOptionsProperties options;
+        options.fileName = project.path(file);
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = cancelFromQuery;
+        domainBim::BimProject& bim = project.navigator;
+        int result = -99;
+        bim.exportPropertiesIFC(result, {{model::DomainGeometry, walls}},
+            {{model::DomainGeometry,
+                {model::PropertyTypeKey(QStringLiteral("Height"), model::DataTypeDouble)}}},
+            options, &progress);
+        QCOMPARE(result, expected);
+        QCOMPARE(project.prompts.askedTexts(), QStringList());
+        const QByteArray content = readAll(options.fileName);
+        QCOMPARE(content.isEmpty(), expected != 1);
+        if (expected != 1)
+            return;
+        QCOMPARE(content.count("IFCPROPERTYSET("), 2);
+        QCOMPARE(content.count("IFCPROPERTYSINGLEVALUE('Height'"), 2);
+        QVERIFY(content.contains("'Wall 0'") && content.contains("'Wall 1'"));
+        QVERIFY(!content.contains("Fire rating"));
+        QVERIFY(!content.contains("IFCTRIANGULATEDFACESET"));
     }
 
     void zrbExportToUnwritablePlaceIsReported()

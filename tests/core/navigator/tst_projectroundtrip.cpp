@@ -30,6 +30,7 @@
 #include <domainGeometry3D/smartsetrules.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/domainmask.h>
 #include <model/filtermodel.h>
 #include <model/metadata.h>
 #include <model/property.h>
@@ -395,6 +396,29 @@ private slots:
         QCOMPARE(schedule->getID(), QStringLiteral("model-schedule-1"));
         QCOMPARE(schedule->getName(), QStringLiteral("Works"));
         QCOMPARE(schedule->getRootTask()->getChildren().size(), 2);
+    }
+
+    // The updated mark of a property type says that the open project's type file names it:
+    // a reopening whose file no longer names the type clears it.
+    void openingMarksOnlyTheTypesItsFileNames()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(project.save());
+        const model::PropertyTypeKey key(QStringLiteral("Named once"), model::DataTypeDouble);
+        const QByteArray naming = "<?xml version=\"1.0\"?>\n<ptypes><ptypedata><pt key=\""
+            + key.toString().toUtf8() + "\" displayName=\"N\"/></ptypedata></ptypes>\n";
+        const QByteArray empty = "<?xml version=\"1.0\"?>\n<ptypes><ptypedata/></ptypes>\n";
+        const model::PropertyType* type = model::PropertyType::registerType(
+            key.getName(), key.getDataType(), model::DomainGeometry, {}, true, {});
+        for (const QByteArray& content : {naming, empty}) {
+            QVERIFY(navigator.closeProject(false));
+            project.root.writeFile(QStringLiteral("project/P.ptype.xml"), content);
+            QVERIFY(navigator.readProjectFile(project.projectFile(), model::OpenProjectOptions())
+                        .succeeded());
+            QCOMPARE(type->isUpdated(), content == naming);
+        }
     }
 
     // The opening names a configuration file it could not read whole, and saving leaves it.
