@@ -4,6 +4,7 @@
 #include "statusdefinition.h"
 
 #include <navigator/navigatorproject.h>
+#include <navigator/packprojectwidget.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -103,6 +104,7 @@ DataProviderFanek::~DataProviderFanek()
     // A panel that no window took over goes with the provider.
     if (panel && !panel->parent())
         delete panel.data();
+    delete packProjectWidget.data();
 }
 
 DataProviderFanek* DataProviderFanek::install(NavigatorProject& navigator)

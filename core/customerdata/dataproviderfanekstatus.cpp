@@ -6,8 +6,7 @@
 #include "statusdefinition.h"
 
 #include <navigator/navigatorproject.h>
-#include <navigator/packbookmarks.h>
-#include <navigator/projectarchive.h>
+#include <navigator/packprojectwidget.h>
 
 #include <domainBim/domaingeometry.h>
 
@@ -31,6 +30,8 @@
 #include <model/repository.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
@@ -504,22 +505,18 @@ void DataProviderFanek::packProject()
         if (projectFileName.isEmpty())
             return;
     }
-    const QString folder = navigator->getProjectDirectory();
-    const QString proposed = QFileInfo(folder).absolutePath() + QLatin1Char('/')
-        + QFileInfo(projectFileName).completeBaseName() + QStringLiteral(".zra");
-    const QString archive = basicGui::prompts().saveFileName(
-        nullptr, tr("Pack Project"), proposed, tr("Packed projects (*.zra)"));
-    if (archive.isEmpty())
-        return;
-    QStringList files = navigator->getPackBookmarkModel()->projectFileList();
-    files.append(QStringLiteral("IntervalList.TF.xml"));
-    files.removeDuplicates();
-    const basic::ErrorCode result = ProjectArchive::pack(
-        archive, projectFileName, ProjectArchive::absoluteFiles(files, folder), progress());
-    if (result.failed())
-        progressError(result.message());
-    else
-        progressMessage(tr("Project packed [%1].").arg(archive));
+    if (!packProjectWidget) {
+        packProjectWidget = new velmarCoreGui::PackProjectWidget(
+            nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        packProjectWidget->setProjectNavigator(navigator);
+    }
+    packProjectWidget->fillFileTree(projectFileName, {QStringLiteral("IntervalList.TF.xml")});
+    packProjectWidget->setWindowModality(Qt::ApplicationModal);
+    packProjectWidget->show();
+    // The release puts the folder's own interval list back only once the user has packed the
+    // released one or given up.
+    while (packProjectWidget && packProjectWidget->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace velmarCore

@@ -8,10 +8,12 @@
 
 #include <basic/platform.h>
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTextStream>
 
 namespace velmarCore {
@@ -131,7 +133,9 @@ bool NavigatorProject::lockOnOpening(const QString& projectFile)
         return true;
     emit signalCloseSplashScreen();
     velmarCoreGui::OpenProjectDialog dialog(getViewWidget(), Qt::Tool);
-    dialog.setMessage(QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\"><tr><td>")
+    dialog.messageLabel()->setTextFormat(Qt::RichText);
+    dialog.messageLabel()->setText(
+        QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\"><tr><td>")
         + tr("Could not lock project")
         + QStringLiteral("</td><td><b>%1</b></td></tr>")
               .arg(QFileInfo(projectFile).fileName().toHtmlEscaped())
@@ -141,7 +145,7 @@ bool NavigatorProject::lockOnOpening(const QString& projectFile)
         progressMessage(tr("Opening Project aborted by User."));
         return false;
     }
-    if (dialog.removeExistingLock()) {
+    if (dialog.removeLockCheckBox()->isChecked()) {
         moveProjectLockAside(projectFile, code);
         if (code < 1)
             progressError(tr("Could not remove lock file."));

@@ -387,11 +387,11 @@ void NavigatorProject::renewScheduleLinks(const QStringList& updatedScheduleSour
     domainActivities::ActivityProject* schedules = getDomainActivities()->getProject();
     int choice = velmarCoreGui::UpdateLinksDialog::DeleteRuleLinks;
     if (m_openingOptions.flags[3]) {
-        velmarCoreGui::UpdateLinksDialog dialog;
+        velmarCoreGui::UpdateLinksDialog dialog(nullptr, Qt::Dialog);
         dialog.setWindowModality(Qt::ApplicationModal);
-        choice = basicGui::prompts().runDialog(&dialog) == QDialog::Accepted
-            ? dialog.choice()
-            : velmarCoreGui::UpdateLinksDialog::NoUpdate;
+        // Every button closes the dialog, so its run ends rejected; the choice tells.
+        basicGui::prompts().runDialog(&dialog);
+        choice = dialog.choice;
     }
     model::LinkRuleModel* rules = schedules->getLinkRuleModel();
     if (choice == velmarCoreGui::UpdateLinksDialog::DeleteAllLinks)

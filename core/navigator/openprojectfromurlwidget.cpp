@@ -4,10 +4,13 @@
 
 #include <basicGui/promptservice.h>
 
+#include <QCoreApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,13 +19,9 @@ namespace velmarCoreGui {
 
 namespace {
 
-QLabel* lineLabel(QWidget* parent, const QString& name)
+QString formText(const char* text)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return QCoreApplication::translate("OpenProjectFromUrlWidget", text);
 }
 
 } // namespace
@@ -33,43 +32,81 @@ OpenProjectFromUrlWidget::OpenProjectFromUrlWidget(
     , m_project(project)
 {
     setObjectName(QStringLiteral("OpenProjectFromUrlWidget"));
-    setWindowTitle(tr("Open Project from URL"));
+    setWindowTitle(formText("Open Project from URL"));
+    resize(586, 162);
     auto* grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
 
-    grid->addWidget(new QLabel(tr("URL:"), this), 0, 0);
-    m_url = new QLineEdit(this);
-    m_url->setObjectName(QStringLiteral("lineEditUrl"));
-    grid->addWidget(m_url, 0, 1, 1, 2);
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("frameHeader"));
+    header->setFixedHeight(48);
+    header->setStyleSheet(
+        QStringLiteral("QFrame#frameHeader { background: white; border: 1px solid #cccccc; } "
+                       "QLabel { background: none; border: none; }"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(
+        headerLayout->contentsMargins().left(), 0, headerLayout->contentsMargins().right(), 0);
+    auto* icon = new QLabel(header);
+    icon->setObjectName(QStringLiteral("label"));
+    icon->setMaximumSize(32, 32);
+    icon->setScaledContents(true);
+    icon->setPixmap(
+        QPixmap(QStringLiteral(":/opensave/Resources/opensave/cloud_network_32x32.png")));
+    auto* caption
+        = new QLabel(QStringLiteral("<b>%1</b>").arg(formText("Open Project from URL")), header);
+    caption->setObjectName(QStringLiteral("label_3"));
+    headerLayout->addWidget(icon);
+    headerLayout->addWidget(caption);
+    headerLayout->addStretch();
+    grid->addWidget(header, 0, 0);
 
-    grid->addWidget(new QLabel(tr("Output folder:"), this), 1, 0);
-    m_folder
-        = new QLineEdit(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
-    m_folder->setObjectName(QStringLiteral("lineEditOutputDir"));
-    grid->addWidget(m_folder, 1, 1);
-    auto* browse = new QPushButton(tr("..."), this);
-    browse->setObjectName(QStringLiteral("pushButtonBrowse"));
-    connect(browse, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::onBrowseClicked);
-    grid->addWidget(browse, 1, 2);
+    auto* fields = new QFrame(this);
+    fields->setObjectName(QStringLiteral("frame"));
+    fields->setStyleSheet(QStringLiteral("QFrame#frame { background: white; }"));
+    auto* fieldsLayout = new QGridLayout(fields);
+    auto* urlLabel = new QLabel(formText("URL"), fields);
+    urlLabel->setObjectName(QStringLiteral("label_2"));
+    m_lineEditUrl = new QLineEdit(formText("http://"), fields);
+    m_lineEditUrl->setObjectName(QStringLiteral("lineEditUrl"));
+    auto* folderLabel = new QLabel(formText("Output Directory"), fields);
+    folderLabel->setObjectName(QStringLiteral("label_4"));
+    m_lineEditOutputDirectory = new QLineEdit(fields);
+    m_lineEditOutputDirectory->setObjectName(QStringLiteral("lineEditOutputDirectory"));
+    auto* choose = new QPushButton(QStringLiteral("..."), fields);
+    choose->setObjectName(QStringLiteral("pushButtonChooseOutputDirectory"));
+    choose->setMaximumWidth(24);
+    fieldsLayout->addWidget(urlLabel, 0, 0);
+    fieldsLayout->addWidget(m_lineEditUrl, 0, 1);
+    fieldsLayout->addWidget(folderLabel, 1, 0);
+    fieldsLayout->addWidget(m_lineEditOutputDirectory, 1, 1);
+    fieldsLayout->addWidget(choose, 1, 2);
+    grid->addWidget(fields, 1, 0);
 
-    m_status = lineLabel(this, QStringLiteral("labelStatus"));
-    grid->addWidget(m_status, 2, 0, 1, 3);
-    m_message = lineLabel(this, QStringLiteral("labelMessage"));
-    grid->addWidget(m_message, 3, 0, 1, 3);
-    m_error = lineLabel(this, QStringLiteral("labelError"));
-    m_error->setStyleSheet(QStringLiteral("color: #ff0000"));
-    grid->addWidget(m_error, 4, 0, 1, 3);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* open = new QPushButton(tr("Open"), this);
-    open->setObjectName(QStringLiteral("pushButtonOpen"));
-    connect(open, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::onOpenClicked);
-    buttons->addWidget(open);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("frame_2"));
+    footer->setStyleSheet(QStringLiteral("QFrame#frame_2 { background: #f3f3f3; }"));
+    footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* footerLayout = new QHBoxLayout(footer);
+    m_labelProgress = new QLabel(QStringLiteral("..."), footer);
+    m_labelProgress->setObjectName(QStringLiteral("labelProgress"));
+    m_labelProgress->setTextFormat(Qt::PlainText);
+    m_labelProgress->setMinimumWidth(250);
+    m_pushButtonOpen = new QPushButton(formText("Open"), footer);
+    m_pushButtonOpen->setObjectName(QStringLiteral("pushButtonOpen"));
+    auto* cancel = new QPushButton(formText("Cancel"), footer);
     cancel->setObjectName(QStringLiteral("pushButtonCancel"));
-    connect(cancel, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::onCancelClicked);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    footerLayout->addWidget(m_labelProgress);
+    footerLayout->addStretch();
+    footerLayout->addWidget(m_pushButtonOpen);
+    footerLayout->addWidget(cancel);
+    grid->addWidget(footer, 2, 0);
+
+    connect(
+        choose, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::slotChooseOutputDirectory);
+    connect(cancel, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::slotCancel);
+    connect(m_pushButtonOpen, &QPushButton::clicked, this, &OpenProjectFromUrlWidget::slotOpen);
+    connect(m_lineEditUrl, &QLineEdit::returnPressed, this, &OpenProjectFromUrlWidget::slotOpen);
 }
 
 void OpenProjectFromUrlWidget::setProgress(double)
@@ -78,35 +115,45 @@ void OpenProjectFromUrlWidget::setProgress(double)
 
 void OpenProjectFromUrlWidget::message(const QString& text)
 {
-    m_message->setText(text);
+    m_labelProgress->setText(text);
 }
 
 void OpenProjectFromUrlWidget::error(const QString& text)
 {
-    m_error->setText(text);
+    m_labelProgress->setText(text);
 }
 
 void OpenProjectFromUrlWidget::status(const QString& text)
 {
-    m_status->setText(text);
+    m_labelProgress->setText(text);
 }
 
-void OpenProjectFromUrlWidget::onOpenClicked()
+void OpenProjectFromUrlWidget::showEvent(QShowEvent* event)
 {
+    QWidget::showEvent(event);
+    m_pushButtonOpen->setEnabled(true);
     m_canceled = false;
-    m_status->clear();
-    m_message->clear();
-    m_error->clear();
-    m_project->downloadProject(
-        QUrl::fromUserInput(m_url->text().trimmed()), m_folder->text().trimmed(), this, true, true);
 }
 
-void OpenProjectFromUrlWidget::onBrowseClicked()
+void OpenProjectFromUrlWidget::slotOpen()
 {
-    const QString folder
-        = basicGui::prompts().existingDirectory(this, tr("Output folder"), m_folder->text());
-    if (!folder.isEmpty())
-        m_folder->setText(folder);
+    m_pushButtonOpen->setEnabled(false);
+    m_project->downloadProject(
+        QUrl(m_lineEditUrl->text()), m_lineEditOutputDirectory->text(), this, true, true);
+}
+
+void OpenProjectFromUrlWidget::slotCancel()
+{
+    m_canceled = true;
+    hide();
+}
+
+void OpenProjectFromUrlWidget::slotChooseOutputDirectory()
+{
+    m_lineEditOutputDirectory->setText(
+        basicGui::prompts().existingDirectory(this, tr("Choose Output Directory"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    m_pushButtonOpen->setEnabled(true);
 }
 
 } // namespace velmarCoreGui

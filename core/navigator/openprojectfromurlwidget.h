@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace velmarCore {
 class NavigatorProject;
@@ -13,17 +14,16 @@ class NavigatorProject;
 
 namespace velmarCoreGui {
 
-// The window in which the user enters the web address of a packed project and the folder it
-// is stored in. Open starts the navigator's download with this window as its progress: the
-// last message, error and status stand in three lines, and Cancel asks the running download
-// to stop.
+// The window in which the user enters the web address of a project and the folder it is stored
+// in. Open starts the navigator's download with this window as its progress: every line
+// replaces the one before in the footer, and Cancel hides the window and asks the running
+// download to stop. Showing the window makes it ready for a new start.
 class OpenProjectFromUrlWidget : public QWidget, public basic::IProgress
 {
     Q_OBJECT
 
 public:
-    // The navigator is not owned and must outlive the window. The folder starts as the
-    // user's documents folder.
+    // The navigator is not owned and must outlive the window.
     explicit OpenProjectFromUrlWidget(velmarCore::NavigatorProject* project,
         QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
@@ -33,19 +33,20 @@ public:
     void status(const QString& text) override;
     bool isCanceled() const override { return m_canceled; }
 
-public slots:
-    // Starts the download of the address into the folder; a new start clears the cancel.
-    void onOpenClicked();
-    void onCancelClicked() { m_canceled = true; }
-    void onBrowseClicked();
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void slotOpen();
+    void slotCancel();
+    void slotChooseOutputDirectory();
 
 private:
     velmarCore::NavigatorProject* m_project;
-    QLineEdit* m_url = nullptr;
-    QLineEdit* m_folder = nullptr;
-    QLabel* m_message = nullptr;
-    QLabel* m_error = nullptr;
-    QLabel* m_status = nullptr;
+    QLineEdit* m_lineEditUrl = nullptr;
+    QLineEdit* m_lineEditOutputDirectory = nullptr;
+    QLabel* m_labelProgress = nullptr;
+    QPushButton* m_pushButtonOpen = nullptr;
     bool m_canceled = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -76,12 +77,27 @@ SaveProjectDialog::SaveProjectDialog(QWidget* parent, Qt::WindowFlags flags)
     m_pushButtonCancel = answerButton(tr(" Cancel "), "pushButtonCancel", this);
     m_pushButtonCancel->setMinimumWidth(160);
     m_pushButtonCancel->setToolTip(tr("Return to Project"));
-    auto* answers = new QHBoxLayout;
+    m_toolButtonClear = named(new QPushButton(this), "toolButtonClear");
+    m_toolButtonClear->setMinimumSize(60, 48);
+    m_toolButtonClear->setIconSize(QSize(32, 32));
+    m_toolButtonClear->setIcon(
+        QIcon(QStringLiteral(":/infohelp/Resources/infohelp/message_delete_32x32.png")));
+    m_toolButtonClear->setToolTip(tr("Clear Comments"));
+    auto* saveButtons = named(new QFrame(this), "frameSaveButtons");
+    saveButtons->setMinimumHeight(48);
+    auto* answers = new QHBoxLayout(saveButtons);
     answers->setSpacing(11);
+    answers->setContentsMargins(0, 0, 0, 0);
+    auto* buttonGroup = named(new QFrame(saveButtons), "frameButtonGroup");
+    auto* groupRow = new QHBoxLayout(buttonGroup);
+    groupRow->setSpacing(2);
+    groupRow->setContentsMargins(0, 0, 0, 0);
+    groupRow->addWidget(m_toolButtonClear);
+    groupRow->addWidget(m_pushButtonNo);
+    groupRow->addWidget(m_pushButtonCancel);
     answers->addStretch();
     answers->addWidget(m_pushButtonYes);
-    answers->addWidget(m_pushButtonNo);
-    answers->addWidget(m_pushButtonCancel);
+    answers->addWidget(buttonGroup);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_labelTitle, 0, 0, 1, 2);
@@ -90,11 +106,13 @@ SaveProjectDialog::SaveProjectDialog(QWidget* parent, Qt::WindowFlags flags)
     grid->addWidget(m_frameValid, 3, 0, 1, 2);
     grid->addWidget(m_labelWarning, 4, 0);
     grid->addWidget(m_frameCheckInDatabase, 4, 1);
-    grid->addLayout(answers, 5, 0, 1, 2);
+    grid->addWidget(saveButtons, 5, 0, 1, 2);
 
     connect(m_pushButtonYes, &QPushButton::clicked, this, &SaveProjectDialog::onYesClicked);
     connect(m_pushButtonNo, &QPushButton::clicked, this, &SaveProjectDialog::onNoClicked);
     connect(m_pushButtonCancel, &QPushButton::clicked, this, &SaveProjectDialog::onCancelClicked);
+    connect(m_toolButtonClear, &QPushButton::clicked, this,
+        &SaveProjectDialog::onClearCommentTextClicked);
     connect(m_pushButtonCheckIn, &QPushButton::clicked, this, &SaveProjectDialog::onCheckInClicked);
     connect(
         m_textEditComment, &QTextEdit::textChanged, this, &SaveProjectDialog::onCommentTextChanged);
@@ -132,6 +150,23 @@ void SaveProjectDialog::onCancelClicked()
 {
     m_resultCode = Cancelled;
     reject();
+}
+
+void SaveProjectDialog::onClearCommentTextClicked()
+{
+    if (m_clearedComment.isEmpty()) {
+        m_clearedComment = m_textEditComment->toHtml();
+        m_textEditComment->clear();
+        m_toolButtonClear->setIcon(
+            QIcon(QStringLiteral(":/infohelp/Resources/infohelp/message_undo_32x32.png")));
+        m_toolButtonClear->setToolTip(tr("Undo Clear Comments"));
+        return;
+    }
+    m_textEditComment->setHtml(m_clearedComment);
+    m_clearedComment.clear();
+    m_toolButtonClear->setIcon(
+        QIcon(QStringLiteral(":/infohelp/Resources/infohelp/message_delete_32x32.png")));
+    m_toolButtonClear->setToolTip(tr("Clear Comments"));
 }
 
 void SaveProjectDialog::onCommentTextChanged()

@@ -54,12 +54,16 @@ public slots:
     void onCancelClicked();
     // Relabels the answers by whether there is a comment.
     void onCommentTextChanged();
+    // Clears the comment, keeping it for the next click, which puts it back.
+    void onClearCommentTextClicked();
     void onCheckInClicked();
     // After a check-in only the three answers are left.
     void onDbCheckedIn();
 
 private:
     QString m_projectFileName;
+    // The comment's HTML taken by the last clear; empty when there is nothing to put back.
+    QString m_clearedComment;
     domainDB::DataBaseModel* m_database = nullptr;
     int m_resultCode = -1;
     QLabel* m_labelTitle;
@@ -73,6 +77,7 @@ private:
     QPushButton* m_pushButtonCheckIn;
     QLabel* m_labelProgress;
     QPushButton* m_pushButtonYes;
+    QPushButton* m_toolButtonClear;
     QPushButton* m_pushButtonNo;
     QPushButton* m_pushButtonCancel;
 };

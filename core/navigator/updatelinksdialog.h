@@ -2,28 +2,31 @@
 
 #include <QDialog>
 
-class QRadioButton;
-
 namespace velmarCoreGui {
 
 // Asks what becomes of the links between schedule tasks and model objects after schedules were
-// imported anew: keep them, delete all of them, or delete those the link rules made; the link
-// rules then link again.
+// updated from their sources: delete all of them, or those the link rules made, and link again
+// by the rules, or leave them. Each button ends the dialog at once; the caller reads `choice`,
+// which stays NoChoice when the window was closed otherwise.
 class UpdateLinksDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum Choice { NoUpdate = 0, DeleteAllLinks = 1, DeleteRuleLinks = 2 };
+    enum Choice { NoChoice = 0, DeleteAllLinks = 1, DeleteRuleLinks = 2, KeepLinks = 3 };
 
-    explicit UpdateLinksDialog(QWidget* parent = nullptr);
+    explicit UpdateLinksDialog(
+        QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
-    // The checked choice; NoUpdate unless a deletion is checked.
-    int choice() const;
+    int choice = NoChoice;
+
+public slots:
+    void deleteAll();
+    void deleteLinksCreatedByPropRovider();
+    void noUpdate();
 
 private:
-    QRadioButton* m_deleteAll;
-    QRadioButton* m_deleteRuleLinks;
+    void choose(int chosen);
 };
 
 } // namespace velmarCoreGui

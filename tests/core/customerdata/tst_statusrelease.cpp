@@ -1,7 +1,14 @@
 #include "customerfixture.h"
 
+#include <navigator/packprojectwidget.h>
+
+#include <basic/packedstream.h>
+
 #include <testSupport/testregistry.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using testSupport::CustomerFixture;
@@ -17,6 +24,28 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+// Answers the pack window once the release shows it: packs into the archive, or cancels when
+// the archive is empty.
+void answerPackWindow(const QString& archive, int tries = 1000)
+{
+    QTimer::singleShot(0, [archive, tries] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* pack = qobject_cast<velmarCoreGui::PackProjectWidget*>(widget);
+            if (!pack || !pack->isVisible())
+                continue;
+            if (archive.isEmpty()) {
+                pack->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+            } else {
+                pack->findChild<QLineEdit*>(QStringLiteral("lineEditOutputFile"))->setText(archive);
+                pack->findChild<QPushButton*>(QStringLiteral("pushButtonOK"))->click();
+            }
+            return;
+        }
+        if (tries > 0)
+            answerPackWindow(archive, tries - 1);
+    });
 }
 
 } // namespace
@@ -97,8 +126,7 @@ private slots:
         else if (obstacle == QLatin1String("file"))
             fixture.root.writeFile(
                 QStringLiteral("IntervalList.TF.velmarBak"), "<config>old</config>");
-        // The archive question is cancelled.
-        fixture.prompts.enqueue(QString());
+        answerPackWindow(QString());
         fixture.provider->releaseProject();
         QCOMPARE(readAll(intervalFile), QByteArray("<config>own</config>"));
         if (obstacle != QLatin1String("folder"))
@@ -110,9 +138,34 @@ private slots:
     {
         CustomerFixture fixture;
         fixture.loadIntervalList(csvStatus);
-        fixture.prompts.enqueue(QString());
+        answerPackWindow(QString());
         fixture.provider->releaseProject();
         QVERIFY(!QFileInfo::exists(fixture.root.filePath(QStringLiteral("IntervalList.TF.xml"))));
+    }
+
+    // The folder's own interval list comes back only after the released one was packed.
+    void releasePacksTheReleasedIntervalList()
+    {
+        CustomerFixture fixture;
+        fixture.loadIntervalList(csvStatus);
+        fixture.root.writeFile(QStringLiteral("IntervalList.TF.xml"), "<config>own</config>");
+        const QString archive = fixture.root.filePath(QStringLiteral("out/P.zra"));
+        answerPackWindow(archive);
+        fixture.provider->releaseProject();
+        basic::PackedArchive packed;
+        QCOMPARE(basic::ZipUnzip::readPackedFiles(archive, packed).code, 1);
+        QByteArray packedList = "missing";
+        QStringList names;
+        for (const basic::PackedFile& file : packed.files) {
+            names << QFileInfo(file.path).fileName();
+            if (QFileInfo(file.path).fileName() == QLatin1String("IntervalList.TF.xml"))
+                packedList = file.contents;
+        }
+        QVERIFY2(packedList.contains("Montage"), packedList.constData());
+        QVERIFY(names.contains(QStringLiteral("P.pfs")));
+        QCOMPARE(readAll(fixture.root.filePath(QStringLiteral("IntervalList.TF.xml"))),
+            QByteArray("<config>own</config>"));
+        QVERIFY(fixture.progress.messages.contains(QStringLiteral("Project released.")));
     }
 };
 

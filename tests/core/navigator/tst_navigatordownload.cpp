@@ -275,26 +275,58 @@ private slots:
         QVERIFY(widget->isVisible());
         widget->findChild<QLineEdit*>(QStringLiteral("lineEditUrl"))
             ->setText(server.url(QStringLiteral("/Tower.zra")).toString());
-        widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDir"))
+        widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"))
             ->setText(fixture.folder());
-        auto* message = widget->findChild<QLabel*>(QStringLiteral("labelMessage"));
-        auto* error = widget->findChild<QLabel*>(QStringLiteral("labelError"));
-        widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        auto* progress = widget->findChild<QLabel*>(QStringLiteral("labelProgress"));
+        auto* open = widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"));
+        open->click();
+        QVERIFY(!open->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 20000);
         // Progress is reported at most every 100 ms: the rest arrives after that.
         QTest::qWait(300);
 
         widget->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+        QVERIFY(!widget->isVisible());
+        QVERIFY(widget->isCanceled());
         server.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!error->text().isEmpty() && fixture.files().isEmpty(), 20000);
-
-        QCOMPARE(message->text(), QStringLiteral("Aborted by user!"));
+        // The abort ends with the network's own line after "Aborted by user!".
+        QTRY_VERIFY_WITH_TIMEOUT(!progress->text().startsWith(QStringLiteral("KBytes"))
+                && !progress->text().startsWith(QStringLiteral("Connecting"))
+                && fixture.files().isEmpty(),
+            20000);
         QCOMPARE(fixture.navigator.opened, QStringList());
 
         fixture.navigator.openProjectFromUrl();
         QCOMPARE(urlWidget(), widget);
-        QCOMPARE(message->text(), QString());
-        QCOMPARE(error->text(), QString());
+        QCOMPARE(progress->text(), QString());
+        QVERIFY(open->isEnabled());
+        QVERIFY(!widget->isCanceled());
+    }
+
+    // Return in the address field starts as Open does; a cancelled folder chooser empties the
+    // folder and makes Open usable again.
+    void returnStartsTheDownload()
+    {
+        DownloadFixture fixture;
+        TestWebServer server;
+        server.respond = [](const QByteArray&) { return answer("200 OK", "<project/>"); };
+        fixture.navigator.openProjectFromUrl();
+        velmarCoreGui::OpenProjectFromUrlWidget* widget = urlWidget();
+        auto* url = widget->findChild<QLineEdit*>(QStringLiteral("lineEditUrl"));
+        auto* folder = widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"));
+        auto* open = widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"));
+        QCOMPARE(url->text(), QStringLiteral("http://"));
+        url->setText(server.url(QStringLiteral("/Tower.pfs")).toString());
+        folder->setText(fixture.folder());
+        QTest::keyClick(url, Qt::Key_Return);
+        QVERIFY(!open->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.files().contains(QStringLiteral("Tower.pfs")), 20000);
+
+        fixture.prompts.enqueue(QString());
+        widget->findChild<QPushButton*>(QStringLiteral("pushButtonChooseOutputDirectory"))->click();
+        QCOMPARE(fixture.prompts.askedTitles().last(), QStringLiteral("Choose Output Directory"));
+        QVERIFY(folder->text().isEmpty());
+        QVERIFY(open->isEnabled());
     }
 
     void certificate_data()

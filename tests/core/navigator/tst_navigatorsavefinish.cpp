@@ -504,6 +504,29 @@ private slots:
         QCOMPARE(dialog.resultCode(), -1);
     }
 
+    // "Clear Comments" keeps the comment for its next click, which puts it back; an empty
+    // editor still switches the button to its undo.
+    void clearingTheCommentCanBeUndone()
+    {
+        velmarCoreGui::SaveProjectDialog dialog(nullptr, Qt::Tool);
+        auto* clear = dialog.findChild<QPushButton*>(QStringLiteral("toolButtonClear"));
+        QVERIFY(clear);
+        QCOMPARE(clear->toolTip(), QStringLiteral("Clear Comments"));
+        clear->click();
+        QCOMPARE(clear->toolTip(), QStringLiteral("Undo Clear Comments"));
+        clear->click();
+        QCOMPARE(clear->toolTip(), QStringLiteral("Clear Comments"));
+
+        dialog.commentEdit()->setHtml(QStringLiteral("<b>walls</b> moved"));
+        clear->click();
+        QVERIFY(dialog.commentEdit()->toPlainText().isEmpty());
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonYes"))->text(),
+            QStringLiteral("Save Project"));
+        clear->click();
+        QCOMPARE(dialog.commentEdit()->toPlainText(), QStringLiteral("walls moved"));
+        QVERIFY(dialog.commentEdit()->toHtml().contains(QStringLiteral("font-weight")));
+    }
+
     void cancelledSaveDialogKeepsTheProject()
     {
         Project project;
