@@ -28,19 +28,29 @@ namespace velmarCore {
 
 namespace {
 
-ModelImport importObj(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
-    bool interactive, basic::IProgress* progress)
+// A mesh format whose reader answers its status: the format's dialog when the import is
+// interactive, else the reader with the caller's progress.
+template <typename Factory, typename Reader>
+ModelImport importWithDialog(const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress, int (*dialog)(Factory*, const QString&, int&))
 {
-    datamodelOBJ::Factory factory;
+    Factory factory;
     factory.options = options;
     int status = 0;
     if (interactive) {
-        datamodelOBJGui::execImportDialog(&factory, path, status);
+        dialog(&factory, path, status);
     } else {
-        datamodelOBJ::DataOBJ reader;
+        Reader reader;
         status = reader.importFile(&factory, path, progress);
     }
     return takeFactoryResult(factory, status);
+}
+
+ModelImport importObj(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
+    bool interactive, basic::IProgress* progress)
+{
+    return importWithDialog<datamodelOBJ::Factory, datamodelOBJ::DataOBJ>(
+        path, options, interactive, progress, &datamodelOBJGui::execImportDialog);
 }
 
 ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
@@ -61,46 +71,22 @@ ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::Import
 ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
     bool interactive, basic::IProgress* progress)
 {
-    datamodelFBX::Factory factory;
-    factory.options = options;
-    int status = 0;
-    if (interactive) {
-        datamodelFBXGui::execImportDialog(&factory, path, status);
-    } else {
-        datamodelFBX::DataFBX reader;
-        status = reader.importFile(&factory, path, progress);
-    }
-    return takeFactoryResult(factory, status);
+    return importWithDialog<datamodelFBX::Factory, datamodelFBX::DataFBX>(
+        path, options, interactive, progress, &datamodelFBXGui::execImportDialog);
 }
 
 ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
     bool interactive, basic::IProgress* progress)
 {
-    datamodelVRML::Factory factory;
-    factory.options = options;
-    int status = 0;
-    if (interactive) {
-        datamodelVRMLGui::execImportDialog(&factory, path, status);
-    } else {
-        datamodelVRML::DataVRML reader;
-        status = reader.importFile(&factory, path, progress);
-    }
-    return takeFactoryResult(factory, status);
+    return importWithDialog<datamodelVRML::Factory, datamodelVRML::DataVRML>(
+        path, options, interactive, progress, &datamodelVRMLGui::execImportDialog);
 }
 
 ModelImport importSkp(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
     bool interactive, basic::IProgress* progress)
 {
-    datamodelSKP::Factory factory;
-    factory.options = options;
-    int status = 0;
-    if (interactive) {
-        datamodelSKPGui::execImportDialog(&factory, path, status);
-    } else {
-        datamodelSKP::DataSKP builder;
-        status = builder.importFile(&factory, path, progress);
-    }
-    return takeFactoryResult(factory, status);
+    return importWithDialog<datamodelSKP::Factory, datamodelSKP::DataSKP>(
+        path, options, interactive, progress, &datamodelSKPGui::execImportDialog);
 }
 
 basic::ErrorCode exportObj(ProjectBase&, const QList<domainGeometry3D::Model*>& models,
