@@ -39,7 +39,6 @@ using IfcParse::Logger;
 
 namespace {
 
-constexpr double meshDeflection = 0.001;
 constexpr double smallestPrecision = 1e-7;
 constexpr double defaultPrecision = 1e-5;
 // How many products a renewed kernel converts (IteratorSettings::RenewCachePeriodically).

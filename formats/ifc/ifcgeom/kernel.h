@@ -96,8 +96,9 @@ public:
                                                                            const IfcParse::IfcEntity* representation,
                                                                            const IfcParse::IfcEntity* product);
 
-    // Whether extrusions of polygons (rectangles and closed polylines without voids) of a product
-    // without openings, and such extrusions less half-spaces bounded by planes, are meshed by the
+    // Whether extrusions of polygons (rectangles and closed curves, with voids or without), swept
+    // disks and sweeps of such polygons along planar or fixed-reference directrices, blocks, of a
+    // product without openings, and these less half-spaces bounded by planes, are meshed by the
     // kernel itself instead of becoming shapes: such items then come with a mesh and a null shape
     // (ShapeItem::mesh). Items inside other booleans and openings always become shapes. Off
     // unless set.
@@ -170,21 +171,44 @@ private:
     // The corners of a rectangle profile or of an IfcArbitraryClosedProfileDef of a polyline in
     // the profile's plane, its closing point left out; false for every other profile.
     bool profilePolygon(const IfcParse::IfcEntity* profile, std::vector<gp_XY>& polygon);
-    // The mesh of an IfcExtrudedAreaSolid of a polygon, or of a composite profile of polygons
-    // (one closed mesh per part), in the item's coordinates; null for every other item and where
-    // a polygon cannot be meshed so.
+    // The corners of a closed curve in the plane z = 0, its closing point left out: a polyline's
+    // own, those of other curves as their wires run, arcs in steps of curveDeflection; false
+    // for a curve that does not close or leaves the plane.
+    bool curveLoop(const IfcParse::IfcEntity* curve, std::vector<gp_XY>& loop);
+    // The loops of a rectangle profile or an arbitrary closed profile, with voids or without, as
+    // triangulateLoops takes them: the outline first, then the holes; false for every other
+    // profile.
+    bool profileLoops(const IfcParse::IfcEntity* profile, std::vector<std::vector<gp_XY>>& loops);
+    // The mesh of an IfcSweptDiskSolid (its disk a circlePolygon, not simplified to a square) or
+    // of an IfcSurfaceCurveSweptAreaSolid on a plane or IfcFixedReferenceSweptAreaSolid of such a
+    // profile, along the directrix as its points run (sweptMesh), in the item's coordinates;
+    // null for every other item and where the sweep cannot be meshed so.
+    std::shared_ptr<const ItemMesh> sweptMesh(const IfcParse::IfcEntity* item);
+    // The mesh of an IfcBlock, or of an IfcCsgSolid of one, in the item's coordinates; null for
+    // every other item.
+    std::shared_ptr<const ItemMesh> blockMesh(const IfcParse::IfcEntity* item);
+    // The deflection of the kernel's own curves, in the file's length unit: half that of the
+    // meshes of shapes, whose refinement brings their areas and volumes as close to the curved
+    // surfaces' as this does.
+    double curveDeflection() const { return meshDeflection / 2.0 / lengthUnit_; }
+    // The mesh of an IfcExtrudedAreaSolid of a profile that profileLoops takes, or of a
+    // composite profile of such profiles (one closed mesh per part), in the item's coordinates;
+    // null for every other item and where a profile cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
-    // The mesh of such an extrusion, of a box less boxes (boxLessBoxes), or of a difference of
-    // one of these (or of such a difference) and a half-space bounded by a plane, in the item's
-    // coordinates; null for every other item and where the mesh cannot be cut so.
+    // The mesh of such an extrusion, of a sweep (sweptMesh) or block (blockMesh), of a box less
+    // boxes (boxLessBoxes), or of a difference of one of these (or of such a difference) and a
+    // half-space bounded by a plane (within a polygon's prism perhaps: clipMeshWedge), in the
+    // item's coordinates; null for every other item and where the mesh cannot be cut so.
     std::shared_ptr<const ItemMesh> clippedMesh(const IfcParse::IfcEntity* item);
     // The plane of an IfcHalfSpaceSolid on an IfcPlane as clipMesh takes it, its normal pointing
     // into the material; false for every other item.
     bool cutPlane(const IfcParse::IfcEntity* halfSpace, gp_XYZ& normal, double& offset);
     // Whether the points (in the coordinates of the half-space's item) lie all within the prism of
-    // an IfcPolygonalBoundedHalfSpace's boundary (1), all clear of it (0), or neither or the
+    // an IfcPolygonalBoundedHalfSpace's boundary (1), all clear of it (0), within all its sides
+    // but one (2, with that side's plane, its normal pointing into the prism), or neither or the
     // boundary is not a convex polyline (-1).
-    int boundaryCover(const IfcParse::IfcEntity* halfSpace, const std::vector<gp_XYZ>& points);
+    int boundaryCover(const IfcParse::IfcEntity* halfSpace, const std::vector<gp_XYZ>& points,
+        gp_XYZ& sideNormal, double& sideOffset);
     // An IfcExtrudedAreaSolid (tapered or not) without its Position.
     TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
     // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and

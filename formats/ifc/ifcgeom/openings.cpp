@@ -451,12 +451,21 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
             // The openings and the half-spaces are taken away in either order alike.
             for (const BoxSolid::HalfSpace& h : solid.halfSpaces) {
                 if (h.entity->is(Type::IfcPolygonalBoundedHalfSpace)) {
-                    const int cover = boundaryCover(
-                        h.entity, cornersBeyond(*mesh, h.normal, h.offset, clipTolerance));
+                    gp_XYZ sideNormal;
+                    double sideOffset = 0.0;
+                    const int cover = boundaryCover(h.entity,
+                        cornersBeyond(*mesh, h.normal, h.offset, clipTolerance), sideNormal,
+                        sideOffset);
                     if (cover == 0)
                         continue;
                     if (cover < 0)
                         return false;
+                    if (cover == 2) {
+                        if (!clipMeshWedge(
+                                *mesh, h.normal, h.offset, sideNormal, sideOffset, clipTolerance))
+                            return false;
+                        continue;
+                    }
                 }
                 if (!clipMesh(*mesh, h.normal, h.offset, clipTolerance))
                     return false;

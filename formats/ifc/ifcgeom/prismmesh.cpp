@@ -124,40 +124,323 @@ bool triangulatePolygon(const std::vector<gp_XY>& polygon, std::vector<int>& tri
     return true;
 }
 
-bool prismMesh(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion, const gp_Trsf& position,
-    ItemMesh& result)
+namespace {
+
+// Whether edges of the loops that are not neighbours in one loop touch or cross.
+bool loopsIntersect(const std::vector<std::vector<gp_XY>>& loops, double eps)
+{
+    for (size_t l = 0; l < loops.size(); ++l) {
+        if (selfIntersects(loops[l], eps))
+            return true;
+        const std::vector<gp_XY>& a = loops[l];
+        for (size_t m = l + 1; m < loops.size(); ++m) {
+            const std::vector<gp_XY>& b = loops[m];
+            for (size_t i = 0; i < a.size(); ++i) {
+                for (size_t j = 0; j < b.size(); ++j) {
+                    if (segmentsMeet(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()], eps))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the point lies inside the polygon (the even-odd rule).
+bool inside(const std::vector<gp_XY>& polygon, const gp_XY& p)
+{
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const gp_XY& a = polygon[i];
+        const gp_XY& b = polygon[j];
+        if ((a.Y() > p.Y()) != (b.Y() > p.Y())
+            && p.X() < a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y()))
+            in = !in;
+    }
+    return in;
+}
+
+// A ring of corners that the holes have been joined to by bridges: the corners at either end of
+// a bridge appear twice. Material lies to the left of every edge.
+class BridgedRing
+{
+public:
+    BridgedRing(const std::vector<gp_XY>& corners, double eps)
+        : corners_(corners)
+        , eps_(eps)
+    {
+    }
+
+    std::vector<int> ring;
+
+    const gp_XY& at(size_t position) const
+    {
+        return corners_[size_t(ring[position % ring.size()])];
+    }
+
+    // Whether the direction from the corner at position towards p leaves into the material.
+    bool opensTowards(size_t position, const gp_XY& p) const
+    {
+        const size_t n = ring.size();
+        const gp_XY& a = at(position);
+        const gp_XY& before = at(position + n - 1);
+        const gp_XY& after = at(position + 1);
+        if (cross(before, a, after) > 0.0)
+            return cross(a, p, after) < -eps_ && cross(a, before, p) < -eps_;
+        return !(cross(a, p, before) <= eps_ && cross(a, after, p) <= eps_);
+    }
+
+    // Joins the hole (its corners' indices, material to the left) to the ring by a bridge from
+    // its corner furthest along x to the nearest ring corner it can see; false where it can see
+    // none. others: the loops not joined yet, which a bridge must not cross either.
+    bool join(const std::vector<int>& hole, const std::vector<std::vector<int>>& others)
+    {
+        size_t from = 0;
+        for (size_t i = 1; i < hole.size(); ++i) {
+            if (corners_[size_t(hole[i])].X() > corners_[size_t(hole[from])].X())
+                from = i;
+        }
+        const gp_XY& m = corners_[size_t(hole[from])];
+        std::vector<size_t> order(ring.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return (at(a) - m).SquareModulus() < (at(b) - m).SquareModulus();
+        });
+        const auto crossesLoop = [&](const std::vector<int>& loop, const gp_XY& a, const gp_XY& b) {
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const gp_XY& c = corners_[size_t(loop[i])];
+                const gp_XY& d = corners_[size_t(loop[(i + 1) % loop.size()])];
+                const bool sharesA
+                    = (c - a).SquareModulus() <= eps_ || (d - a).SquareModulus() <= eps_;
+                const bool sharesB
+                    = (c - b).SquareModulus() <= eps_ || (d - b).SquareModulus() <= eps_;
+                if (!sharesA && !sharesB && segmentsMeet(a, b, c, d, eps_))
+                    return true;
+            }
+            return false;
+        };
+        for (size_t position : order) {
+            const gp_XY& v = at(position);
+            if ((v - m).SquareModulus() <= eps_ || !opensTowards(position, m))
+                continue;
+            // The bridge must leave the hole's corner into the material too.
+            const gp_XY& before = corners_[size_t(hole[(from + hole.size() - 1) % hole.size()])];
+            const gp_XY& after = corners_[size_t(hole[(from + 1) % hole.size()])];
+            const bool convex = cross(before, m, after) > 0.0;
+            const bool leaves = convex
+                ? cross(m, v, after) < -eps_ && cross(m, before, v) < -eps_
+                : !(cross(m, v, before) <= eps_ && cross(m, after, v) <= eps_);
+            if (!leaves || crossesLoop(ring, m, v) || crossesLoop(hole, m, v))
+                continue;
+            bool clear = true;
+            for (const std::vector<int>& other : others)
+                clear = clear && !crossesLoop(other, m, v);
+            if (!clear)
+                continue;
+            std::vector<int> joined(ring.begin(), ring.begin() + std::ptrdiff_t(position) + 1);
+            for (size_t i = 0; i <= hole.size(); ++i)
+                joined.push_back(hole[(from + i) % hole.size()]);
+            joined.insert(joined.end(), ring.begin() + std::ptrdiff_t(position), ring.end());
+            ring = std::move(joined);
+            return true;
+        }
+        return false;
+    }
+
+    // Ear clipping of the ring: a corner is an ear when it turns left and no other corner of the
+    // ring lies in or on its triangle, a corner at the place of one of the triangle's own only
+    // where one of its edges runs into the triangle.
+    bool clip(std::vector<int>& triangles)
+    {
+        std::vector<int> order = ring;
+        const auto samePlace
+            = [&](const gp_XY& a, const gp_XY& b) { return (a - b).SquareModulus() <= eps_; };
+        const auto within = [&](const gp_XY& a, const gp_XY& b, const gp_XY& c, const gp_XY& r) {
+            return cross(a, b, r) >= -eps_ && cross(b, c, r) >= -eps_ && cross(c, a, r) >= -eps_;
+        };
+        // Strictly within the triangle's angle at corner a, whose other corners are b and c.
+        const auto intoAngle = [&](const gp_XY& a, const gp_XY& b, const gp_XY& c, const gp_XY& w) {
+            return cross(a, b, w) > eps_ && cross(a, w, c) > eps_;
+        };
+        size_t misses = 0;
+        for (size_t at = 0; order.size() > 3;) {
+            const size_t count = order.size();
+            const size_t ip = (at + count - 1) % count;
+            const size_t ii = at % count;
+            const size_t iq = (at + 1) % count;
+            const gp_XY& p = corners_[size_t(order[ip])];
+            const gp_XY& i = corners_[size_t(order[ii])];
+            const gp_XY& q = corners_[size_t(order[iq])];
+            bool ear = cross(p, i, q) > eps_;
+            for (size_t k = 0; ear && k < count; ++k) {
+                if (k == ip || k == ii || k == iq)
+                    continue;
+                const gp_XY& r = corners_[size_t(order[k])];
+                const gp_XY& before = corners_[size_t(order[(k + count - 1) % count])];
+                const gp_XY& after = corners_[size_t(order[(k + 1) % count])];
+                if (samePlace(r, p))
+                    ear = !intoAngle(p, i, q, before) && !intoAngle(p, i, q, after);
+                else if (samePlace(r, i))
+                    ear = !intoAngle(i, q, p, before) && !intoAngle(i, q, p, after);
+                else if (samePlace(r, q))
+                    ear = !intoAngle(q, p, i, before) && !intoAngle(q, p, i, after);
+                else
+                    ear = !within(p, i, q, r);
+            }
+            if (ear) {
+                triangles.insert(triangles.end(), {order[ip], order[ii], order[iq]});
+                order.erase(order.begin() + static_cast<std::ptrdiff_t>(ii));
+                at = ii % order.size();
+                misses = 0;
+                continue;
+            }
+            if (++misses > count)
+                return false;
+            at = (at + 1) % count;
+        }
+        if (!(cross(corners_[size_t(order[0])], corners_[size_t(order[1])],
+                  corners_[size_t(order[2])])
+                > eps_))
+            return false;
+        triangles.insert(triangles.end(), order.begin(), order.end());
+        return true;
+    }
+
+private:
+    const std::vector<gp_XY>& corners_;
+    double eps_;
+};
+
+} // namespace
+
+bool triangulateLoops(const std::vector<std::vector<gp_XY>>& loops, std::vector<int>& triangles)
+{
+    if (loops.empty())
+        return false;
+    if (loops.size() == 1)
+        return triangulatePolygon(loops.front(), triangles);
+    std::vector<gp_XY> corners;
+    std::vector<std::vector<int>> indices;
+    for (const std::vector<gp_XY>& loop : loops) {
+        if (loop.size() < 3)
+            return false;
+        std::vector<int> index(loop.size());
+        std::iota(index.begin(), index.end(), int(corners.size()));
+        corners.insert(corners.end(), loop.begin(), loop.end());
+        indices.push_back(std::move(index));
+    }
+    if (corners.size() > maximumPolygonCorners)
+        return false;
+    gp_XY low = corners.front();
+    gp_XY high = corners.front();
+    for (const gp_XY& p : corners) {
+        low.SetCoord(std::min(low.X(), p.X()), std::min(low.Y(), p.Y()));
+        high.SetCoord(std::max(high.X(), p.X()), std::max(high.Y(), p.Y()));
+    }
+    const double extent = (high - low).Modulus();
+    const double eps = 1e-12 * std::max(extent * extent, 1e-300);
+    // The outer loop counter-clockwise, the holes clockwise, each hole inside the outer loop and
+    // outside the others, no edges meeting.
+    const double outerArea = signedArea(loops.front());
+    if (!(std::abs(outerArea) > eps) || loopsIntersect(loops, eps))
+        return false;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        const double area = signedArea(loops[l]);
+        if (!(std::abs(area) > eps))
+            return false;
+        if ((area > 0.0) != (l == 0))
+            std::reverse(indices[l].begin(), indices[l].end());
+        if (l == 0)
+            continue;
+        if (!inside(loops.front(), loops[l].front()))
+            return false;
+        for (size_t m = 1; m < loops.size(); ++m) {
+            if (m != l && inside(loops[m], loops[l].front()))
+                return false;
+        }
+    }
+    // Holes joined from the one furthest along x inwards, so that a bridge never has to pass a
+    // hole not yet joined.
+    std::vector<size_t> holes(loops.size() - 1);
+    std::iota(holes.begin(), holes.end(), size_t(1));
+    const auto furthest = [&](size_t l) {
+        double x = loops[l].front().X();
+        for (const gp_XY& p : loops[l])
+            x = std::max(x, p.X());
+        return x;
+    };
+    std::sort(
+        holes.begin(), holes.end(), [&](size_t a, size_t b) { return furthest(a) > furthest(b); });
+    BridgedRing ring(corners, eps);
+    ring.ring = indices.front();
+    for (size_t h = 0; h < holes.size(); ++h) {
+        std::vector<std::vector<int>> others;
+        for (size_t k = h + 1; k < holes.size(); ++k)
+            others.push_back(indices[holes[k]]);
+        if (!ring.join(indices[holes[h]], others))
+            return false;
+    }
+    std::vector<int> found;
+    found.reserve((corners.size() + 2 * holes.size()) * 3);
+    if (!ring.clip(found))
+        return false;
+    // The triangles run the way the outer loop runs.
+    if (outerArea < 0.0) {
+        for (size_t t = 0; t < found.size(); t += 3)
+            std::swap(found[t + 1], found[t + 2]);
+    }
+    triangles = std::move(found);
+    return true;
+}
+
+bool prismMesh(const std::vector<std::vector<gp_XY>>& loops, const gp_Vec& extrusion,
+    const gp_Trsf& position, ItemMesh& result)
 {
     std::vector<int> cap;
-    if (!triangulatePolygon(polygon, cap))
+    if (!triangulateLoops(loops, cap))
         return false;
     const double length = extrusion.Magnitude();
     if (!(length > 0.0) || std::abs(extrusion.Z()) <= 1e-9 * length)
         return false;
-    const int n = static_cast<int>(polygon.size());
+    int n = 0;
+    for (const std::vector<gp_XY>& loop : loops)
+        n += static_cast<int>(loop.size());
     ItemMesh mesh;
     mesh.points.reserve(static_cast<size_t>(n) * 6);
     for (int top = 0; top < 2; ++top) {
-        for (const gp_XY& p : polygon) {
-            gp_XYZ corner(p.X(), p.Y(), 0.0);
-            if (top)
-                corner += extrusion.XYZ();
-            position.Transforms(corner);
-            mesh.points.insert(mesh.points.end(), {corner.X(), corner.Y(), corner.Z()});
+        for (const std::vector<gp_XY>& loop : loops) {
+            for (const gp_XY& p : loop) {
+                gp_XYZ corner(p.X(), p.Y(), 0.0);
+                if (top)
+                    corner += extrusion.XYZ();
+                position.Transforms(corner);
+                mesh.points.insert(mesh.points.end(), {corner.X(), corner.Y(), corner.Z()});
+            }
         }
     }
-    // Faces outwards for a counter-clockwise polygon extruded upwards, turned otherwise; a
-    // mirroring position turns them again.
-    const bool turn
-        = ((signedArea(polygon) < 0.0) != (extrusion.Z() < 0.0)) != position.IsNegative();
+    // Faces outwards for a counter-clockwise outer loop extruded upwards, turned otherwise; a
+    // mirroring position turns them again. A hole's sides face outwards where it runs the other
+    // way than the outer loop.
+    const bool outerTurns = signedArea(loops.front()) < 0.0;
+    const bool turn = (outerTurns != (extrusion.Z() < 0.0)) != position.IsNegative();
     std::vector<int>& t = mesh.triangles;
     t.reserve(cap.size() * 2 + static_cast<size_t>(n) * 6);
     for (size_t k = 0; k < cap.size(); k += 3) {
         t.insert(t.end(), {cap[k], cap[k + 2], cap[k + 1]});
         t.insert(t.end(), {n + cap[k], n + cap[k + 1], n + cap[k + 2]});
     }
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        t.insert(t.end(), {i, j, n + j, i, n + j, n + i});
+    int first = 0;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        const int size = static_cast<int>(loops[l].size());
+        const bool reversed = l > 0 && (signedArea(loops[l]) < 0.0) == outerTurns;
+        for (int k = 0; k < size; ++k) {
+            int i = first + k;
+            int j = first + (k + 1) % size;
+            if (reversed)
+                std::swap(i, j);
+            t.insert(t.end(), {i, j, n + j, i, n + j, n + i});
+        }
+        first += size;
     }
     if (turn) {
         for (size_t k = 0; k < t.size(); k += 3)
@@ -221,7 +504,12 @@ struct SideRectangle
 class CellMask
 {
 public:
-    CellMask(size_t columns, size_t rows) : m_columns(columns), m_rows(rows), m_cells(columns * rows, 0) { }
+    CellMask(size_t columns, size_t rows)
+        : m_columns(columns)
+        , m_rows(rows)
+        , m_cells(columns * rows, 0)
+    {
+    }
 
     void set(size_t u, size_t v, bool side) { m_cells[v * m_columns + u] = side ? 1 : 0; }
 
@@ -419,7 +707,8 @@ bool boxWithoutBoxes(const AlignedBox& solid, const std::vector<AlignedBox>& hol
         const bool reversed = side.outwards == turn;
         for (size_t t = 0; t < triangles.size(); t += 3) {
             std::array<int, 3> corners {pointAt(outline[size_t(triangles[t])]),
-                pointAt(outline[size_t(triangles[t + 1])]), pointAt(outline[size_t(triangles[t + 2])])};
+                pointAt(outline[size_t(triangles[t + 1])]),
+                pointAt(outline[size_t(triangles[t + 2])])};
             if (reversed)
                 std::swap(corners[1], corners[2]);
             mesh.triangles.insert(mesh.triangles.end(), corners.begin(), corners.end());

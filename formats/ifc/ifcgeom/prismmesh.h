@@ -19,12 +19,45 @@ namespace IfcGeom {
 bool triangulatePolygon(const std::vector<gp_XY>& polygon, std::vector<int>& triangles);
 constexpr size_t maximumPolygonCorners = 2000;
 
-// The closed mesh of the prism that sweeps the polygon (in the plane z = 0) along the extrusion,
-// placed by position, with its triangles facing outwards: the corners at the base, then those at
-// the top; the two caps as triangulatePolygon gives them, two triangles per side. False where
-// triangulatePolygon fails or the extrusion runs in the polygon's plane.
-bool prismMesh(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion, const gp_Trsf& position,
-    ItemMesh& result);
+// The triangles of a polygon with holes: the first loop bounds it, the others (inside it, apart
+// from each other, running either way) are its holes. Indices count the corners of all loops
+// in order; the triangles run the way the first loop runs. The holes are joined to the outline
+// by bridges and the whole cut into ears. False where loops cross or touch, a hole lies outside
+// the outline or inside another hole, or there are more than maximumPolygonCorners corners.
+bool triangulateLoops(const std::vector<std::vector<gp_XY>>& loops, std::vector<int>& triangles);
+
+// The closed mesh of the prism that sweeps the polygon with holes (loops as triangulateLoops
+// takes them, in the plane z = 0) along the extrusion, placed by position, with its triangles
+// facing outwards: the corners at the base, then those at the top; the two caps as
+// triangulateLoops gives them, two triangles per side. False where triangulateLoops fails or
+// the extrusion runs in the polygon's plane.
+bool prismMesh(const std::vector<std::vector<gp_XY>>& loops, const gp_Vec& extrusion,
+    const gp_Trsf& position, ItemMesh& result);
+
+// How a swept profile turns along its path: its x axis kept along the reference where given
+// (projected across each segment), else handed on from segment to segment by the mirror of the
+// corner's bisecting plane (a frame without twist), starting from the first segment's x axis.
+struct SweepFrame
+{
+    bool fixed = false;
+    gp_XYZ axis; // the reference, or the x axis on the first segment
+};
+
+// The mesh of the polygon with holes (loops as triangulateLoops takes them, in the profile's
+// x y plane) swept along the polyline, its z axis along each segment, meeting at each corner in
+// the plane that bisects it (mitred), with its triangles facing outwards: one ring of corners
+// per point of the path, and the caps at the ends of an open path. A closed path returns to
+// its first point, which is not repeated. False where a segment has no length, a corner turns
+// back on itself, a mitre reaches past the neighbouring one, the frames of the two segments at a
+// corner do not meet in its plane (a fixed reference that turns with the path) or the loops
+// cannot be triangulated.
+bool sweptMesh(const std::vector<std::vector<gp_XY>>& loops, const std::vector<gp_XYZ>& path,
+    bool closed, const SweepFrame& frame, double tolerance, ItemMesh& result);
+
+// The corners of a regular polygon inscribed in the circle of the radius about the origin,
+// counter-clockwise from the x axis: as many as keep it within the deflection of the circle,
+// 32 at least.
+std::vector<gp_XY> circlePolygon(double radius, double deflection);
 
 // Cuts away the part of the closed mesh (triangles facing outwards) beyond the plane of the points
 // p with normal . p = offset, on the side the unit normal points to, and closes the cut with
@@ -33,6 +66,16 @@ bool prismMesh(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion, const
 // with the mesh unchanged, where nothing would be left, where the cut's edges do not close into
 // simple loops or where one loop lies within another (a cut through a hole).
 bool clipMesh(ItemMesh& mesh, const gp_XYZ& normal, double offset, double tolerance);
+
+// Cuts away the part of the closed mesh (triangles facing outwards) that lies both beyond the
+// plane, as clipMesh takes it, and beyond the side plane (sideNormal . p = sideOffset, on the
+// side its unit normal points to): the wedge between them. The cut is closed by triangles in
+// either plane, facing along its normal, which meet along the line the planes share. True with
+// the mesh unchanged where nothing lies in the wedge. False, with the mesh unchanged, where
+// nothing would be left, where a triangle lies in one of the planes, or where a loop of the cut
+// crosses the shared line more than twice or does not close into a simple outline in its plane.
+bool clipMeshWedge(ItemMesh& mesh, const gp_XYZ& normal, double offset, const gp_XYZ& sideNormal,
+    double sideOffset, double tolerance);
 
 // The corners of the part of the closed mesh beyond the plane, as clipMesh takes the plane, and
 // some more: the corners beyond it or on it and the points where edges cross it.

@@ -2,6 +2,9 @@
 
 namespace IfcGeom {
 
+// The linear deflection of the products' meshes, in metres.
+constexpr double meshDeflection = 0.001;
+
 // The settings word of a geometry pass: bit flags that the importer composes from its options.
 class IteratorSettings
 {

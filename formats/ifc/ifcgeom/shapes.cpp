@@ -46,6 +46,7 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -350,22 +351,7 @@ bool Kernel::profilePolygon(const IfcEntity* profile, std::vector<gp_XY>& polygo
     if (profile->type() != Type::IfcArbitraryClosedProfileDef)
         return false;
     const IfcEntity* curve = profile->getEntity("OuterCurve");
-    if (!curve->is(Type::IfcPolyline))
-        return false;
-    // The corners as the curve's wire takes them: repeats within the tolerance dropped, the
-    // closing point too.
-    for (const IfcEntity* p : curve->getEntities("Points")) {
-        const gp_Pnt corner = point(p);
-        const gp_XY xy(corner.X(), corner.Y());
-        if (std::abs(corner.Z()) > tolerance_)
-            return false;
-        if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
-            polygon.push_back(xy);
-    }
-    if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
-        return false;
-    polygon.pop_back();
-    return true;
+    return curve->is(Type::IfcPolyline) && curveLoop(curve, polygon);
 }
 
 std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
@@ -389,11 +375,11 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
         if (const IfcEntity* at = optionalEntity(item, "Position"))
             position = placement(at);
         auto mesh = std::make_shared<ItemMesh>();
-        std::vector<gp_XY> polygon;
+        std::vector<std::vector<gp_XY>> loops;
         for (const IfcEntity* part : parts) {
             ItemMesh prism;
-            if (!profilePolygon(part, polygon)
-                || !IfcGeom::prismMesh(polygon, extrusion, position, prism))
+            if (!profileLoops(part, loops)
+                || !IfcGeom::prismMesh(loops, extrusion, position, prism))
                 return nullptr;
             const int first = static_cast<int>(mesh->points.size() / 3);
             mesh->points.insert(mesh->points.end(), prism.points.begin(), prism.points.end());
@@ -409,8 +395,13 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
 
 std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
 {
-    if (!item->is(Type::IfcBooleanResult))
-        return prismMesh(item);
+    if (!item->is(Type::IfcBooleanResult)) {
+        if (std::shared_ptr<const ItemMesh> prism = prismMesh(item))
+            return prism;
+        if (std::shared_ptr<const ItemMesh> block = blockMesh(item))
+            return block;
+        return sweptMesh(item);
+    }
     // Anything this does not take, or cannot read, the shape's conversion takes and reports.
     try {
         const Depth depth(*this, item);
@@ -437,12 +428,20 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
         // The tolerance of the half-spaces' booleans.
         const double tolerance = 10.0 * precision();
         if (second->is(Type::IfcPolygonalBoundedHalfSpace)) {
-            const int cover
-                = boundaryCover(second, cornersBeyond(*first, normal, offset, tolerance));
+            gp_XYZ sideNormal;
+            double sideOffset = 0.0;
+            const int cover = boundaryCover(
+                second, cornersBeyond(*first, normal, offset, tolerance), sideNormal, sideOffset);
             if (cover == 0)
                 return first;
             if (cover < 0)
                 return nullptr;
+            if (cover == 2) {
+                auto mesh = std::make_shared<ItemMesh>(*first);
+                if (!clipMeshWedge(*mesh, normal, offset, sideNormal, sideOffset, tolerance))
+                    return nullptr;
+                return mesh;
+            }
         }
         auto mesh = std::make_shared<ItemMesh>(*first);
         if (!clipMesh(*mesh, normal, offset, tolerance))
@@ -470,7 +469,8 @@ bool Kernel::cutPlane(const IfcEntity* halfSpace, gp_XYZ& normal, double& offset
     return true;
 }
 
-int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>& points)
+int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>& points,
+    gp_XYZ& sideNormal, double& sideOffset)
 {
     const IfcEntity* curve = halfSpace->getEntity("PolygonalBoundary");
     if (!curve->is(Type::IfcPolyline))
@@ -501,25 +501,28 @@ int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>&
     }
     if (turn == 0.0)
         return -1;
-    const gp_Trsf toBoundary = placement(halfSpace->getEntity("Position")).Inverted();
+    const gp_Trsf toItem = placement(halfSpace->getEntity("Position"));
+    const gp_Trsf toBoundary = toItem.Inverted();
     const double tolerance = 10.0 * precision();
     gp_XY low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     gp_XY high(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest());
-    bool within = true;
+    // The sides that some point lies outside of.
+    std::vector<bool> outside(n, false);
     for (gp_XYZ p : points) {
         toBoundary.Transforms(p);
         const gp_XY xy(p.X(), p.Y());
         low.SetCoord(std::min(low.X(), xy.X()), std::min(low.Y(), xy.Y()));
         high.SetCoord(std::max(high.X(), xy.X()), std::max(high.Y(), xy.Y()));
-        for (size_t i = 0; within && i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             const gp_XY edge = polygon[(i + 1) % n] - polygon[i];
             // The distance inside the edge, positive to its left on a counter-clockwise polygon.
             const double inside
                 = edge.Crossed(xy - polygon[i]) / edge.Modulus() * (turn > 0.0 ? 1.0 : -1.0);
-            within = inside >= -tolerance;
+            outside[i] = outside[i] || inside < -tolerance;
         }
     }
-    if (within)
+    const size_t sides = static_cast<size_t>(std::count(outside.begin(), outside.end(), true));
+    if (sides == 0)
         return 1;
     // Clear where the boxes of the points and of the boundary do not overlap.
     gp_XY boundaryLow = polygon.front();
@@ -532,7 +535,20 @@ int Kernel::boundaryCover(const IfcEntity* halfSpace, const std::vector<gp_XYZ>&
     }
     const bool apart = boundaryLow.X() >= high.X() || boundaryHigh.X() <= low.X()
         || boundaryLow.Y() >= high.Y() || boundaryHigh.Y() <= low.Y();
-    return apart ? 0 : -1;
+    if (apart)
+        return 0;
+    if (sides != 1)
+        return -1;
+    const size_t i
+        = static_cast<size_t>(std::find(outside.begin(), outside.end(), true) - outside.begin());
+    const gp_XY edge = (polygon[(i + 1) % n] - polygon[i]).Normalized() * (turn > 0.0 ? 1.0 : -1.0);
+    sideNormal = gp_XYZ(-edge.Y(), edge.X(), 0.0);
+    sideNormal.Multiply(toItem.VectorialPart());
+    sideNormal.Normalize();
+    gp_XYZ corner(polygon[i].X(), polygon[i].Y(), 0.0);
+    toItem.Transforms(corner);
+    sideOffset = sideNormal.Dot(corner);
+    return 2;
 }
 
 TopoDS_Shape Kernel::unplacedExtrusion(const IfcEntity* item)

@@ -207,6 +207,34 @@ public:
                 + add("IFCCARTESIANPOINT((" + n(c.first) + "," + n(c.second) + "))");
         return add("IFCPOLYLINE((" + points + "))");
     }
+    QByteArray polyline3(const std::vector<std::array<double, 3>>& corners)
+    {
+        QByteArray points;
+        for (const auto& c : corners)
+            points += (points.isEmpty() ? "" : ",")
+                + add("IFCCARTESIANPOINT((" + n(c[0]) + "," + n(c[1]) + "," + n(c[2]) + "))");
+        return add("IFCPOLYLINE((" + points + "))");
+    }
+    // A profile of the polygon less the holes, each polygon a polyline closed by its first point.
+    QByteArray polygonWithHoles(const std::vector<std::pair<double, double>>& outline,
+        const std::vector<std::vector<std::pair<double, double>>>& holes)
+    {
+        const auto closedLine = [&](std::vector<std::pair<double, double>> corners) {
+            corners.push_back(corners.front());
+            return polyline(corners);
+        };
+        QByteArray inner;
+        for (const auto& hole : holes)
+            inner += (inner.isEmpty() ? "" : ",") + closedLine(hole);
+        return add("IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$," + closedLine(outline) + ",(" + inner
+            + "))");
+    }
+    // A product shape of the one item.
+    QByteArray shape(const QByteArray& item, const QByteArray& kind = "SweptSolid")
+    {
+        return add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + add("IFCSHAPEREPRESENTATION(#5,'Body','" + kind + "',(" + item + "))") + "))");
+    }
     QByteArray product(const QByteArray& type, const QByteArray& guid, const QByteArray& placement,
         const QByteArray& shape)
     {
@@ -272,8 +300,7 @@ QByteArray wallsAndPrisms()
         f.extrusion(f.polygon({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}), 1.0));
     // Walls less half-spaces: a gable of two planes; an L cut at a slant through its inner
     // corner; a plane that cuts nothing, a corner on the plane; half-spaces bounded by polygons
-    // that take in the whole cut, that miss the wall, and that take in half of it, which only
-    // shapes cut.
+    // that take in the whole cut, that miss the wall, and that take in half of it.
     f.product("IFCWALL", "gable", f.placement("#9", 70.0, 0.0, 0.0),
         f.clippedExtrusion(f.rectangle(4.0, 0.2), 3.0,
             {f.halfSpace({0, 0, 2}, {-1, 0, 1}), f.halfSpace({4, 0, 2}, {1, 0, 1})}));
@@ -349,6 +376,92 @@ QByteArray wallsAndPrisms()
     return f.text();
 }
 
+// Extrusions of profiles with holes running either way, sweeps of polygons along open and
+// closed polylines, on a plane and along a fixed reference, and a block.
+QByteArray voidsAndSweeps()
+{
+    Fixture f;
+    const std::vector<std::pair<double, double>> square {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<std::pair<double, double>> hole {
+        {0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}};
+    const std::vector<std::pair<double, double>> clockwise(hole.rbegin(), hole.rend());
+    f.product("IFCSLAB", "holeClockwise", f.placement("#9", 0.0, 0.0, 0.0),
+        f.extrusion(f.polygonWithHoles(square, {clockwise}), 0.1));
+    f.product("IFCSLAB", "holeCounterClockwise", f.placement("#9", 2.0, 0.0, 0.0),
+        f.extrusion(f.polygonWithHoles({square.rbegin(), square.rend()}, {hole}), 0.1));
+    // Two holes, one of them a triangle, beside each other and a corner of the outline that
+    // reaches in between them; extruded at a slant.
+    f.product("IFCPLATE", "twoHoles", f.placement("#9", 4.0, 0.0, 0.0, 20.0),
+        f.extrusion(
+            f.polygonWithHoles({{0, 0}, {3, 0}, {3, 1}, {1.6, 1}, {1.5, 0.5}, {1.4, 1}, {0, 1}},
+                {{{0.2, 0.2}, {0.2, 0.8}, {1.2, 0.8}, {1.2, 0.2}},
+                    {{2, 0.2}, {2.8, 0.2}, {2.4, 0.8}}}),
+            0.3, f.add("IFCDIRECTION((0.,0.3,1.))")));
+    // A ground beam round a closed 4 x 3 polyline on a plane, swept from parameter 0 to 1, and a
+    // beam along an open polyline turning both ways, its position moved and turned.
+    const QByteArray plane = f.add("IFCPLANE(#4)");
+    const QByteArray section = f.rectangle(0.5, 0.3);
+    const QByteArray centred = f.add("IFCRECTANGLEPROFILEDEF(.AREA.,$,"
+        + f.add("IFCAXIS2PLACEMENT2D(" + f.add("IFCCARTESIANPOINT((0.,0.))") + ",$)")
+        + ",0.5,0.3)");
+    f.product("IFCBEAM", "groundBeam", f.placement("#9", 10.0, 0.0, 0.0),
+        f.shape(
+            f.add("IFCSURFACECURVESWEPTAREASOLID(" + centred + ",#4,"
+                + f.polyline({{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}}) + ",0.,1.," + plane + ")"),
+            "AdvancedSweptSolid"));
+    const QByteArray turned = f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((1.,2.,0.5))")
+        + ",#2," + f.add("IFCDIRECTION((0.,1.,0.))") + ")");
+    f.product("IFCBEAM", "openSweep", f.placement("#9", 20.0, 0.0, 0.0),
+        f.shape(f.add("IFCSURFACECURVESWEPTAREASOLID(" + section + "," + turned + ","
+                    + f.polyline({{0, 0}, {3, 0}, {3, 2}, {1, 4}, {2, 5}}) + ",$,$," + plane + ")"),
+            "AdvancedSweptSolid"));
+    // A member of a profile with a hole along a polyline in the x z plane, its x axis along y.
+    const QByteArray frame
+        = f.polygonWithHoles({{-0.2, -0.15}, {0.2, -0.15}, {0.2, 0.15}, {-0.2, 0.15}},
+            {{{-0.1, -0.05}, {-0.1, 0.05}, {0.1, 0.05}, {0.1, -0.05}}});
+    f.product("IFCMEMBER", "fixedReference", f.placement("#9", 30.0, 0.0, 0.0),
+        f.shape(f.add("IFCFIXEDREFERENCESWEPTAREASOLID(" + frame + ",$,"
+                    + f.polyline3({{0, 0, 0}, {2, 0, 0}, {2, 0, 1.5}, {3, 0, 2.5}}) + ",$,$,"
+                    + f.add("IFCDIRECTION((0.,1.,0.))") + ")"),
+            "AdvancedSweptSolid"));
+    // A block turned about z.
+    const QByteArray blockAt
+        = f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((0.5,0.5,0.))") + ",#2,"
+            + f.add("IFCDIRECTION((0.6,0.8,0.))") + ")");
+    f.product("IFCBUILDINGELEMENTPROXY", "block", f.placement("#9", 40.0, 0.0, 0.0),
+        f.shape(
+            f.add("IFCCSGSOLID(" + f.add("IFCBLOCK(" + blockAt + ",1.,0.5,0.25)") + ")"), "CSG"));
+    return f.text();
+}
+
+// Swept disks: along an open polyline, hollow along a closed one, along a quarter circle and
+// along a line followed by an arc.
+QByteArray sweptDisks()
+{
+    Fixture f;
+    f.product("IFCMEMBER", "rail", f.placement("#9", 0.0, 0.0, 0.0),
+        f.shape(f.add("IFCSWEPTDISKSOLID("
+                    + f.polyline3({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {3, 1, 2}}) + ",0.05,$,$,$)"),
+            "AdvancedSweptSolid"));
+    f.product("IFCPIPESEGMENT", "hollowLoop", f.placement("#9", 10.0, 0.0, 0.0),
+        f.shape(f.add("IFCSWEPTDISKSOLID("
+                    + f.polyline3({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}, {0, 0, 0}})
+                    + ",0.1,0.08,$,$)"),
+            "AdvancedSweptSolid"));
+    const QByteArray circle = f.add("IFCCIRCLE(#4,2.)");
+    const QByteArray quarter = f.add("IFCTRIMMEDCURVE(" + circle + ",(IFCPARAMETERVALUE(0.)),"
+        + "(IFCPARAMETERVALUE(1.5707963267949)),.T.,.PARAMETER.)");
+    f.product("IFCMEMBER", "arc", f.placement("#9", 20.0, 0.0, 0.0),
+        f.shape(f.add("IFCSWEPTDISKSOLID(" + quarter + ",0.04,$,$,$)"), "AdvancedSweptSolid"));
+    const QByteArray line = f.add(
+        "IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + f.polyline3({{2, -3, 0}, {2, 0, 0}}) + ")");
+    const QByteArray arc = f.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + quarter + ")");
+    const QByteArray bend = f.add("IFCCOMPOSITECURVE((" + line + "," + arc + "),.F.)");
+    f.product("IFCMEMBER", "lineAndArc", f.placement("#9", 30.0, 0.0, 0.0),
+        f.shape(f.add("IFCSWEPTDISKSOLID(" + bend + ",0.04,$,$,$)"), "AdvancedSweptSolid"));
+    return f.text();
+}
+
 double polygonArea(
     const std::vector<gp_XY>& polygon, const std::vector<int>& triangles, bool& oriented)
 {
@@ -370,6 +483,10 @@ double polygonArea(
 }
 
 // A row of count windows 0.05 wide and 1 high through the wall, 0.1 apart.
+// How far the meshes of curved products may differ between the kernel's own tessellation and
+// OpenCascade's: a relative 0.5 % of area and volume, and of the box's diagonal.
+const double curvedDifference = 0.005;
+
 std::vector<IfcGeom::AlignedBox> windows(int count)
 {
     std::vector<IfcGeom::AlignedBox> holes;
@@ -381,6 +498,8 @@ std::vector<IfcGeom::AlignedBox> windows(int count)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<gp_XY>)
+Q_DECLARE_METATYPE(std::vector<std::vector<gp_XY>>)
+Q_DECLARE_METATYPE(std::vector<gp_XYZ>)
 Q_DECLARE_METATYPE(gp_XYZ)
 
 // The kernel's own meshes of extruded polygons and of boxes less box-shaped openings, against
@@ -397,37 +516,65 @@ private slots:
     void ownMeshesMatchShapes();
     void polygonTriangles_data();
     void polygonTriangles();
+    void loopTriangles_data();
+    void loopTriangles();
+    void sweptMeshes_data();
+    void sweptMeshes();
     void boxLessBoxes();
     void boxLessRandomBoxes();
     void clippedMeshes_data();
     void clippedMeshes();
+    void wedgeClips_data();
+    void wedgeClips();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("fixture"); // written to a file where path is empty
     QTest::addColumn<QStringList>("own"); // products that must come as the kernel's own meshes
+    // Curved products, whose meshes differ as their tessellations do (curvedDifference).
+    QTest::addColumn<QStringList>("curved");
 
     QTest::newRow("walls and prisms")
-        << QString()
+        << QString() << wallsAndPrisms()
         << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo", "slantedL", "downwards",
-               "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "mappedGable",
-               "shortened", "shortenedAndClipped"};
+               "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "boundedHalf",
+               "mappedGable", "shortened", "shortenedAndClipped"}
+        << QStringList();
+    QTest::newRow("voids and sweeps")
+        << QString() << voidsAndSweeps()
+        << QStringList {"holeClockwise", "holeCounterClockwise", "twoHoles", "groundBeam",
+               "openSweep", "fixedReference", "block"}
+        << QStringList();
+    QTest::newRow("swept disks") << QString() << sweptDisks()
+                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"}
+                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"};
     // The south wall: a rectangle of a polyline in millimetres, openings extruded across it; the
     // north, east and west walls: mapped gables, the east and west ones with openings.
     QTest::newRow("house") << testSupport::dataPath(
         QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
+                           << QByteArray()
                            << QStringList {"3g46_woBL6sugXeY5_WP6n", "3xUPAVO39FGgNkCUQqf4JV",
-                                  "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"};
+                                  "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"}
+                           << QStringList();
     // Parts of walls, one of them an extrusion of a composite profile of two polylines.
-    QTest::newRow("composite profile") << testSupport::dataPath(
-        QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
-                                       << QStringList {"1ig4ygdRRX2o0hFa$xy3id"};
-    // Of the representation items: the slab less a half-space and the beam less a box.
+    QTest::newRow("composite profile")
+        << testSupport::dataPath(
+               QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
+        << QByteArray() << QStringList {"1ig4ygdRRX2o0hFa$xy3id"} << QStringList();
+    // Of the representation items: the slab less a half-space, the beam less a box, the slabs
+    // with holes and the ground beam; with the curved ones, the slab with a round hole and the
+    // swept disk rail.
     for (const char* name : {"items_m.ifc", "items_mm.ifc", "items_ft.ifc"}) {
         QTest::newRow(name) << testSupport::dataPath(
             QStringLiteral("formats/ifc/reference/") + QLatin1String(name))
-                            << QStringList {"2ref00000000000000Slb2", "2ref00000000000000Bem2"};
+                            << QByteArray()
+                            << QStringList {"2ref00000000000000Slb2", "2ref00000000000000Bem2",
+                                   "2ref00000000000000Slb3", "2ref00000000000000Slb4",
+                                   "2ref00000000000000Slb5", "2ref00000000000000Bem3",
+                                   "2ref00000000000000Mem2", "2ref00000000000000Wal2"}
+                            << QStringList {"2ref00000000000000Slb3", "2ref00000000000000Mem2"};
     }
 }
 
@@ -436,10 +583,12 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
 void TestIfcPrismMesh::ownMeshesMatchShapes()
 {
     QFETCH(QString, path);
+    QFETCH(QByteArray, fixture);
     QFETCH(QStringList, own);
+    QFETCH(QStringList, curved);
     testSupport::TempFolder folder;
     if (path.isEmpty())
-        path = folder.writeFile(QStringLiteral("walls.ifc"), wallsAndPrisms());
+        path = folder.writeFile(QStringLiteral("fixture.ifc"), fixture);
 
     const std::map<std::string, Measure> shapes = convertAll(path, false);
     const std::map<std::string, Measure> meshes = convertAll(path, true);
@@ -450,11 +599,18 @@ void TestIfcPrismMesh::ownMeshesMatchShapes()
         QVERIFY2(meshes.count(entry.first), qPrintable(guid));
         const Measure& old = entry.second;
         const Measure& now = meshes.at(entry.first);
+        // Straight products keep their meshes to a millionth, curved ones as far as their
+        // tessellations agree.
+        const double relative = curved.contains(guid) ? curvedDifference : 1e-6;
+        const double diagonal = std::sqrt(std::pow(old.box[3] - old.box[0], 2)
+            + std::pow(old.box[4] - old.box[1], 2) + std::pow(old.box[5] - old.box[2], 2));
         for (int a = 0; a < 6; ++a)
-            QVERIFY2(std::abs(now.box[a] - old.box[a]) < 1e-6, qPrintable(guid));
-        QVERIFY2(std::abs(now.volume - old.volume) <= 1e-6 * std::abs(old.volume),
+            QVERIFY2(
+                std::abs(now.box[a] - old.box[a]) < std::max(1e-6, (relative - 1e-6) * diagonal),
+                qPrintable(guid));
+        QVERIFY2(std::abs(now.volume - old.volume) <= relative * std::abs(old.volume),
             qPrintable(guid + QStringLiteral(": %1 against %2").arg(now.volume).arg(old.volume)));
-        QVERIFY2(std::abs(now.area - old.area) <= 1e-6 * old.area,
+        QVERIFY2(std::abs(now.area - old.area) <= relative * old.area,
             qPrintable(guid + QStringLiteral(": %1 against %2").arg(now.area).arg(old.area)));
         QVERIFY2(now.closed || !old.closed, qPrintable(guid));
     }
@@ -505,6 +661,132 @@ void TestIfcPrismMesh::polygonTriangles()
     QVERIFY(oriented);
 }
 
+void TestIfcPrismMesh::loopTriangles_data()
+{
+    using Loops = std::vector<std::vector<gp_XY>>;
+    QTest::addColumn<Loops>("loops");
+    QTest::addColumn<bool>("meshed");
+
+    const std::vector<gp_XY> square {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<gp_XY> hole {{0.1, 0.1}, {0.1, 0.9}, {0.9, 0.9}, {0.9, 0.1}};
+    const std::vector<gp_XY> squareClockwise(square.rbegin(), square.rend());
+    const std::vector<gp_XY> holeCounterClockwise(hole.rbegin(), hole.rend());
+    QTest::newRow("clockwise hole") << Loops {square, hole} << true;
+    QTest::newRow("counter-clockwise hole") << Loops {square, holeCounterClockwise} << true;
+    QTest::newRow("clockwise outline and hole") << Loops {squareClockwise, hole} << true;
+    // Holes whose furthest corners share an x, one hiding another from the outline's corners.
+    Loops grid {{{0, 0}, {5, 0}, {5, 5}, {0, 5}}};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j)
+            grid.push_back(
+                {{0.6 + i, 0.6 + j}, {0.6 + i, 1.4 + j}, {1.4 + i, 1.4 + j}, {1.4 + i, 0.6 + j}});
+    }
+    QTest::newRow("sixteen holes") << grid << true;
+    QTest::newRow("comb round a hole")
+        << Loops {{{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1},
+                      {1, 3}, {0, 3}},
+               {{0.2, 0.2}, {0.2, 0.6}, {4.8, 0.6}, {4.8, 0.2}}}
+        << true;
+    QTest::newRow("hole touching the outline")
+        << Loops {square, {{0, 0.2}, {0.5, 0.5}, {0.5, 0.2}}} << false;
+    QTest::newRow("hole outside") << Loops {square, {{2, 2}, {3, 2}, {3, 3}}} << false;
+    QTest::newRow("holes crossing") << Loops {square, {{0.1, 0.1}, {0.6, 0.1}, {0.6, 0.6}},
+        {{0.4, 0.2}, {0.9, 0.2}, {0.9, 0.9}}}
+                                    << false;
+    QTest::newRow("hole within a hole")
+        << Loops {square, hole, {{0.3, 0.3}, {0.6, 0.3}, {0.6, 0.6}}} << false;
+}
+
+// The triangles cover the outline less the holes exactly, all turning as the outline does, and
+// use every corner; loops that do not bound a polygon with holes are refused.
+void TestIfcPrismMesh::loopTriangles()
+{
+    QFETCH(std::vector<std::vector<gp_XY>>, loops);
+    QFETCH(bool, meshed);
+    std::vector<int> triangles;
+    QCOMPARE(IfcGeom::triangulateLoops(loops, triangles), meshed);
+    if (!meshed)
+        return;
+    std::vector<gp_XY> corners;
+    double area = 0.0;
+    for (const std::vector<gp_XY>& loop : loops) {
+        corners.insert(corners.end(), loop.begin(), loop.end());
+        double twice = 0.0;
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+            twice += loop[j].Crossed(loop[i]);
+        area += (&loop == &loops.front() ? 1.0 : -1.0) * std::abs(twice / 2.0);
+    }
+    const double outline = [&] {
+        double twice = 0.0;
+        for (size_t i = 0, j = loops[0].size() - 1; i < loops[0].size(); j = i++)
+            twice += loops[0][j].Crossed(loops[0][i]);
+        return twice;
+    }();
+    // A polygon with h holes and n corners in all has n + 2 h - 2 triangles.
+    QCOMPARE(triangles.size(), (corners.size() + 2 * (loops.size() - 1) - 2) * 3);
+    double covered = 0.0;
+    std::vector<bool> used(corners.size(), false);
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+        const gp_XY& a = corners[size_t(triangles[t])];
+        const double turn = (corners[size_t(triangles[t + 1])] - a)
+                                .Crossed(corners[size_t(triangles[t + 2])] - a);
+        QVERIFY(turn * outline > 0.0);
+        covered += std::abs(turn) / 2.0;
+        for (size_t k = 0; k < 3; ++k)
+            used[size_t(triangles[t + k])] = true;
+    }
+    QVERIFY2(std::abs(covered - area) < 1e-9, qPrintable(QString::number(covered - area)));
+    QVERIFY(std::all_of(used.begin(), used.end(), [](bool u) { return u; }));
+}
+
+void TestIfcPrismMesh::sweptMeshes_data()
+{
+    QTest::addColumn<std::vector<gp_XYZ>>("path");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("fixed"); // the x axis along z rather than handed on
+    QTest::addColumn<double>("volume"); // 0: not meshed
+
+    // A 0.2 x 0.1 rectangle with a 0.1 x 0.05 hole, 0.015 of area, its x axis along z.
+    QTest::newRow("open, turning both ways")
+        << std::vector<gp_XYZ> {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1, 4, 0}} << false << true
+        << 0.015 * (3 + 2 + std::sqrt(8.0));
+    QTest::newRow("closed square") << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0}, {2, 2, 0},
+        {0, 2, 0}} << true << false << 0.015 * 8;
+    QTest::newRow("out of the plane, handed on") << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0},
+        {2, 0, 1}, {3, 1, 2}} << false << false << 0.015 * (3 + std::sqrt(3.0));
+    QTest::newRow("fixed axis turning with the path")
+        << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0}, {2, 1, 1}} << false << true << 0.0;
+    QTest::newRow("turning back") << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0}, {0, 0.001, 0}}
+                                  << false << true << 0.0;
+    QTest::newRow("mitres overlapping") << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0}, {2, 0.05, 0},
+        {0, 0.05, 0}} << false << true << 0.0;
+    QTest::newRow("repeated point")
+        << std::vector<gp_XYZ> {{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 2, 0}} << false << true << 0.0;
+}
+
+// Mitred sweeps keep the profile's area times the path's length, close, share their corners and
+// face outwards; paths they cannot follow are refused.
+void TestIfcPrismMesh::sweptMeshes()
+{
+    QFETCH(std::vector<gp_XYZ>, path);
+    QFETCH(bool, closed);
+    QFETCH(bool, fixed);
+    QFETCH(double, volume);
+    const std::vector<std::vector<gp_XY>> profile {
+        {{-0.1, -0.05}, {0.1, -0.05}, {0.1, 0.05}, {-0.1, 0.05}},
+        {{-0.05, -0.025}, {-0.05, 0.025}, {0.05, 0.025}, {0.05, -0.025}}};
+    IfcGeom::ItemMesh mesh;
+    const bool meshed
+        = IfcGeom::sweptMesh(profile, path, closed, {fixed, gp_XYZ(0, 0, 1)}, 1e-9, mesh);
+    QCOMPARE(meshed, volume > 0.0);
+    if (!meshed)
+        return;
+    const Measure m = measure(mesh.points, mesh.triangles);
+    QVERIFY2(std::abs(m.volume - volume) < 1e-9, qPrintable(QString::number(m.volume - volume)));
+    QVERIFY(m.closed);
+    QCOMPARE(m.places, m.points);
+}
+
 // Boxes less holes: exact volume, closed, outwards; a box without volume or with too fine a grid
 // is left to the shapes.
 void TestIfcPrismMesh::boxLessBoxes()
@@ -530,8 +812,7 @@ void TestIfcPrismMesh::boxLessBoxes()
         {"niche", {{{{1, -1, 1}}, {{2, 0.1, 2}}}}, 2.3, 0},
         {"door on the bottom side", {{{{1, -1, -1}}, {{2, 1, 2}}}}, 2.0, 0},
         {"hole that cuts the box in two", {{{{1.5, -1, -1}}, {{2, 1, 4}}}}, 2.1, 0},
-        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0,
-            0},
+        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0, 0},
         {"holes meeting at an edge", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 2}}, {{3, 1, 2.5}}}},
             2.1, 0},
         {"niches from both sides",
@@ -601,12 +882,13 @@ void TestIfcPrismMesh::boxLessRandomBoxes()
                     for (int i = std::max(low[0], 0); i < std::min(high[0], count[0]); ++i)
                         cut[size_t((k * count[1] + j) * count[0] + i)] = 1;
         }
-        const double volume = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1]
-            * step[2];
+        const double volume
+            = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1] * step[2];
         for (const gp_Trsf& placement : {turned, mirrored}) {
             IfcGeom::ItemMesh mesh;
             const QByteArray name = QByteArray::number(round);
-            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
+            QVERIFY2(
+                IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
             const Measure m = measure(mesh.points, mesh.triangles);
             QVERIFY2(std::abs(m.volume - volume) < 1e-9,
                 (name + ": " + QByteArray::number(m.volume) + " against "
@@ -665,6 +947,62 @@ void TestIfcPrismMesh::clippedMeshes()
         const gp_XYZ p(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
         QVERIFY(!clipped || normal.Dot(p) - offset <= 1e-9);
     }
+}
+
+void TestIfcPrismMesh::wedgeClips_data()
+{
+    QTest::addColumn<gp_XYZ>("normal");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<gp_XYZ>("side");
+    QTest::addColumn<double>("sideOffset");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<double>("volume"); // of what is left
+
+    // The wall 4 x 0.2 x 3 with a window 1 x 1 through it, from x 1 and z 1.
+    const double wall = 2.4 - 0.2;
+    QTest::newRow("corner off the top")
+        << gp_XYZ(0, 0, 1) << 2.5 << gp_XYZ(-1, 0, 0) << -0.5 << true << wall - 0.5 * 0.5 * 0.2;
+    // Beside and over the window: the cut in each plane is a loop of its own.
+    QTest::newRow("beside and over the window")
+        << gp_XYZ(0, 0, 1) << 1.5 << gp_XYZ(-1, 0, 0) << -1.5 << true
+        << wall - (1.5 * 1.5 - 0.5 * 0.5) * 0.2;
+    const double r = std::sqrt(0.5);
+    // A slanting top x + z = 4.5 over the wall's right end, bounded by a side 0.8 x + 0.6 y = 2.5
+    // turned off the wall's axes: at y the wedge holds (2.5^2 - (1.625 - 0.75 y)^2) / 2 of the
+    // x z plane.
+    QTest::newRow("slanting, the side turned")
+        << gp_XYZ(r, 0, r) << 4.5 * r << gp_XYZ(0.8, 0.6, 0) << 2.5 << true
+        << wall - (6.25 * 0.2 - (std::pow(1.625, 3) - std::pow(1.475, 3)) / 2.25) / 2.0;
+    QTest::newRow("nothing in the wedge")
+        << gp_XYZ(0, 0, 1) << 3.5 << gp_XYZ(-1, 0, 0) << -1.5 << true << wall;
+    // Along the middle of the wall's thickness: the cut runs round the window and meets the
+    // side's plane four times.
+    QTest::newRow("through the window")
+        << gp_XYZ(0, 1, 0) << 0.1 << gp_XYZ(-1, 0, 0) << -1.5 << false << wall;
+}
+
+// The part of a closed mesh in a wedge of two planes goes; what is left is closed, shares its
+// corners and keeps its volume; cuts it cannot close leave the mesh as it was.
+void TestIfcPrismMesh::wedgeClips()
+{
+    QFETCH(gp_XYZ, normal);
+    QFETCH(double, offset);
+    QFETCH(gp_XYZ, side);
+    QFETCH(double, sideOffset);
+    QFETCH(bool, clipped);
+    QFETCH(double, volume);
+    IfcGeom::ItemMesh mesh;
+    QVERIFY(IfcGeom::boxWithoutBoxes(
+        {{{0, 0, 0}}, {{4, 0.2, 3}}}, {{{{1, -1, 1}}, {{2, 1, 2}}}}, 1e-6, gp_Trsf(), mesh));
+    const IfcGeom::ItemMesh before = mesh;
+    QCOMPARE(
+        IfcGeom::clipMeshWedge(mesh, normal, offset, side.Normalized(), sideOffset, 1e-9), clipped);
+    if (!clipped)
+        QVERIFY(mesh.points == before.points && mesh.triangles == before.triangles);
+    const Measure m = measure(mesh.points, mesh.triangles);
+    QVERIFY2(std::abs(m.volume - volume) < 1e-9, qPrintable(QString::number(m.volume - volume)));
+    QVERIFY(m.closed);
+    QCOMPARE(m.places, m.points);
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
