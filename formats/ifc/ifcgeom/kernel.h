@@ -97,11 +97,11 @@ public:
                                                                            const IfcParse::IfcEntity* product);
 
     // Whether extrusions of polygons (rectangles and closed curves, with voids or without), swept
-    // disks and sweeps of such polygons along planar or fixed-reference directrices, blocks, of a
-    // product without openings, and these less half-spaces bounded by planes, are meshed by the
-    // kernel itself instead of becoming shapes: such items then come with a mesh and a null shape
-    // (ShapeItem::mesh). Items inside other booleans and openings always become shapes. Off
-    // unless set.
+    // disks and sweeps of such polygons along planar or fixed-reference directrices, blocks and
+    // closed triangulated face sets, of a product without openings, and these less half-spaces
+    // bounded by planes, are meshed by the kernel itself instead of becoming shapes: such items
+    // then come with a mesh and a null shape (ShapeItem::mesh). Items inside other booleans and
+    // openings always become shapes. Off unless set.
     void setPrismMeshes(bool on) { prismMeshes_ = on; }
     bool prismMeshes() const { return prismMeshes_; }
 
@@ -187,6 +187,10 @@ private:
     // The mesh of an IfcBlock, or of an IfcCsgSolid of one, in the item's coordinates; null for
     // every other item.
     std::shared_ptr<const ItemMesh> blockMesh(const IfcParse::IfcEntity* item);
+    // The mesh of a closed IfcTriangulatedFaceSet as its triangles run, turned to face outwards
+    // where it faces inwards, in the item's coordinates; null for every other item, for an open
+    // set and for a set with a triangle of no area.
+    std::shared_ptr<const ItemMesh> faceSetMesh(const IfcParse::IfcEntity* item);
     // The deflection of the kernel's own curves, in the file's length unit: half that of the
     // meshes of shapes, whose refinement brings their areas and volumes as close to the curved
     // surfaces' as this does.
@@ -195,10 +199,11 @@ private:
     // composite profile of such profiles (one closed mesh per part), in the item's coordinates;
     // null for every other item and where a profile cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
-    // The mesh of such an extrusion, of a sweep (sweptMesh) or block (blockMesh), of a box less
-    // boxes (boxLessBoxes), or of a difference of one of these (or of such a difference) and a
-    // half-space bounded by a plane (within a polygon's prism perhaps: clipMeshWedge), in the
-    // item's coordinates; null for every other item and where the mesh cannot be cut so.
+    // The mesh of such an extrusion, of a sweep (sweptMesh), block (blockMesh) or closed
+    // triangulated face set (faceSetMesh), of a box less boxes (boxLessBoxes), or of a difference
+    // of one of these (or of such a difference) and a half-space bounded by a plane (within a
+    // polygon's prism perhaps: clipMeshWedge), in the item's coordinates; null for every other
+    // item and where the mesh cannot be cut so.
     std::shared_ptr<const ItemMesh> clippedMesh(const IfcParse::IfcEntity* item);
     // The plane of an IfcHalfSpaceSolid on an IfcPlane as clipMesh takes it, its normal pointing
     // into the material; false for every other item.

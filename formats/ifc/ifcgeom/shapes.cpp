@@ -400,6 +400,8 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
             return prism;
         if (std::shared_ptr<const ItemMesh> block = blockMesh(item))
             return block;
+        if (std::shared_ptr<const ItemMesh> faces = faceSetMesh(item))
+            return faces;
         return sweptMesh(item);
     }
     // Anything this does not take, or cannot read, the shape's conversion takes and reports.
@@ -812,6 +814,56 @@ TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids
         built.insert(built.end(), made.begin(), made.end());
     }
     return sewn(built, makeSolids);
+}
+
+std::shared_ptr<const ItemMesh> Kernel::faceSetMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcTriangulatedFaceSet))
+        return nullptr;
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        if (!item->isSet("Closed") || !item->getBool("Closed"))
+            return nullptr;
+        const std::vector<gp_Pnt> points = pointList(item->getEntity("Coordinates"));
+        std::vector<int> pn;
+        if (item->isSet("PnIndex"))
+            pn = indices(item->get("PnIndex"), points.size(), item);
+        const size_t count = pn.empty() ? points.size() : pn.size();
+        auto mesh = std::make_shared<ItemMesh>();
+        mesh->points.reserve(count * 3);
+        for (size_t i = 0; i < count; ++i) {
+            const gp_Pnt& p = points[pn.empty() ? i : static_cast<size_t>(pn[i])];
+            mesh->points.insert(mesh->points.end(), {p.X(), p.Y(), p.Z()});
+        }
+        // Triangles of no area are left out, as the shapes leave out their faces.
+        double volume = 0.0;
+        for (const Argument& triangle : item->get("CoordIndex").items()) {
+            const std::vector<int> corners = indices(triangle, count, item);
+            if (corners.size() != 3)
+                return nullptr;
+            const gp_XYZ a
+                = points[pn.empty() ? size_t(corners[0]) : size_t(pn[size_t(corners[0])])].XYZ();
+            const gp_XYZ b
+                = points[pn.empty() ? size_t(corners[1]) : size_t(pn[size_t(corners[1])])].XYZ();
+            const gp_XYZ c
+                = points[pn.empty() ? size_t(corners[2]) : size_t(pn[size_t(corners[2])])].XYZ();
+            if (!((b - a).Crossed(c - a).Modulus() > tolerance_ * tolerance_))
+                return nullptr;
+            volume += a.Dot(b.Crossed(c));
+            mesh->triangles.insert(mesh->triangles.end(), corners.begin(), corners.end());
+        }
+        if (mesh->triangles.empty())
+            return nullptr;
+        // A solid facing outwards.
+        if (volume < 0.0) {
+            for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3)
+                std::swap(mesh->triangles[t + 1], mesh->triangles[t + 2]);
+        }
+        return mesh;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
 }
 
 TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)

@@ -377,7 +377,7 @@ QByteArray wallsAndPrisms()
 }
 
 // Extrusions of profiles with holes running either way, sweeps of polygons along open and
-// closed polylines, on a plane and along a fixed reference, and a block.
+// closed polylines, on a plane and along a fixed reference, a block and a face set.
 QByteArray voidsAndSweeps()
 {
     Fixture f;
@@ -431,6 +431,17 @@ QByteArray voidsAndSweeps()
     f.product("IFCBUILDINGELEMENTPROXY", "block", f.placement("#9", 40.0, 0.0, 0.0),
         f.shape(
             f.add("IFCCSGSOLID(" + f.add("IFCBLOCK(" + blockAt + ",1.,0.5,0.25)") + ")"), "CSG"));
+    // A closed face set whose triangles face inwards beside a block, in one representation.
+    const QByteArray corners
+        = f.add("IFCCARTESIANPOINTLIST3D(((2.,0.,0.),(3.,0.,0.),(2.,1.,0.),(2.,0.,1.)))");
+    const QByteArray inwards = f.add(
+        "IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,4,2),(2,4,3),(3,4,1)),$)");
+    const QByteArray cube = f.add("IFCBLOCK(#4,1.,1.,1.)");
+    f.product("IFCBUILDINGELEMENTPROXY", "faceSetAndBlock", f.placement("#9", 50.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add(
+                "IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(" + inwards + "," + cube + "))")
+            + "))"));
     return f.text();
 }
 
@@ -545,7 +556,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::newRow("voids and sweeps")
         << QString() << voidsAndSweeps()
         << QStringList {"holeClockwise", "holeCounterClockwise", "twoHoles", "groundBeam",
-               "openSweep", "fixedReference", "block"}
+               "openSweep", "fixedReference", "block", "faceSetAndBlock"}
         << QStringList();
     QTest::newRow("swept disks") << QString() << sweptDisks()
                                  << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"}
