@@ -248,8 +248,8 @@ struct Instance
     QByteArray attributes;
 };
 
-// The instances of the data section, split at the semicolons outside strings; empty when the
-// text has no data section.
+// The instances of the data section, split at the semicolons outside strings and comments;
+// empty when the text has no data section.
 std::vector<Instance> readInstances(const QByteArray& text)
 {
     std::vector<Instance> instances;
@@ -258,16 +258,23 @@ std::vector<Instance> readInstances(const QByteArray& text)
     if (at < 0 || end < 0)
         return instances;
     at += 6;
-    int begin = at;
+    QByteArray current;
     bool inString = false;
     for (; at < end; ++at) {
         const char c = text[at];
+        if (!inString && c == '/' && at + 1 < end && text[at + 1] == '*') {
+            const int close = text.indexOf("*/", at + 2);
+            at = close < 0 ? end : close + 1;
+            continue;
+        }
         if (c == '\'')
             inString = !inString;
-        if (c != ';' || inString)
+        if (c != ';' || inString) {
+            current += c;
             continue;
-        const QByteArray statement = text.mid(begin, at - begin).trimmed();
-        begin = at + 1;
+        }
+        const QByteArray statement = current.trimmed();
+        current.clear();
         const int equals = statement.indexOf('=');
         const int open = statement.indexOf('(');
         if (!statement.startsWith('#') || equals < 0 || open < equals)
