@@ -567,7 +567,7 @@ void FactoryBase::finishModel()
         }
         objects.append(object);
     }
-    basic::forEachOnThreads(surfaces.size(), 4, threadCount, [&surfaces](size_t i) {
+    basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&surfaces](size_t i) {
         Surface* surface = surfaces[i];
         surface->computeTriangleNormals();
         finishSurface(surface);

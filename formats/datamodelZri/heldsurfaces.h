@@ -32,7 +32,7 @@ public:
     // Builds the held render data; every surface held must still exist.
     void release()
     {
-        basic::forEachOnThreads(m_surfaces.size(), 4, m_threads,
+        basic::forEachOnThreads(m_surfaces.size(), 1, m_threads,
             [this](size_t i) { m_surfaces[i]->prepareHeldRenderData(); });
         for (domainGeometry3D::Surface* surface : m_surfaces)
             surface->releaseRenderData();

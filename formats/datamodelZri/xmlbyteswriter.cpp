@@ -13,6 +13,9 @@ namespace datamodelZri {
 namespace {
 
 const int utf8Mib = 106;
+// From here on twice a million times the value is no longer exact in a double, so that the
+// test for a halfway value below fails; such values take the stream's own form.
+const double largeFixed = 4e9;
 
 // Whether the value lies exactly halfway between two numbers of six decimals: there the
 // stream's number form rounds away from zero, where std::to_chars rounds to even.
@@ -48,9 +51,10 @@ void appendCodePoint(QByteArray& bytes, char32_t c)
 
 void appendFixed(QByteArray& bytes, double value)
 {
-    // Beyond 1e15 the digits before the point alone are more than to_chars is given room for
-    // here; ties, infinities and NaN take the stream's own form.
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15 || isSixDecimalTie(value)) {
+    // Ties, large values, infinities and NaN take the stream's own form, and so does zero,
+    // which it writes without sign.
+    if (!std::isfinite(value) || std::fabs(value) >= largeFixed || value == 0.0
+        || isSixDecimalTie(value)) {
         bytes.append(QString::number(value, 'f', 6).toLatin1());
         return;
     }
@@ -89,6 +93,7 @@ bool XmlBytesWriter::finishStartElement(bool contents)
         append(QLatin1String("/>"));
         m_tags.removeLast();
         m_inEmptyElement = false;
+        m_lastWasStartElement = false;
     } else {
         m_bytes.append('>');
     }
@@ -244,16 +249,6 @@ void XmlBytesWriter::writeFixedAttribute(QLatin1String name, double value)
     m_bytes.append('"');
 }
 
-void XmlBytesWriter::appendElementBytes(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return;
-    finishStartElement(false);
-    m_bytes.append(bytes);
-    m_lastWasStartElement = false;
-    m_wroteSomething = false;
-}
-
 XmlBytesInsertion::XmlBytesInsertion(QXmlStreamWriter& stream, int depth)
     : m_stream(stream)
     , m_depth(depth)
@@ -261,41 +256,44 @@ XmlBytesInsertion::XmlBytesInsertion(QXmlStreamWriter& stream, int depth)
 {
 }
 
-bool XmlBytesInsertion::put(const QByteArray& bytes, int from)
-{
-    if (m_direct) {
-        const qint64 size = bytes.size() - from;
-        return m_stream.device()->write(bytes.constData() + from, size) == size;
-    }
-    // The stream writer puts a line break before such text itself.
-    m_stream.writeDTD(QString::fromUtf8(bytes.constData() + from, bytes.size() - from));
-    return !m_stream.hasError();
-}
-
 bool XmlBytesInsertion::insert(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return true;
-    // The bytes of the elements start with the line break before the first one, which the
-    // stream writer writes itself before text given to it as it stands. Such text closes the
-    // holding element's start tag, and the stream writer then takes the holding element's end
-    // for the end of its content.
-    const int lineBreak = m_stream.autoFormatting() && bytes.startsWith('\n') ? 1 : 0;
-    if (m_direct && !m_started)
-        m_stream.writeDTD(QString());
-    const int from = m_direct && m_started ? 0 : lineBreak;
+    if (!m_direct) {
+        m_pending.append(bytes);
+        return true;
+    }
+    // Empty text closes the holding element's start tag; the stream writer then takes the
+    // holding element's end for the end of its content and puts no line break before it.
+    if (!m_started)
+        m_stream.writeCharacters(QString());
     m_started = true;
-    return put(bytes, from);
+    return m_stream.device()->write(bytes) == bytes.size();
 }
 
 bool XmlBytesInsertion::finish()
 {
-    if (!m_started || !m_stream.autoFormatting())
-        return true;
+    const bool formatted = m_stream.autoFormatting();
     const int indent = m_stream.autoFormattingIndent();
-    QByteArray end(1, '\n');
-    end.append(QByteArray(qAbs(indent) * (m_depth - 1), indent >= 0 ? ' ' : '\t'));
-    return put(end, m_direct ? 0 : 1);
+    const QByteArray endIndent(qAbs(indent) * (m_depth - 1), indent >= 0 ? ' ' : '\t');
+    if (m_direct) {
+        if (!m_started || !formatted)
+            return true;
+        const QByteArray end = '\n' + endIndent;
+        return m_stream.device()->write(end) == end.size();
+    }
+    if (m_pending.isEmpty())
+        return true;
+    // Text given as it stands gets a line break before and after it from the stream writer
+    // itself (the first and the last of the elements' own), then the indentation of the end
+    // tag follows as characters.
+    const int from = formatted && m_pending.startsWith('\n') ? 1 : 0;
+    m_stream.writeDTD(QString::fromUtf8(m_pending.constData() + from, m_pending.size() - from));
+    m_pending.clear();
+    if (formatted)
+        m_stream.writeCharacters(QString::fromLatin1(endIndent));
+    return !m_stream.hasError();
 }
 
 } // namespace datamodelZri

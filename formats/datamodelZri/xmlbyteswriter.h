@@ -12,8 +12,9 @@ namespace datamodelZri {
 // Writes elements as UTF-8 bytes in exactly the layout that QXmlStreamWriter gives for the same
 // calls (its automatic formatting and indentation, its escaping of attribute values), without
 // the stream writer's text conversions per call. Elements written at a known depth can so be
-// formatted apart, in parallel, and handed to a stream writer in their order (insertInto).
-// Element and attribute names must outlive the writer (the literals of the format).
+// formatted apart, in parallel, and handed to a stream writer in their order
+// (XmlBytesInsertion). Element and attribute names must outlive the writer (the literals of
+// the format).
 class XmlBytesWriter
 {
 public:
@@ -21,6 +22,8 @@ public:
     // indent as the stream writer's auto-formatting indent (spaces, negative for tabs), with
     // autoFormatting off no line breaks at all.
     XmlBytesWriter(int depth, bool autoFormatting, int indent);
+    // A writer of the stream writer's settings.
+    static XmlBytesWriter forStream(const QXmlStreamWriter& stream, int depth);
 
     void writeStartElement(QLatin1String name);
     void writeEmptyElement(QLatin1String name);
@@ -28,45 +31,14 @@ public:
     void writeAttribute(QLatin1String name, QStringView value);
     void writeAttribute(QLatin1String name, QLatin1String value);
     void writeAttribute(QLatin1String name, qint64 value);
-    // Puts the bytes of writers of a stream writer's settings into its document, in the order
-    // given, as if their elements had been written through it. The stream writer stands in the
-    // element that holds them (after its start tag or after a child) until finish(), and then
-    // writes the element's end tag. A UTF-8 stream on a device gets the bytes as they are.
-    class XmlBytesInsertion
-    {
-    public:
-        // depth: that of the elements the bytes hold (the holding element's depth + 1).
-        XmlBytesInsertion(QXmlStreamWriter& stream, int depth);
-
-        // False when the device did not take every byte.
-        bool insert(const QByteArray& bytes);
-        // The line break and indentation before the holding element's end tag, when anything was
-        // inserted.
-        bool finish();
-
-    private:
-        bool put(const QByteArray& bytes, int from);
-
-        QXmlStreamWriter& m_stream;
-        int m_depth;
-        bool m_direct;
-        bool m_started = false;
-    };
-
     // Fixed notation with six decimals, as QString::number(value, 'f', 6).
     void writeFixedAttribute(QLatin1String name, double value);
-    // The bytes a stream writer wrote for elements at this writer's depth, written when the
-    // stream writer had just closed or ended an element: they follow as they stand.
-    void appendElementBytes(const QByteArray& bytes);
 
     const QByteArray& bytes() const { return m_bytes; }
     // Hands the bytes over and starts empty, keeping the open elements.
     QByteArray takeBytes();
     // A character that XML cannot hold was met (and left out), as the stream writer reports it.
     bool hasEncodingError() const { return m_encodingError; }
-
-    // A writer of the stream writer's settings.
-    static XmlBytesWriter forStream(const QXmlStreamWriter& stream, int depth);
 
 private:
     bool finishStartElement(bool contents);
@@ -93,7 +65,8 @@ private:
 // Puts the bytes of writers of a stream writer's settings into its document, in the order
 // given, as if their elements had been written through it. The stream writer stands in the
 // element that holds them (after its start tag or after a child) until finish(), and then
-// writes the element's end tag. A UTF-8 stream on a device gets the bytes as they are.
+// writes the element's end tag. A UTF-8 stream on a device gets the bytes as they come; any
+// other stream gets them all at once in finish().
 class XmlBytesInsertion
 {
 public:
@@ -107,12 +80,11 @@ public:
     bool finish();
 
 private:
-    bool put(const QByteArray& bytes, int from);
-
     QXmlStreamWriter& m_stream;
     int m_depth;
     bool m_direct;
     bool m_started = false;
+    QByteArray m_pending;
 };
 
 // Fixed notation with six decimals, as QString::number(value, 'f', 6), appended to the bytes.

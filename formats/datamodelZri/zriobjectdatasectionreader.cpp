@@ -42,7 +42,7 @@ namespace {
 
 const double surfaceMergeTolerance = 1e-6;
 // The points and corners read before the surfaces waiting for their meshes are made.
-const qint64 pendingWeightLimit = 1 << 21;
+const qint64 pendingWeightLimit = 1 << 19;
 const double linesMergeTolerance = 1e-5;
 
 // A number of the document; what does not read as a finite number reads as 0.
@@ -519,7 +519,7 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
     for (PendingSurface& pending : m_pendingSurfaces)
         pending.surface->holdRenderData();
     basic::forEachOnThreads(
-        m_pendingSurfaces.size(), 4, m_driver.factory()->threadCount, [this](size_t i) {
+        m_pendingSurfaces.size(), 1, m_driver.factory()->threadCount, [this](size_t i) {
             PendingSurface& pending = m_pendingSurfaces[i];
             pending.surface->setTriangles(pending.points, pending.indices, pending.texCoords,
                 pending.polygonIndices, pending.rings, surfaceMergeTolerance);

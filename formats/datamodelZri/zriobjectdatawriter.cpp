@@ -33,7 +33,7 @@ const double rotationTolerance = 1e-6;
 // The data elements formatted at once: enough for every core, and few enough that the bytes of
 // a batch stay small beside the model.
 const int batchItems = 4096;
-const qint64 batchTriangles = 1 << 20;
+const qint64 batchTriangles = 1 << 18;
 // Elements nest in "objects" and "objectDataSection".
 const int dataDepth = 2;
 
@@ -123,7 +123,7 @@ bool ZriWriter::writeObjectData(
             }
         }
         std::atomic<bool> encodingError {false};
-        basic::forEachOnThreads(size_t(end - first), 16, 0, [&](size_t index) {
+        basic::forEachOnThreads(size_t(end - first), 1, 0, [&](size_t index) {
             const DataItem& item = items.at(first + int(index));
             if (item.kind == DataItem::Alignment)
                 return;
@@ -138,8 +138,17 @@ bool ZriWriter::writeObjectData(
             written = false;
             break;
         }
+        // One write per batch: the elements of a mesh model are many and small.
+        int size = 0;
         for (const QByteArray& element : qAsConst(bytes))
-            written = written && insertion.insert(element);
+            size += element.size();
+        QByteArray batch;
+        batch.reserve(size);
+        for (QByteArray& element : bytes) {
+            batch.append(element);
+            element.clear();
+        }
+        written = insertion.insert(batch);
         countWritten(end - first);
         first = end;
     }

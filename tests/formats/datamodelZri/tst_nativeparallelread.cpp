@@ -9,6 +9,7 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
@@ -135,8 +136,20 @@ QString numbers(const float* values, quint32 count)
     return texts.join(QLatin1Char(' '));
 }
 
+// The render material as the element's material or its line material (each read makes its
+// own), or as it stands (the shared slots).
+QString renderMaterial(int material, const domainGeometry3D::Material* own)
+{
+    if (own && material == own->getRenderMaterial())
+        return QStringLiteral("own");
+    if (own && material == own->getLineRenderMaterial())
+        return QStringLiteral("own lines");
+    return QString::number(material);
+}
+
 // The meshes the render registry holds for the object, in their chain's order.
-void describeRenderData(quint32 objectId, QStringList& lines)
+void describeRenderData(
+    quint32 objectId, const domainGeometry3D::Material* material, QStringList& lines)
 {
     const xqtgl::RenderObjects& registry = xqtgl::RenderObjects::instance();
     const xqtgl::RenderObject* object = registry.object(objectId);
@@ -152,7 +165,7 @@ void describeRenderData(quint32 objectId, QStringList& lines)
                      .arg(mesh->category)
                      .arg(mesh->flags)
                      .arg(mesh->vertexCount)
-                     .arg(mesh->baseMaterial)
+                     .arg(renderMaterial(mesh->baseMaterial, material))
               << QStringLiteral("   v ") + numbers(mesh->vertices, mesh->vertexCount * 3)
               << QStringLiteral("   n ") + numbers(mesh->normals, mesh->vertexCount * 3)
               << QStringLiteral("   t ") + numbers(mesh->texCoords, mesh->vertexCount * 2)
@@ -215,9 +228,13 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
                 lines << QStringLiteral("  %1 = %2")
                              .arg(property->getKeyString(), property->toString());
         }
-        if (const auto* bounded
-            = dynamic_cast<const domainGeometry3D::GeometryBoundedElement*>(child))
-            describeRenderData(bounded->getRenderObjectId(), lines);
+        const auto* bounded = dynamic_cast<const domainGeometry3D::GeometryBoundedElement*>(child);
+        if (const auto* geometric
+            = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
+            describeRenderData(geometric->getRenderObjectId(), geometric->getMaterial(), lines);
+        } else if (bounded) {
+            describeRenderData(bounded->getRenderObjectId(), nullptr, lines);
+        }
         if (const auto* surface = dynamic_cast<const Surface*>(child)) {
             lines << QStringLiteral("  material ")
                     + (surface->getMaterial() ? surface->getMaterial()->getID() : QString());
@@ -266,6 +283,9 @@ class TestNativeParallelRead : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
     void buildsTheModelOfOneThread_data()
     {
         QTest::addColumn<QString>("suffix");

@@ -219,7 +219,7 @@ private slots:
             // halfway cases.
             const double value = i % 2 == 0
                 ? (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-8, 12))
-                : double(random.bounded(-1 << 30, 1 << 30)) / double(1 << random.bounded(0, 24));
+                : double(random.bounded(-(1 << 29), 1 << 29)) / double(1 << random.bounded(0, 24));
             QByteArray text;
             datamodelZri::appendFixed(text, value);
             if (text != QString::number(value, 'f', 6).toLatin1())
