@@ -123,15 +123,17 @@ bool ZriWriter::writeObjectData(
             }
         }
         std::atomic<bool> encodingError {false};
+        const XmlBytesWriter blank = XmlBytesWriter::forStream(writer, dataDepth);
+        QByteArray* const made = bytes.data();
         basic::forEachOnThreads(size_t(end - first), 1, 0, [&](size_t index) {
             const DataItem& item = items.at(first + int(index));
             if (item.kind == DataItem::Alignment)
                 return;
-            XmlBytesWriter element = XmlBytesWriter::forStream(writer, dataDepth);
+            XmlBytesWriter element = blank;
             writeItem(item, element);
             if (element.hasEncodingError())
                 encodingError = true;
-            bytes[int(index)] = element.takeBytes();
+            made[index] = element.takeBytes();
         });
         if (encodingError) {
             m_result = basic::ErrorCode(-1, tr("A text holds a character that XML cannot hold."));
