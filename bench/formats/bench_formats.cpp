@@ -15,7 +15,13 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
+
+#include <model/domainmask.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +37,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <memory>
+#include <string>
 #include <utility>
 
 using domainGeometry3D::GeometricContainer;
@@ -40,10 +47,18 @@ using geometry3D::Point;
 
 namespace {
 
-// 100,000 elements in 100 containers, each element a ten-sided prism without caps: 20
-// triangles, 2,000,000 in all, in ten materials.
-const int containerCount = 100;
-const int elementsPerContainer = 1000;
+// The inputs, each a model of a different shape, written once per format into a folder of the
+// run:
+// - generated: 100,000 elements in 100 containers, each element a ten-sided prism without
+//   caps: 20 triangles, 2,000,000 in all, in ten materials;
+// - properties: 20,000 small elements in 200 containers, each with 16 property values of
+//   text, number, integer and flag types;
+// - hugeMeshes: eight terrain grids of 320,000 triangles each;
+// - deepHierarchy: containers nested seven deep, three below each, ten prisms in each of the
+//   2,187 innermost ones;
+// - linesAndTexts: 20,000 line sets of 24 segments and 5,000 text groups of eight items.
+enum class Shape { Generated, Properties, HugeMeshes, DeepHierarchy, LinesAndTexts };
+
 const int prismSides = 10;
 
 void addPrism(Surface& surface, double x, double y)
@@ -65,25 +80,189 @@ void addPrism(Surface& surface, double x, double y)
     surface.setTriangles(points, indices, {}, 1e-5);
 }
 
-std::unique_ptr<Model> generatedModel()
+// A terrain of cells x cells squares, two triangles each, with a gently waved height.
+void addGrid(Surface& surface, int cells, double x0, double y0)
 {
-    auto model = std::make_unique<Model>(QStringLiteral("bench-model"));
+    QVector<Point> points;
+    QVector<quint32> indices;
+    points.reserve((cells + 1) * (cells + 1));
+    indices.reserve(cells * cells * 6);
+    for (int row = 0; row <= cells; ++row) {
+        for (int column = 0; column <= cells; ++column) {
+            points << Point(x0 + column * 0.5, y0 + row * 0.5,
+                std::sin(column * 0.05) * std::cos(row * 0.07) * 4.0);
+        }
+    }
+    const quint32 stride = quint32(cells + 1);
+    for (quint32 row = 0; row < quint32(cells); ++row) {
+        for (quint32 column = 0; column < quint32(cells); ++column) {
+            const quint32 a = row * stride + column;
+            indices << a << a + 1 << a + stride + 1 << a << a + stride + 1 << a + stride;
+        }
+    }
+    surface.setTriangles(points, indices, {}, 1e-5);
+}
+
+QVector<domainGeometry3D::Material*> addMaterials(Model& model)
+{
     QVector<domainGeometry3D::Material*> materials;
     for (int index = 0; index < 10; ++index) {
         auto* material = new domainGeometry3D::Material(nullptr,
             QStringLiteral("material-%1").arg(index), QStringLiteral("Material %1").arg(index));
-        model->addMaterial(material);
+        model.addMaterial(material);
         materials << material;
     }
-    for (int c = 0; c < containerCount; ++c) {
-        auto* container = new GeometricContainer(model->getRoot(),
+    return materials;
+}
+
+void generateElements(Model& model)
+{
+    const QVector<domainGeometry3D::Material*> materials = addMaterials(model);
+    for (int c = 0; c < 100; ++c) {
+        auto* container = new GeometricContainer(model.getRoot(),
             QStringLiteral("container-%1").arg(c), QStringLiteral("Storey %1").arg(c));
-        for (int e = 0; e < elementsPerContainer; ++e) {
+        for (int e = 0; e < 1000; ++e) {
             auto* surface = new Surface(container, QStringLiteral("element-%1-%2").arg(c).arg(e),
                 QStringLiteral("Column %1").arg(e));
             addPrism(*surface, e % 100, e / 100 + 20.0 * c);
             surface->setMaterial(materials[e % materials.size()]);
         }
+    }
+}
+
+void generateProperties(Model& model)
+{
+    const QVector<domainGeometry3D::Material*> materials = addMaterials(model);
+    model::Repository* repository = model.getRepository();
+    const char* const texts[] = {"Concrete C30/37", "Steel S355", "Timber GL24h", "Masonry"};
+    for (int c = 0; c < 200; ++c) {
+        auto* container = new GeometricContainer(
+            model.getRoot(), QStringLiteral("zone-%1").arg(c), QStringLiteral("Zone %1").arg(c));
+        for (int e = 0; e < 100; ++e) {
+            const QString id = QStringLiteral("part-%1-%2").arg(c).arg(e);
+            auto* surface = new Surface(container, id, QStringLiteral("Part %1").arg(e));
+            surface->setBox({Point(e, c, 0), Point(e + 0.5, c, 0), Point(e + 0.5, c + 0.5, 0),
+                Point(e, c + 0.5, 0), Point(e, c, 1), Point(e + 0.5, c, 1),
+                Point(e + 0.5, c + 0.5, 1), Point(e, c + 0.5, 1)});
+            surface->setMaterial(materials[e % materials.size()]);
+            for (int p = 0; p < 4; ++p) {
+                repository->setProperty(id,
+                    model::PropertyType::createTypedProperty(QStringLiteral("Text %1").arg(p),
+                        model::DataTypeString, model::DomainGeometry, QString(), true,
+                        QStringLiteral("%1 & <%2>").arg(QLatin1String(texts[(e + p) % 4])).arg(e)));
+                repository->setProperty(id,
+                    model::PropertyType::createTypedProperty(QStringLiteral("Length %1").arg(p),
+                        model::DataTypeDouble, model::DomainGeometry, QStringLiteral("m"), true,
+                        0.125 * (e + p) + c));
+                repository->setProperty(id,
+                    model::PropertyType::createTypedProperty(QStringLiteral("Count %1").arg(p),
+                        model::DataTypeInt, model::DomainGeometry, QString(), true, e * p + c));
+                repository->setProperty(id,
+                    model::PropertyType::createTypedProperty(QStringLiteral("Flag %1").arg(p),
+                        model::DataTypeBoolean, model::DomainGeometry, QString(), true,
+                        (e + p) % 2 == 0));
+            }
+        }
+    }
+}
+
+void generateHugeMeshes(Model& model)
+{
+    const QVector<domainGeometry3D::Material*> materials = addMaterials(model);
+    auto* container = new GeometricContainer(
+        model.getRoot(), QStringLiteral("terrain"), QStringLiteral("Terrain"));
+    for (int e = 0; e < 8; ++e) {
+        auto* surface = new Surface(
+            container, QStringLiteral("grid-%1").arg(e), QStringLiteral("Grid %1").arg(e));
+        addGrid(*surface, 400, 210.0 * e, 0.0);
+        surface->setMaterial(materials[e % materials.size()]);
+    }
+}
+
+void addLevel(GeometricContainer* parent, const QString& path, int depth,
+    const QVector<domainGeometry3D::Material*>& materials, int& placed)
+{
+    for (int k = 0; k < 3; ++k) {
+        const QString id = path + QLatin1Char('.') + QString::number(k);
+        auto* container = new GeometricContainer(parent, id, QStringLiteral("Level %1").arg(id));
+        if (depth > 1) {
+            addLevel(container, id, depth - 1, materials, placed);
+            continue;
+        }
+        for (int e = 0; e < 10; ++e, ++placed) {
+            auto* surface = new Surface(
+                container, id + QStringLiteral("-e%1").arg(e), QStringLiteral("Element %1").arg(e));
+            addPrism(*surface, placed % 150, placed / 150);
+            surface->setMaterial(materials[placed % materials.size()]);
+        }
+    }
+}
+
+void generateDeepHierarchy(Model& model)
+{
+    const QVector<domainGeometry3D::Material*> materials = addMaterials(model);
+    auto* top
+        = new GeometricContainer(model.getRoot(), QStringLiteral("site"), QStringLiteral("Site"));
+    int placed = 0;
+    addLevel(top, QStringLiteral("site"), 7, materials, placed);
+}
+
+void generateLinesAndTexts(Model& model)
+{
+    addMaterials(model);
+    auto* lines
+        = new GeometricContainer(model.getRoot(), QStringLiteral("lines"), QStringLiteral("Lines"));
+    for (int e = 0; e < 20000; ++e) {
+        auto* element = new domainGeometry3D::ObjectLines(
+            lines, QStringLiteral("polyline-%1").arg(e), QStringLiteral("Polyline %1").arg(e));
+        QVector<Point> points;
+        QVector<quint32> indices;
+        for (int k = 0; k <= 24; ++k) {
+            points << Point(e % 200 + 0.04 * k, e / 200 + 0.3 * std::sin(k * 0.5), 0.01 * k);
+            if (k > 0)
+                indices << quint32(k - 1) << quint32(k);
+        }
+        element->setLines(points, indices, 1e-5);
+    }
+    auto* texts
+        = new GeometricContainer(model.getRoot(), QStringLiteral("texts"), QStringLiteral("Texts"));
+    for (int e = 0; e < 5000; ++e) {
+        auto* element = new domainGeometry3D::ObjectText(
+            texts, QStringLiteral("labels-%1").arg(e), QStringLiteral("Labels %1").arg(e));
+        QVector<Point> positions;
+        for (int k = 0; k < 8; ++k)
+            positions << Point(e % 100 + k * 0.1, e / 100, 0.0);
+        element->setPositions(positions);
+        for (int k = 0; k < 8; ++k) {
+            domainGeometry3D::TextItem item;
+            item.text = QStringLiteral("Room %1.%2 <Office> & store").arg(e).arg(k);
+            item.height = 0.25;
+            item.position = k;
+            item.setRotationZ(0.1 * k);
+            element->addTextItem(item);
+        }
+    }
+}
+
+std::unique_ptr<Model> generatedModel(Shape shape)
+{
+    auto model = std::make_unique<Model>(QStringLiteral("bench-model"));
+    switch (shape) {
+    case Shape::Generated:
+        generateElements(*model);
+        break;
+    case Shape::Properties:
+        generateProperties(*model);
+        break;
+    case Shape::HugeMeshes:
+        generateHugeMeshes(*model);
+        break;
+    case Shape::DeepHierarchy:
+        generateDeepHierarchy(*model);
+        break;
+    case Shape::LinesAndTexts:
+        generateLinesAndTexts(*model);
+        break;
     }
     return model;
 }
@@ -103,30 +282,48 @@ int countNodes(const model::IContainer* container)
     return count;
 }
 
-// The generated model, written once per format into a folder of the run.
+// The model of one input and the folder its files are written into. Only the input being
+// measured is held: the benchmarks of an input run one after the other.
 struct BenchFiles
 {
-    QTemporaryDir folder;
-    std::unique_ptr<Model> model = generatedModel();
+    explicit BenchFiles(Shape shape)
+        : shape(shape)
+        , model(generatedModel(shape))
+    {
+    }
 
     QString path(const QString& suffix) const
     {
         return folder.filePath(QStringLiteral("bench.") + suffix);
     }
+
+    Shape shape;
+    QTemporaryDir folder;
+    std::unique_ptr<Model> model;
 };
 
 using formatsBench::application;
 
-BenchFiles& benchFiles()
+BenchFiles& benchFiles(Shape shape)
 {
     application();
-    static BenchFiles files;
-    return files;
+    // The model of the last input is left to the end of the process: the render registries
+    // that its materials give back to are gone by the time static objects are destroyed.
+    static BenchFiles* files = nullptr;
+    if (!files || files->shape != shape) {
+        delete files;
+        files = new BenchFiles(shape);
+    }
+    return *files;
 }
 
+// The model's own values go with it, as a project's save writes them.
 basic::ErrorCode writeZrixml(Model* model, const QString& path)
 {
     datamodelZri::ZriWriter writer(nullptr);
+    datamodelZri::ExportOptions options = writer.exportOptions();
+    options.propertyProviders = {model};
+    writer.setExportOptions(options);
     return writer.writeModelFile(model, path, nullptr);
 }
 
@@ -139,6 +336,7 @@ basic::ErrorCode writeZrb(Model* model, const QString& path)
 basic::ErrorCode writeZr2(Model* model, const QString& path)
 {
     datamodelZr2::Zr2Writer writer(nullptr);
+    writer.exportOptions.propertyProviders = {model};
     return datamodelZr2::Zr2File::saveModel(writer, model, path, 0, nullptr);
 }
 
@@ -173,12 +371,13 @@ using Writer = basic::ErrorCode (*)(Model*, const QString&);
 using Reader = Model* (*)(const QString&, basic::ErrorCode&);
 
 // Writes the generated model; bytes per second of the file written.
-void writeBenchmark(benchmark::State& state, Writer write, const QString& suffix)
+void writeBenchmark(benchmark::State& state, Shape shape, Writer write, const QString& suffix)
 {
-    const QString path = benchFiles().path(suffix);
+    BenchFiles& files = benchFiles(shape);
+    const QString path = files.path(suffix);
     qint64 bytes = 0;
     for (auto _ : state) {
-        if (write(benchFiles().model.get(), path).code != 1)
+        if (write(files.model.get(), path).code != 1)
             state.SkipWithError("the model file was not written");
         bytes = QFileInfo(path).size();
     }
@@ -188,10 +387,12 @@ void writeBenchmark(benchmark::State& state, Writer write, const QString& suffix
 
 // Reads the file the write benchmark left; the peak memory the read added, also as a multiple
 // of the file's size.
-void readBenchmark(benchmark::State& state, Writer write, Reader read, const QString& suffix)
+void readBenchmark(
+    benchmark::State& state, Shape shape, Writer write, Reader read, const QString& suffix)
 {
-    const QString path = benchFiles().path(suffix);
-    if (!QFileInfo::exists(path) && write(benchFiles().model.get(), path).code != 1) {
+    BenchFiles& files = benchFiles(shape);
+    const QString path = files.path(suffix);
+    if (!QFileInfo::exists(path) && write(files.model.get(), path).code != 1) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -221,10 +422,11 @@ void readBenchmark(benchmark::State& state, Writer write, Reader read, const QSt
 
 // The anchor: a plain DOM parse of the zrixml file the write benchmark left, and the write of
 // that document, by pugixml.
-void anchorParseBenchmark(benchmark::State& state)
+void anchorParseBenchmark(benchmark::State& state, Shape shape)
 {
-    const QString path = benchFiles().path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(benchFiles().model.get(), path).code != 1) {
+    BenchFiles& files = benchFiles(shape);
+    const QString path = files.path(QStringLiteral("zrixml"));
+    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -238,10 +440,11 @@ void anchorParseBenchmark(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 
-void anchorWriteBenchmark(benchmark::State& state)
+void anchorWriteBenchmark(benchmark::State& state, Shape shape)
 {
-    const QString path = benchFiles().path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(benchFiles().model.get(), path).code != 1) {
+    BenchFiles& files = benchFiles(shape);
+    const QString path = files.path(QStringLiteral("zrixml"));
+    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -250,7 +453,7 @@ void anchorWriteBenchmark(benchmark::State& state)
         state.SkipWithError("pugixml did not parse the file");
         return;
     }
-    const QByteArray target = QFile::encodeName(benchFiles().path(QStringLiteral("pugixml")));
+    const QByteArray target = QFile::encodeName(files.path(QStringLiteral("pugixml")));
     for (auto _ : state) {
         if (!document.save_file(target.constData(), "  "))
             state.SkipWithError("pugixml did not write the file");
@@ -258,35 +461,38 @@ void anchorWriteBenchmark(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(QFile::decodeName(target)).size());
 }
 
-} // namespace
+// The benchmarks of one input, the anchor first; the read of each format follows its write.
+// The rates are of the time that passed: the readers and writers work on several threads.
+void registerInput(const char* name, Shape shape, bool withGeneralReader)
+{
+    const std::string prefix = std::string(name) + "/";
+    auto add = [&](const std::string& what, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark((prefix + what).c_str(), function, shape, arguments...)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2);
+    };
+    add("pugixml_parse", anchorParseBenchmark);
+    add("pugixml_write", anchorWriteBenchmark);
+    add("zrixml_write", writeBenchmark, writeZrixml, QStringLiteral("zrixml"));
+    add("zrixml_read", readBenchmark, writeZrixml, readNative, QStringLiteral("zrixml"));
+    if (withGeneralReader) {
+        add("zrixml_general_reader_read", readBenchmark, writeZrixml, readNativeGeneral,
+            QStringLiteral("zrixml"));
+    }
+    add("zrb_write", writeBenchmark, writeZrb, QStringLiteral("zrb"));
+    add("zrb_read", readBenchmark, writeZrb, readNative, QStringLiteral("zrb"));
+    add("zr2_write", writeBenchmark, writeZr2, QStringLiteral("zr2"));
+    add("zr2_read", readBenchmark, writeZr2, readZr2, QStringLiteral("zr2"));
+}
 
-BENCHMARK(anchorParseBenchmark)
-    ->Name("anchor/pugixml_parse")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(anchorWriteBenchmark)
-    ->Name("anchor/pugixml_write")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(writeBenchmark, zrixml, writeZrixml, QStringLiteral("zrixml"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(readBenchmark, zrixml, writeZrixml, readNative, QStringLiteral("zrixml"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(
-    readBenchmark, zrixml_general_reader, writeZrixml, readNativeGeneral, QStringLiteral("zrixml"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(writeBenchmark, zrb, writeZrb, QStringLiteral("zrb"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(readBenchmark, zrb, writeZrb, readNative, QStringLiteral("zrb"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(writeBenchmark, zr2, writeZr2, QStringLiteral("zr2"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(readBenchmark, zr2, writeZr2, readZr2, QStringLiteral("zr2"))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+const bool registered = [] {
+    registerInput("generated", Shape::Generated, true);
+    registerInput("properties", Shape::Properties, false);
+    registerInput("hugeMeshes", Shape::HugeMeshes, false);
+    registerInput("deepHierarchy", Shape::DeepHierarchy, false);
+    registerInput("linesAndTexts", Shape::LinesAndTexts, false);
+    return true;
+}();
+
+} // namespace

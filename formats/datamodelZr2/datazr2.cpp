@@ -74,7 +74,7 @@ void DataZr2::importFile(
     progressMessage(tr("Reading ZR2 file [%1] ...").arg(fileName));
     QCoreApplication::processEvents();
 
-    QFile file(fileName);
+    datamodelZri::BinaryFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString text = tr("Could not open file [%1]").arg(fileName);
         progressError(text);

@@ -93,6 +93,9 @@ public:
     // Composite containers take their geometry element out of its container.
     void resolveContainerGeometry();
 
+    // The threads that make the render data of a read at once; 0 for one per core.
+    int threadCount = 0;
+
 private:
     template <typename T>
     T* createElement(

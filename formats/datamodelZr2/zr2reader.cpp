@@ -3,6 +3,7 @@
 #include "factory.h"
 #include "zr2format.h"
 
+#include <datamodelZri/heldsurfaces.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/alignmentstationparts.h>
@@ -463,20 +464,24 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     if (!input.readCount(count, intBytes))
         return fail(tr("The object data count does not fit the file."));
     const int every = std::max(1, int(count / 20.0));
-    for (qint32 i = 0; i < count; ++i) {
+    datamodelZri::HeldSurfaces held(m_factory->threadCount);
+    m_heldSurfaces = &held;
+    int status = 0;
+    for (qint32 i = 0; status >= 0 && i < count; ++i) {
         if (i % every == 0) {
             reportPosition(input);
-            if (progressCanceled())
-                return -1;
+            if (progressCanceled()) {
+                status = -1;
+                break;
+            }
         }
         qint32 kind = 0;
-        if (!input.read(kind))
-            return fail(tr("The object data are incomplete."));
-        const int status = readDataRecord(input, kind);
-        if (status < 0)
-            return status;
+        status = input.read(kind) ? readDataRecord(input, kind)
+                                  : fail(tr("The object data are incomplete."));
     }
-    return 0;
+    held.release();
+    m_heldSurfaces = nullptr;
+    return std::min(status, 0);
 }
 
 int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
@@ -524,6 +529,8 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
         if (!surface)
             return wrongType();
+        if (m_heldSurfaces)
+            m_heldSurfaces->hold(surface);
         if (!surface->readBinary(input.stream()))
             return fail(tr("The geometry of surface %1 is damaged.").arg(id));
         surface->transform(m_factory->options.getTransformation());

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QVector>
 
+namespace datamodelZri {
+class HeldSurfaces;
+} // namespace datamodelZri
+
 namespace model {
 class IContainer;
 } // namespace model
@@ -78,6 +82,8 @@ private:
     int fail(const QString& text);
 
     Factory* m_factory = nullptr;
+    // While the object data are read: their surfaces, whose render data are made at the end.
+    datamodelZri::HeldSurfaces* m_heldSurfaces = nullptr;
     QMap<qint32, QString> m_idMapping;
     QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;

@@ -6,6 +6,21 @@
 
 namespace datamodelZri {
 
+bool BinaryFile::open(OpenMode mode)
+{
+    m_size = -1;
+    if (!QFile::open(mode))
+        return false;
+    if (!(mode & WriteOnly))
+        m_size = QFile::size();
+    return true;
+}
+
+qint64 BinaryFile::size() const
+{
+    return isOpen() && m_size >= 0 ? m_size : QFile::size();
+}
+
 BinaryFileSource::BinaryFileSource(QFile& file)
     : m_device(&file)
 {

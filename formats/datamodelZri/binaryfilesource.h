@@ -2,10 +2,24 @@
 
 #include <QBuffer>
 #include <QByteArray>
-
-class QFile;
+#include <QFile>
 
 namespace datamodelZri {
+
+// A binary model file opened for reading, whose size is taken once when it opens: the readers
+// check every count against what is left of the stream, which a plain file answers with a
+// call to the system each time.
+class BinaryFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override;
+    qint64 size() const override;
+
+private:
+    qint64 m_size = -1;
+};
 
 // The stream of a binary model file (zrb, zr2), read from the open file as it goes: the
 // uncompressed bytes when the file holds a compressed block, else the file itself from its

@@ -1,5 +1,6 @@
 #include "binaryfilesource.h"
 #include "datazri.h"
+#include "heldsurfaces.h"
 
 #include "factorybase.h"
 #include "zribinary.h"
@@ -42,6 +43,7 @@ public:
         : m_driver(driver)
         , m_factory(factory)
         , m_input(stream)
+        , m_heldSurfaces(factory.threadCount)
     {
     }
 
@@ -82,13 +84,15 @@ private:
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
+    // The surfaces of the object data, whose render data are made once the section is read.
+    HeldSurfaces m_heldSurfaces;
 };
 
 bool DataZri::importBinaryFile(const QString& fileName)
 {
     m_filePath = fileName;
     progressMessage(tr("Reading zri binary file ..."));
-    QFile file(fileName);
+    BinaryFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(-1, tr("Could not open file [%1].").arg(fileName));
         progressError(m_result.text);
@@ -348,18 +352,19 @@ bool DataZri::BinaryReader::readObjectData()
     qint32 count = 0;
     if (!m_input.readCount(count, dataRecordBytes))
         return fail(tr("The object data count does not fit the file."));
-    for (qint32 i = 0; i < count; ++i) {
+    bool read = true;
+    for (qint32 i = 0; read && i < count; ++i) {
         if (i < 10 || i % 500 == 0) {
             m_driver.progressStatus(tr("Reading object %1/%2 ...").arg(i + 1).arg(count));
             if (m_input.size() > 0)
                 m_driver.progressValue(double(m_input.position()) / double(m_input.size()));
             if (isCancelled())
-                return false;
+                read = false;
         }
-        if (!readDataRecord())
-            return false;
+        read = read && readDataRecord();
     }
-    return true;
+    m_heldSurfaces.release();
+    return read;
 }
 
 bool DataZri::BinaryReader::readDataRecord()
@@ -399,6 +404,7 @@ bool DataZri::BinaryReader::readDataRecord()
         return failRecord(QStringLiteral("wrong object type (ID = %1)").arg(id), section,
             tr("The object data of %1 do not fit its kind.").arg(id));
     }
+    m_heldSurfaces.hold(surface);
     if (!surface->readBinary(m_input.stream()))
         return failRecord(QString(), section, tr("The geometry of surface %1 is damaged.").arg(id));
     return true;

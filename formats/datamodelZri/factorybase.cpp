@@ -29,6 +29,8 @@
 #include <model/property.h>
 #include <model/repository.h>
 
+#include <basic/parallel.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QtDebug>
@@ -361,15 +363,8 @@ void FactoryBase::updateGeometry(model::IObject* object)
 {
     if (auto* surface = dynamic_cast<Surface*>(object)) {
         surface->computeTriangleNormals();
-        const bool hasParts = !surface->getChildren().isEmpty();
-        if (surface->getTriangleCount() == 0 && !hasParts) {
-            // A surface that is a container's own geometry hangs in no container and stays.
-            if (convertToGenericObject(surface)) {
-                forgetElement(surface);
-                delete surface;
-            }
+        if (!keepsSurface(surface))
             return;
-        }
         finishSurface(surface);
     }
     auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
@@ -555,12 +550,52 @@ void FactoryBase::finishModel()
     std::sort(ids.begin(), ids.end());
     const int count = ids.size();
     log(tr("Updating Geometry (%1 Objects) ...").arg(count));
-    for (int i = 1; i <= count; ++i) {
-        updateGeometry(m_objects.value(ids.at(i - 1)));
+    // What changes the tree is done here first; the meshes of the surfaces that stay are then
+    // finished on all cores, their render data held, and handed to the render registry here,
+    // in identifier order, as one thread would.
+    QVector<model::IObject*> objects;
+    objects.reserve(count);
+    std::vector<Surface*> surfaces;
+    for (const QString& id : qAsConst(ids)) {
+        model::IObject* object = m_objects.value(id);
+        auto* surface = dynamic_cast<Surface*>(object);
+        if (surface && keepsSurface(surface)) {
+            surface->holdRenderData();
+            surfaces.push_back(surface);
+        } else if (surface) {
+            continue;
+        }
+        objects.append(object);
+    }
+    basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&surfaces](size_t i) {
+        Surface* surface = surfaces[i];
+        surface->computeTriangleNormals();
+        finishSurface(surface);
+        surface->prepareHeldRenderData();
+    });
+    for (int i = 1; i <= objects.size(); ++i) {
+        model::IObject* object = objects.at(i - 1);
+        if (auto* surface = dynamic_cast<Surface*>(object))
+            surface->releaseRenderData();
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+        if (bounded && bounded->hasOBB())
+            bounded->setOBB(bounded->getOBB());
         if (i % reportEvery == 0)
-            report(double(i) / count);
+            report(double(i) / objects.size());
     }
     report(1.0);
+}
+
+bool FactoryBase::keepsSurface(Surface* surface)
+{
+    if (surface->getTriangleCount() > 0 || !surface->getChildren().isEmpty())
+        return true;
+    // A surface that is a container's own geometry hangs in no container and stays.
+    if (!convertToGenericObject(surface))
+        return false;
+    forgetElement(surface);
+    delete surface;
+    return false;
 }
 
 void FactoryBase::linkToBuildingStructure()

@@ -113,6 +113,9 @@ public:
     // Finishing steps: empty containers removed when the options ask for it, then the geometry
     // of every object; then openings and parts hung into their hosts; then proxy targets.
     void finishModel();
+
+    // The threads that finish the meshes of a read at once; 0 for one per core.
+    int threadCount = 0;
     void resolveObjectReferences();
     void resolveProxyReferences();
 
@@ -133,6 +136,10 @@ private:
     // Takes the element out of the tables and the repository and deletes it.
     void discard(domainGeometry3D::GeometricElement* element);
     void removeEmptyContainers();
+    // False when the surface is gone: one without triangles and parts becomes a generic
+    // element, unless it is a container's own geometry, which hangs in no container and stays
+    // as it is.
+    bool keepsSurface(domainGeometry3D::Surface* surface);
     void linkToBuildingStructure();
     void log(const QString& text) const;
     void report(double fraction) const;

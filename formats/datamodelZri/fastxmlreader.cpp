@@ -52,7 +52,8 @@ QStringView FastXmlAttributes::value(QLatin1String name) const
     const FastXmlReader::Attribute* attribute = m_reader->findAttribute(name);
     if (!attribute)
         return {};
-    return QStringView(m_reader->m_chars.constData() + attribute->valueBegin, attribute->valueLength);
+    return QStringView(
+        m_reader->m_chars.constData() + attribute->valueBegin, attribute->valueLength);
 }
 
 bool FastXmlAttributes::hasAttribute(QLatin1String name) const
@@ -60,7 +61,8 @@ bool FastXmlAttributes::hasAttribute(QLatin1String name) const
     return m_reader->findAttribute(name) != nullptr;
 }
 
-FastXmlReader::FastXmlReader(const char* begin, const char* end, qint64 firstLine, qint64 firstOffset)
+FastXmlReader::FastXmlReader(
+    const char* begin, const char* end, qint64 firstLine, qint64 firstOffset)
     : m_begin(begin)
     , m_end(end)
     , m_position(begin)
@@ -89,9 +91,8 @@ bool FastXmlReader::isWhitespace() const
     if (m_type != QXmlStreamReader::Characters || m_textLength < 0)
         return false;
     const char16_t* text = m_chars.constData() + m_textBegin;
-    return std::all_of(text, text + m_textLength, [](char16_t c) {
-        return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r';
-    });
+    return std::all_of(text, text + m_textLength,
+        [](char16_t c) { return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r'; });
 }
 
 QStringView FastXmlReader::name() const
@@ -351,30 +352,40 @@ bool FastXmlReader::decode(const char* from, const char* to, bool attribute)
     while (from != to) {
         const char* amp = static_cast<const char*>(std::memchr(from, '&', size_t(to - from)));
         const char* chunkEnd = amp ? amp : to;
-        const bool ascii = std::all_of(
-            from, chunkEnd, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const int start = m_chars.size();
-        if (ascii) {
-            m_chars.resize(start + int(chunkEnd - from));
-            std::copy(from, chunkEnd, m_chars.begin() + start);
-        } else if (!appendUtf8(from, chunkEnd)) {
-            return false;
+        m_chars.resize(start + int(chunkEnd - from));
+        // Plain ASCII without line ends or tabs, nearly every value of a model, is copied as it
+        // stands.
+        char16_t* const target = m_chars.data() + start;
+        const char* plainEnd = from;
+        for (char16_t* out = target; plainEnd != chunkEnd; ++plainEnd, ++out) {
+            const auto c = static_cast<unsigned char>(*plainEnd);
+            if (c >= 0x80 || c == '\r' || c == '\n' || c == '\t')
+                break;
+            *out = char16_t(c);
         }
-        // Line ends read as one line feed; in attribute values every literal blank
-        // character reads as a space.
-        int out = start;
-        for (int in = start; in < m_chars.size(); ++in) {
-            char16_t c = m_chars[in];
-            if (c == u'\r') {
-                if (in + 1 < m_chars.size() && m_chars[in + 1] == u'\n')
-                    continue;
-                c = u'\n';
+        if (plainEnd != chunkEnd) {
+            m_chars.resize(start);
+            if (!appendUtf8(from, chunkEnd))
+                return false;
+            // Line ends read as one line feed; in attribute values every literal blank
+            // character reads as a space.
+            char16_t* const chars = m_chars.data();
+            const int size = m_chars.size();
+            int out = start;
+            for (int in = start; in < size; ++in) {
+                char16_t c = chars[in];
+                if (c == u'\r') {
+                    if (in + 1 < size && chars[in + 1] == u'\n')
+                        continue;
+                    c = u'\n';
+                }
+                if (attribute && (c == u'\n' || c == u'\t'))
+                    c = u' ';
+                chars[out++] = c;
             }
-            if (attribute && (c == u'\n' || c == u'\t'))
-                c = u' ';
-            m_chars[out++] = c;
+            m_chars.resize(out);
         }
-        m_chars.resize(out);
         from = chunkEnd;
         if (amp && !appendReference(from, to))
             return false;

@@ -19,6 +19,7 @@
 #include <geometry/pointlist.h>
 
 #include <basic/mathutils.h>
+#include <basic/parallel.h>
 
 #include "fastxmlreader.h"
 #include "zrisectionfeed.h"
@@ -40,6 +41,8 @@ using domainGeometry3D::Surface;
 namespace {
 
 const double surfaceMergeTolerance = 1e-6;
+// The points and corners read before the surfaces waiting for their meshes are made.
+const qint64 pendingWeightLimit = 1 << 19;
 const double linesMergeTolerance = 1e-5;
 
 // A number of the document; what does not read as a finite number reads as 0.
@@ -112,8 +115,7 @@ QString ZriObjectDataSectionReader::logPrefix() const
     return m_driver.fileName();
 }
 
-template <typename Reader>
-bool ZriObjectDataSectionReader::cancelled(Reader& reader) const
+template <typename Reader> bool ZriObjectDataSectionReader::cancelled(Reader& reader) const
 {
     if (!m_driver.progressCanceled())
         return false;
@@ -121,8 +123,7 @@ bool ZriObjectDataSectionReader::cancelled(Reader& reader) const
     return true;
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::reportOffset(const Reader& reader) const
+template <typename Reader> void ZriObjectDataSectionReader::reportOffset(const Reader& reader) const
 {
     if (m_driver.fileSize() > 0)
         m_driver.progressValue(double(reader.characterOffset()) / double(m_driver.fileSize()));
@@ -152,8 +153,7 @@ bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
     return read && !reader.hasError();
 }
 
-template <typename Reader>
-bool ZriObjectDataSectionReader::readSection(Reader& reader)
+template <typename Reader> bool ZriObjectDataSectionReader::readSection(Reader& reader)
 {
     if (!m_options.importObjectData) {
         reader.skipCurrentElement();
@@ -185,8 +185,12 @@ bool ZriObjectDataSectionReader::readSection(Reader& reader)
         else if (name == names::dataContainer)
             readDataContainer(reader);
     }
-    if (reader.hasError())
+    if (reader.hasError()) {
+        // The model of a document that did not read to its end is not kept.
+        dropPendingSurfaces();
         return false;
+    }
+    finishPendingSurfaces();
     m_driver.progressMessage(tr("[%1] 'objectDataSection' read.").arg(logPrefix()));
     return true;
 }
@@ -198,6 +202,11 @@ T* ZriObjectDataSectionReader::findObject(Reader& reader, const char* function)
     if (m_driver.isSkipped(id))
         return nullptr;
     model::Element* object = m_driver.factory()->getObject(id);
+    // A surface read before and not finished yet is finished first: what it became counts.
+    if (object && m_pendingObjects.contains(object)) {
+        finishPendingSurfaces();
+        object = m_driver.factory()->getObject(id);
+    }
     if (!object) {
         qWarning().noquote() << QStringLiteral("<%1> NO OBJECT!").arg(QLatin1String(function));
         return nullptr;
@@ -239,8 +248,7 @@ void ZriObjectDataSectionReader::selectRoot(GeometricContainer* root)
 }
 
 template <typename Reader>
-bool ZriObjectDataSectionReader::skipNestedData(
-    Reader& reader, const char* function) const
+bool ZriObjectDataSectionReader::skipNestedData(Reader& reader, const char* function) const
 {
     if (!isDataElement(reader.name()))
         return false;
@@ -251,8 +259,7 @@ bool ZriObjectDataSectionReader::skipNestedData(
 }
 
 template <typename Reader>
-geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(
-    const Reader& reader) const
+geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(const Reader& reader) const
 {
     const auto attributes = reader.attributes();
     double x = readNumber(attributes.value(names::pointX));
@@ -304,8 +311,7 @@ void ZriObjectDataSectionReader::clearSurfaceBuffers()
     m_triangleKeys.clear();
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readData3D(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readData3D(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readData3D";
     m_surface = findObject<Surface>(reader, function);
@@ -360,8 +366,7 @@ void ZriObjectDataSectionReader::readData3D(Reader& reader)
     m_surface = nullptr;
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readPoint(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readPoint(Reader& reader)
 {
     m_points.append(readTransformedPoint(reader));
     reader.skipCurrentElement();
@@ -380,8 +385,7 @@ bool ZriObjectDataSectionReader::parseTexCoords(QStringView text, basic::Triangl
 }
 
 template <typename Reader>
-void ZriObjectDataSectionReader::readTexCoords(
-    Reader& reader, QVector<basic::TriangleUV>& records)
+void ZriObjectDataSectionReader::readTexCoords(Reader& reader, QVector<basic::TriangleUV>& records)
 {
     basic::TriangleUV record;
     if (parseTexCoords(reader.attributes().value(names::textureCoords), record))
@@ -389,8 +393,7 @@ void ZriObjectDataSectionReader::readTexCoords(
     reader.skipCurrentElement();
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readTriangle(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readTriangle(Reader& reader)
 {
     quint32 corners[3];
     for (int i = 0; i < 3; ++i) {
@@ -451,8 +454,7 @@ void ZriObjectDataSectionReader::readTriangle(Reader& reader)
     m_texCoords += records;
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readPolyline(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readPolyline(Reader& reader)
 {
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QString text = reader.attributes().value(names::polylinePoints).toString();
@@ -497,31 +499,80 @@ void ZriObjectDataSectionReader::finishSurface()
         m_rings.clear();
         m_polygonIndices.clear();
     }
-    m_surface->setTriangles(
-        m_points, m_indices, m_texCoords, m_polygonIndices, m_rings, surfaceMergeTolerance);
+    PendingSurface pending {m_surface, std::move(m_points), std::move(m_indices),
+        std::move(m_texCoords), std::move(m_polygonIndices), std::move(m_rings)};
+    clearSurfaceBuffers();
+    // A surface without triangles may become lines, which reports on its rings: it is
+    // finished at once, after the ones before it.
+    const bool atOnce = pending.indices.isEmpty();
+    m_pendingWeight += pending.points.size() + pending.indices.size();
+    m_pendingSurfaces.push_back(std::move(pending));
+    m_pendingObjects.insert(m_surface);
+    if (atOnce || m_pendingWeight >= pendingWeightLimit)
+        finishPendingSurfaces();
+}
+
+void ZriObjectDataSectionReader::finishPendingSurfaces()
+{
+    // The meshes are made on all cores, their render data held; what each surface becomes
+    // then follows here, in the order of the document.
+    for (PendingSurface& pending : m_pendingSurfaces)
+        pending.surface->holdRenderData();
+    basic::forEachOnThreads(
+        m_pendingSurfaces.size(), 1, m_driver.factory()->threadCount, [this](size_t i) {
+            PendingSurface& pending = m_pendingSurfaces[i];
+            pending.surface->setTriangles(pending.points, pending.indices, pending.texCoords,
+                pending.polygonIndices, pending.rings, surfaceMergeTolerance);
+            pending.surface->prepareHeldRenderData();
+            pending.points.clear();
+            pending.points.squeeze();
+            pending.indices.clear();
+            pending.indices.squeeze();
+            pending.texCoords = {};
+            pending.polygonIndices = {};
+        });
+    std::vector<PendingSurface> surfaces;
+    surfaces.swap(m_pendingSurfaces);
+    m_pendingObjects.clear();
+    m_pendingWeight = 0;
+    for (PendingSurface& pending : surfaces) {
+        pending.surface->releaseRenderData();
+        settleSurface(pending.surface, pending.rings.isEmpty());
+    }
+}
+
+void ZriObjectDataSectionReader::dropPendingSurfaces()
+{
+    m_pendingSurfaces.clear();
+    m_pendingObjects.clear();
+    m_pendingWeight = 0;
+}
+
+void ZriObjectDataSectionReader::settleSurface(Surface* surface, bool withoutRings)
+{
     // A surface that already holds openings or parts keeps its place.
-    if (!m_surface->getChildren().isEmpty())
+    if (!surface->getChildren().isEmpty())
         return;
-    if (m_surface->getTriangleCount() > 0 || m_rings.isEmpty()) {
-        if (m_surface->getVertexCount() < 1) {
+    if (surface->getTriangleCount() > 0 || withoutRings) {
+        if (surface->getVertexCount() < 1) {
             if (domainGeometry3D::GenericElement* generic
-                = m_driver.factory()->convertToGenericObject(m_surface))
-                replaceElement(m_surface, generic);
+                = m_driver.factory()->convertToGenericObject(surface))
+                replaceElement(surface, generic);
         }
         return;
     }
-    replaceByLines();
+    replaceByLines(surface);
 }
 
-void ZriObjectDataSectionReader::replaceByLines()
+void ZriObjectDataSectionReader::replaceByLines(Surface* surface)
 {
-    domainGeometry3D::ObjectLines* lines = m_driver.factory()->convertToObjectLines(m_surface);
+    domainGeometry3D::ObjectLines* lines = m_driver.factory()->convertToObjectLines(surface);
     if (!lines)
         return;
     // Each ring becomes the segments between its consecutive points, not closed.
     QVector<geometry3D::Point> points;
     QVector<quint32> indices;
-    for (const Surface::Polygon& polygon : m_surface->getPolygons()) {
+    for (const Surface::Polygon& polygon : surface->getPolygons()) {
         for (int i = 1; i < polygon.outline.size(); ++i) {
             const quint32 a = polygon.outline.at(i - 1);
             const quint32 b = polygon.outline.at(i);
@@ -532,8 +583,8 @@ void ZriObjectDataSectionReader::replaceByLines()
                                             .arg(i);
                 continue;
             }
-            const geometry3D::Point* start = m_surface->getVertex(int(a));
-            const geometry3D::Point* end = m_surface->getVertex(int(b));
+            const geometry3D::Point* start = surface->getVertex(int(a));
+            const geometry3D::Point* end = surface->getVertex(int(b));
             if (!start || !end)
                 continue;
             indices << quint32(points.size()) << quint32(points.size() + 1);
@@ -541,7 +592,7 @@ void ZriObjectDataSectionReader::replaceByLines()
         }
     }
     lines->setLines(points, indices, linesMergeTolerance);
-    replaceElement(m_surface, lines);
+    replaceElement(surface, lines);
 }
 
 void ZriObjectDataSectionReader::replaceElement(GeometricElement* old, model::Element* replacement)
@@ -609,8 +660,7 @@ void ZriObjectDataSectionReader::readOptObbXY(
     reader.skipCurrentElement();
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readDataLines(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readDataLines(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataLines";
     auto* lines = findObject<domainGeometry3D::ObjectLines>(reader, function);
@@ -641,8 +691,7 @@ void ZriObjectDataSectionReader::readDataLines(Reader& reader)
     qWarning().noquote() << QStringLiteral("ERROR");
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readLine(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readLine(Reader& reader)
 {
     quint32 first = 0;
     quint32 second = 0;
@@ -651,8 +700,7 @@ void ZriObjectDataSectionReader::readLine(Reader& reader)
     reader.skipCurrentElement();
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readDataText(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readDataText(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataText";
     auto* text = findObject<domainGeometry3D::ObjectText>(reader, function);
@@ -728,8 +776,7 @@ bool ZriObjectDataSectionReader::readAlignment(
     return readAlignmentElement(alignment, reader, m_pendingToken);
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readDataAlignment(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readDataAlignment(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataAlignment";
     qDebug().noquote() << QStringLiteral("<%1>").arg(QLatin1String(function));
@@ -757,8 +804,7 @@ void ZriObjectDataSectionReader::readDataAlignment(Reader& reader)
     domainGeometry3D::createStationParts(alignment, *factory->model);
 }
 
-template <typename Reader>
-void ZriObjectDataSectionReader::readDataContainer(Reader& reader)
+template <typename Reader> void ZriObjectDataSectionReader::readDataContainer(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataContainer";
     auto* container = findObject<GeometricContainer>(reader, function);

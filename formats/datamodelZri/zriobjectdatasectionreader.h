@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class QXmlStreamReader;
 
 namespace model {
@@ -50,31 +52,22 @@ public:
     template <typename Reader> bool readSection(Reader& reader);
 
     // The data elements, each from its start tag to its end tag.
-    template <typename Reader>
-    void readData3D(Reader& reader);
-    template <typename Reader>
-    void readDataLines(Reader& reader);
-    template <typename Reader>
-    void readDataText(Reader& reader);
-    template <typename Reader>
-    void readDataAlignment(Reader& reader);
-    template <typename Reader>
-    void readDataContainer(Reader& reader);
+    template <typename Reader> void readData3D(Reader& reader);
+    template <typename Reader> void readDataLines(Reader& reader);
+    template <typename Reader> void readDataText(Reader& reader);
+    template <typename Reader> void readDataAlignment(Reader& reader);
+    template <typename Reader> void readDataContainer(Reader& reader);
 
     // The children of "data3D" and "dataLines", each from its start tag to its end tag.
-    template <typename Reader>
-    void readPoint(Reader& reader);
-    template <typename Reader>
-    void readTriangle(Reader& reader);
+    template <typename Reader> void readPoint(Reader& reader);
+    template <typename Reader> void readTriangle(Reader& reader);
     // Appends the texture record of a "tex" child when its "coords" hold six numbers.
     template <typename Reader>
     void readTexCoords(Reader& reader, QVector<basic::TriangleUV>& records);
     // Reads the ring of a "pl" start tag; the reader stays on the start tag, since the
     // tessellation triangles inside it belong to the surface.
-    template <typename Reader>
-    void readPolyline(Reader& reader);
-    template <typename Reader>
-    void readLine(Reader& reader);
+    template <typename Reader> void readPolyline(Reader& reader);
+    template <typename Reader> void readLine(Reader& reader);
     // The optimal box and plan box of the target; null reads and drops them.
     template <typename Reader>
     void readOptObb(Reader& reader, domainGeometry3D::GeometryBoundedElement* target);
@@ -92,24 +85,26 @@ private:
     domainGeometry3D::GeometricContainer* containerRoot(
         domainGeometry3D::GeometricContainer* container) const;
     void selectRoot(domainGeometry3D::GeometricContainer* root);
-    template <typename Reader>
-    bool cancelled(Reader& reader) const;
-    template <typename Reader>
-    void reportOffset(const Reader& reader) const;
+    template <typename Reader> bool cancelled(Reader& reader) const;
+    template <typename Reader> void reportOffset(const Reader& reader) const;
     // Corner 1, 2 or 3 ("p1", "p2", "p3") when it names a point read before.
     template <typename Reader>
-    bool readCorner(
-        const Reader& reader, const char* function, int corner, quint32& number) const;
-    template <typename Reader>
-    geometry3D::Point readTransformedPoint(const Reader& reader) const;
+    bool readCorner(const Reader& reader, const char* function, int corner, quint32& number) const;
+    template <typename Reader> geometry3D::Point readTransformedPoint(const Reader& reader) const;
     void clearSurfaceBuffers();
+    // Hands what was read of the current surface on; its mesh is made with those of the next
+    // surfaces, on all cores.
     void finishSurface();
-    void replaceByLines();
+    void finishPendingSurfaces();
+    void dropPendingSurfaces();
+    // What a surface becomes once it has its mesh: lines when only rings were read, a generic
+    // element when nothing was.
+    void settleSurface(domainGeometry3D::Surface* surface, bool withoutRings);
+    void replaceByLines(domainGeometry3D::Surface* surface);
     // Passes the element over; a data element does not nest in another one.
     template <typename Reader>
     bool readAlignment(domainGeometry3D::ObjectAlignment& alignment, Reader& reader);
-    template <typename Reader>
-    bool skipNestedData(Reader& reader, const char* function) const;
+    template <typename Reader> bool skipNestedData(Reader& reader, const char* function) const;
     void replaceElement(domainGeometry3D::GeometricElement* old, model::Element* replacement);
     QString logPrefix() const;
 
@@ -129,6 +124,20 @@ private:
     QVector<QVector<quint32>> m_rings;
     bool m_insidePolygon = false;
     QSet<QString> m_triangleKeys;
+
+    // What was read of surfaces whose meshes are not made yet, in the order of the document.
+    struct PendingSurface
+    {
+        domainGeometry3D::Surface* surface;
+        QVector<geometry3D::Point> points;
+        QVector<quint32> indices;
+        QVector<basic::TriangleUV> texCoords;
+        QVector<qint32> polygonIndices;
+        QVector<QVector<quint32>> rings;
+    };
+    std::vector<PendingSurface> m_pendingSurfaces;
+    QSet<const model::Element*> m_pendingObjects;
+    qint64 m_pendingWeight = 0;
 };
 
 } // namespace datamodelZri

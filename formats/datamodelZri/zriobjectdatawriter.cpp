@@ -12,9 +12,12 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
-#include <QStringList>
+#include <basic/parallel.h>
+
+#include <QBuffer>
 #include <QXmlStreamWriter>
 
+#include <atomic>
 #include <cmath>
 
 namespace datamodelZri {
@@ -27,42 +30,37 @@ namespace {
 const int statusEvery = 50;
 // Rotations about x and y below this are not written: the item carries "r" alone.
 const double rotationTolerance = 1e-6;
+// The data elements formatted at once: enough for every core, and few enough that the bytes of
+// a batch stay small beside the model.
+const int batchItems = 4096;
+const qint64 batchTriangles = 1 << 18;
+// Elements nest in "objects" and "objectDataSection".
+const int dataDepth = 2;
 
-QString fixedNumbers(std::initializer_list<double> values)
+void writeFixedList(
+    XmlBytesWriter& writer, QLatin1String name, std::initializer_list<double> values)
 {
-    QStringList texts;
-    for (const double value : values)
-        texts.append(formatFixed(value));
-    return texts.join(QLatin1Char(' '));
+    QByteArray text;
+    for (const double value : values) {
+        if (!text.isEmpty())
+            text.append(' ');
+        appendFixed(text, value);
+    }
+    writer.writeAttribute(name, QLatin1String(text.constData(), text.size()));
 }
 
-// The names written for every point and triangle of a mesh, converted once to the QString the
-// stream writer takes instead of once per element.
-struct MeshNames
+void writePoint(XmlBytesWriter& writer, int number, const geometry3D::Point& point)
 {
-    const QString point = names::point;
-    const QString number = names::pointNumber;
-    const QString x = names::pointX;
-    const QString y = names::pointY;
-    const QString z = names::pointZ;
-    const QString triangle = names::triangle;
-    const QString corners[3] = {names::corner1, names::corner2, names::corner3};
-};
-
-const MeshNames& meshNames()
-{
-    static const MeshNames converted;
-    return converted;
+    writer.writeEmptyElement(names::point);
+    writer.writeAttribute(names::pointNumber, qint64(number));
+    writer.writeFixedAttribute(names::pointX, point.x);
+    writer.writeFixedAttribute(names::pointY, point.y);
+    writer.writeFixedAttribute(names::pointZ, point.z);
 }
 
-void writePoint(QXmlStreamWriter& writer, int number, const geometry3D::Point& point)
+void writeGeneral(XmlBytesWriter& writer, QLatin1String name, double value)
 {
-    const MeshNames& mesh = meshNames();
-    writer.writeEmptyElement(mesh.point);
-    writer.writeAttribute(mesh.number, QString::number(number));
-    writer.writeAttribute(mesh.x, formatFixed(point.x));
-    writer.writeAttribute(mesh.y, formatFixed(point.y));
-    writer.writeAttribute(mesh.z, formatFixed(point.z));
+    writer.writeAttribute(name, QStringView(formatGeneral(value)));
 }
 
 int countObjects(const domainGeometry3D::Model* model)
@@ -72,115 +70,203 @@ int countObjects(const domainGeometry3D::Model* model)
     return objects.size();
 }
 
-} // namespace
-
-void ZriWriter::writeObjectDataStart(QXmlStreamWriter& writer)
+// What formatting the element costs, roughly, to cut the batches.
+qint64 itemWeight(const model::IContainerObject* node)
 {
-    m_objectCounter = 0;
-    writer.writeStartElement(names::objectDataSection);
-    writer.writeAttribute(names::version, names::objectDataSectionVersion);
+    if (const auto* surface = dynamic_cast<const Surface*>(node))
+        return 1 + surface->getTriangleCount() + surface->getVertexCount();
+    return 1;
 }
 
-void ZriWriter::writeObjectDataSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+} // namespace
+
+bool ZriWriter::writeObjectDataSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
 {
     progressStatus(tr("[%1] Writing 'objectDataSection' ... ").arg(m_writerLabel));
     m_objectTotal = countObjects(model) + 1;
-    writeObjectDataStart(writer);
-    writeObjectData(model->getRoot(), writer);
-    writer.writeEndElement();
-    m_objectCounter = 0;
-    m_objectTotal = 0;
+    return writeObjectData({model}, writer);
 }
 
-void ZriWriter::writeObjectDataSection(
+bool ZriWriter::writeObjectDataSection(
     const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
 {
     progressStatus(tr("Writing Object Data Section ... "));
     m_objectTotal = 1;
     for (const domainGeometry3D::Model* model : models)
         m_objectTotal += countObjects(model);
-    writeObjectDataStart(writer);
-    for (domainGeometry3D::Model* model : models) {
-        if (!writeObjectData(model->getRoot(), writer))
+    return writeObjectData(models, writer);
+}
+
+bool ZriWriter::writeObjectData(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    m_objectCounter = 0;
+    writer.writeStartElement(names::objectDataSection);
+    writer.writeAttribute(names::version, names::objectDataSectionVersion);
+    QVector<DataItem> items;
+    for (domainGeometry3D::Model* model : models)
+        collectObjectData(model->getRoot(), items);
+
+    XmlBytesInsertion insertion(writer, dataDepth);
+    bool written = true;
+    for (int first = 0; written && first < items.size() && !isCancelled();) {
+        int end = first;
+        for (qint64 weight = 0;
+             end < items.size() && end - first < batchItems && weight < batchTriangles; ++end)
+            weight += itemWeight(items.at(end).node);
+        // The alignments go through the stream writer's own code, on this thread.
+        QVector<QByteArray> bytes(end - first);
+        for (int i = first; i < end; ++i) {
+            if (items.at(i).kind == DataItem::Alignment) {
+                bytes[i - first] = alignmentBytes(
+                    dynamic_cast<domainGeometry3D::ObjectAlignment*>(items.at(i).node), writer);
+            }
+        }
+        std::atomic<bool> encodingError {false};
+        const XmlBytesWriter blank = XmlBytesWriter::forStream(writer, dataDepth);
+        QByteArray* const made = bytes.data();
+        basic::forEachOnThreads(size_t(end - first), 1, 0, [&](size_t index) {
+            const DataItem& item = items.at(first + int(index));
+            if (item.kind == DataItem::Alignment)
+                return;
+            XmlBytesWriter element = blank;
+            writeItem(item, element);
+            if (element.hasEncodingError())
+                encodingError = true;
+            made[index] = element.takeBytes();
+        });
+        if (encodingError) {
+            m_result = basic::ErrorCode(-1, tr("A text holds a character that XML cannot hold."));
+            written = false;
             break;
+        }
+        // One write per batch: the elements of a mesh model are many and small.
+        int size = 0;
+        for (const QByteArray& element : qAsConst(bytes))
+            size += element.size();
+        QByteArray batch;
+        batch.reserve(size);
+        for (QByteArray& element : bytes) {
+            batch.append(element);
+            element.clear();
+        }
+        written = insertion.insert(batch);
+        countWritten(end - first);
+        first = end;
     }
+    written = written && insertion.finish();
     writer.writeEndElement();
     m_objectCounter = 0;
     m_objectTotal = 0;
+    if (!written && m_result.code >= 0)
+        m_result = basic::ErrorCode(-1, tr("The object data could not be written."));
+    return written;
 }
 
-void ZriWriter::countObject()
+void ZriWriter::countWritten(int count)
 {
-    ++m_objectCounter;
-    if (m_objectCounter % statusEvery != 0 || m_objectTotal < 1)
-        return;
-    progressStatus(tr("[%1] Writing 'objectDataSection' ... %2 ")
-                       .arg(m_writerLabel, tr("(%1/%2)").arg(m_objectCounter).arg(m_objectTotal)));
-    progressValue(double(m_objectCounter) / double(m_objectTotal));
+    for (int i = 0; i < count; ++i) {
+        ++m_objectCounter;
+        if (m_objectCounter % statusEvery != 0 || m_objectTotal < 1)
+            continue;
+        progressStatus(
+            tr("[%1] Writing 'objectDataSection' ... %2 ")
+                .arg(m_writerLabel, tr("(%1/%2)").arg(m_objectCounter).arg(m_objectTotal)));
+        progressValue(double(m_objectCounter) / double(m_objectTotal));
+    }
 }
 
-bool ZriWriter::writeObjectData(GeometricContainer* container, QXmlStreamWriter& writer)
+void ZriWriter::collectObjectData(GeometricContainer* container, QVector<DataItem>& items) const
 {
     domainGeometry3D::GeometricElement* reference = container->getReference();
     if (reference && !(m_exportOptions.visibleOnly && isHidden(reference)))
-        writeElementData(reference, writer);
+        collectElementData(reference, items);
     if (container->hasOBB() || container->hasOBB2D())
-        writeDataContainer(container, writer);
+        items.append({DataItem::Container, container});
     for (int i = 0; i < container->countedChildCount(); ++i) {
-        if (isCancelled())
-            return false;
-        if (isBeyondFirstRoot(container, i))
-            continue;
-        if (!writeNodeData(container->childAt(i), writer))
-            return false;
+        if (!isBeyondFirstRoot(container, i))
+            collectNodeData(container->childAt(i), items);
     }
-    return true;
 }
 
-bool ZriWriter::writeNodeData(model::IContainerObject* node, QXmlStreamWriter& writer)
+void ZriWriter::collectNodeData(model::IContainerObject* node, QVector<DataItem>& items) const
 {
     // The data follow what the object section declared, so that every "refID" names an object
     // of the document.
-    if (auto* container = dynamic_cast<GeometricContainer*>(node))
-        return !passesExportFilter(node) || writeObjectData(container, writer);
+    if (auto* container = dynamic_cast<GeometricContainer*>(node)) {
+        if (passesExportFilter(node))
+            collectObjectData(container, items);
+        return;
+    }
     if (auto* proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(node)) {
         if (m_exportOptions.visibleOnly || !m_exportOptions.exportProxies)
-            return true;
+            return;
         for (int i = 0; i < proxy->countedChildCount(); ++i) {
-            if (isCancelled())
-                return false;
             model::IContainerObject* child = proxy->childAt(i);
             if (dynamic_cast<domainGeometry3D::GeometricProxy*>(child))
-                writeNodeData(child, writer);
+                collectNodeData(child, items);
             else
-                writeElementData(child, writer);
+                collectElementData(child, items);
         }
-        return true;
+        return;
     }
     const bool surfaceOfShownParts
         = dynamic_cast<Surface*>(node) && m_visibleContainers.contains(node);
     if (passesExportFilter(node) || surfaceOfShownParts)
-        writeElementData(node, writer);
-    return true;
+        collectElementData(node, items);
 }
 
-void ZriWriter::writeElementData(model::IContainerObject* node, QXmlStreamWriter& writer)
+void ZriWriter::collectElementData(model::IContainerObject* node, QVector<DataItem>& items) const
 {
     if (auto* surface = dynamic_cast<Surface*>(node))
-        writeData3D(surface, writer);
-    else if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(node))
-        writeDataLines(lines, writer);
-    else if (auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(node))
-        writeDataText(text, writer);
-    else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(node))
-        writeDataAlignment(alignment, writer);
+        collectSurfaceData(surface, items);
+    else if (dynamic_cast<domainGeometry3D::ObjectLines*>(node))
+        items.append({DataItem::Lines, node});
+    else if (dynamic_cast<domainGeometry3D::ObjectText*>(node))
+        items.append({DataItem::Text, node});
+    else if (dynamic_cast<domainGeometry3D::ObjectAlignment*>(node))
+        items.append({DataItem::Alignment, node});
 }
 
-void ZriWriter::writeData3D(Surface* surface, QXmlStreamWriter& writer)
+void ZriWriter::collectSurfaceData(Surface* surface, QVector<DataItem>& items) const
 {
-    countObject();
+    items.append({DataItem::Data3D, surface});
+    // Openings and parts follow, each in an element of its own, as the object section
+    // declared them.
+    for (int i = 0; i < surface->countedChildCount(); ++i) {
+        auto* child = dynamic_cast<Surface*>(surface->childAt(i));
+        if (!child || (m_exportOptions.visibleOnly && isHidden(child)))
+            continue;
+        if (m_exportOptions.surfaceMode == 2 && child->isCompositePart())
+            continue;
+        collectSurfaceData(child, items);
+    }
+}
+
+void ZriWriter::writeItem(const DataItem& item, XmlBytesWriter& writer) const
+{
+    switch (item.kind) {
+    case DataItem::Data3D:
+        writeData3D(dynamic_cast<Surface*>(item.node), writer);
+        break;
+    case DataItem::Lines:
+        writeDataLines(dynamic_cast<domainGeometry3D::ObjectLines*>(item.node), writer);
+        break;
+    case DataItem::Text:
+        writeDataText(dynamic_cast<domainGeometry3D::ObjectText*>(item.node), writer);
+        break;
+    case DataItem::Container:
+        writeDataContainer(dynamic_cast<GeometricContainer*>(item.node), writer);
+        break;
+    case DataItem::Alignment:
+        break;
+    }
+}
+
+void ZriWriter::writeData3D(Surface* surface, XmlBytesWriter& writer) const
+{
     writer.writeStartElement(names::data3D);
-    writer.writeAttribute(names::refId, indexText(surface->getID()));
+    writer.writeAttribute(names::refId, QStringView(indexText(surface->getID())));
     for (int i = 0; i < surface->getVertexCount(); ++i)
         writePoint(writer, i, *surface->getVertex(i));
 
@@ -223,11 +309,15 @@ void ZriWriter::writeData3D(Surface* surface, QXmlStreamWriter& writer)
         writer.writeAttribute(names::shape, names::planar);
         writer.writeStartElement(names::polyline);
         writer.writeAttribute(names::polylineType, names::polygonType);
-        writer.writeAttribute(names::polylineLength, QString::number(polygon.outline.size()));
-        QStringList numbers;
-        for (const quint32 number : polygon.outline)
-            numbers.append(QString::number(number));
-        writer.writeAttribute(names::polylinePoints, numbers.join(QLatin1Char(' ')));
+        writer.writeAttribute(names::polylineLength, qint64(polygon.outline.size()));
+        QByteArray numbers;
+        for (const quint32 number : polygon.outline) {
+            if (!numbers.isEmpty())
+                numbers.append(' ');
+            numbers.append(QByteArray::number(number));
+        }
+        writer.writeAttribute(
+            names::polylinePoints, QLatin1String(numbers.constData(), numbers.size()));
         if (polygon.outline.size() > 2 && !polygon.triangles.isEmpty()) {
             writer.writeStartElement(names::tessellation);
             writeTriangles(surface, polygon.triangles, writer);
@@ -245,122 +335,120 @@ void ZriWriter::writeData3D(Surface* surface, QXmlStreamWriter& writer)
             writeOptObbXY(*box, writer);
     }
     writer.writeEndElement();
-
-    // Openings and parts follow, each in an element of its own, as the object section
-    // declared them.
-    for (int i = 0; i < surface->countedChildCount(); ++i) {
-        auto* child = dynamic_cast<Surface*>(surface->childAt(i));
-        if (!child || (m_exportOptions.visibleOnly && isHidden(child)))
-            continue;
-        if (m_exportOptions.surfaceMode == 2 && child->isCompositePart())
-            continue;
-        writeData3D(child, writer);
-    }
 }
 
-void ZriWriter::writeTriangles(
-    Surface* surface, const QVector<geometry3D::TriangleIndex>& triangles, QXmlStreamWriter& writer)
+void ZriWriter::writeTriangles(const Surface* surface,
+    const QVector<geometry3D::TriangleIndex>& triangles, XmlBytesWriter& writer) const
 {
     const QVector<Surface::Triangle>& all = surface->getTriangles();
     const QVector<basic::TriangleUV>& uvs = surface->triangleUVs();
     const bool textured = surface->hasTextureCoordinates();
-    const MeshNames& mesh = meshNames();
     for (const geometry3D::TriangleIndex index : triangles) {
         if (index >= geometry3D::TriangleIndex(all.size()))
             continue;
         const Surface::Triangle& triangle = all.at(int(index));
-        writer.writeStartElement(mesh.triangle);
-        writer.writeAttribute(mesh.corners[0], QString::number(triangle.a));
-        writer.writeAttribute(mesh.corners[1], QString::number(triangle.b));
-        writer.writeAttribute(mesh.corners[2], QString::number(triangle.c));
+        writer.writeStartElement(names::triangle);
+        writer.writeAttribute(names::corner1, qint64(triangle.a));
+        writer.writeAttribute(names::corner2, qint64(triangle.b));
+        writer.writeAttribute(names::corner3, qint64(triangle.c));
         if (textured && index < geometry3D::TriangleIndex(uvs.size())) {
             const basic::TriangleUV::Corner* c = uvs.at(int(index)).corners;
             writer.writeEmptyElement(names::triangleTexture);
-            writer.writeAttribute(names::textureCoords,
-                fixedNumbers({c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v}));
+            writeFixedList(
+                writer, names::textureCoords, {c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v});
         }
         writer.writeEndElement();
     }
 }
 
-void ZriWriter::writeOptObb(const geometry3D::OBB& box, QXmlStreamWriter& writer)
+void ZriWriter::writeOptObb(const geometry3D::OBB& box, XmlBytesWriter& writer) const
 {
     const geometry3D::Point centre = box.center();
     writer.writeEmptyElement(names::optObb);
-    writer.writeAttribute(names::obbReference, fixedNumbers({centre.x, centre.y, centre.z}));
+    writeFixedList(writer, names::obbReference, {centre.x, centre.y, centre.z});
     const QLatin1String edges[] = {names::obbEdgeX, names::obbEdgeY, names::obbEdgeZ};
     for (int i = 0; i < 3; ++i) {
         const geometry3D::Point& edge = box.axis(i);
-        writer.writeAttribute(edges[i], fixedNumbers({edge.x, edge.y, edge.z}));
+        writeFixedList(writer, edges[i], {edge.x, edge.y, edge.z});
     }
 }
 
-void ZriWriter::writeOptObbXY(const geometry2D::OBB& box, QXmlStreamWriter& writer)
+void ZriWriter::writeOptObbXY(const geometry2D::OBB& box, XmlBytesWriter& writer) const
 {
     const geometry2D::Point& a = box.axis(0);
     const geometry2D::Point& b = box.axis(1);
     writer.writeEmptyElement(names::optObbXY);
-    writer.writeAttribute(names::obbReference,
-        fixedNumbers({box.origin.x + (a.x + b.x) * 0.5, box.origin.y + (a.y + b.y) * 0.5}));
-    writer.writeAttribute(names::obbEdgeX, fixedNumbers({a.x, a.y}));
-    writer.writeAttribute(names::obbEdgeY, fixedNumbers({b.x, b.y}));
-    writer.writeAttribute(names::obbHeight, formatFixed(box.height));
+    writeFixedList(writer, names::obbReference,
+        {box.origin.x + (a.x + b.x) * 0.5, box.origin.y + (a.y + b.y) * 0.5});
+    writeFixedList(writer, names::obbEdgeX, {a.x, a.y});
+    writeFixedList(writer, names::obbEdgeY, {b.x, b.y});
+    writer.writeFixedAttribute(names::obbHeight, box.height);
 }
 
-void ZriWriter::writeDataLines(domainGeometry3D::ObjectLines* element, QXmlStreamWriter& writer)
+void ZriWriter::writeDataLines(
+    const domainGeometry3D::ObjectLines* element, XmlBytesWriter& writer) const
 {
-    countObject();
     writer.writeStartElement(names::dataLines);
-    writer.writeAttribute(names::refId, indexText(element->getID()));
+    writer.writeAttribute(names::refId, QStringView(indexText(element->getID())));
     for (int i = 0; i < element->getVertexCount(); ++i)
         writePoint(writer, i, *element->getVertex(i));
     for (const domainGeometry3D::ObjectLines::Line& line : element->getLines()) {
         writer.writeEmptyElement(names::line);
-        writer.writeAttribute(names::corner1, QString::number(line.first));
-        writer.writeAttribute(names::corner2, QString::number(line.second));
+        writer.writeAttribute(names::corner1, qint64(line.first));
+        writer.writeAttribute(names::corner2, qint64(line.second));
     }
     writer.writeEndElement();
 }
 
-void ZriWriter::writeDataText(domainGeometry3D::ObjectText* element, QXmlStreamWriter& writer)
+void ZriWriter::writeDataText(
+    const domainGeometry3D::ObjectText* element, XmlBytesWriter& writer) const
 {
-    countObject();
     writer.writeStartElement(names::dataText);
-    writer.writeAttribute(names::refId, indexText(element->getID()));
+    writer.writeAttribute(names::refId, QStringView(indexText(element->getID())));
     for (const domainGeometry3D::TextItem& item : element->getItems()) {
         // An item without a place cannot be read back anywhere.
         const geometry3D::Point* position = element->getVertex(item.position);
         if (!position)
             continue;
         writer.writeEmptyElement(names::dataTextItem);
-        writer.writeAttribute(names::textContent, item.text);
-        writer.writeAttribute(names::textHeight, formatGeneral(item.height));
+        writer.writeAttribute(names::textContent, QStringView(item.text));
+        writeGeneral(writer, names::textHeight, item.height);
         if (std::fabs(item.rx) < rotationTolerance && std::fabs(item.ry) < rotationTolerance) {
-            writer.writeAttribute(names::textRotation, formatGeneral(item.rz));
+            writeGeneral(writer, names::textRotation, item.rz);
         } else {
-            writer.writeAttribute(names::textRotationX, formatGeneral(item.rx));
-            writer.writeAttribute(names::textRotationY, formatGeneral(item.ry));
-            writer.writeAttribute(names::textRotationZ, formatGeneral(item.rz));
+            writeGeneral(writer, names::textRotationX, item.rx);
+            writeGeneral(writer, names::textRotationY, item.ry);
+            writeGeneral(writer, names::textRotationZ, item.rz);
         }
-        writer.writeAttribute(names::pointX, formatGeneral(position->x));
-        writer.writeAttribute(names::pointY, formatGeneral(position->y));
-        writer.writeAttribute(names::pointZ, formatGeneral(position->z));
+        writeGeneral(writer, names::pointX, position->x);
+        writeGeneral(writer, names::pointY, position->y);
+        writeGeneral(writer, names::pointZ, position->z);
     }
     writer.writeEndElement();
 }
 
-void ZriWriter::writeDataAlignment(
-    domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer)
+QByteArray ZriWriter::alignmentBytes(
+    domainGeometry3D::ObjectAlignment* element, const QXmlStreamWriter& stream)
 {
-    countObject();
+    // Written below stand-ins of the elements that hold it, so that it gets the indentation of
+    // its place; its bytes start after the '>' that closes the inner stand-in.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
+    writer.setAutoFormatting(stream.autoFormatting());
+    writer.setAutoFormattingIndent(stream.autoFormattingIndent());
+    writer.writeStartElement(names::objects);
+    writer.writeStartElement(names::objectDataSection);
+    const qint64 start = buffer.pos() + 1;
     element->writeXml(writer, *this);
+    return start < buffer.data().size() ? buffer.data().mid(int(start)) : QByteArray();
 }
 
-void ZriWriter::writeDataContainer(GeometricContainer* container, QXmlStreamWriter& writer)
+void ZriWriter::writeDataContainer(
+    const GeometricContainer* container, XmlBytesWriter& writer) const
 {
-    countObject();
     writer.writeStartElement(names::dataContainer);
-    writer.writeAttribute(names::refId, indexText(container->getID()));
+    writer.writeAttribute(names::refId, QStringView(indexText(container->getID())));
     if (m_exportOptions.exportOptimalBoxes) {
         if (const geometry3D::OBB* box = container->peekOBB(); box && box->isValid())
             writeOptObb(*box, writer);

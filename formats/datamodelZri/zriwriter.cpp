@@ -128,11 +128,12 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
         progressMessage(tr("Writing topology section ..."));
         writeTopologySection(structure, writer);
     }
+    bool dataWritten = true;
     if (!isCancelled()) {
         progressMessage(tr("Writing object data ..."));
-        writeObjectDataSection(model, writer);
+        dataWritten = writeObjectDataSection(model, writer);
     }
-    return finishDocument(writer);
+    return finishDocument(writer, dataWritten);
 }
 
 bool ZriWriter::writeProject(
@@ -194,14 +195,15 @@ bool ZriWriter::writeProject(
     // would otherwise name objects the document does not declare.
     if (!isCancelled())
         writeExtendedObjectSection(exported, writer);
+    bool dataWritten = true;
     if (!isCancelled()) {
         progressMessage(tr("Writing object data ..."));
-        writeObjectDataSection(exported, writer);
+        dataWritten = writeObjectDataSection(exported, writer);
     }
-    return finishDocument(writer);
+    return finishDocument(writer, dataWritten);
 }
 
-bool ZriWriter::finishDocument(QXmlStreamWriter& writer)
+bool ZriWriter::finishDocument(QXmlStreamWriter& writer, bool dataWritten)
 {
     writer.writeEndElement();
     writer.writeEndDocument();
@@ -213,6 +215,8 @@ bool ZriWriter::finishDocument(QXmlStreamWriter& writer)
         m_result = basic::ErrorCode(0, tr("Aborted"));
         return false;
     }
+    if (!dataWritten)
+        return false;
     m_result = basic::ErrorCode(1, QString());
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <datamodelZri/xmlbyteswriter.h>
 #include <datamodelZri/zriwriterbase.h>
 
 #include <geometry/triangle.h>
@@ -155,8 +156,9 @@ public:
 
 private:
     // Closes "objects" and the document, restores the caller's progress object and sets the
-    // result. False when the export was cancelled.
-    bool finishDocument(QXmlStreamWriter& writer);
+    // result. False when the export was cancelled, or when the object data were not written
+    // (the result then says why).
+    bool finishDocument(QXmlStreamWriter& writer, bool dataWritten);
     // Whether any geometric element of the model is shown.
     bool hasShownElement(domainGeometry3D::Model* model) const;
     // Writes the child of a container or root container when the export takes it. False when
@@ -198,34 +200,51 @@ private:
     // --- Object data section ---
 public:
     // "objectDataSection" of a model document, and the one section of a project document
-    // with the data of all its models.
-    void writeObjectDataSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
-    void writeObjectDataSection(
+    // with the data of all its models. The elements are formatted on all cores, in batches
+    // that go into the document in their order. False (with the result) when the data could
+    // not be written; a cancelled write stops after a batch.
+    bool writeObjectDataSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    bool writeObjectDataSection(
         const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
-    // The data of the container's own element, its boxes and the elements below it. False
-    // when the export was cancelled.
-    bool writeObjectData(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
-    // "data3D" of the surface, then one of each of its openings and parts.
-    void writeData3D(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
-    // A "t" per listed triangle, with its texture coordinates when the surface has them.
-    void writeTriangles(domainGeometry3D::Surface* surface,
-        const QVector<geometry3D::TriangleIndex>& triangles, QXmlStreamWriter& writer);
-    void writeOptObb(const geometry3D::OBB& box, QXmlStreamWriter& writer);
-    void writeOptObbXY(const geometry2D::OBB& box, QXmlStreamWriter& writer);
-    void writeDataLines(domainGeometry3D::ObjectLines* element, QXmlStreamWriter& writer);
-    void writeDataText(domainGeometry3D::ObjectText* element, QXmlStreamWriter& writer);
-    void writeDataAlignment(domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer);
-    void writeDataContainer(
-        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
 
 private:
-    // The data of one node below a container. False when the export was cancelled.
-    bool writeNodeData(model::IContainerObject* node, QXmlStreamWriter& writer);
+    // One data element of the section.
+    struct DataItem
+    {
+        enum Kind { Data3D, Lines, Text, Alignment, Container };
+        Kind kind;
+        model::IContainerObject* node;
+    };
+
+    bool writeObjectData(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+    // The data elements of the container's own element, its boxes and the elements below it,
+    // in the order of the object section.
+    void collectObjectData(
+        domainGeometry3D::GeometricContainer* container, QVector<DataItem>& items) const;
+    void collectNodeData(model::IContainerObject* node, QVector<DataItem>& items) const;
     // The data of an element of the kinds that carry data here; nothing for others.
-    void writeElementData(model::IContainerObject* node, QXmlStreamWriter& writer);
-    // Counts an object of the section; every 50th shows the count.
-    void countObject();
-    void writeObjectDataStart(QXmlStreamWriter& writer);
+    void collectElementData(model::IContainerObject* node, QVector<DataItem>& items) const;
+    // "data3D" of the surface, then one of each of its openings and parts.
+    void collectSurfaceData(domainGeometry3D::Surface* surface, QVector<DataItem>& items) const;
+
+    // The element of an item (alignments excepted, which the stream writer writes); safe to
+    // call for different items at once.
+    void writeItem(const DataItem& item, XmlBytesWriter& writer) const;
+    void writeData3D(domainGeometry3D::Surface* surface, XmlBytesWriter& writer) const;
+    // A "t" per listed triangle, with its texture coordinates when the surface has them.
+    void writeTriangles(const domainGeometry3D::Surface* surface,
+        const QVector<geometry3D::TriangleIndex>& triangles, XmlBytesWriter& writer) const;
+    void writeOptObb(const geometry3D::OBB& box, XmlBytesWriter& writer) const;
+    void writeOptObbXY(const geometry2D::OBB& box, XmlBytesWriter& writer) const;
+    void writeDataLines(const domainGeometry3D::ObjectLines* element, XmlBytesWriter& writer) const;
+    void writeDataText(const domainGeometry3D::ObjectText* element, XmlBytesWriter& writer) const;
+    void writeDataContainer(
+        const domainGeometry3D::GeometricContainer* container, XmlBytesWriter& writer) const;
+    // The alignment's element as the stream writer writes it at the depth of the data.
+    QByteArray alignmentBytes(
+        domainGeometry3D::ObjectAlignment* element, const QXmlStreamWriter& stream);
+    // Counts the objects of the section written; shows the count.
+    void countWritten(int count);
 
     // The number of objects of the section being written, for the progress.
     int m_objectTotal = 0;

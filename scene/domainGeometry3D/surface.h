@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 class QDataStream;
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -392,17 +395,37 @@ public:
     // replace, and nothing tells the scene: the geometry can then be worked on away from the
     // thread that owns the render registry. releaseRenderData builds the noted meshes.
     void holdRenderData() { m_renderHeld = true; }
+    bool renderDataHeld() const { return m_renderHeld; }
     void releaseRenderData();
+    // While the render data is held: computes the arrays of the noted triangle and edge meshes,
+    // which releaseRenderData then only hands to the render registry. Touches nothing but the
+    // surface, so that surfaces can prepare theirs on several threads at once.
+    void prepareHeldRenderData();
 
 private:
-    enum HeldMesh : quint8 {
-        HeldTriangles = 1,
-        HeldEdges = 2,
-        HeldWireframe = 4,
-        HeldNormals = 8
-    };
+    enum HeldMesh : quint8 { HeldTriangles = 1, HeldEdges = 2, HeldWireframe = 4, HeldNormals = 8 };
     // True, noting the mesh, while the render data is held.
     bool holding(HeldMesh mesh);
+
+    // The arrays of one mesh for the render registry; not valid when there is nothing to draw.
+    struct MeshArrays
+    {
+        std::vector<float> positions;
+        std::vector<float> normals;
+        std::vector<float> texCoords;
+        std::vector<quint32> indices;
+        quint32 vertexCount = 0;
+        bool valid = false;
+    };
+    struct PreparedMeshes
+    {
+        MeshArrays triangles;
+        MeshArrays edges;
+        bool hasTriangles = false;
+        bool hasEdges = false;
+    };
+    MeshArrays triangleMeshArrays() const;
+    MeshArrays edgeMeshArrays() const;
 
     // A block read in full before it replaces the mesh.
     struct StreamBlock;
@@ -442,6 +465,7 @@ private:
     bool m_normalsWanted = false;
     bool m_renderHeld = false;
     quint8 m_heldMeshes = 0;
+    std::unique_ptr<PreparedMeshes> m_preparedMeshes;
 };
 
 // Removes every edge whose vertex pair, in either order, occurred earlier in the list; the

@@ -248,8 +248,10 @@ bool Surface::isClosedShell(int& code) const
             }
             const auto reversed = counts.find(edgeKey(to, from));
             if (reversed != counts.end()) {
+                // By key: erasing at the iterator looks for the next entry, which in a large,
+                // thinning table costs a walk over its empty buckets.
                 if (--*reversed <= 0)
-                    counts.erase(reversed);
+                    counts.remove(edgeKey(to, from));
             } else {
                 ++counts[edgeKey(from, to)];
             }

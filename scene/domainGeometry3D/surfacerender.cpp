@@ -73,13 +73,6 @@ void Surface::releaseMesh(quint32& mesh)
     mesh = 0;
 }
 
-bool Surface::holding(HeldMesh mesh)
-{
-    if (m_renderHeld)
-        m_heldMeshes |= mesh;
-    return m_renderHeld;
-}
-
 void Surface::releaseRenderData()
 {
     m_renderHeld = false;
@@ -93,6 +86,116 @@ void Surface::releaseRenderData()
         buildWireframeRenderData();
     if (held & HeldNormals)
         buildNormalRenderData();
+    m_preparedMeshes.reset();
+}
+
+void Surface::prepareHeldRenderData()
+{
+    if (!m_renderHeld)
+        return;
+    auto prepared = std::make_unique<PreparedMeshes>();
+    if (m_heldMeshes & HeldTriangles) {
+        prepared->triangles = triangleMeshArrays();
+        prepared->hasTriangles = true;
+    }
+    if (m_heldMeshes & HeldEdges) {
+        prepared->edges = edgeMeshArrays();
+        prepared->hasEdges = true;
+    }
+    m_preparedMeshes = std::move(prepared);
+}
+
+bool Surface::holding(HeldMesh mesh)
+{
+    if (!m_renderHeld)
+        return false;
+    m_heldMeshes |= mesh;
+    // Arrays made before this change are no longer those of the mesh.
+    if (m_preparedMeshes)
+        m_preparedMeshes.reset();
+    return true;
+}
+
+Surface::MeshArrays Surface::triangleMeshArrays() const
+{
+    MeshArrays arrays;
+    if (m_triangles.isEmpty())
+        return arrays;
+    const bool textured = hasTextureCoordinates();
+    // At most one output vertex per corner.
+    const size_t cornerCount = size_t(m_triangles.size()) * 3;
+    arrays.indices.reserve(cornerCount);
+    arrays.positions.reserve(cornerCount * 3);
+    arrays.normals.reserve(cornerCount * 3);
+    if (textured)
+        arrays.texCoords.reserve(cornerCount * 2);
+    // The output vertices made for each element vertex, chained from the newest: corners
+    // that share vertex, normal and texture coordinates share an output vertex.
+    std::vector<WeldedCorner> corners;
+    corners.reserve(cornerCount);
+    std::vector<int> newestOfVertex(size_t(getVertexCount()), -1);
+    std::vector<int> previousOfCorner;
+    previousOfCorner.reserve(cornerCount);
+    for (int t = 0; t < m_triangles.size(); ++t) {
+        const Triangle& triangle = m_triangles.at(t);
+        for (int k = 0; k < 3; ++k) {
+            const quint32 vertex = triangle.corner(k);
+            const geometry3D::Point* position = getVertex(int(vertex));
+            if (!position)
+                return MeshArrays();
+            const WeldedCorner corner {vertex, m_triangleNormals.at(t),
+                textured ? m_triangleUVs.at(t).corners[k] : basic::TriangleUV::Corner()};
+            int found = newestOfVertex[vertex];
+            while (found >= 0 && !corners[size_t(found)].matches(corner))
+                found = previousOfCorner[size_t(found)];
+            if (found < 0) {
+                found = int(corners.size());
+                corners.push_back(corner);
+                previousOfCorner.push_back(newestOfVertex[vertex]);
+                newestOfVertex[vertex] = found;
+                appendPosition(arrays.positions, *position);
+                arrays.normals.push_back(corner.normal.x);
+                arrays.normals.push_back(corner.normal.y);
+                arrays.normals.push_back(corner.normal.z);
+                if (textured) {
+                    arrays.texCoords.push_back(corner.uv.u);
+                    arrays.texCoords.push_back(corner.uv.v);
+                }
+            }
+            arrays.indices.push_back(quint32(found));
+        }
+    }
+    arrays.vertexCount = quint32(corners.size());
+    arrays.valid = true;
+    return arrays;
+}
+
+Surface::MeshArrays Surface::edgeMeshArrays() const
+{
+    MeshArrays arrays;
+    if (m_edges.isEmpty())
+        return arrays;
+    arrays.indices.reserve(size_t(m_edges.size()) * 2);
+    std::vector<int> outputOfVertex(size_t(getVertexCount()), -1);
+    auto output = [&](quint32 vertex) {
+        int& made = outputOfVertex[vertex];
+        if (made < 0) {
+            made = int(arrays.positions.size() / 3);
+            appendPosition(arrays.positions, *getVertex(int(vertex)));
+        }
+        arrays.indices.push_back(quint32(made));
+    };
+    for (const Edge& edge : qAsConst(m_edges)) {
+        // Edges are kept through setTriangles until computeEdges replaces them; the ones
+        // that name no vertex of the new mesh are not drawn.
+        if (!getVertex(int(edge.first)) || !getVertex(int(edge.second)))
+            return MeshArrays();
+        output(edge.first);
+        output(edge.second);
+    }
+    arrays.vertexCount = quint32(arrays.positions.size() / 3);
+    arrays.valid = true;
+    return arrays;
 }
 
 void Surface::buildTriangleRenderData()
@@ -100,58 +203,16 @@ void Surface::buildTriangleRenderData()
     if (holding(HeldTriangles))
         return;
     releaseMesh(m_triangleMesh);
-    if (!m_triangles.isEmpty()) {
-        const bool textured = hasTextureCoordinates();
-        std::vector<float> positions;
-        std::vector<float> normals;
-        std::vector<float> texCoords;
-        std::vector<quint32> indices;
-        // At most one output vertex per corner.
-        const size_t cornerCount = size_t(m_triangles.size()) * 3;
-        indices.reserve(cornerCount);
-        positions.reserve(cornerCount * 3);
-        normals.reserve(cornerCount * 3);
-        texCoords.reserve(cornerCount * 2);
-        // The output vertices made for each element vertex, chained from the newest: corners
-        // that share vertex, normal and texture coordinates share an output vertex.
-        std::vector<WeldedCorner> corners;
-        corners.reserve(cornerCount);
-        std::vector<int> newestOfVertex(size_t(getVertexCount()), -1);
-        std::vector<int> previousOfCorner;
-        previousOfCorner.reserve(cornerCount);
-        for (int t = 0; t < m_triangles.size(); ++t) {
-            const Triangle& triangle = m_triangles.at(t);
-            for (int k = 0; k < 3; ++k) {
-                const quint32 vertex = triangle.corner(k);
-                const geometry3D::Point* position = getVertex(int(vertex));
-                if (!position)
-                    return notifyGeometryChanged();
-                const WeldedCorner corner {vertex, m_triangleNormals.at(t),
-                    textured ? m_triangleUVs.at(t).corners[k] : basic::TriangleUV::Corner()};
-                int found = newestOfVertex[vertex];
-                while (found >= 0 && !corners[size_t(found)].matches(corner))
-                    found = previousOfCorner[size_t(found)];
-                if (found < 0) {
-                    found = int(corners.size());
-                    corners.push_back(corner);
-                    previousOfCorner.push_back(newestOfVertex[vertex]);
-                    newestOfVertex[vertex] = found;
-                    appendPosition(positions, *position);
-                    normals.push_back(corner.normal.x);
-                    normals.push_back(corner.normal.y);
-                    normals.push_back(corner.normal.z);
-                    texCoords.push_back(corner.uv.u);
-                    texCoords.push_back(corner.uv.v);
-                }
-                indices.push_back(quint32(found));
-            }
-        }
+    const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasTriangles
+        ? std::move(m_preparedMeshes->triangles)
+        : triangleMeshArrays();
+    if (arrays.valid) {
         const Material* material = getMaterial();
-        m_triangleMesh
-            = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Triangles,
-                positions.data(), normals.data(), textured ? texCoords.data() : nullptr,
-                quint32(corners.size()), indices.data(), quint32(indices.size()),
-                material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
+        m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
+            xqtgl::Triangles, arrays.positions.data(), arrays.normals.data(),
+            arrays.texCoords.empty() ? nullptr : arrays.texCoords.data(), arrays.vertexCount,
+            arrays.indices.data(), quint32(arrays.indices.size()),
+            material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
     }
     notifyGeometryChanged();
 }
@@ -161,37 +222,15 @@ void Surface::buildEdgeRenderData()
     if (holding(HeldEdges))
         return;
     releaseMesh(m_edgeMesh);
-    if (!m_edges.isEmpty()) {
-        std::vector<float> positions;
-        std::vector<quint32> indices;
-        indices.reserve(size_t(m_edges.size()) * 2);
-        std::vector<int> outputOfVertex(size_t(getVertexCount()), -1);
-        auto output = [&](quint32 vertex) {
-            int& made = outputOfVertex[vertex];
-            if (made < 0) {
-                made = int(positions.size() / 3);
-                appendPosition(positions, *getVertex(int(vertex)));
-            }
-            indices.push_back(quint32(made));
-        };
-        bool valid = true;
-        for (const Edge& edge : qAsConst(m_edges)) {
-            // Edges are kept through setTriangles until computeEdges replaces them; the ones
-            // that name no vertex of the new mesh are not drawn.
-            if (!getVertex(int(edge.first)) || !getVertex(int(edge.second))) {
-                valid = false;
-                break;
-            }
-            output(edge.first);
-            output(edge.second);
-        }
-        if (valid) {
-            const Material* material = getMaterial();
-            m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
-                xqtgl::Lines, positions.data(), nullptr, nullptr, quint32(positions.size() / 3),
-                indices.data(), quint32(indices.size()),
-                material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
-        }
+    const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasEdges
+        ? std::move(m_preparedMeshes->edges)
+        : edgeMeshArrays();
+    if (arrays.valid) {
+        const Material* material = getMaterial();
+        m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Lines,
+            arrays.positions.data(), nullptr, nullptr, arrays.vertexCount, arrays.indices.data(),
+            quint32(arrays.indices.size()), material ? material->getLineRenderMaterial() : 0,
+            EdgeMeshKind, auxiliaryMesh);
     }
     notifyGeometryChanged();
 }

@@ -1,0 +1,299 @@
+#include "xmlbyteswriter.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QTextCodec>
+#include <QXmlStreamWriter>
+
+#include <charconv>
+#include <cmath>
+
+namespace datamodelZri {
+
+namespace {
+
+const int utf8Mib = 106;
+// From here on twice a million times the value is no longer exact in a double, so that the
+// test for a halfway value below fails; such values take the stream's own form.
+const double largeFixed = 4e9;
+
+// Whether the value lies exactly halfway between two numbers of six decimals: there the
+// stream's number form rounds away from zero, where std::to_chars rounds to even.
+bool isSixDecimalTie(double value)
+{
+    const double scaled = value * 2e6;
+    if (std::fma(value, 2e6, -scaled) != 0.0)
+        return false;
+    return std::fabs(std::fmod(scaled, 2.0)) == 1.0;
+}
+
+// UTF-8 of one code point.
+void appendCodePoint(QByteArray& bytes, char32_t c)
+{
+    if (c < 0x80) {
+        bytes.append(char(c));
+    } else if (c < 0x800) {
+        bytes.append(char(0xC0 | (c >> 6)));
+        bytes.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        bytes.append(char(0xE0 | (c >> 12)));
+        bytes.append(char(0x80 | ((c >> 6) & 0x3F)));
+        bytes.append(char(0x80 | (c & 0x3F)));
+    } else {
+        bytes.append(char(0xF0 | (c >> 18)));
+        bytes.append(char(0x80 | ((c >> 12) & 0x3F)));
+        bytes.append(char(0x80 | ((c >> 6) & 0x3F)));
+        bytes.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+void appendFixed(QByteArray& bytes, double value)
+{
+    // Ties, large values, infinities and NaN take the stream's own form, and so does zero,
+    // which it writes without sign.
+    if (!std::isfinite(value) || std::fabs(value) >= largeFixed || value == 0.0
+        || isSixDecimalTie(value)) {
+        bytes.append(QString::number(value, 'f', 6).toLatin1());
+        return;
+    }
+    char text[32];
+    const std::to_chars_result result
+        = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+    bytes.append(text, int(result.ptr - text));
+}
+
+XmlBytesWriter::XmlBytesWriter(int depth, bool autoFormatting, int indent)
+    : m_indent(qAbs(indent), indent >= 0 ? ' ' : '\t')
+    , m_depth(depth)
+    , m_autoFormatting(autoFormatting)
+{
+}
+
+XmlBytesWriter XmlBytesWriter::forStream(const QXmlStreamWriter& stream, int depth)
+{
+    return XmlBytesWriter(depth, stream.autoFormatting(), stream.autoFormattingIndent());
+}
+
+QByteArray XmlBytesWriter::takeBytes()
+{
+    QByteArray taken;
+    taken.swap(m_bytes);
+    return taken;
+}
+
+bool XmlBytesWriter::finishStartElement(bool contents)
+{
+    const bool hadSomethingWritten = m_wroteSomething;
+    m_wroteSomething = contents;
+    if (!m_inStartElement)
+        return hadSomethingWritten;
+    if (m_inEmptyElement) {
+        append(QLatin1String("/>"));
+        m_tags.removeLast();
+        m_inEmptyElement = false;
+        m_lastWasStartElement = false;
+    } else {
+        m_bytes.append('>');
+    }
+    m_inStartElement = false;
+    return hadSomethingWritten;
+}
+
+void XmlBytesWriter::writeIndent(int level)
+{
+    m_bytes.append('\n');
+    for (int i = 0; i < level; ++i)
+        m_bytes.append(m_indent);
+}
+
+void XmlBytesWriter::startElement(QLatin1String name)
+{
+    if (!finishStartElement(false) && m_autoFormatting)
+        writeIndent(m_depth + m_tags.size());
+    m_bytes.append('<');
+    append(name);
+    m_tags.append(name);
+    m_lastWasStartElement = m_inStartElement = true;
+}
+
+void XmlBytesWriter::writeStartElement(QLatin1String name)
+{
+    startElement(name);
+}
+
+void XmlBytesWriter::writeEmptyElement(QLatin1String name)
+{
+    startElement(name);
+    m_inEmptyElement = true;
+}
+
+void XmlBytesWriter::writeEndElement()
+{
+    if (m_tags.isEmpty())
+        return;
+    if (m_inStartElement && !m_inEmptyElement) {
+        append(QLatin1String("/>"));
+        m_lastWasStartElement = m_inStartElement = false;
+        m_tags.removeLast();
+        return;
+    }
+    if (!finishStartElement(false) && !m_lastWasStartElement && m_autoFormatting)
+        writeIndent(m_depth + m_tags.size() - 1);
+    if (m_tags.isEmpty())
+        return;
+    m_lastWasStartElement = false;
+    const QLatin1String name = m_tags.takeLast();
+    append(QLatin1String("</"));
+    append(name);
+    m_bytes.append('>');
+}
+
+bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
+{
+    switch (c) {
+    case '<':
+        append(QLatin1String("&lt;"));
+        return true;
+    case '>':
+        append(QLatin1String("&gt;"));
+        return true;
+    case '&':
+        append(QLatin1String("&amp;"));
+        return true;
+    case '"':
+        append(QLatin1String("&quot;"));
+        return true;
+    case '\t':
+        append(QLatin1String("&#9;"));
+        return true;
+    case '\n':
+        append(QLatin1String("&#10;"));
+        return true;
+    case '\r':
+        append(QLatin1String("&#13;"));
+        return true;
+    default:
+        break;
+    }
+    if (c >= 0x80)
+        return false;
+    if (c > 0x1F)
+        m_bytes.append(char(c));
+    else
+        m_encodingError = true;
+    return true;
+}
+
+void XmlBytesWriter::appendEscaped(QStringView value)
+{
+    const int size = int(value.size());
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (appendEscapedCharacter(c))
+            continue;
+        if (c >= 0xFFFE) {
+            m_encodingError = true;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size
+            && QChar::isLowSurrogate(value.at(i + 1).unicode())) {
+            appendCodePoint(m_bytes, QChar::surrogateToUcs4(c, value.at(i + 1).unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            // A lone half of a pair: the stream's UTF-8 encoder writes its replacement.
+            m_bytes.append(QTextCodec::codecForMib(utf8Mib)->fromUnicode(QString(QChar(c))));
+        } else {
+            appendCodePoint(m_bytes, c);
+        }
+    }
+}
+
+void XmlBytesWriter::writeAttribute(QLatin1String name, QStringView value)
+{
+    m_bytes.append(' ');
+    append(name);
+    append(QLatin1String("=\""));
+    appendEscaped(value);
+    m_bytes.append('"');
+}
+
+void XmlBytesWriter::writeAttribute(QLatin1String name, QLatin1String value)
+{
+    m_bytes.append(' ');
+    append(name);
+    append(QLatin1String("=\""));
+    for (const char c : value) {
+        if (!appendEscapedCharacter(uchar(c)))
+            appendCodePoint(m_bytes, uchar(c));
+    }
+    m_bytes.append('"');
+}
+
+void XmlBytesWriter::writeAttribute(QLatin1String name, qint64 value)
+{
+    m_bytes.append(' ');
+    append(name);
+    append(QLatin1String("=\""));
+    char text[24];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+    m_bytes.append(text, int(result.ptr - text));
+    m_bytes.append('"');
+}
+
+void XmlBytesWriter::writeFixedAttribute(QLatin1String name, double value)
+{
+    m_bytes.append(' ');
+    append(name);
+    append(QLatin1String("=\""));
+    appendFixed(m_bytes, value);
+    m_bytes.append('"');
+}
+
+XmlBytesInsertion::XmlBytesInsertion(QXmlStreamWriter& stream, int depth)
+    : m_stream(stream)
+    , m_depth(depth)
+    , m_direct(stream.device() && stream.codec() && stream.codec()->mibEnum() == utf8Mib)
+{
+}
+
+bool XmlBytesInsertion::insert(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!m_direct) {
+        m_pending.append(bytes);
+        return true;
+    }
+    // Empty text closes the holding element's start tag; the stream writer then takes the
+    // holding element's end for the end of its content and puts no line break before it.
+    if (!m_started)
+        m_stream.writeCharacters(QString());
+    m_started = true;
+    return m_stream.device()->write(bytes) == bytes.size();
+}
+
+bool XmlBytesInsertion::finish()
+{
+    const bool formatted = m_stream.autoFormatting();
+    const int indent = m_stream.autoFormattingIndent();
+    const QByteArray endIndent(qAbs(indent) * (m_depth - 1), indent >= 0 ? ' ' : '\t');
+    if (m_direct) {
+        if (!m_started || !formatted)
+            return true;
+        const QByteArray end = '\n' + endIndent;
+        return m_stream.device()->write(end) == end.size();
+    }
+    if (m_pending.isEmpty())
+        return true;
+    // Text given as it stands gets a line break before and after it from the stream writer
+    // itself (the first and the last of the elements' own), then the indentation of the end
+    // tag follows as characters.
+    const int from = formatted && m_pending.startsWith('\n') ? 1 : 0;
+    m_stream.writeDTD(QString::fromUtf8(m_pending.constData() + from, m_pending.size() - from));
+    m_pending.clear();
+    if (formatted)
+        m_stream.writeCharacters(QString::fromLatin1(endIndent));
+    return !m_stream.hasError();
+}
+
+} // namespace datamodelZri

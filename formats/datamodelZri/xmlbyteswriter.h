@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QStringView>
+#include <QVector>
+
+class QXmlStreamWriter;
+
+namespace datamodelZri {
+
+// Writes elements as UTF-8 bytes in exactly the layout that QXmlStreamWriter gives for the same
+// calls (its automatic formatting and indentation, its escaping of attribute values), without
+// the stream writer's text conversions per call. Elements written at a known depth can so be
+// formatted apart, in parallel, and handed to a stream writer in their order
+// (XmlBytesInsertion). Element and attribute names must outlive the writer (the literals of
+// the format).
+class XmlBytesWriter
+{
+public:
+    // Writing the content of depth elements whose start tags the stream writer has written;
+    // indent as the stream writer's auto-formatting indent (spaces, negative for tabs), with
+    // autoFormatting off no line breaks at all.
+    XmlBytesWriter(int depth, bool autoFormatting, int indent);
+    // A writer of the stream writer's settings.
+    static XmlBytesWriter forStream(const QXmlStreamWriter& stream, int depth);
+
+    void writeStartElement(QLatin1String name);
+    void writeEmptyElement(QLatin1String name);
+    void writeEndElement();
+    void writeAttribute(QLatin1String name, QStringView value);
+    void writeAttribute(QLatin1String name, QLatin1String value);
+    void writeAttribute(QLatin1String name, qint64 value);
+    // Fixed notation with six decimals, as QString::number(value, 'f', 6).
+    void writeFixedAttribute(QLatin1String name, double value);
+
+    const QByteArray& bytes() const { return m_bytes; }
+    // Hands the bytes over and starts empty, keeping the open elements.
+    QByteArray takeBytes();
+    // A character that XML cannot hold was met (and left out), as the stream writer reports it.
+    bool hasEncodingError() const { return m_encodingError; }
+
+private:
+    bool finishStartElement(bool contents);
+    void writeIndent(int level);
+    void startElement(QLatin1String name);
+    void append(QLatin1String text) { m_bytes.append(text.data(), text.size()); }
+    // The character escaped as the stream writer does; false for one beyond ASCII, which it
+    // leaves to the caller.
+    bool appendEscapedCharacter(char16_t c);
+    void appendEscaped(QStringView value);
+
+    QByteArray m_bytes;
+    QByteArray m_indent;
+    int m_depth;
+    bool m_autoFormatting;
+    QVector<QLatin1String> m_tags;
+    bool m_inStartElement = false;
+    bool m_inEmptyElement = false;
+    bool m_lastWasStartElement = false;
+    bool m_wroteSomething = false;
+    bool m_encodingError = false;
+};
+
+// Puts the bytes of writers of a stream writer's settings into its document, in the order
+// given, as if their elements had been written through it. The stream writer stands in the
+// element that holds them (after its start tag or after a child) until finish(), and then
+// writes the element's end tag. A UTF-8 stream on a device gets the bytes as they come; any
+// other stream gets them all at once in finish().
+class XmlBytesInsertion
+{
+public:
+    // depth: that of the elements the bytes hold (the holding element's depth + 1).
+    XmlBytesInsertion(QXmlStreamWriter& stream, int depth);
+
+    // False when the device did not take every byte.
+    bool insert(const QByteArray& bytes);
+    // The line break and indentation before the holding element's end tag, when anything was
+    // inserted.
+    bool finish();
+
+private:
+    QXmlStreamWriter& m_stream;
+    int m_depth;
+    bool m_direct;
+    bool m_started = false;
+    QByteArray m_pending;
+};
+
+// Fixed notation with six decimals, as QString::number(value, 'f', 6), appended to the bytes.
+void appendFixed(QByteArray& bytes, double value);
+
+} // namespace datamodelZri

@@ -1,0 +1,328 @@
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+#include <datamodelZri/zriwriter.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <datamodelZr2/datazr2.h>
+#include <datamodelZr2/factory.h>
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <domainBim/factorygeometry.h>
+
+#include <xqtglData/renderobjects.h>
+
+#include <model/domainmask.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Model;
+using domainGeometry3D::Surface;
+using geometry3D::Point;
+
+namespace {
+
+// Sixty surfaces of four shapes (boxes with faces, textured quads, bent strips with several
+// faces, rings with a polygon), lines, texts and property values, in three levels of containers:
+// enough surfaces for every thread to take several.
+std::unique_ptr<Model> fixtureModel()
+{
+    auto model = std::make_unique<Model>(QStringLiteral("parallel"));
+    QVector<domainGeometry3D::Material*> materials;
+    for (int m = 0; m < 3; ++m) {
+        auto* material = new domainGeometry3D::Material(
+            nullptr, QStringLiteral("mat-%1").arg(m), QStringLiteral("Material %1").arg(m));
+        model->addMaterial(material);
+        materials << material;
+    }
+    model::Repository* repository = model->getRepository();
+    for (int c = 0; c < 3; ++c) {
+        auto* storey = new GeometricContainer(model->getRoot(), QStringLiteral("storey-%1").arg(c),
+            QStringLiteral("Storey %1").arg(c));
+        auto* room = new GeometricContainer(
+            storey, QStringLiteral("room-%1").arg(c), QStringLiteral("Room %1").arg(c));
+        for (int e = 0; e < 20; ++e) {
+            const QString id = QStringLiteral("s-%1-%2").arg(c).arg(e);
+            auto* surface
+                = new Surface(e % 2 ? room : storey, id, QStringLiteral("Element %1").arg(e));
+            const double x = e * 2.0;
+            const double y = c * 3.0;
+            switch (e % 4) {
+            case 0:
+                surface->setBox({Point(x, y, 0), Point(x + 1, y, 0), Point(x + 1, y + 1, 0),
+                    Point(x, y + 1, 0), Point(x, y, 1 + e), Point(x + 1, y, 1 + e),
+                    Point(x + 1, y + 1, 1 + e), Point(x, y + 1, 1 + e)});
+                break;
+            case 1:
+                surface->setQuad(
+                    {Point(x, y, 0), Point(x + 1, y, 0), Point(x + 1, y, 2), Point(x, y, 2)});
+                break;
+            case 2: {
+                QVector<Point> points;
+                QVector<quint32> indices;
+                for (int k = 0; k <= 8; ++k) {
+                    const double angle = 0.3 * k;
+                    points << Point(x + std::cos(angle), y + std::sin(angle), 0)
+                           << Point(x + std::cos(angle), y + std::sin(angle), 2);
+                    if (k > 0) {
+                        const quint32 a = quint32(2 * k - 2);
+                        indices << a << a + 2 << a + 1 << a + 2 << a + 3 << a + 1;
+                    }
+                }
+                surface->setTriangles(points, indices, {}, 1e-5);
+                break;
+            }
+            default: {
+                const QVector<Point> points {
+                    Point(x, y, 1), Point(x + 1, y, 1), Point(x + 1, y + 1, 1), Point(x, y + 1, 1)};
+                surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, {0, 0}, {{0, 1, 2, 3}}, 1e-5);
+                break;
+            }
+            }
+            domainBim::FactoryGeometry::finishSurface(surface);
+            surface->setMaterial(materials[e % materials.size()]);
+            repository->setProperty(id,
+                model::PropertyType::createTypedProperty(QStringLiteral("Mark"),
+                    model::DataTypeString, model::DomainGeometry, QString(), true,
+                    QStringLiteral("M%1").arg(e)));
+            repository->setProperty(id,
+                model::PropertyType::createTypedProperty(QStringLiteral("Area"),
+                    model::DataTypeDouble, model::DomainGeometry, QStringLiteral("m2"), true,
+                    0.5 * e + c));
+        }
+        auto* lines = new domainGeometry3D::ObjectLines(
+            room, QStringLiteral("lines-%1").arg(c), QStringLiteral("Axis %1").arg(c));
+        lines->setLines({Point(0, c, 0), Point(5, c, 0), Point(5, c + 2, 0)}, {0, 1, 1, 2}, 1e-5);
+        auto* text = new domainGeometry3D::ObjectText(
+            room, QStringLiteral("text-%1").arg(c), QStringLiteral("Label %1").arg(c));
+        text->setPositions({Point(1, c, 0), Point(2, c, 0)});
+        for (int k = 0; k < 2; ++k) {
+            domainGeometry3D::TextItem item;
+            item.text = QStringLiteral("R%1.%2").arg(c).arg(k);
+            item.height = 0.3;
+            item.position = k;
+            text->addTextItem(item);
+        }
+    }
+    return model;
+}
+
+QString numbers(const float* values, quint32 count)
+{
+    QStringList texts;
+    for (quint32 i = 0; values && i < count; ++i)
+        texts << QString::number(double(values[i]), 'g', 9);
+    return texts.join(QLatin1Char(' '));
+}
+
+// The render material as the element's material or its line material (each read makes its
+// own), or as it stands (the shared slots).
+QString renderMaterial(int material, const domainGeometry3D::Material* own)
+{
+    if (own && material == own->getRenderMaterial())
+        return QStringLiteral("own");
+    if (own && material == own->getLineRenderMaterial())
+        return QStringLiteral("own lines");
+    return QString::number(material);
+}
+
+// The meshes the render registry holds for the object, in their chain's order.
+void describeRenderData(
+    quint32 objectId, const domainGeometry3D::Material* material, QStringList& lines)
+{
+    const xqtgl::RenderObjects& registry = xqtgl::RenderObjects::instance();
+    const xqtgl::RenderObject* object = registry.object(objectId);
+    for (quint32 id = object ? object->firstMesh : 0; id;) {
+        const xqtgl::RenderMesh* mesh = registry.mesh(id);
+        if (!mesh)
+            break;
+        QStringList indices;
+        for (quint32 i = 0; i < mesh->indexCount; ++i)
+            indices << QString::number(mesh->indices[i]);
+        lines << QStringLiteral("  mesh %1 %2 %3 %4 material %5")
+                     .arg(mesh->primitive)
+                     .arg(mesh->category)
+                     .arg(mesh->flags)
+                     .arg(mesh->vertexCount)
+                     .arg(renderMaterial(mesh->baseMaterial, material))
+              << QStringLiteral("   v ") + numbers(mesh->vertices, mesh->vertexCount * 3)
+              << QStringLiteral("   n ") + numbers(mesh->normals, mesh->vertexCount * 3)
+              << QStringLiteral("   t ") + numbers(mesh->texCoords, mesh->vertexCount * 2)
+              << QStringLiteral("   i ") + indices.join(QLatin1Char(' '));
+        id = mesh->next;
+    }
+}
+
+void describeSurface(const Surface& surface, QStringList& lines)
+{
+    QStringList vertices;
+    for (int i = 0; i < surface.getVertexCount(); ++i) {
+        const Point& p = *surface.getVertex(i);
+        vertices << QStringLiteral("%1,%2,%3")
+                        .arg(p.x, 0, 'g', 17)
+                        .arg(p.y, 0, 'g', 17)
+                        .arg(p.z, 0, 'g', 17);
+    }
+    lines << QStringLiteral("  vertices ") + vertices.join(QLatin1Char(' '));
+    QStringList triangles;
+    for (int t = 0; t < surface.getTriangleCount(); ++t) {
+        const Surface::Triangle& triangle = surface.getTriangles().at(t);
+        triangles << QStringLiteral("%1/%2/%3").arg(triangle.a).arg(triangle.b).arg(triangle.c);
+    }
+    lines << QStringLiteral("  triangles ") + triangles.join(QLatin1Char(' '));
+    for (const Surface::Face& face : surface.getFaces()) {
+        QStringList indices;
+        for (const geometry3D::TriangleIndex t : face.triangles)
+            indices << QString::number(t);
+        lines << QStringLiteral("  face %1: %2")
+                     .arg(face.planarity)
+                     .arg(indices.join(QLatin1Char(' ')));
+    }
+    for (const Surface::Polygon& polygon : surface.getPolygons()) {
+        QStringList outline;
+        for (const quint32 v : polygon.outline)
+            outline << QString::number(v);
+        lines << QStringLiteral("  polygon ") + outline.join(QLatin1Char(' '));
+    }
+    QStringList edges;
+    for (const Surface::Edge& edge : surface.getEdges())
+        edges << QStringLiteral("%1-%2").arg(edge.first).arg(edge.second);
+    lines << QStringLiteral("  edges ") + edges.join(QLatin1Char(' '));
+    lines << QStringLiteral("  uvs %1").arg(surface.triangleUVs().size());
+}
+
+// Every object of the tree with its geometry, render data and property values, in tree order.
+void describe(const model::IContainer* container, const Model& model, QStringList& lines)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        const auto* element = dynamic_cast<const model::Element*>(child);
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(typeid(*child).name()),
+                         element ? element->getID() : QString(),
+                         element ? element->getName() : QString());
+        if (element) {
+            QVector<model::IProperty*> properties;
+            model.getRepository()->getProperties(element->getID(), properties);
+            for (const model::IProperty* property : properties)
+                lines << QStringLiteral("  %1 = %2")
+                             .arg(property->getKeyString(), property->toString());
+        }
+        const auto* bounded = dynamic_cast<const domainGeometry3D::GeometryBoundedElement*>(child);
+        if (const auto* geometric
+            = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
+            describeRenderData(geometric->getRenderObjectId(), geometric->getMaterial(), lines);
+        } else if (bounded) {
+            describeRenderData(bounded->getRenderObjectId(), nullptr, lines);
+        }
+        if (const auto* surface = dynamic_cast<const Surface*>(child)) {
+            lines << QStringLiteral("  material ")
+                    + (surface->getMaterial() ? surface->getMaterial()->getID() : QString());
+            describeSurface(*surface, lines);
+        }
+        if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
+            describe(inner, model, lines);
+    }
+}
+
+QStringList readNative(const QString& path, int threads)
+{
+    datamodelZri::FactoryBase factory;
+    factory.threadCount = threads;
+    factory.options.importGenericObjects = true;
+    datamodelZri::DataZri driver(nullptr);
+    basic::ErrorCode result;
+    driver.importFile(result, &factory, path, nullptr);
+    const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
+    QStringList lines {result.text};
+    if (model)
+        describe(model->getRoot(), *model, lines);
+    return lines;
+}
+
+QStringList readZr2(const QString& path, int threads)
+{
+    datamodelZr2::Factory factory;
+    factory.threadCount = threads;
+    datamodelZr2::DataZr2 driver(nullptr);
+    basic::ErrorCode result;
+    driver.importFile(result, &factory, path, nullptr);
+    const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
+    QStringList lines {result.text};
+    if (model)
+        describe(model->getRoot(), *model, lines);
+    return lines;
+}
+
+} // namespace
+
+// The meshes of a read are finished and their render data made on several threads: the model
+// must be the one a single thread makes, object for object.
+class TestNativeParallelRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void buildsTheModelOfOneThread_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("zrixml") << "zrixml";
+        QTest::newRow("zrb") << "zrb";
+        QTest::newRow("zr2") << "zr2";
+    }
+    void buildsTheModelOfOneThread()
+    {
+        QFETCH(QString, suffix);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.") + suffix);
+        const std::unique_ptr<Model> model = fixtureModel();
+        basic::ErrorCode written;
+        if (suffix == QLatin1String("zrixml")) {
+            datamodelZri::ZriWriter writer(nullptr);
+            datamodelZri::ExportOptions options = writer.exportOptions();
+            options.propertyProviders = {model.get()};
+            writer.setExportOptions(options);
+            written = writer.writeModelFile(model.get(), path, nullptr);
+        } else if (suffix == QLatin1String("zrb")) {
+            datamodelZri::ZriWriterBinary writer;
+            written = writer.writeModelFile(model.get(), path, nullptr);
+        } else {
+            datamodelZr2::Zr2Writer writer(nullptr);
+            writer.exportOptions.propertyProviders = {model.get()};
+            written = datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr);
+        }
+        QCOMPARE(written.code, 1);
+
+        const auto read = suffix == QLatin1String("zr2") ? readZr2 : readNative;
+        const QStringList serial = read(path, 1);
+        QVERIFY2(serial.size() > 1000, qPrintable(serial.value(0)));
+        QCOMPARE(read(path, 0), serial);
+        QCOMPARE(read(path, 7), serial);
+    }
+};
+
+VELMAR_TEST(TestNativeParallelRead)
+#include "tst_nativeparallelread.moc"
