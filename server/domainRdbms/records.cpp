@@ -95,38 +95,47 @@ int permissionValue(int value)
     return value < -1 || value > 4 ? -1 : value;
 }
 
-void PermissionSetUser::setUndefined()
+void PermissionSetUser::clear()
 {
     project = user = role = propertyType = -1;
 }
 
-void PermissionSetUser::setDefault()
+void PermissionSetUser::setAllRead()
 {
     project = user = role = propertyType = 1;
 }
 
-bool PermissionSetUser::isComplete() const
+bool PermissionSetUser::isValid() const
 {
     return project != -1 && user != -1 && role != -1 && propertyType != -1;
 }
 
-void PermissionSetRole::setUndefined()
+void PermissionSetUser::setPermissions(
+    int projectValue, int userValue, int roleValue, int propertyTypeValue)
 {
-    setValues(-1, -1, -1, -1, -1, -1);
+    project = permissionValue(projectValue);
+    user = permissionValue(userValue);
+    role = permissionValue(roleValue);
+    propertyType = permissionValue(propertyTypeValue);
 }
 
-void PermissionSetRole::setDefault()
+void PermissionSetRole::clear()
 {
-    setValues(1, 1, 1, 1, 1, 1);
+    setPermissions(-1, -1, -1, -1, -1, -1);
 }
 
-bool PermissionSetRole::isComplete() const
+void PermissionSetRole::setAllRead()
+{
+    setPermissions(1, 1, 1, 1, 1, 1);
+}
+
+bool PermissionSetRole::isValid() const
 {
     return project != -1 && user != -1 && propertyType != -1 && defaultDomain != -1
         && defaultModel != -1 && defaultProperty != -1;
 }
 
-void PermissionSetRole::setValues(int projectValue, int userValue, int propertyTypeValue,
+void PermissionSetRole::setPermissions(int projectValue, int userValue, int propertyTypeValue,
     int defaultDomainValue, int defaultModelValue, int defaultPropertyValue)
 {
     project = permissionValue(projectValue);
@@ -152,8 +161,10 @@ QString UserGroupData::getDetailsJson() const
     return basic::toJsonString(details);
 }
 
-void UserGroupData::setDetailsJson(const QString& text)
+void UserGroupData::setDetailsFromJson(const QString& text, bool clearFirst)
 {
+    if (clearFirst)
+        details.clear();
     const QVariantMap map = basic::fromJsonString(text);
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         details.insert(it.key(), it.value());
@@ -249,14 +260,14 @@ void UserData::clear()
     ID.clear();
     passwordHash.clear();
     passwordSalt.clear();
-    globalPermissions.setUndefined();
+    globalPermissions.clear();
     admin = false;
 }
 
 bool UserData::isValid() const
 {
     return !ID.isEmpty() && basic::isValidEmail(ID) && basic::isHashHex(passwordHash)
-        && basic::isSha256Hex(passwordSalt) && globalPermissions.isComplete();
+        && basic::isSha256Hex(passwordSalt) && globalPermissions.isValid();
 }
 
 bool UserData::setPassword(const QString& password)
@@ -270,6 +281,26 @@ bool UserData::setPassword(const QString& password)
     passwordHash = digest.digest;
     passwordSalt = digest.salt;
     return true;
+}
+
+QString UserData::getFirstName() const
+{
+    return details.value(QStringLiteral("FirstName")).toString();
+}
+
+QString UserData::getLastName() const
+{
+    return details.value(QStringLiteral("LastName")).toString();
+}
+
+void UserData::setFirstName(const QString& name)
+{
+    details.insert(QStringLiteral("FirstName"), name);
+}
+
+void UserData::setLastName(const QString& name)
+{
+    details.insert(QStringLiteral("LastName"), name);
 }
 
 GroupData::GroupData(const QString& storedId)
@@ -311,7 +342,7 @@ void GroupData::setNameFromStoredId(const QString& storedId)
     name = marker < 0 ? storedId : storedId.left(marker);
 }
 
-QString composeGroupStoredId(const QString& name, const QUuid& scopeRecId)
+QString makeGroupId(const QString& name, const QUuid& scopeRecId)
 {
     const qint32 hash = qint32(basic::stringHash37(recIdText(scopeRecId)));
     return name + QStringLiteral("###") + QString::number(hash);
@@ -331,6 +362,11 @@ QVariantMap UserRecord::toVariantMap(const QStringList& excludeKeys) const
     return map;
 }
 
+QString UserRecord::getDisplayText() const
+{
+    return data.ID + QLatin1Char(' ') + data.getFirstName() + QLatin1Char(' ') + data.getLastName();
+}
+
 GroupRecord::GroupRecord(const GroupData& groupData, const QUuid& recId, const QUuid& scopeRecId)
     : IRecord(recId, scopeRecId)
     , data(groupData)
@@ -341,6 +377,11 @@ RoleRecord::RoleRecord(const QUuid& recId, const QUuid& scopeRecId, const RoleDa
     : IRecord(recId, scopeRecId)
     , data(roleData)
 {
+}
+
+QString RoleRecord::getDisplayText() const
+{
+    return data.name + QLatin1Char(' ') + data.description;
 }
 
 ScopeRecord::ScopeRecord(const QUuid& recId, const QString& name, const QString& description)
