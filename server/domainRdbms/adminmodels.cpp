@@ -65,17 +65,21 @@ std::unique_ptr<Session> Session::start(
     basic::ErrorCode& result, DataRDBMS* model, const QUuid& variantRecId)
 {
     result.reset();
+    LogScope scope(QStringLiteral("Session::start()"), &result, model ? model->getLog() : nullptr);
     if (!model || !model->isOpen()) {
-        result = basic::ErrorCode(ERR_DATABASE, tr("Database is not open"));
+        result = basic::ErrorCode(
+            ERR_DATABASE, QCoreApplication::translate("Session", "Database is not open"));
         return nullptr;
     }
     const UserRecord* user = model->getCurrentUser();
     if (!user) {
-        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No current user"));
+        result = basic::ErrorCode(
+            ERR_PRECONDITIONS, QCoreApplication::translate("Session", "No current user"));
         return nullptr;
     }
     if (user->RecID.isNull() || !model->isWritable()) {
-        result = basic::ErrorCode(ERR_DATABASE, tr("User RecID is empty"));
+        result = basic::ErrorCode(
+            ERR_DATABASE, QCoreApplication::translate("Session", "User RecID is empty"));
         return nullptr;
     }
     const QUuid sessionRecId = newRecId();

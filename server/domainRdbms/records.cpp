@@ -54,7 +54,7 @@ IRecord::IRecord(const QUuid& recId, const QUuid& scopeRecId)
 QVariantMap IRecord::toVariantMap(const QStringList& excludeKeys) const
 {
     QVariantMap map {{QStringLiteral("recid"), recIdText(RecID)},
-        {QStringLiteral("recid_base64"), QString::fromLatin1(RecID.toRfc4122().toBase64())},
+        {QStringLiteral("recid_base64"), basic::toIfcGuid(RecID)},
         {QStringLiteral("scope_recid"), recIdText(ScopeRecID)},
         {QStringLiteral("created_on"), CreatedOn}, {QStringLiteral("created_by"), CreatedBy},
         {QStringLiteral("updated_on"), UpdatedOn}, {QStringLiteral("updated_by"), UpdatedBy}};
@@ -204,14 +204,16 @@ UserData::UserData(const QString& id)
 
 QVariantMap UserData::toVariantMap(const QStringList& excludeKeys) const
 {
+    // The left-out keys apply to the permissions as well.
+    QVariantMap permissions {{QStringLiteral("project"), globalPermissions.project},
+        {QStringLiteral("user"), globalPermissions.user},
+        {QStringLiteral("role"), globalPermissions.role},
+        {QStringLiteral("propertytype"), globalPermissions.propertyType}};
+    for (const QString& key : excludeKeys)
+        permissions.remove(key);
     QVariantMap map {{QStringLiteral("email"), ID}, {QStringLiteral("password_hash"), passwordHash},
         {QStringLiteral("password_salt"), passwordSalt}, {QStringLiteral("details"), details},
-        {QStringLiteral("admin"), admin},
-        {QStringLiteral("permissions"),
-            QVariantMap {{QStringLiteral("project"), globalPermissions.project},
-                {QStringLiteral("user"), globalPermissions.user},
-                {QStringLiteral("role"), globalPermissions.role},
-                {QStringLiteral("propertytype"), globalPermissions.propertyType}}}};
+        {QStringLiteral("admin"), admin}, {QStringLiteral("permissions"), permissions}};
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;
@@ -233,7 +235,10 @@ bool UserData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("details"))) {
-        details = map.value(QStringLiteral("details")).toMap();
+        // Merged: keys the map does not name stay.
+        const QVariantMap read = map.value(QStringLiteral("details")).toMap();
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            details.insert(it.key(), it.value());
         applied = true;
     }
     if (map.contains(QStringLiteral("admin"))) {
@@ -241,14 +246,17 @@ bool UserData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("permissions"))) {
+        // Each value only when present, as it stands.
         const QVariantMap permissions = map.value(QStringLiteral("permissions")).toMap();
-        auto value = [&permissions](const char* key) {
-            return permissionValue(permissions.value(QLatin1String(key), -1).toInt());
+        auto take = [&permissions](const char* key, int& value) {
+            const auto it = permissions.constFind(QLatin1String(key));
+            if (it != permissions.constEnd())
+                value = it.value().toInt();
         };
-        globalPermissions.project = value("project");
-        globalPermissions.user = value("user");
-        globalPermissions.role = value("role");
-        globalPermissions.propertyType = value("propertytype");
+        take("project", globalPermissions.project);
+        take("user", globalPermissions.user);
+        take("role", globalPermissions.role);
+        take("propertytype", globalPermissions.propertyType);
         applied = true;
     }
     return applied;
@@ -360,6 +368,15 @@ QVariantMap UserRecord::toVariantMap(const QStringList& excludeKeys) const
     if (!excludeKeys.contains(QStringLiteral("user_data")))
         map.insert(QStringLiteral("user_data"), data.toVariantMap(excludeKeys));
     return map;
+}
+
+bool UserRecord::fromVariantMap(const QVariantMap& map)
+{
+    bool applied = IRecord::fromVariantMap(map);
+    const auto it = map.constFind(QStringLiteral("user_data"));
+    if (it != map.constEnd())
+        applied = data.fromVariantMap(it.value().toMap()) || applied;
+    return applied;
 }
 
 QString UserRecord::getDisplayText() const

@@ -183,6 +183,8 @@ public:
     UserRecord() = default;
     UserRecord(const UserData& data, const QUuid& recId, const QUuid& scopeRecId);
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // The record keys and "user_data".
+    bool fromVariantMap(const QVariantMap& map) override;
     QString getId() const { return data.ID; }
     // E-mail, first name and last name, separated by blanks.
     QString getDisplayText() const;

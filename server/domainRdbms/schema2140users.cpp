@@ -354,6 +354,14 @@ void Schema_2_1_4_0::updateUser(
     const bool self = userRecId == user->RecID;
     if (deleting && self)
         throw DbError(ERR_RIGHTS, tr("No permissions to delete this user."));
+    // Scopes never mix: only an administrator writes users of another scope.
+    if (!user->data.admin && !self) {
+        const std::unique_ptr<UserRecord> target = selectUser(userRecId, false);
+        if (!target || target->ScopeRecID != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS,
+                deleting ? tr("No permissions to delete this user.")
+                         : tr("No permissions to modify this user."));
+    }
     const bool permitted
         = user->data.admin || user->data.globalPermissions.user >= (deleting ? 4 : 2);
     if (!permitted && !self)
@@ -416,7 +424,9 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
     GroupData stored = data;
     if (deleting)
         stored.name += deletedSuffix();
-    if (!user->data.admin && user->data.globalPermissions.user < (deleting ? 4 : 2))
+    if (!user->data.admin
+        && (user->data.globalPermissions.user < (deleting ? 4 : 2)
+            || scopeRecId != user->ScopeRecID))
         throw DbError(ERR_RIGHTS,
             deleting ? tr("No permissions to delete this group.")
                      : tr("No permissions to modify this group."));
@@ -451,15 +461,18 @@ void Schema_2_1_4_0::setUserGroupLink(
         throw DbError(ERR_RIGHTS);
     {
         QSqlQuery scopes = prepared(QStringLiteral(
-            "SELECT COUNT(DISTINCT ScopeRecID) FROM zrtUser WHERE RecID IN (:userRecId, "
-            ":groupRecId)"));
+            "SELECT DISTINCT ScopeRecID FROM zrtUser WHERE RecID IN (:userRecId, :groupRecId)"));
         scopes.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
         scopes.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
         execute(scopes);
-        if (!scopes.next())
-            throw DbError(ERR_DATABASE);
-        if (scopes.value(0).toInt() != 1)
+        QList<QUuid> found;
+        while (scopes.next())
+            found << readRecId(scopes, 0);
+        if (found.size() != 1)
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
+        // Scopes never mix: only an administrator links users of another scope.
+        if (!user->data.admin && found.first() != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS);
     }
     QSqlQuery existing
         = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
@@ -733,6 +746,9 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     if (project != scopes.value(1).toString() || project != scopes.value(2).toString())
         throw DbError(
             ERR_PRECONDITIONS, tr("Scope mismatch between Project Variant, User/Group, and Role!"));
+    // Scopes never mix: only an administrator gives roles in another scope.
+    if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
+        throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral(
         "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
         "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "

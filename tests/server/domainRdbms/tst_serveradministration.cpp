@@ -152,6 +152,15 @@ private slots:
         admin.model.addUserToGroup(result, nobody, teamRecId);
         QCOMPARE(result.code, 1);
 
+        // A user and a group of another scope, which only administrators reach.
+        const domainRdbms::ScopeRecord siteB = admin.model.getSchema()->insertScope(
+            admin.model.getCurrentUser(), QStringLiteral("Site B"), QString());
+        const QUuid stranger = admin.model.createUser(
+            result, makeUser(QStringLiteral("stranger@example.com"), 0, 0, 0), siteB.RecID);
+        team.name = QStringLiteral("Others");
+        const QUuid others = admin.model.createGroup(result, team, siteB.RecID);
+        QVERIFY(!stranger.isNull() && !others.isNull());
+
         domainRdbms::UserModel* users = admin.model.getUserModel();
         QCOMPARE(
             users->headerData(0, Qt::Horizontal).toString(), QStringLiteral("User Name / E-Mail"));
@@ -203,6 +212,15 @@ private slots:
         // The same text, or an address without at sign, writes nothing.
         QVERIFY(!users->setData(users->index(row, 1), QStringLiteral("Nora")));
         QVERIFY(!users->setData(users->index(row, 0), QStringLiteral("nobody.example.com")));
+        // Another scope's users and groups are out of reach.
+        domainRdbms::UserData strangerData(QStringLiteral("stranger@example.com"));
+        strangerData.setFirstName(QStringLiteral("Sam"));
+        users->updateUser(result, stranger, strangerData, 0);
+        QCOMPARE(result.code, -4);
+        admin.model.addUserToGroup(result, stranger, others);
+        QCOMPARE(result.code, -4);
+        admin.model.deleteGroup(result, others);
+        QCOMPARE(result.code, -4);
         // Deleting needs user permission 4.
         users->deleteUser(result, nobody);
         QCOMPARE(result.code, -4);

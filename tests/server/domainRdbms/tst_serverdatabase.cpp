@@ -601,7 +601,7 @@ private slots:
         QCOMPARE(result.code, 1);
         QVERIFY(geo);
         QCOMPARE(geo->Transformation, QStringLiteral("T"));
-        QCOMPARE(geo->data.value(QStringLiteral("a")).toInt(), 1);
+        QCOMPARE(geo->representation.data.value(QStringLiteral("a")).toInt(), 1);
         geo = model.getRepresentationsOfObject(
             result, QStringLiteral("00000000-0000-0000-0000-0000000000B2"), 0);
         QCOMPARE(result.code, 1);

@@ -139,6 +139,34 @@ private slots:
         user.setDetailsFromJson(QStringLiteral("{\"LastName\": \"Li\"}"), true);
         QVERIFY(user.getFirstName().isEmpty());
         QCOMPARE(user.getLastName(), QStringLiteral("Li"));
+        // The map form: RecIDs as upper-case text, the IFC form only written.
+        UserRecord record(
+            user, QUuid(QStringLiteral("{0a1b2c3d-0000-0000-0000-00000000000f}")), scope);
+        const QVariantMap map = record.toVariantMap({QStringLiteral("user")});
+        QCOMPARE(map.value(QStringLiteral("recid")).toString(),
+            QStringLiteral("0A1B2C3D-0000-0000-0000-00000000000F"));
+        QCOMPARE(map.value(QStringLiteral("recid_base64")).toString().size(), 22);
+        QVERIFY(!map.value(QStringLiteral("user_data"))
+                     .toMap()
+                     .value(QStringLiteral("permissions"))
+                     .toMap()
+                     .contains(QStringLiteral("user")));
+        UserRecord read;
+        QVERIFY(read.fromVariantMap({{QStringLiteral("recid_base64"), QStringLiteral("x")},
+            {QStringLiteral("scope_recid"), QString()}}));
+        QVERIFY(read.RecID.isNull() && read.ScopeRecID.isNull());
+        QVERIFY(!read.fromVariantMap({{QStringLiteral("recid_base64"), QStringLiteral("x")}}));
+        // Only the permissions present change, unclamped.
+        QVERIFY(read.fromVariantMap({{QStringLiteral("user_data"),
+            QVariantMap {
+                {QStringLiteral("permissions"), QVariantMap {{QStringLiteral("role"), 7}}}}}}));
+        QCOMPARE(read.data.globalPermissions.role, 7);
+        QCOMPARE(read.data.globalPermissions.user, -1);
+        read.data.setFirstName(QStringLiteral("Ann"));
+        QVERIFY(read.data.fromVariantMap({{QStringLiteral("details"),
+            QVariantMap {{QStringLiteral("LastName"), QStringLiteral("Lee")}}}}));
+        QCOMPARE(read.data.getFirstName(), QStringLiteral("Ann"));
+        QCOMPARE(read.data.getLastName(), QStringLiteral("Lee"));
         RoleData role;
         role.name = QStringLiteral("Reader");
         role.description = QStringLiteral("Reads");
