@@ -12,8 +12,12 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainLaserScan/laserscanmodel.h>
+#include <domainLaserScan/pointcloud.h>
+
 #include <model/repository.h>
 
+#include <basic/identifiers.h>
 #include <basic/progress.h>
 
 #include <algorithm>
@@ -68,6 +72,47 @@ void FactoryRdbms::ensureModel()
     // The root container takes the options' model name with the model.
     createModel();
     clearTables();
+}
+
+domainLaserScan::Model* FactoryRdbms::createLaserScanModel()
+{
+    if (model)
+        return nullptr;
+    const QString id = options.modelId.isEmpty() ? basic::createGuid() : options.modelId;
+    auto* scan = new domainLaserScan::Model(id);
+    scan->setName(options.modelName.isEmpty() ? QStringLiteral("LaserScan") : options.modelName);
+    auto* container = new GeometricContainer(
+        scan->getRoot(), id + QStringLiteral("-root"), QStringLiteral("Scan Data"));
+    scan->getRepository()->addObject(container);
+    scan->setScanContainer(container);
+    model = scan;
+    return scan;
+}
+
+domainLaserScan::Model* FactoryRdbms::ensureLaserScanModel()
+{
+    if (auto* scan = dynamic_cast<domainLaserScan::Model*>(model))
+        return scan;
+    if (model) {
+        // A point cloud does not join a model that already has geometry.
+        if (model->countElements() > 0)
+            return nullptr;
+        deleteModel();
+    }
+    domainLaserScan::Model* scan = createLaserScanModel();
+    clearTables();
+    return scan;
+}
+
+domainLaserScan::PointCloud* FactoryRdbms::createPointCloud(const QString& id, const QString& name)
+{
+    domainLaserScan::Model* scan = ensureLaserScanModel();
+    if (!scan)
+        return nullptr;
+    auto* cloud = new domainLaserScan::PointCloud(scan->getScanContainer(), id, name);
+    scan->setPointCloud(cloud);
+    enter(cloud);
+    return cloud;
 }
 
 void FactoryRdbms::clearTables()

@@ -33,6 +33,11 @@ class ObjectText;
 class Surface;
 } // namespace domainGeometry3D
 
+namespace domainLaserScan {
+class Model;
+class PointCloud;
+} // namespace domainLaserScan
+
 namespace domainBim {
 
 // Builds a geometry model from the records of the server database. The model comes to life
@@ -89,6 +94,15 @@ public:
     // Always a new material of the model (made first when there is none yet).
     domainGeometry3D::Material* createMaterial(const QString& id, const QString& name);
     domainGeometry3D::Material* findMaterial(const QString& id) const;
+    // A point cloud in the scan container of the laser-scan model, which a still-empty model
+    // becomes; null when the model already holds geometric elements.
+    domainLaserScan::PointCloud* createPointCloud(const QString& id, const QString& name);
+    // Only without a model: a laser-scan model named after the options ("LaserScan" without a
+    // name) with its scan container "Scan Data".
+    domainLaserScan::Model* createLaserScanModel();
+    // The laser-scan model in hand, or a new one in place of an empty geometry model (with
+    // empty tables); null when the model holds geometric elements.
+    domainLaserScan::Model* ensureLaserScanModel();
     // Removes empty containers when the options ask for it, finishes every object with
     // progress reports, then makes the collected openings, parts and linked elements.
     void postProcess();

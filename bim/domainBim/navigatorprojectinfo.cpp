@@ -2,6 +2,8 @@
 
 #include "maptext.h"
 
+#include <domainRdbms/datardbms.h>
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -122,6 +124,16 @@ void NavigatorProjectInfo::setRecordIDs(
     m_variantRecId = variantRecId;
     m_variantNumber = variantNumber;
     m_versionNumber = versionNumber;
+}
+
+void NavigatorProjectInfo::setFromDatabaseProject(const domainRdbms::DataRDBMS* database)
+{
+    if (!database || !database->isOpen())
+        return;
+    const domainRdbms::ActiveProject* active = database->getActiveProject();
+    if (!active)
+        return;
+    setRecordIDs(active->project.RecID, active->variant.RecID, active->variant.VariantNumber, 1);
 }
 
 void NavigatorProjectInfo::setCloudAccount(

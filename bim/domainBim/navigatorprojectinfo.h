@@ -7,6 +7,10 @@
 #include <QUrl>
 #include <QUuid>
 
+namespace domainRdbms {
+class DataRDBMS;
+} // namespace domainRdbms
+
 namespace domainBim {
 
 // The upper-case text form of a UUID without braces; empty text for a null UUID.
@@ -38,6 +42,9 @@ public:
     void setErrorMessage(const QString& errorMessage);
     void setRecordIDs(
         const QUuid& projectRecId, const QUuid& variantRecId, int variantNumber, int versionNumber);
+    // The record identifiers and the number of the server database's current project variant,
+    // version number 1; nothing without an open database or a logged-in variant.
+    void setFromDatabaseProject(const domainRdbms::DataRDBMS* database);
     // The password is held only in protected form from here on.
     void setCloudAccount(const QUrl& url, const QString& user, const QString& password);
 

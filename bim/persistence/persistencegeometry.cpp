@@ -15,6 +15,8 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainLaserScan/pointcloud.h>
+
 #include <model/element.h>
 
 #include <basic/errorcode.h>
@@ -203,6 +205,9 @@ model::IObject* PersistenceGeometry::createObject(
         return factory.createProxy(
             parent, id, name, internal.value(QStringLiteral("refId")).toString());
     }
+    // A point cloud turns a model without geometry into a laser-scan model.
+    if (kind == QLatin1String("pointcloud"))
+        return factory.createPointCloud(id, name);
     // The kinds below hang below a parent; without one they go to the model's root.
     if (!parent) {
         factory.ensureModel();
@@ -235,25 +240,25 @@ int PersistenceGeometry::readObjectGeometry(model::IObject* object,
     if (!element)
         return -1;
     basic::ErrorCode code;
-    const domainRdbms::GeoObjectRecordPtr representation
+    const domainRdbms::GeoObjectRecordPtr geoObject
         = database.getRepresentationsOfObject(code, row.RecID, levelOfDetail);
-    if (!representation)
+    if (!geoObject)
         return code.code;
 
     domainGeometry3D::Material* material = nullptr;
-    if (materials.contains(representation->MaterialRecID)) {
-        material = factory.findMaterial(materials.value(representation->MaterialRecID));
+    if (materials.contains(geoObject->representation.MaterialRecID)) {
+        material = factory.findMaterial(materials.value(geoObject->representation.MaterialRecID));
     } else {
         domainRdbms::MaterialRecord record;
         basic::ErrorCode materialRead;
-        database.getMaterial(materialRead, representation->MaterialRecID, record);
+        database.getMaterial(materialRead, geoObject->representation.MaterialRecID, record);
         if (materialRead.succeeded())
             material = factory.findMaterial(record.MaterialID);
     }
     if (!material)
         material = createDefaultMaterial(object, factory);
     factory.setMaterial(object, material);
-    element->geometryFromVariantMap(representation->data);
+    element->geometryFromVariantMap(geoObject->representation.data);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 
 #include <dbGui/logindialog.h>
 
+#include <modelGui/projectdatabaselogin.h>
+
 #include <basicGui/promptservice.h>
 
 #include <db/connectiondata.h>
@@ -41,6 +43,21 @@ int NavigatorProject::openRdbmsConnectionGui(
     server->popProgress();
     if (result.code > 0) {
         progressMessage(tr("Connected."));
+        if (server->isOpen()) {
+            // The project lives on the server: its user logs in to it.
+            emit signalCloseSplashScreen();
+            const domainBim::NavigatorProjectInfo& info = getProjectInfo();
+            QString userName = connection.ProjectUserName;
+            modelGui::loginToProjectDatabase(result, server, userName, info.getProjectName(),
+                info.getProjectID(), info.getVariantNumber(), nullptr);
+            if (result.code < 0)
+                server->closeDB(result.code);
+        }
+    }
+    if (result.code > 0) {
+        domainBim::NavigatorProjectInfo info = getProjectInfo();
+        info.setFromDatabaseProject(server);
+        setProjectInfo(info);
         return 1;
     }
     QString text

@@ -1,9 +1,7 @@
 #include "adminmodels.h"
 
-#include "datardbms.h"
-#include "rdbmserror.h"
+#include "adminhelpers.h"
 #include "schema.h"
-#include "transactionhandler.h"
 
 #include <basic/errorcode.h>
 
@@ -14,32 +12,30 @@
 
 namespace domainRdbms {
 
+using namespace adminHelpers;
+
 namespace {
 
-QString tr(const char* text)
+// The scope of a live project, or of the project of a live variant; -2 when there is none, -4
+// for a user who is no administrator and works in another scope.
+void checkProjectScope(DataRDBMS* model, const UserRecord* user, const QUuid& recId, bool variant)
 {
-    return QCoreApplication::translate("domainRdbms", text);
-}
-
-// Runs the work inside a nested transaction of the model: committed when it returns, rolled
-// back when a statement throws. The result holds the outcome.
-template <typename Work> bool inTransaction(basic::ErrorCode& result, DataRDBMS* model, Work work)
-{
-    TransactionHandler* handler = model->getTransactionHandler();
-    if (!handler) {
-        result = basic::ErrorCode(ERR_DATABASE, tr("Database is not open"));
-        return false;
-    }
-    if (!handler->beginTransaction(result))
-        return false;
-    try {
-        work();
-    } catch (const DbError& error) {
-        handler->rollbackTransaction();
-        error.copyTo(result);
-        return false;
-    }
-    return handler->commitTransaction(result);
+    QSqlQuery query;
+    model->prepareQuery(query,
+        variant ? QStringLiteral("SELECT prj.ScopeRecID FROM zrtProjectVariant pVar INNER JOIN "
+                                 "zrtProject prj ON prj.RecID = pVar.ProjectRecID WHERE "
+                                 "pVar.RecID = :recId AND pVar.IsDeleted = 0")
+                : QStringLiteral(
+                    "SELECT ScopeRecID FROM zrtProject WHERE RecID = :recId AND IsDeleted = 0"));
+    query.bindValue(QStringLiteral(":recId"), recIdText(recId));
+    if (!query.exec())
+        throw DbError(query);
+    if (!query.next())
+        throw DbError(ERR_NO_MATCH,
+            variant ? tr("The project variant does not exist.")
+                    : tr("The project does not exist."));
+    if (!user->data.admin && recIdFromText(query.value(0).toString()) != user->ScopeRecID)
+        throw DbError(ERR_RIGHTS);
 }
 
 } // namespace
@@ -69,17 +65,21 @@ std::unique_ptr<Session> Session::start(
     basic::ErrorCode& result, DataRDBMS* model, const QUuid& variantRecId)
 {
     result.reset();
+    LogScope scope(QStringLiteral("Session::start()"), &result, model ? model->getLog() : nullptr);
     if (!model || !model->isOpen()) {
-        result = basic::ErrorCode(ERR_DATABASE, tr("Database is not open"));
+        result = basic::ErrorCode(
+            ERR_DATABASE, QCoreApplication::translate("Session", "Database is not open"));
         return nullptr;
     }
     const UserRecord* user = model->getCurrentUser();
     if (!user) {
-        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No current user"));
+        result = basic::ErrorCode(
+            ERR_PRECONDITIONS, QCoreApplication::translate("Session", "No current user"));
         return nullptr;
     }
     if (user->RecID.isNull() || !model->isWritable()) {
-        result = basic::ErrorCode(ERR_DATABASE, tr("User RecID is empty"));
+        result = basic::ErrorCode(
+            ERR_DATABASE, QCoreApplication::translate("Session", "User RecID is empty"));
         return nullptr;
     }
     const QUuid sessionRecId = newRecId();
@@ -102,7 +102,9 @@ std::unique_ptr<Session> Session::start(
 
 Session::~Session()
 {
-    if (!m_model->isWritable())
+    // Only the session's own user finishes it, while he is logged in.
+    const UserRecord* user = m_model ? m_model->getCurrentUser() : nullptr;
+    if (!m_model || !m_model->isWritable() || !user || user->RecID != m_userRecId)
         return;
     QSqlQuery query;
     m_model->prepareQuery(query,
@@ -113,284 +115,6 @@ Session::~Session()
     query.bindValue(QStringLiteral(":userRecId"), recIdText(m_userRecId));
     if (!query.exec())
         m_model->logQueryError(query);
-}
-
-// --- Users ---------------------------------------------------------------------------------
-
-UserModel::UserModel(DataRDBMS* owner)
-    : m_owner(owner)
-{
-}
-
-UserModel::~UserModel() = default;
-
-void UserModel::setCurrentUser(const UserRecord& record)
-{
-    m_currentUser = std::make_unique<UserRecord>(record);
-}
-
-UserRecordPtr UserModel::addUser(
-    basic::ErrorCode& result, const UserData& data, const QUuid& scopeRecId)
-{
-    result.reset();
-    if (!m_currentUser) {
-        result.code = ERR_PRECONDITIONS;
-        return nullptr;
-    }
-    try {
-        auto record = std::make_shared<UserRecord>(
-            m_owner->getSchema()->insertUser(m_currentUser.get(), data, scopeRecId));
-        m_users << record;
-        result.code = SUCCESS;
-        return record;
-    } catch (const DbError& error) {
-        error.copyTo(result);
-        return nullptr;
-    }
-}
-
-void UserModel::updateUser(
-    basic::ErrorCode& result, const QUuid& userRecId, const UserData& data, int deleted)
-{
-    result.reset();
-    if (!m_currentUser) {
-        result.code = ERR_PRECONDITIONS;
-        return;
-    }
-    try {
-        Schema* schema = m_owner->getSchema();
-        schema->updateUser(m_currentUser.get(), userRecId, data, deleted);
-        const std::unique_ptr<UserRecord> stored = schema->selectUser(userRecId, false);
-        if (!stored) {
-            result = basic::ErrorCode(ERR_DATABASE,
-                QStringLiteral(
-                    "UserModel::updateUser() : Failed to fetch User Record after Update!"));
-            return;
-        }
-        if (userRecId == m_currentUser->RecID && deleted != 1)
-            setCurrentUser(*stored);
-        result.code = SUCCESS;
-    } catch (const DbError& error) {
-        error.copyTo(result);
-    }
-}
-
-void UserModel::deleteUser(basic::ErrorCode& result, const QUuid& userRecId)
-{
-    result.reset();
-    if (!m_currentUser) {
-        result.code = ERR_PRECONDITIONS;
-        return;
-    }
-    Schema* schema = m_owner->getSchema();
-    std::unique_ptr<UserRecord> stored;
-    try {
-        stored = schema->selectUser(userRecId, true);
-    } catch (const DbError& error) {
-        error.copyTo(result);
-        return;
-    }
-    if (!stored) {
-        result = basic::ErrorCode(ERR_NO_MATCH,
-            QStringLiteral("UserModel::deleteUser() : Failed to fetch User Record to delete!"));
-        return;
-    }
-    const UserRecord* actor = m_currentUser.get();
-    if (inTransaction(result, m_owner, [&] {
-            for (const UserGroupLinkRecord& link :
-                schema->selectUserGroupLinks(actor, true, userRecId, QUuid()))
-                schema->setUserGroupLink(actor, userRecId, link.GroupRecID, true);
-            for (const UserRoleLinkRecord& link :
-                schema->selectUserRoleLinks(true, QUuid(), userRecId, QUuid()))
-                schema->updateUserRoleLink(
-                    actor, link.ProjectVariantRecID, userRecId, link.RoleRecID, false);
-            schema->updateUser(actor, userRecId, stored->data, 1);
-        }))
-        result.code = SUCCESS;
-}
-
-// --- Groups --------------------------------------------------------------------------------
-
-GroupModel::GroupModel(DataRDBMS* owner)
-    : m_owner(owner)
-{
-}
-
-QUuid GroupModel::findGroupByName(
-    basic::ErrorCode& result, const QString& name, const QUuid& scopeRecId, bool liveOnly)
-{
-    result.reset();
-    if (name.isEmpty()) {
-        result.code = ERR_PARAMETERS;
-        return QUuid();
-    }
-    if (!m_owner->isOpen()) {
-        result.code = ERR_DATABASE;
-        return QUuid();
-    }
-    QSqlQuery query;
-    m_owner->prepareQuery(query,
-        QStringLiteral("SELECT RecID FROM zrtUser WHERE ID = :groupName AND IsGroup = 1")
-            + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
-    query.bindValue(QStringLiteral(":groupName"), composeGroupStoredId(name, scopeRecId));
-    if (!query.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
-        return QUuid();
-    }
-    if (!query.next()) {
-        result.code = SUCCESS_NO_MATCH;
-        return QUuid();
-    }
-    result.code = SUCCESS;
-    return recIdFromText(query.value(0).toString());
-}
-
-// --- Roles ---------------------------------------------------------------------------------
-
-RoleModel::RoleModel(DataRDBMS* owner)
-    : m_owner(owner)
-{
-}
-
-RoleRecordPtr RoleModel::createRole(
-    basic::ErrorCode& result, const RoleData& data, const QUuid& scopeRecId)
-{
-    result.reset();
-    const UserRecord* user = m_owner->getCurrentUser();
-    if (!user) {
-        result.code = ERR_PRECONDITIONS;
-        return nullptr;
-    }
-    try {
-        auto role = std::make_shared<RoleRecord>(
-            m_owner->getSchema()->insertRole(user, data, scopeRecId));
-        m_roles << role;
-        result.code = SUCCESS;
-        return role;
-    } catch (const DbError& error) {
-        error.copyTo(result);
-        return nullptr;
-    }
-}
-
-void RoleModel::updateRole(
-    basic::ErrorCode& result, const QUuid& roleRecId, const RoleData& data, int deleted)
-{
-    result.reset();
-    const UserRecord* user = m_owner->getCurrentUser();
-    if (!user) {
-        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
-        return;
-    }
-    if (roleRecId.isNull() || data.name.isEmpty() || !data.permissions.isComplete()) {
-        result.code = ERR_PARAMETERS;
-        return;
-    }
-    Schema* schema = m_owner->getSchema();
-    try {
-        const std::unique_ptr<RoleRecord> stored = schema->selectRole(user, roleRecId, false);
-        if (!stored) {
-            result.code = ERR_NO_MATCH;
-            return;
-        }
-        if (!user->data.admin
-            && (user->data.globalPermissions.role < (deleted == 1 ? 4 : 2)
-                || stored->ScopeRecID != user->ScopeRecID)) {
-            result.code = ERR_RIGHTS;
-            return;
-        }
-        if (stored->data.name == defaultUserRoleName()
-            || stored->data.name == defaultAdminRoleName()) {
-            result = basic::ErrorCode(
-                ERR_RIGHTS, tr("Role '%1' is write-protected.").arg(stored->data.name));
-            return;
-        }
-        const QString name = deleted == 1 ? data.name + QStringLiteral(" - ")
-                + QDateTime::currentDateTime().toString(Qt::ISODate).left(19)
-                                          : data.name;
-        const QUuid existing = schema->selectRoleRecID(name, stored->ScopeRecID, false);
-        if (!existing.isNull() && existing != roleRecId) {
-            result = basic::ErrorCode(ERR_EXISTS, tr("Role Name '%1' already exists!").arg(name));
-            return;
-        }
-    } catch (const DbError& error) {
-        error.copyTo(result);
-        return;
-    }
-    if (!m_owner->isWritable()) {
-        result.code = ERR_DATABASE;
-        return;
-    }
-    QSqlQuery query;
-    m_owner->prepareQuery(query,
-        QStringLiteral("UPDATE zrtRole SET Name = :name, Description = :description, "
-                       "ProjectPermission = :pProject, UserPermission = :pUser, "
-                       "PropertyTypePermission = :pPropType, DefaultDomainPermission = "
-                       ":pDomain, DefaultModelPermission = :pModel, DefaultPropertyPermission = "
-                       ":pProperty, UpdatedOn = getdate(), UpdatedBy = :updatedBy, IsDeleted = "
-                       ":deleted WHERE RecID = :recId"));
-    const PermissionSetRole& p = data.permissions;
-    query.bindValue(QStringLiteral(":name"),
-        deleted == 1 ? data.name + QStringLiteral(" - ")
-                + QDateTime::currentDateTime().toString(Qt::ISODate).left(19)
-                     : data.name);
-    query.bindValue(QStringLiteral(":description"), data.description);
-    query.bindValue(QStringLiteral(":pProject"), p.project);
-    query.bindValue(QStringLiteral(":pUser"), p.user);
-    query.bindValue(QStringLiteral(":pPropType"), p.propertyType);
-    query.bindValue(QStringLiteral(":pDomain"), p.defaultDomain);
-    query.bindValue(QStringLiteral(":pModel"), p.defaultModel);
-    query.bindValue(QStringLiteral(":pProperty"), p.defaultProperty);
-    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-    query.bindValue(QStringLiteral(":deleted"), deleted == 1 ? 1 : 0);
-    query.bindValue(QStringLiteral(":recId"), recIdText(roleRecId));
-    if (!query.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
-        return;
-    }
-    result.code = SUCCESS;
-}
-
-void RoleModel::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
-{
-    result.reset();
-    const UserRecord* user = m_owner->getCurrentUser();
-    if (!user) {
-        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("Not logged in!"));
-        return;
-    }
-    std::unique_ptr<RoleRecord> stored;
-    try {
-        stored = m_owner->getSchema()->selectRole(user, roleRecId, true);
-    } catch (const DbError& error) {
-        error.copyTo(result);
-        return;
-    }
-    if (!stored) {
-        result.code = ERR_NO_MATCH;
-        return;
-    }
-    basic::ErrorCode step;
-    if (!inTransaction(result, m_owner, [&] {
-            Schema* schema = m_owner->getSchema();
-            for (const UserRoleLinkRecord& link :
-                schema->selectUserRoleLinks(true, QUuid(), QUuid(), roleRecId))
-                schema->updateUserRoleLink(
-                    user, link.ProjectVariantRecID, link.UserRecID, roleRecId, false);
-            for (const char* table :
-                {"zrtModelPermission", "zrtDomainPermission", "zrtPropertyPermission"}) {
-                const QVector<QVariant> keys {recIdText(roleRecId)};
-                deleteRows(step, m_owner->connection(), user->data.ID, QLatin1String(table),
-                    QStringLiteral("RoleRecID"), keys, false, QString());
-                if (step.code < 1)
-                    throw DbError(step.code, step.text);
-            }
-            updateRole(step, roleRecId, stored->data, 1);
-            if (step.code < 1)
-                throw DbError(step.code, step.text);
-        }))
-        return;
-    result.code = SUCCESS;
 }
 
 // --- Projects ------------------------------------------------------------------------------
@@ -411,29 +135,31 @@ void ProjectModel::assignDefaultRoles(
     const UserRecord* user, const QUuid& variantRecId, const QUuid& scope)
 {
     Schema* schema = m_owner->getSchema();
+    const QString failed
+        = QCoreApplication::translate("ProjectModel", "Failed to assign user/role/project!");
     for (const QString& name : {defaultUserRoleName(), defaultAdminRoleName()}) {
         const QUuid role = schema->selectRoleRecID(name, scope, true);
         if (role.isNull())
-            throw DbError(ERR_NO_MATCH, tr("Failed to assign user/role/project!"));
-        schema->setUserRoleLink(user, variantRecId, user->RecID, role, true);
+            throw DbError(ERR_PARAMETERS, failed);
+        try {
+            schema->setUserRoleLink(user, variantRecId, user->RecID, role, true);
+        } catch (const DbError& error) {
+            throw DbError(error.code, failed);
+        }
     }
 }
 
 std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& result,
-    const QString& clientProjectId, const QString& name, const QString& info, bool withDefaultRoles,
+    const QString& clientProjectId, const ProjectData& data, bool assignCreator,
     const QUuid& scopeRecId)
 {
     result.reset();
-    const UserRecord* user = m_owner->getCurrentUser();
     if (!m_owner->isWritable()) {
         result.code = ERR_DATABASE;
         return nullptr;
     }
-    if (!user) {
-        result.code = ERR_PRECONDITIONS;
-        return nullptr;
-    }
-    if (!user->data.admin && user->data.globalPermissions.project < 3) {
+    const UserRecord* user = m_owner->getCurrentUser();
+    if (!user || (!user->data.admin && user->data.globalPermissions.project < 3)) {
         result = basic::ErrorCode(
             ERR_RIGHTS, tr("Insufficient permissions to create a new DB Project!"));
         return nullptr;
@@ -448,18 +174,28 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
         return nullptr;
     }
     Schema* schema = m_owner->getSchema();
+    try {
+        if (!schema->selectProjectVariantsByClientProjectID(clientProjectId, scope, true)
+                 .isEmpty()) {
+            result.code = ERR_EXISTS;
+            return nullptr;
+        }
+    } catch (const DbError& error) {
+        error.copyTo(result);
+        return nullptr;
+    }
     std::unique_ptr<ProjectRecord> project;
     const bool done = inTransaction(result, m_owner, [&] {
-        if (!schema->selectProjectVariantsByClientProjectID(clientProjectId, scope, true).isEmpty())
-            throw DbError(ERR_EXISTS);
-        project = std::make_unique<ProjectRecord>(schema->insertProject(user, name, info, scope));
+        project = std::make_unique<ProjectRecord>(
+            schema->insertProject(user, data.Name, data.Info, scope));
         ProjectVariantData variant;
         variant.projectRecId = project->RecID;
         variant.clientProjectId = clientProjectId;
-        variant.name = name + QStringLiteral(" Variant");
-        const ProjectVariantRecord inserted = schema->insertProjectVariant(user, variant);
-        if (withDefaultRoles)
-            assignDefaultRoles(user, inserted.RecID, scope);
+        variant.name = data.Name + QStringLiteral(" Variant");
+        basic::ErrorCode step;
+        createProjectVariant(step, variant, assignCreator);
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
     });
     if (!done)
         return nullptr;
@@ -468,12 +204,20 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
 }
 
 std::unique_ptr<ProjectVariantRecord> ProjectModel::createProjectVariant(
-    basic::ErrorCode& result, const ProjectVariantData& data, bool withDefaultRoles)
+    basic::ErrorCode& result, const ProjectVariantData& data, bool assignCreator)
 {
     result.reset();
+    if (!m_owner->isWritable()) {
+        result.code = ERR_DATABASE;
+        return nullptr;
+    }
+    if (data.projectRecId.isNull()) {
+        result.code = ERR_PARAMETERS;
+        return nullptr;
+    }
     const UserRecord* user = m_owner->getCurrentUser();
-    if (!user) {
-        result.code = ERR_PRECONDITIONS;
+    if (!user || (!user->data.admin && user->data.globalPermissions.project < 3)) {
+        result.code = ERR_RIGHTS;
         return nullptr;
     }
     Schema* schema = m_owner->getSchema();
@@ -481,7 +225,7 @@ std::unique_ptr<ProjectVariantRecord> ProjectModel::createProjectVariant(
     if (!inTransaction(result, m_owner, [&] {
             variant
                 = std::make_unique<ProjectVariantRecord>(schema->insertProjectVariant(user, data));
-            if (withDefaultRoles)
+            if (assignCreator)
                 assignDefaultRoles(user, variant->RecID, variant->ScopeRecID);
         }))
         return nullptr;
@@ -489,9 +233,36 @@ std::unique_ptr<ProjectVariantRecord> ProjectModel::createProjectVariant(
     return variant;
 }
 
+void ProjectModel::deleteVariantDependents(
+    basic::ErrorCode& result, DataRDBMS* model, const QVector<QVariant>& variantRecIds)
+{
+    result.reset();
+    result.code = SUCCESS;
+    if (variantRecIds.isEmpty())
+        return;
+    for (const char* table :
+        {"zrtLinkProjectVariantPropertyType", "zrtProperty", "zrtLinkProjectUserRole",
+            "zrtPropertyPermission", "zrtDomainPermission", "zrtModelPermission"}) {
+        deleteRows(result, model->connection(), model->getCurrentUserName(), QLatin1String(table),
+            QStringLiteral("ProjectVariantRecID"), variantRecIds, false, QString());
+        if (result.code < 1)
+            return;
+    }
+    result.code = SUCCESS;
+}
+
 void ProjectModel::deleteProject(basic::ErrorCode& result, const QUuid& projectRecId)
 {
     result.reset();
+    LogScope scope(QStringLiteral("ProjectModel::deleteProject()"), &result, m_owner->getLog());
+    if (!m_owner->isWritable()) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    if (projectRecId.isNull()) {
+        result.code = ERR_PARAMETERS;
+        return;
+    }
     const UserRecord* user = m_owner->getCurrentUser();
     if (!user) {
         result.code = ERR_PRECONDITIONS;
@@ -506,40 +277,56 @@ void ProjectModel::deleteProject(basic::ErrorCode& result, const QUuid& projectR
         result = basic::ErrorCode(ERR_RIGHTS, tr("No permissions to delete project."));
         return;
     }
-    Schema* schema = m_owner->getSchema();
-    if (!inTransaction(result, m_owner, [&] {
-            if (!schema->selectProject(user, projectRecId, true))
-                throw DbError(ERR_NO_MATCH);
-            const QString marker = QStringLiteral("deleted-") + recIdText(newRecId());
-            QSqlQuery variants;
-            m_owner->prepareQuery(variants,
-                QStringLiteral("UPDATE zrtProjectVariant SET IsDeleted = 1, ClientProjectID = "
-                               ":marker, UpdatedOn = getdate(), UpdatedBy = :updatedBy WHERE "
-                               "ProjectRecID = :projectRecId"));
-            variants.bindValue(QStringLiteral(":marker"), marker);
-            variants.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-            variants.bindValue(QStringLiteral(":projectRecId"), recIdText(projectRecId));
-            if (!variants.exec())
-                throw DbError(variants);
-            QSqlQuery project;
-            m_owner->prepareQuery(project,
-                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1, UpdatedOn = getdate(), "
-                               "UpdatedBy = :updatedBy WHERE RecID = :recId"));
-            project.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-            project.bindValue(QStringLiteral(":recId"), recIdText(projectRecId));
-            if (!project.exec())
-                throw DbError(project);
-        }))
-        return;
-    result.code = SUCCESS;
+    m_owner->getLog()->write(QStringLiteral("Project RecID: ") + recIdText(projectRecId));
+    const QString author = m_owner->getCurrentUserName();
+    inTransaction(result, m_owner, [&] {
+        checkProjectScope(m_owner, user, projectRecId, false);
+        basic::ErrorCode step;
+        deleteRows(step, m_owner->connection(), author, QStringLiteral("zrtProject"),
+            QStringLiteral("RecID"), {recIdText(projectRecId)}, false, QString());
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
+        // The deleted variants give their client project ID free for a new project.
+        const QString marker = recIdText(newRecId());
+        const QVector<QVariant> variants = deleteRows(step, m_owner->connection(), author,
+            QStringLiteral("zrtProjectVariant"), QStringLiteral("ProjectRecID"),
+            {recIdText(projectRecId)}, false, QStringLiteral("RecID"));
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
+        if (variants.isEmpty())
+            return;
+        QSqlQuery release;
+        m_owner->prepareQuery(release,
+            QStringLiteral("UPDATE zrtProjectVariant SET ClientProjectID = :marker WHERE "
+                           "ProjectRecID = :projectRecId AND IsDeleted = 1"));
+        release.bindValue(QStringLiteral(":marker"), marker);
+        release.bindValue(QStringLiteral(":projectRecId"), recIdText(projectRecId));
+        if (!release.exec())
+            throw DbError(release);
+        deleteVariantDependents(step, m_owner, variants);
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
+    });
+    if (result.code >= 1)
+        result.code = SUCCESS;
 }
 
 void ProjectModel::deleteProjectVariant(basic::ErrorCode& result, const QUuid& variantRecId)
 {
     result.reset();
+    LogScope scope(
+        QStringLiteral("ProjectModel::deleteProjectVariant()"), &result, m_owner->getLog());
+    if (!m_owner->isWritable()) {
+        result.code = ERR_DATABASE;
+        return;
+    }
     const UserRecord* user = m_owner->getCurrentUser();
     if (!user) {
         result.code = ERR_PRECONDITIONS;
+        return;
+    }
+    if (variantRecId.isNull()) {
+        result.code = ERR_PARAMETERS;
         return;
     }
     if (m_activeProject && m_activeProject->variant.RecID == variantRecId) {
@@ -551,47 +338,66 @@ void ProjectModel::deleteProjectVariant(basic::ErrorCode& result, const QUuid& v
         result = basic::ErrorCode(ERR_RIGHTS, tr("No permissions to delete project variant."));
         return;
     }
+    m_owner->getLog()->write(QStringLiteral("Variant RecID: ") + recIdText(variantRecId));
+    inTransaction(result, m_owner, [&] {
+        checkProjectScope(m_owner, user, variantRecId, true);
+        basic::ErrorCode step;
+        const QVector<QVariant> keys {recIdText(variantRecId)};
+        deleteRows(step, m_owner->connection(), m_owner->getCurrentUserName(),
+            QStringLiteral("zrtProjectVariant"), QStringLiteral("RecID"), keys, false, QString());
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
+        deleteVariantDependents(step, m_owner, keys);
+        if (step.code < 1)
+            throw DbError(step.code, step.text);
+    });
+    if (result.code >= 1)
+        result.code = SUCCESS;
+}
+
+void ProjectModel::updateProject(
+    basic::ErrorCode& result, const QUuid& projectRecId, const ProjectData& data)
+{
+    result.reset();
+    LogScope scope(QStringLiteral("ProjectModel::updateProject()"), &result, m_owner->getLog());
     if (!m_owner->isWritable()) {
         result.code = ERR_DATABASE;
         return;
     }
-    QSqlQuery query;
-    m_owner->prepareQuery(query,
-        QStringLiteral("UPDATE zrtProjectVariant SET IsDeleted = 1, UpdatedOn = getdate(), "
-                       "UpdatedBy = :updatedBy WHERE RecID = :recId AND IsDeleted = 0"));
-    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-    query.bindValue(QStringLiteral(":recId"), recIdText(variantRecId));
-    if (!query.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
-        return;
-    }
-    result.code = query.numRowsAffected() > 0 ? SUCCESS : ERR_NO_MATCH;
-}
-
-void ProjectModel::updateProject(
-    basic::ErrorCode& result, const QUuid& projectRecId, const QString& name, const QString& info)
-{
-    result.reset();
     const UserRecord* user = m_owner->getCurrentUser();
     if (!user) {
         result.code = ERR_PRECONDITIONS;
         return;
     }
-    if (!user->data.admin && user->data.globalPermissions.project < 2) {
-        result.code = ERR_RIGHTS;
+    if (projectRecId.isNull()) {
+        result.code = ERR_PARAMETERS;
         return;
     }
-    if (!m_owner->isWritable()) {
-        result.code = ERR_DATABASE;
-        return;
+    if (!user->data.admin) {
+        if (!m_activeProject || m_activeProject->project.RecID != projectRecId) {
+            result.code = ERR_PRECONDITIONS;
+            return;
+        }
+        const EffectivePermissionSet* permissions
+            = m_owner->getPermissionCache()->getCurrentPermissions(result);
+        if (!permissions)
+            return;
+        if (permissions->project < 2) {
+            result.code = ERR_RIGHTS;
+            return;
+        }
     }
+    LogRDBMS* log = m_owner->getLog();
+    log->write(QStringLiteral("Project RecID: ") + recIdText(projectRecId));
+    log->write(QStringLiteral("Project Name: ") + data.Name);
+    log->write(QStringLiteral("Project Info: ") + data.Info);
     QSqlQuery query;
     m_owner->prepareQuery(query,
         QStringLiteral("UPDATE zrtProject SET Name = :name, Info = :info, UpdatedOn = getdate(), "
                        "UpdatedBy = :updatedBy WHERE RecID = :recId AND IsDeleted = 0"));
-    query.bindValue(QStringLiteral(":name"), name);
-    query.bindValue(QStringLiteral(":info"), info);
-    query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
+    query.bindValue(QStringLiteral(":name"), data.Name);
+    query.bindValue(QStringLiteral(":info"), data.Info);
+    query.bindValue(QStringLiteral(":updatedBy"), m_owner->getCurrentUserName());
     query.bindValue(QStringLiteral(":recId"), recIdText(projectRecId));
     if (!query.exec()) {
         result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
@@ -613,6 +419,13 @@ void ProjectModel::updateProject(
             return;
         }
     }
+    if (m_activeProject && m_activeProject->project.RecID == projectRecId) {
+        try {
+            if (const auto stored = m_owner->getSchema()->selectProject(user, projectRecId, true))
+                m_activeProject->project = *stored;
+        } catch (const DbError&) {
+        }
+    }
     result.code = SUCCESS;
 }
 
@@ -620,6 +433,8 @@ void ProjectModel::updateProjectVariant(
     basic::ErrorCode& result, const QUuid& variantRecId, const ProjectVariantData& data)
 {
     result.reset();
+    LogScope scope(
+        QStringLiteral("ProjectModel::updateProjectVariant()"), &result, m_owner->getLog());
     const UserRecord* user = m_owner->getCurrentUser();
     if (!user) {
         result.code = ERR_PRECONDITIONS;
@@ -645,10 +460,10 @@ PermissionCache::PermissionCache(DataRDBMS* owner)
 {
 }
 
-ProjectVariantPermissions* PermissionCache::getPermissions(basic::ErrorCode& result)
+EffectivePermissionSet* PermissionCache::getCurrentPermissions(basic::ErrorCode& result)
 {
     result.reset();
-    if (!m_owner->isOpen()) {
+    if (!m_owner || !m_owner->isOpen()) {
         result.code = ERR_DATABASE;
         return nullptr;
     }
@@ -663,9 +478,7 @@ ProjectVariantPermissions* PermissionCache::getPermissions(basic::ErrorCode& res
             Schema* schema = m_owner->getSchema();
             const QSet<QUuid> roles
                 = schema->selectUserRoleRecIDs(user, user->RecID, active->variant.RecID);
-            m_permissions = roles.isEmpty()
-                ? std::make_unique<ProjectVariantPermissions>()
-                : schema->selectEffectivePermissions(roles, active->variant.RecID);
+            m_permissions = schema->selectEffectivePermissions(roles, active->variant.RecID);
         } catch (const DbError& error) {
             error.copyTo(result);
             return nullptr;

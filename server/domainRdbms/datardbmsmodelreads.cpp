@@ -6,7 +6,6 @@
 #include <db/sqlhelpers.h>
 #include <model/propertytype.h>
 
-#include <QDataStream>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -30,20 +29,6 @@ QString levelCondition(int levelOfDetail)
     return levelOfDetail >= 0 ? QStringLiteral(" AND go.LOD = :lod") : QString();
 }
 
-// Binary data is a stream of a key-value map; anything else, or a damaged stream, reads as
-// no data.
-QVariantMap representationData(const QVariant& binary, const QVariant& json)
-{
-    if (binary.isNull())
-        return basic::fromJsonString(json.toString());
-    QByteArray bytes = binary.toByteArray();
-    QDataStream stream(&bytes, QIODevice::ReadOnly);
-    stream.setVersion(QDataStream::Qt_4_8);
-    QVariantMap map;
-    stream >> map;
-    return stream.status() == QDataStream::Ok ? map : QVariantMap();
-}
-
 } // namespace
 
 GeoObjectRecordPtr DataRDBMS::readGeoObject(const QSqlQuery& query, int first)
@@ -53,8 +38,11 @@ GeoObjectRecordPtr DataRDBMS::readGeoObject(const QSqlQuery& query, int first)
     record->Transformation = query.value(first + 1).toString();
     record->OOBB = query.value(first + 2).toString();
     record->OOBBxy = query.value(first + 3).toString();
-    record->MaterialRecID = query.value(first + 4).toString();
-    record->data = representationData(query.value(first + 6), query.value(first + 5));
+    // The binary form when there is one, else the JSON text.
+    const QVariant binary = query.value(first + 6);
+    record->representation = RepresentationRecord(query.value(first + 4).toString(),
+        binary.isNull() ? QVariant(query.value(first + 5).toString())
+                        : QVariant(binary.toByteArray()));
     return record;
 }
 

@@ -182,12 +182,12 @@ void DataRDBMS::initialiseDatabase(
         RoleData user;
         user.name = defaultUserRoleName();
         user.description = tr("Default Basic User Role. Grants minimum project access rights.");
-        user.permissions.setValues(0, 0, 0, 0, 0, 0);
+        user.permissions.setPermissions(0, 0, 0, 0, 0, 0);
         schema->insertRole(nullptr, user, scope.RecID);
         RoleData admin;
         admin.name = defaultAdminRoleName();
         admin.description = tr("Default Project Admin Role. Grants all project access rights.");
-        admin.permissions.setValues(4, 4, 4, 4, 4, 4);
+        admin.permissions.setPermissions(4, 4, 4, 4, 4, 4);
         schema->insertRole(nullptr, admin, scope.RecID);
         report(tr("Create Admin User ..."));
         UserData administrator(connection.ProjectUserName);
@@ -487,8 +487,8 @@ ProjectCreationResult DataRDBMS::createProject(basic::ErrorCode& result,
 {
     result.reset();
     ProjectCreationResult created;
-    const std::unique_ptr<ProjectRecord> project
-        = m_projectModel->createProject(result, clientProjectId, name, info, true, scopeRecId);
+    const std::unique_ptr<ProjectRecord> project = m_projectModel->createProject(
+        result, clientProjectId, ProjectData {name, info}, true, scopeRecId);
     if (result.code <= 0 || !project)
         return created;
     created.projectRecId = project->RecID;
@@ -529,7 +529,7 @@ void DataRDBMS::deleteProjectVariant(basic::ErrorCode& result, const QUuid& vari
 void DataRDBMS::updateProject(
     basic::ErrorCode& result, const QUuid& projectRecId, const QString& name, const QString& info)
 {
-    m_projectModel->updateProject(result, projectRecId, name, info);
+    m_projectModel->updateProject(result, projectRecId, ProjectData {name, info});
 }
 
 void DataRDBMS::updateProjectVariant(
@@ -540,7 +540,7 @@ void DataRDBMS::updateProjectVariant(
 
 QUuid DataRDBMS::createUser(basic::ErrorCode& result, const UserData& data)
 {
-    const UserRecordPtr user = m_userModel->addUser(result, data, QUuid());
+    const UserRecordPtr user = m_userModel->createUser(result, data, QUuid());
     return result.code >= 1 && user ? user->RecID : QUuid();
 }
 
@@ -551,7 +551,7 @@ QUuid DataRDBMS::createUser(basic::ErrorCode& result, const UserData& data, cons
         result.code = ERR_RIGHTS;
         return QUuid();
     }
-    const UserRecordPtr user = m_userModel->addUser(result, data, scopeRecId);
+    const UserRecordPtr user = m_userModel->createUser(result, data, scopeRecId);
     return result.code >= 1 && user ? user->RecID : QUuid();
 }
 

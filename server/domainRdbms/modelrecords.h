@@ -2,6 +2,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace domainRdbms {
@@ -19,6 +20,18 @@ struct ObjectRecord
     QString InternalPropSet;
 };
 
+// One representation: its material and its data as a key-value map.
+struct RepresentationRecord
+{
+    RepresentationRecord() = default;
+    // Bytes are read as a data stream of a key-value map, text as JSON; a damaged stream or
+    // text gives no data.
+    RepresentationRecord(const QString& materialRecId, const QVariant& storedData);
+
+    QString MaterialRecID;
+    QVariantMap data;
+};
+
 // The geometry of one object: where its representation is, and the representation itself.
 struct GeoObjectRecord
 {
@@ -26,9 +39,7 @@ struct GeoObjectRecord
     QString Transformation;
     QString OOBB;
     QString OOBBxy;
-    QString MaterialRecID;
-    // The representation's data as a key-value map.
-    QVariantMap data;
+    RepresentationRecord representation;
 };
 
 using GeoObjectRecordPtr = QSharedPointer<GeoObjectRecord>;

@@ -54,7 +54,7 @@ IRecord::IRecord(const QUuid& recId, const QUuid& scopeRecId)
 QVariantMap IRecord::toVariantMap(const QStringList& excludeKeys) const
 {
     QVariantMap map {{QStringLiteral("recid"), recIdText(RecID)},
-        {QStringLiteral("recid_base64"), QString::fromLatin1(RecID.toRfc4122().toBase64())},
+        {QStringLiteral("recid_base64"), basic::toIfcGuid(RecID)},
         {QStringLiteral("scope_recid"), recIdText(ScopeRecID)},
         {QStringLiteral("created_on"), CreatedOn}, {QStringLiteral("created_by"), CreatedBy},
         {QStringLiteral("updated_on"), UpdatedOn}, {QStringLiteral("updated_by"), UpdatedBy}};
@@ -95,38 +95,47 @@ int permissionValue(int value)
     return value < -1 || value > 4 ? -1 : value;
 }
 
-void PermissionSetUser::setUndefined()
+void PermissionSetUser::clear()
 {
     project = user = role = propertyType = -1;
 }
 
-void PermissionSetUser::setDefault()
+void PermissionSetUser::setAllRead()
 {
     project = user = role = propertyType = 1;
 }
 
-bool PermissionSetUser::isComplete() const
+bool PermissionSetUser::isValid() const
 {
     return project != -1 && user != -1 && role != -1 && propertyType != -1;
 }
 
-void PermissionSetRole::setUndefined()
+void PermissionSetUser::setPermissions(
+    int projectValue, int userValue, int roleValue, int propertyTypeValue)
 {
-    setValues(-1, -1, -1, -1, -1, -1);
+    project = permissionValue(projectValue);
+    user = permissionValue(userValue);
+    role = permissionValue(roleValue);
+    propertyType = permissionValue(propertyTypeValue);
 }
 
-void PermissionSetRole::setDefault()
+void PermissionSetRole::clear()
 {
-    setValues(1, 1, 1, 1, 1, 1);
+    setPermissions(-1, -1, -1, -1, -1, -1);
 }
 
-bool PermissionSetRole::isComplete() const
+void PermissionSetRole::setAllRead()
+{
+    setPermissions(1, 1, 1, 1, 1, 1);
+}
+
+bool PermissionSetRole::isValid() const
 {
     return project != -1 && user != -1 && propertyType != -1 && defaultDomain != -1
         && defaultModel != -1 && defaultProperty != -1;
 }
 
-void PermissionSetRole::setValues(int projectValue, int userValue, int propertyTypeValue,
+void PermissionSetRole::setPermissions(int projectValue, int userValue, int propertyTypeValue,
     int defaultDomainValue, int defaultModelValue, int defaultPropertyValue)
 {
     project = permissionValue(projectValue);
@@ -152,8 +161,10 @@ QString UserGroupData::getDetailsJson() const
     return basic::toJsonString(details);
 }
 
-void UserGroupData::setDetailsJson(const QString& text)
+void UserGroupData::setDetailsFromJson(const QString& text, bool clearFirst)
 {
+    if (clearFirst)
+        details.clear();
     const QVariantMap map = basic::fromJsonString(text);
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         details.insert(it.key(), it.value());
@@ -193,14 +204,16 @@ UserData::UserData(const QString& id)
 
 QVariantMap UserData::toVariantMap(const QStringList& excludeKeys) const
 {
+    // The left-out keys apply to the permissions as well.
+    QVariantMap permissions {{QStringLiteral("project"), globalPermissions.project},
+        {QStringLiteral("user"), globalPermissions.user},
+        {QStringLiteral("role"), globalPermissions.role},
+        {QStringLiteral("propertytype"), globalPermissions.propertyType}};
+    for (const QString& key : excludeKeys)
+        permissions.remove(key);
     QVariantMap map {{QStringLiteral("email"), ID}, {QStringLiteral("password_hash"), passwordHash},
         {QStringLiteral("password_salt"), passwordSalt}, {QStringLiteral("details"), details},
-        {QStringLiteral("admin"), admin},
-        {QStringLiteral("permissions"),
-            QVariantMap {{QStringLiteral("project"), globalPermissions.project},
-                {QStringLiteral("user"), globalPermissions.user},
-                {QStringLiteral("role"), globalPermissions.role},
-                {QStringLiteral("propertytype"), globalPermissions.propertyType}}}};
+        {QStringLiteral("admin"), admin}, {QStringLiteral("permissions"), permissions}};
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;
@@ -222,7 +235,10 @@ bool UserData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("details"))) {
-        details = map.value(QStringLiteral("details")).toMap();
+        // Merged: keys the map does not name stay.
+        const QVariantMap read = map.value(QStringLiteral("details")).toMap();
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            details.insert(it.key(), it.value());
         applied = true;
     }
     if (map.contains(QStringLiteral("admin"))) {
@@ -230,14 +246,17 @@ bool UserData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("permissions"))) {
+        // Each value only when present, as it stands.
         const QVariantMap permissions = map.value(QStringLiteral("permissions")).toMap();
-        auto value = [&permissions](const char* key) {
-            return permissionValue(permissions.value(QLatin1String(key), -1).toInt());
+        auto take = [&permissions](const char* key, int& value) {
+            const auto it = permissions.constFind(QLatin1String(key));
+            if (it != permissions.constEnd())
+                value = it.value().toInt();
         };
-        globalPermissions.project = value("project");
-        globalPermissions.user = value("user");
-        globalPermissions.role = value("role");
-        globalPermissions.propertyType = value("propertytype");
+        take("project", globalPermissions.project);
+        take("user", globalPermissions.user);
+        take("role", globalPermissions.role);
+        take("propertytype", globalPermissions.propertyType);
         applied = true;
     }
     return applied;
@@ -249,14 +268,14 @@ void UserData::clear()
     ID.clear();
     passwordHash.clear();
     passwordSalt.clear();
-    globalPermissions.setUndefined();
+    globalPermissions.clear();
     admin = false;
 }
 
 bool UserData::isValid() const
 {
     return !ID.isEmpty() && basic::isValidEmail(ID) && basic::isHashHex(passwordHash)
-        && basic::isSha256Hex(passwordSalt) && globalPermissions.isComplete();
+        && basic::isSha256Hex(passwordSalt) && globalPermissions.isValid();
 }
 
 bool UserData::setPassword(const QString& password)
@@ -270,6 +289,26 @@ bool UserData::setPassword(const QString& password)
     passwordHash = digest.digest;
     passwordSalt = digest.salt;
     return true;
+}
+
+QString UserData::getFirstName() const
+{
+    return details.value(QStringLiteral("FirstName")).toString();
+}
+
+QString UserData::getLastName() const
+{
+    return details.value(QStringLiteral("LastName")).toString();
+}
+
+void UserData::setFirstName(const QString& name)
+{
+    details.insert(QStringLiteral("FirstName"), name);
+}
+
+void UserData::setLastName(const QString& name)
+{
+    details.insert(QStringLiteral("LastName"), name);
 }
 
 GroupData::GroupData(const QString& storedId)
@@ -311,7 +350,7 @@ void GroupData::setNameFromStoredId(const QString& storedId)
     name = marker < 0 ? storedId : storedId.left(marker);
 }
 
-QString composeGroupStoredId(const QString& name, const QUuid& scopeRecId)
+QString makeGroupId(const QString& name, const QUuid& scopeRecId)
 {
     const qint32 hash = qint32(basic::stringHash37(recIdText(scopeRecId)));
     return name + QStringLiteral("###") + QString::number(hash);
@@ -331,6 +370,20 @@ QVariantMap UserRecord::toVariantMap(const QStringList& excludeKeys) const
     return map;
 }
 
+bool UserRecord::fromVariantMap(const QVariantMap& map)
+{
+    bool applied = IRecord::fromVariantMap(map);
+    const auto it = map.constFind(QStringLiteral("user_data"));
+    if (it != map.constEnd())
+        applied = data.fromVariantMap(it.value().toMap()) || applied;
+    return applied;
+}
+
+QString UserRecord::getDisplayText() const
+{
+    return data.ID + QLatin1Char(' ') + data.getFirstName() + QLatin1Char(' ') + data.getLastName();
+}
+
 GroupRecord::GroupRecord(const GroupData& groupData, const QUuid& recId, const QUuid& scopeRecId)
     : IRecord(recId, scopeRecId)
     , data(groupData)
@@ -341,6 +394,11 @@ RoleRecord::RoleRecord(const QUuid& recId, const QUuid& scopeRecId, const RoleDa
     : IRecord(recId, scopeRecId)
     , data(roleData)
 {
+}
+
+QString RoleRecord::getDisplayText() const
+{
+    return data.name + QLatin1Char(' ') + data.description;
 }
 
 ScopeRecord::ScopeRecord(const QUuid& recId, const QString& name, const QString& description)

@@ -52,9 +52,12 @@ public:
 class IPermissionSet
 {
 public:
-    virtual void setUndefined() = 0;
-    virtual void setDefault() = 0;
-    virtual bool isComplete() const = 0;
+    // Every value -1.
+    virtual void clear() = 0;
+    // Every value 1.
+    virtual void setAllRead() = 0;
+    // No value is -1.
+    virtual bool isValid() const = 0;
     virtual ~IPermissionSet() = default;
 };
 
@@ -65,9 +68,11 @@ int permissionValue(int value);
 class PermissionSetUser : public IPermissionSet
 {
 public:
-    void setUndefined() override;
-    void setDefault() override;
-    bool isComplete() const override;
+    void clear() override;
+    void setAllRead() override;
+    bool isValid() const override;
+    // Each value outside -1 to 4 becomes -1.
+    void setPermissions(int project, int user, int role, int propertyType);
 
     int project = -1;
     int user = -1;
@@ -79,11 +84,11 @@ public:
 class PermissionSetRole : public IPermissionSet
 {
 public:
-    void setUndefined() override;
-    void setDefault() override;
-    bool isComplete() const override;
-    void setValues(int project, int user, int propertyType, int defaultDomain, int defaultModel,
-        int defaultProperty);
+    void clear() override;
+    void setAllRead() override;
+    bool isValid() const override;
+    void setPermissions(int project, int user, int propertyType, int defaultDomain,
+        int defaultModel, int defaultProperty);
 
     int project = -1;
     int user = -1;
@@ -93,13 +98,14 @@ public:
     int defaultProperty = -1;
 };
 
-// The effective permissions of a user in a project variant: the highest value over his roles.
-struct ProjectVariantPermissions
+// The effective permissions of a user in a project variant: the highest value over his roles,
+// and per property type, domain and model identifier the highest value of their rows.
+class EffectivePermissionSet : public PermissionSetRole
 {
-    PermissionSetRole permissions;
-    QMap<QString, int> propertyTypes;
-    QMap<QString, int> domains;
-    QMap<QString, int> models;
+public:
+    QMap<QString, int> propertyTypePermissions;
+    QMap<QString, int> domainPermissions;
+    QMap<QString, int> modelPermissions;
 };
 
 // Free details and an avatar, shared by users and groups.
@@ -112,8 +118,8 @@ public:
 
     // The details as JSON text; empty for no details.
     QString getDetailsJson() const;
-    // Adds the keys of the JSON object to the details.
-    void setDetailsJson(const QString& text);
+    // Copies the keys of the JSON object into the details, emptied first when asked.
+    void setDetailsFromJson(const QString& text, bool clearFirst);
     // Scaled to fit 240 by 240; a null picture is ignored.
     void setAvatar(const QPixmap& picture);
     // The avatar as bytes of the format, a null value without one.
@@ -139,6 +145,11 @@ public:
     // Stores the salted digest of the password (SHA-1, 8192 rounds) and its salt, a new random
     // salt when there is none; false for an empty password. The password itself is not kept.
     bool setPassword(const QString& password);
+    // The details "FirstName" and "LastName"; empty when absent.
+    QString getFirstName() const;
+    QString getLastName() const;
+    void setFirstName(const QString& name);
+    void setLastName(const QString& name);
 
     QString ID;
     QString passwordHash;
@@ -164,7 +175,7 @@ public:
 };
 
 // The stored ID of a group: the name, "###" and the signed hash of the scope's RecID text.
-QString composeGroupStoredId(const QString& name, const QUuid& scopeRecId);
+QString makeGroupId(const QString& name, const QUuid& scopeRecId);
 
 class UserRecord : public IRecord
 {
@@ -172,6 +183,11 @@ public:
     UserRecord() = default;
     UserRecord(const UserData& data, const QUuid& recId, const QUuid& scopeRecId);
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // The record keys and "user_data".
+    bool fromVariantMap(const QVariantMap& map) override;
+    QString getId() const { return data.ID; }
+    // E-mail, first name and last name, separated by blanks.
+    QString getDisplayText() const;
 
     UserData data;
 };
@@ -181,7 +197,7 @@ class GroupRecord : public IRecord
 public:
     GroupRecord() = default;
     GroupRecord(const GroupData& data, const QUuid& recId, const QUuid& scopeRecId);
-    QString getStoredId() const { return composeGroupStoredId(data.name, ScopeRecID); }
+    QString getStoredId() const { return makeGroupId(data.name, ScopeRecID); }
 
     GroupData data;
 };
@@ -198,6 +214,8 @@ class RoleRecord : public IRecord
 public:
     RoleRecord() = default;
     RoleRecord(const QUuid& recId, const QUuid& scopeRecId, const RoleData& data = RoleData());
+    // Name and description, separated by a blank.
+    QString getDisplayText() const;
 
     RoleData data;
 };

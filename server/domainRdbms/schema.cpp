@@ -225,6 +225,11 @@ QList<GroupRecord> Schema::selectGroups(const UserRecord*, const QUuid&)
     throw DbError(ERR_UNSUPPORTED);
 }
 
+QList<UserRecord> Schema::selectGroupMembers(const UserRecord*, const QUuid&)
+{
+    throw DbError(ERR_UNSUPPORTED);
+}
+
 std::unique_ptr<UserRecord> Schema::selectUser(const QUuid&, bool)
 {
     throw DbError(ERR_UNSUPPORTED);
@@ -296,7 +301,7 @@ RoleRecord Schema::insertRole(const UserRecord*, const RoleData&, const QUuid&)
     throw DbError(ERR_UNSUPPORTED);
 }
 
-std::unique_ptr<ProjectVariantPermissions> Schema::selectEffectivePermissions(
+std::unique_ptr<EffectivePermissionSet> Schema::selectEffectivePermissions(
     const QSet<QUuid>&, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);

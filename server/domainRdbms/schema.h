@@ -117,6 +117,9 @@ public:
     // The live users of the scope by ID; their password digests stay on the server (empty).
     virtual QList<UserRecord> selectUsers(const UserRecord* user, const QUuid& scopeRecId);
     virtual QList<GroupRecord> selectGroups(const UserRecord* user, const QUuid& scopeRecId);
+    // The live members of a group by ID, without password digests: for an administrator, a
+    // user with global user permission 1 or a member of the group.
+    virtual QList<UserRecord> selectGroupMembers(const UserRecord* user, const QUuid& groupRecId);
     virtual std::unique_ptr<UserRecord> selectUser(const QUuid& userRecId, bool liveOnly);
     virtual std::unique_ptr<GroupRecord> selectGroup(const QUuid& groupRecId, bool liveOnly);
     virtual QUuid selectUserRecID(const QString& id, bool liveOnly, const QUuid& scopeRecId);
@@ -141,7 +144,7 @@ public:
     virtual QList<RoleRecord> selectRoles(const UserRecord* user, const QUuid& scopeRecId);
     virtual RoleRecord insertRole(
         const UserRecord* user, const RoleData& data, const QUuid& scopeRecId);
-    virtual std::unique_ptr<ProjectVariantPermissions> selectEffectivePermissions(
+    virtual std::unique_ptr<EffectivePermissionSet> selectEffectivePermissions(
         const QSet<QUuid>& roleRecIds, const QUuid& variantRecId);
     virtual QList<UserRoleLinkRecord> selectUserRoleLinks(
         bool liveOnly, const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId);

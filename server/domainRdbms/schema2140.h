@@ -4,7 +4,7 @@
 
 namespace domainRdbms {
 
-// The server schema version 2.1.4.0: its 34 tables, the history trigger, the reference rows
+// The server schema version 2.1.4.0: its 37 tables, the history trigger, the reference rows
 // and its statements.
 class Schema_2_1_4_0 : public Schema
 {
@@ -62,6 +62,7 @@ public:
     // --- Users and groups ---
     QList<UserRecord> selectUsers(const UserRecord* user, const QUuid& scopeRecId) override;
     QList<GroupRecord> selectGroups(const UserRecord* user, const QUuid& scopeRecId) override;
+    QList<UserRecord> selectGroupMembers(const UserRecord* user, const QUuid& groupRecId) override;
     std::unique_ptr<UserRecord> selectUser(const QUuid& userRecId, bool liveOnly) override;
     std::unique_ptr<GroupRecord> selectGroup(const QUuid& groupRecId, bool liveOnly) override;
     QUuid selectUserRecID(const QString& id, bool liveOnly, const QUuid& scopeRecId) override;
@@ -86,7 +87,7 @@ public:
     QList<RoleRecord> selectRoles(const UserRecord* user, const QUuid& scopeRecId) override;
     RoleRecord insertRole(
         const UserRecord* user, const RoleData& data, const QUuid& scopeRecId) override;
-    std::unique_ptr<ProjectVariantPermissions> selectEffectivePermissions(
+    std::unique_ptr<EffectivePermissionSet> selectEffectivePermissions(
         const QSet<QUuid>& roleRecIds, const QUuid& variantRecId) override;
     QList<UserRoleLinkRecord> selectUserRoleLinks(bool liveOnly, const QUuid& variantRecId,
         const QUuid& userRecId, const QUuid& roleRecId) override;
@@ -179,6 +180,12 @@ public:
     void createModelPermissionTable();
     void createPropertyPermissionTable();
     void createUserSessionTable();
+    // The materials, representations and geometry objects of stored models.
+    void createMaterialTable();
+    void createRepresentationTable();
+    void createGeoObjectTable();
+    // Adds the column to an existing table that lacks it.
+    void addMissingColumn(const QString& table, const QString& column, const QString& definition);
 
 private:
     // Creates the table unless it exists; true when it was created now.

@@ -339,8 +339,9 @@ QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariants(
 
 int Schema_2_1_4_0::selectMaxVariantNumber(const QUuid& projectRecId)
 {
-    QSqlQuery query = prepared(QStringLiteral("SELECT max(VariantNumber) FROM zrtProjectVariant "
-                                              "WHERE ProjectRecID=:projectRecId AND IsDeleted=0"));
+    // Deleted variants count too: a number is never given twice.
+    QSqlQuery query = prepared(QStringLiteral(
+        "SELECT max(VariantNumber) FROM zrtProjectVariant WHERE ProjectRecID=:projectRecId"));
     query.bindValue(QStringLiteral(":projectRecId"), recIdText(projectRecId));
     execute(query);
     return query.next() ? query.value(0).toInt() : 0;

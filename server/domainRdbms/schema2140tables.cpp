@@ -128,7 +128,9 @@ QStringList Schema_2_1_4_0::tableNames()
         QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtViewpoint"),
         QStringLiteral("zrtRelationSet"), QStringLiteral("zrtLinkRelationSetObjects"),
         QStringLiteral("zrtDomainPermission"), QStringLiteral("zrtModelPermission"),
-        QStringLiteral("zrtPropertyPermission"), QStringLiteral("zrtUserSession")};
+        QStringLiteral("zrtPropertyPermission"), QStringLiteral("zrtUserSession"),
+        QStringLiteral("zrtMaterial"), QStringLiteral("zrtRepresentation"),
+        QStringLiteral("zrtGeoObject")};
 }
 
 QString Schema_2_1_4_0::propertyHistoryTriggerText(int dialect)
@@ -201,7 +203,9 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
         &Schema_2_1_4_0::createLinkIssueStatusObjectTable, &Schema_2_1_4_0::createViewpointTable,
         &Schema_2_1_4_0::createRelationSetTable, &Schema_2_1_4_0::createLinkRelationSetObjectsTable,
         &Schema_2_1_4_0::createDomainPermissionTable, &Schema_2_1_4_0::createModelPermissionTable,
-        &Schema_2_1_4_0::createPropertyPermissionTable, &Schema_2_1_4_0::createUserSessionTable};
+        &Schema_2_1_4_0::createPropertyPermissionTable, &Schema_2_1_4_0::createUserSessionTable,
+        &Schema_2_1_4_0::createMaterialTable, &Schema_2_1_4_0::createRepresentationTable,
+        &Schema_2_1_4_0::createGeoObjectTable};
     try {
         for (const Step step : steps)
             (this->*step)();
@@ -709,10 +713,79 @@ void Schema_2_1_4_0::createObjectTable()
             QStringLiteral("ObjectID varchar(255) COLLATE Latin1_General_CS_AS NOT NULL"),
             QStringLiteral("Name nvarchar(255)"), QStringLiteral("PropertySet nvarchar(max)"),
             QStringLiteral("AdditionalData nvarchar(max)"),
-            QStringLiteral("ChecksumHash uniqueidentifier")}
+            QStringLiteral("ChecksumHash uniqueidentifier"),
+            QStringLiteral("InternalPropSet nvarchar(max)")}
             + stamps()
             + QStringList {foreignKey(
                 table, QStringLiteral("ObjectTypeRecID"), QStringLiteral("zrtObjectType"))});
+    addMissingColumn(table, QStringLiteral("InternalPropSet"),
+        dialect() == db::ConnectionData::DbTypeMySql ? QStringLiteral("longtext NULL")
+                                                     : QStringLiteral("nvarchar(max) NULL"));
+}
+
+void Schema_2_1_4_0::addMissingColumn(
+    const QString& table, const QString& column, const QString& definition)
+{
+    // Databases made before the column was part of the table get it on their next opening.
+    QSqlQuery query(connection());
+    if (dialect() == db::ConnectionData::DbTypeMySql) {
+        query.prepare(QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+            "TABLE_NAME = :table AND COLUMN_NAME = :column"));
+    } else if (dialect() == db::ConnectionData::DbTypeSqlServer) {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                     "TABLE_NAME = :table AND COLUMN_NAME = :column"));
+    } else {
+        return;
+    }
+    query.bindValue(QStringLiteral(":table"), table);
+    query.bindValue(QStringLiteral(":column"), column);
+    execute(query);
+    if (!query.next() || query.value(0).toInt() > 0 || isReadOnly())
+        return;
+    progressMessage(tr("Adding column [%1].%2 ...").arg(table, column));
+    QSqlQuery alter(connection());
+    alter.prepare(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, definition));
+    execute(alter);
+}
+
+void Schema_2_1_4_0::createMaterialTable()
+{
+    createIfMissing(QStringLiteral("zrtMaterial"),
+        QStringList {QStringLiteral("RecID uniqueidentifier PRIMARY KEY"),
+            QStringLiteral("MaterialID varchar(255) NOT NULL"),
+            QStringLiteral("Name nvarchar(255)"), QStringLiteral("Data nvarchar(max)"),
+            QStringLiteral("Texture varbinary(max)")}
+            + stamps());
+}
+
+void Schema_2_1_4_0::createRepresentationTable()
+{
+    const QString table = QStringLiteral("zrtRepresentation");
+    createIfMissing(table,
+        QStringList {QStringLiteral("RecID uniqueidentifier PRIMARY KEY"),
+            QStringLiteral("MaterialRecID uniqueidentifier NULL"),
+            QStringLiteral("JsonData nvarchar(max)"), QStringLiteral("BinaryData varbinary(max)")}
+            + stamps()
+            + QStringList {
+                foreignKey(table, QStringLiteral("MaterialRecID"), QStringLiteral("zrtMaterial"))});
+}
+
+void Schema_2_1_4_0::createGeoObjectTable()
+{
+    const QString table = QStringLiteral("zrtGeoObject");
+    createIfMissing(table,
+        QStringList {QStringLiteral("ObjectRecID uniqueidentifier NOT NULL"),
+            QStringLiteral("RepresentationRecID uniqueidentifier NOT NULL"),
+            QStringLiteral("LOD int NOT NULL DEFAULT 0"),
+            QStringLiteral("Transformation nvarchar(max)"), QStringLiteral("OOBB nvarchar(max)"),
+            QStringLiteral("OOBBxy nvarchar(max)")}
+            + stamps()
+            + QStringList {primaryKey({QStringLiteral("ObjectRecID"),
+                               QStringLiteral("RepresentationRecID"), QStringLiteral("LOD")}),
+                foreignKey(table, QStringLiteral("ObjectRecID"), QStringLiteral("zrtObject")),
+                foreignKey(table, QStringLiteral("RepresentationRecID"),
+                    QStringLiteral("zrtRepresentation"))});
 }
 
 void Schema_2_1_4_0::createLinkModelObjectTable()

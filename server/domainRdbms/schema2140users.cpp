@@ -82,12 +82,44 @@ QList<GroupRecord> Schema_2_1_4_0::selectGroups(const UserRecord* user, const QU
     QList<GroupRecord> groups;
     while (query.next()) {
         GroupRecord record(GroupData(query.value(1).toString()), readRecId(query, 0), scope);
-        record.data.setDetailsJson(query.value(2).toString());
+        record.data.setDetailsFromJson(query.value(2).toString(), false);
         record.data.setAvatarData(query.value(3).toByteArray());
         readStamps(query, record, 4);
         groups << record;
     }
     return groups;
+}
+
+QList<UserRecord> Schema_2_1_4_0::selectGroupMembers(
+    const UserRecord* user, const QUuid& groupRecId)
+{
+    if (!connection().isOpen())
+        throw DbError(ERR_DATABASE);
+    if (!user)
+        throw DbError(ERR_PRECONDITIONS);
+    if (groupRecId.isNull())
+        throw DbError(ERR_PARAMETERS);
+    if (!user->data.admin && user->data.globalPermissions.user < 1
+        && !selectGroupRecIDsOfUser(user, user->RecID).contains(groupRecId))
+        throw DbError(ERR_RIGHTS);
+    QSqlQuery query = prepared(QStringLiteral(
+        "SELECT u.RecID, u.ScopeRecID, u.ID, u.IsAdmin, u.Details, NULL AS PasswordHash, NULL AS "
+        "PasswordSalt, u.Avatar, u.GlobalProjectPermission, u.GlobalUserPermission, "
+        "u.GlobalRolePermission, u.GlobalPropertyTypePermission, u.CreatedOn, u.CreatedBy, "
+        "u.UpdatedOn, u.UpdatedBy FROM zrtUser AS u INNER JOIN zrtLinkUserGroup AS gLink ON "
+        "gLink.UserRecID = u.RecID WHERE gLink.GroupRecID = :groupRecId AND gLink.IsDeleted = 0 "
+        "AND u.IsDeleted = 0 AND u.IsGroup = 0 ORDER BY u.ID"));
+    query.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    execute(query);
+    QList<UserRecord> members;
+    while (query.next()) {
+        UserRecord record(
+            UserData(query.value(2).toString()), readRecId(query, 0), readRecId(query, 1));
+        readUserColumns(query, record.data, 3, 5, 6, 4, 7, 8);
+        readStamps(query, record, 12);
+        members << record;
+    }
+    return members;
 }
 
 std::unique_ptr<UserRecord> Schema_2_1_4_0::selectUser(const QUuid& userRecId, bool liveOnly)
@@ -129,7 +161,7 @@ std::unique_ptr<GroupRecord> Schema_2_1_4_0::selectGroup(const QUuid& groupRecId
         return nullptr;
     auto record = std::make_unique<GroupRecord>(
         GroupData(query.value(0).toString()), groupRecId, readRecId(query, 1));
-    record->data.setDetailsJson(query.value(2).toString());
+    record->data.setDetailsFromJson(query.value(2).toString(), false);
     record->data.setAvatarData(query.value(3).toByteArray());
     readStamps(query, *record, 4);
     return record;
@@ -272,7 +304,7 @@ GroupRecord Schema_2_1_4_0::insertGroup(
     }
     if (scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
-    const QString storedId = composeGroupStoredId(data.name, scopeRecId);
+    const QString storedId = makeGroupId(data.name, scopeRecId);
     if (!selectUserRecID(storedId, false, scopeRecId).isNull())
         throw DbError(ERR_EXISTS);
     GroupRecord record(data, newRecId(), scopeRecId);
@@ -313,11 +345,23 @@ void Schema_2_1_4_0::updateUser(
         stored.passwordSalt.clear();
         stored.setPassword(basic::randomId(64));
     }
-    if (!basic::isHashHex(stored.passwordHash) || !basic::isSha256Hex(stored.passwordSalt))
+    // The client holds no digests of other users: data without one keeps the stored password.
+    const bool keepPassword
+        = !deleting && stored.passwordHash.isEmpty() && stored.passwordSalt.isEmpty();
+    if (!keepPassword
+        && (!basic::isHashHex(stored.passwordHash) || !basic::isSha256Hex(stored.passwordSalt)))
         throw DbError(ERR_PARAMETERS);
     const bool self = userRecId == user->RecID;
     if (deleting && self)
         throw DbError(ERR_RIGHTS, tr("No permissions to delete this user."));
+    // Scopes never mix: only an administrator writes users of another scope.
+    if (!user->data.admin && !self) {
+        const std::unique_ptr<UserRecord> target = selectUser(userRecId, false);
+        if (!target || target->ScopeRecID != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS,
+                deleting ? tr("No permissions to delete this user.")
+                         : tr("No permissions to modify this user."));
+    }
     const bool permitted
         = user->data.admin || user->data.globalPermissions.user >= (deleting ? 4 : 2);
     if (!permitted && !self)
@@ -327,9 +371,10 @@ void Schema_2_1_4_0::updateUser(
     const QUuid existing = selectUserRecID(stored.ID, true, QUuid());
     if (!existing.isNull() && existing != userRecId)
         throw DbError(ERR_EXISTS, tr("User with eMail '%1' already exists!").arg(stored.ID));
-    QString text = QStringLiteral("UPDATE zrtUser SET ID=:newId, PasswordHash=:passwordHash, "
-                                  "PasswordSalt=:passwordSalt, UpdatedOn=getDate(), "
-                                  "UpdatedBy=:updatedBy, IsDeleted=:deleted");
+    QString text = QStringLiteral("UPDATE zrtUser SET ID=:newId, ");
+    if (!keepPassword)
+        text += QStringLiteral("PasswordHash=:passwordHash, PasswordSalt=:passwordSalt, ");
+    text += QStringLiteral("UpdatedOn=getDate(), UpdatedBy=:updatedBy, IsDeleted=:deleted");
     if (!deleting) {
         text += QStringLiteral(", Details=:details, Avatar=:avatar");
         if (permitted) {
@@ -344,8 +389,10 @@ void Schema_2_1_4_0::updateUser(
     text += QStringLiteral(" WHERE RecID=:userRecId");
     QSqlQuery query = preparedForWriting(text);
     query.bindValue(QStringLiteral(":newId"), stored.ID);
-    query.bindValue(QStringLiteral(":passwordHash"), stored.passwordHash);
-    query.bindValue(QStringLiteral(":passwordSalt"), stored.passwordSalt);
+    if (!keepPassword) {
+        query.bindValue(QStringLiteral(":passwordHash"), stored.passwordHash);
+        query.bindValue(QStringLiteral(":passwordSalt"), stored.passwordSalt);
+    }
     query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
     query.bindValue(QStringLiteral(":deleted"), deleted);
     if (!deleting) {
@@ -377,11 +424,13 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
     GroupData stored = data;
     if (deleting)
         stored.name += deletedSuffix();
-    if (!user->data.admin && user->data.globalPermissions.user < (deleting ? 4 : 2))
+    if (!user->data.admin
+        && (user->data.globalPermissions.user < (deleting ? 4 : 2)
+            || scopeRecId != user->ScopeRecID))
         throw DbError(ERR_RIGHTS,
             deleting ? tr("No permissions to delete this group.")
                      : tr("No permissions to modify this group."));
-    const QString storedId = composeGroupStoredId(stored.name, scopeRecId);
+    const QString storedId = makeGroupId(stored.name, scopeRecId);
     const QUuid existing = selectUserRecID(storedId, false, QUuid());
     if (!existing.isNull() && existing != groupRecId)
         throw DbError(ERR_EXISTS, tr("Group with Name '%1' already exists!").arg(stored.name));
@@ -412,15 +461,18 @@ void Schema_2_1_4_0::setUserGroupLink(
         throw DbError(ERR_RIGHTS);
     {
         QSqlQuery scopes = prepared(QStringLiteral(
-            "SELECT COUNT(DISTINCT ScopeRecID) FROM zrtUser WHERE RecID IN (:userRecId, "
-            ":groupRecId)"));
+            "SELECT DISTINCT ScopeRecID FROM zrtUser WHERE RecID IN (:userRecId, :groupRecId)"));
         scopes.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
         scopes.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
         execute(scopes);
-        if (!scopes.next())
-            throw DbError(ERR_DATABASE);
-        if (scopes.value(0).toInt() != 1)
+        QList<QUuid> found;
+        while (scopes.next())
+            found << readRecId(scopes, 0);
+        if (found.size() != 1)
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
+        // Scopes never mix: only an administrator links users of another scope.
+        if (!user->data.admin && found.first() != user->ScopeRecID)
+            throw DbError(ERR_RIGHTS);
     }
     QSqlQuery existing
         = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
@@ -467,9 +519,10 @@ void readRole(const QSqlQuery& query, int first, RoleRecord& role)
 {
     role.data.name = query.value(first).toString();
     role.data.description = query.value(first + 1).toString();
-    role.data.permissions.setValues(query.value(first + 2).toInt(), query.value(first + 3).toInt(),
-        query.value(first + 4).toInt(), query.value(first + 5).toInt(),
-        query.value(first + 6).toInt(), query.value(first + 7).toInt());
+    role.data.permissions.setPermissions(query.value(first + 2).toInt(),
+        query.value(first + 3).toInt(), query.value(first + 4).toInt(),
+        query.value(first + 5).toInt(), query.value(first + 6).toInt(),
+        query.value(first + 7).toInt());
     readStamps(query, role, first + 8);
 }
 
@@ -544,7 +597,7 @@ RoleRecord Schema_2_1_4_0::insertRole(
         "(:roleRecId, :scopeRecId, :roleName, :description, :permProject, :permUser, "
         ":permPropType, :permDomainDef, :permModelDef, :permPropDef, getDate(), :createdBy, "
         "getDate(), :updatedBy, :deleted)"));
-    if (data.name.isEmpty() || !data.permissions.isComplete())
+    if (data.name.isEmpty() || !data.permissions.isValid())
         throw DbError(ERR_PARAMETERS);
     if (user && !user->data.admin) {
         if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
@@ -577,7 +630,7 @@ RoleRecord Schema_2_1_4_0::insertRole(
     return role;
 }
 
-std::unique_ptr<ProjectVariantPermissions> Schema_2_1_4_0::selectEffectivePermissions(
+std::unique_ptr<EffectivePermissionSet> Schema_2_1_4_0::selectEffectivePermissions(
     const QSet<QUuid>& roleRecIds, const QUuid& variantRecId)
 {
     if (roleRecIds.isEmpty())
@@ -585,35 +638,31 @@ std::unique_ptr<ProjectVariantPermissions> Schema_2_1_4_0::selectEffectivePermis
     QVector<QUuid> roles(roleRecIds.cbegin(), roleRecIds.cend());
     std::sort(roles.begin(), roles.end(),
         [](const QUuid& a, const QUuid& b) { return recIdText(a) < recIdText(b); });
-    // Each place of a value has a placeholder of its own.
-    const QString text = QStringLiteral(
-        "SELECT p.PropertyTypeRecID, p.Permission, d.DomainRecID, d.Permission, m.ModelID, "
-        "m.Permission FROM zrtPropertyPermission p, zrtDomainPermission d, zrtModelPermission m "
-        "WHERE p.ProjectVariantRecID = :variantP AND p.RoleRecID IN %1 AND p.IsDeleted = 0 AND "
-        "d.ProjectVariantRecID = :variantD AND d.RoleRecID IN %2 AND d.IsDeleted = 0 AND "
-        "m.ProjectVariantRecID = :variantM AND m.RoleRecID IN %3 AND m.IsDeleted = 0")
-                             .arg(placeholderList(QStringLiteral("roleP"), roles.size()),
-                                 placeholderList(QStringLiteral("roleD"), roles.size()),
-                                 placeholderList(QStringLiteral("roleM"), roles.size()));
-    QSqlQuery query;
-    prepareQuery(query, text);
-    for (const char* name : {":variantP", ":variantD", ":variantM"})
-        query.bindValue(QLatin1String(name), recIdText(variantRecId));
-    bindList(query, QStringLiteral("roleP"), roles);
-    bindList(query, QStringLiteral("roleD"), roles);
-    bindList(query, QStringLiteral("roleM"), roles);
-    execute(query);
-    auto permissions = std::make_unique<ProjectVariantPermissions>();
-    auto raise = [](QMap<QString, int>& map, const QVariant& key, const QVariant& value) {
-        if (key.isNull())
-            return;
-        int& held = map.insert(key.toString(), map.value(key.toString(), -1)).value();
-        held = qMax(held, value.toInt());
-    };
-    while (query.next()) {
-        raise(permissions->propertyTypes, query.value(0), query.value(1));
-        raise(permissions->domains, query.value(2), query.value(3));
-        raise(permissions->models, query.value(4), query.value(5));
+    auto permissions = std::make_unique<EffectivePermissionSet>();
+    // Each table by itself: a role may have rows in one of them and none in the others.
+    const struct
+    {
+        const char* table;
+        const char* key;
+        QMap<QString, int>* map;
+    } tables[]
+        = {{"zrtPropertyPermission", "PropertyTypeRecID", &permissions->propertyTypePermissions},
+            {"zrtDomainPermission", "DomainRecID", &permissions->domainPermissions},
+            {"zrtModelPermission", "ModelID", &permissions->modelPermissions}};
+    for (const auto& table : tables) {
+        QSqlQuery query;
+        prepareQuery(query,
+            QStringLiteral("SELECT %1, MAX(Permission) FROM %2 WHERE ProjectVariantRecID = "
+                           ":variantRecId AND RoleRecID IN %3 AND IsDeleted = 0 GROUP BY %1")
+                .arg(QLatin1String(table.key), QLatin1String(table.table),
+                    placeholderList(QStringLiteral("role"), roles.size())));
+        query.bindValue(QStringLiteral(":variantRecId"), recIdText(variantRecId));
+        bindList(query, QStringLiteral("role"), roles);
+        execute(query);
+        while (query.next()) {
+            if (!query.value(0).isNull())
+                table.map->insert(query.value(0).toString(), query.value(1).toInt());
+        }
     }
     QSqlQuery maxima;
     prepareQuery(maxima,
@@ -625,7 +674,7 @@ std::unique_ptr<ProjectVariantPermissions> Schema_2_1_4_0::selectEffectivePermis
     bindList(maxima, QStringLiteral("role"), roles);
     execute(maxima);
     if (maxima.next())
-        permissions->permissions.setValues(maxima.value(0).toInt(), maxima.value(1).toInt(),
+        permissions->setPermissions(maxima.value(0).toInt(), maxima.value(1).toInt(),
             maxima.value(2).toInt(), maxima.value(3).toInt(), maxima.value(4).toInt(),
             maxima.value(5).toInt());
     return permissions;
@@ -697,6 +746,9 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     if (project != scopes.value(1).toString() || project != scopes.value(2).toString())
         throw DbError(
             ERR_PRECONDITIONS, tr("Scope mismatch between Project Variant, User/Group, and Role!"));
+    // Scopes never mix: only an administrator gives roles in another scope.
+    if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
+        throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral(
         "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
         "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "

@@ -71,7 +71,7 @@ inline void readUserColumns(const QSqlQuery& query, UserData& data, int admin, i
     data.admin = query.value(admin).toBool();
     data.passwordHash = query.value(hash).toString();
     data.passwordSalt = query.value(salt).toString();
-    data.setDetailsJson(query.value(details).toString());
+    data.setDetailsFromJson(query.value(details).toString(), false);
     data.setAvatarData(query.value(avatar).toByteArray());
     data.globalPermissions.project = permissionValue(query.value(permissions).toInt());
     data.globalPermissions.user = permissionValue(query.value(permissions + 1).toInt());

@@ -9,6 +9,9 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainLaserScan/laserscanmodel.h>
+#include <domainLaserScan/pointcloud.h>
+
 #include <model/repository.h>
 
 #include <basic/progress.h>
@@ -102,6 +105,42 @@ private slots:
         QVERIFY(factory.hasObject(QStringLiteral("c1")));
         QVERIFY(!factory.hasObject(QStringLiteral("c2")));
         QCOMPARE(model->getRepository()->getObject(QStringLiteral("c1")), walls);
+    }
+
+    // A point cloud makes a model without geometry a laser-scan model; a model with geometry
+    // takes none.
+    void pointCloudsMakeALaserScanModel()
+    {
+        FactoryRdbms factory(nullptr);
+        factory.options.modelId = QStringLiteral("M1");
+        factory.createContainer(
+            nullptr, QStringLiteral("c1"), QStringLiteral("Empty"), false, QString());
+        domainLaserScan::PointCloud* cloud
+            = factory.createPointCloud(QStringLiteral("pc"), QStringLiteral("Cloud"));
+        QVERIFY(cloud);
+        QVERIFY(!factory.hasObject(QStringLiteral("c1")));
+        QCOMPARE(factory.findObject(QStringLiteral("pc")), cloud);
+        QVERIFY(!factory.createLaserScanModel());
+        std::unique_ptr<Model> model = takeModel(factory);
+        auto* scan = dynamic_cast<domainLaserScan::Model*>(model.get());
+        QVERIFY(scan);
+        QCOMPARE(scan->getID(), QStringLiteral("M1"));
+        QCOMPARE(scan->getName(), QStringLiteral("LaserScan"));
+        QCOMPARE(scan->getPointCloud(), cloud);
+        QCOMPARE(scan->getScanContainer()->getID(), QStringLiteral("M1-root"));
+        QCOMPARE(scan->getScanContainer()->getName(), QStringLiteral("Scan Data"));
+        QCOMPARE(cloud->getParent(), static_cast<model::IContainer*>(scan->getScanContainer()));
+        QCOMPARE(
+            scan->getRepository()->getObject(QStringLiteral("M1-root")), scan->getScanContainer());
+
+        FactoryRdbms withGeometry(nullptr);
+        auto* walls = withGeometry.createContainer(
+            nullptr, QStringLiteral("c1"), QStringLiteral("Walls"), false, QString());
+        makeStrip(withGeometry.createSurface(walls, "s", "Wall", false, QString()), 2);
+        QVERIFY(!withGeometry.createPointCloud(QStringLiteral("pc"), QStringLiteral("Cloud")));
+        std::unique_ptr<Model> kept = takeModel(withGeometry);
+        QVERIFY(!dynamic_cast<domainLaserScan::Model*>(kept.get()));
+        QVERIFY(withGeometry.hasObject(QStringLiteral("s")));
     }
 
     void elementsNeedAParentAndProxiesKeepWhatTheyStandFor()

@@ -132,7 +132,7 @@ std::unique_ptr<Model> readGeometry(
 domainRdbms::GeoObjectRecordPtr representationWith(const QString& materialRecId)
 {
     auto representation = domainRdbms::GeoObjectRecordPtr::create();
-    representation->MaterialRecID = materialRecId;
+    representation->representation.MaterialRecID = materialRecId;
     return representation;
 }
 

@@ -10,6 +10,7 @@
 #include <domainRdbms/datardbms.h>
 
 #include <db/connectiondata.h>
+#include <db/sqlhelpers.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <QSqlDatabase>
 #include <QtTest>
 
 using db::ConnectionData;
@@ -61,6 +63,41 @@ ConnectionData unreachable(int type, int schema, int authentication)
 
 const QString failure = QStringLiteral(
     "Failed to connect to Database [<b>Props&lt;1&gt;</b>] on Server [<b>127.0.0.1</b>]");
+
+constexpr char AdminId[] = "admin@example.com";
+constexpr char AdminPassword[] = "Admin-Pass-1";
+
+// The first scope, its roles and administrator, and the project "P-1" with its first variant.
+QUuid initialiseServerProject(const ConnectionData& server)
+{
+    ConnectionData connection = server;
+    connection.ConnectionName = QStringLiteral("serverInitialise");
+    connection.Scope = QStringLiteral("Site A");
+    connection.ProjectUserName = QLatin1String(AdminId);
+    connection.ProjectUserPassword = QLatin1String(AdminPassword);
+    basic::ErrorCode result;
+    db::openConnection(result, connection, nullptr);
+    if (result.code >= 1)
+        domainRdbms::DataRDBMS::initialiseDatabase(result, connection, nullptr);
+    QSqlDatabase::database(connection.ConnectionName, false).close();
+    QSqlDatabase::removeDatabase(connection.ConnectionName);
+    if (result.code < 1)
+        return QUuid();
+    domainRdbms::DataRDBMS model(nullptr);
+    model.openDB(result, server, false);
+    model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+    const domainRdbms::ProjectCreationResult project
+        = model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+    model.closeDB(1);
+    return project.variantRecId;
+}
+
+// The answer to the project login dialog.
+QVariantMap projectLogin(const QString& password)
+{
+    return QVariantMap {{QStringLiteral("lineEditEmail"), QLatin1String(AdminId)},
+        {QStringLiteral("lineEditPassword"), password}, {QStringLiteral("pushButtonLogin"), true}};
+}
 
 } // namespace
 
@@ -164,9 +201,47 @@ private slots:
             QStringLiteral("Connect to Database Server (MySQL) [127.0.0.1] ...")));
     }
 
-    void serverDatabaseConnects()
+    // The project of a server database opens with the login of its user to the project that
+    // the project file names.
+    void serverProjectOpensAfterTheLogin()
     {
-        // The server database is a database of its own, which the opening gives its tables.
+        testSupport::ServerDatabase database(false);
+        if (!database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        ConnectionData connection = database.connection;
+        connection.DbSchemaType = 1;
+        connection.ProjectUserName = QLatin1String(AdminId);
+        const QUuid variant = initialiseServerProject(connection);
+        QVERIFY(!variant.isNull());
+        ConnectFixture project;
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(QStringLiteral("/projects/Bridge.pfs"));
+        info.setProjectID(QStringLiteral("P-1"));
+        info.setRecordIDs(QUuid(), QUuid(), 1, 0);
+        project.navigator.setProjectInfo(info);
+        // A wrong password is asked again with the server's message.
+        project.prompts.enqueue(projectLogin(QStringLiteral("wrong")));
+        project.prompts.enqueue(projectLogin(QLatin1String(AdminPassword)));
+        QCOMPARE(project.connect(connection), 1);
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {QStringLiteral("Authentication"), QStringLiteral("Authentication")}));
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        domainRdbms::DataRDBMS* server = project.navigator.getDomainRdbms()->getDataRDBMS();
+        QVERIFY(server->isOpen());
+        QCOMPARE(server->getCurrentUserName(), QLatin1String(AdminId));
+        QVERIFY(server->getActiveProject());
+        QCOMPARE(project.navigator.getProjectInfo().getVariantRecID(), variant);
+        QCOMPARE(project.navigator.getProjectInfo().getVersionNumber(), 1);
+        QCOMPARE(database.count(QStringLiteral("zrtUserSession WHERE SessionScope = '%1'")
+                                    .arg(domainRdbms::recIdText(variant))),
+            1);
+        for (const QString& line : project.progress.messages + project.progress.errors)
+            QVERIFY(!line.contains(QLatin1String(AdminPassword)));
+    }
+
+    // Cancelling the project login closes the server database again.
+    void cancelledProjectLoginClosesTheServer()
+    {
         testSupport::ServerDatabase database(false);
         if (!database.isReady())
             QSKIP(testSupport::MariadbSkipText);
@@ -174,37 +249,43 @@ private slots:
         connection.DbType = ConnectionData::DbTypeMySql;
         connection.DbSchemaType = 1;
         ConnectFixture project;
-        QCOMPARE(project.connect(connection), 1);
-        QVERIFY(project.prompts.askedTitles().isEmpty());
-        QCOMPARE(project.progress.messages.first(),
-            QStringLiteral("Connect to Database Server (MySQL) [%1] ...")
-                .arg(connection.ServerName));
-        QCOMPARE(project.progress.messages.last(), QStringLiteral("Connected."));
-        domainRdbms::DataRDBMS* server = project.navigator.getDomainRdbms()->getDataRDBMS();
-        QVERIFY(server->isOpen());
-        QVERIFY(server->getConnectionData().DbPassword.isEmpty());
+        project.prompts.enqueue(false);
+        project.prompts.enqueue(int(QMessageBox::Ok));
+        QCOMPARE(project.connect(connection), 0);
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {QStringLiteral("Authentication"), QStringLiteral("Project Database")}));
+        QVERIFY(
+            project.prompts.askedTexts().last().endsWith(QLatin1String(":<br>Project not found")));
+        QCOMPARE(
+            project.progress.messages.last(), QStringLiteral("Could not connect to database."));
+        QVERIFY(!project.navigator.getDomainRdbms()->getDataRDBMS()->isOpen());
     }
 
     // A project file holds no password: the login dialog asks for it, and it is used for the
     // login only.
     void loginDialogConnects()
     {
-        // The server database is a database of its own, which the opening gives its tables.
         testSupport::ServerDatabase database(false);
         if (!database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         ConnectionData connection = database.connection;
+        connection.DbSchemaType = 1;
+        QVERIFY(!initialiseServerProject(connection).isNull());
         const QString password = connection.DbPassword;
         connection.DbPassword.clear();
         connection.DbType = ConnectionData::DbTypeMySql;
-        connection.DbSchemaType = 1;
         ConnectFixture project;
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setProjectID(QStringLiteral("P-1"));
+        info.setRecordIDs(QUuid(), QUuid(), 1, 0);
+        project.navigator.setProjectInfo(info);
         project.prompts.enqueue(QVariantMap {{QStringLiteral("lineEditPassword"), password},
             {QStringLiteral("pushButtonConnect"), true}});
+        project.prompts.enqueue(projectLogin(QLatin1String(AdminPassword)));
         QCOMPARE(project.connect(connection), 1);
-        QCOMPARE(project.prompts.askedTitles().size(), 1);
+        QCOMPARE(project.prompts.askedTitles().size(), 2);
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
-        QCOMPARE(project.progress.messages.last(), QStringLiteral("Connected."));
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Connected.")));
         domainRdbms::DataRDBMS* server = project.navigator.getDomainRdbms()->getDataRDBMS();
         QVERIFY(server->isOpen());
         QVERIFY(server->getConnectionData().DbPassword.isEmpty());

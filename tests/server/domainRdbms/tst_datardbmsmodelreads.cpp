@@ -123,9 +123,9 @@ private slots:
         QCOMPARE(result.code, 1);
         QVERIFY(kept);
         QCOMPARE(kept->RepresentationRecID, QStringLiteral("REP1"));
-        QCOMPARE(kept->MaterialRecID, QStringLiteral("MAT1"));
+        QCOMPARE(kept->representation.MaterialRecID, QStringLiteral("MAT1"));
         QCOMPARE(kept->Transformation, QStringLiteral("identity"));
-        QCOMPARE(kept->data.value("Kind").toString(), QStringLiteral("mesh"));
+        QCOMPARE(kept->representation.data.value("Kind").toString(), QStringLiteral("mesh"));
         QVERIFY(!database.getRepresentationsOfObject(result, "O2", 1));
         QCOMPARE(result.code, 3);
     }
@@ -150,7 +150,7 @@ private slots:
         domainRdbms::GeoObjectRecordPtr binary
             = database.getRepresentationsOfObject(result, "O2", -1);
         QVERIFY(binary);
-        QCOMPARE(binary->data.value("Kind").toString(), QStringLiteral("binary"));
+        QCOMPARE(binary->representation.data.value("Kind").toString(), QStringLiteral("binary"));
 
         // A damaged stream gives no data rather than a part of it.
         query.bindValue(":data", bytes.left(bytes.size() - 3));
@@ -158,7 +158,7 @@ private slots:
         domainRdbms::GeoObjectRecordPtr damaged
             = database.getRepresentationsOfObject(result, "O2", 1);
         QVERIFY(damaged);
-        QVERIFY(damaged->data.isEmpty());
+        QVERIFY(damaged->representation.data.isEmpty());
     }
 };
 

@@ -82,7 +82,7 @@ domainRdbms::RoleData makeRole(const QString& name, int project)
 {
     domainRdbms::RoleData data;
     data.name = name;
-    data.permissions.setValues(project, 1, 1, 1, 1, 1);
+    data.permissions.setPermissions(project, 1, 1, 1, 1, 1);
     return data;
 }
 
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(model.isOpen());
         QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_SCHEMA = '")
                      + database.name() + QLatin1Char('\'')),
-            34);
+            37);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
                      + database.name()
@@ -184,7 +184,7 @@ private slots:
         progress.lines.clear();
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 1);
-        QCOMPARE(progress.lines.filter(QStringLiteral("exists.")).size(), 34);
+        QCOMPARE(progress.lines.filter(QStringLiteral("exists.")).size(), 37);
         QCOMPARE(database.value(intValueType), QVariant(QStringLiteral("bigint,bigint")));
         model.openDB(result, connection, false);
         QCOMPARE(result.code, 2);
@@ -495,6 +495,124 @@ private slots:
             QVariant(QStringLiteral("Bridge")));
     }
 
+    // A stored model is read from the tables of its objects, representations and materials,
+    // which an older database gets on its next opening.
+    void modelReadsFromTheServer_data() { addDriverRows(); }
+    void modelReadsFromTheServer()
+    {
+        QFETCH(bool, odbc);
+        ServerDatabase database(odbc);
+        if (!prepare(database))
+            QSKIP(testSupport::MariadbSkipText);
+        basic::ErrorCode result;
+        initialise(
+            result, database.connection, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        DataRDBMS model(nullptr);
+        model.openDB(result, database.connection, false);
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        const auto project = model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        model.closeDB(1);
+
+        // An older database: without the representation tables and the internal property set.
+        QVERIFY(database.run(QStringLiteral("DROP TABLE zrtGeoObject")));
+        QVERIFY(database.run(QStringLiteral("DROP TABLE zrtRepresentation")));
+        QVERIFY(database.run(QStringLiteral("ALTER TABLE zrtObject DROP COLUMN InternalPropSet")));
+        model.openDB(result, database.connection, false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(database.count(QStringLiteral("information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                               "DATABASE() AND TABLE_NAME = 'zrtObject' AND "
+                                               "COLUMN_NAME = 'InternalPropSet'")),
+            1);
+
+        const QString variant = domainRdbms::recIdText(project.variantRecId);
+        const QStringList rows {
+            QStringLiteral("INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Unit, "
+                           "Domains, Origin) SELECT RecID, 'Height', 'xs:double', 'm', 'all', 4 "
+                           "FROM zrtScope"),
+            QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                           "ModelID, Name) VALUES ('00000000-0000-0000-0000-0000000000A1', '%1', "
+                           "'geometry', 'M-1', 'Model')")
+                .arg(variant),
+            QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                           "ModelID, Name) VALUES ('00000000-0000-0000-0000-0000000000A2', '%1', "
+                           "'geometry', 'M-2', 'Empty')")
+                .arg(variant),
+            QStringLiteral("INSERT INTO zrtObject (RecID, ParentRecID, ObjectTypeRecID, ObjectID, "
+                           "Name, PropertySet, InternalPropSet) VALUES "
+                           "('00000000-0000-0000-0000-0000000000B1', NULL, 'container', 'storey', "
+                           "'Storey', NULL, NULL), ('00000000-0000-0000-0000-0000000000B2', "
+                           "'00000000-0000-0000-0000-0000000000B1', 'container', 'wall', 'Wall', "
+                           "CONCAT('{\"', (SELECT MIN(RecID) FROM zrtPropertyType), "
+                           "'\": 2.5, \"999\": \"x\"}'), '{\"i\": 1}')"),
+            QStringLiteral("INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, OrderIndex) "
+                           "VALUES ('00000000-0000-0000-0000-0000000000A1', "
+                           "'00000000-0000-0000-0000-0000000000B2', 1), "
+                           "('00000000-0000-0000-0000-0000000000A1', "
+                           "'00000000-0000-0000-0000-0000000000B1', 2)"),
+            QStringLiteral("INSERT INTO zrtMaterial (RecID, MaterialID, Name, Data, IsDeleted) "
+                           "VALUES ('00000000-0000-0000-0000-0000000000C1', 'concrete', "
+                           "'Concrete', 'd', 0), ('00000000-0000-0000-0000-0000000000C2', 'old', "
+                           "'Old', 'd', 1)"),
+            QStringLiteral("INSERT INTO zrtRepresentation (RecID, MaterialRecID, JsonData) VALUES "
+                           "('00000000-0000-0000-0000-0000000000D1', "
+                           "'00000000-0000-0000-0000-0000000000C1', '{\"a\": 1}')"),
+            QStringLiteral("INSERT INTO zrtGeoObject (ObjectRecID, RepresentationRecID, LOD, "
+                           "Transformation) VALUES ('00000000-0000-0000-0000-0000000000B2', "
+                           "'00000000-0000-0000-0000-0000000000D1', 0, 'T')"),
+        };
+        for (const QString& row : rows)
+            QVERIFY2(database.run(row), qPrintable(row));
+
+        QList<domainRdbms::ObjectRecord> objects;
+        model.getObjectHierarchyForModel(
+            QStringLiteral("00000000-0000-0000-0000-0000000000A1"), objects, result);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(objects.size(), 2);
+        QCOMPARE(objects.at(0).ObjectID, QStringLiteral("wall"));
+        QCOMPARE(objects.at(0).InternalPropSet, QStringLiteral("{\"i\": 1}"));
+        QCOMPARE(objects.at(1).ObjectID, QStringLiteral("storey"));
+        const QList<model::zriPropertyData> properties
+            = model.parsePropertySet(objects.at(0).PropertySet);
+        QCOMPARE(properties.size(), 1);
+        QCOMPARE(properties.at(0).name, QStringLiteral("Height"));
+        QCOMPARE(properties.at(0).value.toDouble(), 2.5);
+
+        QList<domainRdbms::MaterialRecord> materials;
+        model.getMaterialsOfModel(
+            result, QStringLiteral("00000000-0000-0000-0000-0000000000A1"), materials);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(materials.size(), 1);
+        QCOMPARE(materials.at(0).MaterialID, QStringLiteral("concrete"));
+        model.getMaterialsOfModel(
+            result, QStringLiteral("00000000-0000-0000-0000-0000000000A2"), materials);
+        QCOMPARE(result.code, 0);
+        QVERIFY(materials.isEmpty());
+        domainRdbms::MaterialRecord material;
+        model.getMaterial(result, QStringLiteral("00000000-0000-0000-0000-0000000000C2"), material);
+        QCOMPARE(result.code, 3);
+
+        // The model's representations are read once and handed out once.
+        model.getRepresentationsOfModel(QStringLiteral("00000000-0000-0000-0000-0000000000A1"), -1);
+        QVERIFY(database.run(QStringLiteral("UPDATE zrtGeoObject SET Transformation = 'U'")));
+        domainRdbms::GeoObjectRecordPtr geo = model.getRepresentationsOfObject(
+            result, QStringLiteral("00000000-0000-0000-0000-0000000000B2"), -1);
+        QCOMPARE(result.code, 1);
+        QVERIFY(geo);
+        QCOMPARE(geo->Transformation, QStringLiteral("T"));
+        QCOMPARE(geo->representation.data.value(QStringLiteral("a")).toInt(), 1);
+        geo = model.getRepresentationsOfObject(
+            result, QStringLiteral("00000000-0000-0000-0000-0000000000B2"), 0);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(geo->Transformation, QStringLiteral("U"));
+        geo = model.getRepresentationsOfObject(
+            result, QStringLiteral("00000000-0000-0000-0000-0000000000B2"), 1);
+        QCOMPARE(result.code, 3);
+        QVERIFY(!geo);
+        model.closeDB(1);
+    }
+
     void effectivePermissionsAreTheMaximum_data() { addDriverRows(); }
     void effectivePermissionsAreTheMaximum()
     {
@@ -547,17 +665,53 @@ private slots:
         model.projectLogin(result, QStringLiteral("P-1"), 1);
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QCOMPARE(model.getSessionCount(), 2);
-        const domainRdbms::ProjectVariantPermissions* permissions
-            = model.getPermissionCache()->getPermissions(result);
+        const domainRdbms::EffectivePermissionSet* permissions
+            = model.getPermissionCache()->getCurrentPermissions(result);
         QVERIFY(permissions);
-        QCOMPARE(permissions->permissions.project, 3);
-        QCOMPARE(permissions->domains.value(QStringLiteral("geometry")), 4);
-        QCOMPARE(permissions->models.value(QStringLiteral("m1")), 1);
-        QCOMPARE(permissions->propertyTypes.size(), 1);
+        QCOMPARE(permissions->project, 3);
+        QCOMPARE(permissions->domainPermissions.value(QStringLiteral("geometry")), 4);
+        QCOMPARE(permissions->modelPermissions.value(QStringLiteral("m1")), 1);
+        QCOMPARE(permissions->propertyTypePermissions.size(), 1);
+        // The second call answers from the cache.
+        QCOMPARE(model.getPermissionCache()->getCurrentPermissions(result), permissions);
+        QCOMPARE(result.code, 1);
         model.projectLogout(result);
         QCOMPARE(result.code, 1);
         QVERIFY(!model.getPermissionCache()->holdsPermissions());
         QVERIFY(!model.getActiveProject());
+
+        // Each permission table counts by itself: no model rows leave the others as they are.
+        QVERIFY(database.run(QStringLiteral("DELETE FROM zrtModelPermission")));
+        model.projectLogin(result, QStringLiteral("P-1"), 1);
+        QCOMPARE(result.code, 1);
+        permissions = model.getPermissionCache()->getCurrentPermissions(result);
+        QVERIFY(permissions);
+        QCOMPARE(permissions->propertyTypePermissions.size(), 1);
+        QCOMPARE(permissions->domainPermissions.value(QStringLiteral("geometry")), 4);
+        QVERIFY(permissions->modelPermissions.isEmpty());
+        model.logout();
+
+        // A user without a role in the variant has no permissions there.
+        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+        const QUuid outsider
+            = model.createUser(result, makeUser(QStringLiteral("outsider@example.com"), 1, 0, 0));
+        QVERIFY(!outsider.isNull());
+        model.logout();
+        model.login(result, QStringLiteral("outsider@example.com"),
+            QStringLiteral("pw-outsider@example.com"));
+        QVERIFY(database.run(
+            QStringLiteral("INSERT INTO zrtLinkProjectUserRole "
+                           "(ProjectVariantRecID, UserRecID, RoleRecID, IsDeleted) "
+                           "VALUES ('%1', '%2', '%3', 1)")
+                .arg(domainRdbms::recIdText(project.variantRecId), domainRdbms::recIdText(outsider),
+                    domainRdbms::recIdText(reader))));
+        QVERIFY(!model.getPermissionCache()->getCurrentPermissions(result));
+        QCOMPARE(result.code, -6);
+        domainRdbms::ActiveProject active;
+        active.variant.RecID = project.variantRecId;
+        model.getProjectModel()->setActiveProject(active);
+        QVERIFY(!model.getPermissionCache()->getCurrentPermissions(result));
+        QCOMPARE(result.code, -5);
         model.closeDB(1);
     }
 
@@ -661,7 +815,7 @@ private slots:
             // The next opening completes what the cut left.
             model.openDB(result, database.connection, false);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QCOMPARE(database.count(tables), 34);
+            QCOMPARE(database.count(tables), 37);
             QCOMPARE(database.count(QStringLiteral("zrtDomain")), 15);
             QCOMPARE(database.count(QStringLiteral("zrtSysInfo")), 1);
             model.closeDB(1);

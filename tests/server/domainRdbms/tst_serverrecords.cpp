@@ -68,20 +68,27 @@ private slots:
     void permissionSets()
     {
         PermissionSetRole role;
-        QVERIFY(!role.isComplete());
-        role.setValues(5, -2, 4, 0, -1, 3);
+        QVERIFY(!role.isValid());
+        role.setPermissions(5, -2, 4, 0, -1, 3);
         QCOMPARE(role.project, -1);
         QCOMPARE(role.user, -1);
         QCOMPARE(role.propertyType, 4);
         QCOMPARE(role.defaultDomain, 0);
         QCOMPARE(role.defaultModel, -1);
         QCOMPARE(role.defaultProperty, 3);
-        QVERIFY(!role.isComplete());
+        QVERIFY(!role.isValid());
         PermissionSetUser user;
-        QVERIFY(!user.isComplete());
-        user.setDefault();
-        QVERIFY(user.isComplete());
+        QVERIFY(!user.isValid());
+        user.setAllRead();
+        QVERIFY(user.isValid());
         QCOMPARE(user.propertyType, 1);
+        user.setPermissions(5, 2, -2, 4);
+        QCOMPARE(user.project, -1);
+        QCOMPARE(user.user, 2);
+        QCOMPARE(user.role, -1);
+        QVERIFY(!user.isValid());
+        user.clear();
+        QCOMPARE(user.propertyType, -1);
     }
 
     void projectVariantJson()
@@ -101,8 +108,7 @@ private slots:
     void usersAndGroups()
     {
         const QUuid scope(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
-        QCOMPARE(composeGroupStoredId(QStringLiteral("Team"), scope),
-            QStringLiteral("Team###-495156851"));
+        QCOMPARE(makeGroupId(QStringLiteral("Team"), scope), QStringLiteral("Team###-495156851"));
         QCOMPARE(GroupData(QStringLiteral("A###B###-1")).name, QStringLiteral("A"));
 
         UserData user(QStringLiteral("ann@example.com"));
@@ -111,7 +117,7 @@ private slots:
         QVERIFY(user.passwordHash != QLatin1String("secret"));
         QCOMPARE(user.passwordSalt.size(), 64);
         QVERIFY(!user.isValid());
-        user.globalPermissions.setDefault();
+        user.globalPermissions.setAllRead();
         QVERIFY(user.isValid());
         const QString firstSalt = user.passwordSalt;
         UserData other(QStringLiteral("bob@example.com"));
@@ -123,6 +129,48 @@ private slots:
                      .value(QStringLiteral("password_hash"))
                      .toString()
                      .contains(QLatin1String("secret")));
+
+        // The names live in the details; the record shows them after the address.
+        user.setDetailsFromJson(QStringLiteral("{\"FirstName\": \"Ann\", \"Team\": 1}"), false);
+        user.setLastName(QStringLiteral("Lee"));
+        QCOMPARE(user.getFirstName(), QStringLiteral("Ann"));
+        QCOMPARE(UserRecord(user, QUuid(), scope).getDisplayText(),
+            QStringLiteral("ann@example.com Ann Lee"));
+        user.setDetailsFromJson(QStringLiteral("{\"LastName\": \"Li\"}"), true);
+        QVERIFY(user.getFirstName().isEmpty());
+        QCOMPARE(user.getLastName(), QStringLiteral("Li"));
+        // The map form: RecIDs as upper-case text, the IFC form only written.
+        UserRecord record(
+            user, QUuid(QStringLiteral("{0a1b2c3d-0000-0000-0000-00000000000f}")), scope);
+        const QVariantMap map = record.toVariantMap({QStringLiteral("user")});
+        QCOMPARE(map.value(QStringLiteral("recid")).toString(),
+            QStringLiteral("0A1B2C3D-0000-0000-0000-00000000000F"));
+        QCOMPARE(map.value(QStringLiteral("recid_base64")).toString().size(), 22);
+        QVERIFY(!map.value(QStringLiteral("user_data"))
+                     .toMap()
+                     .value(QStringLiteral("permissions"))
+                     .toMap()
+                     .contains(QStringLiteral("user")));
+        UserRecord read;
+        QVERIFY(read.fromVariantMap({{QStringLiteral("recid_base64"), QStringLiteral("x")},
+            {QStringLiteral("scope_recid"), QString()}}));
+        QVERIFY(read.RecID.isNull() && read.ScopeRecID.isNull());
+        QVERIFY(!read.fromVariantMap({{QStringLiteral("recid_base64"), QStringLiteral("x")}}));
+        // Only the permissions present change, unclamped.
+        QVERIFY(read.fromVariantMap({{QStringLiteral("user_data"),
+            QVariantMap {
+                {QStringLiteral("permissions"), QVariantMap {{QStringLiteral("role"), 7}}}}}}));
+        QCOMPARE(read.data.globalPermissions.role, 7);
+        QCOMPARE(read.data.globalPermissions.user, -1);
+        read.data.setFirstName(QStringLiteral("Ann"));
+        QVERIFY(read.data.fromVariantMap({{QStringLiteral("details"),
+            QVariantMap {{QStringLiteral("LastName"), QStringLiteral("Lee")}}}}));
+        QCOMPARE(read.data.getFirstName(), QStringLiteral("Ann"));
+        QCOMPARE(read.data.getLastName(), QStringLiteral("Lee"));
+        RoleData role;
+        role.name = QStringLiteral("Reader");
+        role.description = QStringLiteral("Reads");
+        QCOMPARE(RoleRecord(QUuid(), scope, role).getDisplayText(), QStringLiteral("Reader Reads"));
     }
 
     void propertyTypeEntries()
@@ -239,7 +287,7 @@ private slots:
         translateForServer(mySqlText, db::ConnectionData::DbTypeMySql);
         QVERIFY(mySqlText.startsWith(QLatin1String(
             "ObjectID varchar(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL")));
-        QCOMPARE(Schema_2_1_4_0::tableNames().size(), 34);
+        QCOMPARE(Schema_2_1_4_0::tableNames().size(), 37);
     }
 
     // The error text of a failed statement, which goes to the log, never shows a password

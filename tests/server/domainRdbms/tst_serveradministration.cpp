@@ -1,0 +1,544 @@
+#include "serverdatabase.h"
+
+#include <domainRdbms/adminmodels.h>
+#include <domainRdbms/datardbms.h>
+#include <domainRdbms/rdbmserror.h>
+#include <domainRdbms/schema.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <basic/errorcode.h>
+#include <db/sqlhelpers.h>
+
+#include <QColor>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QtTest>
+
+#include <memory>
+
+using domainRdbms::DataRDBMS;
+using testSupport::ServerDatabase;
+
+namespace {
+
+constexpr char AdminId[] = "admin@example.com";
+constexpr char AdminPassword[] = "Admin-Pass-1";
+
+domainRdbms::UserData makeUser(const QString& id, int project, int user, int role)
+{
+    domainRdbms::UserData data(id);
+    data.setPassword(QStringLiteral("pw-") + id);
+    data.globalPermissions.setPermissions(project, user, role, 1);
+    return data;
+}
+
+domainRdbms::RoleData makeRole(const QString& name, int project)
+{
+    domainRdbms::RoleData data;
+    data.name = name;
+    data.permissions.setPermissions(project, 1, 1, 1, 1, 1);
+    return data;
+}
+
+// A database initialised with its first scope, the default roles and the administrator, and
+// a server model open on it.
+class Administration
+{
+public:
+    explicit Administration(bool odbc)
+        : database(odbc)
+    {
+        if (!database.isReady())
+            return;
+        db::ConnectionData connection = database.connection;
+        connection.ConnectionName = QStringLiteral("serverInitialise");
+        connection.Scope = QStringLiteral("Site A");
+        connection.ProjectUserName = QLatin1String(AdminId);
+        connection.ProjectUserPassword = QLatin1String(AdminPassword);
+        basic::ErrorCode result;
+        db::openConnection(result, connection, nullptr);
+        if (result.code >= 1)
+            DataRDBMS::initialiseDatabase(result, connection, nullptr);
+        QSqlDatabase::database(connection.ConnectionName, false).close();
+        QSqlDatabase::removeDatabase(connection.ConnectionName);
+        if (result.code < 1)
+            return;
+        model.openDB(result, database.connection, false);
+        m_ready = result.code == 1;
+    }
+    ~Administration() { model.closeDB(1); }
+
+    bool isReady() const { return m_ready; }
+
+    // Logs out whoever is logged in and logs the user in with his test password.
+    bool loginAs(const QString& id)
+    {
+        model.logout();
+        basic::ErrorCode result;
+        model.login(result, id,
+            id == QLatin1String(AdminId) ? QLatin1String(AdminPassword)
+                                         : QStringLiteral("pw-") + id);
+        return result.code == 1;
+    }
+    QUuid createUser(const QString& id, int project, int user, int role)
+    {
+        basic::ErrorCode result;
+        return model.createUser(result, makeUser(id, project, user, role));
+    }
+    QString scope() { return domainRdbms::recIdText(model.getCurrentUser()->ScopeRecID); }
+
+    ServerDatabase database;
+    DataRDBMS model {nullptr};
+
+private:
+    bool m_ready = false;
+};
+
+int rowOf(const QAbstractItemModel& table, const QString& text, int column = 0)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.index(row, column).data().toString() == text)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The administration's tables of users, groups, roles and projects on a server database:
+// every write checks the logged-in user's rights.
+class TestServerAdministration : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addDriverRows()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("QMYSQL") << false;
+        QTest::newRow("ODBC") << true;
+    }
+
+    testSupport::TempFolder m_temp;
+    QByteArray m_previousTemp;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+
+    void usersAreListedAndEditedWithRights_data() { addDriverRows(); }
+    void usersAreListedAndEditedWithRights()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid reader = admin.createUser(QStringLiteral("reader@example.com"), 0, 1, 0);
+        const QUuid editor = admin.createUser(QStringLiteral("editor@example.com"), 0, 2, 0);
+        const QUuid nobody = admin.createUser(QStringLiteral("nobody@example.com"), 0, 0, 0);
+        QVERIFY(!reader.isNull() && !editor.isNull() && !nobody.isNull());
+        domainRdbms::GroupData team;
+        team.name = QStringLiteral("Team");
+        basic::ErrorCode result;
+        const QUuid teamRecId
+            = admin.model.createGroup(result, team, admin.model.getCurrentUser()->ScopeRecID);
+        admin.model.addUserToGroup(result, nobody, teamRecId);
+        QCOMPARE(result.code, 1);
+
+        // A user and a group of another scope, which only administrators reach.
+        const domainRdbms::ScopeRecord siteB = admin.model.getSchema()->insertScope(
+            admin.model.getCurrentUser(), QStringLiteral("Site B"), QString());
+        const QUuid stranger = admin.model.createUser(
+            result, makeUser(QStringLiteral("stranger@example.com"), 0, 0, 0), siteB.RecID);
+        team.name = QStringLiteral("Others");
+        const QUuid others = admin.model.createGroup(result, team, siteB.RecID);
+        QVERIFY(!stranger.isNull() && !others.isNull());
+
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        QCOMPARE(
+            users->headerData(0, Qt::Horizontal).toString(), QStringLiteral("User Name / E-Mail"));
+        QVERIFY(users->refresh());
+        QCOMPARE(users->rowCount(), 4);
+        QCOMPARE(users->index(0, 0).data().toString(), QLatin1String(AdminId));
+        // The client gets no password digest of anyone.
+        for (const domainRdbms::UserRecordPtr& user : users->users()) {
+            QVERIFY(user->data.passwordHash.isEmpty());
+            QVERIFY(user->data.passwordSalt.isEmpty());
+        }
+        users->sort(0, Qt::DescendingOrder);
+        QCOMPARE(users->index(0, 0).data().toString(), QStringLiteral("reader@example.com"));
+
+        // Who may edit which row.
+        QVERIFY(admin.loginAs(QStringLiteral("reader@example.com")));
+        QVERIFY(users->refresh());
+        const int readerRow = rowOf(*users, QStringLiteral("reader@example.com"));
+        const int nobodyRow = rowOf(*users, QStringLiteral("nobody@example.com"));
+        QVERIFY(users->flags(users->index(readerRow, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!users->flags(users->index(nobodyRow, 1)).testFlag(Qt::ItemIsEditable));
+        // Around the flags, the schema refuses the write itself.
+        QVERIFY(!users->setData(users->index(nobodyRow, 1), QStringLiteral("No")));
+        domainRdbms::UserData other = users->users().at(nobodyRow)->data;
+        other.setFirstName(QStringLiteral("No"));
+        users->updateUser(result, nobody, other, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("No permissions to modify this user."));
+        // His own row he edits without user permission; his rights stay as they were.
+        domainRdbms::UserData own = users->users().at(readerRow)->data;
+        own.globalPermissions.setPermissions(4, 4, 4, 4);
+        own.setLastName(QStringLiteral("Reader"));
+        users->updateUser(result, reader, own, 0);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.value(
+                     QStringLiteral("SELECT GlobalUserPermission FROM zrtUser WHERE ID = "
+                                    "'reader@example.com'")),
+            QVariant(1));
+        QVERIFY(users->setData(users->index(readerRow, 0), QStringLiteral("reader2@example.com")));
+        QCOMPARE(admin.model.getCurrentUser()->data.ID, QStringLiteral("reader2@example.com"));
+
+        QVERIFY(admin.loginAs(QStringLiteral("editor@example.com")));
+        QVERIFY(users->refresh());
+        const int row = rowOf(*users, QStringLiteral("nobody@example.com"));
+        QVERIFY(users->flags(users->index(row, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(users->setData(users->index(row, 1), QStringLiteral("Nora")));
+        QCOMPARE(users->index(rowOf(*users, QStringLiteral("nobody@example.com")), 1).data(),
+            QVariant(QStringLiteral("Nora")));
+        // The same text, or an address without at sign, writes nothing.
+        QVERIFY(!users->setData(users->index(row, 1), QStringLiteral("Nora")));
+        QVERIFY(!users->setData(users->index(row, 0), QStringLiteral("nobody.example.com")));
+        // Another scope's users and groups are out of reach.
+        domainRdbms::UserData strangerData(QStringLiteral("stranger@example.com"));
+        strangerData.setFirstName(QStringLiteral("Sam"));
+        users->updateUser(result, stranger, strangerData, 0);
+        QCOMPARE(result.code, -4);
+        admin.model.addUserToGroup(result, stranger, others);
+        QCOMPARE(result.code, -4);
+        admin.model.deleteGroup(result, others);
+        QCOMPARE(result.code, -4);
+        // Deleting needs user permission 4.
+        users->deleteUser(result, nobody);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("No permissions to delete this user."));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")), 1);
+
+        // An edited user keeps his password.
+        QVERIFY(admin.loginAs(QStringLiteral("nobody@example.com")));
+        // Without user permission the list is refused.
+        QVERIFY(!users->refresh());
+
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QVERIFY(users->refresh());
+        users->deleteUser(result, admin.model.getCurrentUser()->RecID);
+        QCOMPARE(result.code, -4);
+        users->deleteUser(result, nobody);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(rowOf(*users, QStringLiteral("nobody@example.com")), -1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")), 0);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE ID LIKE 'nobody@example.com - "
+                                                     "%' AND IsDeleted = 1")),
+            1);
+        users->deleteUser(result, nobody);
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text,
+            QStringLiteral("UserModel::deleteUser() : Failed to fetch User Record to delete!"));
+    }
+
+    void groupsAreATreeOfTheirMembers_data() { addDriverRows(); }
+    void groupsAreATreeOfTheirMembers()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid ann = admin.createUser(QStringLiteral("ann@example.com"), 0, 0, 0);
+        const QUuid bob = admin.createUser(QStringLiteral("bob@example.com"), 0, 0, 0);
+        domainRdbms::GroupModel* groups = admin.model.getGroupModel();
+        basic::ErrorCode result;
+        QVERIFY(groups->refresh(result));
+        QCOMPARE(groups->rowCount(), 0);
+        QVERIFY(!groups->index(0, 0).isValid());
+
+        const QUuid scope = admin.model.getCurrentUser()->ScopeRecID;
+        domainRdbms::GroupData data;
+        data.name = QStringLiteral("Team");
+        const QUuid team = admin.model.createGroup(result, data, scope);
+        data.name = QStringLiteral("Old");
+        const QUuid old = admin.model.createGroup(result, data, scope);
+        admin.model.addUserToGroup(result, ann, team);
+        admin.model.addUserToGroup(result, bob, team);
+        admin.model.deleteGroup(result, old);
+        QCOMPARE(result.code, 1);
+        QVERIFY(groups->refresh(result));
+        QCOMPARE(groups->rowCount(), 1);
+        const QModelIndex group = groups->index(0, 0);
+        QCOMPARE(group.data().toString(), QStringLiteral("Team"));
+        QVERIFY(!groups->parent(group).isValid());
+        QCOMPARE(groups->rowCount(group), 2);
+        QVERIFY(!groups->index(2, 0, group).isValid());
+        const QModelIndex member = groups->index(1, 0, group);
+        QCOMPARE(member.data().toString(), QStringLiteral("bob@example.com"));
+        QCOMPARE(groups->parent(member), group);
+        QCOMPARE(groups->rowCount(member), 0);
+        QVERIFY(!groups->index(0, 0, groups->index(0, 1)).isValid());
+        QCOMPARE(groups->headerData(1, Qt::Horizontal).toString(), QStringLiteral("RecID"));
+
+        QCOMPARE(groups->findGroupByName(result, QStringLiteral("Team"), scope, true), team);
+        QCOMPARE(result.code, 1);
+        groups->findGroupByName(result, QStringLiteral("Team"), QUuid::createUuid(), true);
+        QCOMPARE(result.code, 3);
+        groups->findGroupByName(result, QString(), scope, true);
+        QCOMPARE(result.code, -5);
+
+        // A member sees his own groups; someone else without user permission none of them.
+        QVERIFY(admin.loginAs(QStringLiteral("ann@example.com")));
+        QVERIFY(groups->refresh(result));
+        QCOMPARE(groups->rowCount(), 1);
+        QCOMPARE(groups->rowCount(groups->index(0, 0)), 2);
+        admin.model.logout();
+        QVERIFY(!groups->refresh(result));
+    }
+
+    void rolesAreEditedWithRights_data() { addDriverRows(); }
+    void rolesAreEditedWithRights()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        admin.createUser(QStringLiteral("viewer@example.com"), 0, 1, 4);
+        admin.createUser(QStringLiteral("editor@example.com"), 0, 2, 1);
+        basic::ErrorCode result;
+        const QUuid reader = admin.model.createRole(result, makeRole(QStringLiteral("Reader"), 1));
+        const QUuid writer = admin.model.createRole(result, makeRole(QStringLiteral("Writer"), 3));
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.addUserRole(
+            result, admin.model.getCurrentUser()->RecID, writer, project.variantRecId);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtDomainPermission (DomainRecID, ProjectVariantRecID, RoleRecID, "
+            "Permission) VALUES ('geometry', '%1', '%2', 2)")
+                                       .arg(domainRdbms::recIdText(project.variantRecId),
+                                           domainRdbms::recIdText(writer))));
+
+        domainRdbms::RoleModel* roles = admin.model.getRoleModel();
+        QVERIFY(roles->refresh());
+        QCOMPARE(roles->rowCount(), 4);
+        QCOMPARE(roles->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Permissions"));
+        const int defaultRow = rowOf(*roles, QStringLiteral("Project User (Default)"));
+        QVERIFY(!roles->flags(roles->index(defaultRow, 0)).testFlag(Qt::ItemIsEnabled));
+        const int readerRow = rowOf(*roles, QStringLiteral("Reader"));
+        QVERIFY(roles->flags(roles->index(readerRow, 0)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!roles->flags(roles->index(readerRow, 1)).testFlag(Qt::ItemIsEnabled));
+        QVERIFY(!roles->index(readerRow, 1).data().isValid());
+        QCOMPARE(roles->index(readerRow, 1).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(180, 180, 180));
+
+        // A name of another live role of the scope is taken; a default name is protected.
+        domainRdbms::RoleData data = roles->roles().at(readerRow)->data;
+        data.name = QStringLiteral("Writer");
+        roles->updateRole(result, reader, data, 0);
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text, QStringLiteral("Role Name 'Writer' already exists!"));
+        data.name = QStringLiteral("Project User (Default)");
+        roles->updateRole(result, reader, data, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("Role 'Project User (Default)' is write-protected."));
+        QVERIFY(roles->setData(roles->index(readerRow, 2), QStringLiteral("Reads")));
+        QCOMPARE(admin.database.value(
+                     QStringLiteral("SELECT Description FROM zrtRole WHERE Name = 'Reader'")),
+            QVariant(QStringLiteral("Reads")));
+
+        // Role permission shows the roles; user permission decides about changing them.
+        QVERIFY(admin.loginAs(QStringLiteral("viewer@example.com")));
+        QVERIFY(roles->refresh());
+        QVERIFY(!roles->flags(roles->index(rowOf(*roles, QStringLiteral("Reader")), 0))
+                     .testFlag(Qt::ItemIsEditable));
+        data = roles->roles().at(rowOf(*roles, QStringLiteral("Reader")))->data;
+        data.description = QStringLiteral("Changed");
+        roles->updateRole(result, reader, data, 0);
+        QCOMPARE(result.code, -4);
+        QVERIFY(admin.loginAs(QStringLiteral("editor@example.com")));
+        roles->updateRole(result, reader, data, 0);
+        QCOMPARE(result.code, 1);
+        roles->deleteRole(result, writer);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtRole WHERE IsDeleted = 1")), 0);
+
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QVERIFY(roles->refresh());
+        roles->deleteRole(result, writer);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(rowOf(*roles, QStringLiteral("Writer")), -1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtRole WHERE Name LIKE 'Writer - %' AND "
+                                                     "IsDeleted = 1")),
+            1);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtLinkProjectUserRole WHERE RoleRecID = '%1' AND "
+                                                "IsDeleted = 0")
+                                     .arg(domainRdbms::recIdText(writer))),
+            0);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtDomainPermission WHERE IsDeleted = 0")), 0);
+        // The freed name can be given again.
+        data.name = QStringLiteral("Writer");
+        roles->updateRole(result, reader, data, 0);
+        QCOMPARE(result.code, 1);
+        // The default roles are neither renamed nor deleted, not even by an administrator.
+        const QUuid defaultRole
+            = admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
+                admin.model.getCurrentUser()->ScopeRecID, true);
+        roles->deleteRole(result, defaultRole);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtRole WHERE IsDeleted = 1")), 1);
+    }
+
+    void projectsAndVariantsWithRights_data() { addDriverRows(); }
+    void projectsAndVariantsWithRights()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 4, 0, 0);
+        basic::ErrorCode result;
+        const QUuid low = admin.model.createRole(result, makeRole(QStringLiteral("Low"), 1));
+        const QUuid high = admin.model.createRole(result, makeRole(QStringLiteral("High"), 2));
+        domainRdbms::ProjectModel* projects = admin.model.getProjectModel();
+        const std::unique_ptr<domainRdbms::ProjectRecord> bridge = projects->createProject(
+            result, QStringLiteral("B-1"), {QStringLiteral("Bridge"), QString()}, true, QUuid());
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.value(QStringLiteral(
+                     "SELECT CONCAT(Name, '|', VariantNumber) FROM zrtProjectVariant")),
+            QVariant(QStringLiteral("Bridge Variant|1")));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkProjectUserRole")), 2);
+        projects->createProject(
+            result, QStringLiteral("B-1"), {QStringLiteral("Again"), QString()}, true, QUuid());
+        QCOMPARE(result.code, -3);
+
+        // Variant numbers are never given twice.
+        domainRdbms::ProjectVariantData variant;
+        variant.projectRecId = bridge->RecID;
+        variant.clientProjectId = QStringLiteral("B-1");
+        variant.name = QStringLiteral("Second");
+        const auto second = projects->createProjectVariant(result, variant, false);
+        QVERIFY2(second, qPrintable(result.text));
+        QCOMPARE(second->VariantNumber, 2);
+        projects->deleteProjectVariant(result, second->RecID);
+        QCOMPARE(result.code, 1);
+        const auto third = projects->createProjectVariant(result, variant, false);
+        QVERIFY2(third, qPrintable(result.text));
+        QCOMPARE(third->VariantNumber, 3);
+
+        // Without its default roles a scope gets no new variants, and nothing of one remains.
+        QVERIFY(admin.database.run(QStringLiteral(
+            "UPDATE zrtRole SET IsDeleted = 1 WHERE Name = 'Project Admin (Default)'")));
+        projects->createProject(
+            result, QStringLiteral("T-1"), {QStringLiteral("Tower"), QString()}, true, QUuid());
+        QCOMPARE(result.code, -5);
+        QCOMPARE(result.text, QStringLiteral("Failed to assign user/role/project!"));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name = 'Tower'")), 0);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "UPDATE zrtRole SET IsDeleted = 0 WHERE Name = 'Project Admin (Default)'")));
+
+        // A user who is no administrator updates only the project he is logged in to, with
+        // project permission 2 there.
+        QVERIFY(admin.database.run(
+            QStringLiteral(
+                "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID) "
+                "SELECT RecID, '%1', '%2' FROM zrtProjectVariant WHERE VariantNumber = 1")
+                .arg(domainRdbms::recIdText(member), domainRdbms::recIdText(low))));
+        QVERIFY(admin.loginAs(QStringLiteral("member@example.com")));
+        projects->updateProject(result, bridge->RecID, {QStringLiteral("Renamed"), QString()});
+        QCOMPARE(result.code, -6);
+        admin.model.projectLogin(result, QStringLiteral("B-1"), 1);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        projects->updateProject(result, bridge->RecID, {QStringLiteral("Renamed"), QString()});
+        QCOMPARE(result.code, -4);
+        admin.model.projectLogout(result);
+        QVERIFY(admin.database.run(
+            QStringLiteral("UPDATE zrtLinkProjectUserRole SET RoleRecID = '%1' WHERE UserRecID = "
+                           "'%2'")
+                .arg(domainRdbms::recIdText(high), domainRdbms::recIdText(member))));
+        admin.model.projectLogin(result, QStringLiteral("B-1"), 1);
+        projects->updateProject(result, bridge->RecID, {QStringLiteral("Renamed"), QString()});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(projects->getActiveProject()->project.Name, QStringLiteral("Renamed"));
+        projects->updateProject(result, QUuid::createUuid(), {QStringLiteral("X"), QString()});
+        QCOMPARE(result.code, -6);
+
+        // The project one is logged in to is not deleted, whoever asks.
+        projects->deleteProject(result, bridge->RecID);
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text, QStringLiteral("Unable to delete currently active project!"));
+        admin.model.projectLogout(result);
+        projects->deleteProject(result, bridge->RecID);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProjectVariant WHERE IsDeleted = 0")), 0);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtLinkProjectUserRole WHERE IsDeleted = 0")), 0);
+        projects->deleteProject(result, bridge->RecID);
+        QCOMPARE(result.code, -2);
+
+        // The client project ID of a deleted project is free again.
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        projects->createProject(
+            result, QStringLiteral("B-1"), {QStringLiteral("Bridge"), QString()}, true, QUuid());
+        QCOMPARE(result.code, 1);
+    }
+
+    void sessionsRecordTheLogins_data() { addDriverRows(); }
+    void sessionsRecordTheLogins()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession WHERE SessionScope IS NULL "
+                                                     "AND FinishedOn IS NULL")),
+            1);
+        admin.model.projectLogin(result, QStringLiteral("P-1"), 1);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.count(
+                     QStringLiteral("zrtUserSession WHERE SessionScope = '%1' AND FinishedOn IS "
+                                    "NULL")
+                         .arg(domainRdbms::recIdText(project.variantRecId))),
+            1);
+        admin.model.projectLogout(result);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtUserSession WHERE FinishedOn IS NULL")), 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession WHERE SessionScope IS NOT "
+                                                     "NULL AND FinishedOn IS NOT NULL")),
+            1);
+
+        // A session whose user is no longer logged in finishes nothing.
+        std::unique_ptr<domainRdbms::Session> session
+            = domainRdbms::Session::start(result, &admin.model, QUuid());
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtUserSession WHERE FinishedOn IS NULL")), 1);
+        session.reset();
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtUserSession WHERE FinishedOn IS NULL")), 1);
+        domainRdbms::Session::start(result, &admin.model, QUuid());
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text, QStringLiteral("No current user"));
+    }
+};
+
+VELMAR_TEST(TestServerAdministration)
+#include "tst_serveradministration.moc"
