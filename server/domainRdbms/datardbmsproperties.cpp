@@ -31,21 +31,6 @@ int checkWritable(const DataRDBMS& model, const PropertyValueEntry* entry)
 
 } // namespace
 
-const PropertyTypeEntry* DataRDBMS::findPropertyType(const QString& key) const
-{
-    const auto found = m_variantPropertyTypes.constFind(key);
-    return found == m_variantPropertyTypes.constEnd() ? nullptr : &found.value();
-}
-
-const PropertyTypeEntry* DataRDBMS::findPropertyTypeByRecId(int recId) const
-{
-    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
-        if (entry.recId == recId)
-            return &entry;
-    }
-    return nullptr;
-}
-
 void DataRDBMS::insertCustomProperty(
     basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
 {
@@ -53,7 +38,7 @@ void DataRDBMS::insertCustomProperty(
     result.code = checkWritable(*this, entry);
     if (result.code != SUCCESS)
         return;
-    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
     if (!type || !type->isValid()) {
         result
             = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
@@ -109,7 +94,8 @@ void DataRDBMS::updateCustomProperty(
     result.code = checkWritable(*this, entry);
     if (result.code != SUCCESS)
         return;
-    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    const PropertyTypeEntry* type
+        = m_propertyTypeModel->findPropertyType(entry->typeKey, entry->deleted);
     if (!type) {
         result
             = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
@@ -187,10 +173,8 @@ bool DataRDBMS::readPropertiesIntoHash(
         return false;
     }
     QVector<QVariant> recIds;
-    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
-        if (entry.origin == origin && entry.recId >= 0)
-            recIds.append(entry.recId);
-    }
+    for (int recId : m_propertyTypeModel->getRecIdsOfOrigin(origin))
+        recIds.append(recId);
     if (recIds.isEmpty()) {
         m_log.write(QStringLiteral(
             "DataRDBMS::readPropertiesIntoHash() : PropertyTypeModel (RecIdList) is empty"));
@@ -212,7 +196,8 @@ bool DataRDBMS::readPropertiesIntoHash(
     PropertyValueHash read;
     int count = 0;
     while (query.next()) {
-        const PropertyTypeEntry* type = findPropertyTypeByRecId(query.value(0).toInt());
+        const PropertyTypeEntry* type
+            = m_propertyTypeModel->findPropertyTypeByRecId(query.value(0).toInt());
         if (!type)
             continue;
         PropertyValueEntry entry;
@@ -238,7 +223,7 @@ bool DataRDBMS::readPropertiesIntoHash(
 bool DataRDBMS::readCustomProperties()
 {
     basic::ErrorCode scratch;
-    return readPropertiesIntoHash(scratch, m_propertyHash, OriginDatabase);
+    return readPropertiesIntoHash(scratch, propertyHash, OriginDatabase);
 }
 
 void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
@@ -246,19 +231,19 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
     result.reset();
     LogScope scope(QStringLiteral("writeAllCustomPropertiesRdbms()"), &result, &m_log);
     result.code = SUCCESS;
-    if (m_propertyHash.isEmpty())
+    if (propertyHash.isEmpty())
         return;
     const QString origin = getOriginName(OriginDatabase);
     progressStatus(tr("Writing Properties (%1) ...").arg(origin));
     if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
         return;
     int total = 0;
-    for (const auto& values : qAsConst(m_propertyHash))
+    for (const auto& values : qAsConst(propertyHash))
         total += values.size();
     QElapsedTimer timer;
     timer.start();
     int number = 0;
-    for (auto type = m_propertyHash.begin(); type != m_propertyHash.end(); ++type) {
+    for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
         for (auto value = type.value().begin(); value != type.value().end(); ++value) {
             ++number;
             if (timer.elapsed() > 1000) {
@@ -295,6 +280,15 @@ bool DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
     LogScope scope(QStringLiteral("persistPropertiesAndTypes()"), &result, &m_log);
     if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
         return false;
+    // Types first, so that a value of a new type finds the type's RecID.
+    m_propertyTypeModel->writeAllCustomPropertyTypesRdbms(result);
+    if (result.code <= 0) {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        m_log.write(QStringLiteral("WARNING: Error writing user defined PropTypes!"));
+        result = failure;
+        return false;
+    }
     writeAllCustomPropertiesRdbms(result);
     if (result.code <= 0) {
         const basic::ErrorCode failure = result;
@@ -311,8 +305,8 @@ void DataRDBMS::onTransactionEnded(bool committed)
     if (!committed) {
         // The rows are gone with the rollback: the values count as unsaved again.
         for (const WrittenValue& written : qAsConst(m_writtenInTransaction)) {
-            auto type = m_propertyHash.find(written.typeKey);
-            if (type == m_propertyHash.end())
+            auto type = propertyHash.find(written.typeKey);
+            if (type == propertyHash.end())
                 continue;
             auto value = type.value().find(written.objectId);
             if (value == type.value().end())
@@ -324,15 +318,36 @@ void DataRDBMS::onTransactionEnded(bool committed)
     m_writtenInTransaction.clear();
 }
 
-void DataRDBMS::markPropertiesOfTypeDeleted(const QString& typeKey)
+int DataRDBMS::markPropertiesOfTypeDeleted(const QString& typeKey)
 {
-    auto type = m_propertyHash.find(typeKey);
-    if (type == m_propertyHash.end())
-        return;
+    auto type = propertyHash.find(typeKey);
+    if (type == propertyHash.end())
+        return 0;
+    int count = 0;
     for (PropertyValueEntry& entry : type.value()) {
+        if (entry.deleted)
+            continue;
         entry.deleted = true;
         entry.changed = true;
+        ++count;
     }
+    basic::ErrorCode scratch;
+    updatePropertyList(scratch);
+    return count;
+}
+
+void DataRDBMS::renamePropertyKey(const QString& oldKey, const QString& newKey)
+{
+    if (oldKey == newKey || !propertyHash.contains(oldKey))
+        return;
+    QHash<QString, PropertyValueEntry> values = propertyHash.take(oldKey);
+    for (PropertyValueEntry& entry : values) {
+        // The renamed type is a type row of its own: its values are new rows of it.
+        entry.typeKey = newKey;
+        entry.inDatabase = false;
+        entry.changed = !entry.deleted;
+    }
+    propertyHash.insert(newKey, values);
 }
 
 } // namespace domainRdbms

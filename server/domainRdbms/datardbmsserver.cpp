@@ -24,8 +24,12 @@ DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
     , m_groupModel(std::make_unique<GroupModel>(this))
     , m_roleModel(std::make_unique<RoleModel>(this))
     , m_permissionCache(std::make_unique<PermissionCache>(this))
+    , m_propertyTypeModel(new PropertyTypeModel(this))
 {
     connectionData().DbSchemaType = 1;
+    for (auto signal : {&PropertyTypeModel::propertyTypeCreated,
+             &PropertyTypeModel::propertyTypeDeleted, &PropertyTypeModel::propertyTypeNameChanged})
+        connect(m_propertyTypeModel, signal, this, &DataRDBMS::onAvailablePropertiesChanged);
 }
 
 DataRDBMS::~DataRDBMS()
@@ -439,19 +443,11 @@ void DataRDBMS::buildProjectVariantCache(basic::ErrorCode& result)
         return;
     }
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Property Types")));
-    QHash<QString, PropertyTypeEntry> types;
-    try {
-        const QList<PropertyTypeEntry> entries = getSchema()->selectPropertyTypes(
-            active->project.ScopeRecID, active->variant.RecID, false);
-        for (const PropertyTypeEntry& entry : entries)
-            types.insert(entry.getKey(), entry);
-    } catch (const DbError& error) {
-        error.copyTo(result);
+    m_propertyTypeModel->reloadFromDatabase(result, false);
+    if (result.code < 1)
         return;
-    }
-    m_variantPropertyTypes = types;
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Properties")));
-    if (!readPropertiesIntoHash(result, m_propertyHash, OriginDatabase))
+    if (!readPropertiesIntoHash(result, propertyHash, OriginDatabase))
         return;
     result.code = SUCCESS;
 }
@@ -463,8 +459,11 @@ void DataRDBMS::clearProjectVariantCaches(bool keepModelTable)
         m_previousModelTable = m_modelTable;
     m_modelTable.clear();
     m_permissionCache->clear();
-    m_variantPropertyTypes.clear();
-    m_propertyHash.clear();
+    basic::TableModel::beginUpdate();
+    m_rows.clear();
+    basic::TableModel::endUpdate();
+    m_propertyTypeModel->clear();
+    propertyHash.clear();
     m_writtenInTransaction.clear();
 }
 

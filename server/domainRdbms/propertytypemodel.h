@@ -51,14 +51,16 @@ public:
     // Brings the entry in: stored (or updated) as saved entry, registered in the global
     // registry when linked, a row when linked and of origin "Database". An invalid entry
     // closes the server database (-1 and the abort message): null.
-    PropertyTypeEntry* registerPropertyType(basic::ErrorCode& result, const PropertyTypeEntry& entry);
+    PropertyTypeEntry* registerPropertyType(
+        basic::ErrorCode& result, const PropertyTypeEntry& entry);
     // Copies the entry into the saved entry of its key (keeping the saved link flag unless
     // told to take the entry's) and into the first row of its RecID.
     PropertyTypeEntry* updateSavedPropertyType(const PropertyTypeEntry& entry, bool takeLinked);
     // The first row of the key (deleted rows only with includeDeleted); with includeDeleted
     // and no row, the saved entry of the key when it is not linked.
     PropertyTypeEntry* findPropertyType(const QString& key, bool includeDeleted) const;
-    PropertyTypeEntry* findPropertyType(const QString& name, int datatype, bool includeDeleted) const;
+    PropertyTypeEntry* findPropertyType(
+        const QString& name, int datatype, bool includeDeleted) const;
     PropertyTypeEntry* findPropertyTypeByRecId(int recId) const;
     // Every row for 0xffffff, else the rows whose mask holds every bit of the mask.
     QList<PropertyTypeEntry*> getPropertyTypesOfDomains(int domainMask) const;
@@ -100,8 +102,8 @@ public:
     // A null variant: the current one.
     void insertProjectVariantLink(
         basic::ErrorCode& result, const PropertyTypeEntry& entry, const QUuid& variantRecId);
-    void deleteProjectVariantLinks(
-        basic::ErrorCode& result, int propertyTypeRecId, const QUuid& variantRecId, bool allVariants);
+    void deleteProjectVariantLinks(basic::ErrorCode& result, int propertyTypeRecId,
+        const QUuid& variantRecId, bool allVariants);
     // The link of the current variant as the entry's deleted and linked flags say.
     void updateProjectVariantLink(basic::ErrorCode& result, const PropertyTypeEntry& entry);
     // The type row and the link in one transaction level, then the caches.

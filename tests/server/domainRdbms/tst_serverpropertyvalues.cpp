@@ -82,8 +82,8 @@ struct PropertyProject
         failure = QStringLiteral("%1 %2 with %3 types")
                       .arg(result.code)
                       .arg(result.text)
-                      .arg(model.getVariantPropertyTypes().size());
-        ready = result.code == 1 && model.getVariantPropertyTypes().size() == 3;
+                      .arg(model.propertyTypeModel()->getSavedTypes().size());
+        ready = result.code == 1 && model.propertyTypeModel()->getSavedTypes().size() == 3;
     }
 
     // Sets a value in the model's hash, as an edit does.
@@ -101,7 +101,8 @@ struct PropertyProject
         try {
             for (const QString& key : typeKeys)
                 model.getSchema()->setProjectVariantPropertyTypeLink(model.getCurrentUser(),
-                    model.getActiveProject()->variant.RecID, model.findPropertyType(key)->recId,
+                    model.getActiveProject()->variant.RecID,
+                    model.propertyTypeModel()->getSavedTypes().value(key)->recId,
                     domainRdbms::PropertyTypeOverwritableData(), false);
         } catch (const domainRdbms::DbError& error) {
             failure = error.message() + QLatin1Char(' ') + error.details();
@@ -149,6 +150,20 @@ public:
     }
     int getType() const override { return 2; }
     bool acceptsChildType(const QString&) const override { return true; }
+};
+
+// Unselected objects of the identifiers, owned by the list.
+struct Items
+{
+    Items(const QStringList& ids)
+    {
+        for (const QString& id : ids) {
+            owned.push_back(std::make_unique<Item>(id));
+            objects.append(owned.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<Item>> owned;
+    QList<model::Element*> objects;
 };
 
 const QString LengthKey = QStringLiteral("Length##xs:double");
@@ -290,10 +305,12 @@ private slots:
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
         basic::ErrorCode result;
-        model.updatePropertyList(result, {QStringLiteral("o1")});
+        const Items o1({QStringLiteral("o1")});
+        const Items both({QStringLiteral("o1"), QStringLiteral("o2")});
+        model.updatePropertyList(result, o1.objects);
         QCOMPARE(result.code, -4);
         QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
-        model.updatePropertyList(result, QStringList());
+        model.updatePropertyList(result, QList<model::Element*>());
         QCOMPARE(result.code, -2);
         QCOMPARE(model.rowCount(), 0);
 
@@ -305,7 +322,7 @@ private slots:
         // Not linked to the variant.
         project.set(CountKey, QStringLiteral("o1"), 7);
         project.set(CountKey, QStringLiteral("o2"), 7);
-        model.updatePropertyList(result, {QStringLiteral("o1"), QStringLiteral("o2")});
+        model.updatePropertyList(result, both.objects);
         QCOMPARE(result.code, 1);
         QCOMPARE(model.rowCount(), 2);
         const QModelIndex length = model.index(0, 2);
@@ -335,7 +352,7 @@ private slots:
         model.sort(0, Qt::DescendingOrder);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
         // A new selection keeps the order.
-        model.updatePropertyList(result, {QStringLiteral("o1")});
+        model.updatePropertyList(result, o1.objects);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
         QCOMPARE(model.data(model.index(1, 2)).toDouble(), 2.5);
         QVERIFY(!model.hasBackupFeature());
@@ -359,7 +376,8 @@ private slots:
         }
         basic::ErrorCode result;
         QVERIFY(model.persistPropertiesAndTypes(result));
-        model.updatePropertyList(result, objects);
+        model.sort(0, Qt::AscendingOrder);
+        model.updatePropertyList(result, Items(objects).objects);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Count"));
 
@@ -390,6 +408,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, CountKey, NoteKey}), qPrintable(project.failure));
         Folder parent(QStringLiteral("p"));
         Item child(QStringLiteral("c"), &parent);
         project.set(LengthKey, QStringLiteral("p"), 2.5);
@@ -450,6 +469,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
         QCOMPARE(model.getPropertyInfoHtml({}), QStringLiteral("No elements selected."));
         std::vector<std::unique_ptr<Item>> many;
         QList<model::Element*> objects;
@@ -521,6 +541,7 @@ private slots:
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
         domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
         basic::ErrorCode result;
         project.set(LengthKey, QStringLiteral("o1"), 1.0);
@@ -551,6 +572,7 @@ private slots:
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
         basic::ErrorCode result;
         project.set(LengthKey, QStringLiteral("o1"), 1.0);
         project.set(LengthKey, QStringLiteral("o2"), 1.0);
