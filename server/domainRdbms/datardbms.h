@@ -365,6 +365,12 @@ public:
     virtual void writeModelToDatabase(
         basic::ErrorCode& result, model::IModel* model, const QString& text);
 
+    // The take-off catalogue of the project and where the project lies. The server keeps no
+    // catalogue record: code 3 (nothing stored) while open, -1 when closed.
+    void writeCatalogIdentifier(basic::ErrorCode& result, const QString& catalogueKey,
+        const QString& licenseeKey, const QString& organizationKey, int catalogueType,
+        const QString& location);
+
     // --- Writing the project ---
     // Opens the transaction that a save of the project runs in and remembers the identifiers
     // of the models it writes. Code 1 when begun; -1 when the database is not open or the

@@ -739,3 +739,22 @@ void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
 }
 
 } // namespace domainRdbms
+
+namespace domainRdbms {
+
+void DataRDBMS::writeCatalogIdentifier(basic::ErrorCode& result, const QString& catalogueKey,
+    const QString& licenseeKey, const QString& organizationKey, int catalogueType,
+    const QString& location)
+{
+    result.reset();
+    if (!isOpen()) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
+        return;
+    }
+    m_log.write(QStringLiteral("Take-off catalogue %1#%2#%3#%4 of %5: not stored on the server")
+                    .arg(catalogueType)
+                    .arg(licenseeKey, organizationKey, catalogueKey, location));
+    result.code = SUCCESS_NO_MATCH;
+}
+
+} // namespace domainRdbms
