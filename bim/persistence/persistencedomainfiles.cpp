@@ -9,6 +9,7 @@
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
+#include <domainRdbms/datardbms.h>
 
 namespace domainBim {
 

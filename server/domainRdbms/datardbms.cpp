@@ -1,6 +1,7 @@
 #include "datardbms.h"
 
 #include "adminmodels.h"
+#include "rdbmserror.h"
 #include "schema.h"
 #include "transactionhandler.h"
 
@@ -70,53 +71,80 @@ void DataRDBMS::writeModelToDatabase(basic::ErrorCode&, model::IModel*, const QS
 
 // --- Writing the project --------------------------------------------------------------------
 
-void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&,
-    const QVariantMap&, const QVariantMap&, const QStringList& modelIds)
+void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap& projectInfo,
+    const QVariantMap& locationData, const QVariantMap&, const QStringList& modelIds)
 {
-    if (!isOpen()) {
-        result = basic::ErrorCode(-1, tr("Database not open."));
+    result.reset();
+    LogScope scope(QStringLiteral("beginWritingProject()"), &result, &m_log);
+    if (!isWritable() || !m_transactionHandler) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
         return;
     }
-    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (m_transactionHandler) {
-        if (!m_transactionHandler->beginTransaction(result))
-            return;
-    } else if (!connection.transaction()) {
-        result = basic::ErrorCode(
-            -1, tr("The transaction could not begin: %1").arg(connection.lastError().text()));
+    const ActiveProject* active = getActiveProject();
+    if (!active || !getCurrentUser()) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No project variant is active."));
         return;
     }
-    result = basic::ErrorCode(1, QString());
+    if (!m_transactionHandler->beginTransaction(result)) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    const auto fail = [this, &result]() {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        result = failure;
+    };
+    result.reset();
     m_writtenModelIds = modelIds;
+    ProjectVariantData data = active->variant.data;
+    data.projectInfo = projectInfo;
+    data.locationData = locationData;
+    m_projectModel->updateProjectVariant(result, active->variant.RecID, data);
+    if (result.code < 1) {
+        fail();
+        return;
+    }
+    // The edits collected so far go into the same transaction; they stay in the cache, so that
+    // a save that is rolled back keeps them for the next one.
+    if (!persistPropertiesAndTypes(result)) {
+        fail();
+        return;
+    }
+    m_previousModelTable = m_modelTable;
+    m_propertyTypeModel->reloadFromDatabase(result, false);
+    if (result.code < 1) {
+        fail();
+        return;
+    }
     m_writingProject = true;
+    result = basic::ErrorCode(SUCCESS, QString());
 }
 
 void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
 {
-    if (!m_writingProject || !isOpen()) {
-        result = basic::ErrorCode(-1, tr("No project is being written."));
+    LogScope scope(QStringLiteral("finishWritingProject()"), &result, &m_log, true);
+    if (!m_writingProject || !isOpen() || !m_transactionHandler) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("No project is being written."));
         return;
     }
     const bool succeeded = result.code > 0;
     m_writingProject = false;
     m_writtenModelIds.clear();
-    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (m_transactionHandler) {
-        if (!succeeded) {
-            m_transactionHandler->rollbackTransaction();
-            result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
-        } else if (!m_transactionHandler->commitTransaction(result)) {
-            result.code = -1;
-        }
-    } else if (!succeeded) {
-        connection.rollback();
-        result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
-    } else if (!connection.commit()) {
-        result = basic::ErrorCode(-1,
-            tr("The transaction could not be committed: %1").arg(connection.lastError().text()));
-    } else {
-        result = basic::ErrorCode(1, QString());
+    m_previousModelTable.clear();
+    if (!succeeded) {
+        m_transactionHandler->rollbackTransaction();
+        // Types the rolled-back writing created are gone again.
+        basic::ErrorCode reloaded;
+        m_propertyTypeModel->reloadFromDatabase(reloaded, true);
+        result
+            = basic::ErrorCode(ERR_DATABASE, tr("Writing the project failed; nothing was stored."));
+        return;
     }
+    if (!m_transactionHandler->commitTransaction(result)) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    buildProjectVariantCache(result);
 }
 
 void DataRDBMS::readRelations(basic::ErrorCode& result)

@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -236,6 +237,9 @@ public:
     Schema* getSchema();
     // Prepares a statement of the model through the schema, translated for the dialect.
     void prepareQuery(QSqlQuery& out, const QString& statement);
+    // The statement prepared once per connection and kept for the statements run per value;
+    // the values bound last stay bound until replaced.
+    QSqlQuery& preparedQuery(const QString& statement);
     TransactionHandler* getTransactionHandler() const { return m_transactionHandler.get(); }
     bool beginTransaction() override;
     bool commitTransaction() override;
@@ -372,14 +376,17 @@ public:
         const QString& location);
 
     // --- Writing the project ---
-    // Opens the transaction that a save of the project runs in and remembers the identifiers
-    // of the models it writes. Code 1 when begun; -1 when the database is not open or the
-    // transaction cannot begin. The server keeps no project variant data, so the maps are
-    // not stored.
+    // Opens the transaction that a save of the project runs in: writes the variant's project
+    // information and location, then the collected property types and values, and reloads the
+    // types; the models are written inside it. Code 1 when begun; -1 when the database is not
+    // open or writable or the transaction cannot begin, -6 without a user or a variant, the
+    // failure of a write otherwise (the transaction then rolled back). The third map is not
+    // stored.
     void beginWritingProject(basic::ErrorCode& result, const QVariantMap& projectInfo,
         const QVariantMap& locationData, const QVariantMap& further, const QStringList& modelIds);
-    // Ends that transaction: committed when the incoming code is above 0, else rolled back.
-    // Code above 0 when committed; -1 without a begun writing, with a closed database, after a
+    // Ends that transaction: committed when the incoming code is above 0, then the variant's
+    // caches are read again; else rolled back, the unsaved values kept for the next save. Code
+    // above 0 when committed; -1 without a begun writing, with a closed database, after a
     // rollback or a failed commit.
     void finishWritingProject(basic::ErrorCode& result);
     bool isWritingProject() const { return m_writingProject; }
@@ -531,6 +538,8 @@ private:
     };
     QList<WrittenValue> m_writtenInTransaction;
     QList<PropertyRow> m_rows;
+    // The statements of preparedQuery by their text, of the open connection.
+    QHash<QString, QSqlQuery> m_preparedQueries;
     // The value getProperty answered last.
     std::unique_ptr<model::IProperty> m_lastProperty;
 };

@@ -53,8 +53,7 @@ void DataRDBMS::insertCustomProperty(
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    QSqlQuery query;
-    prepareQuery(query,
+    QSqlQuery& query = preparedQuery(
         QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
                        "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
                        "UpdatedOn, UpdatedBy, IsDeleted) VALUES (:typeRecId, :objectId, "
@@ -111,8 +110,7 @@ void DataRDBMS::updateCustomProperty(
         return;
     }
     const QString variant = recIdText(getActiveProject()->variant.RecID);
-    QSqlQuery query;
-    prepareQuery(query,
+    QSqlQuery& query = preparedQuery(
         QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
                        ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
                        "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
@@ -132,8 +130,7 @@ void DataRDBMS::updateCustomProperty(
     }
     if (query.numRowsAffected() < 1) {
         // The server counts only rows whose content changed: look whether the row is there.
-        QSqlQuery exists;
-        prepareQuery(exists,
+        QSqlQuery& exists = preparedQuery(
             QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE ObjectID = :objectId AND "
                            "PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
                            ":projectVariantRecId"));
@@ -144,7 +141,9 @@ void DataRDBMS::updateCustomProperty(
             result = basic::ErrorCode(ERR_DATABASE, logQueryError(exists));
             return;
         }
-        if (exists.value(0).toInt() < 1) {
+        const int rows = exists.value(0).toInt();
+        exists.finish();
+        if (rows < 1) {
             const QString text
                 = tr("Failed to write Property '%1' of object '%2': another user removed it")
                       .arg(type->name, objectId);

@@ -124,6 +124,7 @@ void DataRDBMS::closeDB(int code)
     m_log.write(QStringLiteral("DB CLOSING with Code %1").arg(code));
     m_log.close();
     logout();
+    m_preparedQueries.clear();
     m_transactionHandler.reset();
     m_schema.reset();
     disconnectDatabase();
@@ -236,6 +237,17 @@ void DataRDBMS::prepareQuery(QSqlQuery& out, const QString& statement)
     Schema* schema = getSchema();
     createQuery(out, connection(), statement,
         schema->dialect() ? schema->dialect() : connectionData().DbType);
+}
+
+QSqlQuery& DataRDBMS::preparedQuery(const QString& statement)
+{
+    auto found = m_preparedQueries.find(statement);
+    if (found == m_preparedQueries.end()) {
+        QSqlQuery query;
+        prepareQuery(query, statement);
+        found = m_preparedQueries.insert(statement, query);
+    }
+    return found.value();
 }
 
 bool DataRDBMS::beginTransaction()

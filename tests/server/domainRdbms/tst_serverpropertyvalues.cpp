@@ -460,6 +460,49 @@ private slots:
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
     }
 
+    // Saving the project is one transaction around the variant's data, the collected values and
+    // the models; a failed save keeps the values for the next one.
+    void savingTheProjectIsOneTransaction()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        project.set(LengthKey, QStringLiteral("o1"), 4.5);
+        const QVariantMap info {{QStringLiteral("Number"), QStringLiteral("B-17")}};
+        basic::ErrorCode result;
+        model.beginWritingProject(result, info, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, 1);
+        QVERIFY(model.isWritingProject());
+        // Written in the open transaction: not yet seen by others.
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        result = basic::ErrorCode(-1, QString());
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(!project.database.value(QStringLiteral("SELECT Info FROM zrtProjectVariant"))
+                     .toString()
+                     .contains(QStringLiteral("B-17")));
+
+        model.beginWritingProject(result, info, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, 1);
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!model.isWritingProject());
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 4.5);
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(project.database.value(QStringLiteral("SELECT Info FROM zrtProjectVariant"))
+                    .toString()
+                    .contains(QStringLiteral("B-17")));
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+    }
+
     void serverGoneKeepsValuesUnsaved()
     {
         PropertyProject project(false);
