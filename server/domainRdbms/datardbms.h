@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -331,6 +332,12 @@ public:
     // (removed by another client) is not written: -1 with the reason, the entry still changed.
     void updateCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
+    // Inserts the rows of new values of one type in one statement, with the checks and codes
+    // of insertCustomProperty; the batch is emptied when written.
+    void insertCustomProperties(
+        basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch);
+    // The most new values one statement inserts.
+    static constexpr int InsertBatch = 200;
     // Replaces the hash's content by the values of the variant whose types have the origin,
     // rows marked deleted included. True with code 1; true with code 3 (the hash as it was)
     // when no type has the origin; false with -1 for a closed database or a failed read, -6

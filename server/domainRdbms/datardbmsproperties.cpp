@@ -194,21 +194,36 @@ bool DataRDBMS::readPropertiesIntoHash(
     }
     PropertyValueHash read;
     int count = 0;
+    // The key, datatype and values of each type, looked up once.
+    struct ReadType
+    {
+        QString key;
+        int datatype;
+        QHash<QString, PropertyValueEntry>* values;
+    };
+    QHash<int, ReadType> readTypes;
+    QVariantList columns;
     while (query.next()) {
-        const PropertyTypeEntry* type
-            = m_propertyTypeModel->findPropertyTypeByRecId(query.value(0).toInt());
-        if (!type)
-            continue;
+        const int recId = query.value(0).toInt();
+        auto readType = readTypes.find(recId);
+        if (readType == readTypes.end()) {
+            const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);
+            if (!type)
+                continue;
+            readType = readTypes.insert(recId, {type->getKey(), type->datatype, nullptr});
+        }
         PropertyValueEntry entry;
-        entry.typeKey = type->getKey();
+        entry.typeKey = readType->key;
         entry.inDatabase = true;
         entry.deleted = query.value(2).toBool();
         entry.formula = query.value(11).toString();
-        QVariantList columns;
+        columns.clear();
         for (int column = 3; column <= 10; ++column)
             columns.append(query.value(column));
-        entry.value = fromColumnValues(columns, type->datatype, entry.formula);
-        read[entry.typeKey].insert(query.value(1).toString(), entry);
+        entry.value = fromColumnValues(columns, readType->datatype, entry.formula);
+        if (!readType->values)
+            readType->values = &read[readType->key];
+        readType->values->insert(query.value(1).toString(), entry);
         ++count;
     }
     hash = read;
@@ -223,6 +238,71 @@ bool DataRDBMS::readCustomProperties()
 {
     basic::ErrorCode scratch;
     return readPropertiesIntoHash(scratch, propertyHash, OriginDatabase);
+}
+
+void DataRDBMS::insertCustomProperties(
+    basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch)
+{
+    result.reset();
+    if (batch.isEmpty()) {
+        result.code = SUCCESS;
+        return;
+    }
+    // Every value of a batch is of one type.
+    const PropertyTypeEntry* type = nullptr;
+    QVariantList bound;
+    bound.reserve(batch.size() * 10);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString user = getCurrentUserName();
+    for (const auto& [entry, objectId] : qAsConst(batch)) {
+        result.code = checkWritable(*this, entry);
+        if (result.code != SUCCESS)
+            return;
+        if (!type) {
+            type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
+            if (!type || !type->isValid()) {
+                result = basic::ErrorCode(
+                    ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+                return;
+            }
+        }
+        const auto [value, formula] = toColumnValues(
+            entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+        if (!value.isValid() && !entry->deleted) {
+            const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                                     .arg(type->name, entry->value.toString());
+            m_log.write(text);
+            result = basic::ErrorCode(ERR_DATABASE, text);
+            return;
+        }
+        bound << type->recId << objectId << recIdText(getActiveProject()->variant.RecID) << value
+              << formula << now << user << now << user << entry->deleted;
+    }
+    QStringList rows;
+    for (int i = 0; i < batch.size(); ++i)
+        rows << QStringLiteral("(?, ?, ?, 'unknown', ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery& query = preparedQuery(
+        QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                       "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+                       "UpdatedOn, UpdatedBy, IsDeleted) VALUES ")
+            .arg(getValueColumnName(type->datatype))
+        + rows.join(QStringLiteral(", ")));
+    for (int i = 0; i < bound.size(); ++i)
+        query.bindValue(i, bound.at(i));
+    if (!query.exec()) {
+        logQueryError(query);
+        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    for (const auto& [entry, objectId] : qAsConst(batch)) {
+        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+        entry->changed = false;
+        entry->inDatabase = true;
+    }
+    batch.clear();
+    result.code = SUCCESS;
 }
 
 void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
@@ -242,6 +322,13 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
     QElapsedTimer timer;
     timer.start();
     int number = 0;
+    const auto fail = [this, &result]() {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        result = failure;
+    };
+    // New values of a type go in batches of rows, one statement each; stored ones one by one.
+    QList<QPair<PropertyValueEntry*, QString>> batch;
     for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
         for (auto value = type.value().begin(); value != type.value().end(); ++value) {
             ++number;
@@ -253,16 +340,23 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
             PropertyValueEntry& entry = value.value();
             if (!entry.changed || (entry.deleted && !entry.inDatabase))
                 continue;
-            if (entry.inDatabase)
+            if (!entry.inDatabase) {
+                batch.append({&entry, value.key()});
+                if (batch.size() < InsertBatch)
+                    continue;
+                insertCustomProperties(result, batch);
+            } else {
                 updateCustomProperty(result, &entry, value.key());
-            else
-                insertCustomProperty(result, &entry, value.key());
+            }
             if (result.code != SUCCESS) {
-                const basic::ErrorCode failure = result;
-                m_transactionHandler->rollbackTransaction();
-                result = failure;
+                fail();
                 return;
             }
+        }
+        insertCustomProperties(result, batch);
+        if (result.code != SUCCESS) {
+            fail();
+            return;
         }
     }
     result.code = SUCCESS;
