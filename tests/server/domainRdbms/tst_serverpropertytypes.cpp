@@ -224,6 +224,52 @@ private slots:
         QVERIFY(!types.findPropertyType(QStringLiteral("Surface"), model::DataTypeDouble, false));
     }
 
+    // A user whose role gives the property-type permission 1 sees the types but may not edit,
+    // create or remove them.
+    void rightsOfAReader()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        basic::ErrorCode result;
+        domainRdbms::UserData user(QStringLiteral("reader@example.com"));
+        user.setPassword(QStringLiteral("Reader-Pass-1"));
+        user.globalPermissions.project = 0;
+        user.globalPermissions.user = 0;
+        user.globalPermissions.role = 0;
+        user.globalPermissions.propertyType = 1;
+        const QUuid reader = model.createUser(result, user);
+        domainRdbms::RoleData role;
+        role.name = QStringLiteral("Reader");
+        role.permissions.setValues(1, 1, 1, 1, 1, 1);
+        const QUuid readers = model.createRole(result, role);
+        model.addUserRole(result, reader, readers, model.getActiveProject()->variant.RecID);
+        QCOMPARE(result.code, 1);
+        model.projectLogout(result);
+        model.logout();
+        model.login(result, QStringLiteral("reader@example.com"), QStringLiteral("Reader-Pass-1"));
+        model.projectLogin(result, QStringLiteral("P-1"), 1);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+
+        PropertyTypeModel& types = *model.propertyTypeModel();
+        QCOMPARE(types.rowCount(), 1);
+        QVERIFY(!types.flags(types.index(0, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!types.setData(types.index(0, 1), QStringLiteral("Span")));
+        int count = 0;
+        types.removePropertyTypes(result, {0}, count);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(
+            result.text, QStringLiteral("Insufficient permissions to remove a Property Type!"));
+        QCOMPARE(types.rowCount(), 1);
+        model.createPropertyType(
+            result, QStringLiteral("Area"), model::DataTypeDouble, QString(), Geometry, true);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(project.database.count(QStringLiteral("zrtPropertyType WHERE Name = 'Area'")), 0);
+    }
+
     // A type removed for some of its domains only is refused; for all of them it goes.
     void providerDeletesTypesOfAllTheirDomains()
     {
