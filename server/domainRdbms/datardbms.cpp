@@ -76,8 +76,22 @@ void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&
 {
     result.reset();
     LogScope scope(QStringLiteral("beginWritingProject()"), &result, &m_log);
-    if (!isWritable() || !m_transactionHandler) {
+    if (!isWritable()) {
         result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
+        return;
+    }
+    if (!m_transactionHandler) {
+        // A connection the model did not open holds no project variant: only the models'
+        // writing is bracketed.
+        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        if (!connection.transaction()) {
+            result = basic::ErrorCode(ERR_DATABASE,
+                tr("The transaction could not begin: %1").arg(connection.lastError().text()));
+            return;
+        }
+        m_writtenModelIds = modelIds;
+        m_writingProject = true;
+        result = basic::ErrorCode(SUCCESS, QString());
         return;
     }
     const ActiveProject* active = getActiveProject();
@@ -123,7 +137,7 @@ void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&
 void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
 {
     LogScope scope(QStringLiteral("finishWritingProject()"), &result, &m_log, true);
-    if (!m_writingProject || !isOpen() || !m_transactionHandler) {
+    if (!m_writingProject || !isOpen()) {
         result = basic::ErrorCode(ERR_DATABASE, tr("No project is being written."));
         return;
     }
@@ -131,6 +145,21 @@ void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
     m_writingProject = false;
     m_writtenModelIds.clear();
     m_previousModelTable.clear();
+    if (!m_transactionHandler) {
+        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        if (!succeeded) {
+            connection.rollback();
+            result = basic::ErrorCode(
+                ERR_DATABASE, tr("Writing the project failed; nothing was stored."));
+        } else if (!connection.commit()) {
+            result = basic::ErrorCode(ERR_DATABASE,
+                tr("The transaction could not be committed: %1")
+                    .arg(connection.lastError().text()));
+        } else {
+            result = basic::ErrorCode(SUCCESS, QString());
+        }
+        return;
+    }
     if (!succeeded) {
         m_transactionHandler->rollbackTransaction();
         // Types the rolled-back writing created are gone again.

@@ -337,7 +337,7 @@ public:
     void insertCustomProperties(
         basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch);
     // The most new values one statement inserts.
-    static constexpr int InsertBatch = 200;
+    static constexpr int InsertBatch = 500;
     // Replaces the hash's content by the values of the variant whose types have the origin,
     // rows marked deleted included. True with code 1; true with code 3 (the hash as it was)
     // when no type has the origin; false with -1 for a closed database or a failed read, -6

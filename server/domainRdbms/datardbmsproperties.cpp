@@ -254,11 +254,13 @@ void DataRDBMS::insertCustomProperties(
     bound.reserve(batch.size() * 10);
     const QDateTime now = QDateTime::currentDateTime();
     const QString user = getCurrentUserName();
+    QString variant;
     for (const auto& [entry, objectId] : qAsConst(batch)) {
         result.code = checkWritable(*this, entry);
         if (result.code != SUCCESS)
             return;
         if (!type) {
+            variant = recIdText(getActiveProject()->variant.RecID);
             type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
             if (!type || !type->isValid()) {
                 result = basic::ErrorCode(
@@ -275,8 +277,8 @@ void DataRDBMS::insertCustomProperties(
             result = basic::ErrorCode(ERR_DATABASE, text);
             return;
         }
-        bound << type->recId << objectId << recIdText(getActiveProject()->variant.RecID) << value
-              << formula << now << user << now << user << entry->deleted;
+        bound << type->recId << objectId << variant << value << formula << now << user << now
+              << user << entry->deleted;
     }
     QStringList rows;
     for (int i = 0; i < batch.size(); ++i)

@@ -215,10 +215,31 @@ private slots:
         database.finishWritingProject(result);
         QCOMPARE(result.code, -1);
 
-        // A connection of its own, nobody logged in: no variant to write.
+        const auto deleteModels = [] {
+            QSqlQuery query(QSqlDatabase::database(DataRDBMS::connectionName(), false));
+            return query.exec(QStringLiteral("DELETE FROM zrtModel"));
+        };
+        const auto modelCount = [] {
+            QSqlQuery query(QSqlDatabase::database(DataRDBMS::connectionName(), false));
+            return query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtModel")) && query.next()
+                ? query.value(0).toInt()
+                : -1;
+        };
         database.beginWritingProject(result, {}, {}, {}, {QStringLiteral("m1")});
-        QVERIFY(result.code < 0);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(database.getWrittenModelIds(), QStringList {QStringLiteral("m1")});
+        QVERIFY(deleteModels());
+        result = basic::ErrorCode(-1, QString());
+        database.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(modelCount(), 2);
+
+        database.beginWritingProject(result, {}, {}, {}, {});
+        QVERIFY(deleteModels());
+        database.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
         QVERIFY(!database.isWritingProject());
+        QCOMPARE(modelCount(), 0);
 
         database.writeRelations(result);
         QCOMPARE(result.code, 3);
