@@ -9,6 +9,7 @@
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
+#include <domainRdbms/datardbms.h>
 
 namespace domainBim {
 
@@ -40,7 +41,10 @@ int PersistenceDomainFiles::writeProject(
         return PersistenceDocuments(project).writeProject(directory, database, progress);
     if (auto* qto = dynamic_cast<DomainQto*>(&domain)) {
         int status = 0;
-        PersistenceQTO(*qto->getProject()).writeProject(directory, status);
+        PersistenceQTO persistence(*qto->getProject());
+        persistence.writeProject(directory, status);
+        if (database && database->isOpen())
+            persistence.writeCatalogToDatabase(database, directory, status);
         return status;
     }
     return 0;

@@ -9,6 +9,9 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <domainRdbms/datardbms.h>
+
+#include <basic/errorcode.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -495,6 +498,29 @@ void PersistenceQTO::writeProject(const QString& directory, int& status)
             result = -1;
     }
     status = result < 0 ? -1 : 1;
+}
+
+void PersistenceQTO::writeCatalogToDatabase(
+    domainRdbms::DataRDBMS* database, const QString& directory, int& status)
+{
+    if (!database) {
+        status = -1;
+        return;
+    }
+    int code = 1;
+    const QtoModel* current = m_project.getQtoModel();
+    const domainQto::QuilletCatalogIdentifier identifier
+        = current ? current->getCatalogIdentifier() : domainQto::QuilletCatalogIdentifier();
+    if (identifier.isValid()) {
+        QString location = QLatin1Char('[') + directory + QLatin1Char(']');
+        location.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        basic::ErrorCode result;
+        database->writeCatalogIdentifier(result, identifier.catalogBusinessKey,
+            identifier.licenseeBusinessKey, identifier.organizationBusinessKey, identifier.type,
+            location);
+        code = result.code;
+    }
+    status = code > 0 ? 1 : -1;
 }
 
 bool PersistenceQTO::writeModelList(

@@ -14,6 +14,10 @@ class IContainer;
 class IdIndexMapper;
 } // namespace model
 
+namespace domainRdbms {
+class DataRDBMS;
+} // namespace domainRdbms
+
 namespace domainQto {
 class Container;
 class QtoModel;
@@ -59,6 +63,11 @@ public:
     // Writes the model's file under the name in its metadata: status 1, or -1 when it could not
     // be written (the old file then stays).
     void writeModel(const QString& directory, domainQto::QtoModel* model, int& status);
+    // Reports the catalogue of the current take-off model and the project folder to the server
+    // database. Status 1, or -1 without a connection or when the server refuses it; a model
+    // without a complete catalogue identifier reports nothing (1).
+    void writeCatalogToDatabase(
+        domainRdbms::DataRDBMS* database, const QString& directory, int& status);
 
     QString listPath(const QString& folder) const;
     // The file name of each take-off model by model identifier: the decimal short hash of the

@@ -35,6 +35,27 @@ class BaseDbModel : public basic::TableModel,
     Q_OBJECT
 
 public:
+    // Emits sigUpdateFinished and sigChangeLock(false) when it goes, whichever way the update
+    // it brackets ends.
+    class UpdateGuard
+    {
+    public:
+        explicit UpdateGuard(BaseDbModel* model)
+            : m_model(model)
+        {
+        }
+        UpdateGuard(const UpdateGuard&) = delete;
+        UpdateGuard& operator=(const UpdateGuard&) = delete;
+        ~UpdateGuard()
+        {
+            emit m_model->sigUpdateFinished();
+            emit m_model->sigChangeLock(false);
+        }
+
+    private:
+        BaseDbModel* m_model;
+    };
+
     // Never closes the database: the stores close it in their own destructors.
     explicit BaseDbModel(IGlobalProject* globalProject, QObject* parent = nullptr);
     ~BaseDbModel() override;

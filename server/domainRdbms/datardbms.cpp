@@ -1,6 +1,7 @@
 #include "datardbms.h"
 
 #include "adminmodels.h"
+#include "rdbmserror.h"
 #include "schema.h"
 #include "transactionhandler.h"
 
@@ -12,6 +13,7 @@
 #include <model/propertytype.h>
 
 #include <QColor>
+#include <QDateTime>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -69,53 +71,109 @@ void DataRDBMS::writeModelToDatabase(basic::ErrorCode&, model::IModel*, const QS
 
 // --- Writing the project --------------------------------------------------------------------
 
-void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&,
-    const QVariantMap&, const QVariantMap&, const QStringList& modelIds)
+void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap& projectInfo,
+    const QVariantMap& locationData, const QVariantMap&, const QStringList& modelIds)
 {
-    if (!isOpen()) {
-        result = basic::ErrorCode(-1, tr("Database not open."));
+    result.reset();
+    LogScope scope(QStringLiteral("beginWritingProject()"), &result, &m_log);
+    if (!isWritable()) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
         return;
     }
-    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (m_transactionHandler) {
-        if (!m_transactionHandler->beginTransaction(result))
+    if (!m_transactionHandler) {
+        // A connection the model did not open holds no project variant: only the models'
+        // writing is bracketed.
+        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        if (!connection.transaction()) {
+            result = basic::ErrorCode(ERR_DATABASE,
+                tr("The transaction could not begin: %1").arg(connection.lastError().text()));
             return;
-    } else if (!connection.transaction()) {
-        result = basic::ErrorCode(
-            -1, tr("The transaction could not begin: %1").arg(connection.lastError().text()));
+        }
+        m_writtenModelIds = modelIds;
+        m_writingProject = true;
+        result = basic::ErrorCode(SUCCESS, QString());
         return;
     }
-    result = basic::ErrorCode(1, QString());
+    const ActiveProject* active = getActiveProject();
+    if (!active || !getCurrentUser()) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS, tr("No project variant is active."));
+        return;
+    }
+    if (!m_transactionHandler->beginTransaction(result)) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    const auto fail = [this, &result]() {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        result = failure;
+    };
+    result.reset();
     m_writtenModelIds = modelIds;
+    ProjectVariantData data = active->variant.data;
+    data.projectInfo = projectInfo;
+    data.locationData = locationData;
+    m_projectModel->updateProjectVariant(result, active->variant.RecID, data);
+    if (result.code < 1) {
+        fail();
+        return;
+    }
+    // The edits collected so far go into the same transaction; they stay in the cache, so that
+    // a save that is rolled back keeps them for the next one.
+    if (!persistPropertiesAndTypes(result)) {
+        fail();
+        return;
+    }
+    m_previousModelTable = m_modelTable;
+    m_propertyTypeModel->reloadFromDatabase(result, false);
+    if (result.code < 1) {
+        fail();
+        return;
+    }
     m_writingProject = true;
+    result = basic::ErrorCode(SUCCESS, QString());
 }
 
 void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
 {
+    LogScope scope(QStringLiteral("finishWritingProject()"), &result, &m_log, true);
     if (!m_writingProject || !isOpen()) {
-        result = basic::ErrorCode(-1, tr("No project is being written."));
+        result = basic::ErrorCode(ERR_DATABASE, tr("No project is being written."));
         return;
     }
     const bool succeeded = result.code > 0;
     m_writingProject = false;
     m_writtenModelIds.clear();
-    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
-    if (m_transactionHandler) {
+    m_previousModelTable.clear();
+    if (!m_transactionHandler) {
+        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
         if (!succeeded) {
-            m_transactionHandler->rollbackTransaction();
-            result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
-        } else if (!m_transactionHandler->commitTransaction(result)) {
-            result.code = -1;
+            connection.rollback();
+            result = basic::ErrorCode(
+                ERR_DATABASE, tr("Writing the project failed; nothing was stored."));
+        } else if (!connection.commit()) {
+            result = basic::ErrorCode(ERR_DATABASE,
+                tr("The transaction could not be committed: %1")
+                    .arg(connection.lastError().text()));
+        } else {
+            result = basic::ErrorCode(SUCCESS, QString());
         }
-    } else if (!succeeded) {
-        connection.rollback();
-        result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
-    } else if (!connection.commit()) {
-        result = basic::ErrorCode(-1,
-            tr("The transaction could not be committed: %1").arg(connection.lastError().text()));
-    } else {
-        result = basic::ErrorCode(1, QString());
+        return;
     }
+    if (!succeeded) {
+        m_transactionHandler->rollbackTransaction();
+        // Types the rolled-back writing created are gone again.
+        basic::ErrorCode reloaded;
+        m_propertyTypeModel->reloadFromDatabase(reloaded, true);
+        result
+            = basic::ErrorCode(ERR_DATABASE, tr("Writing the project failed; nothing was stored."));
+        return;
+    }
+    if (!m_transactionHandler->commitTransaction(result)) {
+        result.code = ERR_DATABASE;
+        return;
+    }
+    buildProjectVariantCache(result);
 }
 
 void DataRDBMS::readRelations(basic::ErrorCode& result)
@@ -143,16 +201,23 @@ model::ePersistenceStatus DataRDBMS::writeModel(
 
 // --- Project database ---------------------------------------------------------------------
 
-void DataRDBMS::createPropertyType(
-    basic::ErrorCode& result, const QString&, int, const QString&, int, bool)
+QAbstractItemModel* DataRDBMS::getPropertyTypeModel()
 {
-    result = basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+    return m_propertyTypeModel;
 }
 
-void DataRDBMS::writePropertyValues(basic::ErrorCode& result, const QStringList&, const QString&,
-    int, int, const QVariant&, bool, const QString&, bool)
+void DataRDBMS::createPropertyType(basic::ErrorCode& result, const QString& name, int dataType,
+    const QString& unit, int domainMask, bool inheritable)
 {
-    result = basic::ErrorCode(-1, tr("Property values of the server database are not available."));
+    m_propertyTypeModel->createPropertyType(result, name, dataType, unit, domainMask, inheritable);
+}
+
+void DataRDBMS::writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
+    const QString& name, int dataType, int domain, const QVariant& value, bool create,
+    const QString& unit, bool inheritable)
+{
+    setPropertyValueOfIds(
+        result, objectIds, name, dataType, domain, value, create, unit, inheritable);
 }
 
 void DataRDBMS::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types)
@@ -165,6 +230,44 @@ void DataRDBMS::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey
 
 // --- Provider ------------------------------------------------------------------------------
 
+model::IProperty* DataRDBMS::findPropertyValue(const QList<const model::IObject*>& objects,
+    bool* fromLaterObject, const QString& name, int datatype)
+{
+    m_lastProperty.reset();
+    if (fromLaterObject)
+        *fromLaterObject = false;
+    if (objects.isEmpty())
+        return nullptr;
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(name, datatype, false);
+    if (!type || !type->isValid())
+        return nullptr;
+    const auto entries = propertyHash.constFind(type->getKey());
+    if (entries == propertyHash.cend())
+        return nullptr;
+    for (int i = 0; i < objects.size(); ++i) {
+        if (!objects.at(i))
+            continue;
+        const auto entry = entries.value().constFind(objects.at(i)->getID());
+        if (entry == entries.value().cend() || entry.value().deleted)
+            continue;
+        model::PropertyType* registered = model::PropertyType::lookupByName(name, datatype);
+        if (!registered) {
+            PropertyTypeEntry registration = *type;
+            registration.registerModelType();
+            registered = model::PropertyType::lookupByName(name, datatype);
+        }
+        if (!registered)
+            return nullptr;
+        const QString formula = entry.value().getFormulaValue();
+        m_lastProperty.reset(registered->createColorProperty(
+            formula.isNull() ? entry.value().value : QVariant(formula), QColor(), QColor()));
+        if (fromLaterObject)
+            *fromLaterObject = i > 0;
+        return m_lastProperty.get();
+    }
+    return nullptr;
+}
+
 model::IProperty* DataRDBMS::getProperty(model::IContainerObject* node, const QString& name,
     int dataType, bool inherited, bool* foundInherited)
 {
@@ -173,42 +276,23 @@ model::IProperty* DataRDBMS::getProperty(model::IContainerObject* node, const QS
     m_lastProperty.reset();
     if (!isOpen() || !node || !node->getObject())
         return nullptr;
-    const QString key = makePropertyTypeKey(name, dataType);
-    const PropertyTypeEntry* type = findPropertyType(key);
-    const auto entries = m_propertyHash.constFind(key);
-    if (!type || type->deleted || entries == m_propertyHash.cend())
-        return nullptr;
+    QList<const model::IObject*> candidates;
     QSet<model::IContainerObject*> visited;
     for (model::IContainerObject* candidate = node; candidate && !visited.contains(candidate);
          candidate = candidate->getParent()) {
         visited.insert(candidate);
-        const bool onParent = candidate != node;
-        if (onParent && !inherited)
+        candidates.append(candidate->getObject());
+        if (!inherited)
             break;
-        const model::IObject* object = candidate->getObject();
-        if (!object)
-            continue;
-        const auto entry = entries.value().constFind(object->getID());
-        if (entry == entries.value().cend() || entry.value().deleted)
-            continue;
-        model::PropertyType* registered = model::PropertyType::lookupByName(name, dataType);
-        if (!registered) {
-            PropertyTypeEntry registration = *type;
-            registration.registerModelType();
-            registered = model::PropertyType::lookupByName(name, dataType);
-        }
-        if (!registered)
-            return nullptr;
-        m_lastProperty.reset(
-            registered->createColorProperty(entry.value().value, QColor(), QColor()));
-        if (!m_lastProperty)
-            return nullptr;
-        m_lastProperty->setColor2(onParent ? QColor(Qt::darkGreen) : QColor(Qt::blue));
-        if (foundInherited)
-            *foundInherited = onParent;
-        return m_lastProperty.get();
     }
-    return nullptr;
+    bool onParent = false;
+    model::IProperty* property = findPropertyValue(candidates, &onParent, name, dataType);
+    if (!property)
+        return nullptr;
+    property->setColor2(onParent ? QColor(Qt::darkGreen) : QColor(Qt::blue));
+    if (foundInherited)
+        *foundInherited = onParent;
+    return property;
 }
 
 int DataRDBMS::setPropertyValue(const QString&, const QString&, int, const QVariant&)
@@ -220,26 +304,17 @@ void DataRDBMS::getPropertyTypes(int domainMask, QHash<QString, model::PropertyT
 {
     if (!isOpen())
         return;
-    for (auto type = m_variantPropertyTypes.begin(); type != m_variantPropertyTypes.end(); ++type) {
-        if (type.value().deleted)
+    for (PropertyTypeEntry* type : m_propertyTypeModel->getPropertyTypesOfDomains(domainMask)) {
+        if (type->deleted)
             continue;
-        if (domainMask != model::DomainAll
-            && !model::maskContains(domainMask, type.value().domains))
-            continue;
-        type.value().registerModelType();
-        types.insert(type.key(), model::PropertyTypeKey(type.value().name, type.value().datatype));
+        type->registerModelType();
+        types.insert(type->getKey(), model::PropertyTypeKey(type->name, type->datatype));
     }
 }
 
 int DataRDBMS::getDomainMask() const
 {
-    if (!isOpen())
-        return 0;
-    int mask = 0;
-    for (const PropertyTypeEntry& type : m_variantPropertyTypes)
-        if (!type.deleted)
-            mask |= type.domains;
-    return mask;
+    return isOpen() ? m_propertyTypeModel->getDomains() : 0;
 }
 
 int DataRDBMS::deletePropertyType(
@@ -247,26 +322,51 @@ int DataRDBMS::deletePropertyType(
 {
     deletedCount = 0;
     const QString keyText = makePropertyTypeKey(key.getName(), key.getDataType());
-    const PropertyTypeEntry* type = findPropertyType(keyText);
-    if (!isOpen() || !type || type->deleted || !model::anyDomainInMask(domainMask, type->domains))
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(keyText, false);
+    if (!isOpen() || !type || !model::anyDomainInMask(domainMask, type->domains))
         return 0;
     if (!model::maskContains(type->domains, domainMask)) {
         error = basic::ErrorCode(
             -1, tr("Unable to delete DB Property Type '%1' for individual domains.").arg(keyText));
         return -1;
     }
-    error = basic::ErrorCode(-1, tr("Property types of the server database are not available."));
-    return -1;
+    return m_propertyTypeModel->removePropertyTypesByKey({keyText}, deletedCount) ? 1 : -1;
+}
+
+QDateTime& DataRDBMS::lastUpdateReload()
+{
+    static QDateTime time;
+    return time;
+}
+
+void DataRDBMS::onUpdateFinished()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime& last = lastUpdateReload();
+    if (last.isValid() && last.msecsTo(now) < 500)
+        return;
+    if (!isOpen())
+        return;
+    basic::TableModel::beginUpdate();
+    m_rows.clear();
+    propertyHash.clear();
+    // The reload starts the type caches over; types switched off stay off.
+    basic::ErrorCode result;
+    m_propertyTypeModel->reloadFromDatabase(result, true);
+    readCustomProperties();
+    updatePropertyList(result);
+    basic::TableModel::endUpdate();
+    last = now;
 }
 
 void DataRDBMS::getPropertyTypesOfObject(
     const QString& objectId, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
 {
-    for (auto entries = m_propertyHash.cbegin(); entries != m_propertyHash.cend(); ++entries) {
+    for (auto entries = propertyHash.cbegin(); entries != propertyHash.cend(); ++entries) {
         if (!entries.value().contains(objectId))
             continue;
-        const PropertyTypeEntry* type = findPropertyType(entries.key());
-        if (!type || type->deleted || !model::anyDomainInMask(domainMask, type->domains))
+        const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(entries.key(), false);
+        if (!type || !model::anyDomainInMask(domainMask, type->domains))
             continue;
         types.insert(entries.key(), model::PropertyTypeKey(type->name, type->datatype));
     }

@@ -4,6 +4,7 @@
 #include <domainRdbms/materialrecord.h>
 #include <domainRdbms/modelrecords.h>
 #include <domainRdbms/propertytypeentry.h>
+#include <domainRdbms/propertytypemodel.h>
 #include <domainRdbms/propertyvalue.h>
 #include <domainRdbms/records.h>
 
@@ -19,11 +20,14 @@
 
 #include <basic/progress.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -46,6 +50,7 @@ namespace domainRdbms {
 
 class GroupModel;
 class PermissionCache;
+class PropertyTypeModel;
 class ProjectModel;
 class RoleModel;
 class Schema;
@@ -58,9 +63,9 @@ class UserModel;
 // and the table of the properties of the selected objects, one row per property type.
 // Reports go to the current progress sink.
 //
-// Project login reads the property types of the variant's scope and the variant's property
-// values into the model, and persistPropertiesAndTypes writes the changed values back. The
-// provider face answers them from that cache; as the project's database it creates no types.
+// Project login reads the property types of the variant's scope (the property-type model) and
+// the variant's property values into the model, and persistPropertiesAndTypes writes the
+// changed types and values back. The provider face answers from that cache.
 class DataRDBMS : public model::BaseDbModel, public model::IPropertyDatabase, public model::IRdbms
 {
     Q_OBJECT
@@ -133,17 +138,41 @@ public:
     // more than 5000 objects selected; -4 without active property types.
     void updatePropertyList(basic::ErrorCode& result);
     // Rebuilds the rows from the objects: one row per active property type of the variant
-    // that one of them has a value of; rows whose objects all have one come first.
-    void updatePropertyList(basic::ErrorCode& result, const QStringList& objectIds);
+    // that one of them has a value of (their own, else inherited from a parent); rows whose
+    // objects all have one come first.
+    void updatePropertyList(basic::ErrorCode& result, const QList<model::Element*>& objects);
     basic::ErrorCode reload() override;
 
     // --- Further faces of the project's property store ---
-    // The server model keeps no property-type table of its own yet.
-    QAbstractItemModel* getPropertyTypeModel() override { return nullptr; }
+    QAbstractItemModel* getPropertyTypeModel() override;
+    PropertyTypeModel* propertyTypeModel() const { return m_propertyTypeModel; }
+    // A type of the variant in every domain the model supports.
     basic::ErrorCode addPropertyType(const QString& name, int dataType, const QString& unit,
         bool inheritable, bool notify) override;
+    // Gives the selected objects of the domains (at most 5000) that lack it the property with
+    // the datatype's default value, creating the type when missing. -1 for an empty name, -2
+    // without objects; 1 with a message when all have it already.
     basic::ErrorCode createPropertyForSelection(const QString& name, int dataType,
         const QString& unit, int domainMask, bool inheritable) override;
+    // Sets the value for the objects in the given order (see setPropertyValueOfIds).
+    void setPropertyValueOfElements(basic::ErrorCode& result, const QList<model::Element*>& objects,
+        const QString& name, int datatype, int domainMask, const QVariant& value, bool createType,
+        const QString& unit, bool inheritable = true);
+    // Sets the value for the objects: -1 "Invalid Value!", -2 "Empty ID-List!", -4 "Property
+    // Type not found!" (a type missing, not linked or lacking a domain of the mask, without
+    // createType; with it the type is created or widened). A failed write reloads the caches
+    // from the database, dropping the unsaved changes: -1.
+    void setPropertyValueOfIds(basic::ErrorCode& result, const QStringList& objectIds,
+        const QString& name, int datatype, int domainMask, const QVariant& value, bool createType,
+        const QString& unit, bool inheritable = true);
+    // Drops the objects that have a live value of the type already.
+    void removeObjectsHavingProperty(
+        QList<model::Element*>& objects, const QString& name, int datatype) const;
+    // Takes the rows of the property-type table out of the variant; count is the number of
+    // values marked deleted.
+    void removePropertyTypes(basic::ErrorCode& result, const QModelIndexList& indexes, int* count);
+    // Set while an editing command runs.
+    bool isBusy() const { return m_busy; }
     basic::ErrorCode setPropertyValues(const QVector<model::Element*>& objects, const QString& name,
         int dataType, int domain, const QVariant& value, bool create, bool notify,
         const QString& unit) override;
@@ -209,6 +238,9 @@ public:
     Schema* getSchema();
     // Prepares a statement of the model through the schema, translated for the dialect.
     void prepareQuery(QSqlQuery& out, const QString& statement);
+    // The statement prepared once per connection and kept for the statements run per value;
+    // the values bound last stay bound until replaced.
+    QSqlQuery& preparedQuery(const QString& statement);
     TransactionHandler* getTransactionHandler() const { return m_transactionHandler.get(); }
     bool beginTransaction() override;
     bool commitTransaction() override;
@@ -287,17 +319,9 @@ public:
     // the variant's property values. Code 1; below 1 when a read failed (the caches are then
     // as they were).
     void buildProjectVariantCache(basic::ErrorCode& result);
-    // The property types of the active variant by their key.
-    const QHash<QString, PropertyTypeEntry>& getVariantPropertyTypes() const
-    {
-        return m_variantPropertyTypes;
-    }
-    // The type of the key, or null.
-    const PropertyTypeEntry* findPropertyType(const QString& key) const;
-    const PropertyTypeEntry* findPropertyTypeByRecId(int recId) const;
 
     // --- Property values of the active variant ---
-    PropertyValueHash& getPropertyHash() { return m_propertyHash; }
+    PropertyValueHash& getPropertyHash() { return propertyHash; }
     // Inserts the value's zrtProperty row: code 1 and the entry stored and unchanged; -1 for
     // a read-only or closed database, an unknown type, a value the column cannot hold or a
     // failed statement; -5 for a missing entry, an invalid value or an empty key; -6 without
@@ -308,6 +332,12 @@ public:
     // (removed by another client) is not written: -1 with the reason, the entry still changed.
     void updateCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
+    // Inserts the rows of new values of one type in one statement, with the checks and codes
+    // of insertCustomProperty; the batch is emptied when written.
+    void insertCustomProperties(
+        basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch);
+    // The most new values one statement inserts.
+    static constexpr int InsertBatch = 500;
     // Replaces the hash's content by the values of the variant whose types have the origin,
     // rows marked deleted included. True with code 1; true with code 3 (the hash as it was)
     // when no type has the origin; false with -1 for a closed database or a failed read, -6
@@ -317,8 +347,19 @@ public:
     // Writes every changed value in one transaction level; the first failing value stops it
     // with that value's code and rolls the level back.
     void writeAllCustomPropertiesRdbms(basic::ErrorCode& result);
-    // Marks every value of the type deleted and changed.
-    void markPropertiesOfTypeDeleted(const QString& typeKey);
+    // Marks every value of the type not yet deleted deleted and changed, rebuilds the table
+    // and answers how many were marked.
+    int markPropertiesOfTypeDeleted(const QString& typeKey);
+    // Moves the values of a renamed type to its new key; they are written as new rows of the
+    // new type.
+    void renamePropertyKey(const QString& oldKey, const QString& newKey);
+    // The first object of the list with a live value of the type; fromLaterObject tells
+    // whether it was not the first. The property stays valid until the next call.
+    model::IProperty* findPropertyValue(const QList<const model::IObject*>& objects,
+        bool* fromLaterObject, const QString& name, int datatype);
+    // The stamps of the stored value; false when it has no row.
+    bool getPropertyHistoryInfo(int typeRecId, const QString& objectId, const QString& variantRecId,
+        QDateTime& createdOn, QString& createdBy, QDateTime& updatedOn, QString& updatedBy);
     void clearProjectVariantCaches(bool keepModelTable);
 
     // The header of one stored model: domain key, name, import options and metadata texts of
@@ -335,15 +376,24 @@ public:
     virtual void writeModelToDatabase(
         basic::ErrorCode& result, model::IModel* model, const QString& text);
 
+    // The take-off catalogue of the project and where the project lies. The server keeps no
+    // catalogue record: code 3 (nothing stored) while open, -1 when closed.
+    void writeCatalogIdentifier(basic::ErrorCode& result, const QString& catalogueKey,
+        const QString& licenseeKey, const QString& organizationKey, int catalogueType,
+        const QString& location);
+
     // --- Writing the project ---
-    // Opens the transaction that a save of the project runs in and remembers the identifiers
-    // of the models it writes. Code 1 when begun; -1 when the database is not open or the
-    // transaction cannot begin. The server keeps no project variant data, so the maps are
-    // not stored.
+    // Opens the transaction that a save of the project runs in: writes the variant's project
+    // information and location, then the collected property types and values, and reloads the
+    // types; the models are written inside it. Code 1 when begun; -1 when the database is not
+    // open or writable or the transaction cannot begin, -6 without a user or a variant, the
+    // failure of a write otherwise (the transaction then rolled back). The third map is not
+    // stored.
     void beginWritingProject(basic::ErrorCode& result, const QVariantMap& projectInfo,
         const QVariantMap& locationData, const QVariantMap& further, const QStringList& modelIds);
-    // Ends that transaction: committed when the incoming code is above 0, else rolled back.
-    // Code above 0 when committed; -1 without a begun writing, with a closed database, after a
+    // Ends that transaction: committed when the incoming code is above 0, then the variant's
+    // caches are read again; else rolled back, the unsaved values kept for the next save. Code
+    // above 0 when committed; -1 without a begun writing, with a closed database, after a
     // rollback or a failed commit.
     void finishWritingProject(basic::ErrorCode& result);
     bool isWritingProject() const { return m_writingProject; }
@@ -385,8 +435,7 @@ public:
     // connection.
     QList<model::zriPropertyData> parsePropertySet(const QString& propertySet);
     // --- Project database ---
-    // Property types and values of the server database are not available: both answer -1
-    // with the reason.
+    // A new type of the variant in the current user's scope; -6 without a user.
     void createPropertyType(basic::ErrorCode& result, const QString& name, int dataType,
         const QString& unit, int domainMask, bool inheritable) override;
     void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
@@ -412,13 +461,16 @@ public:
     // The domains of the variant's types; 0 when closed.
     int getDomainMask() const override;
     int getSupportedDomainMask() const override { return SupportedDomains; }
-    // 0 when the type is not the server's or lies in none of the domains; -1 with the reason
-    // otherwise: a type is never deleted for some of its domains only, and removing server
-    // types is not available here.
+    // 0 when the type is not the server's or lies in none of the domains; 1 when removed; -1
+    // when the removal failed, or with the reason when the mask covers only some of the
+    // type's domains (a type is never deleted for some of its domains only).
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
         int domainMask, int& deletedCount) override;
     void registerDefaultPropertyTypes() override { }
-    void onUpdateFinished() override { }
+    // Reloads types and values and rebuilds the table, at most once in 500 ms.
+    void onUpdateFinished() override;
+    // The time of the last reload of onUpdateFinished, process-wide; invalid before the first.
+    static QDateTime& lastUpdateReload();
     // The live types of the domains under which the object has an entry, also a deleted one.
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
@@ -449,8 +501,11 @@ private:
     void disconnectDatabase();
     // Removes the named connection and forgets its name.
     void removeConnection();
+    // After a failed write: types and values as the database holds them, the table rebuilt.
+    void reloadAfterFailedWrite();
 
     bool m_readOnly = false;
+    bool m_busy = false;
     bool m_immediateUpdate = true;
     LogRDBMS m_log;
     std::unique_ptr<TransactionHandler> m_transactionHandler;
@@ -478,8 +533,9 @@ private:
     bool m_propertyTypesRead = false;
     bool m_writingProject = false;
     QStringList m_writtenModelIds;
-    QHash<QString, PropertyTypeEntry> m_variantPropertyTypes;
-    PropertyValueHash m_propertyHash;
+    // Owned as child.
+    PropertyTypeModel* m_propertyTypeModel = nullptr;
+    PropertyValueHash propertyHash;
     // A value written inside the running transaction, and whether it was stored before.
     struct WrittenValue
     {
@@ -489,6 +545,8 @@ private:
     };
     QList<WrittenValue> m_writtenInTransaction;
     QList<PropertyRow> m_rows;
+    // The statements of preparedQuery by their text, of the open connection.
+    QHash<QString, QSqlQuery> m_preparedQueries;
     // The value getProperty answered last.
     std::unique_ptr<model::IProperty> m_lastProperty;
 };

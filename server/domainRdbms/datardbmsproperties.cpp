@@ -31,21 +31,6 @@ int checkWritable(const DataRDBMS& model, const PropertyValueEntry* entry)
 
 } // namespace
 
-const PropertyTypeEntry* DataRDBMS::findPropertyType(const QString& key) const
-{
-    const auto found = m_variantPropertyTypes.constFind(key);
-    return found == m_variantPropertyTypes.constEnd() ? nullptr : &found.value();
-}
-
-const PropertyTypeEntry* DataRDBMS::findPropertyTypeByRecId(int recId) const
-{
-    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
-        if (entry.recId == recId)
-            return &entry;
-    }
-    return nullptr;
-}
-
 void DataRDBMS::insertCustomProperty(
     basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
 {
@@ -53,7 +38,7 @@ void DataRDBMS::insertCustomProperty(
     result.code = checkWritable(*this, entry);
     if (result.code != SUCCESS)
         return;
-    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
     if (!type || !type->isValid()) {
         result
             = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
@@ -68,8 +53,7 @@ void DataRDBMS::insertCustomProperty(
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    QSqlQuery query;
-    prepareQuery(query,
+    QSqlQuery& query = preparedQuery(
         QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
                        "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
                        "UpdatedOn, UpdatedBy, IsDeleted) VALUES (:typeRecId, :objectId, "
@@ -109,7 +93,8 @@ void DataRDBMS::updateCustomProperty(
     result.code = checkWritable(*this, entry);
     if (result.code != SUCCESS)
         return;
-    const PropertyTypeEntry* type = findPropertyType(entry->typeKey);
+    const PropertyTypeEntry* type
+        = m_propertyTypeModel->findPropertyType(entry->typeKey, entry->deleted);
     if (!type) {
         result
             = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
@@ -125,8 +110,7 @@ void DataRDBMS::updateCustomProperty(
         return;
     }
     const QString variant = recIdText(getActiveProject()->variant.RecID);
-    QSqlQuery query;
-    prepareQuery(query,
+    QSqlQuery& query = preparedQuery(
         QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
                        ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
                        "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
@@ -146,8 +130,7 @@ void DataRDBMS::updateCustomProperty(
     }
     if (query.numRowsAffected() < 1) {
         // The server counts only rows whose content changed: look whether the row is there.
-        QSqlQuery exists;
-        prepareQuery(exists,
+        QSqlQuery& exists = preparedQuery(
             QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE ObjectID = :objectId AND "
                            "PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
                            ":projectVariantRecId"));
@@ -158,7 +141,9 @@ void DataRDBMS::updateCustomProperty(
             result = basic::ErrorCode(ERR_DATABASE, logQueryError(exists));
             return;
         }
-        if (exists.value(0).toInt() < 1) {
+        const int rows = exists.value(0).toInt();
+        exists.finish();
+        if (rows < 1) {
             const QString text
                 = tr("Failed to write Property '%1' of object '%2': another user removed it")
                       .arg(type->name, objectId);
@@ -187,10 +172,8 @@ bool DataRDBMS::readPropertiesIntoHash(
         return false;
     }
     QVector<QVariant> recIds;
-    for (const PropertyTypeEntry& entry : m_variantPropertyTypes) {
-        if (entry.origin == origin && entry.recId >= 0)
-            recIds.append(entry.recId);
-    }
+    for (int recId : m_propertyTypeModel->getRecIdsOfOrigin(origin))
+        recIds.append(recId);
     if (recIds.isEmpty()) {
         m_log.write(QStringLiteral(
             "DataRDBMS::readPropertiesIntoHash() : PropertyTypeModel (RecIdList) is empty"));
@@ -211,20 +194,36 @@ bool DataRDBMS::readPropertiesIntoHash(
     }
     PropertyValueHash read;
     int count = 0;
+    // The key, datatype and values of each type, looked up once.
+    struct ReadType
+    {
+        QString key;
+        int datatype;
+        QHash<QString, PropertyValueEntry>* values;
+    };
+    QHash<int, ReadType> readTypes;
+    QVariantList columns;
     while (query.next()) {
-        const PropertyTypeEntry* type = findPropertyTypeByRecId(query.value(0).toInt());
-        if (!type)
-            continue;
+        const int recId = query.value(0).toInt();
+        auto readType = readTypes.find(recId);
+        if (readType == readTypes.end()) {
+            const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);
+            if (!type)
+                continue;
+            readType = readTypes.insert(recId, {type->getKey(), type->datatype, nullptr});
+        }
         PropertyValueEntry entry;
-        entry.typeKey = type->getKey();
+        entry.typeKey = readType->key;
         entry.inDatabase = true;
         entry.deleted = query.value(2).toBool();
         entry.formula = query.value(11).toString();
-        QVariantList columns;
+        columns.clear();
         for (int column = 3; column <= 10; ++column)
             columns.append(query.value(column));
-        entry.value = fromColumnValues(columns, type->datatype, entry.formula);
-        read[entry.typeKey].insert(query.value(1).toString(), entry);
+        entry.value = fromColumnValues(columns, readType->datatype, entry.formula);
+        if (!readType->values)
+            readType->values = &read[readType->key];
+        readType->values->insert(query.value(1).toString(), entry);
         ++count;
     }
     hash = read;
@@ -238,7 +237,74 @@ bool DataRDBMS::readPropertiesIntoHash(
 bool DataRDBMS::readCustomProperties()
 {
     basic::ErrorCode scratch;
-    return readPropertiesIntoHash(scratch, m_propertyHash, OriginDatabase);
+    return readPropertiesIntoHash(scratch, propertyHash, OriginDatabase);
+}
+
+void DataRDBMS::insertCustomProperties(
+    basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch)
+{
+    result.reset();
+    if (batch.isEmpty()) {
+        result.code = SUCCESS;
+        return;
+    }
+    // Every value of a batch is of one type.
+    const PropertyTypeEntry* type = nullptr;
+    QVariantList bound;
+    bound.reserve(batch.size() * 10);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString user = getCurrentUserName();
+    QString variant;
+    for (const auto& [entry, objectId] : qAsConst(batch)) {
+        result.code = checkWritable(*this, entry);
+        if (result.code != SUCCESS)
+            return;
+        if (!type) {
+            variant = recIdText(getActiveProject()->variant.RecID);
+            type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
+            if (!type || !type->isValid()) {
+                result = basic::ErrorCode(
+                    ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+                return;
+            }
+        }
+        const auto [value, formula] = toColumnValues(
+            entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+        if (!value.isValid() && !entry->deleted) {
+            const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                                     .arg(type->name, entry->value.toString());
+            m_log.write(text);
+            result = basic::ErrorCode(ERR_DATABASE, text);
+            return;
+        }
+        bound << type->recId << objectId << variant << value << formula << now << user << now
+              << user << entry->deleted;
+    }
+    QStringList rows;
+    for (int i = 0; i < batch.size(); ++i)
+        rows << QStringLiteral("(?, ?, ?, 'unknown', ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery& query = preparedQuery(
+        QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                       "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+                       "UpdatedOn, UpdatedBy, IsDeleted) VALUES ")
+            .arg(getValueColumnName(type->datatype))
+        + rows.join(QStringLiteral(", ")));
+    for (int i = 0; i < bound.size(); ++i)
+        query.bindValue(i, bound.at(i));
+    if (!query.exec()) {
+        logQueryError(query);
+        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    for (const auto& [entry, objectId] : qAsConst(batch)) {
+        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+        entry->changed = false;
+        entry->inDatabase = true;
+    }
+    batch.clear();
+    result.code = SUCCESS;
 }
 
 void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
@@ -246,19 +312,26 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
     result.reset();
     LogScope scope(QStringLiteral("writeAllCustomPropertiesRdbms()"), &result, &m_log);
     result.code = SUCCESS;
-    if (m_propertyHash.isEmpty())
+    if (propertyHash.isEmpty())
         return;
     const QString origin = getOriginName(OriginDatabase);
     progressStatus(tr("Writing Properties (%1) ...").arg(origin));
     if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
         return;
     int total = 0;
-    for (const auto& values : qAsConst(m_propertyHash))
+    for (const auto& values : qAsConst(propertyHash))
         total += values.size();
     QElapsedTimer timer;
     timer.start();
     int number = 0;
-    for (auto type = m_propertyHash.begin(); type != m_propertyHash.end(); ++type) {
+    const auto fail = [this, &result]() {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        result = failure;
+    };
+    // New values of a type go in batches of rows, one statement each; stored ones one by one.
+    QList<QPair<PropertyValueEntry*, QString>> batch;
+    for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
         for (auto value = type.value().begin(); value != type.value().end(); ++value) {
             ++number;
             if (timer.elapsed() > 1000) {
@@ -269,16 +342,23 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
             PropertyValueEntry& entry = value.value();
             if (!entry.changed || (entry.deleted && !entry.inDatabase))
                 continue;
-            if (entry.inDatabase)
+            if (!entry.inDatabase) {
+                batch.append({&entry, value.key()});
+                if (batch.size() < InsertBatch)
+                    continue;
+                insertCustomProperties(result, batch);
+            } else {
                 updateCustomProperty(result, &entry, value.key());
-            else
-                insertCustomProperty(result, &entry, value.key());
+            }
             if (result.code != SUCCESS) {
-                const basic::ErrorCode failure = result;
-                m_transactionHandler->rollbackTransaction();
-                result = failure;
+                fail();
                 return;
             }
+        }
+        insertCustomProperties(result, batch);
+        if (result.code != SUCCESS) {
+            fail();
+            return;
         }
     }
     result.code = SUCCESS;
@@ -295,6 +375,15 @@ bool DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
     LogScope scope(QStringLiteral("persistPropertiesAndTypes()"), &result, &m_log);
     if (!m_transactionHandler || !m_transactionHandler->beginTransaction(result))
         return false;
+    // Types first, so that a value of a new type finds the type's RecID.
+    m_propertyTypeModel->writeAllCustomPropertyTypesRdbms(result);
+    if (result.code <= 0) {
+        const basic::ErrorCode failure = result;
+        m_transactionHandler->rollbackTransaction();
+        m_log.write(QStringLiteral("WARNING: Error writing user defined PropTypes!"));
+        result = failure;
+        return false;
+    }
     writeAllCustomPropertiesRdbms(result);
     if (result.code <= 0) {
         const basic::ErrorCode failure = result;
@@ -311,8 +400,8 @@ void DataRDBMS::onTransactionEnded(bool committed)
     if (!committed) {
         // The rows are gone with the rollback: the values count as unsaved again.
         for (const WrittenValue& written : qAsConst(m_writtenInTransaction)) {
-            auto type = m_propertyHash.find(written.typeKey);
-            if (type == m_propertyHash.end())
+            auto type = propertyHash.find(written.typeKey);
+            if (type == propertyHash.end())
                 continue;
             auto value = type.value().find(written.objectId);
             if (value == type.value().end())
@@ -324,15 +413,36 @@ void DataRDBMS::onTransactionEnded(bool committed)
     m_writtenInTransaction.clear();
 }
 
-void DataRDBMS::markPropertiesOfTypeDeleted(const QString& typeKey)
+int DataRDBMS::markPropertiesOfTypeDeleted(const QString& typeKey)
 {
-    auto type = m_propertyHash.find(typeKey);
-    if (type == m_propertyHash.end())
-        return;
+    auto type = propertyHash.find(typeKey);
+    if (type == propertyHash.end())
+        return 0;
+    int count = 0;
     for (PropertyValueEntry& entry : type.value()) {
+        if (entry.deleted)
+            continue;
         entry.deleted = true;
         entry.changed = true;
+        ++count;
     }
+    basic::ErrorCode scratch;
+    updatePropertyList(scratch);
+    return count;
+}
+
+void DataRDBMS::renamePropertyKey(const QString& oldKey, const QString& newKey)
+{
+    if (oldKey == newKey || !propertyHash.contains(oldKey))
+        return;
+    QHash<QString, PropertyValueEntry> values = propertyHash.take(oldKey);
+    for (PropertyValueEntry& entry : values) {
+        // The renamed type is a type row of its own: its values are new rows of it.
+        entry.typeKey = newKey;
+        entry.inDatabase = false;
+        entry.changed = !entry.deleted;
+    }
+    propertyHash.insert(newKey, values);
 }
 
 } // namespace domainRdbms

@@ -24,8 +24,12 @@ DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
     , m_groupModel(std::make_unique<GroupModel>(this))
     , m_roleModel(std::make_unique<RoleModel>(this))
     , m_permissionCache(std::make_unique<PermissionCache>(this))
+    , m_propertyTypeModel(new PropertyTypeModel(this))
 {
     connectionData().DbSchemaType = 1;
+    for (auto signal : {&PropertyTypeModel::propertyTypeCreated,
+             &PropertyTypeModel::propertyTypeDeleted, &PropertyTypeModel::propertyTypeNameChanged})
+        connect(m_propertyTypeModel, signal, this, &DataRDBMS::onAvailablePropertiesChanged);
 }
 
 DataRDBMS::~DataRDBMS()
@@ -120,6 +124,7 @@ void DataRDBMS::closeDB(int code)
     m_log.write(QStringLiteral("DB CLOSING with Code %1").arg(code));
     m_log.close();
     logout();
+    m_preparedQueries.clear();
     m_transactionHandler.reset();
     m_schema.reset();
     disconnectDatabase();
@@ -232,6 +237,17 @@ void DataRDBMS::prepareQuery(QSqlQuery& out, const QString& statement)
     Schema* schema = getSchema();
     createQuery(out, connection(), statement,
         schema->dialect() ? schema->dialect() : connectionData().DbType);
+}
+
+QSqlQuery& DataRDBMS::preparedQuery(const QString& statement)
+{
+    auto found = m_preparedQueries.find(statement);
+    if (found == m_preparedQueries.end()) {
+        QSqlQuery query;
+        prepareQuery(query, statement);
+        found = m_preparedQueries.insert(statement, query);
+    }
+    return found.value();
 }
 
 bool DataRDBMS::beginTransaction()
@@ -439,19 +455,11 @@ void DataRDBMS::buildProjectVariantCache(basic::ErrorCode& result)
         return;
     }
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Property Types")));
-    QHash<QString, PropertyTypeEntry> types;
-    try {
-        const QList<PropertyTypeEntry> entries = getSchema()->selectPropertyTypes(
-            active->project.ScopeRecID, active->variant.RecID, false);
-        for (const PropertyTypeEntry& entry : entries)
-            types.insert(entry.getKey(), entry);
-    } catch (const DbError& error) {
-        error.copyTo(result);
+    m_propertyTypeModel->reloadFromDatabase(result, false);
+    if (result.code < 1)
         return;
-    }
-    m_variantPropertyTypes = types;
     progressMessage(tr("Reading DB Project structure: [%1] ...").arg(tr("Properties")));
-    if (!readPropertiesIntoHash(result, m_propertyHash, OriginDatabase))
+    if (!readPropertiesIntoHash(result, propertyHash, OriginDatabase))
         return;
     result.code = SUCCESS;
 }
@@ -463,8 +471,11 @@ void DataRDBMS::clearProjectVariantCaches(bool keepModelTable)
         m_previousModelTable = m_modelTable;
     m_modelTable.clear();
     m_permissionCache->clear();
-    m_variantPropertyTypes.clear();
-    m_propertyHash.clear();
+    basic::TableModel::beginUpdate();
+    m_rows.clear();
+    basic::TableModel::endUpdate();
+    m_propertyTypeModel->clear();
+    propertyHash.clear();
     m_writtenInTransaction.clear();
 }
 
@@ -737,6 +748,25 @@ void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     } catch (const DbError& error) {
         error.copyTo(result);
     }
+}
+
+} // namespace domainRdbms
+
+namespace domainRdbms {
+
+void DataRDBMS::writeCatalogIdentifier(basic::ErrorCode& result, const QString& catalogueKey,
+    const QString& licenseeKey, const QString& organizationKey, int catalogueType,
+    const QString& location)
+{
+    result.reset();
+    if (!isOpen()) {
+        result = basic::ErrorCode(ERR_DATABASE, tr("Database not open."));
+        return;
+    }
+    m_log.write(QStringLiteral("Take-off catalogue %1#%2#%3#%4 of %5: not stored on the server")
+                    .arg(catalogueType)
+                    .arg(licenseeKey, organizationKey, catalogueKey, location));
+    result.code = SUCCESS_NO_MATCH;
 }
 
 } // namespace domainRdbms

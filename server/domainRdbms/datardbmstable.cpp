@@ -6,6 +6,7 @@
 #include "schema.h"
 
 #include <model/globalproject.h>
+#include <model/project.h>
 
 #include <model/domainmask.h>
 #include <model/element.h>
@@ -14,10 +15,12 @@
 #include <basic/errorcode.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -163,32 +166,36 @@ QString DataRDBMS::PropertyRow::getValuesTooltip() const
 void DataRDBMS::updatePropertyList(basic::ErrorCode& result)
 {
     QList<model::Element*> selected;
-    collectSelectedObjects(selected);
-    QStringList ids;
-    for (model::Element* element : qAsConst(selected))
-        if (element)
-            ids.append(element->getID());
-    updatePropertyList(result, ids);
+    if (getGlobalProject())
+        collectSelectedObjects(selected);
+    updatePropertyList(result, selected);
 }
 
-void DataRDBMS::updatePropertyList(basic::ErrorCode& result, const QStringList& objectIds)
+void DataRDBMS::updatePropertyList(basic::ErrorCode& result, const QList<model::Element*>& objects)
 {
     result.reset();
-    emit sigUpdateStarted();
     basic::TableModel::beginUpdate();
     m_rows.clear();
+    emit sigUpdateStarted();
+    UpdateGuard guard(this);
     const auto finish = [this](const basic::ErrorCode& outcome, basic::ErrorCode& out) {
         basic::TableModel::endUpdate();
         if (outcome.code == 1 && getSortColumn() >= 0)
             sort(getSortColumn(), Qt::SortOrder(getSortOrder()));
         out = outcome;
-        emit sigUpdateFinished();
-        emit sigChangeLock(false);
     };
+    QList<model::Element*> selected;
+    QStringList objectIds;
+    for (model::Element* object : objects) {
+        if (object) {
+            selected.append(object);
+            objectIds.append(object->getID());
+        }
+    }
     QString refusal;
-    if (objectIds.isEmpty())
+    if (selected.isEmpty())
         refusal = tr("No elements selected.");
-    else if (objectIds.size() > MaxSelectedObjects)
+    else if (selected.size() > MaxSelectedObjects)
         refusal = tr("More than %1 elements selected").arg(MaxSelectedObjects);
     if (!refusal.isEmpty()) {
         const QString message = tr("Update Property List:") + QLatin1Char(' ') + refusal;
@@ -196,27 +203,30 @@ void DataRDBMS::updatePropertyList(basic::ErrorCode& result, const QStringList& 
         finish(basic::ErrorCode(-2, message), result);
         return;
     }
-    QStringList keys;
-    for (auto type = m_variantPropertyTypes.cbegin(); type != m_variantPropertyTypes.cend(); ++type)
-        if (type.value().active && !type.value().deleted)
-            keys.append(type.key());
+    const QStringList keys = m_propertyTypeModel->getActivePropertyTypeKeys();
     if (keys.isEmpty()) {
         finish(basic::ErrorCode(-4, tr("No active types.")), result);
         return;
     }
-    keys.sort();
+    m_busy = true;
     QList<PropertyRow> common;
     QList<PropertyRow> partial;
-    for (const QString& key : qAsConst(keys)) {
-        const auto entries = m_propertyHash.constFind(key);
-        if (entries == m_propertyHash.cend())
+    for (const QString& key : keys) {
+        const auto entries = propertyHash.constFind(key);
+        const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(key, false);
+        if (entries == propertyHash.cend() || !type)
             continue;
-        PropertyRow row(m_variantPropertyTypes.value(key), objectIds, this);
-        for (const QString& id : objectIds) {
-            const auto entry = entries.value().constFind(id);
-            if (entry == entries.value().cend() || entry.value().deleted)
+        PropertyRow row(*type, objectIds, this);
+        for (model::Element* object : qAsConst(selected)) {
+            const auto entry = entries.value().constFind(object->getID());
+            if (entry != entries.value().cend() && !entry.value().deleted) {
+                row.setObjectValue(object->getID(), entry.value().value);
                 continue;
-            row.setObjectValue(id, entry.value().value);
+            }
+            bool onParent = false;
+            if (model::IProperty* inherited
+                = getProperty(object, type->name, type->datatype, true, &onParent))
+                row.setObjectValue(object->getID(), inherited->toString());
         }
         row.finish();
         if (!row.isUsable())
@@ -224,6 +234,7 @@ void DataRDBMS::updatePropertyList(basic::ErrorCode& result, const QStringList& 
         (row.allObjectsHaveProperty() ? common : partial).append(row);
     }
     m_rows = common + partial;
+    m_busy = false;
     progressMessage(tr("Update done."));
     finish(basic::ErrorCode(1, QString()), result);
 }
@@ -397,15 +408,183 @@ void DataRDBMS::sort(int column, Qt::SortOrder order)
 
 // --- Edits through the store's interface -------------------------------------------------
 
-basic::ErrorCode DataRDBMS::addPropertyType(const QString&, int, const QString&, bool, bool)
+namespace {
+
+// The value a new property starts with.
+QVariant defaultValueOfDataType(int datatype)
 {
-    return basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+    switch (datatype) {
+    case model::DataTypeLong:
+        return QVariant(qlonglong(0));
+    case model::DataTypeInt:
+        return QVariant(0);
+    case model::DataTypeDouble:
+    case model::DataTypeFloat:
+        return QVariant(0.0);
+    case model::DataTypeBoolean:
+        return QVariant(false);
+    case model::DataTypeDate:
+        return QVariant(QDate::currentDate());
+    case model::DataTypeDateTime:
+        return QVariant(QDateTime::currentDateTime());
+    default:
+        return QVariant(QStringLiteral(""));
+    }
+}
+
+QString notAvailable()
+{
+    return DataRDBMS::tr("No project of the server database is open.");
+}
+
+} // namespace
+
+basic::ErrorCode DataRDBMS::addPropertyType(
+    const QString& name, int dataType, const QString& unit, bool inheritable, bool notify)
+{
+    basic::ErrorCode result;
+    if (!isOpen() || !getActiveProject())
+        return basic::ErrorCode(-1, notAvailable());
+    m_propertyTypeModel->createPropertyType(
+        result, name, dataType, unit, getSupportedDomainMask(), inheritable);
+    if (notify && result.code > 0)
+        notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    return result;
+}
+
+void DataRDBMS::removeObjectsHavingProperty(
+    QList<model::Element*>& objects, const QString& name, int datatype) const
+{
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(name, datatype, false);
+    if (!type)
+        return;
+    const auto entries = propertyHash.constFind(type->getKey());
+    if (entries == propertyHash.cend())
+        return;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                      [&entries](const model::Element* object) {
+                          const auto entry = entries.value().constFind(object->getID());
+                          return entry != entries.value().cend() && !entry.value().deleted;
+                      }),
+        objects.end());
 }
 
 basic::ErrorCode DataRDBMS::createPropertyForSelection(
-    const QString&, int, const QString&, int, bool)
+    const QString& name, int dataType, const QString& unit, int domainMask, bool inheritable)
 {
-    return basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+    if (!getGlobalProject())
+        return basic::ErrorCode();
+    if (name.trimmed().isEmpty()) {
+        const QString text = tr("Property name must not be empty.");
+        progressMessage(text);
+        return basic::ErrorCode(-1, text);
+    }
+    m_busy = true;
+    QList<model::Element*> objects;
+    getGlobalProject()->getSelectedObjects(objects, domainMask);
+    objects.removeAll(nullptr);
+    if (objects.isEmpty() || objects.size() > MaxSelectedObjects) {
+        const QString text = tr("No objects selected in specified property domain (%1)")
+                                 .arg(model::domainsToString(domainMask));
+        progressMessage(text);
+        m_busy = false;
+        return basic::ErrorCode(-2, text);
+    }
+    removeObjectsHavingProperty(objects, name, dataType);
+    if (objects.isEmpty()) {
+        const QString text = tr("Selected elements already have a Property of the given Type.");
+        progressMessage(text);
+        m_busy = false;
+        return basic::ErrorCode(1, text);
+    }
+    basic::ErrorCode result;
+    setPropertyValueOfElements(result, objects, name, dataType, domainMask,
+        defaultValueOfDataType(dataType), true, unit, inheritable);
+    basic::ErrorCode listed;
+    updatePropertyList(listed);
+    QCoreApplication::processEvents();
+    m_busy = false;
+    return result;
+}
+
+void DataRDBMS::setPropertyValueOfElements(basic::ErrorCode& result,
+    const QList<model::Element*>& objects, const QString& name, int datatype, int domainMask,
+    const QVariant& value, bool createType, const QString& unit, bool inheritable)
+{
+    QStringList ids;
+    for (const model::Element* object : objects)
+        if (object)
+            ids.append(object->getID());
+    setPropertyValueOfIds(
+        result, ids, name, datatype, domainMask, value, createType, unit, inheritable);
+}
+
+void DataRDBMS::setPropertyValueOfIds(basic::ErrorCode& result, const QStringList& objectIds,
+    const QString& name, int datatype, int domainMask, const QVariant& value, bool createType,
+    const QString& unit, bool inheritable)
+{
+    result.reset();
+    const QVariant converted = toColumnValues(value, datatype, QString(), false).first;
+    if (!converted.isValid()) {
+        result = basic::ErrorCode(-1, tr("Invalid Value!"));
+        return;
+    }
+    if (objectIds.isEmpty()) {
+        result = basic::ErrorCode(-2, tr("Empty ID-List!"));
+        return;
+    }
+    const auto usable = [domainMask](const PropertyTypeEntry* type) {
+        return type && model::maskContains(domainMask, type->domains) && type->linked;
+    };
+    PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(name, datatype, false);
+    if (!usable(type)) {
+        if (!createType) {
+            result = basic::ErrorCode(-4, tr("Property Type not found!"));
+            return;
+        }
+        if (type) {
+            // The type's row carries the widened mask until the next write of the types.
+            type->domains |= domainMask;
+        } else {
+            m_propertyTypeModel->createPropertyType(
+                result, name, datatype, unit, domainMask, inheritable);
+            if (result.code < 1)
+                return;
+        }
+        type = m_propertyTypeModel->findPropertyType(name, datatype, false);
+        if (!usable(type)) {
+            result = basic::ErrorCode(-4, tr("Property Type not found!"));
+            return;
+        }
+    }
+    const QString key = type->getKey();
+    QHash<QString, PropertyValueEntry>& entries = propertyHash[key];
+    for (const QString& id : objectIds) {
+        PropertyValueEntry& entry = entries[id];
+        entry.typeKey = key;
+        entry.value = converted;
+        entry.changed = true;
+        entry.deleted = false;
+    }
+    if (m_immediateUpdate) {
+        basic::ErrorCode written;
+        if (!persistPropertiesAndTypes(written) || written.code < 1) {
+            reloadAfterFailedWrite();
+            result = basic::ErrorCode(-1, written.text);
+            return;
+        }
+    }
+    result = basic::ErrorCode(1, QString());
+}
+
+void DataRDBMS::reloadAfterFailedWrite()
+{
+    basic::TableModel::beginUpdate();
+    basic::ErrorCode scratch;
+    m_propertyTypeModel->reloadFromDatabase(scratch, true);
+    readCustomProperties();
+    basic::TableModel::endUpdate();
+    updatePropertyList(scratch);
 }
 
 basic::ErrorCode DataRDBMS::setPropertyValues(const QVector<model::Element*>& objects,
@@ -416,91 +595,170 @@ basic::ErrorCode DataRDBMS::setPropertyValues(const QVector<model::Element*>& ob
 }
 
 basic::ErrorCode DataRDBMS::setPropertyValues(const QList<model::Element*>& objects,
-    const QString& name, int dataType, int, const QVariant& value, bool, bool notify,
-    const QString&)
+    const QString& name, int dataType, int domain, const QVariant& value, bool create, bool notify,
+    const QString& unit)
 {
-    if (!toColumnValues(value, dataType, QString(), false).first.isValid())
-        return basic::ErrorCode(-1, tr("Invalid Value!"));
-    if (objects.isEmpty())
-        return basic::ErrorCode(-2, tr("Empty ID-List!"));
-    const QString key = makePropertyTypeKey(name, dataType);
-    const PropertyTypeEntry* type = findPropertyType(key);
-    if (!type || type->deleted || !type->active)
-        return basic::ErrorCode(-1, tr("The property type %1 is not available.").arg(name));
-    QHash<QString, PropertyValueEntry>& entries = m_propertyHash[key];
-    for (model::Element* object : objects) {
-        if (!object)
-            continue;
-        PropertyValueEntry& entry = entries[object->getID()];
-        entry.typeKey = key;
-        entry.value = value;
-        entry.deleted = false;
-        entry.changed = true;
-    }
-    basic::ErrorCode result(1, QString());
-    if (m_immediateUpdate && !persistPropertiesAndTypes(result))
-        return result;
-    if (notify)
+    basic::ErrorCode result;
+    setPropertyValueOfElements(result, objects, name, dataType, domain, value, create, unit);
+    if (notify && result.code > 0)
         notifyPropConsumersPropertyValuesChanged(
             model::nextPropertyValuesChangeNumber(), QList<model::IObject*>());
-    return basic::ErrorCode(1, QString());
+    return result;
 }
 
-basic::ErrorCode DataRDBMS::deletePropertyTypes(const QList<model::PropertyTypeKey>&, int& deleted)
+void DataRDBMS::removePropertyTypes(
+    basic::ErrorCode& result, const QModelIndexList& indexes, int* count)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    int removed = 0;
+    m_propertyTypeModel->removePropertyTypes(result, rows, removed);
+    if (count)
+        *count = removed;
+    if (result.code < 1)
+        return;
+    model::IPropertyProvider::beginUpdate();
+    model::IPropertyProvider::endUpdate();
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+}
+
+basic::ErrorCode DataRDBMS::deletePropertyTypes(
+    const QList<model::PropertyTypeKey>& keys, int& deleted)
 {
     deleted = 0;
-    return basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+    QStringList keyTexts;
+    for (const model::PropertyTypeKey& key : keys)
+        keyTexts.append(makePropertyTypeKey(key.getName(), key.getDataType()));
+    if (!m_propertyTypeModel->removePropertyTypesByKey(keyTexts, deleted))
+        return basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
+    model::IPropertyProvider::beginUpdate();
+    model::IPropertyProvider::endUpdate();
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    return basic::ErrorCode(1, QString());
 }
 
 int DataRDBMS::deletePropertyValues(
     const QString& name, int dataType, const QList<model::Element*>& objects)
 {
-    const auto entries = m_propertyHash.find(makePropertyTypeKey(name, dataType));
-    if (entries == m_propertyHash.end())
-        return 0;
-    int count = 0;
-    for (model::Element* object : objects) {
-        if (!object)
-            continue;
-        const auto entry = entries.value().find(object->getID());
-        if (entry == entries.value().end() || entry.value().deleted)
-            continue;
-        entry.value().deleted = true;
-        entry.value().changed = true;
-        ++count;
-    }
-    basic::ErrorCode result;
-    if (count > 0 && m_immediateUpdate && !persistPropertiesAndTypes(result))
+    if (!isOpen())
+        return -4;
+    QStringList ids;
+    for (const model::Element* object : objects)
+        if (object)
+            ids.append(object->getID());
+    if (ids.isEmpty())
+        return -5;
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(name, dataType, false);
+    if (!type)
         return -1;
-    return count;
-}
-
-void DataRDBMS::deleteProperties(const QModelIndexList& indexes)
-{
-    QSet<int> rows;
-    for (const QModelIndex& index : indexes)
-        if (index.isValid() && index.model() == this && index.row() < m_rows.size())
-            rows.insert(index.row());
-    for (int row : qAsConst(rows)) {
-        const PropertyRow& propertyRow = m_rows.at(row);
-        QHash<QString, PropertyValueEntry>& entries = m_propertyHash[propertyRow.type.getKey()];
-        for (auto object = propertyRow.objects.cbegin(); object != propertyRow.objects.cend();
-             ++object) {
-            const auto entry = entries.find(object.key());
-            if (!object.value() || entry == entries.end())
+    const auto entries = propertyHash.find(type->getKey());
+    if (entries != propertyHash.end()) {
+        for (const QString& id : qAsConst(ids)) {
+            const auto entry = entries.value().find(id);
+            if (entry == entries.value().end())
                 continue;
             entry.value().deleted = true;
             entry.value().changed = true;
         }
     }
     basic::ErrorCode result;
-    if (!rows.isEmpty() && m_immediateUpdate && !persistPropertiesAndTypes(result))
+    if (m_immediateUpdate && !persistPropertiesAndTypes(result)) {
+        reloadAfterFailedWrite();
+        return -1;
+    }
+    return 1;
+}
+
+void DataRDBMS::deleteProperties(const QModelIndexList& indexes)
+{
+    if (indexes.isEmpty()) {
+        progressMessage(tr("No properties to be deleted."));
+        return;
+    }
+    for (const QModelIndex& index : indexes) {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            continue;
+        const PropertyRow& row = m_rows.at(index.row());
+        if (!row.type.isValid() || row.objects.isEmpty() || !row.allObjectsHaveProperty())
+            continue;
+        QHash<QString, PropertyValueEntry>& entries = propertyHash[row.type.getKey()];
+        for (auto object = row.objects.cbegin(); object != row.objects.cend(); ++object) {
+            // An inherited value is the parent's: only the object's own value goes.
+            const auto entry = entries.find(object.key());
+            if (entry == entries.end())
+                continue;
+            entry.value().deleted = true;
+            entry.value().changed = true;
+        }
+    }
+    basic::ErrorCode result;
+    updatePropertyList(result);
+    if (m_immediateUpdate && !persistPropertiesAndTypes(result))
         progressError(result.text);
 }
 
-void DataRDBMS::search(const QString&, const QString&)
+void DataRDBMS::search(const QString& typePattern, const QString& valuePattern)
 {
-    progressMessage(tr("Searching the server database is not available."));
+    model::IGlobalProject* project = getGlobalProject();
+    if (!project)
+        return;
+    const auto clearSelection = [project]() {
+        for (model::IProject* domainProject : project->getProjects(model::DomainAll))
+            domainProject->setSelectedAll(false);
+    };
+    if (valuePattern.isEmpty()) {
+        clearSelection();
+        return;
+    }
+    QString typeText = typePattern;
+    if (!typeText.isEmpty())
+        typeText = QLatin1Char('^')
+            + QRegularExpression::escape(typeText).replace(
+                QStringLiteral("\\*"), QStringLiteral(".*"));
+    const QRegularExpression typeExpression(
+        QRegularExpression::anchoredPattern(typeText), QRegularExpression::CaseInsensitiveOption);
+    const QStringList keys = m_propertyTypeModel->getActivePropertyTypeKeys();
+    clearSelection();
+    int found = 0;
+    for (const QString& key : keys) {
+        const auto entries = propertyHash.constFind(key);
+        const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(key, false);
+        if (entries == propertyHash.cend() || !type)
+            continue;
+        if (!typePattern.isEmpty() && !typeExpression.match(type->name).hasMatch())
+            continue;
+        const bool decimal
+            = type->datatype == model::DataTypeDouble || type->datatype == model::DataTypeFloat;
+        // The user's text is taken literally, but for its wildcards and, in numbers, either
+        // decimal separator.
+        QString valueText = QRegularExpression::escape(valuePattern);
+        if (decimal)
+            valueText.replace(QStringLiteral("\\."), QStringLiteral("[\\.\\,]"))
+                .replace(QStringLiteral("\\,"), QStringLiteral("[\\.\\,]"));
+        valueText.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        const QRegularExpression valueExpression(
+            QRegularExpression::anchoredPattern(QLatin1Char('^') + valueText),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto entry = entries.value().cbegin(); entry != entries.value().cend(); ++entry) {
+            if (entry.value().deleted || found >= MaxSelectedObjects)
+                continue;
+            const QString text = type->datatype == model::DataTypeBoolean
+                ? (entry.value().value.toBool() ? tr("true") : tr("false"))
+                : entry.value().value.toString();
+            if (!valueExpression.match(text).hasMatch())
+                continue;
+            project->setVisibleById(entry.key(), true);
+            project->setSelectedById(entry.key(), true);
+            ++found;
+        }
+    }
+    if (!model::BaseDbModel::isImmediateUpdate()) {
+        basic::ErrorCode result;
+        updatePropertyList(result);
+        emit sigChangeLock(false);
+    }
 }
 
 void DataRDBMS::updateTableStructure(
@@ -558,42 +816,34 @@ QString DataRDBMS::getPropertyInfoHtml(const QList<model::Element*>& objects)
              tr("Created By"), tr("Updated On"), tr("Updated By")})
         html += cell(head);
     html += QStringLiteral("</tr>");
-    QStringList keys = m_variantPropertyTypes.keys();
-    keys.sort();
+    const QList<PropertyTypeEntry*> types = m_propertyTypeModel->getRows();
     for (auto object = byId.cbegin(); object != byId.cend(); ++object) {
-        for (const QString& key : qAsConst(keys)) {
-            const PropertyTypeEntry& type = m_variantPropertyTypes[key];
+        for (const PropertyTypeEntry* typeEntry : types) {
+            const PropertyTypeEntry& type = *typeEntry;
+            const QString key = type.getKey();
             const QString column = getValueColumnName(type.datatype);
             if (type.deleted || !(type.domains & model::DomainGeometry) || column.isEmpty())
                 continue;
-            const auto entries = m_propertyHash.constFind(key);
-            if (entries == m_propertyHash.cend() || !entries.value().contains(object.key()))
+            const auto entries = propertyHash.constFind(key);
+            if (entries == propertyHash.cend() || !entries.value().contains(object.key()))
                 continue;
             const PropertyValueEntry& entry = entries.value().value(object.key());
             // Values not yet written have no stamps and no history.
-            QSqlQuery stamps;
-            prepareQuery(stamps,
-                QStringLiteral("SELECT CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM zrtProperty "
-                               "WHERE PropertyTypeRecID = :typeRecId AND ObjectID = :objectId "
-                               "AND ProjectVariantRecID = :projectVariantRecId"));
-            stamps.bindValue(QStringLiteral(":typeRecId"), type.recId);
-            stamps.bindValue(QStringLiteral(":objectId"), object.key());
-            stamps.bindValue(QStringLiteral(":projectVariantRecId"), variant);
-            if (!stamps.exec()) {
-                logQueryError(stamps);
-                continue;
-            }
-            if (!stamps.next())
+            QDateTime createdOn;
+            QDateTime updatedOn;
+            QString createdBy;
+            QString updatedBy;
+            if (!getPropertyHistoryInfo(
+                    type.recId, object.key(), variant, createdOn, createdBy, updatedOn, updatedBy))
                 continue;
             html += QStringLiteral("<tr>") + cell(object.value()->getName().toHtmlEscaped())
                 + cell(QStringLiteral("<b>") + type.name.toHtmlEscaped() + QStringLiteral("</b> [")
                     + model::dataTypeToString(type.datatype) + QStringLiteral("]"))
                 + cell(QStringLiteral("<b>") + valueText(entry.value, entry.deleted)
                     + QStringLiteral("</b>"))
-                + cell(stamps.value(0).toDateTime().toString(Qt::ISODate))
-                + cell(stamps.value(1).toString().toHtmlEscaped())
-                + cell(stamps.value(2).toDateTime().toString(Qt::ISODate))
-                + cell(stamps.value(3).toString().toHtmlEscaped()) + QStringLiteral("</tr>");
+                + cell(createdOn.toString(Qt::ISODate)) + cell(createdBy.toHtmlEscaped())
+                + cell(updatedOn.toString(Qt::ISODate)) + cell(updatedBy.toHtmlEscaped())
+                + QStringLiteral("</tr>");
             // The column name comes from the fixed set of value columns.
             QSqlQuery history;
             prepareQuery(history,
@@ -626,6 +876,36 @@ QString DataRDBMS::getPropertyInfoHtml(const QList<model::Element*>& objects)
         }
     }
     return html + QStringLiteral("</table>");
+}
+
+} // namespace domainRdbms
+
+namespace domainRdbms {
+
+bool DataRDBMS::getPropertyHistoryInfo(int typeRecId, const QString& objectId,
+    const QString& variantRecId, QDateTime& createdOn, QString& createdBy, QDateTime& updatedOn,
+    QString& updatedBy)
+{
+    if (!isOpen() || objectId.isEmpty() || variantRecId.isEmpty())
+        return false;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("SELECT CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM "
+                                 "zrtProperty WHERE PropertyTypeRecID = :typeRecId AND ObjectID "
+                                 "= :objectId AND ProjectVariantRecID = :projectVariantRecId"));
+    query.bindValue(QStringLiteral(":typeRecId"), typeRecId);
+    query.bindValue(QStringLiteral(":objectId"), objectId);
+    query.bindValue(QStringLiteral(":projectVariantRecId"), variantRecId);
+    if (!query.exec()) {
+        logQueryError(query);
+        return false;
+    }
+    if (!query.next())
+        return false;
+    createdOn = query.value(0).toDateTime();
+    createdBy = query.value(1).toString();
+    updatedOn = query.value(2).toDateTime();
+    updatedBy = query.value(3).toString();
+    return true;
 }
 
 } // namespace domainRdbms

@@ -10,6 +10,23 @@ QString makePropertyTypeKey(const QString& name, int datatype)
     return name + QStringLiteral("##") + model::dataTypeToString(datatype);
 }
 
+QString nameFromKeyText(const QString& keyText)
+{
+    const int separator = keyText.indexOf(QStringLiteral("##"));
+    return separator < 0 ? keyText : keyText.left(separator);
+}
+
+int datatypeFromKeyText(const QString& keyText)
+{
+    const int separator = keyText.lastIndexOf(QStringLiteral("##"));
+    return separator < 0 ? 0 : model::stringToDataType(keyText.mid(separator + 2));
+}
+
+bool compareByDatatypeText(const PropertyTypeEntry& a, const PropertyTypeEntry& b)
+{
+    return a.getDatatypeText() < b.getDatatypeText();
+}
+
 PropertyTypeEntry::PropertyTypeEntry(const QUuid& scope, bool isLinked)
     : scopeRecId(scope)
     , linked(isLinked)

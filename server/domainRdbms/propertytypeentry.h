@@ -13,6 +13,14 @@ namespace domainRdbms {
 
 // The key text of a property type: the name, "##" and the xs: type name.
 QString makePropertyTypeKey(const QString& name, int datatype);
+// The name of a key text: what stands before the first "##".
+QString nameFromKeyText(const QString& keyText);
+// The datatype of a key text: of what stands after the last "##"; 0 when unknown.
+int datatypeFromKeyText(const QString& keyText);
+
+class PropertyTypeEntry;
+// Orders two entries by the xs: names of their datatypes.
+bool compareByDatatypeText(const PropertyTypeEntry& a, const PropertyTypeEntry& b);
 
 // One property type of the server as the model holds it: the type row with what the current
 // project variant gives it through its link row.

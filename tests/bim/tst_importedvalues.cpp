@@ -301,8 +301,7 @@ private slots:
         QVERIFY(!fixture.project.setImportedPropertyValue(element, Width, model::DataTypeDouble,
             QString(), fixture.geometry, 4.0, importOptions(1, 0, QString()), &log));
         QCOMPARE(lines(text),
-            QStringList {QStringLiteral("Not imported [e1] / Width: Property types of the server "
-                                        "database are not available.")});
+            QStringList {QStringLiteral("Not imported [e1] / Width: Nobody is logged in.")});
         QVERIFY(!fixture.value(element, Width, model::DataTypeDouble).isValid());
     }
 

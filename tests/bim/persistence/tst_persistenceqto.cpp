@@ -5,6 +5,7 @@
 #include <domainBim/applicationconfig.h>
 #include <domainBim/domainqto.h>
 
+#include <domainRdbms/datardbms.h>
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
@@ -159,6 +160,29 @@ class TestPersistenceQTO : public QObject
 private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // The catalogue of the current model goes to the server; an incomplete one is not sent, a
+    // missing or closed server fails the step.
+    void catalogueStepReportsTheServersAnswer()
+    {
+        QtoFixture fixture;
+        PersistenceQTO persistence(*fixture.project);
+        domainRdbms::DataRDBMS closed(nullptr);
+        int status = 1;
+        persistence.writeCatalogToDatabase(nullptr, fixture.folder.path(), status);
+        QCOMPARE(status, -1);
+        persistence.writeCatalogToDatabase(&closed, fixture.folder.path(), status);
+        QCOMPARE(status, 1);
+        QtoModel* incomplete
+            = fixture.addModel(catalog(QStringLiteral("cat-a"), QStringLiteral("A"), 0), 0);
+        fixture.project->setQtoModel(incomplete);
+        persistence.writeCatalogToDatabase(&closed, fixture.folder.path(), status);
+        QCOMPARE(status, 1);
+        fixture.project->setQtoModel(
+            fixture.addModel(catalog(QStringLiteral("cat-b"), QStringLiteral("B")), 0));
+        persistence.writeCatalogToDatabase(&closed, fixture.folder.path(), status);
+        QCOMPARE(status, -1);
+    }
 
     // A current model with groups, elements, details, variables and values, a second stored
     // model it refers to and a catalogue model: written, then read into a fresh project.

@@ -1,4 +1,4 @@
-#include "serverdatabase.h"
+#include "serverproject.h"
 
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/propertyvalue.h>
@@ -26,136 +26,7 @@
 #include <memory>
 #include <vector>
 
-using domainRdbms::DataRDBMS;
-using domainRdbms::PropertyValueEntry;
-using testSupport::ServerDatabase;
-
-namespace {
-
-constexpr char AdminId[] = "admin@example.com";
-constexpr char AdminPassword[] = "Admin-Pass-1";
-
-// A server project "P-1" whose variant has the types Length (xs:double), Count (xs:long) and
-// Note (xs:string), and a model logged in to it as the administrator.
-struct PropertyProject
-{
-    explicit PropertyProject(bool odbc)
-        : database(odbc)
-    {
-        if (!database.isReady())
-            return;
-        basic::ErrorCode result;
-        db::ConnectionData init = database.connection;
-        init.ConnectionName = QStringLiteral("serverInitialise");
-        init.Scope = QStringLiteral("Site A");
-        init.ProjectUserName = QLatin1String(AdminId);
-        init.ProjectUserPassword = QLatin1String(AdminPassword);
-        db::openConnection(result, init, nullptr);
-        if (result.code >= 1)
-            DataRDBMS::initialiseDatabase(result, init, nullptr);
-        QSqlDatabase::database(init.ConnectionName, false).close();
-        QSqlDatabase::removeDatabase(init.ConnectionName);
-        model.openDB(result, database.connection, false);
-        model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
-        model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
-        if (result.code != 1) {
-            failure = result.text;
-            return;
-        }
-        try {
-            for (const auto& [name, datatype] : {std::pair {"Length", model::DataTypeDouble},
-                     std::pair {"Count", model::DataTypeLong},
-                     std::pair {"Note", model::DataTypeString}}) {
-                domainRdbms::PropertyTypeData data;
-                data.name = QLatin1String(name);
-                data.datatype = datatype;
-                data.domains = 1;
-                data.inheritable = domainRdbms::PropertyTypeOverwritableData::InheritableTrue;
-                model.getSchema()->insertPropertyType(
-                    model.getCurrentUser(), data, model.getCurrentUser()->ScopeRecID);
-            }
-        } catch (const domainRdbms::DbError& error) {
-            failure = error.message() + QLatin1Char(' ') + error.details();
-            return;
-        }
-        model.projectLogin(result, QStringLiteral("P-1"), 1);
-        failure = QStringLiteral("%1 %2 with %3 types")
-                      .arg(result.code)
-                      .arg(result.text)
-                      .arg(model.getVariantPropertyTypes().size());
-        ready = result.code == 1 && model.getVariantPropertyTypes().size() == 3;
-    }
-
-    // Sets a value in the model's hash, as an edit does.
-    PropertyValueEntry& set(const QString& typeKey, const QString& objectId, const QVariant& value)
-    {
-        PropertyValueEntry& entry = model.getPropertyHash()[typeKey][objectId];
-        entry.typeKey = typeKey;
-        entry.value = value;
-        entry.changed = true;
-        return entry;
-    }
-    // Links the types to the variant and reads the variant's types again.
-    bool link(const QStringList& typeKeys)
-    {
-        try {
-            for (const QString& key : typeKeys)
-                model.getSchema()->setProjectVariantPropertyTypeLink(model.getCurrentUser(),
-                    model.getActiveProject()->variant.RecID, model.findPropertyType(key)->recId,
-                    domainRdbms::PropertyTypeOverwritableData(), false);
-        } catch (const domainRdbms::DbError& error) {
-            failure = error.message() + QLatin1Char(' ') + error.details();
-            return false;
-        }
-        basic::ErrorCode result;
-        model.buildProjectVariantCache(result);
-        failure = result.text;
-        return result.code == 1;
-    }
-    PropertyValueEntry& entry(const QString& typeKey, const QString& objectId)
-    {
-        return model.getPropertyHash()[typeKey][objectId];
-    }
-    QVariant stored(const QString& column, const QString& objectId)
-    {
-        return database.value(QStringLiteral("SELECT %1 FROM zrtProperty WHERE ObjectID = '%2'")
-                                  .arg(column, objectId));
-    }
-
-    ServerDatabase database;
-    DataRDBMS model {nullptr};
-    bool ready = false;
-    QString failure;
-};
-
-class Item : public model::Element
-{
-public:
-    explicit Item(const QString& id, model::IContainer* parent = nullptr)
-        : model::IContainerObject(parent, true)
-        , model::Element(id, id)
-    {
-    }
-    int getType() const override { return 1; }
-};
-
-class Folder : public model::Element, public model::IContainer
-{
-public:
-    explicit Folder(const QString& id)
-        : model::IContainerObject(nullptr, true)
-        , model::Element(id, id)
-    {
-    }
-    int getType() const override { return 2; }
-    bool acceptsChildType(const QString&) const override { return true; }
-};
-
-const QString LengthKey = QStringLiteral("Length##xs:double");
-const QString CountKey = QStringLiteral("Count##xs:long");
-const QString NoteKey = QStringLiteral("Note##xs:string");
-
-} // namespace
+using namespace serverTest;
 
 class TestServerPropertyValues : public QObject
 {
@@ -290,10 +161,12 @@ private slots:
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
         basic::ErrorCode result;
-        model.updatePropertyList(result, {QStringLiteral("o1")});
+        const Items o1({QStringLiteral("o1")});
+        const Items both({QStringLiteral("o1"), QStringLiteral("o2")});
+        model.updatePropertyList(result, o1.objects);
         QCOMPARE(result.code, -4);
         QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
-        model.updatePropertyList(result, QStringList());
+        model.updatePropertyList(result, QList<model::Element*>());
         QCOMPARE(result.code, -2);
         QCOMPARE(model.rowCount(), 0);
 
@@ -305,7 +178,7 @@ private slots:
         // Not linked to the variant.
         project.set(CountKey, QStringLiteral("o1"), 7);
         project.set(CountKey, QStringLiteral("o2"), 7);
-        model.updatePropertyList(result, {QStringLiteral("o1"), QStringLiteral("o2")});
+        model.updatePropertyList(result, both.objects);
         QCOMPARE(result.code, 1);
         QCOMPARE(model.rowCount(), 2);
         const QModelIndex length = model.index(0, 2);
@@ -335,7 +208,7 @@ private slots:
         model.sort(0, Qt::DescendingOrder);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
         // A new selection keeps the order.
-        model.updatePropertyList(result, {QStringLiteral("o1")});
+        model.updatePropertyList(result, o1.objects);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Note"));
         QCOMPARE(model.data(model.index(1, 2)).toDouble(), 2.5);
         QVERIFY(!model.hasBackupFeature());
@@ -359,7 +232,8 @@ private slots:
         }
         basic::ErrorCode result;
         QVERIFY(model.persistPropertiesAndTypes(result));
-        model.updatePropertyList(result, objects);
+        model.sort(0, Qt::AscendingOrder);
+        model.updatePropertyList(result, Items(objects).objects);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Count"));
 
@@ -390,6 +264,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, CountKey, NoteKey}), qPrintable(project.failure));
         Folder parent(QStringLiteral("p"));
         Item child(QStringLiteral("c"), &parent);
         project.set(LengthKey, QStringLiteral("p"), 2.5);
@@ -450,6 +325,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
         DataRDBMS& model = project.model;
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
         QCOMPARE(model.getPropertyInfoHtml({}), QStringLiteral("No elements selected."));
         std::vector<std::unique_ptr<Item>> many;
         QList<model::Element*> objects;
@@ -521,6 +397,7 @@ private slots:
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
         domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
         basic::ErrorCode result;
         project.set(LengthKey, QStringLiteral("o1"), 1.0);
@@ -551,6 +428,7 @@ private slots:
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
         basic::ErrorCode result;
         project.set(LengthKey, QStringLiteral("o1"), 1.0);
         project.set(LengthKey, QStringLiteral("o2"), 1.0);
@@ -580,6 +458,49 @@ private slots:
         QCOMPARE(result.code, -1);
         QVERIFY(result.text.contains(QStringLiteral("another user")));
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+    }
+
+    // Saving the project is one transaction around the variant's data, the collected values and
+    // the models; a failed save keeps the values for the next one.
+    void savingTheProjectIsOneTransaction()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        project.set(LengthKey, QStringLiteral("o1"), 4.5);
+        const QVariantMap info {{QStringLiteral("Number"), QStringLiteral("B-17")}};
+        basic::ErrorCode result;
+        model.beginWritingProject(result, info, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, 1);
+        QVERIFY(model.isWritingProject());
+        // Written in the open transaction: not yet seen by others.
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        result = basic::ErrorCode(-1, QString());
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(!project.database.value(QStringLiteral("SELECT Info FROM zrtProjectVariant"))
+                     .toString()
+                     .contains(QStringLiteral("B-17")));
+
+        model.beginWritingProject(result, info, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, 1);
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!model.isWritingProject());
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 4.5);
+        QVERIFY(!project.entry(LengthKey, QStringLiteral("o1")).changed);
+        QVERIFY(project.database.value(QStringLiteral("SELECT Info FROM zrtProjectVariant"))
+                    .toString()
+                    .contains(QStringLiteral("B-17")));
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
     }
 
     void serverGoneKeepsValuesUnsaved()

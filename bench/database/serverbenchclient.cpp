@@ -1,0 +1,151 @@
+// One writing client of the server benchmark. Logs in to the project "P-1" of the database
+// given, prepares the values of its objects, prints "ready", waits for "go", writes them all in
+// one save and prints "done <code>".
+// Arguments: <database> <mode> <first object> <object count>
+//   mode "model": through the server model (the values in its cache, then one save)
+//   mode "plain": the same rows through one prepared statement on a connection of its own
+// Every object gets a value of each property type of the variant (Value0 to Value9).
+
+#include <domainRdbms/datardbms.h>
+#include <domainRdbms/records.h>
+#include <model/propertytype.h>
+
+#include <basic/errorcode.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace {
+
+db::ConnectionData serverConnection(const QString& database)
+{
+    db::ConnectionData connection;
+    connection.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
+    connection.DbUserName = qEnvironmentVariable("VELMAR_TEST_MARIADB_USER");
+    connection.DbPassword = qEnvironmentVariable("VELMAR_TEST_MARIADB_PASSWORD");
+    connection.ServerName = qEnvironmentVariable("VELMAR_TEST_MARIADB_HOST");
+    connection.Port = qEnvironmentVariable("VELMAR_TEST_MARIADB_PORT").toUInt();
+    connection.DbType = db::ConnectionData::DbTypeMySql;
+    connection.DbName = database;
+    return connection;
+}
+
+QString objectId(int n)
+{
+    return QStringLiteral("obj%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+bool waitForGo(QTextStream& out)
+{
+    out << "ready\n";
+    out.flush();
+    QTextStream in(stdin);
+    return in.readLine() == QLatin1String("go");
+}
+
+int writeThroughModel(const db::ConnectionData& connection, int first, int count, QTextStream& out)
+{
+    domainRdbms::DataRDBMS model(nullptr);
+    basic::ErrorCode result;
+    model.openDB(result, connection, false);
+    if (result.code == 1)
+        model.login(result, QStringLiteral("admin@example.com"), QStringLiteral("Admin-Pass-1"));
+    if (result.code == 1)
+        model.projectLogin(result, QStringLiteral("P-1"), 1);
+    if (result.code != 1) {
+        out << "failed " << result.text << '\n';
+        return 1;
+    }
+    domainRdbms::PropertyValueHash& hash = model.getPropertyHash();
+    for (const domainRdbms::PropertyTypeEntry* type : model.propertyTypeModel()->getRows()) {
+        const QString key = type->getKey();
+        QHash<QString, domainRdbms::PropertyValueEntry>& entries = hash[key];
+        for (int n = first; n < first + count; ++n) {
+            domainRdbms::PropertyValueEntry& entry = entries[objectId(n)];
+            entry.typeKey = key;
+            entry.value = n * 0.5 + type->recId;
+            entry.changed = true;
+        }
+    }
+    if (!waitForGo(out))
+        return 1;
+    const bool written = model.persistPropertiesAndTypes(result);
+    out << "done " << (written ? 1 : result.code) << '\n';
+    model.closeDB(1);
+    return written ? 0 : 1;
+}
+
+int writePlain(const db::ConnectionData& data, int first, int count, QTextStream& out)
+{
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+    connection.setHostName(data.ServerName);
+    connection.setPort(int(data.Port));
+    connection.setUserName(data.DbUserName);
+    connection.setPassword(data.DbPassword);
+    connection.setDatabaseName(data.DbName);
+    if (!connection.open()) {
+        out << "failed " << connection.lastError().text() << '\n';
+        return 1;
+    }
+    QSqlQuery types(connection);
+    if (!types.exec(QStringLiteral("SELECT PropertyTypeRecID, ProjectVariantRecID FROM "
+                                   "zrtLinkProjectVariantPropertyType"))) {
+        out << "failed " << types.lastError().text() << '\n';
+        return 1;
+    }
+    QList<QPair<int, QString>> links;
+    while (types.next())
+        links.append({types.value(0).toInt(), types.value(1).toString()});
+    if (!waitForGo(out))
+        return 1;
+    QSqlQuery insert(connection);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
+        "DoubleValue, Formula, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (?, "
+        "?, ?, 'unknown', ?, ?, ?, ?, ?, ?, 0)"));
+    bool written = connection.transaction();
+    const QString user = QStringLiteral("admin@example.com");
+    for (const auto& [typeRecId, variant] : qAsConst(links)) {
+        for (int n = first; n < first + count && written; ++n) {
+            const QDateTime now = QDateTime::currentDateTime();
+            insert.bindValue(0, typeRecId);
+            insert.bindValue(1, objectId(n));
+            insert.bindValue(2, variant);
+            insert.bindValue(3, n * 0.5 + typeRecId);
+            insert.bindValue(4, QVariant(QVariant::String));
+            insert.bindValue(5, now);
+            insert.bindValue(6, user);
+            insert.bindValue(7, now);
+            insert.bindValue(8, user);
+            written = insert.exec();
+        }
+    }
+    written = written && connection.commit();
+    out << "done " << (written ? 1 : -1) << '\n';
+    return written ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    QTextStream out(stdout);
+    if (arguments.size() != 5) {
+        out << "usage: serverBenchClient <database> <model|plain> <first> <count>\n";
+        return 2;
+    }
+    const db::ConnectionData connection = serverConnection(arguments.at(1));
+    const int first = arguments.at(3).toInt();
+    const int count = arguments.at(4).toInt();
+    const int status = arguments.at(2) == QLatin1String("plain")
+        ? writePlain(connection, first, count, out)
+        : writeThroughModel(connection, first, count, out);
+    out.flush();
+    return status;
+}

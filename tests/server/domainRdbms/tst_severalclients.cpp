@@ -1,0 +1,256 @@
+#include "serverproject.h"
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QMap>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace serverTest;
+
+namespace {
+
+// A client process of the project (the serverClient program), logged in and waiting for "go".
+class Client
+{
+public:
+    Client(const QString& database, const QString& pattern, int first, int count, double base)
+    {
+        m_process.setProgram(QStringLiteral(VELMAR_SERVER_CLIENT));
+        m_process.setArguments({database, pattern, QString::number(first), QString::number(count),
+            QString::number(base, 'g', 17)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Client()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // Waits for the line "ready"; false when the client stopped or said something else.
+    bool waitReady()
+    {
+        const QString line = readLine();
+        m_failure = line;
+        return line == QLatin1String("ready");
+    }
+    void go() { m_process.write("go\n"); }
+    // Reads the reports until "done"; false when the client stops without it.
+    bool finish()
+    {
+        for (;;) {
+            const QString line = readLine();
+            if (line.isNull())
+                return false;
+            if (line == QLatin1String("done"))
+                return m_process.waitForFinished(60000)
+                    && m_process.exitStatus() == QProcess::NormalExit;
+            record(line);
+        }
+    }
+    // Reads reports until `saves` values were reported saved.
+    bool waitForSaves(int saves)
+    {
+        while (saved.size() < saves) {
+            const QString line = readLine();
+            if (line.isNull() || line == QLatin1String("done"))
+                return false;
+            record(line);
+        }
+        return true;
+    }
+    const QString& failure() const { return m_failure; }
+    // 0 when every save succeeded, 3 when one failed; anything else is a fault of the client.
+    int exitCode() const { return m_process.exitCode(); }
+
+    // In the order reported: object and value.
+    QList<QPair<QString, double>> saved;
+    int failed = 0;
+
+private:
+    QString readLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
+                if (!m_process.canReadLine())
+                    return QString();
+            }
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    void record(const QString& line)
+    {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 3 && parts.at(0) == QLatin1String("saved"))
+            saved.append({parts.at(1), parts.at(2).toDouble()});
+        else
+            ++failed;
+    }
+
+    QProcess m_process;
+    QString m_failure;
+};
+
+// The project of the fixture with Length linked to its variant.
+struct SharedProject
+{
+    SharedProject()
+        : project(false)
+    {
+        ready = project.database.isReady() && project.ready && project.link({LengthKey});
+    }
+    std::vector<std::unique_ptr<Client>> start(int clients, const QString& pattern, int count)
+    {
+        std::vector<std::unique_ptr<Client>> started;
+        for (int i = 0; i < clients; ++i) {
+            // "c%1-%%": the client's number, then the object's number.
+            QString objects = pattern;
+            objects.replace(QStringLiteral("%1"), QString::number(i))
+                .replace(QStringLiteral("%%"), QStringLiteral("%1"));
+            started.push_back(std::make_unique<Client>(
+                project.database.name(), objects, 0, count, 1000000.0 * (i + 1)));
+        }
+        return started;
+    }
+    QVariant stored(const QString& objectId)
+    {
+        return project.database.value(
+            QStringLiteral("SELECT DoubleValue FROM zrtProperty WHERE ObjectID = '%1'")
+                .arg(objectId));
+    }
+
+    PropertyProject project;
+    bool ready = false;
+};
+
+} // namespace
+
+class TestSeveralClients : public QObject
+{
+    Q_OBJECT
+
+private:
+    testSupport::TempFolder m_temp;
+    QByteArray m_previousTemp;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Three clients write values of objects of their own at the same time: every value lands.
+    void editsOfDifferentObjectsAllLand()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        auto clients = shared.start(3, QStringLiteral("c%1-%%"), 25);
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->go();
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QCOMPARE(client->exitCode(), 0);
+            QCOMPARE(client->failed, 0);
+            QCOMPARE(client->saved.size(), 25);
+            for (const auto& [object, value] : qAsConst(client->saved))
+                QCOMPARE(shared.stored(object).toDouble(), value);
+        }
+        QCOMPARE(shared.project.database.count(QStringLiteral("zrtProperty")), 75);
+    }
+
+    // Three clients write one value over and over: it ends with one of the values saved last,
+    // each saved write leaves the former state in the history, and no saved value is lost.
+    void editsOfOneValueKeepEverySavedState()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        shared.project.set(LengthKey, QStringLiteral("shared"), 1.0);
+        basic::ErrorCode result;
+        QVERIFY(shared.project.model.persistPropertiesAndTypes(result));
+        auto clients = shared.start(3, QStringLiteral("shared"), 20);
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->go();
+        QList<double> last;
+        int saves = 0;
+        QList<double> savedValues;
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QCOMPARE(client->exitCode(), 0);
+            QCOMPARE(client->failed, 0);
+            saves += client->saved.size();
+            last.append(client->saved.last().second);
+            for (const auto& entry : qAsConst(client->saved))
+                savedValues.append(entry.second);
+        }
+        const double final = shared.stored(QStringLiteral("shared")).toDouble();
+        QVERIFY2(last.contains(final), qPrintable(QString::number(final)));
+        QCOMPARE(shared.project.database.count(
+                     QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'shared'")),
+            saves);
+        // A saved value was either overwritten later (and so is in the history) or is the last.
+        for (double value : qAsConst(savedValues)) {
+            if (value == final)
+                continue;
+            QVERIFY2(shared.project.database.count(
+                         QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'shared' AND "
+                                        "DoubleValue = %1")
+                             .arg(value, 0, 'g', 17))
+                    == 1,
+                qPrintable(QString::number(value)));
+        }
+    }
+
+    // The server drops a client's connection while it saves: what it reported saved is there,
+    // the rest is reported failed.
+    void serverGoneLosesNothingReportedSaved()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        auto clients = shared.start(2, QStringLiteral("c%1-%%"), 1000);
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->go();
+        QVERIFY(clients.at(0)->waitForSaves(10));
+        QSqlQuery admin = shared.project.database.admin();
+        QVERIFY(admin.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                          "DB = '%1' AND ID <> CONNECTION_ID()")
+                               .arg(shared.project.database.name())));
+        QList<qlonglong> connections;
+        while (admin.next())
+            connections.append(admin.value(0).toLongLong());
+        for (qlonglong id : qAsConst(connections))
+            shared.project.database.run(QStringLiteral("KILL %1").arg(id));
+        int failed = 0;
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QVERIFY(client->exitCode() == 0 || client->exitCode() == 3);
+            failed += client->failed;
+            for (const auto& [object, value] : qAsConst(client->saved))
+                QCOMPARE(shared.stored(object).toDouble(), value);
+        }
+        QVERIFY(failed > 0);
+    }
+};
+
+VELMAR_TEST(TestSeveralClients)
+#include "tst_severalclients.moc"
