@@ -116,7 +116,7 @@ private slots:
         window.onViewpointsClicked();
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
-        QQuickItem* root = window.viewpointsPanel->ui.declarativeView->rootObject();
+        QQuickItem* root = window.viewpointsPanel->view()->rootObject();
         QVERIFY(root);
         auto* list = root->findChild<QQuickItem*>(QStringLiteral("listView"));
         QVERIFY(list);
