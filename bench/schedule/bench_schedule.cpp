@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -131,6 +132,15 @@ struct GeneratedSchedule
         project.getTaskRelation().addSuccessor(from, to, lag);
     }
 
+    // Whether the task has a link into one of the summary's tasks.
+    bool linksInto(Task* from, Task* summary) const
+    {
+        const QList<Task*> children = summary->getChildTasks();
+        return std::any_of(children.cbegin(), children.cend(), [&](Task* child) {
+            return project.getTaskRelation().findSuccessorLink(from, child) != nullptr;
+        });
+    }
+
     LagInfo anyLag(const QList<LagInfo>& lags) { return lags.at(int(random.bounded(lags.size()))); }
 
     // Every task linked from two of the 40 tasks before it.
@@ -220,10 +230,15 @@ struct GeneratedSchedule
             for (int k = int(random.bounded(5)); k > 0 && i > 0; --k)
                 link(leaves.at(int(random.bounded(i))), leaves.at(i), anyLag(lags));
         }
-        // A link into a summary binds each of its tasks.
+        // A link into a summary binds each of its tasks; its predecessor has no link of its own
+        // into one of them, as two links joining the same pair of tasks leave open which binds.
         const QList<Task*> tops = model->getRootTask()->getChildTasks();
-        for (int s = 1; s < tops.size(); s += 10)
-            link(leaves.at(int(random.bounded(s * 100))), tops.at(s), anyLag(lags));
+        for (int s = 1; s < tops.size(); s += 10) {
+            Task* from = nullptr;
+            while (!from || linksInto(from, tops.at(s)))
+                from = leaves.at(int(random.bounded(s * 100)));
+            link(from, tops.at(s), anyLag(lags));
+        }
     }
 
     domainActivities::Calendar* addCalendar(
