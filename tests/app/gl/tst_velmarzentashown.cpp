@@ -30,6 +30,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
