@@ -4,6 +4,7 @@
 
 #include <navigator/appconfig.h>
 
+#include <basic/platform.h>
 #include <basicGui/fonts.h>
 
 #include <projectapi/remotechannel.h>
@@ -12,6 +13,7 @@
 #include <QBitmap>
 #include <QLabel>
 #include <QNetworkProxyFactory>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSplashScreen>
 
@@ -26,7 +28,16 @@ const QString applicationDisplayName = QStringLiteral("VELMAR zenta");
 
 int main(int argc, char** argv)
 {
+    // Before any thread runs: the schedules' date arithmetic converts local times many
+    // thousand times.
+    basic::pinLocalTimeZone();
     QApplication application(argc, argv);
+    // The QML lists of the start page and the viewpoint page draw with Qt Quick's software
+    // renderer unless the environment names another: on OpenGL each would bring a context
+    // and frame buffers of its own, and the whole window would be composed through OpenGL
+    // beside the 3D view, some 40 MB more on a software OpenGL.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     basicGui::installFontFamilies();
     velmarCore::setupApplicationInfo(&application, applicationKey, applicationDisplayName);
     QNetworkProxyFactory::setUseSystemConfiguration(true);

@@ -182,7 +182,7 @@ velmarZenta::~velmarZenta()
     // The machine animates the widgets below; it goes first.
     delete stateMachine;
     if (viewpointsPanel && imageProvider)
-        viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
+        viewpointsPanel->view()->engine()->removeImageProvider(QStringLiteral("vp"));
     if (clashPanel)
         navigator.getDomainClashDetection()->setClashPanel(nullptr);
     // The schedule panel watches the activities project and the view: it goes before both.
@@ -477,11 +477,11 @@ void velmarZenta::ensureViewpointsPage()
     // The page's QML engine is made when the page is first shown.
     if (imageProvider)
         return;
-    viewpointsPanel->ui.declarativeView->rootContext()->setContextProperty(
+    viewpointsPanel->view()->rootContext()->setContextProperty(
         QStringLiteral("myModel"), &viewpointListModel);
     imageProvider = new ImageProvider(&viewpointListModel);
     viewpointsPanel->setImageProvider(imageProvider);
-    viewpointsPanel->ui.declarativeView->setSource(QUrl(viewpointListQmlUrl()));
+    viewpointsPanel->view()->setSource(QUrl(viewpointListQmlUrl()));
 }
 
 void velmarZenta::setupQuickInfoPanel()

@@ -250,7 +250,7 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
         glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
     projectListPage->ui.declarativeView->engine()->clearComponentCache();
     if (imageProvider)
-        viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
+        viewpointsPanel->view()->engine()->clearComponentCache();
     viewpointListModel.modelReset();
     notesPanel->clear();
     if (adjacentProjectsView) {

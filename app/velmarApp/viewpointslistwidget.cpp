@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QQuickWidget>
 #include <QTextBrowser>
 
 ViewpointsListWidget::ViewpointsListWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -20,6 +21,18 @@ ViewpointsListWidget::ViewpointsListWidget(QWidget* parent, Qt::WindowFlags flag
     ui.gridLayout->setRowStretch(2, 2);
 }
 
+QQuickWidget* ViewpointsListWidget::view()
+{
+    if (!m_view) {
+        m_view = new QQuickWidget(this);
+        m_view->setObjectName(QStringLiteral("declarativeView"));
+        m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+        ui.gridLayout->addWidget(m_view, 0, 0);
+    }
+    return m_view;
+}
+
 void ViewpointsListWidget::setDetails(const QString& html)
 {
     m_details->setHtml(html);
@@ -28,5 +41,5 @@ void ViewpointsListWidget::setDetails(const QString& html)
 
 void ViewpointsListWidget::setImageProvider(QQuickImageProvider* provider)
 {
-    ui.declarativeView->engine()->addImageProvider(QStringLiteral("vp"), provider);
+    view()->engine()->addImageProvider(QStringLiteral("vp"), provider);
 }

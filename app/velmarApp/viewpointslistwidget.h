@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QQuickImageProvider;
+class QQuickWidget;
 class QTextBrowser;
 
 // The viewpoint page of the side panel: the QML list of the project's viewpoints above the
@@ -19,6 +20,11 @@ public:
     explicit ViewpointsListWidget(
         QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
+    // The QML view of the list, made on the first call: until then the page holds neither a
+    // QML engine nor the view's OpenGL context and frame buffer.
+    QQuickWidget* view();
+    bool hasView() const { return m_view != nullptr; }
+
     // Registers the provider of the preview pictures under the id "vp"; the view's engine
     // takes it over and deletes it when the provider is removed or the engine ends.
     void setImageProvider(QQuickImageProvider* provider);
@@ -30,5 +36,6 @@ public:
     Ui::ViewpointsListWidget ui;
 
 private:
+    QQuickWidget* m_view = nullptr;
     QTextBrowser* m_details;
 };

@@ -59,8 +59,10 @@ static void BM_ProgramWithoutProject(benchmark::State& state)
             return;
         }
         xcb_window_t window = 0;
-        if (!waitUntil([&] { return run.channelStarted()
-                                 && (window = run.windows.mainWindow(run.program.processId()));
+        if (!waitUntil(
+                [&] {
+                    return run.channelStarted()
+                        && (window = run.windows.mainWindow(run.program.processId()));
                 },
                 60000)) {
             state.SkipWithError("the window did not appear");
@@ -112,8 +114,12 @@ static void BM_SampleShown(benchmark::State& state)
             return;
         }
         xcb_window_t window = 0;
+        // The program sends its notifications once the companion has shown the channel's token.
+        bool tokenShown = false;
         const bool shown = waitUntil(
             [&] {
+                if (!tokenShown && run.channelStarted())
+                    tokenShown = run.showToken();
                 if (!run.companion.received(QStringLiteral("<projectOpened ")))
                     return false;
                 if (!window)

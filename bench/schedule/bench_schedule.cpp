@@ -14,27 +14,62 @@
 #include <model/objectlinks.h>
 
 #include <basic/errorcode.h>
+#include <basic/platform.h>
 #include <model/relationlag.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 using domainActivities::Task;
 
-// A schedule of `summaries` summary tasks with `leaves` tasks each, every leaf linked from two
-// earlier leaves (finish-to-start, start-to-start, finish-to-finish or start-to-finish with
-// lags in minutes, days or percent), on the default week with a holiday every two weeks.
+// The shapes of the generated networks.
+enum Shape : int {
+    // Summaries of 100 tasks, every task linked from two of the 40 before it with every link
+    // type and lags in minutes, days or percent, on the default week with a holiday every two
+    // weeks.
+    ShapeMixed,
+    // One chain of finish-to-start links through every task, across the summaries.
+    ShapeChain,
+    // Waves of parallel tasks between single tasks: each wave fans out from one task and joins
+    // into the next.
+    ShapeFan,
+    // Up to four links into every task from anywhere before it, of every type with positive,
+    // negative and percent lags, a manually planned task in twenty, a few links into summaries.
+    ShapeRandom,
+    // Twelve calendars (two shifts, round the clock, a night shift over midnight, four- and
+    // six-day weeks) with some hundred holidays and short days each, one per summary and one
+    // per task in ten; start times, start days and fixed durations on a task in eight.
+    ShapeCalendars,
+    // Summaries four deep below four each, links between the tasks of neighbouring branches
+    // and between summaries, the dates rolled up through every level.
+    ShapeDeep,
+};
+
+const char* shapeName(int shape)
+{
+    static const char* const names[] = {"mixed", "chain", "fan", "random", "calendars", "deep"};
+    return names[shape];
+}
+
+using model::LagInfo;
+
+// A generated schedule of about `summaries` times 100 tasks in the given shape. The same
+// arguments give the same network.
 struct GeneratedSchedule
 {
-    GeneratedSchedule(int summaries, int leaves)
+    GeneratedSchedule(int shape, int summaries)
         : model(new domainActivities::TaskModel(QStringLiteral("bench"), QStringLiteral("Bench")))
+        , random(42)
     {
         project.addModel(model);
         project.getSettings().setProjectStart(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
@@ -44,38 +79,271 @@ struct GeneratedSchedule
             holiday->setDate(QDate(2026, 1, 7).addDays(7 * week));
             calendar->addCalendarDay(holiday);
         }
-        QRandomGenerator random(42);
-        QList<Task*> all;
-        for (int s = 0; s < summaries; ++s) {
-            Task* summary = project.createTask(model->getRootTask(), QString(), QString());
-            summary->setMode(Task::ModeAutomatic);
-            for (int l = 0; l < leaves; ++l) {
-                Task* leaf = project.createTask(summary, QString(), QString());
-                leaf->setMode(Task::ModeAutomatic);
-                leaf->setDuration(60 * (1 + int(random.bounded(16))));
-                all.append(leaf);
-            }
+        switch (shape) {
+        case ShapeMixed:
+            buildMixed(summaries);
+            break;
+        case ShapeChain:
+            buildChain(summaries);
+            break;
+        case ShapeFan:
+            buildFan(summaries);
+            break;
+        case ShapeRandom:
+            buildRandom(summaries);
+            break;
+        case ShapeCalendars:
+            buildCalendars(summaries);
+            break;
+        case ShapeDeep:
+            buildDeep(summaries * 100);
+            break;
         }
-        const QList<model::LagInfo> lags {
-            model::LagInfo(model::LagInfo::FinishToStart, 0.0, model::LagInfo::UnitMinutes),
-            model::LagInfo(model::LagInfo::FinishToStart, 1.0, model::LagInfo::UnitDays),
-            model::LagInfo(model::LagInfo::StartToStart, 50.0, model::LagInfo::UnitPercent),
-            model::LagInfo(model::LagInfo::FinishToFinish, 2.0, model::LagInfo::UnitHours),
-            model::LagInfo(model::LagInfo::StartToFinish, 30.0, model::LagInfo::UnitMinutes),
-        };
-        domainActivities::TaskRelation& links = project.getTaskRelation();
-        for (int i = 1; i < all.size(); ++i) {
+    }
+
+    Task* addTask(Task* parent)
+    {
+        Task* task = project.createTask(parent, QString(), QString());
+        task->setMode(Task::ModeAutomatic);
+        ++taskCount;
+        return task;
+    }
+
+    Task* addLeaf(Task* parent)
+    {
+        Task* leaf = addTask(parent);
+        leaf->setDuration(60 * (1 + int(random.bounded(16))));
+        leaves.append(leaf);
+        return leaf;
+    }
+
+    // Summaries of `size` tasks each below the root.
+    void addSummaries(int summaries, int size)
+    {
+        for (int s = 0; s < summaries; ++s) {
+            Task* summary = addTask(model->getRootTask());
+            for (int l = 0; l < size; ++l)
+                addLeaf(summary);
+        }
+    }
+
+    void link(Task* from, Task* to, const LagInfo& lag)
+    {
+        project.getTaskRelation().addSuccessor(from, to, lag);
+    }
+
+    // Whether the task has a link into one of the summary's tasks.
+    bool linksInto(Task* from, Task* summary) const
+    {
+        const QList<Task*> children = summary->getChildTasks();
+        return std::any_of(children.cbegin(), children.cend(), [&](Task* child) {
+            return project.getTaskRelation().findSuccessorLink(from, child) != nullptr;
+        });
+    }
+
+    LagInfo anyLag(const QList<LagInfo>& lags) { return lags.at(int(random.bounded(lags.size()))); }
+
+    // Every task linked from two of the 40 tasks before it.
+    void linkNearby(const QList<LagInfo>& lags)
+    {
+        for (int i = 1; i < leaves.size(); ++i) {
             const int first = std::max(0, i - 1 - int(random.bounded(40)));
             const int second = std::max(0, i - 1 - int(random.bounded(40)));
             for (int from : {first, second == first ? std::max(0, first - 1) : second})
-                links.addSuccessor(
-                    all.at(from), all.at(i), lags.at(int(random.bounded(lags.size()))));
+                link(leaves.at(from), leaves.at(i), anyLag(lags));
         }
-        taskCount = all.size() + summaries;
+    }
+
+    static QList<LagInfo> mixedLags()
+    {
+        return {
+            LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::FinishToStart, 1.0, LagInfo::UnitDays),
+            LagInfo(LagInfo::StartToStart, 50.0, LagInfo::UnitPercent),
+            LagInfo(LagInfo::FinishToFinish, 2.0, LagInfo::UnitHours),
+            LagInfo(LagInfo::StartToFinish, 30.0, LagInfo::UnitMinutes),
+        };
+    }
+
+    void buildMixed(int summaries)
+    {
+        addSummaries(summaries, 100);
+        linkNearby(mixedLags());
+    }
+
+    void buildChain(int summaries)
+    {
+        addSummaries(summaries, 100);
+        const LagInfo next(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes);
+        for (int i = 1; i < leaves.size(); ++i)
+            link(leaves.at(i - 1), leaves.at(i), next);
+    }
+
+    void buildFan(int summaries)
+    {
+        const int waves = 4;
+        const int width = std::max(1, summaries * 100 / waves);
+        const LagInfo next(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes);
+        Task* hubs = addTask(model->getRootTask());
+        Task* hub = addLeaf(hubs);
+        for (int w = 0; w < waves; ++w) {
+            Task* join = addLeaf(hubs);
+            Task* summary = nullptr;
+            for (int i = 0; i < width; ++i) {
+                if (i % 100 == 0)
+                    summary = addTask(model->getRootTask());
+                Task* task = addLeaf(summary);
+                link(hub, task,
+                    i % 3 ? next : LagInfo(LagInfo::StartToStart, 2.0, LagInfo::UnitHours));
+                link(task, join,
+                    i % 5 ? next : LagInfo(LagInfo::FinishToFinish, 0.0, LagInfo::UnitMinutes));
+            }
+            hub = join;
+        }
+    }
+
+    void buildRandom(int summaries)
+    {
+        addSummaries(summaries, 100);
+        const QList<LagInfo> lags {
+            LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::FinishToStart, -2.0, LagInfo::UnitHours),
+            LagInfo(LagInfo::FinishToStart, 1.5, LagInfo::UnitDays),
+            LagInfo(LagInfo::FinishToStart, 1.0, LagInfo::UnitWeeks),
+            LagInfo(LagInfo::StartToStart, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::StartToStart, 25.0, LagInfo::UnitPercent),
+            LagInfo(LagInfo::StartToStart, -30.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::FinishToFinish, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::FinishToFinish, -50.0, LagInfo::UnitPercent),
+            LagInfo(LagInfo::FinishToFinish, 3.0, LagInfo::UnitHours),
+            LagInfo(LagInfo::StartToFinish, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::StartToFinish, 1.0, LagInfo::UnitDays),
+        };
+        const QDateTime begin(QDate(2026, 1, 5), QTime(8, 0));
+        for (int i = 0; i < leaves.size(); ++i) {
+            if (random.bounded(20) == 0) {
+                Task* manual = leaves.at(i);
+                manual->setMode(Task::ModeManual);
+                manual->setStart(begin.addSecs(3600 * qint64(random.bounded(24 * 200))));
+                manual->setFinish(manual->getStart().addSecs(3600 * (1 + int(random.bounded(30)))));
+            }
+            for (int k = int(random.bounded(5)); k > 0 && i > 0; --k)
+                link(leaves.at(int(random.bounded(i))), leaves.at(i), anyLag(lags));
+        }
+        // A link into a summary binds each of its tasks; its predecessor has no link of its own
+        // into one of them, as two links joining the same pair of tasks leave open which binds.
+        const QList<Task*> tops = model->getRootTask()->getChildTasks();
+        for (int s = 1; s < tops.size(); s += 10) {
+            Task* from = nullptr;
+            while (!from || linksInto(from, tops.at(s)))
+                from = leaves.at(int(random.bounded(s * 100)));
+            link(from, tops.at(s), anyLag(lags));
+        }
+    }
+
+    domainActivities::Calendar* addCalendar(
+        const QList<QPair<QTime, QTime>>& spans, int workingDays, int seed)
+    {
+        auto* calendar = new domainActivities::Calendar;
+        for (int d = 0; d < 7; ++d) {
+            auto* day = new domainActivities::CalendarDay;
+            if (d < workingDays) {
+                for (const auto& span : spans)
+                    day->addTimeSpan(domainActivities::TimeSpan(span.first, span.second));
+            }
+            calendar->setWeekDay(d, day);
+        }
+        QRandomGenerator days {quint32(seed)};
+        const QDate first(2026, 1, 1);
+        for (int n = 0; n < 120; ++n) {
+            auto* special = new domainActivities::CalendarDay;
+            special->setDate(first.addDays(int(days.bounded(3 * 365))));
+            if (n % 3 == 0)
+                special->addTimeSpan(domainActivities::TimeSpan(QTime(9, 0), QTime(12, 30)));
+            calendar->addCalendarDay(special);
+        }
+        project.getCalendarModel().addCalendar(calendar);
+        return calendar;
+    }
+
+    void buildCalendars(int summaries)
+    {
+        addSummaries(summaries, 100);
+        using Spans = QList<QPair<QTime, QTime>>;
+        const QTime midnight(0, 0);
+        const QList<QPair<Spans, int>> weeks {
+            {{{QTime(6, 0), QTime(14, 0)}, {QTime(14, 0), QTime(22, 0)}}, 5},
+            {{{midnight, midnight}}, 7},
+            {{{midnight, QTime(6, 0)}, {QTime(22, 0), midnight}}, 5},
+            {{{QTime(7, 0), QTime(12, 0)}, {QTime(12, 30), QTime(17, 30)}}, 4},
+            {{{QTime(8, 0), QTime(12, 0)}, {QTime(13, 0), QTime(16, 0)}}, 6},
+            {{{QTime(7, 30), QTime(11, 45)}}, 5},
+        };
+        QList<domainActivities::Calendar*> calendars;
+        for (int c = 0; c < 12; ++c)
+            calendars.append(addCalendar(
+                weeks.at(c % weeks.size()).first, weeks.at(c % weeks.size()).second, c + 1));
+        domainActivities::CalendarModel& model_ = project.getCalendarModel();
+        const QList<Task*> tops = model->getRootTask()->getChildTasks();
+        for (int s = 0; s < tops.size(); ++s)
+            model_.setTaskCalendar(tops.at(s), calendars.at(s % calendars.size()));
+        QList<domainActivities::TaskRestrictions*> restrictions;
+        for (int r = 0; r < 3; ++r) {
+            auto* restriction = new domainActivities::TaskRestrictions(QString::number(r));
+            if (r == 0)
+                restriction->setStartTime(QTime(7, 0));
+            if (r == 1) {
+                restriction->setStartDay(1);
+                restriction->setStartTime(QTime(9, 30));
+            }
+            if (r == 2)
+                restriction->setFixedTime(240);
+            project.getRestrictionsModel().getRestrictions().append(restriction);
+            restrictions.append(restriction);
+        }
+        for (Task* leaf : qAsConst(leaves)) {
+            if (random.bounded(10) == 0)
+                model_.setTaskCalendar(leaf, calendars.at(int(random.bounded(calendars.size()))));
+            if (random.bounded(8) == 0) {
+                project.getRestrictionsModel().setTaskRestriction(
+                    leaf, restrictions.at(int(random.bounded(restrictions.size()))));
+            }
+        }
+        linkNearby(mixedLags());
+    }
+
+    void buildDeep(int tasks)
+    {
+        // Four levels of summaries below four each, the tasks spread over the last level.
+        QList<Task*> level {model->getRootTask()};
+        for (int depth = 0; depth < 4; ++depth) {
+            QList<Task*> below;
+            for (Task* parent : qAsConst(level)) {
+                for (int c = 0; c < 4; ++c)
+                    below.append(addTask(parent));
+            }
+            summaryLevels.append(below);
+            level = below;
+        }
+        const int perSummary = std::max(1, tasks / int(level.size()));
+        for (Task* parent : qAsConst(level)) {
+            for (int l = 0; l < perSummary; ++l)
+                addLeaf(parent);
+        }
+        linkNearby(mixedLags());
+        // Summaries linked to the next one on their level: the link binds each of its tasks.
+        for (int depth = 1; depth < summaryLevels.size(); ++depth) {
+            const QList<Task*>& row = summaryLevels.at(depth);
+            for (int i = 1; i < row.size(); i += 3)
+                link(row.at(i - 1), row.at(i), anyLag(mixedLags()));
+        }
     }
 
     domainActivities::ActivityProject project {nullptr};
     domainActivities::TaskModel* model;
+    QRandomGenerator random;
+    QList<Task*> leaves;
+    QList<QList<Task*>> summaryLevels;
     int taskCount = 0;
 };
 
@@ -270,37 +538,87 @@ QVector<QPair<QDateTime, QDateTime>> datesBelow(Task* task)
     return dates;
 }
 
+// The time zone of a run: named once in TZ, as the program does at its start, or TZ unset, as
+// a program finds it that does not (the C library then checks the zone file on every
+// conversion). A TZ that the caller set stays as it is either way.
+void setZonePinned(bool pinned)
+{
+    if (pinned) {
+        basic::pinLocalTimeZone();
+    } else if (qgetenv("TZ") == ":/etc/localtime") {
+        qunsetenv("TZ");
+        tzset();
+    }
+}
+
+// Sets the zone from the run's third argument and names the run by its shape.
+void prepareRun(benchmark::State& state)
+{
+    setZonePinned(state.range(2) != 0);
+    std::string label = shapeName(int(state.range(0)));
+    if (state.range(2) == 0)
+        label += ", TZ unset";
+    state.SetLabel(label);
+}
+
+// The calculation on one network, and in the same iterations the anchor on a copy of it: the
+// counters give the anchor's time per pass and the ratio of the two. The third argument is 1
+// for the zone pinned as in the program, 0 for TZ unset.
 void BM_CalculateSchedule(benchmark::State& state)
 {
-    const int summaries = int(state.range(0));
-    GeneratedSchedule schedule(summaries, 100);
+    const int shape = int(state.range(0));
+    const int summaries = int(state.range(1));
+    prepareRun(state);
+    GeneratedSchedule schedule(shape, summaries);
+    GeneratedSchedule plain(shape, summaries);
+    PlainSchedulePass pass(plain.project);
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
+    QElapsedTimer timer;
+    qint64 ownNs = 0;
+    qint64 plainNs = 0;
     for (auto _ : state) {
+        timer.start();
         basic::ErrorCode result;
         schedule.project.calculateSchedule(result, schedule.model->getRootTask(), false);
-        if (result.code != 1)
+        ownNs += timer.nsecsElapsed();
+        if (result.code != 1) {
             state.SkipWithError("the calculation failed");
+            return;
+        }
+        state.PauseTiming();
+        timer.start();
+        pass.run(plain.model->getRootTask());
+        plainNs += timer.nsecsElapsed();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
+    state.counters["plain_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    state.counters["ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
     // The same network through the anchor gives the same dates.
-    GeneratedSchedule plain(summaries, 100);
-    PlainSchedulePass(plain.project).run(plain.model->getRootTask());
     state.counters["sameAsPlainPass"]
         = datesBelow(schedule.model->getRootTask()) == datesBelow(plain.model->getRootTask()) ? 1
                                                                                               : 0;
 }
-BENCHMARK(BM_CalculateSchedule)
-    ->Arg(20)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond);
+
+// The mixed network at five sizes, then every shape at about 20,000 tasks, then two of them
+// with TZ unset.
+void scheduleSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int summaries : {20, 50, 100, 200, 400})
+        benchmark->Args({ShapeMixed, summaries, 1});
+    for (int shape : {ShapeChain, ShapeFan, ShapeRandom, ShapeCalendars, ShapeDeep})
+        benchmark->Args({shape, 200, 1});
+    for (int shape : {ShapeMixed, ShapeCalendars})
+        benchmark->Args({shape, 200, 0});
+}
+BENCHMARK(BM_CalculateSchedule)->Apply(scheduleSizes)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSchedulePass(benchmark::State& state)
 {
-    GeneratedSchedule schedule(int(state.range(0)), 100);
+    const int shape = int(state.range(0));
+    prepareRun(state);
+    GeneratedSchedule schedule(shape, int(state.range(1)));
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
     PlainSchedulePass pass(schedule.project);
@@ -308,13 +626,7 @@ void BM_PlainSchedulePass(benchmark::State& state)
         pass.run(schedule.model->getRootTask());
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
 }
-BENCHMARK(BM_PlainSchedulePass)
-    ->Arg(20)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisecond);
 
 // The materials' previews and the legend's label need the widgets; no display is used.
 QApplication& application()

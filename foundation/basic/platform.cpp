@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -81,7 +83,8 @@ QString systemErrorText(int code)
 QString symLinkText(const QString& path)
 {
     std::vector<char> buffer(PATH_MAX);
-    const ssize_t length = readlink(QFile::encodeName(path).constData(), buffer.data(), buffer.size());
+    const ssize_t length
+        = readlink(QFile::encodeName(path).constData(), buffer.data(), buffer.size());
     if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
         return QString();
     return QFile::decodeName(QByteArray(buffer.data(), static_cast<int>(length)));
@@ -104,6 +107,18 @@ bool setSystemCodePage(const QByteArray& name)
     if (!QTextCodec::codecForName(name))
         return false;
     codePageName() = name;
+    return true;
+}
+
+bool pinLocalTimeZone()
+{
+    // The zone file the C library reads when TZ is unset, in the form that names a file.
+    static const char zoneFile[] = ":/etc/localtime";
+    if (std::getenv("TZ") || access(zoneFile + 1, R_OK) != 0)
+        return false;
+    if (setenv("TZ", zoneFile, 0) != 0)
+        return false;
+    tzset();
     return true;
 }
 

@@ -37,4 +37,12 @@ QVariant readRegistryValue(const QString& group, const QString& key, const QVari
 QByteArray systemCodePage();
 bool setSystemCodePage(const QByteArray& name);
 
+// Names the system's time zone in TZ once, as ":/etc/localtime", when TZ is not set and that
+// file is there. Without TZ the C library checks the zone file again on every conversion
+// between local time and UTC, which the date arithmetic of schedules does many thousand times;
+// with it the zone is read once and every conversion, summer time included, stays as it was.
+// A TZ that is set is left alone. Changes the environment: call it first in main, before any
+// thread runs. Whether TZ was set here.
+bool pinLocalTimeZone();
+
 } // namespace basic

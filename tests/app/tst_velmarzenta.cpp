@@ -602,15 +602,15 @@ private slots:
         QCOMPARE(window.panelState(), 1);
     }
 
-    // The browser engine of the web forms and the viewpoint page's QML are made when first
-    // shown: the start page costs neither, nor does a project without a form of its own,
+    // The browser engine of the web forms and the viewpoint page's QML view are made when
+    // first shown: the start page costs neither, nor does a project without a form of its own,
     // which shows the program's page about the project instead of an empty one.
     void heavyPagesAreMadeWhenFirstShown()
     {
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         QVERIFY(!window.webFormsPanel);
-        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        QVERIFY(!window.viewpointsPanel->hasView());
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         QVERIFY(!window.webFormsPanel);
         QVERIFY(window.projectInfoPage);
@@ -618,11 +618,10 @@ private slots:
         const QString about = window.projectInfoPage->browser()->toPlainText().trimmed();
         QVERIFY2(about.startsWith(QStringLiteral("A\n")), qPrintable(about));
         QVERIFY2(about.contains(QStringLiteral("Object Info")), qPrintable(about));
-        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        QVERIFY(!window.viewpointsPanel->hasView());
         window.transform_State2ToViewPoints();
-        QCOMPARE(window.viewpointsPanel->ui.declarativeView->status(), QQuickWidget::Ready);
-        QVERIFY(window.viewpointsPanel->ui.declarativeView->engine()->imageProvider(
-            QStringLiteral("vp")));
+        QCOMPARE(window.viewpointsPanel->view()->status(), QQuickWidget::Ready);
+        QVERIFY(window.viewpointsPanel->view()->engine()->imageProvider(QStringLiteral("vp")));
 
         // With a form of its own the project's form page comes.
         QVERIFY(

@@ -16,6 +16,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -238,8 +239,7 @@ private slots:
         ViewpointsListWidget widget;
         auto* provider = new ImageProvider(&fixture.list);
         widget.setImageProvider(provider);
-        QCOMPARE(
-            widget.ui.declarativeView->engine()->imageProvider(QStringLiteral("vp")), provider);
+        QCOMPARE(widget.view()->engine()->imageProvider(QStringLiteral("vp")), provider);
     }
 
     void pageShowsTheViewpointsAndTapsShowThem()
@@ -253,7 +253,7 @@ private slots:
 
         ViewpointFixture fixture;
         ViewpointsListWidget widget;
-        QQuickWidget* view = widget.ui.declarativeView;
+        QQuickWidget* view = widget.view();
         view->rootContext()->setContextProperty(QStringLiteral("myModel"), &fixture.list);
         // Without the preview pictures: Qt's software scene graph keeps pictures of providers
         // beyond the engine's end. The provider is tried on its own above.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QLibrary>
 #include <QRegularExpression>
 
 #include <gdal.h>
@@ -11,11 +12,80 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <mutex>
+#include <type_traits>
 
 namespace drawing {
 
 namespace {
+
+// The functions of GDAL that the DGN reader calls. GDAL, with the many libraries it brings, is
+// loaded at the first DGN file rather than with the program; `loaded` is false when it could
+// not be loaded or lacks one of them.
+struct GdalFunctions
+{
+    decltype(&::GDALAllRegister) GDALAllRegister = nullptr;
+    decltype(&::GDALOpenEx) GDALOpenEx = nullptr;
+    decltype(&::GDALClose) GDALClose = nullptr;
+    decltype(&::GDALDatasetGetLayerCount) GDALDatasetGetLayerCount = nullptr;
+    decltype(&::GDALDatasetGetLayer) GDALDatasetGetLayer = nullptr;
+    decltype(&::OGR_L_GetFeatureCount) OGR_L_GetFeatureCount = nullptr;
+    decltype(&::OGR_L_ResetReading) OGR_L_ResetReading = nullptr;
+    decltype(&::OGR_L_GetNextFeature) OGR_L_GetNextFeature = nullptr;
+    decltype(&::OGR_F_Destroy) OGR_F_Destroy = nullptr;
+    decltype(&::OGR_F_GetGeometryRef) OGR_F_GetGeometryRef = nullptr;
+    decltype(&::OGR_F_GetStyleString) OGR_F_GetStyleString = nullptr;
+    decltype(&::OGR_F_GetFieldAsString) OGR_F_GetFieldAsString = nullptr;
+    decltype(&::OGR_F_GetFieldIndex) OGR_F_GetFieldIndex = nullptr;
+    decltype(&::OGR_F_GetFieldAsInteger) OGR_F_GetFieldAsInteger = nullptr;
+    decltype(&::OGR_G_GetGeometryType) OGR_G_GetGeometryType = nullptr;
+    decltype(&::OGR_G_GetGeometryCount) OGR_G_GetGeometryCount = nullptr;
+    decltype(&::OGR_G_GetGeometryRef) OGR_G_GetGeometryRef = nullptr;
+    decltype(&::OGR_G_GetPointCount) OGR_G_GetPointCount = nullptr;
+    decltype(&::OGR_G_GetPoint) OGR_G_GetPoint = nullptr;
+    decltype(&::OGR_GT_Flatten) OGR_GT_Flatten = nullptr;
+    bool loaded = false;
+};
+
+const GdalFunctions& gdal()
+{
+    static const GdalFunctions loadedFunctions = [] {
+        GdalFunctions functions;
+        QLibrary library(QStringLiteral(VELMAR_GDAL_LIBRARY));
+        if (!library.load())
+            return functions;
+        bool complete = true;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            complete = complete && function;
+        };
+        resolve(functions.GDALAllRegister, "GDALAllRegister");
+        resolve(functions.GDALOpenEx, "GDALOpenEx");
+        resolve(functions.GDALClose, "GDALClose");
+        resolve(functions.GDALDatasetGetLayerCount, "GDALDatasetGetLayerCount");
+        resolve(functions.GDALDatasetGetLayer, "GDALDatasetGetLayer");
+        resolve(functions.OGR_L_GetFeatureCount, "OGR_L_GetFeatureCount");
+        resolve(functions.OGR_L_ResetReading, "OGR_L_ResetReading");
+        resolve(functions.OGR_L_GetNextFeature, "OGR_L_GetNextFeature");
+        resolve(functions.OGR_F_Destroy, "OGR_F_Destroy");
+        resolve(functions.OGR_F_GetGeometryRef, "OGR_F_GetGeometryRef");
+        resolve(functions.OGR_F_GetStyleString, "OGR_F_GetStyleString");
+        resolve(functions.OGR_F_GetFieldAsString, "OGR_F_GetFieldAsString");
+        resolve(functions.OGR_F_GetFieldIndex, "OGR_F_GetFieldIndex");
+        resolve(functions.OGR_F_GetFieldAsInteger, "OGR_F_GetFieldAsInteger");
+        resolve(functions.OGR_G_GetGeometryType, "OGR_G_GetGeometryType");
+        resolve(functions.OGR_G_GetGeometryCount, "OGR_G_GetGeometryCount");
+        resolve(functions.OGR_G_GetGeometryRef, "OGR_G_GetGeometryRef");
+        resolve(functions.OGR_G_GetPointCount, "OGR_G_GetPointCount");
+        resolve(functions.OGR_G_GetPoint, "OGR_G_GetPoint");
+        resolve(functions.OGR_GT_Flatten, "OGR_GT_Flatten");
+        if (complete)
+            functions.GDALAllRegister();
+        functions.loaded = complete;
+        return functions;
+    }();
+    return loadedFunctions;
+}
 
 QString tr(const char* text)
 {
@@ -81,12 +151,12 @@ bool styleColor(const QString& style, Color& color)
 std::vector<Point> pointsOf(OGRGeometryH geometry)
 {
     std::vector<Point> points;
-    const int count = OGR_G_GetPointCount(geometry);
+    const int count = gdal().OGR_G_GetPointCount(geometry);
     for (int i = 0; i < count; ++i) {
         double x = 0.0;
         double y = 0.0;
         double z = 0.0;
-        OGR_G_GetPoint(geometry, i, &x, &y, &z);
+        gdal().OGR_G_GetPoint(geometry, i, &x, &y, &z);
         if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
             points.emplace_back(x, y, z);
     }
@@ -112,16 +182,16 @@ public:
         const int type = field(feature, "Type");
         if (type == cellHeader)
             return;
-        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+        OGRGeometryH geometry = gdal().OGR_F_GetGeometryRef(feature);
         if (!geometry)
             return;
-        const QString style = QString::fromUtf8(OGR_F_GetStyleString(feature));
+        const QString style = QString::fromUtf8(gdal().OGR_F_GetStyleString(feature));
         Color color;
         color.index = std::min(std::max(field(feature, "ColorIndex"), 1), 255);
         styleColor(style, color);
         const QString layer = levelLayer(field(feature, "Level"));
         const QString text = QString::fromUtf8(
-            OGR_F_GetFieldAsString(feature, OGR_F_GetFieldIndex(feature, "Text")));
+            gdal().OGR_F_GetFieldAsString(feature, gdal().OGR_F_GetFieldIndex(feature, "Text")));
         addGeometry(geometry, color, layer, text, style);
     }
 
@@ -142,8 +212,8 @@ public:
 private:
     static int field(OGRFeatureH feature, const char* name)
     {
-        const int index = OGR_F_GetFieldIndex(feature, name);
-        return index < 0 ? 0 : OGR_F_GetFieldAsInteger(feature, index);
+        const int index = gdal().OGR_F_GetFieldIndex(feature, name);
+        return index < 0 ? 0 : gdal().OGR_F_GetFieldAsInteger(feature, index);
     }
 
     // One layer per DGN level.
@@ -201,7 +271,7 @@ private:
     void addGeometry(OGRGeometryH geometry, const Color& color, const QString& layer,
         const QString& text, const QString& style)
     {
-        switch (wkbFlatten(OGR_G_GetGeometryType(geometry))) {
+        switch (gdal().OGR_GT_Flatten(gdal().OGR_G_GetGeometryType(geometry))) {
         case wkbPoint: {
             const std::vector<Point> points = pointsOf(geometry);
             if (points.empty())
@@ -231,16 +301,16 @@ private:
             addCurve(pointsOf(geometry), true, color, layer);
             return;
         case wkbPolygon:
-            for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
-                addCurve(pointsOf(OGR_G_GetGeometryRef(geometry, i)), true, color, layer);
+            for (int i = 0; i < gdal().OGR_G_GetGeometryCount(geometry); ++i)
+                addCurve(pointsOf(gdal().OGR_G_GetGeometryRef(geometry, i)), true, color, layer);
             return;
         case wkbMultiLineString: {
             // The pieces of a complex chain, each starting where the one before ends: one
             // polyline.
             std::vector<Point> chain;
             bool joined = true;
-            for (int i = 0; i < OGR_G_GetGeometryCount(geometry) && joined; ++i) {
-                const std::vector<Point> piece = pointsOf(OGR_G_GetGeometryRef(geometry, i));
+            for (int i = 0; i < gdal().OGR_G_GetGeometryCount(geometry) && joined; ++i) {
+                const std::vector<Point> piece = pointsOf(gdal().OGR_G_GetGeometryRef(geometry, i));
                 if (piece.empty())
                     continue;
                 if (!chain.empty() && (chain.back() - piece.front()).length() > 1e-9)
@@ -251,15 +321,15 @@ private:
                 addCurve(chain, false, color, layer);
                 return;
             }
-            for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
-                addGeometry(OGR_G_GetGeometryRef(geometry, i), color, layer, text, style);
+            for (int i = 0; i < gdal().OGR_G_GetGeometryCount(geometry); ++i)
+                addGeometry(gdal().OGR_G_GetGeometryRef(geometry, i), color, layer, text, style);
             return;
         }
         case wkbMultiPoint:
         case wkbMultiPolygon:
         case wkbGeometryCollection:
-            for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
-                addGeometry(OGR_G_GetGeometryRef(geometry, i), color, layer, text, style);
+            for (int i = 0; i < gdal().OGR_G_GetGeometryCount(geometry); ++i)
+                addGeometry(gdal().OGR_G_GetGeometryRef(geometry, i), color, layer, text, style);
             return;
         default:
             return;
@@ -283,38 +353,38 @@ Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& databas
     if (file.read(8) == QByteArray(compoundSignature, 8))
         return Error {eDgnV8NotSupported, tr("DGN v8 file")};
     file.close();
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    if (!gdal().loaded)
+        return Error {eNotApplicable, tr("GDAL, which reads DGN files, could not be loaded")};
     const char* const drivers[] = {"DGN", nullptr};
     const QByteArray path = QFile::encodeName(fileName);
-    GDALDatasetH dataset = GDALOpenEx(
+    GDALDatasetH dataset = gdal().GDALOpenEx(
         path.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!dataset)
         return Error {eNotDrawingFile, tr("The file is no DGN v7 file")};
     auto result = std::make_unique<Database>();
     DgnConverter converter(*result);
-    const int layers = GDALDatasetGetLayerCount(dataset);
+    const int layers = gdal().GDALDatasetGetLayerCount(dataset);
     // One step of the meter per element.
     ProgressMeter* meter = progressMeter();
     if (meter) {
         qint64 elements = 0;
         for (int i = 0; i < layers; ++i)
-            elements
-                += std::max<GIntBig>(0, OGR_L_GetFeatureCount(GDALDatasetGetLayer(dataset, i), 1));
+            elements += std::max<GIntBig>(
+                0, gdal().OGR_L_GetFeatureCount(gdal().GDALDatasetGetLayer(dataset, i), 1));
         meter->setMeterLimit(int(std::min<qint64>(std::max<qint64>(elements, 1), INT_MAX)));
         meter->start();
     }
     for (int i = 0; i < layers; ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        OGRLayerH layer = gdal().GDALDatasetGetLayer(dataset, i);
+        gdal().OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = gdal().OGR_L_GetNextFeature(layer)) {
             if (meter)
                 meter->advance();
             converter.add(feature);
-            OGR_F_Destroy(feature);
+            gdal().OGR_F_Destroy(feature);
         }
     }
-    GDALClose(dataset);
+    gdal().GDALClose(dataset);
     if (meter)
         meter->stop();
     converter.finish();

@@ -30,6 +30,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -116,7 +117,7 @@ private slots:
         window.onViewpointsClicked();
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
-        QQuickItem* root = window.viewpointsPanel->ui.declarativeView->rootObject();
+        QQuickItem* root = window.viewpointsPanel->view()->rootObject();
         QVERIFY(root);
         auto* list = root->findChild<QQuickItem*>(QStringLiteral("listView"));
         QVERIFY(list);
