@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <deque>
+
 namespace geometry3D {
 
 class STR;
@@ -61,7 +63,7 @@ public:
     const QVector<geometry2D::Vertex*>& vertices() const override { return m_vertices; }
     QList<geometry2D::IEdge*> edges() const override { return m_edges; }
     bool hasEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) const override;
-    // Removes and deletes every edge a->b.
+    // Takes every edge a->b out of the list; the edge itself lasts until the operation ends.
     bool removeEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) override;
     QList<geometry2D::IMeshTriangle*> triangles() const override { return m_triangles; }
 
@@ -95,6 +97,9 @@ public:
         const Point* normal = nullptr);
 
 private:
+    // A vertex owned by the generator, not yet in the vertex vector.
+    MeshVertex* newVertex(
+        const geometry2D::Point& position, const QString& key, const Point* source);
     MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
     void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
     int runMesher(basic::IProgress* progress);
@@ -105,6 +110,10 @@ private:
     QList<geometry2D::IMeshTriangle*> m_triangles;
     QList<geometry2D::IEdge*> m_edges;
     QVector<geometry2D::Vertex*> m_vertices;
+    // What the lists point to, in blocks rather than one allocation each.
+    std::deque<geometry2D::MeshTriangle> m_triangleStore;
+    std::deque<geometry2D::MeshEdge> m_edgeStore;
+    std::deque<MeshVertex> m_vertexStore;
 };
 
 } // namespace geometry3D

@@ -236,7 +236,12 @@ bool RegionTriangulation::triangulatePoints()
     std::vector<std::pair<double, int>> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = std::make_pair(distance2(points[size_t(i)], m_centre), i);
-    std::sort(order.begin(), order.end());
+    // Equal distances keep the points' order; the merge sort is quick on the long rising and
+    // falling runs of distances along a ring.
+    std::stable_sort(order.begin(), order.end(),
+        [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
+            return l.first < r.first;
+        });
 
     const size_t maxTriangles = size_t(std::max(2 * n - 5, 1));
     m_corners.clear();
@@ -328,6 +333,11 @@ bool RegionTriangulation::triangulatePoints()
     }
 
     m_constrained.assign(m_corners.size(), 0);
+    m_inCavity.assign(m_corners.size() / 3, 0);
+    m_stamp = 0;
+    m_vertexStamp.assign(size_t(n), 0);
+    m_vertexChain.assign(size_t(n), 0);
+    m_sideOf.assign(size_t(n), -1);
     m_outgoing.assign(size_t(n), -1);
     for (size_t h = 0; h < m_corners.size(); ++h)
         m_outgoing[size_t(m_corners[h])] = int(h);
@@ -493,57 +503,13 @@ bool RegionTriangulation::insertEdge(int a, int b)
     return true;
 }
 
-bool RegionTriangulation::isConvex(int h) const
-{
-    const std::vector<Point>& points = *m_points;
-    const int twin = m_halfEdges[size_t(h)];
-    if (twin < 0)
-        return false;
-    const Point& p0 = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
-    const Point& p1 = points[size_t(m_corners[size_t(previousHalfEdge(twin))])];
-    return orientation(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
-        && orientation(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
-}
-
-void RegionTriangulation::flip(int a)
-{
-    // a runs pr -> pl in the triangle pr, pl, p0, its twin b pl -> pr in pl, pr, p1; after the
-    // flip a runs p1 -> pl and b p0 -> pr, and the new diagonal p0 - p1 is ar and bl.
-    const int b = m_halfEdges[size_t(a)];
-    const int a0 = a - a % 3;
-    const int b0 = b - b % 3;
-    const int al = a0 + (a + 1) % 3;
-    const int ar = a0 + (a + 2) % 3;
-    const int bl = b0 + (b + 2) % 3;
-    const int br = b0 + (b + 1) % 3;
-    const int p0 = m_corners[size_t(ar)];
-    const int pr = m_corners[size_t(a)];
-    const int pl = m_corners[size_t(al)];
-    const int p1 = m_corners[size_t(bl)];
-    m_corners[size_t(a)] = p1;
-    m_corners[size_t(b)] = p0;
-    const char constrainedBl = m_constrained[size_t(bl)];
-    const char constrainedAr = m_constrained[size_t(ar)];
-    const int twinBl = m_halfEdges[size_t(bl)];
-    const int twinAr = m_halfEdges[size_t(ar)];
-    link(a, twinBl);
-    link(b, twinAr);
-    link(ar, bl);
-    m_constrained[size_t(a)] = constrainedBl;
-    m_constrained[size_t(b)] = constrainedAr;
-    m_constrained[size_t(ar)] = 0;
-    m_constrained[size_t(bl)] = 0;
-    m_outgoing[size_t(p0)] = ar;
-    m_outgoing[size_t(p1)] = bl;
-    m_outgoing[size_t(pl)] = al;
-    m_outgoing[size_t(pr)] = br;
-}
-
 bool RegionTriangulation::replaceCrossed(int a, int b)
 {
-    // The sides that a-b crosses, walked from a to b, are flipped away one by one (a side
-    // whose two triangles make no convex quadrilateral waits for a later turn); the new
-    // diagonals are then flipped on to the empty-circle condition.
+    // The triangles that a-b crosses, walked from a to b, make a cavity with a chain of
+    // corners on each side of the edge. They are taken out and each side's polygon is filled
+    // anew with a-b as a side: a side's triangle takes the corner of the chain whose circle
+    // with the side holds no other corner of the chain, which keeps the empty-circle condition
+    // against the constrained edges, and the two smaller polygons it leaves are filled alike.
     const std::vector<Point>& points = *m_points;
     const Point& A = points[size_t(a)];
     const Point& B = points[size_t(b)];
@@ -570,84 +536,153 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
     if (blocked || first < 0)
         return false;
 
-    m_crossing.clear();
+    // The chains run from a to b: the left one above the edge, the right one below it.
+    m_cavity.clear();
+    m_leftChain.clear();
+    m_rightChain.clear();
+    m_cavity.push_back(first / 3);
     int crossed = nextHalfEdge(first);
+    m_rightChain.push_back(m_corners[size_t(crossed)]);
+    m_leftChain.push_back(m_corners[size_t(nextHalfEdge(crossed))]);
     for (;;) {
         if (m_constrained[size_t(crossed)] != 0)
             return false;
-        m_crossing.emplace_back(
-            m_corners[size_t(crossed)], m_corners[size_t(nextHalfEdge(crossed))]);
         const int t = m_halfEdges[size_t(crossed)];
         if (t < 0)
             return false;
+        m_cavity.push_back(t / 3);
         const int v = m_corners[size_t(previousHalfEdge(t))];
         if (v == b)
             break;
         const int side = orientation(A, B, points[size_t(v)]);
         if (side == 0)
             return false;
-        crossed = side > 0 ? nextHalfEdge(t) : previousHalfEdge(t);
+        if (side > 0) {
+            m_leftChain.push_back(v);
+            crossed = nextHalfEdge(t);
+        } else {
+            m_rightChain.push_back(v);
+            crossed = previousHalfEdge(t);
+        }
     }
 
-    const auto crosses = [&](int u, int v) {
-        if (u == a || u == b || v == a || v == b)
-            return false;
-        const Point& U = points[size_t(u)];
-        const Point& V = points[size_t(v)];
-        return orientation(A, B, U) * orientation(A, B, V) < 0
-            && orientation(U, V, A) * orientation(U, V, B) < 0;
+    // The sides of the cavity that no crossed side is, found from the corner they leave: what
+    // lies beyond each (-2 for a side with the cavity on both of its triangles, which a
+    // corner met twice on one chain brings) and its marks.
+    ++m_stamp;
+    const auto enter = [this](int v, char chain) {
+        m_vertexStamp[size_t(v)] = m_stamp;
+        m_vertexChain[size_t(v)] = chain;
+        m_sideOf[size_t(v)] = -1;
     };
-    m_made.clear();
-    size_t head = 0;
-    // Each side gets a bounded number of turns; beyond that the input is left to the caller.
-    size_t turns = 0;
-    const size_t maxTurns = 64 + 16 * m_crossing.size() * m_crossing.size();
-    while (head < m_crossing.size()) {
-        if (++turns > maxTurns)
-            return false;
-        const std::pair<int, int> side = m_crossing[head++];
-        const int h = findOutgoing(side.first, side.second);
-        if (h < 0)
-            return false;
-        if (!isConvex(h)) {
-            m_crossing.push_back(side);
-            continue;
-        }
-        const int p0 = m_corners[size_t(previousHalfEdge(h))];
-        const int p1 = m_corners[size_t(previousHalfEdge(m_halfEdges[size_t(h)]))];
-        flip(h);
-        if (crosses(p0, p1))
-            m_crossing.emplace_back(p0, p1);
-        else if (!((p0 == a && p1 == b) || (p0 == b && p1 == a)))
-            m_made.emplace_back(p0, p1);
-        // Compact the queue now and then so that it does not grow without end.
-        if (head > 1024 && head * 2 > m_crossing.size()) {
-            m_crossing.erase(m_crossing.begin(), m_crossing.begin() + long(head));
-            head = 0;
-        }
-    }
-
-    const std::vector<Point>& pts = points;
-    for (int pass = 0; pass < 16; ++pass) {
-        bool flipped = false;
-        for (std::pair<int, int>& side : m_made) {
-            const int h = findOutgoing(side.first, side.second);
-            if (h < 0 || m_constrained[size_t(h)] || m_halfEdges[size_t(h)] < 0)
+    enter(a, 0);
+    enter(b, 0);
+    for (int v : m_leftChain)
+        enter(v, 1);
+    for (int v : m_rightChain)
+        enter(v, -1);
+    for (int t : m_cavity)
+        m_inCavity[size_t(t)] = 1;
+    m_sides.clear();
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h) {
+            const int from = m_corners[size_t(h)];
+            const int to = m_corners[size_t(nextHalfEdge(h))];
+            if (m_vertexChain[size_t(from)] * m_vertexChain[size_t(to)] < 0)
                 continue;
             const int twin = m_halfEdges[size_t(h)];
-            const int p0 = m_corners[size_t(previousHalfEdge(h))];
-            const int p1 = m_corners[size_t(previousHalfEdge(twin))];
-            if (!(inCircle(pts[size_t(p0)], pts[size_t(side.first)], pts[size_t(side.second)],
-                      pts[size_t(p1)])
-                    > 0.0)
-                || !isConvex(h))
-                continue;
-            flip(h);
-            side = std::make_pair(p0, p1);
-            flipped = true;
+            const bool inside = twin >= 0 && m_inCavity[size_t(twin / 3)];
+            m_sides.push_back(
+                {to, inside ? -2 : twin, m_sideOf[size_t(from)], m_constrained[size_t(h)]});
+            m_sideOf[size_t(from)] = int(m_sides.size()) - 1;
         }
-        if (!flipped)
-            break;
+    }
+    for (int t : m_cavity)
+        m_inCavity[size_t(t)] = 0;
+    m_open.clear();
+    // A new half-edge h from -> to along a side of the cavity takes that side's place.
+    const auto closeSide = [this](int h, int from, int to) {
+        int k = m_vertexStamp[size_t(from)] == m_stamp ? m_sideOf[size_t(from)] : -1;
+        while (k >= 0 && m_sides[size_t(k)].to != to)
+            k = m_sides[size_t(k)].next;
+        if (k < 0)
+            return false;
+        m_constrained[size_t(h)] = m_sides[size_t(k)].marks;
+        if (m_sides[size_t(k)].twin != -2) {
+            link(h, m_sides[size_t(k)].twin);
+            return true;
+        }
+        for (size_t j = 0; j < m_open.size(); ++j) {
+            const int other = m_open[j];
+            if (m_corners[size_t(other)] == to && m_corners[size_t(nextHalfEdge(other))] == from) {
+                link(h, other);
+                m_open[j] = m_open.back();
+                m_open.pop_back();
+                return true;
+            }
+        }
+        m_halfEdges[size_t(h)] = -1;
+        m_open.push_back(h);
+        return true;
+    };
+
+    // Fill both polygons into the freed triangles: the left one on the left of a->b with its
+    // chain from b back to a, the right one on the left of b->a with its chain from a to b.
+    m_fillChain.clear();
+    m_fillChain.insert(m_fillChain.end(), m_leftChain.rbegin(), m_leftChain.rend());
+    const int leftEnd = int(m_fillChain.size());
+    m_fillChain.insert(m_fillChain.end(), m_rightChain.begin(), m_rightChain.end());
+    m_tasks.clear();
+    m_tasks.push_back({a, b, 0, leftEnd, -1});
+    m_tasks.push_back({b, a, leftEnd, int(m_fillChain.size()), -1});
+    size_t freeSlot = 0;
+    int firstBase = -1;
+    while (!m_tasks.empty()) {
+        const FillTask task = m_tasks.back();
+        m_tasks.pop_back();
+        const Point& U = points[size_t(task.u)];
+        const Point& V = points[size_t(task.v)];
+        int best = task.begin;
+        for (int k = task.begin + 1; k < task.end; ++k) {
+            if (inCircle(U, V, points[size_t(m_fillChain[size_t(best)])],
+                    points[size_t(m_fillChain[size_t(k)])])
+                > 0.0)
+                best = k;
+        }
+        const int c = m_fillChain[size_t(best)];
+        if (freeSlot >= m_cavity.size() || orientation(U, V, points[size_t(c)]) <= 0)
+            return false;
+        const int t = m_cavity[freeSlot++] * 3;
+        m_corners[size_t(t)] = task.u;
+        m_corners[size_t(t + 1)] = task.v;
+        m_corners[size_t(t + 2)] = c;
+        m_constrained[size_t(t)] = 0;
+        m_constrained[size_t(t + 1)] = 0;
+        m_constrained[size_t(t + 2)] = 0;
+        if (task.twin >= 0) {
+            link(t, task.twin);
+        } else if (firstBase < 0) {
+            firstBase = t;
+            m_halfEdges[size_t(t)] = -1;
+        } else {
+            link(t, firstBase);
+        }
+        // The side v->c closes the part of the chain before c, the side c->u the part after
+        // it; a part without corners is a side of the cavity.
+        if (best > task.begin)
+            m_tasks.push_back({c, task.v, task.begin, best, t + 1});
+        else if (!closeSide(t + 1, task.v, c))
+            return false;
+        if (best + 1 < task.end)
+            m_tasks.push_back({task.u, c, best + 1, task.end, t + 2});
+        else if (!closeSide(t + 2, c, task.u))
+            return false;
+    }
+    if (freeSlot != m_cavity.size() || !m_open.empty())
+        return false;
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h)
+            m_outgoing[size_t(m_corners[size_t(h)])] = h;
     }
     return true;
 }

@@ -19,8 +19,8 @@ int orientation(const Point& a, const Point& b, const Point& c);
 //
 // The points are first triangulated by a sweep around their centre (each point joins the hull
 // of the earlier ones, then the triangles around it are flipped to the empty-circle condition),
-// then each edge is put in by flipping away the sides it crosses (the new sides then flipped
-// back to the empty-circle condition), and at last the triangles are sorted into inside and
+// then each edge is put in by taking out the triangles it crosses and filling the polygons on
+// either side of it anew, and at last the triangles are sorted into inside and
 // outside by the turning sense of the edges. Orientation is decided exactly; the empty-circle
 // test in floating point only chooses among valid triangulations.
 //
@@ -47,8 +47,6 @@ private:
     bool insertEdge(int a, int b);
     template <typename Visit> bool anyOutgoing(int a, Visit visit) const;
     int findOutgoing(int a, int b) const;
-    bool isConvex(int h) const;
-    void flip(int h);
     bool replaceCrossed(int a, int b);
     bool classify(const std::vector<std::pair<int, int>>& edges);
     bool isValid() const;
@@ -68,9 +66,40 @@ private:
     std::vector<int> m_hullHash;
     Point m_centre;
     std::vector<int> m_stack;
-    // The sides an inserted edge still crosses and the new sides it made, by their ends.
-    std::vector<std::pair<int, int>> m_crossing;
-    std::vector<std::pair<int, int>> m_made;
+    // The cavity of an inserted edge: its triangles, the corners on either side, the polygons
+    // still to fill and the sides of the cavity by the corner they leave.
+    struct FillTask
+    {
+        // The polygon u, v, then the chain's corners [begin, end) of m_fillChain, counter-
+        // clockwise; twin is the half-edge beyond u->v, -1 for the inserted edge itself.
+        int u;
+        int v;
+        int begin;
+        int end;
+        int twin;
+    };
+    std::vector<int> m_cavity;
+    std::vector<char> m_inCavity;
+    std::vector<int> m_leftChain;
+    std::vector<int> m_rightChain;
+    std::vector<int> m_fillChain;
+    std::vector<FillTask> m_tasks;
+    struct CavitySide
+    {
+        int to;
+        int twin;
+        // The next side leaving the same corner, -1 after the last.
+        int next;
+        char marks;
+    };
+    std::vector<CavitySide> m_sides;
+    std::vector<int> m_open;
+    // Per point: the insertion that last met it, its chain there (1 left, -1 right, 0 an end
+    // of the edge) and the last of its sides.
+    int m_stamp = 0;
+    std::vector<int> m_vertexStamp;
+    std::vector<char> m_vertexChain;
+    std::vector<int> m_sideOf;
     int m_hullStart = 0;
     std::vector<int> m_result;
 };
