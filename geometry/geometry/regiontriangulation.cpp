@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace geometry2D {
@@ -65,35 +66,6 @@ double inCircle(const Point& a, const Point& b, const Point& c, const Point& d)
         + cd * (adx * bdy - bdx * ady);
 }
 
-// The squared radius of the circle through a, b, c (infinite for points on a line) and its
-// centre.
-double circumradius2(const Point& a, const Point& b, const Point& c, Point* centre = nullptr)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double ex = c.x - a.x;
-    const double ey = c.y - a.y;
-    const double bl = dx * dx + dy * dy;
-    const double cl = ex * ex + ey * ey;
-    const double det = dx * ey - dy * ex;
-    if (det == 0.0)
-        return std::numeric_limits<double>::infinity();
-    const double d = 0.5 / det;
-    const double x = (ey * bl - dy * cl) * d;
-    const double y = (dx * cl - ex * bl) * d;
-    if (centre)
-        *centre = Point(a.x + x, a.y + y);
-    const double r2 = x * x + y * y;
-    return std::isfinite(r2) ? r2 : std::numeric_limits<double>::infinity();
-}
-
-double distance2(const Point& a, const Point& b)
-{
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 int nextHalfEdge(int h)
 {
     return h % 3 == 2 ? h - 2 : h + 1;
@@ -151,8 +123,8 @@ bool RegionTriangulation::run(
     const int n = int(points.size());
     if (n < 3)
         return false;
-    // Two points at one place need no test of their own: the second can see no side of the
-    // hull that holds the first, so the sweep refuses it.
+    // Two points at one place need no test of their own: the second is found at a corner of
+    // the triangles, which the insertion refuses.
     std::vector<long long> directed;
     directed.reserve(edges.size());
     for (const auto& edge : edges) {
@@ -175,6 +147,29 @@ bool RegionTriangulation::run(
     return true;
 }
 
+namespace {
+
+// The place of (x, y), each in [0, 65536), along a Hilbert curve through the square.
+std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+    std::uint64_t d = 0;
+    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        const std::uint32_t rx = (x & s) ? 1u : 0u;
+        const std::uint32_t ry = (y & s) ? 1u : 0u;
+        d += std::uint64_t(s) * s * ((3u * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = 65535u - x;
+                y = 65535u - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
 bool RegionTriangulation::triangulatePoints()
 {
     const std::vector<Point>& points = *m_points;
@@ -189,147 +184,67 @@ bool RegionTriangulation::triangulatePoints()
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    const Point middle((minX + maxX) * 0.5, (minY + maxY) * 0.5);
-
-    // The seed: the point nearest the middle, its nearest neighbour and the third point that
-    // makes the smallest circle with them.
-    int i0 = 0;
-    double best = std::numeric_limits<double>::infinity();
+    // The points go in by rounds of a fixed shuffle, each round twice the one before and
+    // along a Hilbert curve through the box: each point is found by a short walk from the one
+    // before, and lies between points of earlier rounds, so that little changes around it
+    // (points along a ring taken in their own order would each flip sides right across it).
+    const double side = std::max(maxX - minX, maxY - minY);
+    const double scale = side > 0.0 ? 65535.0 / side : 0.0;
+    std::vector<std::pair<std::uint64_t, int>> order(static_cast<size_t>(n));
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     for (int i = 0; i < n; ++i) {
-        const double d = distance2(points[size_t(i)], middle);
-        if (d < best) {
-            best = d;
-            i0 = i;
-        }
+        order[size_t(i)].second = i;
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[size_t(i)], order[size_t((state >> 33) % std::uint64_t(i + 1))]);
     }
+    for (auto& entry : order) {
+        const Point& p = points[size_t(entry.second)];
+        const auto cell = [scale](double value, double low) {
+            return std::uint32_t(std::min(65535.0, std::max(0.0, (value - low) * scale)));
+        };
+        entry.first = hilbertIndex(cell(p.x, minX), cell(p.y, minY));
+    }
+    for (int end = n; end > 0;) {
+        const int begin = end > 128 ? end / 2 : 0;
+        std::sort(order.begin() + begin, order.begin() + end);
+        end = begin;
+    }
+
+    // The first triangle: the first point, the next one elsewhere and the next one off their
+    // line.
+    const int i0 = order[0].second;
     int i1 = -1;
-    best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < n; ++i) {
-        const double d = distance2(points[size_t(i)], points[size_t(i0)]);
-        if (i != i0 && d < best) {
-            best = d;
-            i1 = i;
-        }
-    }
     int i2 = -1;
-    best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < n; ++i) {
-        if (i == i0 || i == i1)
-            continue;
-        const double r = circumradius2(points[size_t(i0)], points[size_t(i1)], points[size_t(i)]);
-        if (r < best) {
-            best = r;
-            i2 = i;
+    for (const auto& entry : order) {
+        const Point& p = points[size_t(entry.second)];
+        if (i1 < 0) {
+            if (!(p == points[size_t(i0)]))
+                i1 = entry.second;
+        } else if (orientation(points[size_t(i0)], points[size_t(i1)], p) != 0) {
+            i2 = entry.second;
+            break;
         }
     }
-    if (i1 < 0 || i2 < 0)
+    if (i2 < 0)
         return false;
-    const int turn = orientation(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]);
-    if (turn == 0)
-        return false;
-    if (turn < 0)
-        std::swap(i1, i2);
-    circumradius2(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)], &m_centre);
-
-    // The other points in the order of their distance from the seed's circle centre, so that
-    // each one lies outside the hull of those before it.
-    std::vector<std::pair<double, int>> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = std::make_pair(distance2(points[size_t(i)], m_centre), i);
-    // Equal distances keep the points' order; the merge sort is quick on the long rising and
-    // falling runs of distances along a ring.
-    std::stable_sort(order.begin(), order.end(),
-        [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
-            return l.first < r.first;
-        });
-
     const size_t maxTriangles = size_t(std::max(2 * n - 5, 1));
     m_corners.clear();
     m_halfEdges.clear();
     m_corners.reserve(maxTriangles * 3);
     m_halfEdges.reserve(maxTriangles * 3);
-    m_hullPrev.assign(size_t(n), -1);
-    m_hullNext.assign(size_t(n), -1);
-    m_hullEdge.assign(size_t(n), -1);
-    m_hullHash.assign(size_t(std::max(1, int(std::ceil(std::sqrt(double(n)))))), -1);
+    if (orientation(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
+        addTriangle(i0, i1, i2, -1, -1, -1);
+    else
+        addTriangle(i0, i2, i1, -1, -1, -1);
 
-    m_hullStart = i0;
-    m_hullNext[size_t(i0)] = m_hullPrev[size_t(i2)] = i1;
-    m_hullNext[size_t(i1)] = m_hullPrev[size_t(i0)] = i2;
-    m_hullNext[size_t(i2)] = m_hullPrev[size_t(i1)] = i0;
-    m_hullEdge[size_t(i0)] = 0;
-    m_hullEdge[size_t(i1)] = 1;
-    m_hullEdge[size_t(i2)] = 2;
-    for (int i : {i0, i1, i2})
-        m_hullHash[size_t(hashKey(points[size_t(i)]))] = i;
-    addTriangle(i0, i1, i2, -1, -1, -1);
-
-    const int hashSize = int(m_hullHash.size());
+    int near = 0;
     for (const auto& entry : order) {
         const int i = entry.second;
         if (i == i0 || i == i1 || i == i2)
             continue;
-        const Point& p = points[size_t(i)];
-        // A hull point near p's direction from the centre, then the first hull edge that
-        // p sees (p strictly on its outer side).
-        int start = -1;
-        const int key = hashKey(p);
-        for (int j = 0; j < hashSize; ++j) {
-            const int s = m_hullHash[size_t((key + j) % hashSize)];
-            if (s != -1 && s != m_hullNext[size_t(s)]) {
-                start = s;
-                break;
-            }
-        }
-        if (start < 0)
+        near = insertPoint(i, near);
+        if (near < 0)
             return false;
-        // The sides p sees are one chain of the hull near start: look on both sides of it.
-        int e = -1;
-        int forward = start;
-        int backward = m_hullPrev[size_t(start)];
-        for (int steps = 0; steps < n && e < 0; ++steps) {
-            if (orientation(points[size_t(forward)], points[size_t(m_hullNext[size_t(forward)])], p)
-                < 0)
-                e = forward;
-            else if (orientation(
-                         points[size_t(backward)], points[size_t(m_hullNext[size_t(backward)])], p)
-                < 0)
-                e = backward;
-            forward = m_hullNext[size_t(forward)];
-            backward = m_hullPrev[size_t(backward)];
-        }
-        if (e < 0)
-            return false;
-
-        int t = addTriangle(e, i, m_hullNext[size_t(e)], -1, -1, m_hullEdge[size_t(e)]);
-        m_hullEdge[size_t(i)] = legalize(t + 2);
-        m_hullEdge[size_t(e)] = t;
-
-        int next = m_hullNext[size_t(e)];
-        for (;;) {
-            const int q = m_hullNext[size_t(next)];
-            if (orientation(points[size_t(next)], points[size_t(q)], p) >= 0)
-                break;
-            t = addTriangle(next, i, q, m_hullEdge[size_t(i)], -1, m_hullEdge[size_t(next)]);
-            m_hullEdge[size_t(i)] = legalize(t + 2);
-            m_hullNext[size_t(next)] = next;
-            next = q;
-        }
-        for (;;) {
-            const int q = m_hullPrev[size_t(e)];
-            if (orientation(points[size_t(q)], points[size_t(e)], p) >= 0)
-                break;
-            t = addTriangle(q, i, e, -1, m_hullEdge[size_t(e)], m_hullEdge[size_t(q)]);
-            legalize(t + 2);
-            m_hullEdge[size_t(q)] = t;
-            m_hullNext[size_t(e)] = e;
-            e = q;
-        }
-        m_hullStart = m_hullPrev[size_t(i)] = e;
-        m_hullNext[size_t(e)] = m_hullPrev[size_t(next)] = i;
-        m_hullNext[size_t(i)] = next;
-        m_hullHash[size_t(hashKey(p))] = i;
-        m_hullHash[size_t(hashKey(points[size_t(e)]))] = e;
     }
 
     m_constrained.assign(m_corners.size(), 0);
@@ -344,19 +259,171 @@ bool RegionTriangulation::triangulatePoints()
     return std::find(m_outgoing.begin(), m_outgoing.end(), -1) == m_outgoing.end();
 }
 
-int RegionTriangulation::hashKey(const Point& p) const
+int RegionTriangulation::insertPoint(int i, int start)
 {
-    // A pseudo-angle of p around the centre in [0, 1), growing clockwise: the search for a
-    // hull point goes up from p's key, so it finds one just before p in the hull's
-    // counter-clockwise order, from where the walk to the sides p sees is short.
-    const double dx = p.x - m_centre.x;
-    const double dy = m_centre.y - p.y;
-    const double sum = std::abs(dx) + std::abs(dy);
-    const double r = sum > 0.0 ? dx / sum : 0.0;
-    const double angle = (dy > 0.0 ? 3.0 - r : 1.0 + r) / 4.0;
-    const int size = int(m_hullHash.size());
-    const int key = int(std::floor(angle * size));
-    return std::min(std::max(key, 0), size - 1);
+    const std::vector<Point>& points = *m_points;
+    const Point& p = points[size_t(i)];
+    // Walk from the start triangle towards p, across a side that p lies beyond, until p lies
+    // in the triangle (or on one of its sides) or beyond a side of the hull. The side looked
+    // at first turns from step to step, so that the walk cannot go round in a circle.
+    int t = start;
+    int on = -1;
+    int outside = -1;
+    const int triangles = int(m_corners.size() / 3);
+    for (int step = 0;; ++step) {
+        if (step > 4 * triangles + 16)
+            return -1;
+        int next = -1;
+        on = -1;
+        for (int k = 0; k < 3; ++k) {
+            const int h = t * 3 + (k + step) % 3;
+            const int turn = orientation(points[size_t(m_corners[size_t(h)])],
+                points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
+            if (turn < 0) {
+                next = h;
+                break;
+            }
+            if (turn == 0) {
+                if (on >= 0)
+                    return -1; // p is a corner: two points at one place
+                on = h;
+            }
+        }
+        if (next < 0)
+            break;
+        const int twin = m_halfEdges[size_t(next)];
+        if (twin < 0) {
+            outside = next;
+            break;
+        }
+        t = twin / 3;
+    }
+    m_stack.clear();
+    if (outside >= 0) {
+        // The hull sides that p lies beyond, from the one found both ways round the hull;
+        // each gets a triangle with p.
+        int first = outside;
+        int last = outside;
+        for (;;) {
+            int g = previousHalfEdge(first);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = previousHalfEdge(m_halfEdges[size_t(g)]);
+            if (g == last
+                || orientation(points[size_t(m_corners[size_t(g)])],
+                       points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
+                    >= 0)
+                break;
+            first = g;
+        }
+        for (;;) {
+            int g = nextHalfEdge(last);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = nextHalfEdge(m_halfEdges[size_t(g)]);
+            if (g == first
+                || orientation(points[size_t(m_corners[size_t(g)])],
+                       points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
+                    >= 0)
+                break;
+            last = g;
+        }
+        int previous = -1;
+        int h = first;
+        int made = -1;
+        for (;;) {
+            const int a = m_corners[size_t(h)];
+            const int b = m_corners[size_t(nextHalfEdge(h))];
+            // The hull side that follows, looked up before h gets its twin.
+            int g = nextHalfEdge(h);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = nextHalfEdge(m_halfEdges[size_t(g)]);
+            made = addTriangle(a, i, b, previous, -1, h);
+            m_stack.push_back(made + 2);
+            previous = made + 1;
+            if (h == last)
+                break;
+            h = g;
+        }
+        legalizePoint();
+        return made / 3;
+    }
+    if (on >= 0) {
+        // On the side a->b of the triangle a, b, c: both triangles of the side are halved.
+        const int a = m_corners[size_t(on)];
+        const int b = m_corners[size_t(nextHalfEdge(on))];
+        const int c = m_corners[size_t(previousHalfEdge(on))];
+        const int g = m_halfEdges[size_t(on)];
+        const int twinCA = m_halfEdges[size_t(previousHalfEdge(on))];
+        m_corners[size_t(on)] = i;
+        const int t1 = addTriangle(a, i, c, -1, previousHalfEdge(on), twinCA);
+        m_stack.push_back(nextHalfEdge(on));
+        m_stack.push_back(t1 + 2);
+        if (g >= 0) {
+            const int d = m_corners[size_t(previousHalfEdge(g))];
+            const int twinDB = m_halfEdges[size_t(previousHalfEdge(g))];
+            m_corners[size_t(g)] = i;
+            const int t2 = addTriangle(b, i, d, on, previousHalfEdge(g), twinDB);
+            link(t1, g);
+            m_stack.push_back(nextHalfEdge(g));
+            m_stack.push_back(t2 + 2);
+        } else {
+            m_halfEdges[size_t(on)] = -1;
+        }
+        legalizePoint();
+        return t1 / 3;
+    }
+    // Inside the triangle a, b, c: three triangles around p.
+    const int h0 = t * 3;
+    const int b = m_corners[size_t(h0 + 1)];
+    const int c = m_corners[size_t(h0 + 2)];
+    const int a = m_corners[size_t(h0)];
+    const int twinBC = m_halfEdges[size_t(h0 + 1)];
+    const int twinCA = m_halfEdges[size_t(h0 + 2)];
+    m_corners[size_t(h0 + 2)] = i;
+    const int t1 = addTriangle(b, c, i, twinBC, -1, h0 + 1);
+    addTriangle(c, a, i, twinCA, h0 + 2, t1 + 1);
+    m_stack.push_back(h0);
+    m_stack.push_back(t1);
+    m_stack.push_back(t1 + 3);
+    legalizePoint();
+    return t;
+}
+
+void RegionTriangulation::legalizePoint()
+{
+    // Each half-edge on the stack lies opposite the new point in its triangle; the side is
+    // flipped while the triangle beyond lies in the circle of the point's triangle. Each flip
+    // joins the point to one more corner, so this ends.
+    const std::vector<Point>& points = *m_points;
+    while (!m_stack.empty()) {
+        const int a = m_stack.back();
+        m_stack.pop_back();
+        const int b = m_halfEdges[size_t(a)];
+        if (b < 0)
+            continue;
+        const int a0 = a - a % 3;
+        const int b0 = b - b % 3;
+        const int al = a0 + (a + 1) % 3;
+        const int ar = a0 + (a + 2) % 3;
+        const int bl = b0 + (b + 2) % 3;
+        const int br = b0 + (b + 1) % 3;
+        const int p0 = m_corners[size_t(ar)];
+        const int pr = m_corners[size_t(a)];
+        const int pl = m_corners[size_t(al)];
+        const int p1 = m_corners[size_t(bl)];
+        const Point& P0 = points[size_t(p0)];
+        const Point& P1 = points[size_t(p1)];
+        if (!(inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0)
+            || orientation(P0, points[size_t(pr)], P1) <= 0
+            || orientation(P0, P1, points[size_t(pl)]) <= 0)
+            continue;
+        m_corners[size_t(a)] = p1;
+        m_corners[size_t(b)] = p0;
+        link(a, m_halfEdges[size_t(bl)]);
+        link(b, m_halfEdges[size_t(ar)]);
+        link(ar, bl);
+        m_stack.push_back(a);
+        m_stack.push_back(br);
+    }
 }
 
 int RegionTriangulation::addTriangle(int a, int b, int c, int ab, int bc, int ca)
@@ -375,69 +442,6 @@ void RegionTriangulation::link(int a, int b)
     m_halfEdges[size_t(a)] = b;
     if (b >= 0)
         m_halfEdges[size_t(b)] = a;
-}
-
-int RegionTriangulation::legalize(int a)
-{
-    // Flips the sides opposite the new point while the triangle beyond lies in the new
-    // triangle's circle; each flip joins the point to one more corner, so this ends.
-    const std::vector<Point>& points = *m_points;
-    m_stack.clear();
-    int ar = 0;
-    for (;;) {
-        const int b = m_halfEdges[size_t(a)];
-        const int a0 = a - a % 3;
-        ar = a0 + (a + 2) % 3;
-        if (b < 0) {
-            if (m_stack.empty())
-                break;
-            a = m_stack.back();
-            m_stack.pop_back();
-            continue;
-        }
-        const int b0 = b - b % 3;
-        const int al = a0 + (a + 1) % 3;
-        const int bl = b0 + (b + 2) % 3;
-        const int p0 = m_corners[size_t(ar)];
-        const int pr = m_corners[size_t(a)];
-        const int pl = m_corners[size_t(al)];
-        const int p1 = m_corners[size_t(bl)];
-        const Point& P0 = points[size_t(p0)];
-        const Point& P1 = points[size_t(p1)];
-        const bool illegal = inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0
-            && orientation(P0, points[size_t(pr)], P1) > 0
-            && orientation(P0, P1, points[size_t(pl)]) > 0;
-        if (!illegal) {
-            if (m_stack.empty())
-                break;
-            a = m_stack.back();
-            m_stack.pop_back();
-            continue;
-        }
-        m_corners[size_t(a)] = p1;
-        m_corners[size_t(b)] = p0;
-        const int hbl = m_halfEdges[size_t(bl)];
-        if (hbl < 0) {
-            // The hull side that left p1 moves to a.
-            if (m_hullEdge[size_t(p1)] == bl) {
-                m_hullEdge[size_t(p1)] = a;
-            } else {
-                int e = m_hullStart;
-                do {
-                    if (m_hullEdge[size_t(e)] == bl) {
-                        m_hullEdge[size_t(e)] = a;
-                        break;
-                    }
-                    e = m_hullPrev[size_t(e)];
-                } while (e != m_hullStart);
-            }
-        }
-        link(a, hbl);
-        link(b, m_halfEdges[size_t(ar)]);
-        link(ar, bl);
-        m_stack.push_back(b0 + (b + 1) % 3);
-    }
-    return ar;
 }
 
 template <typename Visit> bool RegionTriangulation::anyOutgoing(int a, Visit visit) const

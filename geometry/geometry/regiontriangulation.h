@@ -17,12 +17,13 @@ int orientation(const Point& a, const Point& b, const Point& c);
 // outside the region are left out with their triangles; no point is added and every edge is a
 // side of the result.
 //
-// The points are first triangulated by a sweep around their centre (each point joins the hull
-// of the earlier ones, then the triangles around it are flipped to the empty-circle condition),
-// then each edge is put in by taking out the triangles it crosses and filling the polygons on
-// either side of it anew, and at last the triangles are sorted into inside and
-// outside by the turning sense of the edges. Orientation is decided exactly; the empty-circle
-// test in floating point only chooses among valid triangulations.
+// The points are first triangulated one by one in the order of a Hilbert curve through their
+// box (each found by a walk from the one before, in a triangle, on a side or beyond the hull,
+// then the sides around it flipped to the empty-circle condition), then each edge is put in by
+// taking out the triangles it crosses and filling the polygons on either side of it anew, and at
+// last the triangles are sorted into inside and outside by the turning sense of the edges.
+// Orientation is decided exactly; the empty-circle test in floating point only chooses among valid
+// triangulations.
 //
 // run answers false, with no triangles, for input it does not mesh: fewer than three points,
 // points all on one line or two at one place, an edge from a point to itself or given twice in
@@ -42,8 +43,8 @@ private:
     bool triangulatePoints();
     int addTriangle(int a, int b, int c, int ab, int bc, int ca);
     void link(int a, int b);
-    int legalize(int a);
-    int hashKey(const Point& p) const;
+    int insertPoint(int i, int start);
+    void legalizePoint();
     bool insertEdge(int a, int b);
     template <typename Visit> bool anyOutgoing(int a, Visit visit) const;
     int findOutgoing(int a, int b) const;
@@ -59,12 +60,7 @@ private:
     std::vector<char> m_constrained;
     // A half-edge leaving each point.
     std::vector<int> m_outgoing;
-    // The hull while the sweep runs, counter-clockwise.
-    std::vector<int> m_hullPrev;
-    std::vector<int> m_hullNext;
-    std::vector<int> m_hullEdge;
-    std::vector<int> m_hullHash;
-    Point m_centre;
+    // The sides opposite a new point still to be looked at.
     std::vector<int> m_stack;
     // The cavity of an inserted edge: its triangles, the corners on either side, the polygons
     // still to fill and the sides of the cavity by the corner they leave.
@@ -100,7 +96,6 @@ private:
     std::vector<int> m_vertexStamp;
     std::vector<char> m_vertexChain;
     std::vector<int> m_sideOf;
-    int m_hullStart = 0;
     std::vector<int> m_result;
 };
 
