@@ -292,16 +292,10 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
     return true;
 }
 
-MeshVertex* MeshGenerator::newVertex(
-    const geometry2D::Point& position, const QString& key, const Point* source)
-{
-    m_vertexStore.emplace_back(position.x, position.y, key, source);
-    return &m_vertexStore.back();
-}
-
 MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Point* source)
 {
-    MeshVertex* vertex = newVertex(position, QString::number(m_vertices.size()), source);
+    auto* vertex
+        = new MeshVertex(position.x, position.y, QString::number(m_vertices.size()), source);
     vertex->position = m_vertices.size();
     m_vertices.append(vertex);
     return vertex;
@@ -370,7 +364,7 @@ void MeshGenerator::buildFace(
             const geometry2D::Point& position = ring.at(i);
             geometry2D::Vertex* vertex = sharedVertex(position);
             if (!vertex) {
-                MeshVertex* added = newVertex(position, QString(), &hole.points.at(i));
+                auto* added = new MeshVertex(position.x, position.y, QString(), &hole.points.at(i));
                 created.append(added);
                 byX.insert(position.x, added);
                 vertex = added;
@@ -421,10 +415,10 @@ void MeshGenerator::clearMesh()
 {
     m_triangles.clear();
     m_edges.clear();
+    qDeleteAll(m_vertices);
     m_vertices.clear();
     m_triangleStore.clear();
     m_edgeStore.clear();
-    m_vertexStore.clear();
 }
 
 } // namespace geometry3D

@@ -97,9 +97,6 @@ public:
         const Point* normal = nullptr);
 
 private:
-    // A vertex owned by the generator, not yet in the vertex vector.
-    MeshVertex* newVertex(
-        const geometry2D::Point& position, const QString& key, const Point* source);
     MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
     void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
     int runMesher(basic::IProgress* progress);
@@ -110,10 +107,10 @@ private:
     QList<geometry2D::IMeshTriangle*> m_triangles;
     QList<geometry2D::IEdge*> m_edges;
     QVector<geometry2D::Vertex*> m_vertices;
-    // What the lists point to, in blocks rather than one allocation each.
+    // What the triangle and edge lists point to, in blocks rather than one allocation each
+    // (vertices may come from the caller, who hands them over).
     std::deque<geometry2D::MeshTriangle> m_triangleStore;
     std::deque<geometry2D::MeshEdge> m_edgeStore;
-    std::deque<MeshVertex> m_vertexStore;
 };
 
 } // namespace geometry3D

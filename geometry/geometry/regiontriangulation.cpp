@@ -487,7 +487,9 @@ bool RegionTriangulation::insertEdge(int a, int b)
     int existing = findOutgoing(a, b);
     if (existing < 0) {
         existing = findOutgoing(b, a);
-        if (existing < 0 && !replaceCrossed(a, b))
+        // Where rounding in the circle test chose a corner that leaves no valid triangle, the
+        // cavity is put back as it was and the crossed sides are flipped away instead.
+        if (existing < 0 && !replaceCrossed(a, b) && !flipCrossed(a, b))
             return false;
         if (existing < 0)
             existing = findOutgoing(a, b);
@@ -604,6 +606,12 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
     for (int t : m_cavity)
         m_inCavity[size_t(t)] = 0;
     m_open.clear();
+    m_saved.clear();
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h)
+            m_saved.push_back(
+                {m_corners[size_t(h)], m_halfEdges[size_t(h)], m_constrained[size_t(h)]});
+    }
     // A new half-edge h from -> to along a side of the cavity takes that side's place.
     const auto closeSide = [this](int h, int from, int to) {
         int k = m_vertexStamp[size_t(from)] == m_stamp ? m_sideOf[size_t(from)] : -1;
@@ -655,7 +663,7 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
         }
         const int c = m_fillChain[size_t(best)];
         if (freeSlot >= m_cavity.size() || orientation(U, V, points[size_t(c)]) <= 0)
-            return false;
+            return restoreCavity();
         const int t = m_cavity[freeSlot++] * 3;
         m_corners[size_t(t)] = task.u;
         m_corners[size_t(t + 1)] = task.v;
@@ -676,17 +684,198 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
         if (best > task.begin)
             m_tasks.push_back({c, task.v, task.begin, best, t + 1});
         else if (!closeSide(t + 1, task.v, c))
-            return false;
+            return restoreCavity();
         if (best + 1 < task.end)
             m_tasks.push_back({task.u, c, best + 1, task.end, t + 2});
         else if (!closeSide(t + 2, c, task.u))
-            return false;
+            return restoreCavity();
     }
     if (freeSlot != m_cavity.size() || !m_open.empty())
-        return false;
+        return restoreCavity();
     for (int t : m_cavity) {
         for (int h = t * 3; h < t * 3 + 3; ++h)
             m_outgoing[size_t(m_corners[size_t(h)])] = h;
+    }
+    return true;
+}
+
+bool RegionTriangulation::restoreCavity()
+{
+    // The triangles as they were, and the sides beyond them pointing back at them.
+    size_t k = 0;
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h, ++k) {
+            m_corners[size_t(h)] = m_saved[k].corner;
+            m_halfEdges[size_t(h)] = m_saved[k].twin;
+            m_constrained[size_t(h)] = m_saved[k].marks;
+        }
+    }
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h) {
+            const int twin = m_halfEdges[size_t(h)];
+            if (twin >= 0)
+                m_halfEdges[size_t(twin)] = h;
+        }
+    }
+    return false;
+}
+
+bool RegionTriangulation::isConvex(int h) const
+{
+    const std::vector<Point>& points = *m_points;
+    const int twin = m_halfEdges[size_t(h)];
+    if (twin < 0)
+        return false;
+    const Point& p0 = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
+    const Point& p1 = points[size_t(m_corners[size_t(previousHalfEdge(twin))])];
+    return orientation(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
+        && orientation(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
+}
+
+void RegionTriangulation::flip(int a)
+{
+    // a runs pr -> pl in the triangle pr, pl, p0, its twin b pl -> pr in pl, pr, p1; after the
+    // flip a runs p1 -> pl and b p0 -> pr, and the new diagonal p0 - p1 is ar and bl.
+    const int b = m_halfEdges[size_t(a)];
+    const int a0 = a - a % 3;
+    const int b0 = b - b % 3;
+    const int al = a0 + (a + 1) % 3;
+    const int ar = a0 + (a + 2) % 3;
+    const int bl = b0 + (b + 2) % 3;
+    const int br = b0 + (b + 1) % 3;
+    const int p0 = m_corners[size_t(ar)];
+    const int pr = m_corners[size_t(a)];
+    const int pl = m_corners[size_t(al)];
+    const int p1 = m_corners[size_t(bl)];
+    m_corners[size_t(a)] = p1;
+    m_corners[size_t(b)] = p0;
+    const char constrainedBl = m_constrained[size_t(bl)];
+    const char constrainedAr = m_constrained[size_t(ar)];
+    const int twinBl = m_halfEdges[size_t(bl)];
+    const int twinAr = m_halfEdges[size_t(ar)];
+    link(a, twinBl);
+    link(b, twinAr);
+    link(ar, bl);
+    m_constrained[size_t(a)] = constrainedBl;
+    m_constrained[size_t(b)] = constrainedAr;
+    m_constrained[size_t(ar)] = 0;
+    m_constrained[size_t(bl)] = 0;
+    m_outgoing[size_t(p0)] = ar;
+    m_outgoing[size_t(p1)] = bl;
+    m_outgoing[size_t(pl)] = al;
+    m_outgoing[size_t(pr)] = br;
+}
+
+bool RegionTriangulation::flipCrossed(int a, int b)
+{
+    // The sides that a-b crosses, walked from a to b, are flipped away one by one (a side
+    // whose two triangles make no convex quadrilateral waits for a later turn); the new
+    // diagonals are then flipped on to the empty-circle condition. Slower than filling the
+    // cavity, as every side is looked up around its corner, but each step is decided exactly.
+    const std::vector<Point>& points = *m_points;
+    const Point& A = points[size_t(a)];
+    const Point& B = points[size_t(b)];
+    const auto ahead = [&A, &B](const Point& p) {
+        return (p.x - A.x) * (B.x - A.x) + (p.y - A.y) * (B.y - A.y) > 0.0;
+    };
+    int first = -1;
+    bool blocked = false;
+    anyOutgoing(a, [&](int h) {
+        const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
+        const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
+        const int ou = orientation(A, U, B);
+        const int ow = orientation(A, W, B);
+        if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
+            blocked = true;
+            return true;
+        }
+        if (ou > 0 && ow < 0) {
+            first = h;
+            return true;
+        }
+        return false;
+    });
+    if (blocked || first < 0)
+        return false;
+
+    m_crossing.clear();
+    int crossed = nextHalfEdge(first);
+    for (;;) {
+        if (m_constrained[size_t(crossed)] != 0)
+            return false;
+        m_crossing.emplace_back(
+            m_corners[size_t(crossed)], m_corners[size_t(nextHalfEdge(crossed))]);
+        const int t = m_halfEdges[size_t(crossed)];
+        if (t < 0)
+            return false;
+        const int v = m_corners[size_t(previousHalfEdge(t))];
+        if (v == b)
+            break;
+        const int side = orientation(A, B, points[size_t(v)]);
+        if (side == 0)
+            return false;
+        crossed = side > 0 ? nextHalfEdge(t) : previousHalfEdge(t);
+    }
+
+    const auto crosses = [&](int u, int v) {
+        if (u == a || u == b || v == a || v == b)
+            return false;
+        const Point& U = points[size_t(u)];
+        const Point& V = points[size_t(v)];
+        return orientation(A, B, U) * orientation(A, B, V) < 0
+            && orientation(U, V, A) * orientation(U, V, B) < 0;
+    };
+    m_made.clear();
+    size_t head = 0;
+    // Each side gets a bounded number of turns; beyond that the input is left to the caller.
+    size_t turns = 0;
+    const size_t maxTurns = 64 + 16 * m_crossing.size() * m_crossing.size();
+    while (head < m_crossing.size()) {
+        if (++turns > maxTurns)
+            return false;
+        const std::pair<int, int> side = m_crossing[head++];
+        const int h = findOutgoing(side.first, side.second);
+        if (h < 0)
+            return false;
+        if (!isConvex(h)) {
+            m_crossing.push_back(side);
+            continue;
+        }
+        const int p0 = m_corners[size_t(previousHalfEdge(h))];
+        const int p1 = m_corners[size_t(previousHalfEdge(m_halfEdges[size_t(h)]))];
+        flip(h);
+        if (crosses(p0, p1))
+            m_crossing.emplace_back(p0, p1);
+        else if (!((p0 == a && p1 == b) || (p0 == b && p1 == a)))
+            m_made.emplace_back(p0, p1);
+        // Compact the queue now and then so that it does not grow without end.
+        if (head > 1024 && head * 2 > m_crossing.size()) {
+            m_crossing.erase(m_crossing.begin(), m_crossing.begin() + long(head));
+            head = 0;
+        }
+    }
+
+    const std::vector<Point>& pts = points;
+    for (int pass = 0; pass < 16; ++pass) {
+        bool flipped = false;
+        for (std::pair<int, int>& side : m_made) {
+            const int h = findOutgoing(side.first, side.second);
+            if (h < 0 || m_constrained[size_t(h)] || m_halfEdges[size_t(h)] < 0)
+                continue;
+            const int twin = m_halfEdges[size_t(h)];
+            const int p0 = m_corners[size_t(previousHalfEdge(h))];
+            const int p1 = m_corners[size_t(previousHalfEdge(twin))];
+            if (!(inCircle(pts[size_t(p0)], pts[size_t(side.first)], pts[size_t(side.second)],
+                      pts[size_t(p1)])
+                    > 0.0)
+                || !isConvex(h))
+                continue;
+            flip(h);
+            side = std::make_pair(p0, p1);
+            flipped = true;
+        }
+        if (!flipped)
+            break;
     }
     return true;
 }

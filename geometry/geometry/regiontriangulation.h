@@ -49,6 +49,10 @@ private:
     template <typename Visit> bool anyOutgoing(int a, Visit visit) const;
     int findOutgoing(int a, int b) const;
     bool replaceCrossed(int a, int b);
+    bool restoreCavity();
+    bool isConvex(int h) const;
+    void flip(int h);
+    bool flipCrossed(int a, int b);
     bool classify(const std::vector<std::pair<int, int>>& edges);
     bool isValid() const;
 
@@ -89,6 +93,17 @@ private:
         char marks;
     };
     std::vector<CavitySide> m_sides;
+    // The cavity's triangles as they were, to put back when filling it fails.
+    struct SavedHalfEdge
+    {
+        int corner;
+        int twin;
+        char marks;
+    };
+    std::vector<SavedHalfEdge> m_saved;
+    // The sides an edge still crosses and the new sides it made, for the flips.
+    std::vector<std::pair<int, int>> m_crossing;
+    std::vector<std::pair<int, int>> m_made;
     std::vector<int> m_open;
     // Per point: the insertion that last met it, its chain there (1 left, -1 right, 0 an end
     // of the edge) and the last of its sides.
