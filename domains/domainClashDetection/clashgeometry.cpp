@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace domainClashDetection {
 
@@ -261,16 +263,58 @@ PreparedGeometry prepareGeometry(const QVector<ClashMesh>& parts, const Bounding
     return prepared;
 }
 
+namespace {
+
+const BoxTree* bucketTreeOf(const PreparedGeometry& prepared)
+{
+    return prepared.bucketTree && prepared.bucketTree->size() == prepared.buckets.size()
+        ? prepared.bucketTree.get()
+        : nullptr;
+}
+
+} // namespace
+
 bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments)
 {
     const double boxTolerance = bucketTolerance(tolerance);
-    const BoxTree* tree = right.bucketTree && right.bucketTree->size() == right.buckets.size()
-        ? right.bucketTree.get()
-        : nullptr;
+    const BoxTree* leftTree = bucketTreeOf(left);
+    const BoxTree* tree = bucketTreeOf(right);
+    const auto test = [&](int i, int j) {
+        const TriangleBucket& a = left.buckets.at(i);
+        const TriangleBucket& b = right.buckets.at(j);
+        return bucketsClash(
+            left.parts.at(a.part), a, right.parts.at(b.part), b, tolerance, segments);
+    };
+    // Both trees walked together find the meeting buckets of a large left element without
+    // looking at every left bucket; for a small one the plain look at each costs less than the
+    // many meeting nodes of two hollow shapes inside each other. The first hit answers when
+    // that is all that is asked; otherwise the pairs are tested in the order of the double
+    // loop, so that the segments come in that order.
+    constexpr int FewBuckets = 1024;
+    if (leftTree && tree && left.buckets.size() > FewBuckets) {
+        const auto meets
+            = [&](int i) { return left.buckets.at(i).box.overlapsWithin(right.box, boxTolerance); };
+        if (!tolerance.cutLines) {
+            return leftTree->forEachOverlap(
+                *tree, boxTolerance, [&](int i, int j) { return meets(i) && test(i, j); });
+        }
+        std::vector<std::pair<int, int>> pairs;
+        leftTree->forEachOverlap(*tree, boxTolerance, [&](int i, int j) {
+            if (meets(i))
+                pairs.emplace_back(i, j);
+            return false;
+        });
+        std::sort(pairs.begin(), pairs.end());
+        bool hit = false;
+        for (const std::pair<int, int>& pair : pairs)
+            hit = test(pair.first, pair.second) || hit;
+        return hit;
+    }
     bool hit = false;
     QVector<int> meeting;
-    for (const TriangleBucket& a : left.buckets) {
+    for (int i = 0; i < left.buckets.size(); ++i) {
+        const TriangleBucket& a = left.buckets.at(i);
         if (!a.box.overlapsWithin(right.box, boxTolerance))
             continue;
         // The tree answers the right buckets whose boxes meet, in ascending order.
@@ -284,9 +328,7 @@ bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
             }
         }
         for (int j : qAsConst(meeting)) {
-            const TriangleBucket& b = right.buckets.at(j);
-            if (bucketsClash(
-                    left.parts.at(a.part), a, right.parts.at(b.part), b, tolerance, segments)) {
+            if (test(i, j)) {
                 hit = true;
                 if (!tolerance.cutLines)
                     return true;

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace domainClashDetection {
 
@@ -77,8 +78,9 @@ struct ClashTolerance
 
 // Whether triangles of the two elements cross, the crossing segments appended to `segments`
 // when given. Only triangles of buckets whose boxes meet are intersected, in the order of a
-// double loop over the left and then the right buckets; the right buckets whose boxes meet a
-// left one are found through the right element's bucket tree.
+// double loop over the left and then the right buckets. The meeting buckets are found by
+// walking both elements' bucket trees together, or through the right element's tree alone
+// when the left one has none; without cutLines the first crossing found answers.
 bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
@@ -111,6 +113,12 @@ public:
     // planOnly), in ascending order: the same boxes that testing each one would give.
     void query(const geometry3D::BoundingBox& box, double tolerance, bool planOnly,
         QVector<int>& hits) const;
+    // Hands visit(index here, index in other) every pair of a box of this tree and a box of
+    // the other tree that overlap within the tolerance, in no set order, until visit answers
+    // true; answers whether it did. Both trees are walked together, so parts far from each
+    // other are left out whole.
+    template <typename Visit>
+    bool forEachOverlap(const BoxTree& other, double tolerance, Visit visit) const;
     // The number of boxes it was built over.
     int size() const { return m_boxes.size(); }
 
@@ -130,6 +138,64 @@ private:
     QVector<int> m_order;
     QVector<Node> m_nodes;
 };
+
+namespace boxTreeDetail {
+
+inline bool overlap(const geometry3D::BoundingBox& a, const geometry3D::BoundingBox& b, double tol)
+{
+    return !(a.maxX < b.minX - tol || a.minX > b.maxX + tol || a.maxY < b.minY - tol
+        || a.minY > b.maxY + tol || a.maxZ < b.minZ - tol || a.minZ > b.maxZ + tol);
+}
+
+// The sum of the box's sides: the larger of two nodes is opened first, also when one is flat.
+inline double size(const geometry3D::BoundingBox& box)
+{
+    return (box.maxX - box.minX) + (box.maxY - box.minY) + (box.maxZ - box.minZ);
+}
+
+} // namespace boxTreeDetail
+
+template <typename Visit>
+bool BoxTree::forEachOverlap(const BoxTree& other, double tolerance, Visit visit) const
+{
+    using boxTreeDetail::overlap;
+    if (m_nodes.isEmpty() || other.m_nodes.isEmpty())
+        return false;
+    // Each step replaces one pair by at most two, one level deeper on one side: the stack
+    // never holds more pairs than both trees have levels.
+    std::pair<int, int> stack[128];
+    int depth = 0;
+    stack[depth++] = {0, 0};
+    while (depth > 0) {
+        const std::pair<int, int> top = stack[--depth];
+        const Node& a = m_nodes.at(top.first);
+        const Node& b = other.m_nodes.at(top.second);
+        if (!overlap(a.box, b.box, tolerance))
+            continue;
+        const bool aLeaf = a.left < 0;
+        const bool bLeaf = b.left < 0;
+        if (aLeaf && bLeaf) {
+            for (int i = a.first; i < a.first + a.count; ++i) {
+                const int here = m_order.at(i);
+                const geometry3D::BoundingBox& box = m_boxes.at(here);
+                if (!overlap(box, b.box, tolerance))
+                    continue;
+                for (int j = b.first; j < b.first + b.count; ++j) {
+                    const int there = other.m_order.at(j);
+                    if (overlap(box, other.m_boxes.at(there), tolerance) && visit(here, there))
+                        return true;
+                }
+            }
+        } else if (bLeaf || (!aLeaf && boxTreeDetail::size(a.box) >= boxTreeDetail::size(b.box))) {
+            stack[depth++] = {a.right, top.second};
+            stack[depth++] = {a.left, top.second};
+        } else {
+            stack[depth++] = {top.first, b.right};
+            stack[depth++] = {top.first, b.left};
+        }
+    }
+    return false;
+}
 
 // The pairs (left index, right index) whose boxes overlap within the margin, in the order of a
 // double loop over the left and then the right boxes. `same` answers whether a left and a right

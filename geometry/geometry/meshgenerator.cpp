@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace geometry3D {
@@ -128,13 +127,15 @@ MeshGenerator::~MeshGenerator()
 geometry2D::IMeshTriangle* MeshGenerator::createTriangle(
     geometry2D::Vertex* a, geometry2D::Vertex* b, geometry2D::Vertex* c)
 {
-    m_triangles.append(new geometry2D::MeshTriangle(a, b, c));
+    m_triangleStore.emplace_back(a, b, c);
+    m_triangles.append(&m_triangleStore.back());
     return m_triangles.last();
 }
 
 geometry2D::IEdge* MeshGenerator::createEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
 {
-    m_edges.append(new geometry2D::MeshEdge(a, b));
+    m_edgeStore.emplace_back(a, b);
+    m_edges.append(&m_edgeStore.back());
     return m_edges.last();
 }
 
@@ -150,7 +151,7 @@ bool MeshGenerator::removeEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
     for (int i = m_edges.size() - 1; i >= 0; --i) {
         const geometry2D::IEdge* edge = m_edges.at(i);
         if (edge->first() == a && edge->second() == b) {
-            delete m_edges.takeAt(i);
+            m_edges.removeAt(i);
             removed = true;
         }
     }
@@ -312,20 +313,26 @@ void MeshGenerator::buildFace(
     for (const Point& p : outer.points) {
         const geometry2D::Point position = project(projection, p);
         ring.append(position);
-        outerByX.emplace_back(position.x, -m_vertices.size());
         addVertex(position, &p);
     }
-    std::sort(outerByX.begin(), outerByX.end());
+    // Latest first, kept so among equal x by the stable sort (a ring's x values rise and fall
+    // in long runs, on which a merge sort is quick).
+    for (int i = m_vertices.size() - 1; i >= 0; --i)
+        outerByX.emplace_back(ring.at(i).x, i);
+    const auto byXOnly = [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
+        return l.first < r.first;
+    };
+    std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
     const auto sharedVertex = [&](const geometry2D::Point& position) -> geometry2D::Vertex* {
         for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
              ++it) {
             if (std::abs(it.value()->y - position.y) < sharedVertexTolerance)
                 return it.value();
         }
-        auto it = std::lower_bound(outerByX.cbegin(), outerByX.cend(),
-            std::make_pair(position.x, std::numeric_limits<int>::min()));
+        auto it = std::lower_bound(
+            outerByX.cbegin(), outerByX.cend(), std::make_pair(position.x, 0), byXOnly);
         for (; it != outerByX.cend() && it->first == position.x; ++it) {
-            geometry2D::Vertex* vertex = m_vertices.at(-it->second);
+            geometry2D::Vertex* vertex = m_vertices.at(it->second);
             if (std::abs(vertex->y - position.y) < sharedVertexTolerance)
                 return vertex;
         }
@@ -405,12 +412,12 @@ void MeshGenerator::collectResult(
 
 void MeshGenerator::clearMesh()
 {
-    qDeleteAll(m_triangles);
     m_triangles.clear();
-    qDeleteAll(m_edges);
     m_edges.clear();
     qDeleteAll(m_vertices);
     m_vertices.clear();
+    m_triangleStore.clear();
+    m_edgeStore.clear();
 }
 
 } // namespace geometry3D

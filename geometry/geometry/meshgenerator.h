@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <deque>
+
 namespace geometry3D {
 
 class STR;
@@ -61,7 +63,7 @@ public:
     const QVector<geometry2D::Vertex*>& vertices() const override { return m_vertices; }
     QList<geometry2D::IEdge*> edges() const override { return m_edges; }
     bool hasEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) const override;
-    // Removes and deletes every edge a->b.
+    // Takes every edge a->b out of the list; the edge itself lasts until the operation ends.
     bool removeEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) override;
     QList<geometry2D::IMeshTriangle*> triangles() const override { return m_triangles; }
 
@@ -105,6 +107,10 @@ private:
     QList<geometry2D::IMeshTriangle*> m_triangles;
     QList<geometry2D::IEdge*> m_edges;
     QVector<geometry2D::Vertex*> m_vertices;
+    // What the triangle and edge lists point to, in blocks rather than one allocation each
+    // (vertices may come from the caller, who hands them over).
+    std::deque<geometry2D::MeshTriangle> m_triangleStore;
+    std::deque<geometry2D::MeshEdge> m_edgeStore;
 };
 
 } // namespace geometry3D

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace geometry2D {
@@ -65,35 +66,6 @@ double inCircle(const Point& a, const Point& b, const Point& c, const Point& d)
         + cd * (adx * bdy - bdx * ady);
 }
 
-// The squared radius of the circle through a, b, c (infinite for points on a line) and its
-// centre.
-double circumradius2(const Point& a, const Point& b, const Point& c, Point* centre = nullptr)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double ex = c.x - a.x;
-    const double ey = c.y - a.y;
-    const double bl = dx * dx + dy * dy;
-    const double cl = ex * ex + ey * ey;
-    const double det = dx * ey - dy * ex;
-    if (det == 0.0)
-        return std::numeric_limits<double>::infinity();
-    const double d = 0.5 / det;
-    const double x = (ey * bl - dy * cl) * d;
-    const double y = (dx * cl - ex * bl) * d;
-    if (centre)
-        *centre = Point(a.x + x, a.y + y);
-    const double r2 = x * x + y * y;
-    return std::isfinite(r2) ? r2 : std::numeric_limits<double>::infinity();
-}
-
-double distance2(const Point& a, const Point& b)
-{
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 int nextHalfEdge(int h)
 {
     return h % 3 == 2 ? h - 2 : h + 1;
@@ -151,8 +123,8 @@ bool RegionTriangulation::run(
     const int n = int(points.size());
     if (n < 3)
         return false;
-    // Two points at one place need no test of their own: the second can see no side of the
-    // hull that holds the first, so the sweep refuses it.
+    // Two points at one place need no test of their own: the second is found at a corner of
+    // the triangles, which the insertion refuses.
     std::vector<long long> directed;
     directed.reserve(edges.size());
     for (const auto& edge : edges) {
@@ -175,6 +147,29 @@ bool RegionTriangulation::run(
     return true;
 }
 
+namespace {
+
+// The place of (x, y), each in [0, 65536), along a Hilbert curve through the square.
+std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+    std::uint64_t d = 0;
+    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        const std::uint32_t rx = (x & s) ? 1u : 0u;
+        const std::uint32_t ry = (y & s) ? 1u : 0u;
+        d += std::uint64_t(s) * s * ((3u * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = 65535u - x;
+                y = 65535u - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
 bool RegionTriangulation::triangulatePoints()
 {
     const std::vector<Point>& points = *m_points;
@@ -189,164 +184,246 @@ bool RegionTriangulation::triangulatePoints()
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    const Point middle((minX + maxX) * 0.5, (minY + maxY) * 0.5);
-
-    // The seed: the point nearest the middle, its nearest neighbour and the third point that
-    // makes the smallest circle with them.
-    int i0 = 0;
-    double best = std::numeric_limits<double>::infinity();
+    // The points go in by rounds of a fixed shuffle, each round twice the one before and
+    // along a Hilbert curve through the box: each point is found by a short walk from the one
+    // before, and lies between points of earlier rounds, so that little changes around it
+    // (points along a ring taken in their own order would each flip sides right across it).
+    const double side = std::max(maxX - minX, maxY - minY);
+    const double scale = side > 0.0 ? 65535.0 / side : 0.0;
+    std::vector<std::pair<std::uint64_t, int>> order(static_cast<size_t>(n));
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     for (int i = 0; i < n; ++i) {
-        const double d = distance2(points[size_t(i)], middle);
-        if (d < best) {
-            best = d;
-            i0 = i;
-        }
+        order[size_t(i)].second = i;
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[size_t(i)], order[size_t((state >> 33) % std::uint64_t(i + 1))]);
     }
+    for (auto& entry : order) {
+        const Point& p = points[size_t(entry.second)];
+        const auto cell = [scale](double value, double low) {
+            return std::uint32_t(std::min(65535.0, std::max(0.0, (value - low) * scale)));
+        };
+        entry.first = hilbertIndex(cell(p.x, minX), cell(p.y, minY));
+    }
+    for (int end = n; end > 0;) {
+        const int begin = end > 128 ? end / 2 : 0;
+        std::sort(order.begin() + begin, order.begin() + end);
+        end = begin;
+    }
+
+    // The first triangle: the first point, the next one elsewhere and the next one off their
+    // line.
+    const int i0 = order[0].second;
     int i1 = -1;
-    best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < n; ++i) {
-        const double d = distance2(points[size_t(i)], points[size_t(i0)]);
-        if (i != i0 && d < best) {
-            best = d;
-            i1 = i;
-        }
-    }
     int i2 = -1;
-    best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < n; ++i) {
-        if (i == i0 || i == i1)
-            continue;
-        const double r = circumradius2(points[size_t(i0)], points[size_t(i1)], points[size_t(i)]);
-        if (r < best) {
-            best = r;
-            i2 = i;
+    for (const auto& entry : order) {
+        const Point& p = points[size_t(entry.second)];
+        if (i1 < 0) {
+            if (!(p == points[size_t(i0)]))
+                i1 = entry.second;
+        } else if (orientation(points[size_t(i0)], points[size_t(i1)], p) != 0) {
+            i2 = entry.second;
+            break;
         }
     }
-    if (i1 < 0 || i2 < 0)
+    if (i2 < 0)
         return false;
-    const int turn = orientation(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]);
-    if (turn == 0)
-        return false;
-    if (turn < 0)
-        std::swap(i1, i2);
-    circumradius2(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)], &m_centre);
-
-    // The other points in the order of their distance from the seed's circle centre, so that
-    // each one lies outside the hull of those before it.
-    std::vector<std::pair<double, int>> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = std::make_pair(distance2(points[size_t(i)], m_centre), i);
-    std::sort(order.begin(), order.end());
-
     const size_t maxTriangles = size_t(std::max(2 * n - 5, 1));
     m_corners.clear();
     m_halfEdges.clear();
     m_corners.reserve(maxTriangles * 3);
     m_halfEdges.reserve(maxTriangles * 3);
-    m_hullPrev.assign(size_t(n), -1);
-    m_hullNext.assign(size_t(n), -1);
-    m_hullEdge.assign(size_t(n), -1);
-    m_hullHash.assign(size_t(std::max(1, int(std::ceil(std::sqrt(double(n)))))), -1);
+    if (orientation(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
+        addTriangle(i0, i1, i2, -1, -1, -1);
+    else
+        addTriangle(i0, i2, i1, -1, -1, -1);
 
-    m_hullStart = i0;
-    m_hullNext[size_t(i0)] = m_hullPrev[size_t(i2)] = i1;
-    m_hullNext[size_t(i1)] = m_hullPrev[size_t(i0)] = i2;
-    m_hullNext[size_t(i2)] = m_hullPrev[size_t(i1)] = i0;
-    m_hullEdge[size_t(i0)] = 0;
-    m_hullEdge[size_t(i1)] = 1;
-    m_hullEdge[size_t(i2)] = 2;
-    for (int i : {i0, i1, i2})
-        m_hullHash[size_t(hashKey(points[size_t(i)]))] = i;
-    addTriangle(i0, i1, i2, -1, -1, -1);
-
-    const int hashSize = int(m_hullHash.size());
+    int near = 0;
     for (const auto& entry : order) {
         const int i = entry.second;
         if (i == i0 || i == i1 || i == i2)
             continue;
-        const Point& p = points[size_t(i)];
-        // A hull point near p's direction from the centre, then the first hull edge that
-        // p sees (p strictly on its outer side).
-        int start = -1;
-        const int key = hashKey(p);
-        for (int j = 0; j < hashSize; ++j) {
-            const int s = m_hullHash[size_t((key + j) % hashSize)];
-            if (s != -1 && s != m_hullNext[size_t(s)]) {
-                start = s;
-                break;
-            }
-        }
-        if (start < 0)
+        near = insertPoint(i, near);
+        if (near < 0)
             return false;
-        // The sides p sees are one chain of the hull near start: look on both sides of it.
-        int e = -1;
-        int forward = start;
-        int backward = m_hullPrev[size_t(start)];
-        for (int steps = 0; steps < n && e < 0; ++steps) {
-            if (orientation(points[size_t(forward)], points[size_t(m_hullNext[size_t(forward)])], p)
-                < 0)
-                e = forward;
-            else if (orientation(
-                         points[size_t(backward)], points[size_t(m_hullNext[size_t(backward)])], p)
-                < 0)
-                e = backward;
-            forward = m_hullNext[size_t(forward)];
-            backward = m_hullPrev[size_t(backward)];
-        }
-        if (e < 0)
-            return false;
-
-        int t = addTriangle(e, i, m_hullNext[size_t(e)], -1, -1, m_hullEdge[size_t(e)]);
-        m_hullEdge[size_t(i)] = legalize(t + 2);
-        m_hullEdge[size_t(e)] = t;
-
-        int next = m_hullNext[size_t(e)];
-        for (;;) {
-            const int q = m_hullNext[size_t(next)];
-            if (orientation(points[size_t(next)], points[size_t(q)], p) >= 0)
-                break;
-            t = addTriangle(next, i, q, m_hullEdge[size_t(i)], -1, m_hullEdge[size_t(next)]);
-            m_hullEdge[size_t(i)] = legalize(t + 2);
-            m_hullNext[size_t(next)] = next;
-            next = q;
-        }
-        for (;;) {
-            const int q = m_hullPrev[size_t(e)];
-            if (orientation(points[size_t(q)], points[size_t(e)], p) >= 0)
-                break;
-            t = addTriangle(q, i, e, -1, m_hullEdge[size_t(e)], m_hullEdge[size_t(q)]);
-            legalize(t + 2);
-            m_hullEdge[size_t(q)] = t;
-            m_hullNext[size_t(e)] = e;
-            e = q;
-        }
-        m_hullStart = m_hullPrev[size_t(i)] = e;
-        m_hullNext[size_t(e)] = m_hullPrev[size_t(next)] = i;
-        m_hullNext[size_t(i)] = next;
-        m_hullHash[size_t(hashKey(p))] = i;
-        m_hullHash[size_t(hashKey(points[size_t(e)]))] = e;
     }
 
     m_constrained.assign(m_corners.size(), 0);
+    m_inCavity.assign(m_corners.size() / 3, 0);
+    m_stamp = 0;
+    m_vertexStamp.assign(size_t(n), 0);
+    m_vertexChain.assign(size_t(n), 0);
+    m_sideOf.assign(size_t(n), -1);
     m_outgoing.assign(size_t(n), -1);
     for (size_t h = 0; h < m_corners.size(); ++h)
         m_outgoing[size_t(m_corners[h])] = int(h);
     return std::find(m_outgoing.begin(), m_outgoing.end(), -1) == m_outgoing.end();
 }
 
-int RegionTriangulation::hashKey(const Point& p) const
+int RegionTriangulation::insertPoint(int i, int start)
 {
-    // A pseudo-angle of p around the centre in [0, 1), growing clockwise: the search for a
-    // hull point goes up from p's key, so it finds one just before p in the hull's
-    // counter-clockwise order, from where the walk to the sides p sees is short.
-    const double dx = p.x - m_centre.x;
-    const double dy = m_centre.y - p.y;
-    const double sum = std::abs(dx) + std::abs(dy);
-    const double r = sum > 0.0 ? dx / sum : 0.0;
-    const double angle = (dy > 0.0 ? 3.0 - r : 1.0 + r) / 4.0;
-    const int size = int(m_hullHash.size());
-    const int key = int(std::floor(angle * size));
-    return std::min(std::max(key, 0), size - 1);
+    const std::vector<Point>& points = *m_points;
+    const Point& p = points[size_t(i)];
+    // Walk from the start triangle towards p, across a side that p lies beyond, until p lies
+    // in the triangle (or on one of its sides) or beyond a side of the hull. The side looked
+    // at first turns from step to step, so that the walk cannot go round in a circle.
+    int t = start;
+    int on = -1;
+    int outside = -1;
+    const int triangles = int(m_corners.size() / 3);
+    for (int step = 0;; ++step) {
+        if (step > 4 * triangles + 16)
+            return -1;
+        int next = -1;
+        on = -1;
+        for (int k = 0; k < 3; ++k) {
+            const int h = t * 3 + (k + step) % 3;
+            const int turn = orientation(points[size_t(m_corners[size_t(h)])],
+                points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
+            if (turn < 0) {
+                next = h;
+                break;
+            }
+            if (turn == 0) {
+                if (on >= 0)
+                    return -1; // p is a corner: two points at one place
+                on = h;
+            }
+        }
+        if (next < 0)
+            break;
+        const int twin = m_halfEdges[size_t(next)];
+        if (twin < 0) {
+            outside = next;
+            break;
+        }
+        t = twin / 3;
+    }
+    m_stack.clear();
+    if (outside >= 0) {
+        // The hull sides that p lies beyond, from the one found both ways round the hull;
+        // each gets a triangle with p.
+        int first = outside;
+        int last = outside;
+        for (;;) {
+            int g = previousHalfEdge(first);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = previousHalfEdge(m_halfEdges[size_t(g)]);
+            if (g == last
+                || orientation(points[size_t(m_corners[size_t(g)])],
+                       points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
+                    >= 0)
+                break;
+            first = g;
+        }
+        for (;;) {
+            int g = nextHalfEdge(last);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = nextHalfEdge(m_halfEdges[size_t(g)]);
+            if (g == first
+                || orientation(points[size_t(m_corners[size_t(g)])],
+                       points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
+                    >= 0)
+                break;
+            last = g;
+        }
+        int previous = -1;
+        int h = first;
+        int made = -1;
+        for (;;) {
+            const int a = m_corners[size_t(h)];
+            const int b = m_corners[size_t(nextHalfEdge(h))];
+            // The hull side that follows, looked up before h gets its twin.
+            int g = nextHalfEdge(h);
+            while (m_halfEdges[size_t(g)] >= 0)
+                g = nextHalfEdge(m_halfEdges[size_t(g)]);
+            made = addTriangle(a, i, b, previous, -1, h);
+            m_stack.push_back(made + 2);
+            previous = made + 1;
+            if (h == last)
+                break;
+            h = g;
+        }
+        legalizePoint();
+        return made / 3;
+    }
+    if (on >= 0) {
+        // On the side a->b of the triangle a, b, c: both triangles of the side are halved.
+        const int a = m_corners[size_t(on)];
+        const int b = m_corners[size_t(nextHalfEdge(on))];
+        const int c = m_corners[size_t(previousHalfEdge(on))];
+        const int g = m_halfEdges[size_t(on)];
+        const int twinCA = m_halfEdges[size_t(previousHalfEdge(on))];
+        m_corners[size_t(on)] = i;
+        const int t1 = addTriangle(a, i, c, -1, previousHalfEdge(on), twinCA);
+        m_stack.push_back(nextHalfEdge(on));
+        m_stack.push_back(t1 + 2);
+        if (g >= 0) {
+            const int d = m_corners[size_t(previousHalfEdge(g))];
+            const int twinDB = m_halfEdges[size_t(previousHalfEdge(g))];
+            m_corners[size_t(g)] = i;
+            const int t2 = addTriangle(b, i, d, on, previousHalfEdge(g), twinDB);
+            link(t1, g);
+            m_stack.push_back(nextHalfEdge(g));
+            m_stack.push_back(t2 + 2);
+        } else {
+            m_halfEdges[size_t(on)] = -1;
+        }
+        legalizePoint();
+        return t1 / 3;
+    }
+    // Inside the triangle a, b, c: three triangles around p.
+    const int h0 = t * 3;
+    const int b = m_corners[size_t(h0 + 1)];
+    const int c = m_corners[size_t(h0 + 2)];
+    const int a = m_corners[size_t(h0)];
+    const int twinBC = m_halfEdges[size_t(h0 + 1)];
+    const int twinCA = m_halfEdges[size_t(h0 + 2)];
+    m_corners[size_t(h0 + 2)] = i;
+    const int t1 = addTriangle(b, c, i, twinBC, -1, h0 + 1);
+    addTriangle(c, a, i, twinCA, h0 + 2, t1 + 1);
+    m_stack.push_back(h0);
+    m_stack.push_back(t1);
+    m_stack.push_back(t1 + 3);
+    legalizePoint();
+    return t;
+}
+
+void RegionTriangulation::legalizePoint()
+{
+    // Each half-edge on the stack lies opposite the new point in its triangle; the side is
+    // flipped while the triangle beyond lies in the circle of the point's triangle. Each flip
+    // joins the point to one more corner, so this ends.
+    const std::vector<Point>& points = *m_points;
+    while (!m_stack.empty()) {
+        const int a = m_stack.back();
+        m_stack.pop_back();
+        const int b = m_halfEdges[size_t(a)];
+        if (b < 0)
+            continue;
+        const int a0 = a - a % 3;
+        const int b0 = b - b % 3;
+        const int al = a0 + (a + 1) % 3;
+        const int ar = a0 + (a + 2) % 3;
+        const int bl = b0 + (b + 2) % 3;
+        const int br = b0 + (b + 1) % 3;
+        const int p0 = m_corners[size_t(ar)];
+        const int pr = m_corners[size_t(a)];
+        const int pl = m_corners[size_t(al)];
+        const int p1 = m_corners[size_t(bl)];
+        const Point& P0 = points[size_t(p0)];
+        const Point& P1 = points[size_t(p1)];
+        if (!(inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0)
+            || orientation(P0, points[size_t(pr)], P1) <= 0
+            || orientation(P0, P1, points[size_t(pl)]) <= 0)
+            continue;
+        m_corners[size_t(a)] = p1;
+        m_corners[size_t(b)] = p0;
+        link(a, m_halfEdges[size_t(bl)]);
+        link(b, m_halfEdges[size_t(ar)]);
+        link(ar, bl);
+        m_stack.push_back(a);
+        m_stack.push_back(br);
+    }
 }
 
 int RegionTriangulation::addTriangle(int a, int b, int c, int ab, int bc, int ca)
@@ -365,69 +442,6 @@ void RegionTriangulation::link(int a, int b)
     m_halfEdges[size_t(a)] = b;
     if (b >= 0)
         m_halfEdges[size_t(b)] = a;
-}
-
-int RegionTriangulation::legalize(int a)
-{
-    // Flips the sides opposite the new point while the triangle beyond lies in the new
-    // triangle's circle; each flip joins the point to one more corner, so this ends.
-    const std::vector<Point>& points = *m_points;
-    m_stack.clear();
-    int ar = 0;
-    for (;;) {
-        const int b = m_halfEdges[size_t(a)];
-        const int a0 = a - a % 3;
-        ar = a0 + (a + 2) % 3;
-        if (b < 0) {
-            if (m_stack.empty())
-                break;
-            a = m_stack.back();
-            m_stack.pop_back();
-            continue;
-        }
-        const int b0 = b - b % 3;
-        const int al = a0 + (a + 1) % 3;
-        const int bl = b0 + (b + 2) % 3;
-        const int p0 = m_corners[size_t(ar)];
-        const int pr = m_corners[size_t(a)];
-        const int pl = m_corners[size_t(al)];
-        const int p1 = m_corners[size_t(bl)];
-        const Point& P0 = points[size_t(p0)];
-        const Point& P1 = points[size_t(p1)];
-        const bool illegal = inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0
-            && orientation(P0, points[size_t(pr)], P1) > 0
-            && orientation(P0, P1, points[size_t(pl)]) > 0;
-        if (!illegal) {
-            if (m_stack.empty())
-                break;
-            a = m_stack.back();
-            m_stack.pop_back();
-            continue;
-        }
-        m_corners[size_t(a)] = p1;
-        m_corners[size_t(b)] = p0;
-        const int hbl = m_halfEdges[size_t(bl)];
-        if (hbl < 0) {
-            // The hull side that left p1 moves to a.
-            if (m_hullEdge[size_t(p1)] == bl) {
-                m_hullEdge[size_t(p1)] = a;
-            } else {
-                int e = m_hullStart;
-                do {
-                    if (m_hullEdge[size_t(e)] == bl) {
-                        m_hullEdge[size_t(e)] = a;
-                        break;
-                    }
-                    e = m_hullPrev[size_t(e)];
-                } while (e != m_hullStart);
-            }
-        }
-        link(a, hbl);
-        link(b, m_halfEdges[size_t(ar)]);
-        link(ar, bl);
-        m_stack.push_back(b0 + (b + 1) % 3);
-    }
-    return ar;
 }
 
 template <typename Visit> bool RegionTriangulation::anyOutgoing(int a, Visit visit) const
@@ -473,7 +487,9 @@ bool RegionTriangulation::insertEdge(int a, int b)
     int existing = findOutgoing(a, b);
     if (existing < 0) {
         existing = findOutgoing(b, a);
-        if (existing < 0 && !replaceCrossed(a, b))
+        // Where rounding in the circle test chose a corner that leaves no valid triangle, the
+        // cavity is put back as it was and the crossed sides are flipped away instead.
+        if (existing < 0 && !replaceCrossed(a, b) && !flipCrossed(a, b))
             return false;
         if (existing < 0)
             existing = findOutgoing(a, b);
@@ -491,6 +507,217 @@ bool RegionTriangulation::insertEdge(int a, int b)
             m_constrained[size_t(twin)] |= givenSide;
     }
     return true;
+}
+
+bool RegionTriangulation::replaceCrossed(int a, int b)
+{
+    // The triangles that a-b crosses, walked from a to b, make a cavity with a chain of
+    // corners on each side of the edge. They are taken out and each side's polygon is filled
+    // anew with a-b as a side: a side's triangle takes the corner of the chain whose circle
+    // with the side holds no other corner of the chain, which keeps the empty-circle condition
+    // against the constrained edges, and the two smaller polygons it leaves are filled alike.
+    const std::vector<Point>& points = *m_points;
+    const Point& A = points[size_t(a)];
+    const Point& B = points[size_t(b)];
+    const auto ahead = [&A, &B](const Point& p) {
+        return (p.x - A.x) * (B.x - A.x) + (p.y - A.y) * (B.y - A.y) > 0.0;
+    };
+    int first = -1;
+    bool blocked = false;
+    anyOutgoing(a, [&](int h) {
+        const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
+        const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
+        const int ou = orientation(A, U, B);
+        const int ow = orientation(A, W, B);
+        if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
+            blocked = true;
+            return true;
+        }
+        if (ou > 0 && ow < 0) {
+            first = h;
+            return true;
+        }
+        return false;
+    });
+    if (blocked || first < 0)
+        return false;
+
+    // The chains run from a to b: the left one above the edge, the right one below it.
+    m_cavity.clear();
+    m_leftChain.clear();
+    m_rightChain.clear();
+    m_cavity.push_back(first / 3);
+    int crossed = nextHalfEdge(first);
+    m_rightChain.push_back(m_corners[size_t(crossed)]);
+    m_leftChain.push_back(m_corners[size_t(nextHalfEdge(crossed))]);
+    for (;;) {
+        if (m_constrained[size_t(crossed)] != 0)
+            return false;
+        const int t = m_halfEdges[size_t(crossed)];
+        if (t < 0)
+            return false;
+        m_cavity.push_back(t / 3);
+        const int v = m_corners[size_t(previousHalfEdge(t))];
+        if (v == b)
+            break;
+        const int side = orientation(A, B, points[size_t(v)]);
+        if (side == 0)
+            return false;
+        if (side > 0) {
+            m_leftChain.push_back(v);
+            crossed = nextHalfEdge(t);
+        } else {
+            m_rightChain.push_back(v);
+            crossed = previousHalfEdge(t);
+        }
+    }
+
+    // The sides of the cavity that no crossed side is, found from the corner they leave: what
+    // lies beyond each (-2 for a side with the cavity on both of its triangles, which a
+    // corner met twice on one chain brings) and its marks.
+    ++m_stamp;
+    const auto enter = [this](int v, char chain) {
+        m_vertexStamp[size_t(v)] = m_stamp;
+        m_vertexChain[size_t(v)] = chain;
+        m_sideOf[size_t(v)] = -1;
+    };
+    enter(a, 0);
+    enter(b, 0);
+    for (int v : m_leftChain)
+        enter(v, 1);
+    for (int v : m_rightChain)
+        enter(v, -1);
+    for (int t : m_cavity)
+        m_inCavity[size_t(t)] = 1;
+    m_sides.clear();
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h) {
+            const int from = m_corners[size_t(h)];
+            const int to = m_corners[size_t(nextHalfEdge(h))];
+            if (m_vertexChain[size_t(from)] * m_vertexChain[size_t(to)] < 0)
+                continue;
+            const int twin = m_halfEdges[size_t(h)];
+            const bool inside = twin >= 0 && m_inCavity[size_t(twin / 3)];
+            m_sides.push_back(
+                {to, inside ? -2 : twin, m_sideOf[size_t(from)], m_constrained[size_t(h)]});
+            m_sideOf[size_t(from)] = int(m_sides.size()) - 1;
+        }
+    }
+    for (int t : m_cavity)
+        m_inCavity[size_t(t)] = 0;
+    m_open.clear();
+    m_saved.clear();
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h)
+            m_saved.push_back(
+                {m_corners[size_t(h)], m_halfEdges[size_t(h)], m_constrained[size_t(h)]});
+    }
+    // A new half-edge h from -> to along a side of the cavity takes that side's place.
+    const auto closeSide = [this](int h, int from, int to) {
+        int k = m_vertexStamp[size_t(from)] == m_stamp ? m_sideOf[size_t(from)] : -1;
+        while (k >= 0 && m_sides[size_t(k)].to != to)
+            k = m_sides[size_t(k)].next;
+        if (k < 0)
+            return false;
+        m_constrained[size_t(h)] = m_sides[size_t(k)].marks;
+        if (m_sides[size_t(k)].twin != -2) {
+            link(h, m_sides[size_t(k)].twin);
+            return true;
+        }
+        for (size_t j = 0; j < m_open.size(); ++j) {
+            const int other = m_open[j];
+            if (m_corners[size_t(other)] == to && m_corners[size_t(nextHalfEdge(other))] == from) {
+                link(h, other);
+                m_open[j] = m_open.back();
+                m_open.pop_back();
+                return true;
+            }
+        }
+        m_halfEdges[size_t(h)] = -1;
+        m_open.push_back(h);
+        return true;
+    };
+
+    // Fill both polygons into the freed triangles: the left one on the left of a->b with its
+    // chain from b back to a, the right one on the left of b->a with its chain from a to b.
+    m_fillChain.clear();
+    m_fillChain.insert(m_fillChain.end(), m_leftChain.rbegin(), m_leftChain.rend());
+    const int leftEnd = int(m_fillChain.size());
+    m_fillChain.insert(m_fillChain.end(), m_rightChain.begin(), m_rightChain.end());
+    m_tasks.clear();
+    m_tasks.push_back({a, b, 0, leftEnd, -1});
+    m_tasks.push_back({b, a, leftEnd, int(m_fillChain.size()), -1});
+    size_t freeSlot = 0;
+    int firstBase = -1;
+    while (!m_tasks.empty()) {
+        const FillTask task = m_tasks.back();
+        m_tasks.pop_back();
+        const Point& U = points[size_t(task.u)];
+        const Point& V = points[size_t(task.v)];
+        int best = task.begin;
+        for (int k = task.begin + 1; k < task.end; ++k) {
+            if (inCircle(U, V, points[size_t(m_fillChain[size_t(best)])],
+                    points[size_t(m_fillChain[size_t(k)])])
+                > 0.0)
+                best = k;
+        }
+        const int c = m_fillChain[size_t(best)];
+        if (freeSlot >= m_cavity.size() || orientation(U, V, points[size_t(c)]) <= 0)
+            return restoreCavity();
+        const int t = m_cavity[freeSlot++] * 3;
+        m_corners[size_t(t)] = task.u;
+        m_corners[size_t(t + 1)] = task.v;
+        m_corners[size_t(t + 2)] = c;
+        m_constrained[size_t(t)] = 0;
+        m_constrained[size_t(t + 1)] = 0;
+        m_constrained[size_t(t + 2)] = 0;
+        if (task.twin >= 0) {
+            link(t, task.twin);
+        } else if (firstBase < 0) {
+            firstBase = t;
+            m_halfEdges[size_t(t)] = -1;
+        } else {
+            link(t, firstBase);
+        }
+        // The side v->c closes the part of the chain before c, the side c->u the part after
+        // it; a part without corners is a side of the cavity.
+        if (best > task.begin)
+            m_tasks.push_back({c, task.v, task.begin, best, t + 1});
+        else if (!closeSide(t + 1, task.v, c))
+            return restoreCavity();
+        if (best + 1 < task.end)
+            m_tasks.push_back({task.u, c, best + 1, task.end, t + 2});
+        else if (!closeSide(t + 2, c, task.u))
+            return restoreCavity();
+    }
+    if (freeSlot != m_cavity.size() || !m_open.empty())
+        return restoreCavity();
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h)
+            m_outgoing[size_t(m_corners[size_t(h)])] = h;
+    }
+    return true;
+}
+
+bool RegionTriangulation::restoreCavity()
+{
+    // The triangles as they were, and the sides beyond them pointing back at them.
+    size_t k = 0;
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h, ++k) {
+            m_corners[size_t(h)] = m_saved[k].corner;
+            m_halfEdges[size_t(h)] = m_saved[k].twin;
+            m_constrained[size_t(h)] = m_saved[k].marks;
+        }
+    }
+    for (int t : m_cavity) {
+        for (int h = t * 3; h < t * 3 + 3; ++h) {
+            const int twin = m_halfEdges[size_t(h)];
+            if (twin >= 0)
+                m_halfEdges[size_t(twin)] = h;
+        }
+    }
+    return false;
 }
 
 bool RegionTriangulation::isConvex(int h) const
@@ -539,11 +766,12 @@ void RegionTriangulation::flip(int a)
     m_outgoing[size_t(pr)] = br;
 }
 
-bool RegionTriangulation::replaceCrossed(int a, int b)
+bool RegionTriangulation::flipCrossed(int a, int b)
 {
     // The sides that a-b crosses, walked from a to b, are flipped away one by one (a side
     // whose two triangles make no convex quadrilateral waits for a later turn); the new
-    // diagonals are then flipped on to the empty-circle condition.
+    // diagonals are then flipped on to the empty-circle condition. Slower than filling the
+    // cavity, as every side is looked up around its corner, but each step is decided exactly.
     const std::vector<Point>& points = *m_points;
     const Point& A = points[size_t(a)];
     const Point& B = points[size_t(b)];

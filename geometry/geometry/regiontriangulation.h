@@ -17,12 +17,13 @@ int orientation(const Point& a, const Point& b, const Point& c);
 // outside the region are left out with their triangles; no point is added and every edge is a
 // side of the result.
 //
-// The points are first triangulated by a sweep around their centre (each point joins the hull
-// of the earlier ones, then the triangles around it are flipped to the empty-circle condition),
-// then each edge is put in by flipping away the sides it crosses (the new sides then flipped
-// back to the empty-circle condition), and at last the triangles are sorted into inside and
-// outside by the turning sense of the edges. Orientation is decided exactly; the empty-circle
-// test in floating point only chooses among valid triangulations.
+// The points are first triangulated one by one in the order of a Hilbert curve through their
+// box (each found by a walk from the one before, in a triangle, on a side or beyond the hull,
+// then the sides around it flipped to the empty-circle condition), then each edge is put in by
+// taking out the triangles it crosses and filling the polygons on either side of it anew, and at
+// last the triangles are sorted into inside and outside by the turning sense of the edges.
+// Orientation is decided exactly; the empty-circle test in floating point only chooses among valid
+// triangulations.
 //
 // run answers false, with no triangles, for input it does not mesh: fewer than three points,
 // points all on one line or two at one place, an edge from a point to itself or given twice in
@@ -42,14 +43,16 @@ private:
     bool triangulatePoints();
     int addTriangle(int a, int b, int c, int ab, int bc, int ca);
     void link(int a, int b);
-    int legalize(int a);
-    int hashKey(const Point& p) const;
+    int insertPoint(int i, int start);
+    void legalizePoint();
     bool insertEdge(int a, int b);
     template <typename Visit> bool anyOutgoing(int a, Visit visit) const;
     int findOutgoing(int a, int b) const;
+    bool replaceCrossed(int a, int b);
+    bool restoreCavity();
     bool isConvex(int h) const;
     void flip(int h);
-    bool replaceCrossed(int a, int b);
+    bool flipCrossed(int a, int b);
     bool classify(const std::vector<std::pair<int, int>>& edges);
     bool isValid() const;
 
@@ -61,17 +64,53 @@ private:
     std::vector<char> m_constrained;
     // A half-edge leaving each point.
     std::vector<int> m_outgoing;
-    // The hull while the sweep runs, counter-clockwise.
-    std::vector<int> m_hullPrev;
-    std::vector<int> m_hullNext;
-    std::vector<int> m_hullEdge;
-    std::vector<int> m_hullHash;
-    Point m_centre;
+    // The sides opposite a new point still to be looked at.
     std::vector<int> m_stack;
-    // The sides an inserted edge still crosses and the new sides it made, by their ends.
+    // The cavity of an inserted edge: its triangles, the corners on either side, the polygons
+    // still to fill and the sides of the cavity by the corner they leave.
+    struct FillTask
+    {
+        // The polygon u, v, then the chain's corners [begin, end) of m_fillChain, counter-
+        // clockwise; twin is the half-edge beyond u->v, -1 for the inserted edge itself.
+        int u;
+        int v;
+        int begin;
+        int end;
+        int twin;
+    };
+    std::vector<int> m_cavity;
+    std::vector<char> m_inCavity;
+    std::vector<int> m_leftChain;
+    std::vector<int> m_rightChain;
+    std::vector<int> m_fillChain;
+    std::vector<FillTask> m_tasks;
+    struct CavitySide
+    {
+        int to;
+        int twin;
+        // The next side leaving the same corner, -1 after the last.
+        int next;
+        char marks;
+    };
+    std::vector<CavitySide> m_sides;
+    // The cavity's triangles as they were, to put back when filling it fails.
+    struct SavedHalfEdge
+    {
+        int corner;
+        int twin;
+        char marks;
+    };
+    std::vector<SavedHalfEdge> m_saved;
+    // The sides an edge still crosses and the new sides it made, for the flips.
     std::vector<std::pair<int, int>> m_crossing;
     std::vector<std::pair<int, int>> m_made;
-    int m_hullStart = 0;
+    std::vector<int> m_open;
+    // Per point: the insertion that last met it, its chain there (1 left, -1 right, 0 an end
+    // of the edge) and the last of its sides.
+    int m_stamp = 0;
+    std::vector<int> m_vertexStamp;
+    std::vector<char> m_vertexChain;
+    std::vector<int> m_sideOf;
     std::vector<int> m_result;
 };
 

@@ -134,32 +134,48 @@ private slots:
         QCOMPARE(segments.isEmpty(), !clash);
     }
 
-    // The right buckets that meet a left one come from the bucket tree; the answer and every
-    // segment, in order, are those of looking at every bucket.
+    // The right buckets that meet a left one come from the bucket trees (of the right element,
+    // or of both walked together for a finely cut left one); the answer and every segment, in
+    // order, are those of looking at every bucket.
     void bucketTreeKeepsTheSegments_data()
     {
+        QTest::addColumn<int>("cuts");
         QTest::addColumn<Point>("lo");
+        QTest::addColumn<double>("size");
         QTest::addColumn<double>("eps");
         QTest::addColumn<bool>("cutLines");
         QTest::addColumn<bool>("clash");
-        QTest::newRow("piercing") << Point(0.4131, 0.2217, 0.3173) << -0.01 << true << true;
-        QTest::newRow("piercing, first hit")
-            << Point(0.4131, 0.2217, 0.3173) << -0.01 << false << true;
-        QTest::newRow("overlapping a face")
-            << Point(0.9813, 0.0137, 0.0291) << -0.01 << true << true;
-        QTest::newRow("near a face, +0.02")
-            << Point(1.0113, 0.0137, 0.0291) << 0.02 << true << true;
-        QTest::newRow("apart") << Point(1.2113, 0.0137, 0.0291) << -0.01 << true << false;
+        for (int cuts : {8, 24}) {
+            const auto name = [cuts](const char* row) {
+                return QByteArray(row) + (cuts == 8 ? "" : ", finely cut");
+            };
+            QTest::newRow(name("piercing").constData())
+                << cuts << Point(0.4131, 0.2217, 0.3173) << 1.0 << -0.01 << true << true;
+            QTest::newRow(name("piercing, first hit").constData())
+                << cuts << Point(0.4131, 0.2217, 0.3173) << 1.0 << -0.01 << false << true;
+            QTest::newRow(name("overlapping a face").constData())
+                << cuts << Point(0.9813, 0.0137, 0.0291) << 1.0 << -0.01 << true << true;
+            QTest::newRow(name("near a face, +0.02").constData())
+                << cuts << Point(1.0113, 0.0137, 0.0291) << 1.0 << 0.02 << true << true;
+            QTest::newRow(name("apart").constData())
+                << cuts << Point(1.2113, 0.0137, 0.0291) << 1.0 << -0.01 << true << false;
+            QTest::newRow(name("inside, first hit").constData())
+                << cuts << Point(0.2, 0.2, 0.2) << 0.6 << -0.01 << false << false;
+        }
     }
 
     void bucketTreeKeepsTheSegments()
     {
+        QFETCH(int, cuts);
         QFETCH(Point, lo);
+        QFETCH(double, size);
         QFETCH(double, eps);
         QFETCH(bool, cutLines);
         QFETCH(bool, clash);
-        const PreparedGeometry left = prepared(finelyCutBox(Point(0, 0, 0), Point(1, 1, 1), 8));
-        const PreparedGeometry right = prepared(finelyCutBox(lo, lo + Point(1, 1, 1), 8));
+        const PreparedGeometry left = prepared(finelyCutBox(Point(0, 0, 0), Point(1, 1, 1), cuts));
+        const PreparedGeometry right
+            = prepared(finelyCutBox(lo, lo + Point(size, size, size), cuts));
+        QVERIFY(left.bucketTree);
         QVERIFY(right.bucketTree);
         PreparedGeometry withoutTree = right;
         withoutTree.bucketTree.reset();
@@ -168,7 +184,9 @@ private slots:
         QList<geometry3D::Line> viaLoop;
         QCOMPARE(domainClashDetection::meshesClash(left, right, tolerance, &viaTree), clash);
         QCOMPARE(domainClashDetection::meshesClash(left, withoutTree, tolerance, &viaLoop), clash);
-        QCOMPARE(domainClashDetection::meshesClashBruteForce(left, right, tolerance), clash);
+        // Every pair of triangles is too many for the finely cut boxes.
+        if (cuts == 8)
+            QCOMPARE(domainClashDetection::meshesClashBruteForce(left, right, tolerance), clash);
         QCOMPARE(viaTree.size(), viaLoop.size());
         for (int i = 0; i < viaTree.size(); ++i) {
             QCOMPARE(viaTree.at(i).p1, viaLoop.at(i).p1);

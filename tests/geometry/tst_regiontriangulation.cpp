@@ -1,0 +1,233 @@
+// The triangulation of whole regions: it answers for large faces itself (a refusal would send
+// them the slow way), and what it answers is a mesh of the region.
+
+#include <geometry/regiontriangulation.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QtTest>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+using geometry2D::Point;
+
+namespace {
+
+using PlaneRing = std::vector<Point>;
+using PlaneRings = std::vector<PlaneRing>;
+
+class Random
+{
+public:
+    double next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(m_state >> 11) / 9007199254740992.0;
+    }
+
+private:
+    quint64 m_state = 12345;
+};
+
+std::vector<double> sortedAngles(int n, Random& random)
+{
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i)
+        angles.push_back(2.0 * M_PI * random.next());
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// Points at random angles, each at a random distance from the centre: the sides of the ring
+// cross many triangles of the points alone.
+PlaneRing randomStar(int n, double inner, double outer)
+{
+    Random random;
+    PlaneRing ring;
+    for (double angle : sortedAngles(n, random)) {
+        const double radius = inner + (outer - inner) * random.next();
+        ring.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    return ring;
+}
+
+// Points at random angles on an ellipse: all of them on the hull.
+PlaneRing ellipse(int n, double a, double b)
+{
+    Random random;
+    PlaneRing ring;
+    for (double angle : sortedAngles(n, random))
+        ring.emplace_back(a * std::cos(angle), b * std::sin(angle));
+    return ring;
+}
+
+// A circle of radius 1000 with seven waves of 20: points inserted in their order along it
+// would each flip sides right across the ring.
+PlaneRing wavyRing(int n)
+{
+    PlaneRing ring;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * i / n;
+        const double radius = 1000.0 + 20.0 * std::sin(7.0 * angle);
+        ring.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    return ring;
+}
+
+// Teeth 1 wide and 100 long, 1 apart, on a base 1 high: the tips lie on one line.
+PlaneRing comb(int teeth)
+{
+    PlaneRing ring {Point(0, 0), Point(2 * teeth - 1, 0)};
+    for (int i = teeth - 1; i >= 0; --i) {
+        ring.emplace_back(2 * i + 1, 100);
+        ring.emplace_back(2 * i, 100);
+        if (i > 0) {
+            ring.emplace_back(2 * i, 1);
+            ring.emplace_back(2 * i - 1, 1);
+        }
+    }
+    return ring;
+}
+
+// A square whose sides hold many points each: points on the sides of earlier triangles.
+PlaneRing pointsOnSquareSides(int perSide)
+{
+    PlaneRing ring;
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < perSide; ++i) {
+            const double t = double(i) / perSide;
+            const double along[4][2] = {{t, 0}, {1, t}, {1 - t, 1}, {0, 1 - t}};
+            ring.emplace_back(along[side][0] * 100, along[side][1] * 100);
+        }
+    }
+    return ring;
+}
+
+// Clockwise squares of 2 on a grid 5 apart, inside (0, 0)-(5 side, 5 side).
+PlaneRings squareHoles(int side)
+{
+    PlaneRings holes;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const double x = 5 * i + 1.5;
+            const double y = 5 * j + 1.5;
+            holes.push_back({Point(x, y), Point(x, y + 2), Point(x + 2, y + 2), Point(x + 2, y)});
+        }
+    }
+    return holes;
+}
+
+struct Region
+{
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> edges;
+    double area = 0.0;
+};
+
+Region region(const PlaneRings& rings)
+{
+    Region r;
+    for (const PlaneRing& ring : rings) {
+        const int first = int(r.points.size());
+        const int count = int(ring.size());
+        for (int k = 0; k < count; ++k) {
+            const Point& p = ring[size_t(k)];
+            const Point& q = ring[size_t((k + 1) % count)];
+            r.points.push_back(p);
+            r.edges.emplace_back(first + k, first + (k + 1) % count);
+            r.area += 0.5 * (p.x * q.y - q.x * p.y);
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PlaneRings)
+
+class TestRegionTriangulation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void meshesTheWholeRegion_data()
+    {
+        QTest::addColumn<PlaneRings>("rings");
+        QTest::newRow("random star") << PlaneRings {randomStar(4000, 100, 1000)};
+        QTest::newRow("ellipse") << PlaneRings {ellipse(4000, 1000, 400)};
+        QTest::newRow("wavy ring") << PlaneRings {wavyRing(4000)};
+        QTest::newRow("comb") << PlaneRings {comb(500)};
+        // Turned, the tips lie on a line only up to rounding, which misleads the circle test.
+        PlaneRing turned = comb(2000);
+        for (Point& p : turned)
+            p = Point(p.x * 0.8 - p.y * 0.6, p.x * 0.6 + p.y * 0.8);
+        QTest::newRow("turned comb") << PlaneRings {turned};
+        QTest::newRow("points on the sides of a square") << PlaneRings {pointsOnSquareSides(300)};
+        PlaneRings withHoles {{Point(0, 0), Point(100, 0), Point(100, 100), Point(0, 100)}};
+        for (const PlaneRing& hole : squareHoles(20))
+            withHoles.push_back(hole);
+        QTest::newRow("square with 400 openings") << withHoles;
+        PlaneRings wavyWithHoles {wavyRing(4000)};
+        for (PlaneRing hole : squareHoles(10)) {
+            for (Point& p : hole)
+                p = Point(p.x * 20 - 500, p.y * 20 - 500);
+            wavyWithHoles.push_back(hole);
+        }
+        QTest::newRow("wavy ring with 100 openings") << wavyWithHoles;
+    }
+
+    void meshesTheWholeRegion()
+    {
+        QFETCH(PlaneRings, rings);
+        const Region r = region(rings);
+        geometry2D::RegionTriangulation triangulation;
+        QVERIFY(triangulation.run(r.points, r.edges));
+        const std::vector<int>& corners = triangulation.triangles();
+        // Without points added, a region of n corners and h openings has n + 2h - 2 triangles.
+        QCOMPARE(int(corners.size() / 3), int(r.points.size() + 2 * (rings.size() - 1) - 2));
+        double area = 0.0;
+        std::set<std::pair<int, int>> sides;
+        for (size_t k = 0; k < corners.size(); k += 3) {
+            const Point& a = r.points[size_t(corners[k])];
+            const Point& b = r.points[size_t(corners[k + 1])];
+            const Point& c = r.points[size_t(corners[k + 2])];
+            const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            // Corners that lay on one line before turning make slivers whose area rounds to 0.
+            QVERIFY2(twice >= 0.0, "a triangle turns clockwise");
+            area += 0.5 * twice;
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(
+                    sides.insert({corners[k + size_t(i)], corners[k + size_t((i + 1) % 3)]}).second,
+                    "two triangles overlap at a side");
+        }
+        QVERIFY(std::abs(area - r.area) <= 1e-9 * r.area);
+        for (const std::pair<int, int>& edge : r.edges)
+            QVERIFY2(sides.count(edge) == 1, "an edge is no side of the result");
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<PlaneRings>("rings");
+        QTest::newRow("two points at one place")
+            << PlaneRings {{Point(0, 0), Point(4, 0), Point(4, 4), Point(0, 4)},
+                   {Point(1, 1), Point(1, 2), Point(2, 2), Point(4, 0)}};
+        QTest::newRow("all on one line") << PlaneRings {{Point(0, 0), Point(1, 0), Point(2, 0)}};
+        QTest::newRow("crossing sides")
+            << PlaneRings {{Point(0, 0), Point(4, 4), Point(4, 0), Point(0, 4)}};
+    }
+
+    void refuses()
+    {
+        QFETCH(PlaneRings, rings);
+        const Region r = region(rings);
+        geometry2D::RegionTriangulation triangulation;
+        QVERIFY(!triangulation.run(r.points, r.edges));
+        QVERIFY(triangulation.triangles().empty());
+    }
+};
+
+VELMAR_TEST(TestRegionTriangulation)
+#include "tst_regiontriangulation.moc"
