@@ -1,5 +1,6 @@
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/projectstructurecreateselectionsetwidget.h>
 #include <navigator/projectstructurepanels.h>
 #include <navigator/projectstructurewidget.h>
 #include <navigator/toolsprojectstructurewidget.h>
@@ -24,6 +25,7 @@
 #include <model/objectlinks.h>
 #include <model/property.h>
 #include <model/propertytype.h>
+#include <model/tablecolumnsmodel.h>
 
 #include <geometry/str.h>
 
@@ -32,6 +34,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QItemSelectionModel>
+#include <QListWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -487,6 +490,22 @@ private slots:
         QVERIFY(shows(":/search/Resources/search/funnel_checked_32x32.png"));
         filters->setFilters({});
         QVERIFY(shows(":/search/Resources/search/funnel_32x32.png"));
+    }
+
+    // The selection-set popup opens with the keys of the tree's column table.
+    void selectionSetPopupGetsTheColumnKeys()
+    {
+        StructureFixture fixture;
+        const QList<model::PropertyTypeKey> keys
+            = fixture.tree()->getTableColumnsModel()->getKeys();
+        QVERIFY(!keys.isEmpty());
+        fixture.panel->findChild<QToolButton*>(QStringLiteral("toolButtonSelectionSets"))->click();
+        velmarCoreGui::ProjectStructureCreateSelectionSetWidget* popup
+            = fixture.panel->createSelectionSetWidget();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->propertyList()->count(), keys.size());
+        QCOMPARE(popup->checkedKeys().first().toString(), keys.first().toString());
+        popup->hide();
     }
 
     // One tools popup serves every panel; its tool action stays with the panel that made it.
