@@ -249,6 +249,8 @@ void ProjectStructureWidget::onCreateObject()
 void ProjectStructureWidget::createPinsInSelectedContainers(
     const geometry3D::Point& point, const velmarCore::CreateObjectOptions& options)
 {
+    if (!m_navigator)
+        return;
     QSet<model::Element*> elements;
     QSet<domainGeometry3D::GeometricContainer*> containers;
     sortSelection(elements, containers);
@@ -280,8 +282,6 @@ void ProjectStructureWidget::createPinsInSelectedContainers(
                 + tr("only Containers which have been created by the user are editable."));
         return;
     }
-    if (!m_navigator)
-        return;
     QList<model::Element*> created;
     int status = 0;
     if (m_navigator->createPins(editable, point, options, created, status) > 0) {
