@@ -1,6 +1,7 @@
 #include "createobjecthandler.h"
 
 #include "navigatorproject.h"
+#include "projectstructurewidget.h"
 
 #include <domainBim/domaingeometry.h>
 
@@ -121,6 +122,11 @@ void CreateObjectHandler::mouse_released(QMouseEvent*)
     view->repaint();
 }
 
+void CreateObjectHandler::setPanel(velmarCoreGui::ProjectStructureWidget* panel)
+{
+    m_panel = panel;
+}
+
 void CreateObjectHandler::placeAt(const QPoint& cursor)
 {
     xqtgl::xQGLWidget* view = widget();
@@ -130,7 +136,9 @@ void CreateObjectHandler::placeAt(const QPoint& cursor)
         return;
     const int half = PickSquare / 2;
     view->selectAt(cursor.x() - half, cursor.y() - half, PickSquare, PickSquare, 0, true, true);
-    if (m_navigator) {
+    if (m_panel) {
+        m_panel->createPinsInSelectedContainers(point, CreateObjectOptions::instance());
+    } else if (m_navigator) {
         model::Element* found
             = m_navigator->getDomainGeometry()->getProject()->findObject(m_containerId, nullptr);
         if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(found)) {

@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QString>
 
+namespace velmarCoreGui {
+class ProjectStructureWidget;
+}
+
 namespace velmarCore {
 
 class NavigatorProject;
@@ -38,6 +42,9 @@ public:
     const QString& getContainerId() const { return m_containerId; }
     void setNavigator(NavigatorProject* navigator) { m_navigator = navigator; }
     NavigatorProject* getNavigator() const { return m_navigator; }
+    // With a project structure panel a click places into the containers selected in its tree
+    // (with the process-wide options) instead of the container of the identifier.
+    void setPanel(velmarCoreGui::ProjectStructureWidget* panel);
 
     // The options every handler of this class places with, for the whole run; the installers
     // of the script interface set them. Back to a pin of scale 0.2 on every singleton reset.
@@ -58,6 +65,7 @@ private:
     xqtgl::xQGLCamera m_savedCamera;
     QString m_containerId;
     QPointer<NavigatorProject> m_navigator;
+    QPointer<velmarCoreGui::ProjectStructureWidget> m_panel;
     // The distance from the saved eye to the point grabbed by a pan.
     double m_panScale = 0.0;
 };

@@ -1,7 +1,8 @@
 #include "commentwidget.h"
 
 #include "textedit.h"
-#include "texteditpanels.h"
+
+#include <textediting/texteditpanels.h>
 
 #include <navigator/navigatorproject.h>
 #include <viewpoints/commentdocumentsmodel.h>

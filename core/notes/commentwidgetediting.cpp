@@ -2,8 +2,9 @@
 
 #include "noteimages.h"
 #include "textedit.h"
-#include "texteditpanels.h"
-#include "textformat.h"
+
+#include <textediting/texteditpanels.h>
+#include <textediting/textformat.h>
 
 #include <navigator/navigatorproject.h>
 #include <viewpoints/commentdocumentsmodel.h>

@@ -1,6 +1,6 @@
 #include "commentwidget.h"
 
-#include "texteditpanels.h"
+#include <textediting/texteditpanels.h>
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>

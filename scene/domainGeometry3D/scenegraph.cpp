@@ -202,10 +202,12 @@ void SceneGraph::addChildren(model::IContainer* container, quint32 flags, qint32
     if (!container)
         return;
     // The tree nodes themselves: a proxy's object is its target, which has an item of its own.
+    // A child that has its item already (its container registered again) keeps it, and so
+    // does everything below it: a second item would outlive the element.
     for (int i = 0; i < container->countedChildCount(); ++i) {
         auto* child = dynamic_cast<GeometryBaseElement*>(container->childAt(i));
         const SceneItemKind kind = drawnKindOf(child);
-        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end() && !itemOf(child))
             addByKind(child, kind, flags, tag);
     }
 }

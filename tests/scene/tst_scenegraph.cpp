@@ -80,6 +80,21 @@ private slots:
         QCOMPARE(m_scene->addElement(second, 0, 0), 6u);
     }
 
+    // A container registered again after its own item went gets one item; its content keeps
+    // the items it has, so that none outlives its element.
+    void containerAddedAgainKeepsTheItemsOfItsContent()
+    {
+        auto* inner = new GeometricContainer(m_root.get(), "inner", "inner");
+        Surface* part = sceneFixtures::cube(inner, 0, 0, 0, 1, "part");
+        m_scene->addContainer(m_root.get(), 0, 0);
+        QCOMPARE(m_scene->count(), 3u);
+        m_scene->removeItem(inner->getSceneIndex());
+        QVERIFY(m_scene->addElement(inner, 0, 0));
+        QCOMPARE(m_scene->count(), 3u);
+        QCOMPARE(static_cast<model::Element*>(m_scene->itemElement(part->getSceneIndex())),
+            static_cast<model::Element*>(part));
+    }
+
     void everyDrawableClassGetsItsKind()
     {
         new domainGeometry3D::ObjectLines(m_root.get(), "lines", "lines");

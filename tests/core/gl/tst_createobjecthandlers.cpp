@@ -5,6 +5,7 @@
 #include <navigator/createobjecthandlerzenta.h>
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/projectstructurewidget.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -19,12 +20,16 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <modelGui/basetreeview.h>
+
+#include <model/objecthierarchy.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QtTest>
@@ -213,6 +218,31 @@ private slots:
         QVERIFY(fixture.nothingSelected());
         QCOMPARE(fixture.navigator.getCreatedObjectIds(), QStringList {pins.first()->getID()});
         QVERIFY(!fixture.view->isFastPaint());
+    }
+
+    // Picked from the project structure's tools, a click places into the containers selected
+    // in the structure's tree, with the process-wide options, and they stay selected.
+    void structurePanelModePlacesIntoTheTreeSelection()
+    {
+        ViewFixture fixture;
+        QVERIFY(fixture.view);
+        velmarCoreGui::ProjectStructureWidget panel(fixture.geometry(), &fixture.navigator);
+        model::IObjectHierarchy* tree = fixture.geometry()->getObjectHierarchy();
+        tree->startReset();
+        tree->finishReset();
+        const QModelIndex row = tree->createIndexForObject(0, fixture.top);
+        QVERIFY(row.isValid());
+        panel.treeView()->selectionModel()->select(
+            row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        CreateObjectOptions::instance().type = CreateObjectOptions::Pin;
+        panel.activateCreateObjectHandler();
+        QCOMPARE(fixture.view->navigationMode(), QStringLiteral("pin"));
+
+        fixture.click(Qt::LeftButton, Centre);
+        QCOMPARE(fixture.pinsIn(fixture.top).size(), 1);
+        const QModelIndex top = tree->createIndexForObject(0, fixture.top);
+        QVERIFY(panel.treeView()->selectionModel()->isRowSelected(top.row(), top.parent()));
+        fixture.view->setWidgetHandler(nullptr);
     }
 
     void mouseClickWithoutTargetPlacesNothing_data()

@@ -1,5 +1,5 @@
 #include <notes/commentwidget.h>
-#include <notes/textformat.h>
+#include <textediting/textformat.h>
 #include <viewpoints/commentdocumentsmodel.h>
 
 #include "../viewpoints/viewpointfixture.h"

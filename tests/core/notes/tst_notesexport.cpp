@@ -1,5 +1,5 @@
 #include <notes/commentwidget.h>
-#include <notes/texteditpanels.h>
+#include <textediting/texteditpanels.h>
 #include <viewpoints/commentdocumentsmodel.h>
 
 #include "../viewpoints/viewpointfixture.h"
