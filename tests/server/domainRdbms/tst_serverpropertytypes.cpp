@@ -244,7 +244,7 @@ private slots:
         const QUuid reader = model.createUser(result, user);
         domainRdbms::RoleData role;
         role.name = QStringLiteral("Reader");
-        role.permissions.setValues(1, 1, 1, 1, 1, 1);
+        role.permissions.setPermissions(1, 1, 1, 1, 1, 1);
         const QUuid readers = model.createRole(result, role);
         model.addUserRole(result, reader, readers, model.getActiveProject()->variant.RecID);
         QCOMPARE(result.code, 1);
