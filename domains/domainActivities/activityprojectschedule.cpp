@@ -7,6 +7,7 @@
 #include "task.h"
 #include "tasksets.h"
 
+#include <algorithm>
 #include <basic/errorcode.h>
 #include <model/property.h>
 
@@ -403,8 +404,16 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Ta
     QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
 {
     nodes.insert(task);
-    QSet<TaskLink*> links;
-    m_taskRelation.getSuccessorLinks(task, links);
+    QSet<TaskLink*> linkSet;
+    m_taskRelation.getSuccessorLinks(task, linkSet);
+    // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
+    // not of the set: links in the order of their successors' identifiers, and a link made to a
+    // task itself before one it takes over from a summary above it.
+    QList<TaskLink*> links = linkSet.values();
+    std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
+        return left->getData().successor->getID() < right->getData().successor->getID();
+    });
+    QList<ScheduleEdge> inherited;
     for (const TaskLink* link : qAsConst(links)) {
         Task* successor = link->getData().successor;
         if (isParentOf(task, successor) || isParentOf(successor, task)) {
@@ -413,7 +422,10 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Ta
         }
         TaskSet targets;
         collectLeafTasks(successor, targets);
-        for (Task* target : qAsConst(targets)) {
+        QList<Task*> ordered = targets.values();
+        std::sort(ordered.begin(), ordered.end(),
+            [](const Task* left, const Task* right) { return left->getID() < right->getID(); });
+        for (Task* target : qAsConst(ordered)) {
             if (isManual(task) && isManual(target))
                 continue;
             if (visibleOnly && isVisible(target) <= 0) {
@@ -423,12 +435,14 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Ta
             if (visibleOnly && isVisible(task) <= 0)
                 continue;
             nodes.insert(target);
+            QList<ScheduleEdge>& into = target == successor ? edges : inherited;
             if (isManual(target))
-                edges.append({target, task, link->getData()});
+                into.append({target, task, link->getData()});
             else
-                edges.append({task, target, link->getData()});
+                into.append({task, target, link->getData()});
         }
     }
+    edges.append(inherited);
     const QList<Task*> children = task->getChildTasks();
     for (Task* child : children) {
         collectScheduleEdges(child, visibleOnly, nodes, edges, invalidLinks);

@@ -149,6 +149,27 @@ private slots:
         QCOMPARE(f.root()->getFinish(), at(3, 5, 12));
     }
 
+    // A link made to a task binds it before a link it takes over from its summary, whatever
+    // order the links lie in; each round makes the tasks and links anew.
+    void directLinksBindBeforeLinksOfTheSummary()
+    {
+        for (int round = 0; round < 16; ++round) {
+            ScheduleProjectFixture f;
+            Task* before = f.add(nullptr, QStringLiteral("P"), 240);
+            Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+            Task* leaf = f.add(summary, QStringLiteral("C"), 240);
+            f.project.getTaskRelation().addSuccessor(
+                before, summary, LagInfo(LagInfo::FinishToStart, 2.0, LagInfo::UnitDays));
+            f.project.getTaskRelation().addSuccessor(
+                before, leaf, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+            basic::ErrorCode result;
+            f.project.calculateSchedule(result, f.root(), false);
+            QCOMPARE(result.code, 1);
+            QCOMPARE(before->getFinish(), at(3, 2, 12));
+            QCOMPARE(leaf->getStart(), at(3, 2, 12));
+        }
+    }
+
     // A link to a manual successor turns round: the successor's dates bind the linking task.
     void manualTasksKeepTheirDatesAndBindAutomaticOnes()
     {
