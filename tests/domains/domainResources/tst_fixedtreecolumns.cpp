@@ -131,6 +131,14 @@ private slots:
         hierarchy->getColumnValues(1, values, 2, more, hidden, false, nullptr);
         QCOMPARE(values.size(), 2);
         QVERIFY(more);
+
+        // The column filters go by the number and by the name.
+        hierarchy->filterColumn(0, QStringLiteral("1.2"), false);
+        QVERIFY(project->isVisible(named(project, QStringLiteral("B"))) > 0);
+        QVERIFY(project->isVisible(named(project, QStringLiteral("A"))) < 1);
+        hierarchy->filterColumn(1, QStringLiteral("#A"), false);
+        QVERIFY(project->isVisible(named(project, QStringLiteral("A"))) > 0);
+        QVERIFY(project->isVisible(named(project, QStringLiteral("B"))) < 1);
     }
 };
 
