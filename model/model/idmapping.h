@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -26,6 +29,10 @@ public:
     IdMapping() = default;
     // The pairs of a plain table, without renewal.
     IdMapping(const QHash<QString, QString>& pairs)
+        : QHash<QString, QString>(pairs)
+    {
+    }
+    IdMapping(std::initializer_list<std::pair<QString, QString>> pairs)
         : QHash<QString, QString>(pairs)
     {
     }
