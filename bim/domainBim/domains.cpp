@@ -164,6 +164,8 @@ void DomainProcessComponents::setTaskModels(
 {
     m_visualisations = visualisations;
     m_restrictions = restrictions;
+    m_project.setTaskVisualisationModel(visualisations);
+    m_project.setTaskRestrictionsModel(restrictions);
 }
 
 DomainClashDetection::DomainClashDetection(

@@ -39,12 +39,13 @@ const QString linkSectionElement = QStringLiteral("linkSection");
 // The model of the root "section" the reader stands on, with the sections that follow below
 // its root.
 model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelId,
-    const QString& modelName, const model::IdMapping& mapping,
-    const std::function<void(QXmlStreamReader&, BuildingStructureModel*, const model::IdMapping&)>&
+    const QString& modelName, model::IdMapping& mapping,
+    const std::function<void(QXmlStreamReader&, BuildingStructureModel*, model::IdMapping&)>&
         readSections)
 {
-    auto* model = new BuildingStructureModel(
-        modelId, modelName, model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
+    auto* model = new BuildingStructureModel(modelId, modelName,
+        model::takeRootId(
+            mapping, model::attributeText(reader, QStringLiteral("ID")), QStringLiteral("-oh")));
     BuildingStructureElement* root = model->getRootElement();
     root->setPrefix(model::attributeText(reader, QStringLiteral("pre")));
     root->setComment(model::attributeText(reader, QStringLiteral("cmt")));
@@ -52,6 +53,7 @@ model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelI
     if (!takt.isEmpty())
         root->setTaktText(takt);
     readSections(reader, model, mapping);
+    followRenewedSourceIds<BuildingStructureElement>(model->getRepository(), mapping);
     return model;
 }
 
@@ -157,24 +159,25 @@ int PersistenceBuildingStructure::writeModel(BuildingStructureModel* model, cons
 }
 
 BuildingStructureModel* PersistenceBuildingStructure::readModelFile(
-    const QString& path, BuildingStructureProject*, int& status)
+    const QString& path, BuildingStructureProject* project, int& status)
 {
     return static_cast<BuildingStructureModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [](QXmlStreamReader& reader) {
-            return readTreeModel(reader, rootElement, sectionElement,
-                domainBuildingStructure::DomainBit,
+        [project](QXmlStreamReader& reader) {
+            return readTreeModel(
+                reader, rootElement, sectionElement, domainBuildingStructure::DomainBit,
                 [](QXmlStreamReader& treeReader, const QString& modelId, const QString& modelName,
-                    const model::IdMapping& mapping) {
+                    model::IdMapping& mapping) {
                     return readStructureTree(treeReader, modelId, modelName, mapping,
                         &PersistenceBuildingStructure::readSections);
-                });
+                },
+                project);
         },
         status));
 }
 
 void PersistenceBuildingStructure::readSections(
-    QXmlStreamReader& reader, BuildingStructureModel* model, const model::IdMapping& mapping)
+    QXmlStreamReader& reader, BuildingStructureModel* model, model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
         reader.readNext();

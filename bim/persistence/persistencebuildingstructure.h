@@ -51,7 +51,8 @@ public:
         domainBuildingStructure::BuildingStructureModel* model, const QString& folder);
     // One model file: a new model, or null. Status -1 when the file cannot be opened (no model),
     // -2 after an XML error (with an error line; the model read so far comes back), else 1. A
-    // file without a "section" gives no model.
+    // file without a "section" gives no model. With a project, elements (and the model) whose
+    // identifiers it holds already get fresh ones; the file's references follow them.
     domainBuildingStructure::BuildingStructureModel* readModelFile(const QString& path,
         domainBuildingStructure::BuildingStructureProject* project, int& status);
     // The model kept under the identifier in the server database, or null; the database holds
@@ -63,7 +64,7 @@ private:
     ModelListDomain listDomain(domainRdbms::DataRDBMS* database, basic::IProgress* progress);
     // Reads the "section" elements up to the end tag of "elementSection" below the model's root.
     static void readSections(QXmlStreamReader& reader,
-        domainBuildingStructure::BuildingStructureModel* model, const model::IdMapping& mapping);
+        domainBuildingStructure::BuildingStructureModel* model, model::IdMapping& mapping);
 
     BimProject* m_project;
 };

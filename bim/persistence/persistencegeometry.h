@@ -1,5 +1,7 @@
 #pragma once
 
+#include <model/idmapping.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
@@ -69,7 +71,7 @@ public:
     // sets below the root of the project's selection-set tree and the rules of its smart sets.
     // References to objects the project does not hold are dropped with one warning.
     static void readSetSection(QXmlStreamReader& reader, domainGeometry3D::Project& project,
-        const QHash<QString, QString>& mapping, basic::IProgress* progress);
+        const model::IdMapping& mapping, basic::IProgress* progress);
 
     // The model stored under the document's model identifier, read with its import options,
     // or null. The document receives the stored model name. The result is 1 with a model; -1 for a

@@ -188,8 +188,7 @@ void PersistenceGeometry::readSelectionSets(
 }
 
 void PersistenceGeometry::readSetSection(QXmlStreamReader& reader,
-    domainGeometry3D::Project& project, const QHash<QString, QString>& mapping,
-    basic::IProgress* progress)
+    domainGeometry3D::Project& project, const model::IdMapping& mapping, basic::IProgress* progress)
 {
     domainGeometry3D::SelectionSetTree& sets = project.getSelectionSets();
     domainGeometry3D::SelectionSetsContainer* root = sets.getRoot();

@@ -9,11 +9,13 @@
 
 #include <domainResources/resourceitems.h>
 #include <domainResources/resourcesmodel.h>
+#include <domainResources/resourcesproject.h>
 #include <domainResources/resourcesxml.h>
 
 #include <domainRdbms/datardbms.h>
 
 #include <basic/errorcode.h>
+#include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
 #include <model/metadata.h>
@@ -82,9 +84,10 @@ void writeStatusLine(basic::IProgress* progress, const QString& line)
 }
 
 // The file's tokens: the model comes into being at the first "section" of an "elementSection".
-ResourcesModel* readResourcesModel(QXmlStreamReader& reader)
+ResourcesModel* readResourcesModel(QXmlStreamReader& reader, model::IProject* renewFor)
 {
     model::IdMapping mapping;
+    mapping.setRenewIds(renewFor);
     ResourcesModel* model = nullptr;
     QString modelId;
     QString modelName;
@@ -93,6 +96,8 @@ ResourcesModel* readResourcesModel(QXmlStreamReader& reader)
         if (isStartOf(reader, rootElement) || isStartOf(reader, olderRootElement)) {
             modelId = model::attributeText(reader, idAttribute);
             modelName = model::attributeText(reader, nameAttribute);
+            if (renewFor && renewFor->getModel(modelId))
+                modelId = basic::createId();
         } else if (isStartOf(reader, model::idMappingElementName())) {
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);
@@ -107,8 +112,9 @@ ResourcesModel* readResourcesModel(QXmlStreamReader& reader)
                         reader, model, model->getRootType(), mapping);
                     continue;
                 }
-                model = new ResourcesModel(
-                    modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
+                model = new ResourcesModel(modelId, modelName,
+                    model::takeRootId(
+                        mapping, model::attributeText(reader, idAttribute), QStringLiteral("-oh")));
                 model->getRootType()->setPrefix(model::attributeText(reader, prefixAttribute));
                 model->getRootType()->setComment(model::attributeText(reader, commentAttribute));
                 PersistenceResources::readModelElements(reader, model, mapping);
@@ -231,10 +237,11 @@ void PersistenceResources::writeModelXml(QXmlStreamWriter& writer, ResourcesMode
 ResourcesModel* PersistenceResources::readModelFile(
     const QString& path, ResourcesProject* project, int& status)
 {
-    Q_UNUSED(project)
     auto* model = static_cast<ResourcesModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [](QXmlStreamReader& reader) -> model::IModel* { return readResourcesModel(reader); },
+        [project](QXmlStreamReader& reader) -> model::IModel* {
+            return readResourcesModel(reader, project);
+        },
         status));
     if (model) {
         model->getMetaData().clearModified();
@@ -244,7 +251,7 @@ ResourcesModel* PersistenceResources::readModelFile(
 }
 
 void PersistenceResources::readModelElements(
-    QXmlStreamReader& reader, ResourcesModel* model, const model::IdMapping& mapping)
+    QXmlStreamReader& reader, ResourcesModel* model, model::IdMapping& mapping)
 {
     // The root section's end tag stands before that of the element section; what follows it
     // up to there still belongs to the root.

@@ -51,12 +51,13 @@ public:
     // The whole document of the model file.
     static void writeModelXml(QXmlStreamWriter& writer, domainResources::ResourcesModel* model);
     // One model file: a new model, or null. Status -1 when the file cannot be opened, -2 after an
-    // XML error (an error line; the model read so far comes back), else 1.
+    // XML error (an error line; the model read so far comes back), else 1. With a project, items
+    // (and the model) whose identifiers it holds already get fresh ones.
     domainResources::ResourcesModel* readModelFile(
         const QString& path, domainResources::ResourcesProject* project, int& status);
     // The rest of an "elementSection" after its root section, into the model's root.
     static void readModelElements(QXmlStreamReader& reader, domainResources::ResourcesModel* model,
-        const model::IdMapping& mapping);
+        model::IdMapping& mapping);
 
 private:
     ModelListDomain listDomain(domainRdbms::DataRDBMS* database, basic::IProgress* progress);

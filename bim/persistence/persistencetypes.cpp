@@ -32,16 +32,17 @@ const QString elementSectionElement = QStringLiteral("elementSection");
 const QString repositoryElement = QStringLiteral("repository");
 const QString idAttribute = QStringLiteral("ID");
 
-TypeModel* readTypeModel(QXmlStreamReader& reader)
+TypeModel* readTypeModel(QXmlStreamReader& reader, model::IProject* renewFor)
 {
     return static_cast<TypeModel*>(readTreeModelFile(
         reader, rootElement, rootItemElement,
         [](QXmlStreamReader& reader, const QString& modelId, const QString& modelName,
-            const model::IdMapping& mapping) -> model::IModel* {
-            auto* model = new TypeModel(
-                modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
+            model::IdMapping& mapping) -> model::IModel* {
+            auto* model = new TypeModel(modelId, modelName,
+                model::takeRootId(mapping, model::attributeText(reader, idAttribute)));
             model->getMetaData().clearModified();
             domainTypes::readTypesXml(reader, model, model->getRootItem(), mapping);
+            followRenewedSourceIds<domainTypes::TypeItem>(model->getRepository(), mapping);
             return model;
         },
         [](QXmlStreamReader& reader, const model::IdMapping& mapping, model::IModel* model) {
@@ -50,7 +51,8 @@ TypeModel* readTypeModel(QXmlStreamReader& reader)
                 model::readRepository(reader, domainTypes::DomainBit, mapping,
                     *model->getRepository(), repositoryStatus);
             }
-        }));
+        },
+        renewFor));
 }
 
 } // namespace
@@ -123,11 +125,13 @@ void PersistenceTypes::writeModelFile(const QString& folder, TypeModel* model, i
         model->getMetaData().clearModified();
 }
 
-TypeModel* PersistenceTypes::readModelFile(const QString& path, TypeProject*, int& status)
+TypeModel* PersistenceTypes::readModelFile(const QString& path, TypeProject* project, int& status)
 {
     return static_cast<TypeModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [](QXmlStreamReader& reader) -> model::IModel* { return readTypeModel(reader); }, status));
+        [project](
+            QXmlStreamReader& reader) -> model::IModel* { return readTypeModel(reader, project); },
+        status));
 }
 
 } // namespace domainBim

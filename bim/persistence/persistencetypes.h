@@ -37,6 +37,8 @@ public:
     // One model file: a new model, or null when the file holds no "rootItem". Status -1 when the
     // file cannot be opened, -2 after an XML error (the model read so far comes back), else 1.
     // The property values of the file's "repository" are read into the model's repository.
+    // With a project, items (and the model) whose identifiers it holds already get fresh ones;
+    // the file's references follow them.
     domainTypes::TypeModel* readModelFile(
         const QString& path, domainTypes::TypeProject* project, int& status);
 

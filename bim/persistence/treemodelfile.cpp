@@ -2,9 +2,11 @@
 
 #include "modellist.h"
 
+#include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <model/metadata.h>
 #include <model/model.h>
+#include <model/project.h>
 #include <model/propertysections.h>
 #include <model/xmlreading.h>
 
@@ -78,11 +80,13 @@ int writeTreeModelFile(const QString& folder, model::IModel* model, const QStrin
 model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootElement,
     const QString& rootItemElement,
     const std::function<model::IModel*(QXmlStreamReader&, const QString& modelId,
-        const QString& modelName, const model::IdMapping&)>& createModel,
+        const QString& modelName, model::IdMapping&)>& createModel,
     const std::function<void(QXmlStreamReader&, const model::IdMapping&, model::IModel*)>&
-        readElement)
+        readElement,
+    model::IProject* renewFor)
 {
     model::IdMapping mapping;
+    mapping.setRenewIds(renewFor);
     model::IModel* model = nullptr;
     QString modelId;
     QString modelName;
@@ -93,6 +97,8 @@ model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootEl
         if (reader.name() == rootElement) {
             modelId = model::attributeText(reader, idAttribute);
             modelName = model::attributeText(reader, nameAttribute);
+            if (renewFor && renewFor->getModel(modelId))
+                modelId = basic::createId();
         } else if (reader.name() == model::idMappingElementName()) {
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/idmapping.h>
+#include <model/repository.h>
 
 #include <QString>
 
@@ -13,6 +14,7 @@ namespace model {
 class IContainer;
 class IModel;
 class IObject;
+class IProject;
 } // namespace model
 
 namespace domainBim {
@@ -48,12 +50,27 @@ int writeTreeModelFile(const QString& folder, model::IModel* model, const QStrin
 // At the first start tag `rootItemElement` inside an "elementSection", `createModel` builds the
 // model, the reader standing on that tag, and reads the rest of the section; later sections are
 // passed over. Every other start element goes to `readElement` with the mapping and the model
-// built so far (null before). Returns the model built.
+// built so far (null before). Returns the model built. With a project, the mapping renews the
+// identifiers that the project holds already, the model's own among them.
 model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootElement,
     const QString& rootItemElement,
     const std::function<model::IModel*(QXmlStreamReader&, const QString& modelId,
-        const QString& modelName, const model::IdMapping&)>& createModel,
+        const QString& modelName, model::IdMapping&)>& createModel,
     const std::function<void(QXmlStreamReader&, const model::IdMapping&, model::IModel*)>&
-        readElement);
+        readElement,
+    model::IProject* renewFor = nullptr);
+
+// After a read that renewed identifiers: the references of the repository's objects of the
+// class to objects of the same file follow those to their new identifiers.
+template <class T>
+void followRenewedSourceIds(model::Repository* repository, const model::IdMapping& mapping)
+{
+    if (mapping.renewedIds().isEmpty())
+        return;
+    for (model::Element* object : repository->getObjects()) {
+        if (auto* item = dynamic_cast<T*>(object))
+            item->setSourceId(mapping.renewedId(item->getSourceId()));
+    }
+}
 
 } // namespace domainBim

@@ -45,12 +45,12 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
 }
 
 model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
-    const QString& rootItem, int domainBit, const TreeReader& readTree)
+    const QString& rootItem, int domainBit, const TreeReader& readTree, model::IProject* renewFor)
 {
     return readTreeModelFile(
         reader, rootElement, rootItem,
         [&readTree](QXmlStreamReader& treeReader, const QString& modelId, const QString& modelName,
-            const model::IdMapping& mapping) {
+            model::IdMapping& mapping) {
             model::IModel* model = readTree(treeReader, modelId, modelName, mapping);
             if (model)
                 model->getMetaData().clearModified();
@@ -63,7 +63,8 @@ model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElemen
             int repositoryStatus = 0;
             model::readRepository(
                 sectionReader, domainBit, mapping, *model->getRepository(), repositoryStatus);
-        });
+        },
+        renewFor);
 }
 
 void saveTreeModel(const TreeModelSaveTexts& texts, basic::IProgress* progress,

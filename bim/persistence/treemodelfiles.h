@@ -26,6 +26,7 @@ namespace model {
 class IContainer;
 class IModel;
 class IdIndexMapper;
+class IProject;
 } // namespace model
 
 namespace domainBim {
@@ -42,14 +43,16 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
 // identifier and name of the file's root element and the file's identifier mapping, and reads
 // the tree up to the end tag of "elementSection".
 using TreeReader = std::function<model::IModel*(QXmlStreamReader& reader, const QString& modelId,
-    const QString& modelName, const model::IdMapping& mapping)>;
+    const QString& modelName, model::IdMapping& mapping)>;
 
 // Reads the tokens of a model file in the form that writeTreeModelFile writes: the root
 // element's "ID" and "name", the identifier table, the first "elementSection" whose root item
 // (`rootItem`) `readTree` turns into the model, which then counts as unchanged, and, once the
-// model exists, its "repository" with the domain bit. Null when no root item was found.
+// model exists, its "repository" with the domain bit. Null when no root item was found. With a
+// project, identifiers that it holds already are renewed (readTreeModelFile).
 model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
-    const QString& rootItem, int domainBit, const TreeReader& readTree);
+    const QString& rootItem, int domainBit, const TreeReader& readTree,
+    model::IProject* renewFor = nullptr);
 
 // The texts of a group's lines of the save log.
 struct TreeModelSaveTexts

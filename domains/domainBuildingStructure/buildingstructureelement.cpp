@@ -4,6 +4,7 @@
 #include <domainGeometry3D/objectalignment.h>
 
 #include <basic/geovalues.h>
+#include <basic/serializable.h>
 
 #include <QStringList>
 
@@ -66,6 +67,60 @@ BuildingStructureElement::BuildingStructureElement(
 }
 
 BuildingStructureElement::~BuildingStructureElement() = default;
+
+QVariantMap BuildingStructureElement::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = model::Container::toVariantMap(excludeKeys);
+    map.insert(QStringLiteral("ElementType"), QStringLiteral("section"));
+    map.insert(QStringLiteral("Prefix"), getPrefix());
+    map.insert(QStringLiteral("Comment"), getComment());
+    map.insert(QStringLiteral("Type"), getTypeKey(m_type));
+    if (const geometry3D::BoundingBox* box = getBoundingBox())
+        map.insert(QStringLiteral("BoundingBox"), box->toVariantMap());
+    if (const geometry3D::Plane* plane = getPlane())
+        map.insert(QStringLiteral("Plane"), plane->toVariantMap());
+    if (hasReferenceLocationFrom())
+        map.insert(QStringLiteral("RefLocationFrom"), getReferenceLocationFrom());
+    if (hasReferenceLocationTo())
+        map.insert(QStringLiteral("RefLocationTo"), getReferenceLocationTo());
+    basic::removeKeys(map, excludeKeys);
+    return map;
+}
+
+bool BuildingStructureElement::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    const auto take = [&](const char* key, QVariant& value) {
+        const auto it = map.constFind(QLatin1String(key));
+        if (it == map.constEnd())
+            return false;
+        value = it.value();
+        found = true;
+        return true;
+    };
+    QVariant value;
+    if (take("BoundingBox", value)) {
+        geometry3D::BoundingBox box;
+        box.fromVariantMap(value.toMap());
+        setBoundingBox(&box);
+    }
+    if (take("Plane", value)) {
+        geometry3D::Plane plane;
+        plane.fromVariantMap(value.toMap());
+        setPlane(&plane);
+    }
+    if (take("RefLocationFrom", value))
+        setReferenceLocationFrom(value.toDouble());
+    if (take("RefLocationTo", value))
+        setReferenceLocationTo(value.toDouble());
+    if (take("Prefix", value))
+        setPrefix(value.toString());
+    if (take("Comment", value))
+        setComment(value.toString());
+    if (take("Type", value))
+        m_type = typeFromKey(value.toString());
+    return found;
+}
 
 QString BuildingStructureElement::getPrefix(bool inherit, bool* inherited) const
 {

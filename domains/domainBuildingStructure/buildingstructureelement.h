@@ -80,6 +80,14 @@ public:
     // The domain bit.
     int getType() const override { return DomainBit; }
 
+    // The element's keys with "ElementType" "section", then "Prefix", "Comment", "Type" and,
+    // when set, "BoundingBox", "Plane", "RefLocationFrom" and "RefLocationTo"; the excluded keys
+    // are left out.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Takes the box and the plane first, so that stations of the same map stay; true when one
+    // of the keys was found. Identifier and name are not read.
+    bool fromVariantMap(const QVariantMap& map) override;
+
     int getBsType() const { return m_type; }
     void setBsType(int type) { m_type = type; }
     // Empty for the key "."; the name for an empty key; otherwise the key.

@@ -156,16 +156,18 @@ struct OpenSection
 
 // The element of the section whose start tag the reader stands on, with its attributes.
 OpenSection openSection(QXmlStreamReader& reader, BuildingStructureModel* model,
-    BuildingStructureElement* parent, const model::IdMapping& mapping)
+    BuildingStructureElement* parent, model::IdMapping& mapping)
 {
-    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
+    const QString writtenId = attributeText(reader, QStringLiteral("ID"));
     const QString name = attributeText(reader, QStringLiteral("name"));
     const QString takt = attributeText(reader, QStringLiteral("takt"));
     BuildingStructureElement* element = nullptr;
-    if (parent == model->getRootElement() && id.endsWith(QLatin1String("-oh"))) {
+    if (parent == model->getRootElement()
+        && model::mapId(mapping, writtenId).endsWith(QLatin1String("-oh"))) {
         element = parent;
         model->setName(name);
     } else {
+        const QString id = model::takeObjectId(mapping, writtenId, model->getRepository());
         element = new BuildingStructureElement(
             typeFromKey(attributeText(reader, QStringLiteral("type"))), parent, id, name);
         model->getRepository()->addObject(element);
@@ -279,7 +281,7 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
 }
 
 void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
-    BuildingStructureElement* parent, const model::IdMapping& mapping)
+    BuildingStructureElement* parent, model::IdMapping& mapping)
 {
     // The open sections on a list of their own, not on the call stack: nesting of any depth
     // reads without exhausting it.

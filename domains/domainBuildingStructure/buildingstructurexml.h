@@ -32,9 +32,11 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
 // Reads the element whose "section" start tag the reader stands on, with its nested sections,
 // below the parent, up to its end tag; identifiers pass through the mapping. A section below
 // the model's root whose identifier ends with "-oh" is the root itself: it names the model
-// and its values go to the root. New elements are registered in the model's repository.
+// and its values go to the root. New elements are registered in the model's repository; when the
+// mapping renews identifiers, an element whose identifier is taken gets a fresh one, which the
+// mapping records.
 void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
-    BuildingStructureElement* parent, const model::IdMapping& mapping);
+    BuildingStructureElement* parent, model::IdMapping& mapping);
 
 // Writes "linkSection" with one "link" per link of the project's relation; with a non-empty
 // set only the links whose two ends are in it. Status 0.

@@ -4,6 +4,7 @@
 #include "buildingstructureproject.h"
 
 #include <model/element.h>
+#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/objectlinks.h>
@@ -16,30 +17,9 @@
 
 namespace domainBuildingStructure {
 
-ElementTree::ElementTree(model::IContainer* root, const QString& name, model::IProject* project)
-    : model::IObjectHierarchy(root, name, project, nullptr)
-{
-}
-
-QVariant ElementTree::data(const QModelIndex& index, int role) const
-{
-    auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
-    model::IObject* object = node ? node->getObject() : nullptr;
-    if (!object)
-        return QVariant();
-    const bool fixedColumn = index.column() < getFixedColumnCount();
-    if (fixedColumn && role == Qt::DisplayRole)
-        return object->getName();
-    if (fixedColumn && role == Qt::DecorationRole)
-        return decorationData(object);
-    if (!fixedColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
-        return propertyData(index, role);
-    return model::IObjectHierarchy::data(index, role);
-}
-
 ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project)
-    : ElementTree(root, name, project)
+    : model::IObjectHierarchy(root, name, project, nullptr)
 {
     model::PropertyType* ordinal
         = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
@@ -196,6 +176,25 @@ Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
     if (index.column() == 1)
         return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     return result & ~Qt::ItemIsDropEnabled;
+}
+
+void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
+        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
+}
+
+void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+{
+    const auto ordinalOf = [](model::IObject* object) {
+        const auto* item = dynamic_cast<const BuildingStructureElement*>(object);
+        return item ? item->getOrdinalNumber() : QString();
+    };
+    if (!model::getFixedColumnValues(
+            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
+        model::IObjectHierarchy::getColumnValues(
+            column, values, maxValues, more, hiddenExist, withInherited, progress);
 }
 
 } // namespace domainBuildingStructure

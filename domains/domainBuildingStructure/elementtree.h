@@ -4,21 +4,10 @@
 
 namespace domainBuildingStructure {
 
-// The tree models of the building-structure and types domains: the element's name in the
-// fixed columns, the property cells of the project's providers in the others.
-class ElementTree : public model::IObjectHierarchy
-{
-    Q_OBJECT
-
-public:
-    ElementTree(model::IContainer* root, const QString& name, model::IProject* project);
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-};
-
 // The tree model over the building-structure project's root: the ordinal number and the name
 // as fixed columns, names with their child and link counts, icons by element type, renaming,
 // and drag texts naming the elements.
-class ObjectHierarchy : public ElementTree
+class ObjectHierarchy : public model::IObjectHierarchy
 {
     Q_OBJECT
 
@@ -33,6 +22,12 @@ public:
     // With "<bs>ID</bs>" ("<bsRoot>ID</bsRoot>" for a model root) in the user role.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Columns 0 and 1 filter by the ordinal number and the name.
+    void filterColumn(int column, const QString& pattern, bool checkInh) override;
+    // Columns 0 and 1: the distinct non-empty ordinal numbers (of elements) or names of the visible
+    // objects, up to `maxValues`, unsorted.
+    void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+        bool& hiddenExist, bool withInherited, basic::IProgress* progress) override;
 
 private:
     QVariant iconData(const QModelIndex& index) const;

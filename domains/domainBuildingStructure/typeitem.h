@@ -27,8 +27,12 @@ public:
     void setComment(const QString& comment) { m_comment = comment; }
     const QString& getPrefix() const { return m_prefix; }
     void setPrefix(const QString& prefix) { m_prefix = prefix; }
-    // The own prefix, else that of the nearest enclosing item that has one; empty when none has.
-    QString getEffectivePrefix() const;
+    // The own prefix; with `inherit` and an empty own prefix, that of the nearest enclosing
+    // type item that has one (`inherited` set, may be null); empty when none has.
+    QString getEffectivePrefix(bool inherit = true, bool* inherited = nullptr) const;
+    // "3.2": the positions from 1 among the children of each enclosing type item below a model's
+    // root; empty for a root (an item whose parent is no type item).
+    QString getOrdinalNumber() const;
     // The identifier of the object this item was copied from; empty when it was not copied.
     const QString& getSourceId() const { return m_sourceId; }
     void setSourceId(const QString& id) { m_sourceId = id; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QString>
@@ -27,6 +28,22 @@ public:
     QString getProviderName() const override { return QStringLiteral("TypeModel"); }
     // Comment, Prefix and OrdinalNumber of type items, in the registry of property types.
     void registerDefaultPropertyTypes() override;
+    // The types domain bit while the model belongs to a project, else 0.
+    int getDomainMask() const override;
+    int getSupportedDomainMask() const override { return getDomainMask(); }
+    // Of a type item: its comment (also empty), its prefix (inherited on request; none when
+    // empty), its ordinal number, else the stored value.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Renames through the base; "Comment" and "Prefix" of a type item are written (1), an
+    // unchanged text answers -1; anything else 0. A new prefix tells the consumers that the
+    // available properties changed.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // With the types bit: the stored types, then Comment, Prefix and OrdinalNumber.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
 
     TypeItem* getRootItem() const { return m_root; }
     model::IContainer* getRootContainer() const override;
@@ -39,6 +56,7 @@ public:
 
 private:
     TypeItem* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainTypes

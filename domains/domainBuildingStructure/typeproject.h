@@ -61,6 +61,8 @@ public:
     // "[[key##geometry]]" for each geometry property type, then "[[key]]" for each of this
     // project's, each group by key text.
     void getPlaceholders(QStringList& placeholders) override;
+    // The types domain offers no aggregate formulas.
+    void getFormulaNames(QStringList&) const override { }
     // The geometry project's resolution for a geometric object, else for none.
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
 

@@ -37,18 +37,6 @@ QString prefixOf(const TypeItem* item)
 
 } // namespace
 
-QString TypeItem::getEffectivePrefix() const
-{
-    for (const model::IContainerObject* node = this; node; node = node->getParent()) {
-        const auto* item = dynamic_cast<const TypeItem*>(node);
-        if (!item)
-            break;
-        if (!item->m_prefix.isEmpty())
-            return item->m_prefix;
-    }
-    return QString();
-}
-
 void TypeProject::registerDefaultPropertyTypes()
 {
     model::IProject::registerDefaultPropertyTypes();

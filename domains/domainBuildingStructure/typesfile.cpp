@@ -37,10 +37,11 @@ void readItemAttributes(
     item->setPrefix(attributeText(reader, prefixAttribute));
 }
 
-TypeItem* readTypeItem(const QXmlStreamReader& reader, TypeModel* model, TypeItem* parent,
-    const model::IdMapping& mapping)
+TypeItem* readTypeItem(
+    const QXmlStreamReader& reader, TypeModel* model, TypeItem* parent, model::IdMapping& mapping)
 {
-    auto* item = new TypeItem(parent, mappedAttribute(reader, idAttribute, mapping),
+    auto* item = new TypeItem(parent,
+        model::takeObjectId(mapping, attributeText(reader, idAttribute), model->getRepository()),
         attributeText(reader, nameAttribute));
     readItemAttributes(reader, item, mapping);
     model->getRepository()->addObject(item);
@@ -50,7 +51,7 @@ TypeItem* readTypeItem(const QXmlStreamReader& reader, TypeModel* model, TypeIte
 // The content of the item's element, up to its end tag. The open items are kept on a list of
 // their own, not on the call stack, so that nesting of any depth reads.
 void readTypeItemChildren(
-    QXmlStreamReader& reader, TypeModel* model, TypeItem* item, const model::IdMapping& mapping)
+    QXmlStreamReader& reader, TypeModel* model, TypeItem* item, model::IdMapping& mapping)
 {
     QVector<TypeItem*> open {item};
     while (!open.isEmpty() && !reader.atEnd()) {
@@ -83,7 +84,7 @@ void writeTypeItems(QXmlStreamWriter& writer, const QString& elementName, TypeIt
 }
 
 void readTypesXml(
-    QXmlStreamReader& reader, TypeModel* model, TypeItem* root, const model::IdMapping& mapping)
+    QXmlStreamReader& reader, TypeModel* model, TypeItem* root, model::IdMapping& mapping)
 {
     while (!reader.atEnd() && !isEndOf(reader, elementSectionElement)) {
         if (isStartOf(reader, rootItemElement)) {

@@ -29,9 +29,10 @@ void writeTypeItems(QXmlStreamWriter& writer, const QString& elementName, TypeIt
 // Reads the tree below the root item, the reader standing on the start tag "rootItem", up to the
 // end tag "elementSection" or the end of the document. The attributes of "rootItem" go to the
 // root item (its "name" becomes the model's name); each "typeItem" becomes a type item below
-// its enclosing item, registered in the model's repository without counting a change. Other
-// elements are passed over.
+// its enclosing item, registered in the model's repository without counting a change; when the
+// mapping renews identifiers, an item whose identifier is taken gets a fresh one, which the
+// mapping records. Other elements are passed over.
 void readTypesXml(
-    QXmlStreamReader& reader, TypeModel* model, TypeItem* root, const model::IdMapping& mapping);
+    QXmlStreamReader& reader, TypeModel* model, TypeItem* root, model::IdMapping& mapping);
 
 } // namespace domainTypes

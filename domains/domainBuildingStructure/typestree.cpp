@@ -1,11 +1,176 @@
 #include "typestree.h"
 
+#include "typeitem.h"
+#include "typemodel.h"
+#include "typeproject.h"
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/fixedcolumns.h>
+#include <model/metadata.h>
+#include <model/objectlinks.h>
+#include <model/propertytype.h>
+#include <model/tablecolumnsmodel.h>
+#include <model/tablecolumnsvisiblemodel.h>
+
+#include <QColor>
+
 namespace domainTypes {
 
-ObjectHierarchy::ObjectHierarchy(
-    model::IContainer* root, const QString& name, model::IProject* project)
-    : domainBuildingStructure::ElementTree(root, name, project)
+namespace {
+
+const model::PropertyTypeKey OrdinalKey(QStringLiteral("OrdinalNumber"), model::DataTypeString);
+const model::PropertyTypeKey NameKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString);
+
+TypeItem* itemAt(const QModelIndex& index)
 {
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    return node ? dynamic_cast<TypeItem*>(node->getObject()) : nullptr;
+}
+
+bool isNumeric(int dataType)
+{
+    return dataType == model::DataTypeLong || dataType == model::DataTypeInt
+        || dataType == model::DataTypeDouble || dataType == model::DataTypeFloat;
+}
+
+} // namespace
+
+ObjectHierarchy::ObjectHierarchy(
+    model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
+    : model::IObjectHierarchy(root, name, project, parent)
+{
+    model::PropertyType* ordinal = model::PropertyType::registerType(
+        OrdinalKey.getName(), model::DataTypeString, DomainBit, QString(), false, QString());
+    ordinal->setDisplayName(QStringLiteral("#"));
+    ordinal->clearModified();
+    getTableColumnsModel()->getVisibleModel()->setFixedKeys({ordinal->getKey(), NameKey});
+}
+
+QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (!object)
+        return QVariant();
+    TypeItem* item = itemAt(index);
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (column == 0)
+            return item ? QVariant(item->getOrdinalNumber()) : QVariant();
+        if (column == 1) {
+            QString text = object->getName();
+            const int links = role == Qt::DisplayRole && getProject()
+                ? getProject()->getLinkSet()->countLinkedObjects(object)
+                : 0;
+            if (links > 0)
+                text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(links);
+            return text;
+        }
+        return propertyData(index, role);
+    case Qt::DecorationRole:
+        return column == 0 && node->getParent() == getRootContainer() ? decorationData(object)
+                                                                      : QVariant();
+    case Qt::ToolTipRole: {
+        if (column != 1)
+            return QVariant();
+        const QString prefix = item ? item->getEffectivePrefix(true, nullptr) : QString();
+        return prefix.isEmpty() ? object->getID()
+                                : QStringLiteral("%1\n%2").arg(prefix, object->getID());
+    }
+    case Qt::TextAlignmentRole: {
+        if (column < 2)
+            return QVariant();
+        const model::PropertyTypeKey key = getPropertyColumnKey(column);
+        if (!key.isValid())
+            return QVariant();
+        if (isNumeric(key.getDataType()))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return model::IObjectHierarchy::data(index, role);
+    }
+    case Qt::BackgroundRole:
+        return column == 0 ? QVariant(QColor(QStringLiteral("#f3f3f3"))) : backgroundData(index);
+    default:
+        return model::IObjectHierarchy::data(index, role);
+    }
+}
+
+bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    if (role != Qt::EditRole)
+        return model::IObjectHierarchy::setData(index, value, role);
+    TypeItem* item = itemAt(index);
+    if (!item)
+        return false;
+    auto* project = qobject_cast<TypeProject*>(getProject());
+    if (index.column() == 1) {
+        if (value.toString() == item->getName())
+            return false;
+        item->setName(value.toString());
+        if (TypeModel* model = project ? project->findTypeModel(item) : nullptr)
+            model->getMetaData().addModification();
+        emit dataChanged(index, index);
+        return true;
+    }
+    const bool written = model::IObjectHierarchy::setData(index, value, role);
+    domainGeometry3D::Project* geometry = project ? project->getLinkedProject() : nullptr;
+    if (written && geometry && geometry->getObjectHierarchy())
+        geometry->getObjectHierarchy()->sendDataChanged();
+    return written;
+}
+
+QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
+{
+    QMap<int, QVariant> roles = model::IObjectHierarchy::itemData(index);
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (object) {
+        const bool modelRoot = getProject() && getProject()->isModelRoot(node, nullptr);
+        roles.insert(Qt::UserRole,
+            (modelRoot ? QStringLiteral("<typeRoot>%1</typeRoot>")
+                       : QStringLiteral("<type>%1</type>"))
+                .arg(object->getID()));
+    }
+    return roles;
+}
+
+Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = model::IObjectHierarchy::flags(index);
+    if (!index.isValid())
+        return result;
+    if (index.column() == 0)
+        return result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (index.column() == 1)
+        return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return result;
+}
+
+void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
+        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
+}
+
+void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+{
+    const auto ordinalOf = [](model::IObject* object) {
+        const auto* item = dynamic_cast<const TypeItem*>(object);
+        return item ? item->getOrdinalNumber() : QString();
+    };
+    if (!model::getFixedColumnValues(
+            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
+        model::IObjectHierarchy::getColumnValues(
+            column, values, maxValues, more, hiddenExist, withInherited, progress);
 }
 
 } // namespace domainTypes

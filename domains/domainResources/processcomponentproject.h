@@ -7,6 +7,13 @@
 
 #include <QString>
 
+namespace domainActivities {
+class TaskRestrictions;
+class TaskRestrictionsModel;
+class TaskVisualisation;
+class TaskVisualisationModel;
+} // namespace domainActivities
+
 namespace domainGeometry3D {
 class Project;
 }
@@ -73,6 +80,32 @@ public:
     ProcessComponent* getRoot() const { return m_root; }
     ProcessComponentRelation& getRelation() { return m_relation; }
     ProcessComponentRelation& getLocationRelation() { return m_locationRelation; }
+    // The schedule domain's 4D visualisation styles and task restrictions, not owned; null
+    // until the BIM project hands them over.
+    domainActivities::TaskVisualisationModel* getTaskVisualisationModel() const
+    {
+        return m_taskVisualisations;
+    }
+    void setTaskVisualisationModel(domainActivities::TaskVisualisationModel* model)
+    {
+        m_taskVisualisations = model;
+    }
+    domainActivities::TaskRestrictionsModel* getTaskRestrictionsModel() const
+    {
+        return m_taskRestrictions;
+    }
+    void setTaskRestrictionsModel(domainActivities::TaskRestrictionsModel* model)
+    {
+        m_taskRestrictions = model;
+    }
+    // The element's style: the one its own identifier names, or, with `inherit` and no own
+    // identifier, the one of its nearest enclosing element that names one (`inherited` set,
+    // may be null). Null without visualisation model or when no style has the identifier.
+    domainActivities::TaskVisualisation* getTaskVisualisation(
+        ProcessComponentBaseElement* element, bool inherit, bool* inherited) const;
+    // The element's task restriction, found in the same way.
+    domainActivities::TaskRestrictions* getTaskRestrictions(
+        ProcessComponentBaseElement* element, bool inherit, bool* inherited) const;
 
     // A new model with a new identifier, added to the project.
     ProcessComponentModel* createModel();
@@ -101,7 +134,10 @@ public:
         const QString& name, int dataType, bool inherit, bool* found);
 
     // --- model::IPropertyProvider: the relation texts of the components, both relations
-    // writable, and for objects of other domains the number of components linked to them ---
+    // writable, the elements' visualisation style and task restriction ("TaskVisualisation",
+    // "TaskRestrictions" by name, "...ID" by identifier; inheritable, listed while the
+    // schedule's models are set), and for objects of other domains the number of components
+    // linked to them ---
     int getDomainMask() const override { return 129; }
     int getSupportedDomainMask() const override { return 129; }
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
@@ -127,6 +163,8 @@ private:
     ProcessComponentRelation m_relation;
     ProcessComponentRelation m_locationRelation;
     model::ComputedValues m_computed;
+    domainActivities::TaskVisualisationModel* m_taskVisualisations = nullptr;
+    domainActivities::TaskRestrictionsModel* m_taskRestrictions = nullptr;
 };
 
 } // namespace domainProcessComponents

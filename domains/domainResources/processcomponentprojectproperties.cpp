@@ -1,8 +1,13 @@
 #include "processcomponentproject.h"
 #include "processcomponents.h"
 
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
+
 #include <model/property.h>
 #include <model/propertytype.h>
+
+#include <functional>
 
 namespace domainProcessComponents {
 
@@ -13,12 +18,49 @@ const QString Successors = QStringLiteral("Successors");
 const QString Predecessors = QStringLiteral("Predecessors");
 const QString SuccessorsLocation = QStringLiteral("SuccessorsLocation");
 const QString PredecessorsLocation = QStringLiteral("PredecessorsLocation");
+const QString Visualisation = QStringLiteral("TaskVisualisation");
+const QString VisualisationId = QStringLiteral("TaskVisualisationID");
+const QString Restrictions = QStringLiteral("TaskRestrictions");
+const QString RestrictionsId = QStringLiteral("TaskRestrictionsID");
 constexpr int GeometryDomain = 1;
 
 bool isRelationName(const QString& name)
 {
     return name == Successors || name == Predecessors || name == SuccessorsLocation
         || name == PredecessorsLocation;
+}
+
+// The schedule record that the element's identifier names, with `identifierOf` giving an
+// element's own identifier; see getTaskVisualisation.
+template <typename Record>
+Record* recordOf(ProcessComponentBaseElement* element, bool inherit, bool* inherited,
+    const std::function<QString(const ProcessComponentBaseElement*)>& identifierOf,
+    const std::function<Record*(const QString&)>& find)
+{
+    if (inherited)
+        *inherited = false;
+    if (!element)
+        return nullptr;
+    QString id = identifierOf(element);
+    if (inherit && id.isEmpty()) {
+        for (model::IContainerObject* node = element->getParent(); node; node = node->getParent()) {
+            const auto* ancestor = dynamic_cast<const ProcessComponentBaseElement*>(node);
+            if (ancestor && !identifierOf(ancestor).isEmpty()) {
+                id = identifierOf(ancestor);
+                if (inherited)
+                    *inherited = true;
+                break;
+            }
+        }
+    }
+    return id.isEmpty() ? nullptr : find(id);
+}
+
+// The type of the name and datatype, registered as inheritable when it is new.
+model::PropertyTypeKey scheduleTypeKey(const QString& name, int dataType)
+{
+    model::PropertyType::registerType(name, dataType, DomainBit, QString(), true, QString());
+    return model::PropertyTypeKey(name, dataType);
 }
 
 } // namespace
@@ -49,7 +91,46 @@ void ProcessComponentProject::getPropertyTypes(
             const model::PropertyTypeKey key(name, model::DataTypeString);
             types.insert(key.toString(), key);
         }
+        QList<model::PropertyTypeKey> scheduleKeys;
+        if (m_taskVisualisations) {
+            scheduleKeys << scheduleTypeKey(Visualisation, model::DataTypeString)
+                         << scheduleTypeKey(VisualisationId, model::DataTypeID);
+        }
+        if (m_taskRestrictions) {
+            scheduleKeys << scheduleTypeKey(Restrictions, model::DataTypeString)
+                         << scheduleTypeKey(RestrictionsId, model::DataTypeID);
+        }
+        for (const model::PropertyTypeKey& key : qAsConst(scheduleKeys))
+            types.insert(key.toString(), key);
     }
+}
+
+domainActivities::TaskVisualisation* ProcessComponentProject::getTaskVisualisation(
+    ProcessComponentBaseElement* element, bool inherit, bool* inherited) const
+{
+    if (inherited)
+        *inherited = false;
+    if (!m_taskVisualisations)
+        return nullptr;
+    domainActivities::TaskVisualisationModel* styles = m_taskVisualisations;
+    return recordOf<domainActivities::TaskVisualisation>(
+        element, inherit, inherited,
+        [](const ProcessComponentBaseElement* e) { return e->getTaskVisualisationID(); },
+        [styles](const QString& id) { return styles->findVisualisation(id); });
+}
+
+domainActivities::TaskRestrictions* ProcessComponentProject::getTaskRestrictions(
+    ProcessComponentBaseElement* element, bool inherit, bool* inherited) const
+{
+    if (inherited)
+        *inherited = false;
+    if (!m_taskRestrictions)
+        return nullptr;
+    domainActivities::TaskRestrictionsModel* restrictions = m_taskRestrictions;
+    return recordOf<domainActivities::TaskRestrictions>(
+        element, inherit, inherited,
+        [](const ProcessComponentBaseElement* e) { return e->getTaskRestrictionsID(); },
+        [restrictions](const QString& id) { return restrictions->findRestriction(id); });
 }
 
 void ProcessComponentProject::getPropertyTypesOfObject(
@@ -93,6 +174,22 @@ model::IProperty* ProcessComponentProject::getProperty(model::IContainerObject* 
             name.startsWith(QLatin1String("Successors")) ? relation.getSuccessorsText(component)
                                                          : relation.getPredecessorsText(component));
     }
+    const bool visualisation = (name == Visualisation && dataType == model::DataTypeString)
+        || (name == VisualisationId && dataType == model::DataTypeID);
+    const bool restriction = (name == Restrictions && dataType == model::DataTypeString)
+        || (name == RestrictionsId && dataType == model::DataTypeID);
+    if (visualisation || restriction) {
+        auto* element = dynamic_cast<ProcessComponentBaseElement*>(object);
+        model::IObject* record = nullptr;
+        if (element && visualisation)
+            record = getTaskVisualisation(element, inherited, foundInherited);
+        else if (element)
+            record = getTaskRestrictions(element, inherited, foundInherited);
+        if (!record)
+            return nullptr;
+        return m_computed.value(object->getID(), type,
+            dataType == model::DataTypeID ? record->getID() : record->getName());
+    }
     if (base && foundInherited)
         *foundInherited = true;
     return base;
@@ -116,6 +213,31 @@ int ProcessComponentProject::setPropertyValue(
             relation.setSuccessors(component, value.toString(), location);
         else
             relation.setPredecessors(component, value.toString(), location);
+        return ValueSet;
+    }
+    const bool visualisation = (name == Visualisation && dataType == model::DataTypeString)
+        || (name == VisualisationId && dataType == model::DataTypeID);
+    const bool restriction = (name == Restrictions && dataType == model::DataTypeString)
+        || (name == RestrictionsId && dataType == model::DataTypeID);
+    if (visualisation || restriction) {
+        auto* element = dynamic_cast<ProcessComponentBaseElement*>(object);
+        if (!element)
+            return ValueReadOnly;
+        const QString text = value.toString();
+        const bool byName = dataType == model::DataTypeString;
+        // A text that names no record changes nothing; the empty text clears the reference.
+        if (visualisation && m_taskVisualisations) {
+            const model::IObject* style = byName
+                ? m_taskVisualisations->findVisualisationByName(text)
+                : m_taskVisualisations->findVisualisation(text);
+            if (text.isEmpty() || style)
+                element->setTaskVisualisationID(style ? style->getID() : QString());
+        } else if (restriction && m_taskRestrictions) {
+            const model::IObject* record = byName ? m_taskRestrictions->findRestrictionByName(text)
+                                                  : m_taskRestrictions->findRestriction(text);
+            if (text.isEmpty() || record)
+                element->setTaskRestrictionsID(record ? record->getID() : QString());
+        }
         return ValueSet;
     }
     return model::IProject::setPropertyValue(objectId, name, dataType, value) > 0 ? ValueSet

@@ -3,6 +3,9 @@
 #include "ordinalnumber.h"
 
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
+
+#include <utility>
 
 namespace domainProcessComponents {
 
@@ -77,6 +80,40 @@ void ProcessComponent::setOrderFlag(bool on)
         if (auto* component = dynamic_cast<ProcessComponent*>(child))
             component->setOrderFlag(false);
     }
+}
+
+QVariantMap ProcessComponentBaseElement::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = model::Element::toVariantMap(excludeKeys);
+    map.insert(QStringLiteral("Comment"), m_comment);
+    map.insert(QStringLiteral("TaskVisualisationID"), m_taskVisualisationId);
+    map.insert(QStringLiteral("Prefix"), m_prefix);
+    basic::removeKeys(map, excludeKeys);
+    return map;
+}
+
+bool ProcessComponentBaseElement::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    for (const auto& [key, field] :
+        {std::pair<QString, QString*> {QStringLiteral("Prefix"), &m_prefix},
+            {QStringLiteral("Comment"), &m_comment},
+            {QStringLiteral("TaskVisualisationID"), &m_taskVisualisationId}}) {
+        const auto it = map.constFind(key);
+        if (it == map.constEnd())
+            continue;
+        *field = it.value().toString();
+        found = true;
+    }
+    return found;
+}
+
+QVariantMap Container::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = ProcessComponentBaseElement::toVariantMap(excludeKeys);
+    if (!excludeKeys.contains(QStringLiteral("ElementType")))
+        map.insert(QStringLiteral("ElementType"), QStringLiteral("container"));
+    return map;
 }
 
 Container::Container(model::IContainer* parent, const QString& id, const QString& name)

@@ -23,6 +23,12 @@ public:
     int getType() const override { return DomainBit; }
     bool acceptsChildType(const QString& type) const override;
 
+    // The element's keys, then "Comment", "TaskVisualisationID" and "Prefix"; the excluded keys
+    // are left out.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // "Prefix", "Comment" and "TaskVisualisationID", each when present; true when one was.
+    bool fromVariantMap(const QVariantMap& map) override;
+
     const QString& getPrefix() const { return m_prefix; }
     void setPrefix(const QString& prefix) { m_prefix = prefix; }
     const QString& getComment() const { return m_comment; }
@@ -106,6 +112,8 @@ public:
     Container(model::IContainer* parent, const QString& id, const QString& name);
 
     bool acceptsChildType(const QString& type) const override;
+    // With "ElementType" "container".
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
 };
 
 } // namespace domainProcessComponents

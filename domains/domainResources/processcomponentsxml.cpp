@@ -9,6 +9,7 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
@@ -95,7 +96,7 @@ void readComponentFields(
 // elements are kept on a list of their own, not on the call stack, so that nesting of any
 // depth reads.
 void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
-    ProcessComponentBaseElement* parent, const model::IdMapping& mapping)
+    ProcessComponentBaseElement* parent, model::IdMapping& mapping)
 {
     QVector<ProcessComponentBaseElement*> open {parent};
     while (!open.isEmpty()) {
@@ -107,13 +108,16 @@ void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
         parent = open.last();
         ProcessComponentBaseElement* element = nullptr;
         if (reader.name() == itemElement) {
-            auto* component
-                = new ProcessComponent(parent, mappedAttribute(reader, idAttribute, mapping),
-                    attributeText(reader, nameAttribute));
+            auto* component = new ProcessComponent(parent,
+                model::takeObjectId(
+                    mapping, attributeText(reader, idAttribute), model->getRepository()),
+                attributeText(reader, nameAttribute));
             readComponentFields(reader, component, mapping);
             element = component;
         } else if (reader.name() == containerElement) {
-            element = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
+            element = new Container(parent,
+                model::takeObjectId(
+                    mapping, attributeText(reader, idAttribute), model->getRepository()),
                 attributeText(reader, nameAttribute));
             readBaseTexts(reader, element);
         }
@@ -128,15 +132,22 @@ void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
 
 // The model of the "rootItem" the reader stands on, with its tree.
 ProcessComponentModel* readRootItem(QXmlStreamReader& reader, const QString& modelId,
-    const QString& modelName, const model::IdMapping& mapping)
+    const QString& modelName, model::IdMapping& mapping)
 {
     auto* model = new ProcessComponentModel(
-        modelId, modelName, mappedAttribute(reader, idAttribute, mapping));
+        modelId, modelName, model::takeRootId(mapping, attributeText(reader, idAttribute)));
     model->getMetaData().clearModified();
     ProcessComponent* root = model->getRootItem();
     readComponentFields(reader, root, mapping);
     model->setName(attributeText(reader, nameAttribute));
     readChildren(reader, model, root, mapping);
+    // References to components of the same file that were renewed after them follow them.
+    if (!mapping.renewedIds().isEmpty()) {
+        for (model::Element* object : model->getRepository()->getObjects()) {
+            if (auto* component = dynamic_cast<ProcessComponent*>(object))
+                component->setSourceId(mapping.renewedId(component->getSourceId()));
+        }
+    }
     return model;
 }
 
@@ -212,7 +223,6 @@ void writeProcessComponentItems(QXmlStreamWriter& writer,
 ProcessComponentModel* readProcessComponentsXml(
     const QString& path, ProcessComponentProject* project, int& status)
 {
-    Q_UNUSED(project)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         status = -1;
@@ -221,6 +231,7 @@ ProcessComponentModel* readProcessComponentsXml(
     status = 1;
     QXmlStreamReader reader(&file);
     model::IdMapping mapping;
+    mapping.setRenewIds(project);
     ProcessComponentModel* model = nullptr;
     QString modelId;
     QString modelName;
@@ -229,6 +240,8 @@ ProcessComponentModel* readProcessComponentsXml(
         if (isStartOf(reader, rootElement)) {
             modelId = attributeText(reader, idAttribute);
             modelName = attributeText(reader, nameAttribute);
+            if (project && project->getModel(modelId))
+                modelId = basic::createId();
         } else if (isStartOf(reader, model::idMappingElementName())) {
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);

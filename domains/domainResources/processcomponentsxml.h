@@ -29,7 +29,8 @@ void writeProcessComponentItems(QXmlStreamWriter& writer,
 // Reads a model file into a new model, which the caller adds to the project; null without
 // "rootItem". The property values of the file's "repository" go into the model's repository.
 // Status -1 when the file cannot be opened, -2 after an XML error (the model read so far comes
-// back), else 1.
+// back), else 1. With a project, elements (and the model) whose identifiers it holds already get
+// fresh ones; the file's references (source components, stored values) follow them.
 ProcessComponentModel* readProcessComponentsXml(
     const QString& path, ProcessComponentProject* project, int& status);
 

@@ -4,6 +4,7 @@
 #include "processcomponentproject.h"
 #include "processcomponents.h"
 
+#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -130,6 +131,25 @@ Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
     if (index.column() == 1)
         return result | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
     return result | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+}
+
+void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
+        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
+}
+
+void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+{
+    const auto ordinalOf = [](model::IObject* object) {
+        const auto* item = dynamic_cast<const ProcessComponent*>(object);
+        return item ? item->getOrdinalNumber() : QString();
+    };
+    if (!model::getFixedColumnValues(
+            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
+        model::IObjectHierarchy::getColumnValues(
+            column, values, maxValues, more, hiddenExist, withInherited, progress);
 }
 
 } // namespace domainProcessComponents

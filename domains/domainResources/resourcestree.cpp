@@ -3,6 +3,7 @@
 #include "resourceitems.h"
 #include "resourcesmodel.h"
 
+#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
@@ -152,6 +153,25 @@ ResourcesModel* ObjectHierarchy::getModelOfItem(const ResourceItem* item) const
             return resources;
     }
     return nullptr;
+}
+
+void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
+        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
+}
+
+void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+{
+    const auto ordinalOf = [](model::IObject* object) {
+        const auto* item = dynamic_cast<const ResourceItem*>(object);
+        return item ? item->getOrdinalNumber() : QString();
+    };
+    if (!model::getFixedColumnValues(
+            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
+        model::IObjectHierarchy::getColumnValues(
+            column, values, maxValues, more, hiddenExist, withInherited, progress);
 }
 
 } // namespace domainResources

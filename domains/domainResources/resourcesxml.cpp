@@ -126,16 +126,17 @@ namespace {
 
 // The type of the section whose start tag the reader stands on, with its texts.
 ResourceType* openSection(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
-    const model::IdMapping& mapping)
+    model::IdMapping& mapping)
 {
-    const QString id = model::mappedAttribute(reader, idAttribute, mapping);
+    const QString writtenId = attributeText(reader, idAttribute);
     const QString name = attributeText(reader, nameAttribute);
     ResourceType* target = nullptr;
-    if (parent == model->getRootType() && id.endsWith(rootSuffix)) {
+    if (parent == model->getRootType() && model::mapId(mapping, writtenId).endsWith(rootSuffix)) {
         target = parent;
         model->setName(name);
     } else {
-        target = new ResourceType(parent, id, name);
+        target = new ResourceType(
+            parent, model::takeObjectId(mapping, writtenId, model->getRepository()), name);
         model->getRepository()->addObject(target);
     }
     readTexts(reader, target);
@@ -145,7 +146,7 @@ ResourceType* openSection(QXmlStreamReader& reader, ResourcesModel* model, Resou
 } // namespace
 
 void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
-    const model::IdMapping& mapping)
+    model::IdMapping& mapping)
 {
     // The open sections on a list of their own, not on the call stack: nesting of any depth
     // reads without exhausting it.
@@ -162,10 +163,11 @@ void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, Resou
 }
 
 void readResourcesXml(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
-    const model::IdMapping& mapping)
+    model::IdMapping& mapping)
 {
     auto* instance = new ResourceInstance(parent,
-        model::mappedAttribute(reader, idAttribute, mapping), attributeText(reader, nameAttribute));
+        model::takeObjectId(mapping, attributeText(reader, idAttribute), model->getRepository()),
+        attributeText(reader, nameAttribute));
     readTexts(reader, instance);
     readLocation(reader, instance->location());
     model->getRepository()->addObject(instance);

@@ -28,11 +28,13 @@ void writeResourcesXml(QXmlStreamWriter& writer, const QString& elementName,
     QSet<const model::IObject*>& written);
 // Reads the "section" the reader stands on with everything below it into the parent type. A
 // section directly below the model's root whose identifier ends with "-oh" is that root
-// itself: the model takes its name and its children.
+// itself: the model takes its name and its children. When the mapping renews identifiers, an
+// item whose identifier is taken gets a fresh one, which the mapping records.
 void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
-    const model::IdMapping& mapping);
-// Reads the "instance" the reader stands on into the parent type, registered in the model.
+    model::IdMapping& mapping);
+// Reads the "instance" the reader stands on into the parent type, registered in the model; its
+// identifier renewed as for sections.
 void readResourcesXml(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
-    const model::IdMapping& mapping);
+    model::IdMapping& mapping);
 
 } // namespace domainResources

@@ -1,6 +1,10 @@
 #include <model/idmapping.h>
 
 #include <model/element.h>
+#include <model/project.h>
+#include <model/repository.h>
+
+#include <basic/identifiers.h>
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -129,6 +133,27 @@ IdMapping sectionIdMapping(const IdMapping& own, const IdMapping& outer)
 void setIdMapping(IdMapping& mapping, const QString& key, const QString& value)
 {
     mapping.insert(key, value);
+}
+
+QString takeObjectId(
+    IdMapping& mapping, const QString& text, const Repository* repository, const QString& suffix)
+{
+    const QString id = mapId(mapping, text);
+    if (!mapping.renewsIds())
+        return id;
+    const bool taken = !id.isEmpty()
+        && (mapping.renewalProject()->findObject(id, nullptr)
+            || (repository && repository->getObject(id)));
+    if (!id.isEmpty() && !taken)
+        return id;
+    const QString renewed = basic::createId() + suffix;
+    if (!text.isEmpty())
+        replaceIdMapping(mapping, text, renewed);
+    if (!id.isEmpty()) {
+        setIdMapping(mapping, id, renewed);
+        mapping.m_renewed.insert(id, renewed);
+    }
+    return renewed;
 }
 
 void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value)

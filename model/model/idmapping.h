@@ -6,16 +6,52 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace model {
 
 class IObject;
+class IProject;
+class Repository;
 
 // The reader side of identifier numbering: number texts found in a file mapped to the
-// identifiers they stand for.
-using IdMapping = QHash<QString, QString>;
+// identifiers they stand for. A mapping can ask the readers for fresh identifiers: reading into
+// a project, an object whose identifier the project (or the model being read) holds already
+// gets a new one, and the mapping gives the new one for the file's text and for the old
+// identifier, so that the file's later references reach the new object.
+class IdMapping : public QHash<QString, QString>
+{
+public:
+    IdMapping() = default;
+    // The pairs of a plain table, without renewal.
+    IdMapping(const QHash<QString, QString>& pairs)
+        : QHash<QString, QString>(pairs)
+    {
+    }
+    IdMapping(std::initializer_list<std::pair<QString, QString>> pairs)
+        : QHash<QString, QString>(pairs)
+    {
+    }
+
+    // The project whose identifiers the readers renew; null (the default) for no renewal.
+    IProject* renewalProject() const { return m_renewalProject; }
+    bool renewsIds() const { return m_renewalProject != nullptr; }
+    void setRenewIds(IProject* project) { m_renewalProject = project; }
+    // Old identifier to new one, for every identifier renewed so far.
+    const QHash<QString, QString>& renewedIds() const { return m_renewed; }
+    // The identifier renewed for `id`, or `id` itself.
+    QString renewedId(const QString& id) const { return m_renewed.value(id, id); }
+
+private:
+    friend QString takeObjectId(IdMapping&, const QString&, const Repository*, const QString&);
+
+    IProject* m_renewalProject = nullptr;
+    QHash<QString, QString> m_renewed;
+};
 
 // Numbers object identifiers from 1 in the order in which a file writer first asks for them,
 // so that files carry small numbers in place of long identifiers plus one "IDMapping" table.
@@ -69,6 +105,12 @@ QString mapId(const IdMapping& mapping, const QString& text);
 // its own, else the section's table with every identifier passed through the outer one.
 IdMapping sectionIdMapping(const IdMapping& own, const IdMapping& outer);
 void setIdMapping(IdMapping& mapping, const QString& key, const QString& value);
+// The identifier of a new object that the file names by `text`: the mapped identifier, or, when
+// the mapping renews identifiers and the renewal project or `repository` (the model being read)
+// holds an object of it already, or it is empty, a fresh one that the mapping records. A fresh
+// identifier ends with `suffix` (the "-oh" of a model's root).
+QString takeObjectId(IdMapping& mapping, const QString& text, const Repository* repository,
+    const QString& suffix = QString());
 void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value);
 
 } // namespace model

@@ -32,4 +32,12 @@ inline QString mappedAttribute(
     return mapId(mapping, attributeText(reader, name));
 }
 
+// The identifier of a model's root that a file names by `text`: empty for an empty text (the
+// model then derives it from its own identifier), else as takeObjectId.
+inline QString takeRootId(
+    IdMapping& mapping, const QString& text, const QString& suffix = QString())
+{
+    return text.isEmpty() ? QString() : takeObjectId(mapping, text, nullptr, suffix);
+}
+
 } // namespace model

@@ -190,6 +190,42 @@ private slots:
         e->setAlignment(nullptr);
         QVERIFY(!e->getAlignment());
     }
+
+    // The map holds the texts, the type, the box and the stations; read back, the box comes
+    // first so that the stations of the same map stay.
+    void variantMapRoundTrip()
+    {
+        auto bare = element(4);
+        QCOMPARE(bare->toVariantMap().keys(),
+            QStringList({"Comment", "ElementType", "ID", "Name", "Prefix", "Type"}));
+        QCOMPARE(bare->toVariantMap().value("ElementType").toString(), QStringLiteral("section"));
+        QVERIFY(!bare->toVariantMap({QStringLiteral("Type")}).contains(QStringLiteral("Type")));
+        QVERIFY(!bare->fromVariantMap({{QStringLiteral("Name"), QStringLiteral("x")}}));
+        QCOMPARE(bare->getName(), QStringLiteral("Element"));
+
+        auto source = element(5);
+        const geometry3D::BoundingBox box(Point(0, 0, 0), Point(2, 3, 4));
+        source->setBoundingBox(&box);
+        source->setReferenceLocationFrom(1234.5);
+        source->setPrefix(QStringLiteral("P"));
+        source->setComment(QStringLiteral("c"));
+        QVariantMap map = source->toVariantMap();
+        QCOMPARE(map.value("Type").toString(), QStringLiteral("typeBsBuildingStorey"));
+        QVERIFY(map.contains(QStringLiteral("BoundingBox")));
+        QVERIFY(!map.contains(QStringLiteral("RefLocationTo")));
+        map.insert(QStringLiteral("Type"), QStringLiteral("typeBsStorey"));
+
+        auto target = element(1);
+        QVERIFY(target->fromVariantMap(map));
+        QCOMPARE(target->getBsType(), 5);
+        QVERIFY(target->getBoundingBox());
+        QCOMPARE(target->getBoundingBox()->maxZ, 4.0);
+        QVERIFY(target->hasReferenceLocationFrom());
+        QCOMPARE(target->getReferenceLocationFrom(), 1234.5);
+        QCOMPARE(target->getPrefix(), QStringLiteral("P"));
+        QCOMPARE(target->getComment(), QStringLiteral("c"));
+        QCOMPARE(target->getName(), QStringLiteral("Element"));
+    }
 };
 
 VELMAR_TEST(TestBuildingStructureElement)

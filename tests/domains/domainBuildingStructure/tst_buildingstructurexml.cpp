@@ -45,8 +45,9 @@ void readSection(const QByteArray& text, BuildingStructureModel& model)
     while (
         !reader.atEnd() && !(reader.isStartElement() && reader.name() == QLatin1String("section")))
         reader.readNext();
+    model::IdMapping mapping;
     domainBuildingStructure::readBuildingStructureXml(
-        reader, &model, model.getRootElement(), model::IdMapping());
+        reader, &model, model.getRootElement(), mapping);
 }
 
 } // namespace

@@ -50,6 +50,9 @@ private slots:
         QCOMPARE(names.displayName, QStringLiteral("Types"));
         QCOMPARE(names.itemName, QStringLiteral("Type"));
         QCOMPARE(names.itemsName, QStringLiteral("Types"));
+        QStringList formulas;
+        project.getFormulaNames(formulas);
+        QVERIFY(formulas.isEmpty());
     }
 
     void createModelGivesDistinctNewModels()

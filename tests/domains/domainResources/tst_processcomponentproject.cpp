@@ -344,6 +344,33 @@ private slots:
         QVERIFY(!component.acceptsChildType(QStringLiteral("pcItem")));
     }
 
+    void variantMapCarriesTheTexts()
+    {
+        ProcessComponent component(nullptr, QStringLiteral("c"), QStringLiteral("C"));
+        component.setPrefix(QStringLiteral("P"));
+        component.setTaskRestrictionsID(QStringLiteral("r"));
+        component.setTrade(QStringLiteral("t"));
+        QVariantMap map = component.toVariantMap({QStringLiteral("ID")});
+        QCOMPARE(map.keys(),
+            QStringList({"Comment", "ElementType", "Name", "Prefix", "TaskVisualisationID"}));
+        QCOMPARE(map.value("ElementType").toString(), QStringLiteral("unknown"));
+        QCOMPARE(map.value("Prefix").toString(), QStringLiteral("P"));
+        Container container(nullptr, QStringLiteral("g"), QStringLiteral("G"));
+        QCOMPARE(
+            container.toVariantMap().value("ElementType").toString(), QStringLiteral("container"));
+        QVERIFY(!container.toVariantMap({QStringLiteral("ElementType")})
+                     .contains(QStringLiteral("ElementType")));
+
+        component.setComment(QStringLiteral("kept"));
+        QVERIFY(!component.fromVariantMap({{QStringLiteral("Name"), QStringLiteral("x")}}));
+        QVERIFY(component.fromVariantMap({{QStringLiteral("Prefix"), QStringLiteral("Q")},
+            {QStringLiteral("TaskVisualisationID"), QStringLiteral("v")}}));
+        QCOMPARE(component.getPrefix(), QStringLiteral("Q"));
+        QCOMPARE(component.getTaskVisualisationID(), QStringLiteral("v"));
+        QCOMPARE(component.getComment(), QStringLiteral("kept"));
+        QCOMPARE(component.getName(), QStringLiteral("C"));
+    }
+
     void orderFlagWalksThroughComponentsOnly()
     {
         ProcessComponent root(nullptr, QStringLiteral("root"), QString());

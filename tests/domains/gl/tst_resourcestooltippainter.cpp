@@ -12,6 +12,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QtGui/qopengl.h>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,24 @@ struct Site : overlayViews::GeometryViewSite
     }
     ResourceInstance* add(const QString& id, const Point& position) { return add(id, &position); }
 };
+
+// How many pixels of the view's frame inside the rectangle differ from the colour.
+int pixelsDifferingFrom(xqtgl::xQGLWidget* view, const QRect& rect, const QColor& colour)
+{
+    view->makeCurrent();
+    glReadBuffer(GL_BACK);
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            uchar bytes[4] = {0, 0, 0, 0};
+            xqtgl::RenderBackend::instance()->readPixels(
+                x, overlayViews::viewSize - 1 - y, 1, 1, bytes);
+            if (QColor(bytes[0], bytes[1], bytes[2]) != colour)
+                ++count;
+        }
+    }
+    return count;
+}
 
 QStringList ids(const QList<ResourcesTooltipPainter::Entry>& entries)
 {
@@ -136,6 +155,37 @@ private slots:
         if (!texts.isEmpty())
             QCOMPARE(recorder.positions.value(0), QPointF(20, 20));
         QCOMPARE(painter.hitAreas().size(), 6);
+    }
+
+    // Installed as a post painter of the view, the overlay reaches the frame: the icon of a far
+    // resource and the label of a near one are drawn where they stand.
+    void iconsAndLabelsAreDrawnIntoTheView()
+    {
+        Site site;
+        QVERIFY(site.shown());
+        const QPoint icon = site.view->worldToScreen(Point(-2500, 0, 0));
+        const QPoint label = site.view->worldToScreen(Point(0, 1, 0));
+        const QRect iconRect(icon, QSize(16, 16));
+        const QRect labelRect(label, QSize(24, 24));
+        const QRect emptyRect(QPoint(2, 2), QSize(8, 8));
+        uchar bytes[4] = {0, 0, 0, 0};
+        site.view->makeCurrent();
+        glReadBuffer(GL_BACK);
+        xqtgl::RenderBackend::instance()->readPixels(
+            emptyRect.left(), overlayViews::viewSize - 1 - emptyRect.top(), 1, 1, bytes);
+        const QColor background(bytes[0], bytes[1], bytes[2]);
+        QCOMPARE(pixelsDifferingFrom(site.view.get(), iconRect, background), 0);
+        QCOMPARE(pixelsDifferingFrom(site.view.get(), labelRect, background), 0);
+
+        site.add(QStringLiteral("far"), Point(-2500, 0, 0));
+        site.add(QStringLiteral("near"), Point(0, 1, 0));
+        ResourcesTooltipPainter painter(site.resources.get(), site.view.get());
+        site.view->addPostPainter(&painter);
+        site.view->repaint();
+        QVERIFY(pixelsDifferingFrom(site.view.get(), iconRect, background) > 20);
+        QVERIFY(pixelsDifferingFrom(site.view.get(), labelRect, background) > 20);
+        QCOMPARE(pixelsDifferingFrom(site.view.get(), emptyRect, background), 0);
+        site.view->removePostPainter(&painter);
     }
 
     // Deleting resources announces no change; the deleted ones are not drawn and not read.
