@@ -58,27 +58,7 @@ void BsRelation::getPredecessorLinks(BuildingStructureElement* element, QSet<BsL
 void BsRelation::addPredecessor(BuildingStructureElement* element,
     BuildingStructureElement* predecessor, const model::LagInfo& lag)
 {
-    if (!element || !predecessor)
-        return;
-    QSet<BsLink*> links;
-    getPredecessorLinks(element, links);
-    BsLink* link = nullptr;
-    for (BsLink* candidate : qAsConst(links)) {
-        if (candidate->getPredecessor() == predecessor)
-            link = candidate;
-    }
-    if (link) {
-        if (link->getLag() == lag)
-            return;
-        link->setLag(lag);
-    } else {
-        link = new BsLink(lag, predecessor, element);
-        m_linkList.append(link);
-    }
-    const QString user = basic::currentUserName();
-    const QDateTime now = QDateTime::currentDateTime();
-    getLinks()->addLink(predecessor, link, user, now);
-    getLinks()->addLink(link, element, user, now);
+    addSuccessor(predecessor, element, lag);
 }
 
 void BsRelation::removeSuccessors(BuildingStructureElement* element)
