@@ -4,7 +4,6 @@
 #include "buildingstructureproject.h"
 
 #include <model/element.h>
-#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/objectlinks.h>
@@ -19,7 +18,7 @@ namespace domainBuildingStructure {
 
 ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project)
-    : model::IObjectHierarchy(root, name, project, nullptr)
+    : model::NumberedObjectHierarchy(root, name, project, nullptr)
 {
     model::PropertyType* ordinal
         = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
@@ -178,23 +177,10 @@ Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
     return result & ~Qt::ItemIsDropEnabled;
 }
 
-void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+QString ObjectHierarchy::ordinalNumberOf(model::IObject* object) const
 {
-    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
-        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
-}
-
-void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
-{
-    const auto ordinalOf = [](model::IObject* object) {
-        const auto* item = dynamic_cast<const BuildingStructureElement*>(object);
-        return item ? item->getOrdinalNumber() : QString();
-    };
-    if (!model::getFixedColumnValues(
-            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
-        model::IObjectHierarchy::getColumnValues(
-            column, values, maxValues, more, hiddenExist, withInherited, progress);
+    const auto* item = dynamic_cast<const BuildingStructureElement*>(object);
+    return item ? item->getOrdinalNumber() : QString();
 }
 
 } // namespace domainBuildingStructure

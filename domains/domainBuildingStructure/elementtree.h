@@ -1,13 +1,13 @@
 #pragma once
 
-#include <model/objecthierarchy.h>
+#include <model/numberedhierarchy.h>
 
 namespace domainBuildingStructure {
 
 // The tree model over the building-structure project's root: the ordinal number and the name
 // as fixed columns, names with their child and link counts, icons by element type, renaming,
 // and drag texts naming the elements.
-class ObjectHierarchy : public model::IObjectHierarchy
+class ObjectHierarchy : public model::NumberedObjectHierarchy
 {
     Q_OBJECT
 
@@ -22,12 +22,9 @@ public:
     // With "<bs>ID</bs>" ("<bsRoot>ID</bsRoot>" for a model root) in the user role.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Columns 0 and 1 filter by the ordinal number and the name.
-    void filterColumn(int column, const QString& pattern, bool checkInh) override;
-    // Columns 0 and 1: the distinct non-empty ordinal numbers (of elements) or names of the visible
-    // objects, up to `maxValues`, unsorted.
-    void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-        bool& hiddenExist, bool withInherited, basic::IProgress* progress) override;
+
+protected:
+    QString ordinalNumberOf(model::IObject* object) const override;
 
 private:
     QVariant iconData(const QModelIndex& index) const;

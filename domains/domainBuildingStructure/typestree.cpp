@@ -6,7 +6,6 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
-#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -39,7 +38,7 @@ bool isNumeric(int dataType)
 
 ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
-    : model::IObjectHierarchy(root, name, project, parent)
+    : model::NumberedObjectHierarchy(root, name, project, parent)
 {
     model::PropertyType* ordinal = model::PropertyType::registerType(
         OrdinalKey.getName(), model::DataTypeString, DomainBit, QString(), false, QString());
@@ -154,23 +153,10 @@ Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
     return result;
 }
 
-void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+QString ObjectHierarchy::ordinalNumberOf(model::IObject* object) const
 {
-    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
-        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
-}
-
-void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
-{
-    const auto ordinalOf = [](model::IObject* object) {
-        const auto* item = dynamic_cast<const TypeItem*>(object);
-        return item ? item->getOrdinalNumber() : QString();
-    };
-    if (!model::getFixedColumnValues(
-            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
-        model::IObjectHierarchy::getColumnValues(
-            column, values, maxValues, more, hiddenExist, withInherited, progress);
+    const auto* item = dynamic_cast<const TypeItem*>(object);
+    return item ? item->getOrdinalNumber() : QString();
 }
 
 } // namespace domainTypes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/objecthierarchy.h>
+#include <model/numberedhierarchy.h>
 
 namespace domainTypes {
 
@@ -8,7 +8,7 @@ namespace domainTypes {
 // columns (names with the count of their linked objects), the property cells of the project's
 // providers in the others, the model icon on models' roots, the effective prefix and identifier
 // as tool tip, renaming through the name column and drag texts naming the items.
-class ObjectHierarchy : public model::IObjectHierarchy
+class ObjectHierarchy : public model::NumberedObjectHierarchy
 {
     Q_OBJECT
 
@@ -24,12 +24,9 @@ public:
     // user role.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Columns 0 and 1 filter by the ordinal number and the name.
-    void filterColumn(int column, const QString& pattern, bool checkInh) override;
-    // Columns 0 and 1: the distinct non-empty ordinal numbers or names of the visible items,
-    // up to `maxValues`, unsorted.
-    void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-        bool& hiddenExist, bool withInherited, basic::IProgress* progress) override;
+
+protected:
+    QString ordinalNumberOf(model::IObject* object) const override;
 };
 
 } // namespace domainTypes

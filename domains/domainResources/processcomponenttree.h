@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/objecthierarchy.h>
+#include <model/numberedhierarchy.h>
 
 namespace domainProcessComponents {
 
@@ -8,7 +8,7 @@ namespace domainProcessComponents {
 // columns, names with the count of their links, icons by element kind, renaming, drag texts
 // naming the elements, and every property column open to editing (the providers refuse what
 // they do not take).
-class ObjectHierarchy : public model::IObjectHierarchy
+class ObjectHierarchy : public model::NumberedObjectHierarchy
 {
     Q_OBJECT
 
@@ -21,12 +21,9 @@ public:
     // With "<pcRoot>ID</pcRoot>" for a model's root and "<pc>ID</pc>" otherwise in the user role.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Columns 0 and 1 filter by the ordinal number and the name.
-    void filterColumn(int column, const QString& pattern, bool checkInh) override;
-    // Columns 0 and 1: the distinct non-empty ordinal numbers (of process components, not of
-    // containers) or names of the visible objects, up to `maxValues`, unsorted.
-    void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-        bool& hiddenExist, bool withInherited, basic::IProgress* progress) override;
+
+protected:
+    QString ordinalNumberOf(model::IObject* object) const override;
 };
 
 } // namespace domainProcessComponents

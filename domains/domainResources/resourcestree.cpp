@@ -3,7 +3,6 @@
 #include "resourceitems.h"
 #include "resourcesmodel.h"
 
-#include <model/fixedcolumns.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
@@ -30,7 +29,7 @@ ResourceItem* itemAt(const QModelIndex& index)
 
 ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
-    : model::IObjectHierarchy(root, name, project, parent)
+    : model::NumberedObjectHierarchy(root, name, project, parent)
 {
     model::PropertyType* ordinal
         = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
@@ -155,23 +154,10 @@ ResourcesModel* ObjectHierarchy::getModelOfItem(const ResourceItem* item) const
     return nullptr;
 }
 
-void ObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+QString ObjectHierarchy::ordinalNumberOf(model::IObject* object) const
 {
-    if (!model::filterFixedColumn(*this, column, pattern, checkInh))
-        model::IObjectHierarchy::filterColumn(column, pattern, checkInh);
-}
-
-void ObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
-{
-    const auto ordinalOf = [](model::IObject* object) {
-        const auto* item = dynamic_cast<const ResourceItem*>(object);
-        return item ? item->getOrdinalNumber() : QString();
-    };
-    if (!model::getFixedColumnValues(
-            *this, column, values, maxValues, more, hiddenExist, ordinalOf))
-        model::IObjectHierarchy::getColumnValues(
-            column, values, maxValues, more, hiddenExist, withInherited, progress);
+    const auto* item = dynamic_cast<const ResourceItem*>(object);
+    return item ? item->getOrdinalNumber() : QString();
 }
 
 } // namespace domainResources

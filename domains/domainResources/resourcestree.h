@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/objecthierarchy.h>
+#include <model/numberedhierarchy.h>
 
 namespace domainResources {
 
@@ -10,7 +10,7 @@ class ResourcesModel;
 // The tree model of the resources project: the ordinal number and the name as fixed columns,
 // names with the count of their links, icons by item kind, renaming, and drag texts naming
 // the items.
-class ObjectHierarchy : public model::IObjectHierarchy
+class ObjectHierarchy : public model::NumberedObjectHierarchy
 {
     Q_OBJECT
 
@@ -27,15 +27,12 @@ public:
     // user role.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Columns 0 and 1 filter by the ordinal number and the name.
-    void filterColumn(int column, const QString& pattern, bool checkInh) override;
-    // Columns 0 and 1: the distinct non-empty ordinal numbers (of resource items) or names of the
-    // visible objects, up to `maxValues`, unsorted.
-    void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
-        bool& hiddenExist, bool withInherited, basic::IProgress* progress) override;
 
     // The project's model whose repository holds this very item; null when none does.
     ResourcesModel* getModelOfItem(const ResourceItem* item) const;
+
+protected:
+    QString ordinalNumberOf(model::IObject* object) const override;
 
 private:
     QVariant iconData(const QModelIndex& index) const;
