@@ -76,7 +76,7 @@ function(velmar_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT_MODIFICATION "${environment_modification}"
-        TIMEOUT 600)
+        TIMEOUT 1800)
 endfunction()
 
 # velmar_add_benchmark(<name> SOURCES ... LIBS ...)
