@@ -190,8 +190,10 @@ int DataBaseModel::setPropertyValueForObjects(
 }
 
 int DataBaseModel::setPropertyValueForObjectIds(
-    const QStringList& objectIds, const QString& name, int datatype, const QVariant& value)
+    const QStringList& objectIds, const QString& name, int requestedDatatype, const QVariant& value)
 {
+    // Integers and floats live in the long and double tables, as they were created.
+    const int datatype = storedDatatype(requestedDatatype);
     QSqlDatabase db = connection();
     if (!db.isValid() || !db.isOpen())
         return -1;

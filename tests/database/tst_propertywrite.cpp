@@ -274,6 +274,13 @@ private slots:
                          model::DomainGeometry | model::DomainTypes, 4, false, true, QString())
                      .code,
             -4);
+        // Rewriting names the type as the caller knows it; nothing asks the user.
+        testSupport::ScopedPrompts prompts;
+        QCOMPARE(d.model.setPropertyValueForObjectIds(d.ids(), QStringLiteral("N"), datatype, 5),
+            1);
+        QVERIFY(prompts.askedTitles().isEmpty());
+        for (const QVariant& v : d.column(QStringLiteral("SELECT %1 FROM %2").arg(column, table)))
+            QCOMPARE(v.toInt(), 5);
     }
 
     // A failing insert of a deletion record keeps the value: check-in must learn of every
