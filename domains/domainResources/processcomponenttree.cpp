@@ -122,8 +122,10 @@ QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
 
 Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return model::IObjectHierarchy::flags(index);
     Qt::ItemFlags result = model::IObjectHierarchy::flags(index) | Qt::ItemIsDragEnabled;
-    if (!index.isValid() || !qobject_cast<ProcessComponentProject*>(getProject()))
+    if (!qobject_cast<ProcessComponentProject*>(getProject()))
         return result;
     if (index.column() == 0)
         return result | Qt::ItemIsDropEnabled;

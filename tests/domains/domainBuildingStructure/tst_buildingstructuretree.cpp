@@ -14,6 +14,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QPixmap>
 #include <QtTest>
 
@@ -67,6 +68,8 @@ private slots:
                      .toString(),
             QStringLiteral("<bsRoot>%1</bsRoot>").arg(model->getRootElement()->getID()));
         QVERIFY(tree->flags(storeyName) & Qt::ItemIsEditable);
+        // Qt's own checks of an item model: the root answers no flags but drops.
+        QAbstractItemModelTester tester(tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         model->getMetaData().clearModified();
         QVERIFY(!tree->setData(storeyName, QStringLiteral("EG"), Qt::EditRole));

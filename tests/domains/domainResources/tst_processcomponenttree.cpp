@@ -16,6 +16,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QColor>
+#include <QAbstractItemModelTester>
 #include <QPixmap>
 #include <QtTest>
 
@@ -63,6 +64,8 @@ private slots:
                      .toString(),
             QStringLiteral("<pcRoot>%1</pcRoot>").arg(model->getRootItem()->getID()));
         QVERIFY(tree->flags(name) & Qt::ItemIsEditable);
+        // Qt's own checks of an item model: the root answers no flags but drops.
+        QAbstractItemModelTester tester(tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         model->getMetaData().clearModified();
         QVERIFY(!tree->setData(name, QStringLiteral("Formwork"), Qt::EditRole));
