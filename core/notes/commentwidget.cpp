@@ -45,7 +45,7 @@ const char* const listShownIcon = ":/navigation/Resources/navigation/hamburger-M
 CommentWidget::CommentWidget(QWidget* parent)
     : QWidget(parent)
     , defaultStyleSheet(QStringLiteral("a {color: black; }"))
-    , exportWidget(std::make_unique<ExportNotesWidget>())
+    , exportWidget(std::make_unique<ExportNotesWidget>(this, Qt::Popup))
     , emptyDocument(new QTextDocument(this))
 {
     ui.setupUi(this);
@@ -59,13 +59,16 @@ CommentWidget::CommentWidget(QWidget* parent)
     connect(ui.toolButtonExport, &QToolButton::clicked, this, &CommentWidget::onShowExportWidget);
     exportWidget->hide();
 
-    toolsWidget = std::make_unique<TextEditToolsWidget>();
+    toolsWidget = std::make_unique<TextEditToolsWidget>(this, Qt::Popup);
     toolsWidget->hide();
-    printWidget = std::make_unique<basicGui::PrintWidget>();
+    printWidget = std::make_unique<basicGui::PrintWidget>(this, Qt::Popup);
     printWidget->hide();
     connect(printWidget.get(), qOverload<QPrinter*>(&basicGui::PrintWidget::printDocument), this,
         &CommentWidget::printPreview);
-    insertWidget = std::make_unique<TextEditInsertWidget>();
+    // The tool panels pop up over their buttons and belong to this page: a click elsewhere, a
+    // choice or the page's end closes them.
+    insertWidget = std::make_unique<TextEditInsertWidget>(this, Qt::Popup);
+    insertWidget->setWindowTitle(tr("Insert"));
     insertWidget->hide();
 
     textEdit = new TextEdit(ui.frameCentralView);
@@ -96,6 +99,11 @@ CommentWidget::CommentWidget(QWidget* parent)
         &CommentWidget::insertNewViewpoint);
     connect(insertWidget->getToolButtonInsertDocumentList(), &QToolButton::clicked, this,
         &CommentWidget::insertDocumentList);
+    for (QToolButton* choice : {insertWidget->getToolButtonInsertImage(),
+             insertWidget->getToolButtonSetUserAndDate(),
+             insertWidget->getToolButtonInsertNewViewpoint(),
+             insertWidget->getToolButtonInsertDocumentList()})
+        connect(choice, &QToolButton::clicked, insertWidget.get(), &QWidget::hide);
     connect(toolsWidget->getSpinBoxImageW(), qOverload<int>(&QSpinBox::valueChanged), this,
         &CommentWidget::changeImageWidth);
     connect(toolsWidget->getToolButtonImageOriginalSize(), &QToolButton::clicked, this,

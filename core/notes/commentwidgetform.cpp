@@ -210,7 +210,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
     toolButtonSetTextEditEditable->setCheckable(true);
     lineToolBarB = makeSeparator(frameHeader, QStringLiteral("lineToolBarB"));
     toolButtonInsert = makeToolButton(frameHeader, QStringLiteral("toolButtonInsert"),
-        QStringLiteral(":/misc/Resources/misc/clipboard_paste_32x32.png"), "Paste");
+        QStringLiteral(":/misc/Resources/misc/clipboard_paste_32x32.png"), "Insert");
     toolButtonTools = makeToolButton(frameHeader, QStringLiteral("toolButtonTools"),
         QStringLiteral(":/font/Resources/font/font_32x32.png"), "Edit Text / Image Size");
     toolButtonPrint = makeToolButton(frameHeader, QStringLiteral("toolButtonPrint"),

@@ -1,4 +1,5 @@
 #include <notes/commentwidget.h>
+#include <textediting/texteditpanels.h>
 #include <textediting/textformat.h>
 #include <viewpoints/commentdocumentsmodel.h>
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -276,6 +278,27 @@ private slots:
         QVERIFY(stamp.fontWeight() != QFont::Bold);
         QVERIFY(editor.text()->toPlainText().startsWith(
             QStringLiteral("bold") + basic::currentUserName()));
+    }
+
+    // The tool panels pop up over the page and belong to it: a choice closes the insert
+    // panel, and none outlives the page as a window of its own.
+    void toolPanelsBelongToTheEditor()
+    {
+        Editor editor(QStringLiteral("x"));
+        editor.editor.show();
+        QVERIFY(QMetaObject::invokeMethod(&editor.editor, "showInsertTools"));
+        velmarCoreGui::TextEditInsertWidget* panel = editor.editor.getInsertWidget();
+        QCOMPARE(panel->parentWidget(), &editor.editor);
+        QCOMPARE(panel->windowType(), Qt::Popup);
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->windowTitle() != QLatin1String("Form"));
+        editor.select(1, 1);
+        QTest::mouseClick(panel->getToolButtonSetUserAndDate(), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(editor.editor.getToolButtonInsert()->toolTip(), QStringLiteral("Insert"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(top == &editor.editor || top->parentWidget() == &editor.editor
+                || !top->isVisible());
     }
 
     void insertedViewpointLinksToIt()
