@@ -52,6 +52,8 @@ ScriptsWidget::ScriptsWidget(
     addButton->setObjectName(QStringLiteral("pushButtonAddScript"));
     runButton = new QPushButton(tr("Run"), this);
     runButton->setObjectName(QStringLiteral("pushButtonRun"));
+    closeButton = new QPushButton(tr("Close"), this);
+    closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     console = new QPlainTextEdit(this);
     console->setObjectName(QStringLiteral("plainTextEditConsole"));
     console->setReadOnly(true);
@@ -59,6 +61,7 @@ ScriptsWidget::ScriptsWidget(
     buttons->addWidget(addButton);
     buttons->addStretch();
     buttons->addWidget(runButton);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scriptList, 2);
     layout->addLayout(buttons);
@@ -67,6 +70,13 @@ ScriptsWidget::ScriptsWidget(
     connect(addButton, &QPushButton::clicked, this, &ScriptsWidget::addScriptFiles);
     connect(runButton, &QPushButton::clicked, this, &ScriptsWidget::runCurrentScript);
     connect(scriptList, &QListView::doubleClicked, this, &ScriptsWidget::runCurrentScript);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void ScriptsWidget::clear()
+{
+    hide();
+    console->clear();
 }
 
 ScriptsWidget::~ScriptsWidget() = default;

@@ -13,7 +13,7 @@ class NavigatorProject;
 // The project's scripts window: the script table of the open project, a button that adds a
 // script file to it, a button that runs the chosen script in the table's engine (where scripts
 // see "velmarAPI"), and a console with what each run gave: its result, or "ERROR", the line of
-// the uncaught exception and its message, or why nothing could run.
+// the uncaught exception and its message, or why nothing could run; "Close" hides it.
 class ScriptsWidget : public QWidget
 {
     Q_OBJECT
@@ -30,10 +30,14 @@ public:
     // added becomes the chosen one. Files that cannot be read, or that are too long for a
     // script, are named in the console and left out.
     void addScriptFiles();
+    // Hides the window and empties its console: what the runs gave belongs to the project
+    // that closed.
+    void clear();
 
     QListView* scriptList = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* runButton = nullptr;
+    QPushButton* closeButton = nullptr;
     QPlainTextEdit* console = nullptr;
 
 signals:

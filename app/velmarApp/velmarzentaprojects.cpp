@@ -5,6 +5,7 @@
 #include "datasheetwidget.h"
 #include "mainmenuwidget.h"
 #include "projectlistwidget.h"
+#include "scriptswidget.h"
 #include "viewpointslistwidget.h"
 
 #include <domainGeometry3D/geometryproject.h>
@@ -253,6 +254,8 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
         viewpointsPanel->view()->engine()->clearComponentCache();
     viewpointListModel.modelReset();
     notesPanel->clear();
+    if (scriptsWindow)
+        scriptsWindow->clear();
     if (adjacentProjectsView) {
         adjacentProjectsView->hide();
         adjacentProjectsView->clear();

@@ -497,6 +497,15 @@ private slots:
         scripts->console->clear();
         scripts->runButton->click();
         QCOMPARE(scripts->console->toPlainText(), QStringLiteral("> Count walls\n42"));
+
+        // "Close" hides the window; closing the project takes its runs' lines along.
+        scripts->closeButton->click();
+        QVERIFY(!scripts->isVisible());
+        window.showScripts();
+        QVERIFY(scripts->isVisible());
+        window.getNavigator().closeProject(false);
+        QVERIFY(!scripts->isVisible());
+        QVERIFY(scripts->console->toPlainText().isEmpty());
     }
 
     void startToState2OnlyChangesTheState()
