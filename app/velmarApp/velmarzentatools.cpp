@@ -231,8 +231,9 @@ QList<domainGeometry3D::GeometricContainer*> transformTargets(
 void velmarZenta::showSectionPanel()
 {
     if (!m_sectionPanel) {
-        m_sectionPanel = std::make_unique<SectionWidget>(glView, nullptr);
-        m_sectionPanel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        // A tool window of the main window: it stays above it, full screen or not.
+        m_sectionPanel = std::make_unique<SectionWidget>(glView, this);
+        m_sectionPanel->setWindowFlags(Qt::Tool);
         // Over the view's upper left corner, below the view's own labels there.
         m_sectionPanel->move(glView->mapToGlobal(QPoint(20, 60)));
     }
@@ -247,7 +248,7 @@ void velmarZenta::showTransformPanel()
         return;
     if (!m_transformPanel) {
         m_transformPanel = std::make_unique<domainGeometry3DGui::ScaleTranslateRotateWidget>(
-            nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+            this, Qt::Tool);
         m_transformPanel->setGLWidget(glView);
     }
     QSet<model::Element*> selected;

@@ -398,18 +398,15 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     codeLayout->addWidget(m_debug, 1);
     m_pages->addWidget(codePage);
 
+    // Tool windows of this page, so that they stay above the window that shows it.
     for (modelGui::FilterListWidget* filters : {m_leftFilterList, m_rightFilterList})
-        filters->setWindowFlags(Qt::Tool);
+        filters->setParent(this, Qt::Tool);
     m_leftFilterList->setWindowTitle(tr("Filters LEFT"));
     m_rightFilterList->setWindowTitle(tr("Filters RIGHT"));
     setObject(nullptr);
 }
 
-ClashDetectionDetailsWidget::~ClashDetectionDetailsWidget()
-{
-    delete m_leftFilterList;
-    delete m_rightFilterList;
-}
+ClashDetectionDetailsWidget::~ClashDetectionDetailsWidget() = default;
 
 void ClashDetectionDetailsWidget::resetGUI()
 {

@@ -233,6 +233,8 @@ private slots:
                 panel = top;
         }
         QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->parentWidget(), &window);
+        QCOMPARE(panel->windowType(), Qt::Tool);
         // With nothing selected the panel says what it would move.
         auto* target = panel->findChild<QLabel*>(QStringLiteral("labelRC"));
         QVERIFY(target && target->text().startsWith(QStringLiteral("Nothing to move")));
@@ -715,6 +717,8 @@ private slots:
                 section = found;
         }
         QVERIFY(section && section->isVisible());
+        QCOMPARE(section->parentWidget(), &window);
+        QCOMPARE(section->windowType(), Qt::Tool);
         QVERIFY(!view->getOptions().hasActiveClipPlane());
         section->positionSlider()->setValue(250);
         section->sectionSwitch()->setChecked(true);

@@ -485,6 +485,8 @@ private slots:
         editor->onShowFilterListLeft();
         modelGui::FilterListWidget* window = editor->leftFilterList();
         QVERIFY(window->isVisible());
+        QCOMPARE(window->parentWidget(), editor);
+        QCOMPARE(window->windowType(), Qt::Tool);
         auto* add = window->findChild<QToolButton*>(QStringLiteral("addFilter"));
         QVERIFY(add);
         add->click();
