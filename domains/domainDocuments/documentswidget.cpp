@@ -11,7 +11,7 @@
 #include <basic/identifiers.h>
 #include <basicGui/promptservice.h>
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QToolButton>
 #include <QTreeView>
@@ -30,12 +30,16 @@ DocumentsWidget::DocumentsWidget(domainDocuments::DocumentProject* project, QWid
     setObjectName(QStringLiteral("DocumentsWidget"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
+    // The commands in rows of two, so that a narrow side page shows each whole.
+    auto* bar = new QGridLayout;
     layout->addLayout(bar);
     const auto add
         = [this, bar](const char* name, const QString& text, void (DocumentsWidget::*slot)()) {
+              constexpr int PerRow = 2;
               QToolButton* button = addButton(QLatin1String(name), text);
-              bar->addWidget(button);
+              button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+              const int place = bar->count();
+              bar->addWidget(button, place / PerRow, place % PerRow);
               connect(button, &QToolButton::clicked, this, slot);
           };
     add("toolButtonAddModel", tr("New Model"), &DocumentsWidget::addModel);
@@ -45,7 +49,6 @@ DocumentsWidget::DocumentsWidget(domainDocuments::DocumentProject* project, QWid
     add("toolButtonSynchronize", tr("Synchronize"), &DocumentsWidget::synchronizeCurrent);
     add("toolButtonCache", tr("Cache"), &DocumentsWidget::cacheCurrent);
     add("toolButtonOpen", tr("Open"), &DocumentsWidget::openCurrent);
-    bar->addStretch();
     m_tree->setObjectName(QStringLiteral("treeViewDocuments"));
     m_tree->setModel(project ? project->getObjectHierarchy() : nullptr);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);

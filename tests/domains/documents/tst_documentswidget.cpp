@@ -64,6 +64,22 @@ private slots:
         QVERIFY(global.removeLinkHandler(library));
         QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
+
+    // The side page is 300 pixels wide: every command shows its whole text there.
+    void commandsFitTheSidePage()
+    {
+        domainDocuments::DocumentProject project(nullptr, nullptr, nullptr);
+        domainDocumentsGui::DocumentsWidget panel(&project);
+        panel.setFixedSize(300, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QList<QToolButton*> buttons = panel.findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 7);
+        for (QToolButton* button : buttons) {
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY(panel.rect().contains(button->geometry()));
+        }
+    }
 };
 
 VELMAR_TEST(TestDocumentsWidget)
