@@ -30,6 +30,7 @@
 
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -138,7 +139,13 @@ QString velmarZenta::pdfFileName()
 void velmarZenta::printPdf()
 {
     const QString file = pdfFileName();
-    glView->saveScreenshotAsPdf(file);
+    // A new user's documents folder may not exist yet.
+    if (!QDir().mkpath(m_pdfFolder) || !glView->writeScreenshotPdf(file)) {
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning, tr("PDF"),
+            tr("The view could not be written to the PDF file [%1].").arg(file), QMessageBox::Ok,
+            QMessageBox::Ok);
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

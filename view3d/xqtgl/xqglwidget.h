@@ -189,6 +189,8 @@ public slots:
     // The current frame on a one-page PDF. A view without a frame (no size) writes nothing
     // and leaves the clipboard as it is.
     void saveScreenshotAsPdf(QString fileName);
+    // The same, answering whether the file was written whole.
+    bool writeScreenshotPdf(const QString& fileName);
     void copyToClippboard();
     // The folder in which the file dialog opens.
     QString getScreenshotLastPath() const;

@@ -119,20 +119,25 @@ bool xQGLWidget::savePixmap(QString fileName)
 
 void xQGLWidget::saveScreenshotAsPdf(QString fileName)
 {
+    writeScreenshotPdf(fileName);
+}
+
+bool xQGLWidget::writeScreenshotPdf(const QString& fileName)
+{
     // A view without a frame (no size) prints nothing over an earlier file.
     const QImage image = grabCurrentFrame();
     if (image.isNull())
-        return;
+        return false;
     basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return false;
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(pdfResolution);
         pdf.setPageMargins(QMarginsF());
         QPainter painter;
         if (!painter.begin(&pdf))
-            return;
+            return false;
         const QRect target = screenshotPdfRect(image.size(), pdf.resolution());
         painter.drawImage(target, image);
         QPen outline(QColor(220, 220, 220));
@@ -140,7 +145,7 @@ void xQGLWidget::saveScreenshotAsPdf(QString fileName)
         painter.setPen(outline);
         painter.drawRect(target);
     }
-    file.commitWhole();
+    return file.commitWhole();
 }
 
 void xQGLWidget::copyToClippboard()

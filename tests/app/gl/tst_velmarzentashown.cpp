@@ -26,7 +26,12 @@
 
 #include <testSupport/testregistry.h>
 
+#include <basic/platform.h>
+
 #include <QApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QQuickItem>
@@ -40,6 +45,24 @@
 #include <QtTest>
 
 using namespace windowTests;
+
+namespace {
+
+// Records what would go to the desktop's default applications.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
 
 // The main window shown on the X server, with its 3D view drawn through OpenGL.
 class TestVelmarZentaShown : public QObject
@@ -322,6 +345,40 @@ private slots:
             QVERIFY(geometry->isVisible(element) > 0);
             QCOMPARE(element->getMaterial(), own);
         }
+    }
+
+    // "PDF" prints the view into the documents folder, which a new user may not have yet, and
+    // opens the file; a folder that cannot be made is told, and nothing is opened.
+    void pdfOfTheViewGoesToTheDocumentsFolder()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        UrlRecorder opened;
+        const QString documents
+            = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir(documents).removeRecursively());
+        window.mainMenu->ui.pushButtonPrintPdf->click();
+        const QString file = documents + QLatin1Char('/')
+            + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" _")
+            + basic::currentUserName() + QStringLiteral(".pdf");
+        QCOMPARE(opened.urls, QList<QUrl> {QUrl::fromLocalFile(file)});
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        pdf.close();
+        QVERIFY(fixture.prompts.askedTitles().isEmpty());
+
+        // The folder's place is taken by a file.
+        QVERIFY(QDir(documents).removeRecursively());
+        QFile blocker(documents);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        opened.urls.clear();
+        window.mainMenu->ui.pushButtonPrintPdf->click();
+        QVERIFY(opened.urls.isEmpty());
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("PDF")});
+        QVERIFY(blocker.remove());
     }
 };
 
