@@ -64,8 +64,12 @@ void velmarZenta::setupSensors()
     connect(control, &SensorControl::inclinometerSensorStateChanged, this,
         &velmarZenta::onInclinometerSensorStateChanged);
     connect(control, &SensorControl::inclinometerUpdate, this, &velmarZenta::onInclinometerUpdate);
-    if (!control->connectSensorManager())
+    if (!control->connectSensorManager()) {
+        // Without sensors the button still answers.
+        connect(mainMenu->ui.pushButtonSensors, &QToolButton::clicked, this,
+            [this] { message(tr("GPS: this device has no position sensor.")); });
         return;
+    }
     control->findSensors();
     control->reportSensorStates();
     locationCamera = std::make_unique<GpsCameraControl>();
@@ -170,6 +174,8 @@ void velmarZenta::onInclinometerUpdate(double degrees)
 
 void velmarZenta::onGpsClicked()
 {
+    if (!m_hasGpsFix)
+        message(tr("GPS: no position has been received yet."));
     showAdjacentProjects();
     if (sensorControl)
         sensorControl->requestPermissions();

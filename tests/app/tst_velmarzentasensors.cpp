@@ -139,6 +139,8 @@ private slots:
         QVERIFY(!gps.sortByDistanceShown());
         gps.window->mainMenu->ui.pushButtonSensors->click();
         QVERIFY(gps.adjacent().isHidden());
+        QCOMPARE(gps.window->ui.labelProgress->text(),
+            QStringLiteral("GPS: this device has no position sensor."));
 
         // The button waits for all three sensors.
         gps.window->onGpsSensorAvailableChanged(true);
@@ -230,6 +232,8 @@ private slots:
             QStringLiteral(" "));
         gps.window->onGpsClicked();
         QCOMPARE(gps.adjacent().toPlainText().trimmed(), QString());
+        QCOMPARE(gps.window->ui.labelProgress->text(),
+            QStringLiteral("GPS: no position has been received yet."));
     }
 
     void adjacentProjectsListThoseAtTheFix()
