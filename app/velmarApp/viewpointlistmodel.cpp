@@ -179,6 +179,14 @@ QString ViewpointListModel::details(int row) const
         int missing = 0;
         for (const QString& id : qAsConst(named))
             missing += project->findElement(id) ? 0 : 1;
+        // What a received viewpoint named and the project did not have on reading: with the
+        // others hidden by default, such a viewpoint shows nothing of the model.
+        for (const QString& id : data->unresolved) {
+            if (!named.contains(id) && !project->findElement(id)) {
+                named.insert(id);
+                ++missing;
+            }
+        }
         if (missing > 0) {
             html += QStringLiteral("<p><font color=\"#b00000\">%1</font></p>")
                         .arg(tr("%1 of the %2 objects this viewpoint names are not in the "

@@ -670,21 +670,22 @@ bool ViewPointModel::readBcfVisualizationInfo2(
                 = isTrueText(visibility.value(QStringLiteral("DefaultVisibility")));
             data->visible = toIds(bcfComponentsToElements(
                 valuesNamed(visibility.value(QStringLiteral("Exceptions")), componentKey),
-                defaultOn, 21, false));
+                defaultOn, 21, false, &data->unresolved));
         }
         if (components.contains(QStringLiteral("Selection"))) {
             view->saveSel = true;
             data->selected = toIds(bcfComponentsToElements(
                 valuesNamed(components.value(QStringLiteral("Selection")), componentKey), false, 21,
-                true));
+                true, &data->unresolved));
         }
     } else {
         const QVariantList entries = valuesNamed(components, componentKey);
-        const QSet<model::Element*> visible
-            = bcfComponentsToElements(entries, bcfComponentsDefaultVisible(components), 20, false);
+        const QSet<model::Element*> visible = bcfComponentsToElements(entries,
+            bcfComponentsDefaultVisible(components), 20, false, &data->unresolved);
         if (!visible.isEmpty())
             data->visible = toIds(visible);
-        const QSet<model::Element*> selected = bcfComponentsToElements(entries, false, 20, true);
+        const QSet<model::Element*> selected
+            = bcfComponentsToElements(entries, false, 20, true, &data->unresolved);
         if (!selected.isEmpty()) {
             view->saveSel = true;
             data->selected = toIds(selected);
@@ -695,8 +696,8 @@ bool ViewPointModel::readBcfVisualizationInfo2(
     return true;
 }
 
-QSet<model::Element*> ViewPointModel::bcfComponentsToElements(
-    const QVariantList& components, bool defaultOn, int bcfVersion, bool selection) const
+QSet<model::Element*> ViewPointModel::bcfComponentsToElements(const QVariantList& components,
+    bool defaultOn, int bcfVersion, bool selection, QSet<QString>* unresolved) const
 {
     QSet<model::Element*> all;
     geometryProject()->getAllElements(all);
@@ -729,6 +730,8 @@ QSet<model::Element*> ViewPointModel::bcfComponentsToElements(
         if (!element) {
             const QString ifcGuid = component.value(QStringLiteral("IfcGuid")).toString();
             element = ifcGuid.isEmpty() ? nullptr : table.value(ifcGuid);
+            if (!element && unresolved && !(authoringId.isEmpty() && ifcGuid.isEmpty()))
+                unresolved->insert(authoringId.isEmpty() ? ifcGuid : authoringId);
         }
         if (!element)
             continue;

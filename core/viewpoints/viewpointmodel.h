@@ -129,9 +129,10 @@ public:
     bool readBcfVisualizationInfo2(
         xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion);
     // The elements of the components: with defaultOn every element but those named, otherwise
-    // those named with the direct element children of composite containers among them.
-    QSet<model::Element*> bcfComponentsToElements(
-        const QVariantList& components, bool defaultOn, int bcfVersion, bool selection) const;
+    // those named with the direct element children of composite containers among them. The
+    // identifiers of named components the project does not have go into unresolved.
+    QSet<model::Element*> bcfComponentsToElements(const QVariantList& components, bool defaultOn,
+        int bcfVersion, bool selection, QSet<QString>* unresolved = nullptr) const;
     void readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew);
     void readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path);
 

@@ -419,12 +419,14 @@ private slots:
                 QStringLiteral("me"), QDateTime());
         viewpoint->setName(QStringLiteral("Topic"));
         viewpoint->getViewpointData(true)->visible.insert(QStringLiteral("not-in-this-project"));
+        // Named by a received topic whose other objects are hidden by default.
+        viewpoint->getViewpointData(true)->unresolved.insert(QStringLiteral("0000000000000000000000"));
         viewpoints->addViewpoint(0, viewpoint);
         viewpoints->resetModel();
         window.viewpointList().showViewpoint(0);
         QVERIFY(window.viewpointsPanel->details()->isVisibleTo(window.viewpointsPanel));
         const QString shown = window.viewpointsPanel->details()->toPlainText();
-        QVERIFY2(shown.contains(QStringLiteral("1 of the 1 objects this viewpoint names are not in "
+        QVERIFY2(shown.contains(QStringLiteral("2 of the 2 objects this viewpoint names are not in "
                                                "the project.")),
             qPrintable(shown));
     }

@@ -31,6 +31,7 @@ QList<model::Element*> findElements(
 ViewpointData::ViewpointData(const ViewpointData& other)
     : visible(other.visible)
     , selected(other.selected)
+    , unresolved(other.unresolved)
 {
     copyStatuses(other.statuses);
 }
@@ -41,6 +42,7 @@ ViewpointData& ViewpointData::operator=(const ViewpointData& other)
         return *this;
     visible = other.visible;
     selected = other.selected;
+    unresolved = other.unresolved;
     qDeleteAll(statuses);
     statuses.clear();
     copyStatuses(other.statuses);

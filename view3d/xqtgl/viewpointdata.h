@@ -51,6 +51,8 @@ public:
     // Identifiers of the elements stored as visible and as selected.
     QSet<QString> visible;
     QSet<QString> selected;
+    // Objects a received viewpoint named that the project did not have when it was read.
+    QSet<QString> unresolved;
     // Owned, oldest first.
     QList<ViewpointStatus*> statuses;
 

@@ -272,6 +272,8 @@ private slots:
         const xqtgl::ViewpointData* data = view->getViewpointData();
         QCOMPARE(sorted(data->visible), QStringList({"e1", "e3"}));
         QCOMPARE(sorted(data->selected), QStringList({"e3"}));
+        // The exception the project has no object for is kept, so that the page can say so.
+        QCOMPARE(sorted(data->unresolved), QStringList({"0000000000000000000000"}));
         QVERIFY(view->saveSel);
         QCOMPARE(data->statuses.size(), 2);
         const xqtgl::ViewpointStatus* first = data->statuses.at(0);
