@@ -293,6 +293,14 @@ private slots:
         QByteArray forgedContent = innerStream(base, 1, {{QStringLiteral("/p/a"), QByteArray()}});
         forgedContent.replace(forgedContent.size() - 4, 4, bigEndian(0x10000000u));
         QTest::newRow("forged content length") << archiveBytes(forgedContent);
+        QByteArray fourGigabytes = forgedContent;
+        fourGigabytes.replace(fourGigabytes.size() - 4, 4, bigEndian(0xFFFFFFFEu));
+        QTest::newRow("content of 4 GB with 3 bytes") << archiveBytes(fourGigabytes + "abc");
+        QByteArray nullContent = forgedContent;
+        nullContent.replace(nullContent.size() - 4, 4, bigEndian(0xFFFFFFFFu));
+        QTest::newRow("null content with 3 bytes after it") << archiveBytes(nullContent + "abc");
+        for (const int cut : testSupport::cutPoints(good.size()))
+            QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << good.left(cut);
         QTest::newRow("trailing inner data") << archiveBytes(inner + "zz");
     }
 

@@ -41,6 +41,17 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QVector<int> cutPoints(int size, int count)
+{
+    QVector<int> points;
+    for (int i = 0; i < count && size > 1; ++i) {
+        const int point = 1 + int(qint64(size - 2) * i / qMax(1, count - 1));
+        if (points.isEmpty() || points.last() != point)
+            points.append(point);
+    }
+    return points;
+}
+
 TempFolder::TempFolder()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmar-test-XXXXXX"))
 {
