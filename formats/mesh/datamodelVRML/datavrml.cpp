@@ -102,9 +102,10 @@ bool DataVRML::readTokens(const QString& fileName, int& status)
         }
     }
     m_tokenCount = m_tokens.size();
-    // A string left open, or a file of no tokens cut inside its first line (the header).
+    // A string left open, or a file of no tokens (its header and comments only) that ends
+    // inside a line.
     m_openLine = 0;
-    if (tokenizer.inString() || (m_tokens.isEmpty() && lineCount == 1 && !endsWithLineEnd))
+    if (tokenizer.inString() || (m_tokens.isEmpty() && lineCount > 0 && !endsWithLineEnd))
         m_openLine = lineCount;
     status = Success;
     return true;

@@ -43,7 +43,8 @@ class Factory;
 // importFile answers an ErrorCode. On every code but 1 the model is deleted, except on a
 // cancel while the file is read (0) and a file that cannot be opened (-1, nothing is made).
 // A file that ends before its structure does (braces that do not pair, a list, a string or a
-// top-level statement left open, a header without its line end) is read as no scene.
+// top-level statement left open, a file of comments only without its last line end) is read as
+// no scene.
 class DataVRML : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataVRML)
@@ -200,8 +201,8 @@ private:
     QString m_fileName;
     QString m_prefix;
     qint64 m_fileSize = 0;
-    // The line of a string or of the file's first line that the file's end left open; 0 when
-    // both closed.
+    // The line of a string, or of the last line of a file without tokens, that the file's end
+    // left open; 0 when none.
     int m_openLine = 0;
     int m_lastStatus = 0;
     Factory* m_factory = nullptr;

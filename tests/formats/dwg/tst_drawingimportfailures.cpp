@@ -107,10 +107,10 @@ private slots:
         for (const QString& name :
             {QStringLiteral("entities_r2018.dxf"), QStringLiteral("binary_r2018.dxf"),
                 QStringLiteral("r12_nohandles.dxf"), QStringLiteral("plan_v7.dgn")}) {
-            const int size = int(QFileInfo(dxfTest::fixturePath(name)).size());
-            QVERIFY(size > 0);
+            const QByteArray bytes = testSupport::readFile(dxfTest::fixturePath(name));
+            QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << name << -1;
-            for (const int cut : testSupport::cutPoints(size))
+            for (const int cut : testSupport::cutPoints(bytes))
                 QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
                     << name << cut;
         }

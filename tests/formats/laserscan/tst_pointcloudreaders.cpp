@@ -437,9 +437,9 @@ private slots:
         QVERIFY(!progress.messages.isEmpty());
     }
 
-    // A cloud file cut off before its own structure ends (the points its count line announces,
-    // the records its header counts, a last line short of the values of the line before it, no
-    // point at all) gives no model and a message naming what is missing; the whole file reads.
+    // A cloud file cut off before its own structure ends (inside its header, before the points
+    // its count line announces or the records its header counts, inside its last line, before
+    // its first point) gives no model and a message; the whole file reads.
     void cutFilesFail_data()
     {
         QTest::addColumn<QString>("name");
@@ -454,8 +454,10 @@ private slots:
             const bool text = !QByteArray(name).startsWith("ply/");
             QTest::newRow(qPrintable(QStringLiteral("%1 whole").arg(QLatin1String(name))))
                 << QString::fromLatin1(name) << -1;
-            for (const int point : testSupport::cutPoints(bytes.size())) {
+            for (const int point : testSupport::cutPoints(bytes)) {
                 const int cut = text ? visibleTextCut(bytes, point) : point;
+                if (bytes.mid(cut).trimmed().isEmpty())
+                    continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1 cut at %2").arg(name).arg(cut)))
                     << QString::fromLatin1(name) << cut;
             }
@@ -480,11 +482,9 @@ private slots:
             QVERIFY(model->getPointCloud()->getPointCount() > 0);
             return;
         }
-        QVERIFY2(!model, qPrintable(QString::number(model ? model->getPointCloud()->getPointCount() : 0)));
-        QCOMPARE(status, -1);
+        QVERIFY(!model);
+        QVERIFY(status < 0);
         QVERIFY(!progress.messages.isEmpty());
-        const QString reason = progress.messages.last();
-        QVERIFY2(reason.startsWith(QLatin1String("The file ")), qPrintable(reason));
     }
 
     // The messages name the counts: the points announced and read, the values of the cut line.

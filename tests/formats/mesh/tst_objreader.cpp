@@ -211,9 +211,11 @@ private slots:
             const QByteArray bytes = testSupport::readFile(path + QStringLiteral(".obj"));
             QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << folder << name << -1;
-            for (int cut : testSupport::cutPoints(bytes.size())) {
+            for (int cut : testSupport::cutPoints(bytes)) {
                 if (bytes.at(cut - 1) == '\n')
                     ++cut;
+                if (bytes.mid(cut).trimmed().isEmpty())
+                    continue;
                 QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
                     << folder << name << cut;
             }

@@ -391,10 +391,10 @@ private slots:
             = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
         for (const QString& name : {QStringLiteral("Wuson_blender245.wrl"),
                  QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
-            const int size = int(QFileInfo(samples + name).size());
-            QVERIFY(size > 0);
+            const QByteArray bytes = testSupport::readFile(samples + name);
+            QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << samples + name << -1;
-            for (const int cut : testSupport::cutPoints(size))
+            for (const int cut : testSupport::cutPoints(bytes))
                 QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
                     << samples + name << cut;
         }

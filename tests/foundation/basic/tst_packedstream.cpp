@@ -299,7 +299,7 @@ private slots:
         QByteArray nullContent = forgedContent;
         nullContent.replace(nullContent.size() - 4, 4, bigEndian(0xFFFFFFFFu));
         QTest::newRow("null content with 3 bytes after it") << archiveBytes(nullContent + "abc");
-        for (const int cut : testSupport::cutPoints(good.size()))
+        for (const int cut : testSupport::cutPoints(good))
             QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << good.left(cut);
         QTest::newRow("trailing inner data") << archiveBytes(inner + "zz");
     }

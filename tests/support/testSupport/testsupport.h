@@ -19,10 +19,11 @@ QString dataPath(const QString& relative = QString());
 // The whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 
-// Where to cut a file of `size` bytes (at least 2) to try a reader on a file that ends early:
-// `count` offsets, strictly between 0 and size, spread evenly from the first byte (inside any
-// header) to one byte before the end; ascending, without repeats.
-QVector<int> cutPoints(int size, int count = 10);
+// Where to cut a file to try a reader on one that ends early: up to `count` offsets, strictly
+// between 0 and its size, spread evenly from the first byte (inside any header) to one byte
+// before the end; ascending, without repeats. A cut that would take only white space away
+// leaves the file whole and is left out.
+QVector<int> cutPoints(const QByteArray& whole, int count = 10);
 
 // A temporary folder removed with the object; path() of a new one exists and is empty.
 class TempFolder
