@@ -62,8 +62,7 @@ public:
         QFile file(fileName);
         char last = '\n';
         if (m_last.isNull() || !file.open(QIODevice::ReadOnly) || file.size() == 0
-            || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n'
-            || last == '\r')
+            || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r')
             return false;
         m_fields = fieldCount(m_last, separator);
         m_expected = qMax(minimum, fieldCount(m_previous, separator));

@@ -108,7 +108,8 @@ int cutOffAt(const QStringList& tokens)
         } else if (topLevel && namesLeft > 0) {
             if (--namesLeft == 0)
                 pending = -1;
-        } else if (topLevel && externProto && listsClosed == 1 && token.startsWith(QLatin1Char('"'))) {
+        } else if (topLevel && externProto && listsClosed == 1
+            && token.startsWith(QLatin1Char('"'))) {
             pending = -1;
         }
         if (pending < 0)

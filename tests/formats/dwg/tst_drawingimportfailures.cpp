@@ -162,8 +162,8 @@ private slots:
         QFETCH(QString, reason);
         QVERIFY(cut > 0);
         testSupport::TempFolder folder;
-        const QString path = folder.writeFile(
-            name, testSupport::readFile(dxfTest::fixturePath(name)).left(cut));
+        const QString path
+            = folder.writeFile(name, testSupport::readFile(dxfTest::fixturePath(name)).left(cut));
         std::unique_ptr<drawing::Database> database;
         const drawing::Error error = name.endsWith(QLatin1String(".dgn"))
             ? drawing::readDgnDrawing(path, database)

@@ -472,8 +472,8 @@ private slots:
         options.columnSeparator = QLatin1Char(' ');
         int status = 0;
         testSupport::RecordingProgress progress;
-        const QString path
-            = write(QStringLiteral("cut.") + QFileInfo(name).suffix(), cut < 0 ? bytes : bytes.left(cut));
+        const QString path = write(
+            QStringLiteral("cut.") + QFileInfo(name).suffix(), cut < 0 ? bytes : bytes.left(cut));
         std::unique_ptr<Model> model(
             datamodelLaserScan::importFile(path, options, status, &progress));
         if (cut < 0) {
@@ -505,8 +505,8 @@ private slots:
         QTest::newRow("pts cut in its only point")
             << "a.pts" << QByteArray("1\n1 2")
             << "The file ends inside line 2, which holds 2 of the 3 values expected.";
-        QTest::newRow("xyz without points") << "a.xyz" << QByteArray("x y z\n")
-                                            << "The file holds no points.";
+        QTest::newRow("xyz without points")
+            << "a.xyz" << QByteArray("x y z\n") << "The file holds no points.";
         QTest::newRow("ascii ply cut in its last value")
             << "a.ply"
             << plyHeader("ascii", "property float x\nproperty float y\nproperty float z\n", 2)

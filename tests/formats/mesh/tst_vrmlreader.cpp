@@ -389,8 +389,8 @@ private slots:
         QTest::addColumn<int>("cut");
         const QString samples
             = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
-        for (const QString& name : {QStringLiteral("Wuson_blender245.wrl"),
-                 QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
+        for (const QString& name :
+            {QStringLiteral("Wuson_blender245.wrl"), QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
             const QByteArray bytes = testSupport::readFile(samples + name);
             QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << samples + name << -1;
@@ -427,8 +427,7 @@ private slots:
         QTest::newRow("USE without its name") << square() + "\nUSE" << 4;
         QTest::newRow("ROUTE short of a name") << square() + "ROUTE a.b TO" << 3;
         QTest::newRow("list left open") << QByteArray("EXTERNPROTO p [ field SFInt32 x") << 2;
-        QTest::newRow("string left open")
-            << QByteArray("EXTERNPROTO p [ ] \"urn:a\nb") << 2;
+        QTest::newRow("string left open") << QByteArray("EXTERNPROTO p [ ] \"urn:a\nb") << 2;
     }
     void cutStatementsAreNamed()
     {
