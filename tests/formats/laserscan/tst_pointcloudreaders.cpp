@@ -168,6 +168,16 @@ private:
         return path;
     }
 
+    // Reads a cloud file with blanks between its columns, as the sample files have them.
+    static std::unique_ptr<Model> readBlankSeparated(
+        const QString& path, int& status, testSupport::RecordingProgress& progress)
+    {
+        domainBim::ImportOptions options;
+        options.columnSeparator = QLatin1Char(' ');
+        return std::unique_ptr<Model>(
+            datamodelLaserScan::importFile(path, options, status, &progress));
+    }
+
     static QString sample(const QString& name)
     {
         return testSupport::dataPath(QStringLiteral("formats/laserscan/samples/") + name);
@@ -468,14 +478,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, cut);
         const QByteArray bytes = testSupport::readFile(sample(name));
-        domainBim::ImportOptions options;
-        options.columnSeparator = QLatin1Char(' ');
         int status = 0;
         testSupport::RecordingProgress progress;
-        const QString path = write(
-            QStringLiteral("cut.") + QFileInfo(name).suffix(), cut < 0 ? bytes : bytes.left(cut));
-        std::unique_ptr<Model> model(
-            datamodelLaserScan::importFile(path, options, status, &progress));
+        const std::unique_ptr<Model> model
+            = readBlankSeparated(write(QStringLiteral("cut.") + QFileInfo(name).suffix(),
+                                     cut < 0 ? bytes : bytes.left(cut)),
+                status, progress);
         if (cut < 0) {
             QVERIFY(model);
             QCOMPARE(status, 1);
@@ -526,13 +534,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        domainBim::ImportOptions options;
-        options.columnSeparator = QLatin1Char(' ');
         int status = 0;
         testSupport::RecordingProgress progress;
-        std::unique_ptr<Model> model(
-            datamodelLaserScan::importFile(write(name, bytes), options, status, &progress));
-        QVERIFY(!model);
+        QVERIFY(!readBlankSeparated(write(name, bytes), status, progress));
         QCOMPARE(status, -1);
         QVERIFY2(progress.messages.contains(reason), qPrintable(progress.messages.join('\n')));
     }
