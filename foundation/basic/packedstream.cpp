@@ -225,8 +225,17 @@ int PackedArchiveReader::open(const QString& folder, QString* refused)
     if (fileSize < 8 || fileSize - 4 > maxArraySize)
         return -2;
     char head[8];
-    if (m_file.read(head, 8) != 8 || qFromBigEndian<quint32>(head) != quint64(fileSize - 4))
+    if (m_file.read(head, 8) != 8)
         return -2;
+    const quint32 outerLength = qFromBigEndian<quint32>(head);
+    if (outerLength != quint64(fileSize - 4)) {
+        if (outerLength != nullLength && outerLength > quint64(fileSize - 4))
+            m_damage = translate("The archive states %1 bytes of data, but the file holds only %2: "
+                                 "it was cut off.")
+                           .arg(outerLength)
+                           .arg(fileSize - 4);
+        return -2;
+    }
     // The size the compressed block states is checked before a byte is inflated.
     m_stated = qFromBigEndian<quint32>(head + 4);
     if (m_stated > maxArraySize || !isUnpackingAllowed(m_stated, 0, fileSize, folder, refused))
@@ -361,6 +370,10 @@ bool PackedArchiveReader::next(QString& path, qint64& size)
     const qint64 left = m_stated - (m_produced - (m_outputEnd - m_outputStart));
     size = length == nullLength ? 0 : qint64(length);
     if (size > left) {
+        m_damage = translate("Entry [%1] states %2 bytes, but the archive holds only %3 more.")
+                       .arg(path)
+                       .arg(size)
+                       .arg(left);
         m_damaged = true;
         return false;
     }
@@ -500,6 +513,19 @@ ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& base
     return ErrorCode(1, okText());
 }
 
+namespace {
+
+// The failure of a damaged archive, with what the reader could name of the damage.
+ErrorCode damagedArchive(const QString& archivePath, const PackedArchiveReader& reader)
+{
+    QString text = ZipUnzip::tr("File [%1] is damaged or not a packed archive.").arg(archivePath);
+    if (!reader.damage().isEmpty())
+        text += QLatin1Char(' ') + reader.damage();
+    return ErrorCode(-2, text);
+}
+
+} // namespace
+
 ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& archive)
 {
     archive = PackedArchive();
@@ -507,10 +533,8 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
     const int opened = reader.open();
     if (opened == -1)
         return ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(archivePath));
-    const ErrorCode damaged(
-        -2, tr("File [%1] is damaged or not a packed archive.").arg(archivePath));
     if (opened != 1)
-        return damaged;
+        return damagedArchive(archivePath, reader);
     PackedArchive read;
     read.baseFolder = reader.baseFolder();
     PackedFile entry;
@@ -522,13 +546,13 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
         for (qint64 got = reader.read(piece.data(), piece.size()); got != 0;
              got = reader.read(piece.data(), piece.size())) {
             if (got < 0)
-                return damaged;
+                return damagedArchive(archivePath, reader);
             entry.contents.append(piece.constData(), int(got));
         }
         read.files.append(entry);
     }
     if (!reader.atCleanEnd())
-        return damaged;
+        return damagedArchive(archivePath, reader);
     archive = read;
     return ErrorCode(1, okText());
 }
@@ -558,8 +582,6 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
     if (listing)
         *listing = PackedArchive();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const ErrorCode damaged(
-        -2, tr("File [%1] is damaged or not a packed archive.").arg(archivePath));
 
     // The first pass proves the whole archive sound and lists its entries, holding none of
     // their contents, so that a refused archive writes nothing.
@@ -572,7 +594,7 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
         if (opened == -1)
             return ErrorCode(-1, tr("File [%1] could not be opened for reading.").arg(archivePath));
         if (opened != 1)
-            return damaged;
+            return damagedArchive(archivePath, reader);
         entries.baseFolder = reader.baseFolder();
         PackedFile entry;
         qint64 size = 0;
@@ -582,7 +604,7 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
             needed += size;
         }
         if (!reader.atCleanEnd())
-            return damaged;
+            return damagedArchive(archivePath, reader);
     }
 
     const qint64 free = freeSpaceFunction()(existingFolder(root));
@@ -619,7 +641,7 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
         return error;
     };
     if (reader.open() != 1 || reader.baseFolder() != entries.baseFolder)
-        return fail(damaged);
+        return fail(damagedArchive(archivePath, reader));
     for (int i = 0; i < entries.files.size(); ++i) {
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relativePaths.at(i));
         if (progress)
@@ -627,18 +649,18 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
         QString path;
         qint64 size = 0;
         if (!reader.next(path, size) || path != entries.files.at(i).path || size != sizes.at(i))
-            return fail(damaged);
+            return fail(damagedArchive(archivePath, reader));
         WholeFile file(target);
         const bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
             && file.open(QIODevice::WriteOnly) && reader.copyTo(file);
         if (reader.isDamaged())
-            return fail(damaged);
+            return fail(damagedArchive(archivePath, reader));
         if (!done || !file.commitWhole())
             return fail(ErrorCode(-4, tr("File [%1] could not be written.").arg(target)));
         written.append(target);
     }
     if (!reader.atCleanEnd())
-        return fail(damaged);
+        return fail(damagedArchive(archivePath, reader));
     record.commit();
     if (listing)
         *listing = entries;

@@ -95,6 +95,9 @@ public:
     // left over and its checksum right.
     bool atCleanEnd();
     bool isDamaged() const { return m_damaged; }
+    // What the damage is, when the reader can name it (a file shorter than its size field
+    // states, an entry larger than what is left); empty otherwise.
+    QString damage() const { return m_damage; }
 
 private:
     bool fill();
@@ -117,6 +120,7 @@ private:
     qint64 m_contentLeft = 0;
     bool m_streamEnded = false;
     bool m_damaged = false;
+    QString m_damage;
     QString m_baseFolder;
     qint32 m_count = 0;
 };
@@ -147,7 +151,8 @@ public:
         const QStringList& files, bool skipMissing, IProgress* progress);
 
     // Reads a whole packed archive into memory. -1 when the file cannot be opened, -2 when it is
-    // damaged or not a packed archive; archive is then empty.
+    // damaged or not a packed archive (the text names the damage where the reader can tell it);
+    // archive is then empty.
     static ErrorCode readPackedFiles(const QString& archivePath, PackedArchive& archive);
 
     // The path of an entry below the archive's base folder, as it is unpacked; empty when the

@@ -342,6 +342,35 @@ private:
     qint64 m_handles = 0x1F;
 };
 
+// Why the element chain of a DGN v7 file ends before the file's structure does, or an empty
+// text when it ends whole: the second word of every element counts the words that follow it,
+// and the chain ends with the end-of-design word 0xFFFF.
+QString cutOffReason(const QByteArray& bytes)
+{
+    const auto word = [&bytes](qint64 at) {
+        return quint16(uchar(bytes.at(int(at))) | (uchar(bytes.at(int(at + 1))) << 8));
+    };
+    const qint64 size = bytes.size();
+    qint64 position = 0;
+    for (int element = 1;; ++element) {
+        if (position + 2 > size)
+            return tr("The file ends after element %1 without its end-of-design mark")
+                .arg(element - 1);
+        if (word(position) == 0xFFFF)
+            return QString();
+        if (position + 4 > size)
+            return tr("The file ends inside the header of element %1").arg(element);
+        const qint64 length = 4 + 2 * qint64(word(position + 2));
+        if (position + length > size)
+            return tr("Element %1 at byte %2 is %3 bytes long, but the file ends after %4 of them")
+                .arg(element)
+                .arg(position)
+                .arg(length)
+                .arg(size - position);
+        position += length;
+    }
+}
+
 } // namespace
 
 Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& database)
@@ -350,7 +379,8 @@ Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& databas
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return Error {eCantOpenFile, tr("Cannot open the file: %1").arg(file.errorString())};
-    if (file.read(8) == QByteArray(compoundSignature, 8))
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(QByteArray(compoundSignature, 8)))
         return Error {eDgnV8NotSupported, tr("DGN v8 file")};
     file.close();
     if (!gdal().loaded)
@@ -361,6 +391,12 @@ Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& databas
         path.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!dataset)
         return Error {eNotDrawingFile, tr("The file is no DGN v7 file")};
+    // GDAL reads a cut file up to its last whole element and says nothing.
+    const QString cutOff = cutOffReason(bytes);
+    if (!cutOff.isEmpty()) {
+        gdal().GDALClose(dataset);
+        return Error {eEndOfFile, cutOff};
+    }
     auto result = std::make_unique<Database>();
     DgnConverter converter(*result);
     const int layers = gdal().GDALDatasetGetLayerCount(dataset);

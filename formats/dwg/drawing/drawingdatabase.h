@@ -468,7 +468,8 @@ public:
 void setProgressMeter(ProgressMeter* meter);
 ProgressMeter* progressMeter();
 
-// Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported.
+// Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported, a
+// file that ends before its group "0 EOF" eEndOfFile.
 Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);
 // The same on bytes in memory.
 Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database);
@@ -476,7 +477,9 @@ Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& databas
 // per level ("Level 5"), lines and line strings (arcs and curves among them, as GDAL samples
 // them) as lines and 3D polylines, shapes as closed 3D polylines, texts with their size and
 // angle, the elements of cells and complex chains without their headers. A DGN v8 file (a
-// compound document) gives eDgnV8NotSupported, a file GDAL does not read eNotDrawingFile.
+// compound document) gives eDgnV8NotSupported, a file GDAL does not read eNotDrawingFile, and
+// one whose element chain ends before its end-of-design mark (an element longer than what is
+// left, or no mark after the last element) eEndOfFile.
 Error readDgnDrawing(const QString& fileName, std::unique_ptr<Database>& database);
 
 } // namespace drawing

@@ -328,6 +328,10 @@ Error DxfParser::parse()
     if (!ended && m_db.header.acadVersion.isEmpty() && m_definitions.empty()
         && m_modelEntities.empty())
         return fail(eNotDrawingFile, tr("The file is no DXF file"));
+    // A drawing ends with its group "0 EOF": without it the file was cut off, inside a section
+    // or between two.
+    if (!ended)
+        return fail(eEndOfFile, tr("The file ends before its end group (0 EOF)"));
     finish();
     return Error();
 }

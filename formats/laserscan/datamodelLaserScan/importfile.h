@@ -24,11 +24,15 @@ domainLaserScan::Model* importFile(const QString& fileName, const domainBim::Imp
     int& status, basic::IProgress* progress);
 
 // Lines of x y z, of x y z and three ignored fields (grey points), or of id x y z r g b,
-// separated by the options' column separator.
+// separated by the options' column separator. A file without points, and one whose last line
+// has no line end and fewer fields than the line before it or than a point (cut off), fail with
+// a message.
 domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 // Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
-// optional line with the point count.
+// optional line with the point count. A file that ends before the points its last count line
+// announces, one cut off inside its last line (as for importFileXYZ) and one without count line
+// and points fail with a message naming what is missing.
 domainLaserScan::Model* importFilePTS(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 

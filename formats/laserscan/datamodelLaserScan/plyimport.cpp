@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -364,6 +365,8 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
         if (vertices)
             frame.reservePoints(
                 qMin<qint64>(element.count, size) / qMax(1, options.dataPointReduction));
+        // The records of every element are passed, so that a file that ends before the last
+        // record its header counts fails.
         for (qint64 i = 0; i < element.count; ++i) {
             double values[6] = {0, 0, 0, 0, 0, 0};
             const bool read = binary ? readRecord(binaryCursor, fields, values, readBinary)
@@ -387,8 +390,15 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
             frame.addPoint(geometry3D::Point(values[0], values[1], values[2]),
                 basic::Color3(float(values[3]), float(values[4]), float(values[5])));
         }
-        if (damaged || vertices)
+        if (damaged)
             break;
+    }
+    // Text records end with their line: text data whose last value runs up to the file's last
+    // byte were cut off inside it.
+    if (!damaged && !binary && !frame.isCanceled() && textCursor.position() == end
+        && textCursor.position() > data + info.bodyOffset && !std::isspace(end[-1])) {
+        frame.message(trLaserScan("The file ends inside the last value of its data."));
+        damaged = true;
     }
     file.close();
     if (damaged) {

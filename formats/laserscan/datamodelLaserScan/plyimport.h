@@ -50,9 +50,10 @@ struct PlyHeaderInfo
 qint64 readPlyHeaderFromFile(QString fileName, PlyHeaderInfo& info);
 
 // The vertices of the element "vertex" become the cloud's points, with their colour when the
-// file has one. Binary data in either byte order and text data are read; elements before the
-// vertices are passed over. A file that ends before its last vertex, or whose text data do not
-// parse, fails with a message.
+// file has one. Binary data in either byte order and text data are read; the other elements
+// are passed over. A file that ends before the last record its header counts (of any element),
+// text data cut off inside their last value (no line end after it), and text data that do not
+// parse fail with a message.
 domainLaserScan::Model* importFilePLY(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 

@@ -41,6 +41,65 @@ void dataError(qint64 line)
     qDebug("*** Data Error in line %lld ***", static_cast<long long>(line));
 }
 
+// The last two lines of a text file that hold something, to tell a last line the file's end cut
+// off: it has no line end and fewer fields than the line before it, or than a point needs.
+class LastLines
+{
+public:
+    void add(const QString& line, qint64 number)
+    {
+        if (line.trimmed().isEmpty())
+            return;
+        m_previous = m_last;
+        m_last = line;
+        m_lastNumber = number;
+    }
+
+    // Reads the file's last byte; false when the last line ends with a line end or holds all
+    // the fields of the line before it, and at least `minimum`.
+    bool cutOff(const QString& fileName, QChar separator, int minimum)
+    {
+        QFile file(fileName);
+        char last = '\n';
+        if (m_last.isNull() || !file.open(QIODevice::ReadOnly) || file.size() == 0
+            || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r')
+            return false;
+        m_fields = fieldCount(m_last, separator);
+        m_expected = qMax(minimum, fieldCount(m_previous, separator));
+        return m_fields < m_expected;
+    }
+
+    QString message() const
+    {
+        return trLaserScan("The file ends inside line %1, which holds %2 of the %3 values "
+                           "expected.")
+            .arg(m_lastNumber)
+            .arg(m_fields)
+            .arg(m_expected);
+    }
+
+private:
+    static int fieldCount(const QString& line, QChar separator)
+    {
+        return int(line.trimmed().split(separator, Qt::SkipEmptyParts).size());
+    }
+
+    QString m_last;
+    QString m_previous;
+    qint64 m_lastNumber = 0;
+    int m_fields = 0;
+    int m_expected = 0;
+};
+
+// A file that ends early hands no model out.
+domainLaserScan::Model* failCut(ReaderFrame& frame, const QString& reason, int& status)
+{
+    frame.message(reason);
+    status = -1;
+    frame.discard();
+    return nullptr;
+}
+
 } // namespace
 
 domainLaserScan::Model* importFileXYZ(const QString& fileName,
@@ -59,18 +118,24 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const QChar separator
         = options.columnSeparator.isNull() ? QLatin1Char(',') : options.columnSeparator;
     QTextStream stream(&file);
+    LastLines lastLines;
+    bool passedOver = false;
     for (qint64 n = 1;; ++n) {
         if (frame.isCanceled())
             break;
         const QString line = stream.readLine();
         if (line.isNull())
             break;
+        lastLines.add(line, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading line %1 ...").arg(n));
             frame.setFraction(double(stream.pos()) / size);
         }
-        if (!frame.keeps(n))
+        if (!frame.keeps(n)) {
+            // A line the point step passes over still counts as a point of the file.
+            passedOver = passedOver || !line.trimmed().isEmpty();
             continue;
+        }
         const QStringList fields = line.trimmed().split(separator, Qt::SkipEmptyParts);
         geometry3D::Point position;
         int r = 120;
@@ -98,6 +163,12 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
             basic::Color3(
                 frame.shiftChannel(r, 0), frame.shiftChannel(g, 1), frame.shiftChannel(b, 2)));
     }
+    if (!frame.isCanceled()) {
+        if (lastLines.cutOff(fileName, separator, 3))
+            return failCut(frame, lastLines.message(), status);
+        if (frame.pointCount() == 0 && !passedOver)
+            return failCut(frame, trLaserScan("The file holds no points."), status);
+    }
     file.close();
     return frame.finish(status);
 }
@@ -123,10 +194,13 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
     int g = 0;
     int b = 0;
     qint64 remaining = -1;
+    qint64 announced = 0;
+    LastLines lastLines;
     for (qint64 n = 1; !frame.isCanceled(); ++n) {
         const QString line = stream.readLine();
         if (line.isNull())
             break;
+        lastLines.add(line, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading Data Point %1 ...").arg(n + 1));
             frame.setFraction(double(stream.pos()) / size);
@@ -143,8 +217,10 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
         if (fields.size() == 1) {
             bool ok = false;
             const qint64 count = fields.at(0).toLongLong(&ok);
-            if (ok)
+            if (ok) {
                 remaining = qMax<qint64>(0, count);
+                announced = remaining;
+            }
             if (!kept)
                 continue;
             frame.message(trLaserScan("%1 Data Points to process ...").arg(fields.at(0)));
@@ -175,6 +251,19 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
             b = frame.shiftChannel(intField(fields.at(first + 2)), 2);
         }
         frame.addPoint(position, basic::Color3(r, g, b));
+    }
+    if (!frame.isCanceled()) {
+        if (remaining > 0)
+            return failCut(frame,
+                trLaserScan("The file ends after %1 of the %2 data points its count line "
+                            "announces.")
+                    .arg(announced - remaining)
+                    .arg(announced),
+                status);
+        if (lastLines.cutOff(fileName, QLatin1Char(' '), 3))
+            return failCut(frame, lastLines.message(), status);
+        if (remaining < 0 && frame.pointCount() == 0)
+            return failCut(frame, trLaserScan("The file holds no points."), status);
     }
     file.close();
     return frame.finish(status);

@@ -126,6 +126,8 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     int result = ObjDone;
     bool cancelled = false;
     int lastPermille = -1;
+    // Whether the last line holds something and has no line end: the file may be cut off there.
+    bool openEnd = false;
     forEachLine(text, [&](std::string_view line, std::size_t end) {
         if (progressCanceled()) {
             cancelled = true;
@@ -140,6 +142,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
             }
         }
         parts.split(line);
+        openEnd = end == text.size() && !parts.isEmpty();
         if (parts.isEmpty())
             return true;
         const std::string_view keyword = parts.at(0);
@@ -204,6 +207,11 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         popProgress();
         return ObjCancelled;
     }
+    if (openEnd)
+        progressMessage(
+            tr("WARNING: the file ends inside line %1, which has no line end: the file may be "
+               "cut off")
+                .arg(m_lineNumber));
     factory->postProcess(*this, 50);
     popProgress();
     return ObjDone;

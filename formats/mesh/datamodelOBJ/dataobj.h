@@ -64,7 +64,9 @@ enum ObjStatus : int {
 // objects made so far stay), -1 the file cannot be opened (nothing made), -2, -3 and -13 a
 // vertex or texture line that stops the import (what was made stays; the caller adds no
 // document). Errors of face, line, "usemtl" and "mtllib" lines are reported as warnings and the
-// line is skipped; an MTL error ends the reading of that MTL file only.
+// line is skipped; an MTL error ends the reading of that MTL file only. A file whose last line
+// holds something but no line end is read with a warning that it may be cut off: OBJ has no end
+// mark, and a statement cut there (a number short of its last digits) reads like a whole one.
 class DataOBJ : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataOBJ)

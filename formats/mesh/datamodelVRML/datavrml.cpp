@@ -79,8 +79,10 @@ bool DataVRML::readTokens(const QString& fileName, int& status)
     Tokenizer tokenizer;
     qint64 done = 0;
     int lineCount = 0;
+    bool endsWithLineEnd = false;
     while (!file.atEnd()) {
         const QByteArray bytes = file.readLine();
+        endsWithLineEnd = bytes.endsWith('\n');
         done += bytes.size();
         ++lineCount;
         const int before = m_tokens.size();
@@ -100,6 +102,11 @@ bool DataVRML::readTokens(const QString& fileName, int& status)
         }
     }
     m_tokenCount = m_tokens.size();
+    // A string left open, or a file of no tokens (its header and comments only) that ends
+    // inside a line.
+    m_openLine = 0;
+    if (tokenizer.inString() || (m_tokens.isEmpty() && lineCount > 0 && !endsWithLineEnd))
+        m_openLine = lineCount;
     status = Success;
     return true;
 }
@@ -152,6 +159,15 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
         factory->deleteModel();
         popProgress();
         return ErrorBraces;
+    }
+    const int cutOff = cutOffAt(m_tokens);
+    if (cutOff >= 0 || m_openLine > 0) {
+        progressError(tr("The file ends before the statement that begins in line %1 is whole.")
+                          .arg(cutOff >= 0 ? m_tokenLines.value(cutOff) : m_openLine));
+        clear();
+        factory->deleteModel();
+        popProgress();
+        return ErrorCutOff;
     }
 
     status = walk(0, m_tokenCount);

@@ -42,6 +42,9 @@ class Factory;
 //
 // importFile answers an ErrorCode. On every code but 1 the model is deleted, except on a
 // cancel while the file is read (0) and a file that cannot be opened (-1, nothing is made).
+// A file that ends before its structure does (braces that do not pair, a list, a string or a
+// top-level statement left open, a file of comments only without its last line end) is read as
+// no scene.
 class DataVRML : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataVRML)
@@ -78,7 +81,9 @@ public:
         // A polygon with fewer than three usable corners.
         ErrorPolygon = -21,
         // The braces of the file do not pair.
-        ErrorBraces = -22
+        ErrorBraces = -22,
+        // The file ends inside a string, a list or a statement: it was cut off.
+        ErrorCutOff = -23
     };
 
     DataVRML();
@@ -196,6 +201,9 @@ private:
     QString m_fileName;
     QString m_prefix;
     qint64 m_fileSize = 0;
+    // The line of a string, or of the last line of a file without tokens, that the file's end
+    // left open; 0 when none.
+    int m_openLine = 0;
     int m_lastStatus = 0;
     Factory* m_factory = nullptr;
 };

@@ -70,4 +70,54 @@ bool pairBraces(const QStringList& tokens, QVector<int>& blockEnd, int& badToken
     return true;
 }
 
+int cutOffAt(const QStringList& tokens)
+{
+    QVector<int> openLists;
+    int depth = 0;
+    // The statement on the top level that is not whole yet: its first token, the names it still
+    // needs, and for "EXTERNPROTO" the lists closed so far (its interface, then maybe its URLs).
+    int pending = -1;
+    int namesLeft = 0;
+    bool externProto = false;
+    int listsClosed = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens.at(i);
+        const bool topLevel = depth == 0 && openLists.isEmpty();
+        if (token == QLatin1String("[")) {
+            if (topLevel && pending < 0)
+                pending = i;
+            openLists.append(i);
+        } else if (token == QLatin1String("]")) {
+            if (!openLists.isEmpty())
+                openLists.removeLast();
+            if (depth == 0 && openLists.isEmpty() && externProto && ++listsClosed == 2)
+                pending = -1;
+        } else if (token == QLatin1String("{")) {
+            if (topLevel && pending < 0)
+                pending = i;
+            ++depth;
+        } else if (token == QLatin1String("}")) {
+            --depth;
+            if (depth == 0 && openLists.isEmpty())
+                pending = -1;
+        } else if (topLevel && pending < 0) {
+            pending = i;
+            externProto = token == QLatin1String("EXTERNPROTO");
+            listsClosed = 0;
+            namesLeft = token == QLatin1String("USE") ? 1 : token == QLatin1String("ROUTE") ? 3 : 0;
+        } else if (topLevel && namesLeft > 0) {
+            if (--namesLeft == 0)
+                pending = -1;
+        } else if (topLevel && externProto && listsClosed == 1
+            && token.startsWith(QLatin1Char('"'))) {
+            pending = -1;
+        }
+        if (pending < 0)
+            externProto = false;
+    }
+    if (!openLists.isEmpty())
+        return openLists.first();
+    return pending;
+}
+
 } // namespace datamodelVRML

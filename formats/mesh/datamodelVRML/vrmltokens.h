@@ -32,4 +32,10 @@ private:
 // is then the position of the first "}" without its "{", or of the first "{" left open.
 bool pairBraces(const QStringList& tokens, QVector<int>& blockEnd, int& badToken);
 
+// Where tokens whose braces pair end before their structure does, or -1 when they end whole:
+// the first "[" left open, or else the first token of a statement after the last whole one
+// that is not whole itself (a node without its block, "DEF" without its node, "USE" or "ROUTE"
+// short of their names, "EXTERNPROTO" without its URL).
+int cutOffAt(const QStringList& tokens);
+
 } // namespace datamodelVRML

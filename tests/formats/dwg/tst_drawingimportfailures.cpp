@@ -96,6 +96,82 @@ private slots:
         // The progress the caller gave is the importer's no longer.
         QCOMPARE(run.progress.errors.size(), status < 0 ? 1 : 0);
     }
+
+    // A drawing cut off anywhere fails with its reason and keeps no model: a DXF file that ends
+    // before its group "0 EOF" (inside a section or between two), a DGN file whose last element
+    // runs past the end or that ends without its end-of-design mark. The whole files read.
+    void cutDrawingsFail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cut");
+        for (const QString& name :
+            {QStringLiteral("entities_r2018.dxf"), QStringLiteral("binary_r2018.dxf"),
+                QStringLiteral("r12_nohandles.dxf"), QStringLiteral("plan_v7.dgn")}) {
+            const QByteArray bytes = testSupport::readFile(dxfTest::fixturePath(name));
+            QVERIFY(!bytes.isEmpty());
+            QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << name << -1;
+            for (const int cut : testSupport::cutPoints(bytes))
+                QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
+                    << name << cut;
+        }
+    }
+    void cutDrawingsFail()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cut);
+        const QByteArray bytes = testSupport::readFile(dxfTest::fixturePath(name));
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(name, cut < 0 ? bytes : bytes.left(cut));
+        dxfTest::DrawingImport run;
+        dxfTest::runImport(run, path);
+        if (cut < 0) {
+            QCOMPARE(run.status, 1);
+            QVERIFY(run.progress.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(run.status, -5);
+        QCOMPARE(run.progress.errors.size(), 1);
+        QVERIFY(!run.factory->model);
+        QCOMPARE(drawing::Database::liveCount(), 0);
+    }
+
+    // The drawing layer names what the cut took away.
+    void cutDrawingsNameWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("reason");
+        const QByteArray dxf = testSupport::readFile(dxfTest::fixturePath("entities_r2018.dxf"));
+        QTest::newRow("dxf between sections")
+            << "entities_r2018.dxf" << int(dxf.lastIndexOf("  0\nSECTION"))
+            << "The file ends before its end group (0 EOF)";
+        QTest::newRow("dxf without its end group")
+            << "entities_r2018.dxf" << int(dxf.lastIndexOf("  0\nEOF"))
+            << "The file ends before its end group (0 EOF)";
+        QTest::newRow("dgn inside an element")
+            << "plan_v7.dgn" << 5000
+            << "Element 14 at byte 4576 is 494 bytes long, but the file ends after 424 of them";
+        QTest::newRow("dgn without its end-of-design mark")
+            << "plan_v7.dgn" << 9402
+            << "The file ends after element 25 without its end-of-design mark";
+    }
+    void cutDrawingsNameWhatIsMissing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cut);
+        QFETCH(QString, reason);
+        QVERIFY(cut > 0);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(name, testSupport::readFile(dxfTest::fixturePath(name)).left(cut));
+        std::unique_ptr<drawing::Database> database;
+        const drawing::Error error = name.endsWith(QLatin1String(".dgn"))
+            ? drawing::readDgnDrawing(path, database)
+            : drawing::readDrawing(path, database);
+        QCOMPARE(error.code, int(drawing::eEndOfFile));
+        QCOMPARE(error.description, reason);
+        QVERIFY(!database);
+    }
 };
 
 VELMAR_TEST(TestDrawingImportFailures)

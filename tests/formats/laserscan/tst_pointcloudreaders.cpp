@@ -127,6 +127,29 @@ QByteArray binaryPly(bool bigEndian)
     return bytes;
 }
 
+// Where to cut a text cloud so that the cut shows: a cut inside the last value of a line, which
+// reads like a shorter number, moves to the start of that value; one right after a line end,
+// which leaves a shorter whole file, moves one byte on.
+int visibleTextCut(const QByteArray& bytes, int cut)
+{
+    const auto blank = [&bytes](int at) {
+        const char c = bytes.at(at);
+        return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n';
+    };
+    int after = cut;
+    while (after < bytes.size() && bytes.at(after) != '\n' && !blank(after))
+        ++after;
+    while (after < bytes.size() && bytes.at(after) != '\n' && blank(after))
+        ++after;
+    if (after == bytes.size() || bytes.at(after) == '\n') {
+        while (cut > 1 && !blank(cut - 1))
+            --cut;
+    }
+    if (bytes.at(cut - 1) == '\n')
+        ++cut;
+    return cut;
+}
+
 } // namespace
 
 class TestPointCloudReaders : public QObject
@@ -143,6 +166,16 @@ private:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         return path;
+    }
+
+    // Reads a cloud file with blanks between its columns, as the sample files have them.
+    static std::unique_ptr<Model> readBlankSeparated(
+        const QString& path, int& status, testSupport::RecordingProgress& progress)
+    {
+        domainBim::ImportOptions options;
+        options.columnSeparator = QLatin1Char(' ');
+        return std::unique_ptr<Model>(
+            datamodelLaserScan::importFile(path, options, status, &progress));
     }
 
     static QString sample(const QString& name)
@@ -412,6 +445,100 @@ private slots:
         QVERIFY(!model);
         QCOMPARE(status, expected);
         QVERIFY(!progress.messages.isEmpty());
+    }
+
+    // A cloud file cut off before its own structure ends (inside its header, before the points
+    // its count line announces or the records its header counts, inside its last line, before
+    // its first point) gives no model and a message; the whole file reads.
+    void cutFilesFail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cut");
+        for (const char* name : {"pts/autzen_xyzirgb.pts", "pts/bunny_xyz.pts",
+                 "pts/site_56_xyzi.pts", "xyz/gdal_grid_data.xyz", "xyz/open3d_simple.xyz",
+                 "ply/cloudcompare_simple_binLE.ply", "ply/cube_binary_header_CRLF.ply",
+                 "ply/cube_uv_blender277_ascii.ply", "ply/platonic_shelf_ascii.ply",
+                 "ply/platonic_shelf_binBE.ply"}) {
+            const QByteArray bytes = testSupport::readFile(sample(QLatin1String(name)));
+            QVERIFY2(!bytes.isEmpty(), name);
+            const bool text = !QByteArray(name).startsWith("ply/");
+            QTest::newRow(qPrintable(QStringLiteral("%1 whole").arg(QLatin1String(name))))
+                << QString::fromLatin1(name) << -1;
+            for (const int point : testSupport::cutPoints(bytes)) {
+                const int cut = text ? visibleTextCut(bytes, point) : point;
+                if (bytes.mid(cut).trimmed().isEmpty())
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1 cut at %2").arg(name).arg(cut)))
+                    << QString::fromLatin1(name) << cut;
+            }
+        }
+    }
+    void cutFilesFail()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cut);
+        const QByteArray bytes = testSupport::readFile(sample(name));
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        const std::unique_ptr<Model> model
+            = readBlankSeparated(write(QStringLiteral("cut.") + QFileInfo(name).suffix(),
+                                     cut < 0 ? bytes : bytes.left(cut)),
+                status, progress);
+        if (cut < 0) {
+            QVERIFY(model);
+            QCOMPARE(status, 1);
+            QVERIFY(model->getPointCloud()->getPointCount() > 0);
+            return;
+        }
+        QVERIFY(!model);
+        QVERIFY(status < 0);
+        QVERIFY(!progress.messages.isEmpty());
+    }
+
+    // The messages name the counts: the points announced and read, the values of the cut line.
+    void cutFilesNameWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pts short of its count")
+            << "a.pts" << QByteArray("4\n1 2 3\n4 5 6\n")
+            << "The file ends after 2 of the 4 data points its count line announces.";
+        QTest::newRow("pts of a second scan short of its count")
+            << "a.pts" << QByteArray("1\n1 2 3\n3\n4 5 6\n")
+            << "The file ends after 1 of the 3 data points its count line announces.";
+        QTest::newRow("xyz cut in its last line")
+            << "a.xyz" << QByteArray("1 2 3\n4 5 6\n7 8")
+            << "The file ends inside line 3, which holds 2 of the 3 values expected.";
+        QTest::newRow("pts cut in its only point")
+            << "a.pts" << QByteArray("1\n1 2")
+            << "The file ends inside line 2, which holds 2 of the 3 values expected.";
+        QTest::newRow("xyz without points")
+            << "a.xyz" << QByteArray("x y z\n") << "The file holds no points.";
+        QTest::newRow("ascii ply cut in its last value")
+            << "a.ply"
+            << plyHeader("ascii", "property float x\nproperty float y\nproperty float z\n", 2)
+                + "1 2 3\n4 5 6"
+            << "The file ends inside the last value of its data.";
+        QTest::newRow("ply cut in the faces after the vertices")
+            << "a.ply"
+            << plyHeader("ascii",
+                   "property float x\nproperty float y\nproperty float z\nelement face 2\n"
+                   "property list uchar int vertex_indices\n",
+                   3)
+                + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"
+            << "The file ends or is damaged in record 2 of element [face].";
+    }
+    void cutFilesNameWhatIsMissing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        QVERIFY(!readBlankSeparated(write(name, bytes), status, progress));
+        QCOMPARE(status, -1);
+        QVERIFY2(progress.messages.contains(reason), qPrintable(progress.messages.join('\n')));
     }
 
     void wrongSuffixIsRefused()

@@ -194,6 +194,62 @@ private slots:
         QCOMPARE(foundSegments, segments);
     }
 
+    // OBJ has no end mark: a file cut off inside a line (no line end after its last statement)
+    // fails or is read with a warning; the whole file reads without one. A cut right after a
+    // line end leaves a shorter whole file, which no reader can tell: such cuts move one byte on.
+    void cutFilesFailOrWarn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cut");
+        const QString samples
+            = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/obj/");
+        for (const char* sample : {"cornell_box/cornell_box", "crate_blender267/crate"}) {
+            const QString path = samples + QLatin1String(sample);
+            const QString folder = QFileInfo(path).path();
+            const QString name = QFileInfo(path).fileName();
+            const QByteArray bytes = testSupport::readFile(path + QStringLiteral(".obj"));
+            QVERIFY(!bytes.isEmpty());
+            QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << folder << name << -1;
+            for (int cut : testSupport::cutPoints(bytes)) {
+                if (bytes.at(cut - 1) == '\n')
+                    ++cut;
+                if (bytes.mid(cut).trimmed().isEmpty())
+                    continue;
+                QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
+                    << folder << name << cut;
+            }
+        }
+    }
+    void cutFilesFailOrWarn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(int, cut);
+        const QByteArray bytes = testSupport::readFile(folder + '/' + name + ".obj");
+        const QString material = name + QStringLiteral(".mtl");
+        ObjImport run(cut < 0 ? bytes : bytes.left(cut), QStringLiteral("ns"),
+            {{material, testSupport::readFile(folder + '/' + material)}});
+        const int result = run.run();
+        const QStringList warnings = run.progress.messages.filter(QStringLiteral("WARNING"));
+        if (cut < 0) {
+            QCOMPARE(result, 1);
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+            return;
+        }
+        QVERIFY2(result != 1 || !warnings.isEmpty(), qPrintable(run.progress.messages.join('\n')));
+    }
+
+    void cutLastLineIsNamed()
+    {
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 2 2 0.5");
+        QCOMPARE(run.run(), 1);
+        QVERIFY2(run.progress.messages.contains(QStringLiteral(
+                     "WARNING: the file ends inside line 5, which has no line end: the file may "
+                     "be cut off")),
+            qPrintable(run.progress.messages.join('\n')));
+    }
+
     // Vertex and texture lines that cannot be read stop the whole import with their code.
     void unreadableVerticesStopTheImport_data()
     {

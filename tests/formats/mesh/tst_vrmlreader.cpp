@@ -381,6 +381,79 @@ private slots:
         QVERIFY(!import.factory.model);
     }
 
+    // A scene cut off anywhere (inside a node, a list, a string, a top-level statement or its
+    // header) is no scene; the whole file reads.
+    void cutFilesFail_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("cut");
+        const QString samples
+            = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
+        for (const QString& name :
+            {QStringLiteral("Wuson_blender245.wrl"), QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
+            const QByteArray bytes = testSupport::readFile(samples + name);
+            QVERIFY(!bytes.isEmpty());
+            QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << samples + name << -1;
+            for (const int cut : testSupport::cutPoints(bytes))
+                QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
+                    << samples + name << cut;
+        }
+    }
+    void cutFilesFail()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, cut);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        if (cut < 0) {
+            QCOMPARE(import.run(path, &progress), int(DataVRML::Success));
+            QVERIFY(progress.errors.isEmpty());
+            return;
+        }
+        const QString part = import.folder.writeFile(
+            QStringLiteral("cut.wrl"), testSupport::readFile(path).left(cut));
+        QVERIFY(import.run(part, &progress) < 0);
+        QVERIFY(!import.factory.model);
+        QCOMPARE(progress.errors.size(), 1);
+    }
+
+    // What is left open is named by the line it begins in.
+    void cutStatementsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("node without its block") << square() + "Transform\n" << 3;
+        QTest::newRow("DEF without its node") << square() + "DEF top Tran" << 3;
+        QTest::newRow("USE without its name") << square() + "\nUSE" << 4;
+        QTest::newRow("ROUTE short of a name") << square() + "ROUTE a.b TO" << 3;
+        QTest::newRow("list left open") << QByteArray("EXTERNPROTO p [ field SFInt32 x") << 2;
+        QTest::newRow("string left open") << QByteArray("EXTERNPROTO p [ ] \"urn:a\nb") << 2;
+    }
+    void cutStatementsAreNamed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(text, QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::ErrorCutOff));
+        QCOMPARE(progress.errors,
+            QStringList {QStringLiteral(
+                "The file ends before the statement that begins in line %1 is whole.")
+                             .arg(line)});
+    }
+
+    // Statements after the last node that are whole themselves end the file whole.
+    void wholeTopLevelStatementsEndTheFile()
+    {
+        VrmlImport import;
+        QCOMPARE(import.runText("DEF a " + square()
+                     + "USE a\nROUTE a.x TO a.y\nEXTERNPROTO p [ field SFInt32 x ] "
+                       "[ \"urn:a\" \"b.wrl\" ]\nEXTERNPROTO q [ ] \"c.wrl\""),
+            int(DataVRML::Success));
+        QVERIFY(!import.elements().isEmpty());
+    }
+
     void missingFileAndCancel()
     {
         VrmlImport missing;

@@ -293,6 +293,14 @@ private slots:
         QByteArray forgedContent = innerStream(base, 1, {{QStringLiteral("/p/a"), QByteArray()}});
         forgedContent.replace(forgedContent.size() - 4, 4, bigEndian(0x10000000u));
         QTest::newRow("forged content length") << archiveBytes(forgedContent);
+        QByteArray fourGigabytes = forgedContent;
+        fourGigabytes.replace(fourGigabytes.size() - 4, 4, bigEndian(0xFFFFFFFEu));
+        QTest::newRow("content of 4 GB with 3 bytes") << archiveBytes(fourGigabytes + "abc");
+        QByteArray nullContent = forgedContent;
+        nullContent.replace(nullContent.size() - 4, 4, bigEndian(0xFFFFFFFFu));
+        QTest::newRow("null content with 3 bytes after it") << archiveBytes(nullContent + "abc");
+        for (const int cut : testSupport::cutPoints(good))
+            QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(cut))) << good.left(cut);
         QTest::newRow("trailing inner data") << archiveBytes(inner + "zz");
     }
 
@@ -309,8 +317,9 @@ private slots:
         read.baseFolder = QStringLiteral("stale");
         const basic::ErrorCode result = basic::ZipUnzip::readPackedFiles(archive, read);
         QCOMPARE(result.code, -2);
-        QCOMPARE(result.text,
-            QStringLiteral("File [%1] is damaged or not a packed archive.").arg(archive));
+        QVERIFY2(result.text.startsWith(
+                     QStringLiteral("File [%1] is damaged or not a packed archive.").arg(archive)),
+            qPrintable(result.text));
         QVERIFY(read.baseFolder.isEmpty());
         QVERIFY(read.files.isEmpty());
 
@@ -319,6 +328,46 @@ private slots:
         QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, -2);
         QVERIFY(written.isEmpty());
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A cut archive and an entry larger than what is left are named, by reading and unpacking.
+    void damageIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("damage");
+        const QByteArray good = archiveBytes(
+            innerStream(QStringLiteral("/p"), 1, {{QStringLiteral("/p/a.txt"), "alpha"}}));
+        QTest::newRow("cut file")
+            << good.left(good.size() - 7)
+            << QStringLiteral("The archive states %1 bytes of data, but the file holds only %2: "
+                              "it was cut off.")
+                   .arg(good.size() - 4)
+                   .arg(good.size() - 11);
+        QByteArray fourGigabytes
+            = innerStream(QStringLiteral("/p"), 1, {{QStringLiteral("/p/a.txt"), QByteArray()}});
+        fourGigabytes.replace(fourGigabytes.size() - 4, 4, bigEndian(0xFFFFFFFEu));
+        QTest::newRow("entry of 4 GB with 3 bytes")
+            << archiveBytes(fourGigabytes + "abc")
+            << QStringLiteral(
+                   "Entry [/p/a.txt] states 4294967294 bytes, but the archive holds only 3 more.");
+    }
+    void damageIsNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, damage);
+        testSupport::TempFolder temp;
+        const QString archive = temp.filePath(QStringLiteral("bad.zra"));
+        writeBytes(archive, bytes);
+        const QString expected
+            = QStringLiteral("File [%1] is damaged or not a packed archive. ").arg(archive)
+            + damage;
+        basic::PackedArchive read;
+        QCOMPARE(basic::ZipUnzip::readPackedFiles(archive, read).text, expected);
+        QStringList written;
+        QCOMPARE(basic::ZipUnzip::extractPackedFiles(
+                     archive, temp.filePath(QStringLiteral("out")), written, nullptr)
+                     .text,
+            expected);
     }
 
     void unopenableArchive()

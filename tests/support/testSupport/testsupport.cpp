@@ -41,6 +41,18 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QVector<int> cutPoints(const QByteArray& whole, int count)
+{
+    const int size = whole.size();
+    QVector<int> points;
+    for (int i = 0; i < count && size > 1; ++i) {
+        const int point = 1 + int(qint64(size - 2) * i / qMax(1, count - 1));
+        if ((points.isEmpty() || points.last() != point) && !whole.mid(point).trimmed().isEmpty())
+            points.append(point);
+    }
+    return points;
+}
+
 TempFolder::TempFolder()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmar-test-XXXXXX"))
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
 namespace testSupport {
 
@@ -17,6 +18,12 @@ QString dataPath(const QString& relative = QString());
 
 // The whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+
+// Where to cut a file to try a reader on one that ends early: up to `count` offsets, strictly
+// between 0 and its size, spread evenly from the first byte (inside any header) to one byte
+// before the end; ascending, without repeats. A cut that would take only white space away
+// leaves the file whole and is left out.
+QVector<int> cutPoints(const QByteArray& whole, int count = 10);
 
 // A temporary folder removed with the object; path() of a new one exists and is empty.
 class TempFolder
