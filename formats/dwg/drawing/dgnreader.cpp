@@ -344,7 +344,8 @@ private:
 
 // Why the element chain of a DGN v7 file ends before the file's structure does, or an empty
 // text when it ends whole: the second word of every element counts the words that follow it,
-// and the chain ends with the end-of-design word 0xFFFF.
+// and the chain ends with the end-of-design word 0xFFFF, or with the file where a writer left
+// that word out (seed files of other programs do) and the last element ends with it.
 QString cutOffReason(const QByteArray& bytes)
 {
     const auto word = [&bytes](qint64 at) {
@@ -353,6 +354,8 @@ QString cutOffReason(const QByteArray& bytes)
     const qint64 size = bytes.size();
     qint64 position = 0;
     for (int element = 1;; ++element) {
+        if (position == size && element > 1)
+            return QString();
         if (position + 2 > size)
             return tr("The file ends after element %1 without its end-of-design mark")
                 .arg(element - 1);

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <cstdlib>
+
 #include <stdexcept>
 
 namespace {
@@ -99,7 +101,8 @@ private slots:
 
     // A drawing cut off anywhere fails with its reason and keeps no model: a DXF file that ends
     // before its group "0 EOF" (inside a section or between two), a DGN file whose last element
-    // runs past the end or that ends without its end-of-design mark. The whole files read.
+    // runs past the end. The whole files read, and so does a DGN file that ends right after an
+    // element without its end-of-design mark, as other programs' seed files do.
     void cutDrawingsFail_data()
     {
         QTest::addColumn<QString>("name");
@@ -114,6 +117,7 @@ private slots:
                 QTest::newRow(qPrintable(name + QStringLiteral(" cut at %1").arg(cut)))
                     << name << cut;
         }
+        QTest::newRow("plan_v7.dgn without its end-of-design mark") << "plan_v7.dgn" << -9402;
     }
     void cutDrawingsFail()
     {
@@ -121,7 +125,9 @@ private slots:
         QFETCH(int, cut);
         const QByteArray bytes = testSupport::readFile(dxfTest::fixturePath(name));
         testSupport::TempFolder folder;
-        const QString path = folder.writeFile(name, cut < 0 ? bytes : bytes.left(cut));
+        // -1 is the whole file; another negative cut is one the file must stand as whole.
+        const QString path
+            = folder.writeFile(name, cut == -1 ? bytes : bytes.left(std::abs(cut)));
         dxfTest::DrawingImport run;
         dxfTest::runImport(run, path);
         if (cut < 0) {
@@ -151,8 +157,8 @@ private slots:
         QTest::newRow("dgn inside an element")
             << "plan_v7.dgn" << 5000
             << "Element 14 at byte 4576 is 494 bytes long, but the file ends after 424 of them";
-        QTest::newRow("dgn without its end-of-design mark")
-            << "plan_v7.dgn" << 9402
+        QTest::newRow("dgn cut inside the end-of-design mark")
+            << "plan_v7.dgn" << 9403
             << "The file ends after element 25 without its end-of-design mark";
     }
     void cutDrawingsNameWhatIsMissing()
