@@ -38,7 +38,8 @@ QString metadataDifference(const aiMetadata* a, const aiMetadata* b)
     for (unsigned i = 0; i < count; ++i) {
         const aiMetadataEntry& left = a->mValues[i];
         const aiMetadataEntry& right = b->mValues[i];
-        if (a->mKeys[i] != b->mKeys[i] || left.mType != right.mType)
+        if (a->mKeys[i] != b->mKeys[i] || left.mType != right.mType
+            || left.mType > AI_AIVECTOR3D)
             return QStringLiteral("metadata key ") + text(a->mKeys[i]);
         const size_t sizes[] = {sizeof(bool), sizeof(int32_t), sizeof(uint64_t), sizeof(float),
             sizeof(double), 0, sizeof(aiVector3D)};
