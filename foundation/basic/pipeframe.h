@@ -25,18 +25,19 @@ public:
         number(value.size());
         bytes(value.data(), value.size());
     }
-    template<typename T>
-    void values(const T* data, size_t count)
+    template <typename T> void values(const T* data, size_t count)
     {
         number(count);
         bytes(data, count * sizeof(T));
     }
-    template<typename T>
-    void values(const std::vector<T>& list)
+    template <typename T> void values(const std::vector<T>& list)
     {
         values(list.data(), list.size());
     }
-    void bytes(const void* data, size_t size) { buffer_.append(static_cast<const char*>(data), size); }
+    void bytes(const void* data, size_t size)
+    {
+        buffer_.append(static_cast<const char*>(data), size);
+    }
 
     const std::string& buffer() const { return buffer_; }
 
@@ -49,7 +50,10 @@ private:
 class FrameReader
 {
 public:
-    explicit FrameReader(const std::string& buffer) : buffer_(buffer) {}
+    explicit FrameReader(const std::string& buffer)
+        : buffer_(buffer)
+    {
+    }
 
     bool number(uint64_t& value) { return bytes(&value, sizeof value); }
     bool text(std::string& value)
@@ -61,8 +65,7 @@ public:
         at_ += size;
         return true;
     }
-    template<typename T>
-    bool values(std::vector<T>& list)
+    template <typename T> bool values(std::vector<T>& list)
     {
         uint64_t size = 0;
         if (!count(size, sizeof(T)))

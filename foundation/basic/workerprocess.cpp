@@ -94,8 +94,7 @@ ProcessMemory memoryOf(pid_t pid)
         _exit(exceptionExit);
     }
     const uint64_t size = frame.buffer().size();
-    const bool sent
-        = writeAll(fd, &size, sizeof size) && writeAll(fd, frame.buffer().data(), size);
+    const bool sent = writeAll(fd, &size, sizeof size) && writeAll(fd, frame.buffer().data(), size);
     _exit(sent ? 0 : 1);
 }
 
@@ -104,7 +103,11 @@ class FrameAssembly
 {
 public:
     // largest: the largest size the frame may have, 0 for any.
-    FrameAssembly(std::string& frame, uint64_t largest) : m_frame(frame), m_largest(largest) {}
+    FrameAssembly(std::string& frame, uint64_t largest)
+        : m_frame(frame)
+        , m_largest(largest)
+    {
+    }
 
     // False when the bytes go beyond the frame, or its size beyond the largest.
     bool add(const char* data, size_t length)
@@ -139,13 +142,12 @@ private:
 };
 
 // How the reading of a worker's pipe ended.
-enum class Received
-{
-    Whole,       // the frame came whole
-    Ended,       // the pipe ended before
-    TimeLimit,   // the time limit came first
+enum class Received {
+    Whole, // the frame came whole
+    Ended, // the pipe ended before
+    TimeLimit, // the time limit came first
     MemoryLimit, // the worker grew beyond its memory limit
-    Garbled      // more bytes than the frame, a size beyond the memory limit, or a broken pipe
+    Garbled // more bytes than the frame, a size beyond the memory limit, or a broken pipe
 };
 
 // Reads the worker's frame from its pipe until it is whole, the pipe ends or a limit is reached.

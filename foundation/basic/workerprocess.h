@@ -38,16 +38,15 @@ struct WorkerResult
     Q_DECLARE_TR_FUNCTIONS(WorkerResult)
 
 public:
-    enum class Stop
-    {
-        Delivered,   // the work ran through and its frame came whole
-        NotStarted,  // no pipe or no process could be made; code is the system's error
-        Signal,      // killed by signal code
-        ExitCode,    // ended with exit code code and without its frame
-        Exception,   // the work threw an exception
-        TimeLimit,   // stopped at its time limit
+    enum class Stop {
+        Delivered, // the work ran through and its frame came whole
+        NotStarted, // no pipe or no process could be made; code is the system's error
+        Signal, // killed by signal code
+        ExitCode, // ended with exit code code and without its frame
+        Exception, // the work threw an exception
+        TimeLimit, // stopped at its time limit
         MemoryLimit, // stopped at its memory limit
-        ShortAnswer  // ended without handing back its whole frame
+        ShortAnswer // ended without handing back its whole frame
     };
 
     bool delivered() const { return stop == Stop::Delivered; }

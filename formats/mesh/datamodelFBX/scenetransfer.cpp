@@ -126,7 +126,7 @@ void writeMetadata(basic::Frame& frame, const aiMetadata* data)
     }
 }
 
-template<typename T>
+template <typename T>
 bool readEntry(basic::FrameReader& frame, aiMetadata& data, unsigned index, const std::string& key)
 {
     T value {};
@@ -280,8 +280,8 @@ bool readMaterial(basic::FrameReader& frame, aiMaterial& material)
         uint64_t type = 0;
         if (!readText(frame, key) || !readNumber(frame, semantic) || !readNumber(frame, index)
             || !frame.number(type) || !frame.values(data) || !wellFormed(type, data)
-            || material.AddBinaryProperty(data.data(), unsigned(data.size()), key.C_Str(),
-                   semantic, index, aiPropertyTypeInfo(type))
+            || material.AddBinaryProperty(data.data(), unsigned(data.size()), key.C_Str(), semantic,
+                   index, aiPropertyTypeInfo(type))
                 != aiReturn_SUCCESS)
             return false;
     }
@@ -394,6 +394,36 @@ bool readNodes(basic::FrameReader& frame, aiScene& scene)
     return true;
 }
 
+// A list of the scene (meshes, materials, textures): its length, then each entry; an entry
+// without its object goes as an empty one.
+template <typename T>
+void writeList(
+    basic::Frame& frame, T* const* list, unsigned count, void (*write)(basic::Frame&, const T&))
+{
+    const T none;
+    frame.number(list ? count : 0);
+    for (unsigned i = 0; list && i < count; ++i)
+        write(frame, list[i] ? *list[i] : none);
+}
+
+// A list back, each entry in the scene before it is read.
+template <typename T>
+bool readList(basic::FrameReader& frame, T**& list, unsigned& count, size_t leastBytes,
+    bool (*read)(basic::FrameReader&, T&))
+{
+    unsigned length = 0;
+    if (!readCount(frame, length, leastBytes))
+        return false;
+    list = new T*[length]();
+    count = length;
+    for (unsigned i = 0; i < length; ++i) {
+        list[i] = new T;
+        if (!read(frame, *list[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SceneDeleter::operator()(aiScene* scene) const
@@ -422,28 +452,9 @@ void writeScene(const aiScene& scene, basic::Frame& frame)
     frame.number(sceneMagic);
     frame.number(scene.mFlags);
     writeMetadata(frame, scene.mMetaData);
-    // A list entry without its object goes as an empty one.
-    const aiMesh noMesh;
-    const aiMaterial noMaterial;
-    const aiTexture noTexture;
-    const unsigned meshes = scene.mMeshes ? scene.mNumMeshes : 0;
-    frame.number(meshes);
-    for (unsigned m = 0; m < meshes; ++m) {
-        const aiMesh* mesh = scene.mMeshes[m];
-        writeMesh(frame, mesh ? *mesh : noMesh);
-    }
-    const unsigned materials = scene.mMaterials ? scene.mNumMaterials : 0;
-    frame.number(materials);
-    for (unsigned m = 0; m < materials; ++m) {
-        const aiMaterial* material = scene.mMaterials[m];
-        writeMaterial(frame, material ? *material : noMaterial);
-    }
-    const unsigned textures = scene.mTextures ? scene.mNumTextures : 0;
-    frame.number(textures);
-    for (unsigned t = 0; t < textures; ++t) {
-        const aiTexture* texture = scene.mTextures[t];
-        writeTexture(frame, texture ? *texture : noTexture);
-    }
+    writeList(frame, scene.mMeshes, scene.mNumMeshes, writeMesh);
+    writeList(frame, scene.mMaterials, scene.mNumMaterials, writeMaterial);
+    writeList(frame, scene.mTextures, scene.mNumTextures, writeTexture);
     frame.number(scene.mRootNode ? 1 : 0);
     if (scene.mRootNode)
         writeNodes(frame, scene.mRootNode);
@@ -453,39 +464,14 @@ ScenePointer readScene(basic::FrameReader& frame)
 {
     ScenePointer scene(new aiScene);
     uint64_t magic = 0;
-    unsigned meshes = 0;
-    unsigned materials = 0;
-    unsigned textures = 0;
     uint64_t root = 0;
     if (!frame.number(magic) || magic != sceneMagic || !readNumber(frame, scene->mFlags)
-        || !readMetadata(frame, *scene) || !readCount(frame, meshes, leastMeshBytes))
-        return nullptr;
-    scene->mMeshes = new aiMesh*[meshes]();
-    scene->mNumMeshes = meshes;
-    for (unsigned m = 0; m < meshes; ++m) {
-        scene->mMeshes[m] = new aiMesh;
-        if (!readMesh(frame, *scene->mMeshes[m]))
-            return nullptr;
-    }
-    if (!readCount(frame, materials, leastMaterialBytes))
-        return nullptr;
-    scene->mMaterials = new aiMaterial*[materials]();
-    scene->mNumMaterials = materials;
-    for (unsigned m = 0; m < materials; ++m) {
-        scene->mMaterials[m] = new aiMaterial;
-        if (!readMaterial(frame, *scene->mMaterials[m]))
-            return nullptr;
-    }
-    if (!readCount(frame, textures, leastTextureBytes))
-        return nullptr;
-    scene->mTextures = new aiTexture*[textures]();
-    scene->mNumTextures = textures;
-    for (unsigned t = 0; t < textures; ++t) {
-        scene->mTextures[t] = new aiTexture;
-        if (!readTexture(frame, *scene->mTextures[t]))
-            return nullptr;
-    }
-    if (!frame.number(root) || root > 1 || (root == 1 && !readNodes(frame, *scene))
+        || !readMetadata(frame, *scene)
+        || !readList(frame, scene->mMeshes, scene->mNumMeshes, leastMeshBytes, readMesh)
+        || !readList(
+            frame, scene->mMaterials, scene->mNumMaterials, leastMaterialBytes, readMaterial)
+        || !readList(frame, scene->mTextures, scene->mNumTextures, leastTextureBytes, readTexture)
+        || !frame.number(root) || root > 1 || (root == 1 && !readNodes(frame, *scene))
         || frame.left() != 0)
         return nullptr;
     return scene;

@@ -21,14 +21,7 @@ public:
     static void read(const std::string& path, basic::Frame& frame)
     {
         Assimp::Importer importer;
-        // Lines and points are not imported: the primitive split leaves meshes of triangles only.
-        importer.SetPropertyInteger(
-            AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        // The unit is applied once, by the import: no conversion to metres by the library.
-        importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-        const aiScene* scene
-            = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType);
+        const aiScene* scene = readWithAssimp(importer, path);
         frame.number(scene ? 1 : 0);
         if (scene)
             writeScene(*scene, frame);
@@ -59,6 +52,17 @@ public:
 };
 
 } // namespace
+
+const aiScene* readWithAssimp(Assimp::Importer& importer, const std::string& path)
+{
+    // Lines and points are not imported: the primitive split leaves meshes of triangles only.
+    importer.SetPropertyInteger(
+        AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    // The unit is applied once, by the import: no conversion to metres by the library.
+    importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
+    return importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType);
+}
 
 SceneRead readSceneInWorker(const QString& path, const basic::WorkerLimits& limits)
 {

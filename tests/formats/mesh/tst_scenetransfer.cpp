@@ -7,9 +7,7 @@
 #include <testSupport/testsupport.h>
 
 #include <assimp/Importer.hpp>
-#include <assimp/config.h>
 #include <assimp/material.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <QtTest>
@@ -38,13 +36,13 @@ QString metadataDifference(const aiMetadata* a, const aiMetadata* b)
     for (unsigned i = 0; i < count; ++i) {
         const aiMetadataEntry& left = a->mValues[i];
         const aiMetadataEntry& right = b->mValues[i];
-        if (a->mKeys[i] != b->mKeys[i] || left.mType != right.mType
-            || left.mType > AI_AIVECTOR3D)
+        if (a->mKeys[i] != b->mKeys[i] || left.mType != right.mType || left.mType > AI_AIVECTOR3D)
             return QStringLiteral("metadata key ") + text(a->mKeys[i]);
         const size_t sizes[] = {sizeof(bool), sizeof(int32_t), sizeof(uint64_t), sizeof(float),
             sizeof(double), 0, sizeof(aiVector3D)};
         const bool same = left.mType == AI_AISTRING
-            ? *static_cast<const aiString*>(left.mData) == *static_cast<const aiString*>(right.mData)
+            ? *static_cast<const aiString*>(left.mData)
+                == *static_cast<const aiString*>(right.mData)
             : sameBytes(left.mData, right.mData, sizes[left.mType]);
         if (!same)
             return QStringLiteral("metadata value ") + text(a->mKeys[i]);
@@ -60,8 +58,8 @@ QString meshDifference(const aiMesh& a, const aiMesh& b)
         || !sameBytes(a.mVertices, b.mVertices, a.mNumVertices * sizeof(aiVector3D))
         || !a.mTextureCoords[0] != !b.mTextureCoords[0]
         || (a.mTextureCoords[0]
-            && !sameBytes(a.mTextureCoords[0], b.mTextureCoords[0],
-                a.mNumVertices * sizeof(aiVector3D))))
+            && !sameBytes(
+                a.mTextureCoords[0], b.mTextureCoords[0], a.mNumVertices * sizeof(aiVector3D))))
         return QStringLiteral("mesh ") + text(a.mName);
     for (unsigned f = 0; f < a.mNumFaces; ++f) {
         if (a.mFaces[f].mNumIndices != b.mFaces[f].mNumIndices
@@ -116,8 +114,8 @@ QString nodeDifference(const aiNode* a, const aiNode* b)
 
 QString sceneDifference(const aiScene& a, const aiScene& b)
 {
-    if (a.mFlags != b.mFlags || a.mNumMeshes != b.mNumMeshes
-        || a.mNumMaterials != b.mNumMaterials || a.mNumTextures != b.mNumTextures)
+    if (a.mFlags != b.mFlags || a.mNumMeshes != b.mNumMeshes || a.mNumMaterials != b.mNumMaterials
+        || a.mNumTextures != b.mNumTextures)
         return QStringLiteral("scene counts");
     QString difference = metadataDifference(a.mMetaData, b.mMetaData);
     for (unsigned m = 0; difference.isEmpty() && m < a.mNumMeshes; ++m)
@@ -204,7 +202,7 @@ datamodelFBX::ScenePointer smallScene()
     leaf->mNumMeshes = 2;
     leaf->mMeshes = new unsigned[2] {0, 1};
     scene->mRootNode->mChildren[0]->mNumChildren = 1;
-    scene->mRootNode->mChildren[0]->mChildren = new aiNode*[1] {leaf};
+    scene->mRootNode->mChildren[0]->mChildren = new aiNode* [1] { leaf };
     return scene;
 }
 
@@ -243,10 +241,10 @@ private slots:
     void sameAsAssimpInProcess_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* file : {"fbx/boxWithCompressedCTypeArray_bin7500.FBX",
-                 "fbx/cubes_with_names_ascii7500.fbx", "fbx/maxPbrMaterial_metalRough_ascii7700.fbx",
-                 "fbx/phong_cube_maya_bin7400.fbx", "dae/cube_with_2UVs_maxnextgen.DAE",
-                 "dae/duck/duck.dae"})
+        for (const char* file :
+            {"fbx/boxWithCompressedCTypeArray_bin7500.FBX", "fbx/cubes_with_names_ascii7500.fbx",
+                "fbx/maxPbrMaterial_metalRough_ascii7700.fbx", "fbx/phong_cube_maya_bin7400.fbx",
+                "dae/cube_with_2UVs_maxnextgen.DAE", "dae/duck/duck.dae"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
     void sameAsAssimpInProcess()
@@ -254,12 +252,7 @@ private slots:
         QFETCH(QString, file);
         const QString path = testSupport::dataPath(QStringLiteral("formats/mesh/samples/") + file);
         Assimp::Importer importer;
-        importer.SetPropertyInteger(
-            AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-        const aiScene* reference = importer.ReadFile(
-            path.toStdString(), aiProcess_Triangulate | aiProcess_SortByPType);
+        const aiScene* reference = datamodelFBX::readWithAssimp(importer, path.toStdString());
         QVERIFY(reference);
         const datamodelFBX::SceneRead read
             = datamodelFBX::readSceneInWorker(path, basic::WorkerLimits::forInput(1 << 20));

@@ -21,16 +21,7 @@ Q_DECLARE_METATYPE(WorkerResult::Stop)
 
 namespace {
 
-enum class Job
-{
-    Crash,
-    Abort,
-    Throw,
-    ExitCode,
-    NoFrame,
-    Sleep,
-    Grow
-};
+enum class Job { Crash, Abort, Throw, ExitCode, NoFrame, Sleep, Grow };
 
 // What the worker does in each row; none of these returns a frame.
 void misbehave(Job job)
