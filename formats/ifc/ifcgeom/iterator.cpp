@@ -3,6 +3,8 @@
 #include "triangulation.h"
 
 #include <basic/parallel.h>
+#include <basic/pipeframe.h>
+#include <basic/workerprocess.h>
 
 #include <ifcparse/entity.h>
 #include <ifcparse/ifc4x1types.h>
@@ -13,7 +15,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -245,106 +245,6 @@ private:
 
 namespace {
 
-// The outcome of a product as a worker process sends it through its pipe: its index, whether it
-// made an element, the element's data, its log lines.
-class Frame
-{
-public:
-    void number(uint64_t value) { bytes(&value, sizeof value); }
-    void text(const std::string& value)
-    {
-        number(value.size());
-        bytes(value.data(), value.size());
-    }
-    template<typename T>
-    void values(const T* data, size_t count)
-    {
-        number(count);
-        bytes(data, count * sizeof(T));
-    }
-    template<typename T>
-    void values(const std::vector<T>& list)
-    {
-        values(list.data(), list.size());
-    }
-    void bytes(const void* data, size_t size) { buffer_.append(static_cast<const char*>(data), size); }
-
-    const std::string& buffer() const { return buffer_; }
-
-private:
-    std::string buffer_;
-};
-
-// Reads back what a Frame wrote; false once the text runs short.
-class FrameReader
-{
-public:
-    explicit FrameReader(const std::string& buffer) : buffer_(buffer) {}
-
-    bool number(uint64_t& value) { return bytes(&value, sizeof value); }
-    bool text(std::string& value)
-    {
-        uint64_t size = 0;
-        if (!number(size) || size > buffer_.size() - at_)
-            return false;
-        value.assign(buffer_, at_, size);
-        at_ += size;
-        return true;
-    }
-    template<typename T>
-    bool values(std::vector<T>& list)
-    {
-        uint64_t count = 0;
-        if (!number(count) || count > (buffer_.size() - at_) / sizeof(T))
-            return false;
-        list.resize(count);
-        return bytes(list.data(), count * sizeof(T));
-    }
-    bool bytes(void* data, size_t size)
-    {
-        if (size > buffer_.size() - at_)
-            return false;
-        if (size > 0)
-            std::memcpy(data, buffer_.data() + at_, size);
-        at_ += size;
-        return true;
-    }
-
-private:
-    const std::string& buffer_;
-    size_t at_ = 0;
-};
-
-// Writes all of the bytes; false when the pipe is closed.
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Reads exactly size bytes; false at the end of the pipe or on an error.
-bool readAll(int fd, char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // The counters of the worker processes, in memory they all share: the next product to take and
 // how many products the iterator has taken.
 // At most this many worker processes; each notes the product it has taken and not yet delivered
@@ -409,11 +309,8 @@ public:
             int ends[2] = {-1, -1};
             if (pipe2(ends, O_CLOEXEC) != 0)
                 break;
-            const pid_t child = fork();
+            const pid_t child = basic::forkWorker();
             if (child == 0) {
-                // The worker ends with the importer, also with one that ended before the request.
-                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != importer)
-                    _exit(0);
                 for (int fd : pipes)
                     ::close(fd);
                 ::close(ends[0]);
@@ -484,12 +381,12 @@ private:
             if (!waitForWindow(index, fd, importer))
                 break;
             const Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
-            Frame frame;
+            basic::Frame frame;
             frame.number(index);
             encode(outcome, frame);
             const uint64_t size = frame.buffer().size();
-            if (!writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size)
-                || !writeAll(fd, frame.buffer().data(), frame.buffer().size()))
+            if (!basic::writeAll(fd, &size, sizeof size)
+                || !basic::writeAll(fd, frame.buffer().data(), frame.buffer().size()))
                 break;
             counter_->holding[slot] = noProduct;
         }
@@ -526,12 +423,12 @@ private:
         std::string buffer;
         for (;;) {
             uint64_t size = 0;
-            if (!readAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > (uint64_t(1) << 40))
+            if (!basic::readAll(fd, &size, sizeof size) || size > (uint64_t(1) << 40))
                 break;
             buffer.resize(size);
-            if (!readAll(fd, &buffer[0], buffer.size()))
+            if (!basic::readAll(fd, &buffer[0], buffer.size()))
                 break;
-            FrameReader frame(buffer);
+            basic::FrameReader frame(buffer);
             uint64_t index = 0;
             Outcome outcome;
             if (!frame.number(index) || index >= outcomes_.size() || !decode(frame, outcome))
@@ -554,7 +451,9 @@ private:
         done_.notify_all();
     }
 
-    static void encode(const Outcome& outcome, Frame& frame)
+    // The outcome of a product as a worker process sends it through its pipe (after its index):
+    // whether it made an element, the element's data, its log lines.
+    static void encode(const Outcome& outcome, basic::Frame& frame)
     {
         frame.number(outcome.element ? 1 : 0);
         if (outcome.element) {
@@ -583,7 +482,7 @@ private:
         frame.text(outcome.log);
     }
 
-    static bool decode(FrameReader& frame, Outcome& outcome)
+    static bool decode(basic::FrameReader& frame, Outcome& outcome)
     {
         uint64_t hasElement = 0;
         if (!frame.number(hasElement))

@@ -1,6 +1,7 @@
 #include "datafbx.h"
 
 #include "factory.h"
+#include "sceneworker.h"
 
 #include <meshImport/pointtransform.h>
 
@@ -11,10 +12,7 @@
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/config.h>
 #include <assimp/material.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <QFileInfo>
@@ -333,6 +331,11 @@ DataFBX::DataFBX() = default;
 
 DataFBX::~DataFBX() = default;
 
+void DataFBX::setReaderLimits(const basic::WorkerLimits& limits)
+{
+    m_readerLimits = limits;
+}
+
 int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgress* progress)
 {
     if (!factory)
@@ -341,21 +344,14 @@ int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgr
     const bool collada = info.suffix().compare(QLatin1String("dae"), Qt::CaseInsensitive) == 0;
     if (progress)
         progress->message(tr("Initialize Importer ..."));
-    Assimp::Importer importer;
-    // Lines and points are not imported: the primitive split leaves meshes of triangles only.
-    importer.SetPropertyInteger(
-        AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    // The unit is applied once, by this reader: no conversion to metres by the library.
-    importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);
-    const aiScene* scene = importer.ReadFile(info.absoluteFilePath().toUtf8().constData(),
-        aiProcess_Triangulate | aiProcess_SortByPType);
-    if (!scene) {
+    const SceneRead read = readSceneInWorker(info.absoluteFilePath(),
+        m_readerLimits ? *m_readerLimits : basic::WorkerLimits::forInput(info.size()));
+    if (!read.scene) {
         if (progress)
-            progress->error(tr("The file cannot be read: %1")
-                                .arg(QString::fromUtf8(importer.GetErrorString())));
+            progress->error(tr("The file cannot be read: %1").arg(read.error));
         return -2;
     }
+    const aiScene* scene = read.scene.get();
     setProgress(progress);
     const QString modelName = (collada ? tr("DAE Model") : tr("FBX Model")) + QStringLiteral(" [")
         + info.fileName() + QLatin1Char(']');

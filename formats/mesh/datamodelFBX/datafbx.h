@@ -1,9 +1,12 @@
 #pragma once
 
 #include <basic/progress.h>
+#include <basic/workerprocess.h>
 
 #include <QCoreApplication>
 #include <QString>
+
+#include <optional>
 
 namespace datamodelFBX {
 
@@ -29,6 +32,12 @@ class Factory;
 // model; a material named after its diffuse texture file when it has one) or the fallback
 // "fbx-default-mat-faces". importFile answers 1 when read, -1 when the scene has no root node,
 // -2 when the file cannot be read (the library's reason goes to the log; nothing is made).
+//
+// assimp reads the file in a worker process (readSceneInWorker), so that a file that makes it
+// crash, abort or take all memory leaves the program standing: such a read answers -2 with "The
+// file cannot be read: the reader stopped with signal 11 (Segmentation fault)", "... at its time
+// limit of 60 s", "... at its memory limit of 8000 MB" and the like. The limits are those of
+// basic::WorkerLimits::forInput for the file's size unless setReaderLimits set others.
 class DataFBX : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataFBX)
@@ -38,6 +47,10 @@ public:
     ~DataFBX() override;
 
     int importFile(Factory* factory, const QString& fileName, basic::IProgress* progress);
+    void setReaderLimits(const basic::WorkerLimits& limits);
+
+private:
+    std::optional<basic::WorkerLimits> m_readerLimits;
 };
 
 } // namespace datamodelFBX

@@ -1,4 +1,5 @@
 #include "meshreference.h"
+#include "recordingprogress.h"
 
 #include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
@@ -60,9 +61,9 @@ QByteArray colladaBox(const char* meter, const char* upAxis)
 struct FbxImport
 {
     ~FbxImport() { factory.deleteModel(); }
-    int run(const QString& path)
+    int run(const QString& path, basic::IProgress* progress = nullptr)
     {
-        return datamodelFBX::DataFBX().importFile(&factory, path, nullptr);
+        return reader.importFile(&factory, path, progress);
     }
     Surface* onlySurface() const
     {
@@ -70,6 +71,7 @@ struct FbxImport
         return surfaces.size() == 1 ? surfaces.first() : nullptr;
     }
     datamodelFBX::Factory factory;
+    datamodelFBX::DataFBX reader;
 };
 
 // A scene of two meshes of one material and one without material, for assimp's exporters.
@@ -210,6 +212,45 @@ private slots:
         const geometry3D::BoundingBox plain = surfaces.first()->getBoundingBox();
         QVERIFY(std::fabs(first.minX - (plain.minX * 2 - 1)) < 1e-9);
         QVERIFY(std::fabs(first.maxZ - plain.maxZ * 2) < 1e-9);
+    }
+
+    // assimp reads in a worker process: a file that makes assimp 5.2 crash (a float array of
+    // count -1), and a reader stopped at its time limit, fail with the reason and make nothing,
+    // and the program goes on reading.
+    void failedReaderIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("error");
+        const QByteArray box = colladaBox("1", "Y_UP");
+        QTest::newRow("crash") << QByteArray(box).replace("count=\"24\"", "count=\"-1\"") << 0
+                               << QStringLiteral("The file cannot be read: the reader stopped "
+                                                 "with signal 11 (Segmentation fault)");
+        QTest::newRow("time limit") << box << 1
+                                    << QStringLiteral("The file cannot be read: the reader "
+                                                      "stopped at its time limit of 0.001 s");
+    }
+    void failedReaderIsReported()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, milliseconds);
+        QFETCH(QString, error);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("failing.dae"), file);
+        FbxImport run;
+        if (milliseconds > 0) {
+            basic::WorkerLimits limits = basic::WorkerLimits::forInput(file.size());
+            limits.time = std::chrono::milliseconds(milliseconds);
+            run.reader.setReaderLimits(limits);
+        }
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(path, &progress), -2);
+        QCOMPARE(progress.errors, QStringList {error});
+        QVERIFY(!run.factory.model);
+
+        FbxImport next;
+        QCOMPARE(next.run(folder.writeFile(QStringLiteral("box.dae"), colladaBox("1", "Y_UP"))), 1);
+        QVERIFY(next.onlySurface());
     }
 
     void unreadableFileMakesNothing()
