@@ -11,6 +11,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <pugixml.hpp>
@@ -133,6 +134,65 @@ private slots:
         QCOMPARE(factory.getQuantities().value(item->getID()), 12.5);
         QCOMPARE(factory.getModel()->getBoQInfo().getLevels().size(), 4);
         QCOMPARE(factory.getModel()->getMetaData().getExportFormatName(), QStringLiteral("D83"));
+    }
+
+    // The name of the bill stands in record "01" before its date; a section title too long for
+    // one record goes on in the following "12" records.
+    void gaeb90JoinsTitleLinesAndReadsTheBillName()
+    {
+        const QStringList lines = {
+            record(
+                QStringLiteral("00") + QString(60, QLatin1Char(' ')) + QStringLiteral("1122PPPPI"),
+                1),
+            record(QStringLiteral("01%1%2")
+                       .arg(QStringLiteral("Neubau Messhalle"), -40)
+                       .arg(QStringLiteral("30.06.24")),
+                2),
+            record(QStringLiteral("1101"), 3),
+            record(QStringLiteral("12Vorbereitung und Durchführung der"), 4),
+            record(QStringLiteral("12Messungen"), 5),
+            record(QStringLiteral("110102"), 6),
+            record(QStringLiteral("12Geräte"), 7),
+            record(QStringLiteral("31"), 8),
+            record(QStringLiteral("31"), 9),
+            record(QStringLiteral("99"), 10),
+        };
+        const QByteArray bytes
+            = QTextCodec::codecForName("IBM 850")->fromUnicode(lines.join(QLatin1Char('\n')));
+        const QString path = writeFile(QStringLiteral("titles.D83"), bytes);
+        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
+        domainBim::FactoryWorkScope factory(&project);
+        RecordingProgress progress;
+        DataGAEB reader;
+        QCOMPARE(reader.importFile(&factory, path, &progress), 1);
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
+        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
+        const WorkScopeItem* root = factory.getModel()->getRootItem();
+        QCOMPARE(root->getName(), QStringLiteral("Neubau Messhalle"));
+        QCOMPARE(factory.getModel()->getBoQInfo().getLabel(), QStringLiteral("Neubau Messhalle"));
+        const WorkScopeItem* section = findByWbs(root, QStringLiteral("01"));
+        QVERIFY(section);
+        QCOMPARE(section->getName(), QStringLiteral("Vorbereitung und Durchführung der Messungen"));
+        const WorkScopeItem* sub = findByWbs(root, QStringLiteral("01.02"));
+        QVERIFY(sub);
+        QCOMPARE(sub->getName(), QStringLiteral("Geräte"));
+    }
+
+    // A GAEB 2000 file is named as a format that is not read, with the formats that are.
+    void gaeb2000IsReportedAsNotRead()
+    {
+        const QString path = writeFile(QStringLiteral("tender.P83"), QByteArray("#begin[GAEB]"));
+        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
+        domainBim::FactoryWorkScope factory(&project);
+        RecordingProgress progress;
+        DataGAEB reader;
+        QCOMPARE(reader.importFile(&factory, path, &progress), -1);
+        QVERIFY(!factory.getModel());
+        QCOMPARE(progress.errors.size(), 1);
+        QVERIFY2(progress.errors.first().contains(path)
+                && progress.errors.first().contains(QLatin1String("GAEB 2000"))
+                && progress.errors.first().contains(QLatin1String("D81 to D86")),
+            qPrintable(progress.errors.first()));
     }
 
     // A record cut short, or one whose umlauts were written in UTF-8, would shift every later
@@ -288,9 +348,26 @@ private slots:
         const QByteArray bytes = file.readAll();
         if (name.endsWith(QLatin1String("d83"))) {
             int records = 0;
-            for (const QByteArray& line : bytes.split('\n'))
+            QString billName;
+            QStringList titles;
+            for (const QByteArray& line : bytes.split('\n')) {
                 records += line.startsWith("21") ? 1 : 0;
+                if (line.startsWith("01"))
+                    billName = QString::fromLatin1(line.mid(2, 40)).trimmed();
+                if (line.startsWith("12"))
+                    titles.append(QString::fromLatin1(line.mid(2, 72)).trimmed());
+            }
             QCOMPARE(items.size(), records);
+            QVERIFY(!billName.isEmpty());
+            QCOMPARE(factory.getModel()->getRootItem()->getName(), billName);
+            // One title record per section in this bill: each section keeps its own.
+            int titled = 0;
+            for (const WorkScopeItem* item : itemsOf(factory.getModel()->getRootItem()))
+                titled += item->getKind() == WorkScopeItem::Category
+                        && item->getName() != QLatin1String("Category")
+                    ? 1
+                    : 0;
+            QCOMPARE(titled, titles.size());
             return;
         }
         pugi::xml_document document;

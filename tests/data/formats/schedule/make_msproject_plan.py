@@ -11,10 +11,11 @@ three-level outline.
 The stored start and finish of every task are computed here, independently of the program,
 by the scheduling rules the program documents: durations are working time of the project
 calendar, lags are elapsed time (days of 24 hours, weeks of 7 days, months of 30 days; percent
-of the predecessor's span from start to finish), a start moves to the next working moment
-(the end of a working span counts as working time), finish-finish and start-finish links place
-the finish and count the duration back, a link whose lag has no fixed length binds nothing,
-tasks without a binding link keep their start, and summaries span their children.
+of the predecessor's span from start to finish; lags in working time keep their count of
+days, weeks or months, taken as elapsed time), a start moves to the next moment at which work
+can begin (the end of a working span counts as working time only for a task without work),
+finish-finish and start-finish links place the finish and count the duration back, tasks
+without a binding link keep their start, and summaries span their children.
 
 Run: python3 make_msproject_plan.py > msproject-plan-200.xml
 """
@@ -160,6 +161,8 @@ def lag_minutes(fmt, value):
         return tenths / MINUTES_PER_WEEK * 10080.0
     if fmt == 11:
         return tenths / (DAYS_PER_MONTH * MINUTES_PER_DAY) * 43200.0
+    if fmt == 8:
+        return tenths
     return None
 
 
@@ -211,6 +214,8 @@ def schedule(task):
     if date is None:
         date = task.start
     start = SITE.next_working(*from_dt(date))
+    if task.duration > 0 and not any(f <= start[1] < t for f, t in SITE.spans(start[0])):
+        start = SITE.next_working(start[0], start[1] + 1)
     task.start = to_dt(start)
     task.finish = to_dt(SITE.add_minutes(*start, task.duration)) if task.duration else task.start
 
@@ -268,8 +273,7 @@ def build():
             if ftype in (0, 2) and task.duration == 0:
                 ftype = 1
             task.preds.append((pred, ftype, fmt, value))
-        # A task whose links all lack a fixed length gets one that binds as well, so that
-        # every linked task takes its dates from its links.
+        # A task linked only in elapsed days gets a plain link in working days as well.
         if all(fmt == 8 for _, _, fmt, _ in task.preds):
             task.preds.append((leaves[n - 2], 1, 7, 0))
         # A start of its own, which a binding link replaces.
