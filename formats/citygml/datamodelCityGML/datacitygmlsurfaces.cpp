@@ -32,7 +32,8 @@ struct MaterialMesh
     QVector<quint32> indices;
 };
 
-// Takes x and y about an origin into a frame scaled by the factor, or back; z stays.
+// Takes x and y about an origin into a frame scaled by the factor, or back; z stays. A factor
+// of 1 leaves the points as they are.
 class MeshFrame
 {
 public:
@@ -44,6 +45,8 @@ public:
 
     geometry3D::Polygon into(const geometry3D::Polygon& ring) const
     {
+        if (m_scale == 1.0)
+            return ring;
         geometry3D::Polygon scaled;
         scaled.points.reserve(ring.points.size());
         for (const Point& point : ring.points)
@@ -54,6 +57,8 @@ public:
 
     void back(QVector<Point>& points) const
     {
+        if (m_scale == 1.0)
+            return;
         for (Point& point : points) {
             point.x = point.x / m_scale + m_origin.x;
             point.y = point.y / m_scale + m_origin.y;
