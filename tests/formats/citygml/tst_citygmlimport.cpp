@@ -293,6 +293,15 @@ struct DegreeMap
     }
 };
 
+// One row "file" per sample file of the checked-in CityGML samples.
+void addSampleRows()
+{
+    QTest::addColumn<QString>("file");
+    const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
+    for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << samples.filePath(name);
+}
+
 struct MeshFigures
 {
     int triangles = 0;
@@ -717,10 +726,7 @@ private slots:
     // coordinates are geographic.
     void geographicCopiesOfTheSamplesImportWhole_data()
     {
-        QTest::addColumn<QString>("file");
-        const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
-        for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
-            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+        addSampleRows();
     }
     void geographicCopiesOfTheSamplesImportWhole()
     {
@@ -841,10 +847,7 @@ private slots:
     // GDAL's GML reader gives for the same geometry.
     void samplesAgainstGdal_data()
     {
-        QTest::addColumn<QString>("file");
-        const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
-        for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
-            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+        addSampleRows();
     }
     void samplesAgainstGdal()
     {
