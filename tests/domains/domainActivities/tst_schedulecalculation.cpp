@@ -275,7 +275,7 @@ private slots:
         basic::ErrorCode result;
         f.project.calculateSchedule(result, summary, false);
         QCOMPARE(result.code, 1);
-        QCOMPARE(outside->getStart(), at(3, 2, 17));
+        QCOMPARE(outside->getStart(), at(3, 3, 8));
         QCOMPARE(summary->getFinish(), at(3, 2, 17));
     }
 };

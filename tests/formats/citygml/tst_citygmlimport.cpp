@@ -812,7 +812,9 @@ private slots:
         };
         const QByteArray square = "35.68 139.76 10 35.6801 139.76 10 35.6801 139.7601 10 "
                                   "35.68 139.7601 10 35.68 139.76 10";
-        const QByteArray line = "35.68 139.76 10 35.6801 139.76 10 35.6802 139.76 10";
+        // Edges that cross each other bound no region.
+        const QByteArray crossing = "35.68 139.76 10 35.6801 139.7601 10 35.6801 139.76 10 "
+                                    "35.68 139.7601 10 35.68 139.76 10";
         const QByteArray texture
             = "<app:appearanceMember><app:Appearance><app:surfaceDataMember>"
               "<app:ParameterizedTexture><app:imageURI>a.jpg</app:imageURI>"
@@ -823,8 +825,8 @@ private slots:
         testSupport::TempFolder folder;
         const QString path = folder.writeFile("degrees.gml",
             header + "<core:cityObjectMember><bldg:Building gml:id=\"B7\"><bldg:lod2MultiSurface>"
-                + "<gml:MultiSurface>" + ring(" gml:id=\"P1\"", square) + ring("", line)
-                + ring(" gml:id=\"P3\"", line)
+                + "<gml:MultiSurface>" + ring(" gml:id=\"P1\"", square) + ring("", crossing)
+                + ring(" gml:id=\"P3\"", crossing)
                 + "</gml:MultiSurface></bldg:lod2MultiSurface></bldg:Building>"
                   "</core:cityObjectMember>"
                 + texture + "</core:CityModel>");

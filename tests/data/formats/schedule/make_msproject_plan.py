@@ -56,6 +56,13 @@ class Calendar:
                 return d, s[0][0]
             d += dt.timedelta(days=1)
 
+    def work_start(self, date, ms, minutes):
+        """The next working moment; for work, past the end of a span to the next span."""
+        date, ms = self.next_working(date, ms)
+        if minutes > 0 and not any(f <= ms < t for f, t in self.spans(date)):
+            date, ms = self.next_working(date, ms + 1)
+        return date, ms
+
     def add_minutes(self, date, ms, minutes):
         if minutes <= 0:
             return date, ms
@@ -213,9 +220,7 @@ def schedule(task):
             date = allowed
     if date is None:
         date = task.start
-    start = SITE.next_working(*from_dt(date))
-    if task.duration > 0 and not any(f <= start[1] < t for f, t in SITE.spans(start[0])):
-        start = SITE.next_working(start[0], start[1] + 1)
+    start = SITE.work_start(*from_dt(date), task.duration)
     task.start = to_dt(start)
     task.finish = to_dt(SITE.add_minutes(*start, task.duration)) if task.duration else task.start
 
