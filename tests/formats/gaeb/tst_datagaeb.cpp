@@ -62,6 +62,23 @@ const WorkScopeItem* findByWbs(const WorkScopeItem* root, const QString& wbs)
     return nullptr;
 }
 
+// One import of a file into a project of its own, the progress lines kept.
+struct BillImport
+{
+    explicit BillImport(const QString& path)
+        : factory(&project)
+        , result(DataGAEB().importFile(&factory, path, &progress))
+        , owned(factory.getModel())
+    {
+    }
+
+    domainWorkScope::WorkScopeProject project {nullptr, nullptr};
+    domainBim::FactoryWorkScope factory;
+    RecordingProgress progress;
+    int result;
+    const std::unique_ptr<domainWorkScope::WorkScopeModel> owned;
+};
+
 } // namespace
 
 class TestDataGAEB : public QObject
@@ -159,17 +176,12 @@ private slots:
         };
         const QByteArray bytes
             = QTextCodec::codecForName("IBM 850")->fromUnicode(lines.join(QLatin1Char('\n')));
-        const QString path = writeFile(QStringLiteral("titles.D83"), bytes);
-        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
-        domainBim::FactoryWorkScope factory(&project);
-        RecordingProgress progress;
-        DataGAEB reader;
-        QCOMPARE(reader.importFile(&factory, path, &progress), 1);
-        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
-        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
-        const WorkScopeItem* root = factory.getModel()->getRootItem();
+        const BillImport run(writeFile(QStringLiteral("titles.D83"), bytes));
+        QCOMPARE(run.result, 1);
+        QVERIFY2(run.progress.errors.isEmpty(), qPrintable(run.progress.errors.join('\n')));
+        const WorkScopeItem* root = run.owned->getRootItem();
         QCOMPARE(root->getName(), QStringLiteral("Neubau Messhalle"));
-        QCOMPARE(factory.getModel()->getBoQInfo().getLabel(), QStringLiteral("Neubau Messhalle"));
+        QCOMPARE(run.owned->getBoQInfo().getLabel(), QStringLiteral("Neubau Messhalle"));
         const WorkScopeItem* section = findByWbs(root, QStringLiteral("01"));
         QVERIFY(section);
         QCOMPARE(section->getName(), QStringLiteral("Vorbereitung und Durchführung der Messungen"));
@@ -182,17 +194,14 @@ private slots:
     void gaeb2000IsReportedAsNotRead()
     {
         const QString path = writeFile(QStringLiteral("tender.P83"), QByteArray("#begin[GAEB]"));
-        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
-        domainBim::FactoryWorkScope factory(&project);
-        RecordingProgress progress;
-        DataGAEB reader;
-        QCOMPARE(reader.importFile(&factory, path, &progress), -1);
-        QVERIFY(!factory.getModel());
-        QCOMPARE(progress.errors.size(), 1);
-        QVERIFY2(progress.errors.first().contains(path)
-                && progress.errors.first().contains(QLatin1String("GAEB 2000"))
-                && progress.errors.first().contains(QLatin1String("D81 to D86")),
-            qPrintable(progress.errors.first()));
+        const BillImport run(path);
+        QCOMPARE(run.result, -1);
+        QVERIFY(!run.owned);
+        QCOMPARE(run.progress.errors.size(), 1);
+        const QString& line = run.progress.errors.first();
+        QVERIFY2(line.contains(path) && line.contains(QLatin1String("GAEB 2000"))
+                && line.contains(QLatin1String("D81 to D86")),
+            qPrintable(line));
     }
 
     // A record cut short, or one whose umlauts were written in UTF-8, would shift every later
