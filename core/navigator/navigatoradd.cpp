@@ -38,6 +38,7 @@
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -251,6 +252,83 @@ const Route* findRoute(const QString& suffix, const QString& xmlType)
     return isGaebSuffix(suffix) ? &gaebRoute : nullptr;
 }
 
+// The route of a file whose suffix no route names, by the type of its XML content (a CityGML
+// file named ".citygml", an MS Project XML file under another suffix); null for other files.
+const Route* findContentRoute(const QString& xmlType)
+{
+    if (xmlType.isEmpty())
+        return nullptr;
+    for (const Route& route : routes()) {
+        if (route.xmlType == xmlType)
+            return &route;
+    }
+    return nullptr;
+}
+
+// Formats that are met beside the ones read, named when a file of theirs is refused.
+struct UnreadFormat
+{
+    const char* suffix;
+    const char* name;
+};
+
+const UnreadFormat unreadFormats[] = {
+    {"xer", "Primavera P6 XER"},
+    {"pmxml", "Primavera P6 XML"},
+    {"gan", "GanttProject"},
+    {"planner", "Planner"},
+    {"mpx", "MPX (MS Project exchange text)"},
+    {"p81", "GAEB 2000"},
+    {"p82", "GAEB 2000"},
+    {"p83", "GAEB 2000"},
+    {"p84", "GAEB 2000"},
+    {"p85", "GAEB 2000"},
+    {"p86", "GAEB 2000"},
+};
+
+// The suffixes of the files that are added, and the XML types known by their content.
+QString readFormatsText()
+{
+    QStringList suffixes;
+    QStringList types;
+    for (const Route& route : routes()) {
+        for (const QString& suffix : route.suffixes)
+            suffixes << QLatin1Char('.') + suffix;
+        if (!route.xmlType.isEmpty())
+            types << route.xmlType;
+    }
+    suffixes << QStringLiteral(".x81-.x86") << QStringLiteral(".x89") << QStringLiteral(".d81-.d86")
+             << QStringLiteral(".mdb") << QStringLiteral(".accdb") << QStringLiteral(".db");
+    return QCoreApplication::translate(
+        "velmarCore::NavigatorProject", "%1, and XML files of the types %2 under any suffix")
+        .arg(suffixes.join(QStringLiteral(", ")), types.join(QStringLiteral(", ")));
+}
+
+// Why a file that no route takes is not added: its format, when it is a known one, and the
+// formats that are read.
+QString notReadText(const QString& file, const QString& suffix)
+{
+    const auto translate = [](const char* text) {
+        return QCoreApplication::translate("velmarCore::NavigatorProject", text);
+    };
+    for (const UnreadFormat& format : unreadFormats) {
+        if (suffix == QLatin1String(format.suffix))
+            return translate("File [%1] not added: %2 files are not read. Formats read: %3.")
+                .arg(file, QLatin1String(format.name), readFormatsText());
+    }
+    if (suffix == QLatin1String("xml"))
+        return translate("File [%1] not added: its XML type is none that is read. Formats read: "
+                         "%2.")
+            .arg(file, readFormatsText());
+    if (suffix.isEmpty())
+        return translate("File [%1] not added: files without a suffix are read only by their XML "
+                         "content, and this one is none that is read. Formats read: %2.")
+            .arg(file, readFormatsText());
+    return translate("File [%1] not added: files of the type \".%2\" are not read. Formats "
+                     "read: %3.")
+        .arg(file, suffix, readFormatsText());
+}
+
 // The minimum x and y of a CityGML file's envelope, when the envelope reads as a valid box.
 bool readEnvelopeMinimum(const QString& file, double& x, double& y)
 {
@@ -360,10 +438,17 @@ void DocumentAdder::add(const QString& file, int index, int count)
         addDefaultDatabase(file);
         return;
     }
-    if (const Route* route = findRoute(suffix, xmlType)) {
+    const Route* route = findRoute(suffix, xmlType);
+    if (!route && suffix != QLatin1String("xml")) {
+        QString version;
+        ProjectBase::detectXmlFileType(file, xmlType, version);
+        route = findContentRoute(xmlType);
+    }
+    if (route) {
         addModel(*route, file, index == count - 1);
         return;
     }
+    m_navigator.progressError(notReadText(file, suffix));
     if (suffix == QLatin1String("xml"))
         basicGui::information(nullptr, tr("Open Model/Schedule/Document"),
             tr("Xml file type could not be detected. Import aborted."));

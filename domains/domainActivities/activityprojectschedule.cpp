@@ -35,6 +35,20 @@ bool isAutomatic(const Task* task)
     return task->getMode() == Task::ModeAutomatic;
 }
 
+// Whether work can begin at the time: a span of its day runs on after it. The end of a span
+// is working time for a finish, but a start there begins nothing until the next span.
+bool beginsWork(const Calendar& calendar, const QDateTime& time)
+{
+    const CalendarDay* day = calendar.getDay(time.date());
+    if (!day)
+        return true;
+    const QList<TimeSpan>& spans = day->getTimeSpans();
+    return std::any_of(spans.cbegin(), spans.cend(), [&time](const TimeSpan& span) {
+        return span.getFrom() <= time.time()
+            && (span.getTo() == QTime(0, 0) || time.time() < span.getTo());
+    });
+}
+
 // The property name of a start or finish of the kind: "Start", "ActualStart", "BaselineStart".
 QString dateName(const char* date, int kind)
 {
@@ -504,6 +518,10 @@ void ActivityProject::scheduleTaskForward(
         date = calendar->applyStartDay(
             ignored, date, restriction->getStartDay(), restriction->getStartTime());
     date = calendar->getNextWorkingTime(ignored, date);
+    // A task with work starts where the work can begin: the next span's start, not the end
+    // of the span that a predecessor finished with.
+    if (task->getDuration() > 0 && ignored.code == 1 && !beginsWork(*calendar, date))
+        date = calendar->getNextWorkingTime(ignored, date.addMSecs(1));
     task->setStart(date);
     if (restriction && restriction->getFixedTime() >= 0)
         task->setFinish(date.addSecs(qint64(restriction->getFixedTime()) * 60));

@@ -154,28 +154,31 @@ void BoQInfo::parseOrdinalNumber(const QString& mask)
     }
 }
 
+QString BoQInfo::formatLevel(const Level& level, const QString& text) const
+{
+    return level.alignLeft ? text : text.rightJustified(level.width, m_fillChar);
+}
+
 QString BoQInfo::formatOrdinalNumber(
     int kind, int depth, const QString& part, const QString& index) const
 {
-    const Level* level = nullptr;
-    const Level* indexLevel = nullptr;
-    int sections = 0;
-    for (const Level& candidate : m_levels) {
-        if (candidate.kind == Level::Lot || candidate.kind == Level::Section) {
-            ++sections;
-            if (kind == 1 && sections == depth)
-                level = &candidate;
-        } else if (candidate.kind == Level::Item && kind != 1) {
-            level = &candidate;
-        } else if (candidate.kind == Level::Index) {
-            indexLevel = &candidate;
-        }
+    if (part.isEmpty())
+        return QString();
+    if (kind == 1) {
+        // Counted from the start of the list: the "lot" and section levels, then the level just
+        // after them; a category deeper than that keeps its part as it stands.
+        const int position = depth - 1;
+        if (position < 0 || position > sectionLevelCount() || position >= m_levels.size())
+            return part;
+        return formatLevel(m_levels.at(position), part);
     }
-    QString own = part;
-    if (level && !level->alignLeft && own.size() < level->width)
-        own = own.rightJustified(level->width, m_fillChar);
-    if (kind != 1 && indexLevel && !index.isEmpty())
-        own += QLatin1Char('.') + index;
+    if (kind != 2 && kind != 3)
+        return part;
+    const auto item = std::find_if(m_levels.cbegin(), m_levels.cend(),
+        [](const Level& level) { return level.kind == Level::Item; });
+    QString own = item == m_levels.cend() ? part : formatLevel(*item, part);
+    if (hasIndexLevel() && !index.isEmpty())
+        own += QLatin1Char('.') + formatLevel(m_levels.last(), index);
     return own;
 }
 

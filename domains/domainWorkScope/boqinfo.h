@@ -57,10 +57,12 @@ public:
     // by one numeric, right-aligned level per run of equal characters: "P" an item level, "I"
     // an index level, any other character a section level. Without "P" nothing changes.
     void parseOrdinalNumber(const QString& mask);
-    // The own part of an element's ordinal number: the part padded to its level's width with
-    // the fill character unless the level is left-aligned, for items followed by "." and the
-    // index when the structure has an index level and the index is not empty. `depth` is the
-    // category depth (from 1) of a category.
+    // The own part of an element's ordinal number, empty for an empty part. A category (kind 1)
+    // of `depth` (from 1) takes the level at position depth - 1 of the list, up to the level
+    // just after the "lot" and section levels; deeper categories keep the part as it stands.
+    // Items (kinds 2 and 3) take the item level, followed by "." and the index formatted by the
+    // index level when the structure ends with one and the index is not empty. A level pads
+    // the text on the left with the fill character to its width unless it is left-aligned.
     QString formatOrdinalNumber(
         int kind, int depth, const QString& part, const QString& index) const;
 
@@ -68,6 +70,8 @@ public:
     bool operator!=(const BoQInfo& other) const { return !(*this == other); }
 
 private:
+    QString formatLevel(const Level& level, const QString& text) const;
+
     QString m_name;
     QString m_label;
     QDate m_date;

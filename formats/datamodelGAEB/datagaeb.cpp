@@ -179,8 +179,14 @@ int DataGAEB::importFile(
         result = importGaeb90(stream);
         file.close();
         progressMessage(result >= 0 ? tr("Done.") : tr("Error while opening a workscope model."));
+    } else if (suffix.size() == 3 && suffix.startsWith(QLatin1String("p8"))) {
+        progressError(tr("File %1 is a GAEB 2000 file, which is not read. Files of GAEB DA XML "
+                         "(X81 to X86, X89) and GAEB 90 (D81 to D86) are read.")
+                          .arg(fileName));
     } else {
-        progressMessage(tr("Error while opening a workscope model."));
+        progressError(tr("File %1 is not a GAEB file that is read. Files of GAEB DA XML (X81 to "
+                         "X86, X89) and GAEB 90 (D81 to D86) are read.")
+                          .arg(fileName));
     }
     progressStatus(QString());
     progressValue(1.0);

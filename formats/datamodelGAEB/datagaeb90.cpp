@@ -65,6 +65,8 @@ int DataGAEB::importGaeb90(QTextStream& stream)
     domainWorkScope::BoQInfo info;
     int indexPosition = -1;
     WorkScopeItem* section = m_currentItem;
+    // The section whose title the last "12" record began: further "12" records continue it.
+    const WorkScopeItem* titledSection = nullptr;
     const qint64 size = stream.device() ? stream.device()->size() : 0;
     const int step = std::max(1, int(size / recordLength) / 20);
     int i = 0;
@@ -102,8 +104,22 @@ int DataGAEB::importGaeb90(QTextStream& stream)
                 = createElement(section, generatedId(), tr("Category"), WorkScopeItem::Category);
             section->setWbs(dotted);
             section->setPartNo(partNumber(lastPiece(dotted)));
+        } else if (type == QLatin1String("01")) {
+            // The name of the bill, columns 3 to 42; the date follows it.
+            const QString name = columns(line, 3, 42).trimmed();
+            if (!name.isEmpty()) {
+                info.setLabel(name);
+                m_model->boqInfo().setLabel(name);
+                m_model->getRootItem()->setName(name);
+            }
         } else if (type == QLatin1String("12")) {
-            section->setName(columns(line, 3, 74).trimmed());
+            // A title too long for one record goes on in the next "12" records.
+            const QString title = columns(line, 3, 74).trimmed();
+            if (section == titledSection)
+                section->setName(QStringLiteral("%1 %2").arg(section->getName(), title).trimmed());
+            else
+                section->setName(title);
+            titledSection = section;
         } else if (type == QLatin1String("20")) {
             m_currentItem
                 = createElement(section, generatedId(), tr("Remark"), WorkScopeItem::Remark);
@@ -168,11 +184,10 @@ int DataGAEB::importGaeb90(QTextStream& stream)
         } else if (type == QLatin1String("T1")) {
             m_currentItem->appendLongTextLine(columns(line, 3, 74).trimmed());
         } else if (!QStringList(
-                       {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
-                           QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("08"),
-                           QStringLiteral("24"), QStringLiteral("27"), QStringLiteral("28"),
-                           QStringLiteral("30"), QStringLiteral("32"), QStringLiteral("99"),
-                           QStringLiteral("T9")})
+                       {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                           QStringLiteral("06"), QStringLiteral("08"), QStringLiteral("24"),
+                           QStringLiteral("27"), QStringLiteral("28"), QStringLiteral("30"),
+                           QStringLiteral("32"), QStringLiteral("99"), QStringLiteral("T9")})
                         .contains(type)) {
             qDebug("<%s> Unhandled line type '%s'.", Q_FUNC_INFO, qPrintable(type));
         }

@@ -14,7 +14,10 @@
 
 #include <QDebug>
 #include <QMap>
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace datamodelMpx {
 
@@ -81,27 +84,105 @@ int linkType(const QString& text)
     return model::LagInfo::LinkNotSet;
 }
 
-int lagUnit(const QString& text)
+// How a "LagFormat" counts its lag: in the calendar's working time, in elapsed time, or in
+// percent of the predecessor's duration; the estimated forms (35 and on) count as the plain
+// ones.
+enum class LagCount { Unknown, Working, Elapsed, Percent };
+
+struct LagFormat
+{
+    LagCount count = LagCount::Unknown;
+    int unit = -1;
+};
+
+LagFormat lagFormat(const QString& text)
 {
     bool ok = false;
-    const int format = text.trimmed().toInt(&ok, 10);
+    int format = text.trimmed().toInt(&ok, 10);
+    if (ok && format >= 35 && format <= 44)
+        format -= 32;
+    else if (ok && (format == 51 || format == 52))
+        format -= 32;
     switch (ok ? format : 0) {
     case 3:
-        return model::LagInfo::UnitMinutes;
+        return {LagCount::Working, model::LagInfo::UnitMinutes};
+    case 4:
+        return {LagCount::Elapsed, model::LagInfo::UnitMinutes};
     case 5:
-        return model::LagInfo::UnitHours;
+        return {LagCount::Working, model::LagInfo::UnitHours};
+    case 6:
+        return {LagCount::Elapsed, model::LagInfo::UnitHours};
     case 7:
-        return model::LagInfo::UnitDays;
+        return {LagCount::Working, model::LagInfo::UnitDays};
+    case 8:
+        return {LagCount::Elapsed, model::LagInfo::UnitDays};
     case 9:
-        return model::LagInfo::UnitWeeks;
+        return {LagCount::Working, model::LagInfo::UnitWeeks};
+    case 10:
+        return {LagCount::Elapsed, model::LagInfo::UnitWeeks};
     case 11:
-        return model::LagInfo::UnitMonths;
+        return {LagCount::Working, model::LagInfo::UnitMonths};
+    case 12:
+        return {LagCount::Elapsed, model::LagInfo::UnitMonths};
     case 19:
-        return model::LagInfo::UnitPercent;
+    case 20:
+        return {LagCount::Percent, model::LagInfo::UnitPercent};
     default:
         qDebug("<%s> Unkown lag format: %s", Q_FUNC_INFO, qPrintable(text));
-        return -1;
+        return {};
     }
+}
+
+// An elapsed lag of `minutes` in the format's unit when it is a whole number of them, else in
+// minutes: the schedule keeps lags in elapsed time, so the value stays exact.
+void setElapsedLag(model::LagInfo& lag, double minutes, int unit)
+{
+    const double perUnit = model::LagInfo::minutesPerUnit(unit);
+    const double count = perUnit > 0.0 ? minutes / perUnit : 0.0;
+    if (perUnit > 0.0 && count == std::trunc(count)) {
+        lag.value = count;
+        lag.unit = unit;
+    } else {
+        lag.value = minutes;
+        lag.unit = model::LagInfo::UnitMinutes;
+    }
+}
+
+// The lag of a link in the schedule's terms, from "LinkLag" in tenths of minutes of its format.
+// Percent stays as read; elapsed time is exact; a lag in working time keeps its count of the
+// format's unit (with the file's minutes per day and week and days per month), taken as
+// elapsed time. True for such a lag that is not zero: elapsed time does not give it exactly.
+bool convertLag(model::LagInfo& lag, const LagFormat& format, int minutesPerDay, int minutesPerWeek,
+    int daysPerMonth)
+{
+    if (format.count == LagCount::Percent) {
+        lag.unit = model::LagInfo::UnitPercent;
+        return false;
+    }
+    const double minutes = lag.value / 10.0;
+    if (format.count == LagCount::Elapsed) {
+        setElapsedLag(lag, minutes, format.unit);
+        return false;
+    }
+    lag.unit = format.unit;
+    switch (format.unit) {
+    case model::LagInfo::UnitHours:
+        lag.value = minutes / 60.0;
+        break;
+    case model::LagInfo::UnitDays:
+        lag.value = minutes / minutesPerDay;
+        break;
+    case model::LagInfo::UnitWeeks:
+        lag.value = minutes / minutesPerWeek;
+        break;
+    case model::LagInfo::UnitMonths:
+        lag.value = minutes / (double(daysPerMonth) * minutesPerDay);
+        break;
+    default:
+        lag.value = minutes;
+        break;
+    }
+    return format.count == LagCount::Working && lag.value != 0.0;
 }
 
 } // namespace
@@ -124,6 +205,8 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     QDateTime baselineFinish;
     int baselineDuration = 0;
     QMap<QString, model::LagInfo> links;
+    // The predecessors of the links whose lags count working time.
+    QSet<QString> workingTimeLinks;
     QMap<QString, QString> fields;
     const QString taskName = QStringLiteral("Task");
     while (!reader.atEnd()) {
@@ -172,6 +255,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             const QString linkName = QStringLiteral("PredecessorLink");
             QString predecessor;
             model::LagInfo lag(model::LagInfo::LinkNotSet, 0.0, model::LagInfo::UnitMinutes);
+            LagFormat format;
             while (!reader.atEnd()) {
                 reader.readNext();
                 if (isEnd(reader, linkName))
@@ -191,35 +275,24 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
                         qDebug("<%s> Unkown link lag: %s", Q_FUNC_INFO, qPrintable(text));
                     lag.value = ok ? double(value) : 0.0;
                 } else if (part == QLatin1String("LagFormat")) {
-                    lag.unit = lagUnit(reader.readElementText());
+                    format = lagFormat(reader.readElementText());
                 } else if (part == QLatin1String("CrossProject")
                     || part == QLatin1String("CrossProjectName")) {
                     reader.readElementText();
                 }
             }
-            // The file gives tenths of minutes.
-            if (lag.unit != model::LagInfo::UnitPercent) {
-                lag.value /= 10.0;
-                switch (lag.unit) {
-                case model::LagInfo::UnitHours:
-                    lag.value /= 60.0;
-                    break;
-                case model::LagInfo::UnitDays:
-                    lag.value /= minutesPerDay;
-                    break;
-                case model::LagInfo::UnitWeeks:
-                    lag.value /= minutesPerWeek;
-                    break;
-                case model::LagInfo::UnitMonths:
-                    lag.value /= double(daysPerMonth) * minutesPerDay;
-                    break;
-                default:
-                    break;
-                }
-            }
+            if (convertLag(lag, format, minutesPerDay, minutesPerWeek, daysPerMonth))
+                workingTimeLinks.insert(predecessor);
+            else
+                workingTimeLinks.remove(predecessor);
             links.insert(predecessor, lag);
         } else if (element == QLatin1String("Baseline")) {
+            // Baselines 1 to 10 are saved copies; the task's baseline is number 0.
             const QString baselineName = QStringLiteral("Baseline");
+            int number = 0;
+            QDateTime start;
+            QDateTime finish;
+            int minutes = 0;
             while (!reader.atEnd()) {
                 reader.readNext();
                 if (isEnd(reader, baselineName))
@@ -227,14 +300,23 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
                 if (!reader.isStartElement())
                     continue;
                 const QStringRef part = reader.qualifiedName();
-                if (part == QLatin1String("Start"))
-                    baselineStart = isoDateTime(reader.readElementText());
-                else if (part == QLatin1String("Finish"))
-                    baselineFinish = isoDateTime(reader.readElementText());
-                else if (part == QLatin1String("Duration"))
-                    baselineDuration = durationToMinutes(reader.readElementText().trimmed());
-                else if (part == QLatin1String("Number"))
-                    reader.readElementText();
+                if (part == QLatin1String("Start")) {
+                    start = isoDateTime(reader.readElementText());
+                } else if (part == QLatin1String("Finish")) {
+                    finish = isoDateTime(reader.readElementText());
+                } else if (part == QLatin1String("Duration")) {
+                    minutes = durationToMinutes(reader.readElementText().trimmed());
+                } else if (part == QLatin1String("Number")) {
+                    bool ok = false;
+                    number = reader.readElementText().trimmed().toInt(&ok, 10);
+                    if (!ok)
+                        number = -1;
+                }
+            }
+            if (number == 0) {
+                baselineStart = start;
+                baselineFinish = finish;
+                baselineDuration = minutes;
             }
         } else if (element == QLatin1String("ExtendedAttribute")
             || element == QLatin1String("EnterpriseExtendedAttribute")) {
@@ -283,10 +365,13 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     domainActivities::TaskRelation& relation = project->getTaskRelation();
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
         domainActivities::Task* predecessor = tasksByUid.value(it.key());
-        if (predecessor && predecessor != task)
+        if (predecessor && predecessor != task) {
             relation.addPredecessor(task, predecessor, it.value());
-        else
+            if (workingTimeLinks.contains(it.key()))
+                ++workingTimeLags;
+        } else {
             qDebug("<%s> MISSING PREDECESSOR TASK UID = %s", Q_FUNC_INFO, qPrintable(it.key()));
+        }
     }
     if (actualStart.isValid())
         task->setActualStart(actualStart);

@@ -1,6 +1,7 @@
 #include "datacitygml.h"
 
 #include "factory.h"
+#include "readbounds.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -75,6 +76,8 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     qDeleteAll(implicitReferences);
     implicitReferences.clear();
     currentLod = -1;
+    m_reference.reset();
+    m_textures = 0;
     factory = givenFactory;
     // A level of detail that was never chosen (a batch import) reads every level, as the
     // dialog's default does; otherwise every level section would be left out.
@@ -121,9 +124,17 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     metaData.setExportCreatedBy(QString());
     currentContainer = factory->createRootContainer(basic::createGuid(), QStringLiteral("Root"));
 
+    readReferenceSystem(fileName);
+    factory->vertexTolerance = m_reference.vertexTolerance();
+    reportGeographicCoordinates();
     // Appearances apply to the surfaces they target wherever they stand in the file; a global
     // appearance usually follows all city objects, so they are read before the walk.
     readAppearancesAhead(fileName);
+    if (m_textures > 0)
+        progressError(tr("Warning: %n parameterized texture(s) of the file are not applied: "
+                         "surfaces take the colours of their X3D materials or of their CityGML "
+                         "class.",
+            nullptr, m_textures));
 
     progressMessage(tr("Reading geometry data from file [%1] ...").arg(fileName));
     while (!xml.atEnd()) {
@@ -180,6 +191,45 @@ void DataCityGML::skipBoundedBy(QXmlStreamReader& xml)
         if (xml.isEndElement() && xml.name() == QLatin1String("boundedBy"))
             return;
     }
+}
+
+void DataCityGML::readReferenceSystem(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !m_reference.isKnown()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef srsName = xml.attributes().value(QLatin1String("srsName"));
+        if (!srsName.isEmpty())
+            m_reference.setFromName(srsName.toString());
+        // Names stand on the geometries and envelopes, ahead of their coordinates.
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("posList") || name == QLatin1String("pos")
+            || name == QLatin1String("coordinates") || name == QLatin1String("lowerCorner"))
+            break;
+    }
+    if (m_reference.isKnown())
+        return;
+    geometry3D::BoundingBox box;
+    if (readBounds(fileName, box))
+        m_reference.setFromRange(box.minX, box.minY, box.maxX, box.maxY);
+}
+
+void DataCityGML::reportGeographicCoordinates()
+{
+    if (!m_reference.isGeographic())
+        return;
+    const QString basis = m_reference.source() == CoordinateReference::Source::Name
+        ? m_reference.srsName()
+        : tr("by the range of the coordinates");
+    progressError(tr("Warning: the coordinates of the file are geographic (%1): latitude and "
+                     "longitude in degrees, heights in metres. They are taken as they stand, "
+                     "with vertices merged within the angle of 0.01 mm on the earth.")
+                      .arg(basis));
 }
 
 void DataCityGML::readAppearancesAhead(const QString& fileName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <datamodelCityGML/coordinatereference.h>
 #include <datamodelCityGML/gmlgeometry.h>
 
 #include <basic/errorcode.h>
@@ -71,6 +72,12 @@ private:
     // Driver.
     void skipBoundedBy(QXmlStreamReader& xml);
     void readAppearancesAhead(const QString& fileName);
+    // The reference system of the coordinates: the first "srsName" ahead of the first
+    // coordinates, else the range of the envelope; still unknown without either, when the
+    // first geometry decides.
+    void readReferenceSystem(const QString& fileName);
+    // Tells that the coordinates are geographic, once they are known to be.
+    void reportGeographicCoordinates();
     bool checkCanceled(QXmlStreamReader& xml) const;
 
     // Feature dispatch and the feature readers.
@@ -129,6 +136,12 @@ private:
 
     // Surfaces.
     QList<domainGeometry3D::Surface*> tessellateGeometry(const GmlMultiGeometry& geometry);
+    // The reference system from the range of the geometry's points, while none is known.
+    void decideReferenceFrom(const GmlMultiGeometry& geometry);
+    // The polygon's "gml:id", else its number (from 1) in the aggregate and the aggregate's or
+    // the feature's identifier.
+    QString polygonLabel(
+        const GmlMultiGeometry& geometry, const GmlPolygon& polygon, int index) const;
     void createSurfaces(
         domainGeometry3D::GeometricContainer* container, const GmlMultiGeometry& geometry);
     int resolveImplicitRepresentations();
@@ -147,6 +160,9 @@ private:
     QHash<QString, ImplicitTemplate*> implicitGeometries;
     // The coordinate count of positions without their own "srsDimension".
     int m_dimension = 3;
+    CoordinateReference m_reference;
+    // Parameterized textures of the file, which the import does not apply.
+    int m_textures = 0;
 };
 
 } // namespace datamodelCityGML

@@ -139,6 +139,7 @@ void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
 
 void DataCityGML::readParameterizedTexture(QXmlStreamReader& xml)
 {
+    ++m_textures;
     while (!xml.atEnd()) {
         xml.readNext();
         if (atEnd(xml, "ParameterizedTexture"))

@@ -229,7 +229,7 @@ void DataCityGML::readMultiCurve(QXmlStreamReader& xml)
     domainGeometry3D::ObjectLines* lines
         = factory->createLines(currentContainer, id, currentContainer->getName());
     lines->setMaterial(factory->terrainIntersectionMaterial());
-    lines->setLines(points, indices, 1e-5);
+    lines->setLines(points, indices, m_reference.vertexTolerance());
     lines->transform(factory->options.getTransformation());
     factory->createProperty(lines->getID(), QStringLiteral("citygml:Type"), model::DataTypeString,
         currentType == QLatin1String("TerrainIntersection") ? QStringLiteral("TerrainIntersection")
@@ -283,7 +283,7 @@ void DataCityGML::readTriangulatedSurface(QXmlStreamReader& xml)
     domainGeometry3D::Surface* surface
         = factory->createSurface(currentContainer, id, currentContainer->getName());
     surface->setMaterial(factory->reliefMaterial());
-    surface->setTriangles(points, indices, {}, 1e-5);
+    surface->setTriangles(points, indices, {}, m_reference.vertexTolerance());
     surface->transform(factory->options.getTransformation());
     attributeContainer = surface;
     factory->createProperty(

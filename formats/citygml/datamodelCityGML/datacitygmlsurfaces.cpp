@@ -10,6 +10,7 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <geometry/boundingbox.h>
 #include <geometry/meshgenerator.h>
 
 #include <basic/identifiers.h>
@@ -31,7 +32,71 @@ struct MaterialMesh
     QVector<quint32> indices;
 };
 
+// Takes x and y about an origin into a frame scaled by the factor, or back; z stays. A factor
+// of 1 leaves the points as they are.
+class MeshFrame
+{
+public:
+    MeshFrame(const Point& origin, double scale)
+        : m_origin(origin)
+        , m_scale(scale)
+    {
+    }
+
+    geometry3D::Polygon into(const geometry3D::Polygon& ring) const
+    {
+        if (m_scale == 1.0)
+            return ring;
+        geometry3D::Polygon scaled;
+        scaled.points.reserve(ring.points.size());
+        for (const Point& point : ring.points)
+            scaled.points.append(
+                Point((point.x - m_origin.x) * m_scale, (point.y - m_origin.y) * m_scale, point.z));
+        return scaled;
+    }
+
+    void back(QVector<Point>& points) const
+    {
+        if (m_scale == 1.0)
+            return;
+        for (Point& point : points) {
+            point.x = point.x / m_scale + m_origin.x;
+            point.y = point.y / m_scale + m_origin.y;
+        }
+    }
+
+private:
+    Point m_origin;
+    double m_scale;
+};
+
 } // namespace
+
+QString DataCityGML::polygonLabel(
+    const GmlMultiGeometry& geometry, const GmlPolygon& polygon, int index) const
+{
+    if (!polygon.id.isEmpty())
+        return polygon.id;
+    QString owner = !geometry.id.isEmpty() ? geometry.id : currentId;
+    if (owner.isEmpty())
+        owner = tr("a feature without identifier");
+    return tr("#%1 of %2").arg(index).arg(owner);
+}
+
+void DataCityGML::decideReferenceFrom(const GmlMultiGeometry& geometry)
+{
+    if (m_reference.isKnown())
+        return;
+    geometry3D::BoundingBox box;
+    for (const GmlPolygon& polygon : geometry.polygons)
+        for (const Point& point : polygon.outer.points)
+            box.extend(point);
+    if (!box.isValid())
+        return;
+    m_reference.setFromRange(box.minX, box.minY, box.maxX, box.maxY);
+    factory->vertexTolerance = m_reference.vertexTolerance();
+    reportGeographicCoordinates();
+}
 
 void DataCityGML::setTypeAndLod(const QString& id, const QString& type, int lod)
 {
@@ -49,8 +114,11 @@ QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry
     // run.
     QList<Material*> order;
     QHash<Material*, MaterialMesh> meshes;
+    decideReferenceFrom(geometry);
     geometry3D::MeshGenerator generator;
+    int index = 0;
     for (const GmlPolygon& polygon : geometry.polygons) {
+        ++index;
         Material* material = polygon.material ? polygon.material : fallback;
         if (!meshes.contains(material)) {
             meshes.insert(material, MaterialMesh());
@@ -58,22 +126,28 @@ QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry
         }
         if (polygon.outer.points.size() < 3)
             continue;
+        // Degrees are meshed in metres: the mesher's own tolerances are lengths.
+        const MeshFrame frame(polygon.outer.points.first(), m_reference.meshScale());
         QVector<geometry3D::IndexTriangle> triangles;
         QVector<Point> points;
         if (!polygon.holes.isEmpty()) {
-            const QVector<geometry3D::Polygon> holes = polygon.holes.toVector();
+            QVector<geometry3D::Polygon> holes;
+            for (const geometry3D::Polygon& hole : polygon.holes)
+                holes.append(frame.into(hole));
             generator.triangulateWithHoles(
-                polygon.outer, holes.constData(), holes.size(), triangles, points);
+                frame.into(polygon.outer), holes.constData(), holes.size(), triangles, points);
         } else {
-            geometry3D::Polygon ring = polygon.outer;
+            geometry3D::Polygon ring = frame.into(polygon.outer);
             generator.triangulate(ring);
             triangles = ring.triangles;
             points = ring.points;
         }
         if (triangles.isEmpty()) {
-            progressError(tr("Warning: Failed to tessellate polygon %1!").arg(polygon.id));
+            progressError(tr("Warning: Failed to tessellate polygon %1!")
+                              .arg(polygonLabel(geometry, polygon, index)));
             continue;
         }
+        frame.back(points);
         MaterialMesh& mesh = meshes[material];
         for (const geometry3D::IndexTriangle& triangle : qAsConst(triangles)) {
             for (int corner : {triangle.a, triangle.b, triangle.c}) {
@@ -101,7 +175,7 @@ QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry
         auto* surface = new Surface(nullptr, factory->makeUniqueId(id), name);
         surface->setMaterial(material);
         const MaterialMesh& mesh = meshes[material];
-        surface->setTriangles(mesh.points, mesh.indices, {}, 1e-5);
+        surface->setTriangles(mesh.points, mesh.indices, {}, m_reference.vertexTolerance());
         surfaces.append(surface);
     }
     return surfaces;

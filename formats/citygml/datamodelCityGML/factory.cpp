@@ -271,7 +271,7 @@ void Factory::mergeFaces(GeometricContainer* container)
         const QString id = basic::qualifiedName(basic::createGuid(), options.nameSpace);
         QList<Surface*> merged;
         Surface* surface = domainGeometry3D::mergeElements(
-            container, id, group.value(), merged, true, true, 1e-5);
+            container, id, group.value(), merged, true, true, vertexTolerance);
         if (surface) {
             repository->addObject(surface);
             createProperty(

@@ -36,6 +36,9 @@ public:
     Factory() = default;
     ~Factory() override;
 
+    // The distance under which vertices of merged surfaces are one, in the file's unit.
+    double vertexTolerance = 1e-5;
+
     // Creates the model when there is none and names its root container; nothing otherwise.
     virtual void startModel(const QString& name);
     // Normals, faces (below the triangle limit) and edges of every surface of the model; the

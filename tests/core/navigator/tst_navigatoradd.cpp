@@ -683,6 +683,43 @@ private slots:
         QVERIFY(changeTexts(project.navigator).isEmpty());
     }
 
+    // A file that no route takes is named with the reason: its format, when it is a known one
+    // that is not read, and the formats that are.
+    void fileOfAFormatNotReadIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("xer") << "plan.xer" << QByteArray("ERMHDR\t8.0\n") << "Primavera P6 XER";
+        QTest::newRow("pmxml") << "plan.pmxml" << QByteArray("<APIBusinessObjects/>")
+                               << "Primavera P6 XML";
+        QTest::newRow("gan") << "plan.gan" << QByteArray("<project name=\"a\"/>") << "GanttProject";
+        QTest::newRow("planner") << "plan.planner" << QByteArray("<project/>") << "Planner";
+        QTest::newRow("mpx") << "plan.mpx" << QByteArray("MPX,Microsoft Project,4.0\n") << "MPX";
+        QTest::newRow("gaeb 2000") << "tender.P83" << QByteArray("#begin[GAEB]\n") << "GAEB 2000";
+        QTest::newRow("other suffix") << "photo.jpeg" << QByteArray("x") << "\".jpeg\"";
+        QTest::newRow("no suffix") << "plan" << QByteArray("x") << "without a suffix";
+        QTest::newRow("other xml") << "a.xml" << QByteArray("<Other/>") << "XML type";
+    }
+
+    void fileOfAFormatNotReadIsNamedWithTheReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        AddFixture project;
+        writeFile(project.path(name), content);
+        project.add({name});
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(project.progress.errors.size(), 1);
+        const QString& line = project.progress.errors.first();
+        QVERIFY2(line.contains(project.path(name)) && line.contains(reason)
+                && line.contains(QLatin1String(".ifc")) && line.contains(QLatin1String(".d81-.d86"))
+                && line.contains(QLatin1String("MSProject")),
+            qPrintable(line));
+        QVERIFY(changeTexts(project.navigator).isEmpty());
+    }
+
     void defaultDatabaseThatDoesNotOpenIsReported()
     {
         AddFixture project;

@@ -66,10 +66,20 @@ class TestNavigatorCityFormats : public QObject
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
+    // A city model is known by its suffix or, under another suffix, by its content.
+    void cityModelJoinsWithItsEnvelopeAsGlobalPoint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gml") << "city.gml";
+        QTest::newRow("citygml") << "city.citygml";
+        QTest::newRow("xml") << "city.xml";
+    }
+
     void cityModelJoinsWithItsEnvelopeAsGlobalPoint()
     {
+        QFETCH(QString, name);
         CityProject project;
-        const QString path = project.root.writeFile("city.gml",
+        const QString path = project.root.writeFile(name,
             "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
             "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
             "xmlns:gml=\"http://www.opengis.net/gml\"><gml:boundedBy><gml:Envelope>"

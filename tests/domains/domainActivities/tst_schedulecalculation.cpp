@@ -32,16 +32,17 @@ private slots:
         QTest::addColumn<int>("unit");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("finish");
+        // A start at the end of the day's work begins the next morning.
         QTest::newRow("FS") << int(LagInfo::FinishToStart) << 0.0 << int(LagInfo::UnitMinutes)
-                            << at(3, 2, 17) << at(3, 3, 12);
+                            << at(3, 3, 8) << at(3, 3, 12);
         QTest::newRow("FS one elapsed day")
-            << int(LagInfo::FinishToStart) << 1.0 << int(LagInfo::UnitDays) << at(3, 3, 17)
+            << int(LagInfo::FinishToStart) << 1.0 << int(LagInfo::UnitDays) << at(3, 4, 8)
             << at(3, 4, 12);
         QTest::newRow("FS 30 min to next morning")
             << int(LagInfo::FinishToStart) << 30.0 << int(LagInfo::UnitMinutes) << at(3, 3, 8)
             << at(3, 3, 12);
         QTest::newRow("FS lead of a week")
-            << int(LagInfo::FinishToStart) << -1.0 << int(LagInfo::UnitWeeks) << at(2, 23, 17)
+            << int(LagInfo::FinishToStart) << -1.0 << int(LagInfo::UnitWeeks) << at(2, 24, 8)
             << at(2, 24, 12);
         QTest::newRow("SS") << int(LagInfo::StartToStart) << 0.0 << int(LagInfo::UnitMinutes)
                             << at(3, 2, 8) << at(3, 2, 12);
@@ -132,14 +133,15 @@ private slots:
         basic::ErrorCode result;
         f.project.calculateSchedule(result, f.root(), false);
         QCOMPARE(result.code, 1);
+        // Finishes at the lunch break; the following work starts after it.
         QCOMPARE(before->getFinish(), at(3, 2, 12));
-        QCOMPARE(first->getStart(), at(3, 2, 12));
+        QCOMPARE(first->getStart(), at(3, 2, 13));
         QCOMPARE(first->getFinish(), at(3, 3, 12));
-        QCOMPARE(second->getStart(), at(3, 3, 12));
+        QCOMPARE(second->getStart(), at(3, 3, 13));
         QCOMPARE(second->getFinish(), at(3, 4, 12));
-        QCOMPARE(summary->getStart(), at(3, 2, 12));
+        QCOMPARE(summary->getStart(), at(3, 2, 13));
         QCOMPARE(summary->getFinish(), at(3, 4, 12));
-        QCOMPARE(after->getStart(), at(3, 4, 12));
+        QCOMPARE(after->getStart(), at(3, 4, 13));
         QCOMPARE(after->getFinish(), at(3, 5, 12));
         // The manual summary keeps its dates; the model root still covers its child.
         QCOMPARE(manual->getStart(), at(1, 5, 8));
@@ -166,7 +168,7 @@ private slots:
             f.project.calculateSchedule(result, f.root(), false);
             QCOMPARE(result.code, 1);
             QCOMPARE(before->getFinish(), at(3, 2, 12));
-            QCOMPARE(leaf->getStart(), at(3, 2, 12));
+            QCOMPARE(leaf->getStart(), at(3, 2, 13));
         }
     }
 
@@ -185,7 +187,7 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(fixed->getStart(), at(3, 4, 8));
         QCOMPARE(fixed->getFinish(), at(3, 4, 12));
-        QCOMPARE(linking->getStart(), at(3, 4, 12));
+        QCOMPARE(linking->getStart(), at(3, 4, 13));
         QCOMPARE(linking->getFinish(), at(3, 4, 17));
     }
 
@@ -273,7 +275,7 @@ private slots:
         basic::ErrorCode result;
         f.project.calculateSchedule(result, summary, false);
         QCOMPARE(result.code, 1);
-        QCOMPARE(outside->getStart(), at(3, 2, 17));
+        QCOMPARE(outside->getStart(), at(3, 3, 8));
         QCOMPARE(summary->getFinish(), at(3, 2, 17));
     }
 };

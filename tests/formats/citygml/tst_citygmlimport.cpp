@@ -1,3 +1,4 @@
+#include <datamodelCityGML/coordinatereference.h>
 #include <datamodelCityGML/datacitygml.h>
 #include <datamodelCityGML/factory.h>
 #include <datamodelCityGML/readbounds.h>
@@ -25,6 +26,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using domainGeometry3D::GeometricContainer;
@@ -232,6 +235,101 @@ QHash<QString, geometry3D::BoundingBox> boxesFromCsv(const QString& path)
             box.extend(geometry3D::Point(values.at(k), values.at(k + 1), values.at(k + 2)));
     }
     return boxes;
+}
+
+// A linear map of metres to degrees about a point in Tokyo, latitude first as EPSG:6697 orders
+// its axes: the sample files as a city model in geographic coordinates would give them.
+struct DegreeMap
+{
+    double x0 = 0.0;
+    double y0 = 0.0;
+    static constexpr double lat0 = 35.68;
+    static constexpr double lon0 = 139.76;
+    static constexpr double perDegree = 111195.0;
+    double lonScale() const { return perDegree * std::cos(lat0 * M_PI / 180.0); }
+
+    // The metres of a vertex read from the degree file: x from longitude, y from latitude.
+    geometry3D::Point metres(const geometry3D::Point& degrees) const
+    {
+        return geometry3D::Point(
+            x0 + (degrees.y - lon0) * lonScale(), y0 + (degrees.x - lat0) * perDegree, degrees.z);
+    }
+
+    // The file with every coordinate triple as latitude, longitude and height, and every
+    // reference system named as EPSG:6697.
+    QByteArray toDegrees(const QByteArray& content)
+    {
+        QString text = QString::fromUtf8(content);
+        text.replace(QRegularExpression(QStringLiteral("srsName=\"[^\"]*\"")),
+            QStringLiteral("srsName=\"http://www.opengis.net/def/crs/EPSG/0/6697\""));
+        const QRegularExpression element(
+            QStringLiteral("(<gml:(?:posList|pos|lowerCorner|upperCorner)[^>]*>)([^<]*)(</gml:)"));
+        QString out;
+        int last = 0;
+        bool first = true;
+        auto match = element.globalMatch(text);
+        while (match.hasNext()) {
+            const QRegularExpressionMatch found = match.next();
+            const QStringList values
+                = found.captured(2).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QStringList mapped;
+            for (int i = 0; i + 2 < values.size(); i += 3) {
+                const double x = values.at(i).toDouble();
+                const double y = values.at(i + 1).toDouble();
+                if (first) {
+                    x0 = x;
+                    y0 = y;
+                    first = false;
+                }
+                mapped << QString::number(lat0 + (y - y0) / perDegree, 'g', 17)
+                       << QString::number(lon0 + (x - x0) / lonScale(), 'g', 17)
+                       << values.at(i + 2);
+            }
+            out += text.mid(last, found.capturedStart(2) - last) + mapped.join(QLatin1Char(' '));
+            last = found.capturedEnd(2);
+        }
+        out += text.mid(last);
+        return out.toUtf8();
+    }
+};
+
+// One row "file" per sample file of the checked-in CityGML samples.
+void addSampleRows()
+{
+    QTest::addColumn<QString>("file");
+    const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
+    for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << samples.filePath(name);
+}
+
+struct MeshFigures
+{
+    int triangles = 0;
+    double area = 0.0;
+};
+
+// The triangles of all surfaces and their area in metres, the vertices taken through the map.
+MeshFigures meshFigures(const domainGeometry3D::Model& model,
+    const std::function<geometry3D::Point(const geometry3D::Point&)>& toMetres)
+{
+    MeshFigures figures;
+    for (model::Element* object : model.getRepository()->getObjects()) {
+        auto* surface = dynamic_cast<Surface*>(object);
+        if (!surface)
+            continue;
+        for (const Surface::Triangle& triangle : surface->getTriangles()) {
+            const geometry3D::Point a = toMetres(*surface->getVertex(int(triangle.a)));
+            const geometry3D::Point b = toMetres(*surface->getVertex(int(triangle.b)));
+            const geometry3D::Point c = toMetres(*surface->getVertex(int(triangle.c)));
+            const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+            const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+            figures.area += 0.5
+                * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2)
+                    + std::pow(ux * vy - uy * vx, 2));
+            ++figures.triangles;
+        }
+    }
+    return figures;
 }
 
 } // namespace
@@ -622,14 +720,136 @@ private slots:
         QVERIFY(!datamodelCityGML::readBounds(inner, box));
     }
 
+    // The sample files in latitude and longitude, named as EPSG:6697, read as whole as in
+    // metres: every polygon meshed (no warning beyond those of the metric file), the same
+    // triangles and, taken back to metres, the same area; the import says that the
+    // coordinates are geographic.
+    void geographicCopiesOfTheSamplesImportWhole_data()
+    {
+        addSampleRows();
+    }
+    void geographicCopiesOfTheSamplesImportWhole()
+    {
+        QFETCH(QString, file);
+        if (!QFileInfo::exists(file))
+            QSKIP("The sample files are not here.");
+        Import metric;
+        metric.factory.options.levelOfDetail = 4;
+        metric.factory.options.mergeFacesMode = 0;
+        metric.run(file);
+        QCOMPARE(metric.status.code, 1);
+        QVERIFY(!metric.errors.join('\n').contains(QLatin1String("geographic")));
+
+        testSupport::TempFolder folder;
+        DegreeMap map;
+        const QString copy = folder.writeFile(
+            QFileInfo(file).fileName(), map.toDegrees(testSupport::readFile(file)));
+        Import geographic;
+        geographic.factory.options.levelOfDetail = 4;
+        geographic.factory.options.mergeFacesMode = 0;
+        geographic.run(copy);
+        QCOMPARE(geographic.status.code, 1);
+        QStringList notes = geographic.errors.filter(QLatin1String("geographic"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QLatin1String("EPSG/0/6697")), qPrintable(notes.first()));
+        QStringList warnings = geographic.errors;
+        warnings.removeAll(notes.first());
+        QCOMPARE(warnings, metric.errors);
+
+        const MeshFigures inMetres
+            = meshFigures(*metric.model, [](const geometry3D::Point& point) { return point; });
+        const MeshFigures fromDegrees = meshFigures(*geographic.model,
+            [&map](const geometry3D::Point& point) { return map.metres(point); });
+        QVERIFY(inMetres.triangles > 0);
+        QCOMPARE(fromDegrees.triangles, inMetres.triangles);
+        QVERIFY2(std::abs(fromDegrees.area - inMetres.area) <= 1e-6 * inMetres.area,
+            qPrintable(QStringLiteral("%1 m2 from degrees, %2 m2 in metres")
+                           .arg(fromDegrees.area, 0, 'f', 6)
+                           .arg(inMetres.area, 0, 'f', 6)));
+    }
+
+    // The names of geographic reference systems, and the range of coordinates without one.
+    void geographicReferenceSystems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        const int geographic = int(datamodelCityGML::CoordinateReference::Kind::Geographic);
+        const int linear = int(datamodelCityGML::CoordinateReference::Kind::Linear);
+        const int unknown = int(datamodelCityGML::CoordinateReference::Kind::Unknown);
+        QTest::newRow("EPSG:4326") << "EPSG:4326" << geographic;
+        QTest::newRow("3D urn") << "urn:ogc:def:crs:EPSG::4979" << geographic;
+        QTest::newRow("versioned urn") << "urn:ogc:def:crs:EPSG:6.6:4258" << geographic;
+        QTest::newRow("http") << "http://www.opengis.net/def/crs/EPSG/0/6697" << geographic;
+        QTest::newRow("ETRS89 3D") << "EPSG:4937" << geographic;
+        QTest::newRow("compound urn")
+            << "urn:ogc:def:crs,crs:EPSG::6697,crs:EPSG::6697" << geographic;
+        QTest::newRow("compound of parts")
+            << "urn:ogc:def:crs,crs:EPSG::6668,crs:EPSG::6695" << geographic;
+        QTest::newRow("plus form") << "EPSG:4326+5773" << geographic;
+        QTest::newRow("CRS84") << "urn:ogc:def:crs:OGC:1.3:CRS84" << geographic;
+        QTest::newRow("projected") << "urn:ogc:def:crs,crs:EPSG::25832,crs:EPSG::5783" << linear;
+        QTest::newRow("projected code") << "EPSG:25833" << linear;
+        QTest::newRow("no code") << "CH1903" << unknown;
+    }
+    void geographicReferenceSystems()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QCOMPARE(int(datamodelCityGML::CoordinateReference::kindOfName(name)), kind);
+    }
+
+    // Without a reference system name, coordinates within latitude and longitude that span
+    // less than a degree are taken as geographic; a polygon that cannot be meshed is named by
+    // its "gml:id", or by its number and its aggregate's or feature's identifier; textures are
+    // said not to be applied.
+    void degreesWithoutNameAndNamedWarnings()
+    {
+        const auto ring = [](const char* id, const QByteArray& coordinates) {
+            return QByteArray("<gml:surfaceMember><gml:Polygon") + id
+                + "><gml:exterior><gml:LinearRing><gml:posList srsDimension=\"3\">" + coordinates
+                + "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon>"
+                  "</gml:surfaceMember>";
+        };
+        const QByteArray square = "35.68 139.76 10 35.6801 139.76 10 35.6801 139.7601 10 "
+                                  "35.68 139.7601 10 35.68 139.76 10";
+        // Edges that cross each other bound no region.
+        const QByteArray crossing = "35.68 139.76 10 35.6801 139.7601 10 35.6801 139.76 10 "
+                                    "35.68 139.7601 10 35.68 139.76 10";
+        const QByteArray texture
+            = "<app:appearanceMember><app:Appearance><app:surfaceDataMember>"
+              "<app:ParameterizedTexture><app:imageURI>a.jpg</app:imageURI>"
+              "<app:target uri=\"#P1\"><app:TexCoordList><app:textureCoordinates>0 0 1 0 1 1 0 1 "
+              "0 0</app:textureCoordinates></app:TexCoordList></app:target>"
+              "</app:ParameterizedTexture></app:surfaceDataMember></app:Appearance>"
+              "</app:appearanceMember>";
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("degrees.gml",
+            header + "<core:cityObjectMember><bldg:Building gml:id=\"B7\"><bldg:lod2MultiSurface>"
+                + "<gml:MultiSurface>" + ring(" gml:id=\"P1\"", square) + ring("", crossing)
+                + ring(" gml:id=\"P3\"", crossing)
+                + "</gml:MultiSurface></bldg:lod2MultiSurface></bldg:Building>"
+                  "</core:cityObjectMember>"
+                + texture + "</core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const QString lines = run.errors.join('\n');
+        QVERIFY2(lines.contains(QLatin1String("geographic (by the range of the coordinates)")),
+            qPrintable(lines));
+        QVERIFY2(lines.contains(QLatin1String("polygon #2 of B7!")), qPrintable(lines));
+        QVERIFY2(lines.contains(QLatin1String("polygon P3!")), qPrintable(lines));
+        QVERIFY2(lines.contains(QLatin1String("1 parameterized texture(s)")), qPrintable(lines));
+        QVERIFY(!run.errors.contains(QStringLiteral("Warning: Failed to tessellate polygon !")));
+        QCOMPARE(
+            meshFigures(*run.model, [](const geometry3D::Point& p) { return p; }).triangles, 2);
+    }
+
     // Every boundary surface, opening, solid and relief of the sample files has the box that
     // GDAL's GML reader gives for the same geometry.
     void samplesAgainstGdal_data()
     {
-        QTest::addColumn<QString>("file");
-        const QDir samples(testSupport::dataPath(QStringLiteral("formats/citygml/samples")));
-        for (const QString& name : samples.entryList({"*.gml", "*.xml"}, QDir::Files))
-            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+        addSampleRows();
     }
     void samplesAgainstGdal()
     {

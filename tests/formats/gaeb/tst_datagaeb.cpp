@@ -11,6 +11,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <pugixml.hpp>
@@ -60,6 +61,23 @@ const WorkScopeItem* findByWbs(const WorkScopeItem* root, const QString& wbs)
             return item;
     return nullptr;
 }
+
+// One import of a file into a project of its own, the progress lines kept.
+struct BillImport
+{
+    explicit BillImport(const QString& path)
+        : factory(&project)
+        , result(DataGAEB().importFile(&factory, path, &progress))
+        , owned(factory.getModel())
+    {
+    }
+
+    domainWorkScope::WorkScopeProject project {nullptr, nullptr};
+    domainBim::FactoryWorkScope factory;
+    RecordingProgress progress;
+    int result;
+    const std::unique_ptr<domainWorkScope::WorkScopeModel> owned;
+};
 
 } // namespace
 
@@ -133,6 +151,57 @@ private slots:
         QCOMPARE(factory.getQuantities().value(item->getID()), 12.5);
         QCOMPARE(factory.getModel()->getBoQInfo().getLevels().size(), 4);
         QCOMPARE(factory.getModel()->getMetaData().getExportFormatName(), QStringLiteral("D83"));
+    }
+
+    // The name of the bill stands in record "01" before its date; a section title too long for
+    // one record goes on in the following "12" records.
+    void gaeb90JoinsTitleLinesAndReadsTheBillName()
+    {
+        const QStringList lines = {
+            record(
+                QStringLiteral("00") + QString(60, QLatin1Char(' ')) + QStringLiteral("1122PPPPI"),
+                1),
+            record(QStringLiteral("01%1%2")
+                       .arg(QStringLiteral("Neubau Messhalle"), -40)
+                       .arg(QStringLiteral("30.06.24")),
+                2),
+            record(QStringLiteral("1101"), 3),
+            record(QStringLiteral("12Vorbereitung und Durchführung der"), 4),
+            record(QStringLiteral("12Messungen"), 5),
+            record(QStringLiteral("110102"), 6),
+            record(QStringLiteral("12Geräte"), 7),
+            record(QStringLiteral("31"), 8),
+            record(QStringLiteral("31"), 9),
+            record(QStringLiteral("99"), 10),
+        };
+        const QByteArray bytes
+            = QTextCodec::codecForName("IBM 850")->fromUnicode(lines.join(QLatin1Char('\n')));
+        const BillImport run(writeFile(QStringLiteral("titles.D83"), bytes));
+        QCOMPARE(run.result, 1);
+        QVERIFY2(run.progress.errors.isEmpty(), qPrintable(run.progress.errors.join('\n')));
+        const WorkScopeItem* root = run.owned->getRootItem();
+        QCOMPARE(root->getName(), QStringLiteral("Neubau Messhalle"));
+        QCOMPARE(run.owned->getBoQInfo().getLabel(), QStringLiteral("Neubau Messhalle"));
+        const WorkScopeItem* section = findByWbs(root, QStringLiteral("01"));
+        QVERIFY(section);
+        QCOMPARE(section->getName(), QStringLiteral("Vorbereitung und Durchführung der Messungen"));
+        const WorkScopeItem* sub = findByWbs(root, QStringLiteral("01.02"));
+        QVERIFY(sub);
+        QCOMPARE(sub->getName(), QStringLiteral("Geräte"));
+    }
+
+    // A GAEB 2000 file is named as a format that is not read, with the formats that are.
+    void gaeb2000IsReportedAsNotRead()
+    {
+        const QString path = writeFile(QStringLiteral("tender.P83"), QByteArray("#begin[GAEB]"));
+        const BillImport run(path);
+        QCOMPARE(run.result, -1);
+        QVERIFY(!run.owned);
+        QCOMPARE(run.progress.errors.size(), 1);
+        const QString& line = run.progress.errors.first();
+        QVERIFY2(line.contains(path) && line.contains(QLatin1String("GAEB 2000"))
+                && line.contains(QLatin1String("D81 to D86")),
+            qPrintable(line));
     }
 
     // A record cut short, or one whose umlauts were written in UTF-8, would shift every later
@@ -288,9 +357,26 @@ private slots:
         const QByteArray bytes = file.readAll();
         if (name.endsWith(QLatin1String("d83"))) {
             int records = 0;
-            for (const QByteArray& line : bytes.split('\n'))
+            QString billName;
+            QStringList titles;
+            for (const QByteArray& line : bytes.split('\n')) {
                 records += line.startsWith("21") ? 1 : 0;
+                if (line.startsWith("01"))
+                    billName = QString::fromLatin1(line.mid(2, 40)).trimmed();
+                if (line.startsWith("12"))
+                    titles.append(QString::fromLatin1(line.mid(2, 72)).trimmed());
+            }
             QCOMPARE(items.size(), records);
+            QVERIFY(!billName.isEmpty());
+            QCOMPARE(factory.getModel()->getRootItem()->getName(), billName);
+            // One title record per section in this bill: each section keeps its own.
+            int titled = 0;
+            for (const WorkScopeItem* item : itemsOf(factory.getModel()->getRootItem()))
+                titled += item->getKind() == WorkScopeItem::Category
+                        && item->getName() != QLatin1String("Category")
+                    ? 1
+                    : 0;
+            QCOMPARE(titled, titles.size());
             return;
         }
         pugi::xml_document document;

@@ -11,7 +11,10 @@
 
 #include <QtTest>
 
+#include <QXmlStreamReader>
+
 #include <climits>
+#include <memory>
 
 using datamodelMpx::DataMpx;
 using domainActivities::ActivityProject;
@@ -228,8 +231,9 @@ private slots:
                 "<ActualFinish>2024-01-10T12:00:00</ActualFinish>"
                 "<ActualDuration>PT20H0M0S</ActualDuration>"
                 "<Baseline><Number>0</Number><Start>2024-01-01T08:00:00</Start>"
-                "<Duration>PT8H0M0S</Duration></Baseline>"
-                "<Baseline><Number>1</Number><Finish>2024-01-03T17:00:00</Finish></Baseline>")
+                "<Finish>2024-01-03T17:00:00</Finish><Duration>PT8H0M0S</Duration></Baseline>"
+                "<Baseline><Number>1</Number><Start>2024-02-01T08:00:00</Start>"
+                "<Finish>2023-12-03T17:00:00</Finish><Duration>PT32H0M0S</Duration></Baseline>")
             + task("2", "2", "<Manual>0</Manual>") + "</Tasks>"));
         Task* first = import.find("plan::1");
         QVERIFY(first);
@@ -262,7 +266,14 @@ private slots:
         QTest::newRow("week") << 1 << 24000 << 9 << 2 << 1.0 << 13;
         QTest::newRow("minutes") << 1 << 450 << 3 << 2 << 45.0 << 10;
         QTest::newRow("percent") << 1 << 50 << 19 << 2 << 50.0 << 1;
-        QTest::newRow("elapsed days") << 1 << 2400 << 8 << 2 << 240.0 << -1;
+        QTest::newRow("elapsed part of a day") << 1 << 2400 << 8 << 2 << 240.0 << 10;
+        QTest::newRow("elapsed days") << 1 << 28800 << 8 << 2 << 2.0 << 12;
+        QTest::newRow("elapsed hours") << 3 << 6000 << 6 << 4 << 10.0 << 11;
+        QTest::newRow("elapsed week") << 1 << 100800 << 10 << 2 << 1.0 << 13;
+        QTest::newRow("elapsed minutes") << 1 << 450 << 4 << 2 << 45.0 << 10;
+        QTest::newRow("estimated days") << 1 << 4800 << 39 << 2 << 1.0 << 12;
+        QTest::newRow("elapsed percent") << 1 << 20 << 20 << 2 << 20.0 << 1;
+        QTest::newRow("unknown format") << 1 << 4800 << 21 << 2 << 480.0 << -1;
         QTest::newRow("unknown type") << 7 << 0 << 7 << 0 << 0.0 << 12;
         QTest::newRow("lead") << 1 << -4800 << 7 << 2 << -1.0 << 12;
     }
@@ -284,6 +295,65 @@ private slots:
         QCOMPARE(info.type, linkType);
         QCOMPARE(info.value, value);
         QCOMPARE(info.unit, unit);
+    }
+
+    // Lags in working time are kept as elapsed time; the import tells how many links carry
+    // one, since their successors can move when the schedule is calculated again. Zero lags,
+    // elapsed lags and percentages are exact.
+    void workingTimeLagsAreReported()
+    {
+        Import import(project("<Tasks>" + task("1", "1")
+            + task("2", "2", link("1", 1, 4800, 7) + link("3", 1, 0, 7))
+            + task("3", "3", link("1", 1, 14400, 8) + link("2", 1, 50, 19))
+            + task("4", "4", link("1", 3, 1200, 5) + link("2", 1, 0, 9)) + "</Tasks>"));
+        QCOMPARE(import.result, 1);
+        QCOMPARE(import.reader.workingTimeLags, 2);
+        QCOMPARE(import.progress.errors.size(), 1);
+        QVERIFY2(import.progress.errors.first().startsWith(QLatin1String("Warning: 2 link")),
+            qPrintable(import.progress.errors.first()));
+        Import exact(project("<Tasks>" + task("1", "1")
+            + task("2", "2", link("1", 1, 0, 7) + link("1", 1, 14400, 8)) + "</Tasks>"));
+        QCOMPARE(exact.reader.workingTimeLags, 0);
+        QVERIFY(exact.progress.errors.isEmpty());
+    }
+
+    // The baselines file of MS Project holds baselines 1 to 10 of its task and no baseline 0:
+    // the task has no baseline, and none of the saved copies stands in for it.
+    void savedBaselinesAreNoBaseline()
+    {
+        const QString path = testSupport::sharedSamplePath(QStringLiteral("mspdi/baselines.xml"));
+        if (!QFile::exists(path))
+            QSKIP("the shared MS Project samples are not on this machine");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int baselines = 0;
+        int numberZero = 0;
+        bool inBaseline = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Baseline")) {
+                inBaseline = true;
+                ++baselines;
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("Baseline")) {
+                inBaseline = false;
+            } else if (inBaseline && xml.isStartElement() && xml.name() == QLatin1String("Number")
+                && xml.readElementText().trimmed() == QLatin1String("0")) {
+                ++numberZero;
+            }
+        }
+        QVERIFY(baselines >= 10);
+        ActivityProject activities(nullptr);
+        DataMpx reader(&activities);
+        QCOMPARE(reader.importFile(path, nullptr), 1);
+        std::unique_ptr<domainActivities::TaskModel> model(reader.model);
+        int withBaseline = 0;
+        for (Task* found : qAsConst(reader.tasksByUid)) {
+            withBaseline += found->getBaselineStart().isValid() ? 1 : 0;
+            if (found->getBaselineStart().isValid() && found->getBaselineFinish().isValid())
+                QVERIFY(found->getBaselineStart() <= found->getBaselineFinish());
+        }
+        QCOMPARE(withBaseline, numberZero);
     }
 
     void linkCases()

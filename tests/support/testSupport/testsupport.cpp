@@ -35,6 +35,21 @@ QString dataPath(const QString& relative)
     return relative.isEmpty() ? base : QDir(base).filePath(relative);
 }
 
+QString sharedSamplePath(const QString& relative)
+{
+    const QByteArray given = qgetenv("VELMAR_SHARED_SAMPLES");
+    if (!given.isEmpty())
+        return QDir(QString::fromLocal8Bit(given)).filePath(relative);
+    // tests/data lies two levels below the repository's root.
+    const QDir root(QDir(dataPath()).filePath(QStringLiteral("../..")));
+    for (const char* beside : {"../shared/samples", "../../shared/samples"}) {
+        const QDir folder(root.filePath(QLatin1String(beside)));
+        if (folder.exists())
+            return QDir::cleanPath(folder.filePath(relative));
+    }
+    return QDir::cleanPath(root.filePath(QStringLiteral("../shared/samples/") + relative));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

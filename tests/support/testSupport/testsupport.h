@@ -16,6 +16,11 @@ void resetSingletons();
 // The folder of the checked-in fixtures (tests/data).
 QString dataPath(const QString& relative = QString());
 
+// A file of the shared real-world samples, which stay outside the repository: the folder named
+// by VELMAR_SHARED_SAMPLES, else the "shared/samples" folder beside the repository or one level
+// above it. The path is given whether or not the file exists; tests skip when it does not.
+QString sharedSamplePath(const QString& relative);
+
 // The whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 

@@ -11,10 +11,11 @@ three-level outline.
 The stored start and finish of every task are computed here, independently of the program,
 by the scheduling rules the program documents: durations are working time of the project
 calendar, lags are elapsed time (days of 24 hours, weeks of 7 days, months of 30 days; percent
-of the predecessor's span from start to finish), a start moves to the next working moment
-(the end of a working span counts as working time), finish-finish and start-finish links place
-the finish and count the duration back, a link whose lag has no fixed length binds nothing,
-tasks without a binding link keep their start, and summaries span their children.
+of the predecessor's span from start to finish; lags in working time keep their count of
+days, weeks or months, taken as elapsed time), a start moves to the next moment at which work
+can begin (the end of a working span counts as working time only for a task without work),
+finish-finish and start-finish links place the finish and count the duration back, tasks
+without a binding link keep their start, and summaries span their children.
 
 Run: python3 make_msproject_plan.py > msproject-plan-200.xml
 """
@@ -54,6 +55,13 @@ class Calendar:
             if s:
                 return d, s[0][0]
             d += dt.timedelta(days=1)
+
+    def work_start(self, date, ms, minutes):
+        """The next working moment; for work, past the end of a span to the next span."""
+        date, ms = self.next_working(date, ms)
+        if minutes > 0 and not any(f <= ms < t for f, t in self.spans(date)):
+            date, ms = self.next_working(date, ms + 1)
+        return date, ms
 
     def add_minutes(self, date, ms, minutes):
         if minutes <= 0:
@@ -160,6 +168,8 @@ def lag_minutes(fmt, value):
         return tenths / MINUTES_PER_WEEK * 10080.0
     if fmt == 11:
         return tenths / (DAYS_PER_MONTH * MINUTES_PER_DAY) * 43200.0
+    if fmt == 8:
+        return tenths
     return None
 
 
@@ -210,7 +220,7 @@ def schedule(task):
             date = allowed
     if date is None:
         date = task.start
-    start = SITE.next_working(*from_dt(date))
+    start = SITE.work_start(*from_dt(date), task.duration)
     task.start = to_dt(start)
     task.finish = to_dt(SITE.add_minutes(*start, task.duration)) if task.duration else task.start
 
@@ -268,8 +278,7 @@ def build():
             if ftype in (0, 2) and task.duration == 0:
                 ftype = 1
             task.preds.append((pred, ftype, fmt, value))
-        # A task whose links all lack a fixed length gets one that binds as well, so that
-        # every linked task takes its dates from its links.
+        # A task linked only in elapsed days gets a plain link in working days as well.
         if all(fmt == 8 for _, _, fmt, _ in task.preds):
             task.preds.append((leaves[n - 2], 1, 7, 0))
         # A start of its own, which a binding link replaces.

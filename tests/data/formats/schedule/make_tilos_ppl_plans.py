@@ -9,8 +9,9 @@ days off, a dated working day), items nested by their outline numbers and links 
 with lags in weeks, days and hours.
 
 The stored dates are computed by the scheduling rules that make_msproject_plan.py describes
-(durations in working time of the task's calendar, lags elapsed, starts at the next working
-moment, summaries spanning their children), with that script's calendar arithmetic.
+(durations in working time of the task's calendar, lags elapsed, starts at the next moment
+at which the task's work can begin, summaries spanning their children), with that script's
+calendar arithmetic.
 
 Run: python3 make_tilos_ppl_plans.py (writes both files beside this script)
 """
@@ -59,7 +60,7 @@ def schedule(task):
             date = moved
     if date is None:
         date = task.start
-    start = cal.next_working(*from_dt(date))
+    start = cal.work_start(*from_dt(date), task.duration)
     task.start = to_dt(start)
     task.finish = to_dt(cal.add_minutes(*start, task.duration)) if task.duration else task.start
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace datamodelCityGML {
+
+// What the coordinates of a city model measure: a linear unit (metres of a projected or local
+// system) or, for a geographic reference system, degrees of latitude and longitude with heights
+// in metres. It is known from the first "srsName" of the file, or, without one, from where the
+// coordinates lie. Tolerances for vertices follow the unit, and polygons of geographic
+// coordinates are meshed in a frame scaled to metres.
+class CoordinateReference
+{
+public:
+    enum class Source { Unknown, Name, Range };
+    enum class Kind { Unknown, Linear, Geographic };
+
+    // What a reference system name says: Geographic for the EPSG codes of geographic 2D and 3D
+    // systems and of compound systems whose horizontal part is geographic, in the forms
+    // "EPSG:4326", "urn:ogc:def:crs:EPSG::6697", "urn:ogc:def:crs:EPSG:6.6:4326",
+    // "http://www.opengis.net/def/crs/EPSG/0/4979", "urn:ogc:def:crs,crs:EPSG::6668,crs:EPSG::6695"
+    // (the first code names the horizontal part) and "EPSG:4326+5773", and for "CRS84";
+    // Linear for any other EPSG code; Unknown for names without one.
+    static Kind kindOfName(const QString& srsName);
+    // True when the points lie within the ranges of latitude and longitude (either order) and
+    // span less than a degree across: a city model in metres does not fit in such a square.
+    static bool looksGeographic(double minX, double minY, double maxX, double maxY);
+
+    void reset();
+    bool isKnown() const { return m_source != Source::Unknown; }
+    Source source() const { return m_source; }
+    bool isGeographic() const { return m_geographic; }
+    // The name that decided, or the last one met while none did.
+    const QString& srsName() const { return m_srsName; }
+    // The first name that tells the kind decides; later ones change nothing.
+    void setFromName(const QString& srsName);
+    // Decides from the coordinates' extent when no name has decided.
+    void setFromRange(double minX, double minY, double maxX, double maxY);
+
+    // The distance under which two vertices are one: 1e-5 in a linear unit, the angle of
+    // 1e-5 metres on the earth for degrees.
+    double vertexTolerance() const;
+    // The factor that takes x and y to metres for meshing: 1, or the metres of one degree of
+    // latitude.
+    double meshScale() const;
+
+private:
+    Source m_source = Source::Unknown;
+    bool m_geographic = false;
+    QString m_srsName;
+};
+
+} // namespace datamodelCityGML
