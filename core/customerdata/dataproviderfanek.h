@@ -169,7 +169,12 @@ public:
     const QStringList& getActiveProperties() const { return activeProperties; }
     const QStringList& getUserList() const { return userList; }
     QString getWebServiceUrl() const { return webServiceUrl; }
-    void setWebServiceUrl(const QString& url) { webServiceUrl = url; }
+    // The program's or the user's address, not one that a configuration file names.
+    void setWebServiceUrl(const QString& url)
+    {
+        webServiceUrl = url;
+        webServiceUrlFromConfig = false;
+    }
     QString getSteelPartsFilesFolder() const { return steelPartsFilesFolder; }
     // Takes the folder over, shows it and saves the configuration files.
     void setSteelPartsFolder(const QString& folder);
@@ -285,9 +290,16 @@ public:
     void appendLog(const QString& text) const;
     void clearLog() const;
     void setProgressLabel(const QString& text) const;
-    // Posts the JSON body to the endpoint and connects the reply's end to the slot.
-    void postJson(
+    // Posts the JSON body to the endpoint and connects the reply's end to the slot; false,
+    // sending nothing, when the service may not be used (mayUseService).
+    bool postJson(
         const QString& endpoint, const QByteArray& body, void (DataProviderFanek::*slot)());
+    // Whether requests may go to the service address. An address that a configuration file
+    // names came with the project, from whoever made it: it is used only once the user
+    // confirmed it (asked here while the content gate is open, kept in the user's settings), or
+    // entered it. While the gate is closed the user is told why nothing is sent. A refusal ends
+    // the busy state with "Request terminated.".
+    bool mayUseService();
     QUrl endpointUrl(const QString& endpoint) const;
 
 private:
@@ -328,6 +340,8 @@ private:
     QStringList userList;
     QString desc;
     QString webServiceUrl;
+    // Whether the address was read from a configuration file.
+    bool webServiceUrlFromConfig = false;
     QString steelPartsFilesFolder;
     QString intervalListFile;
     QColor sollColor;
@@ -342,5 +356,10 @@ private:
 
 // The host of the default service address on the customer's network.
 QString defaultStatusServiceUrl();
+// The service addresses the user confirmed or entered, kept in the user's settings under
+// "StatusService/confirmedAddresses" and never in a project, in the order confirmed.
+QStringList confirmedServiceAddresses();
+// Keeps the address among the confirmed ones (once).
+void confirmServiceAddress(const QString& address);
 
 } // namespace velmarCore

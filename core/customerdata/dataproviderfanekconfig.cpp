@@ -290,8 +290,10 @@ bool DataProviderFanek::readConfigFile(const QString& path)
             desc = readCData(reader);
         } else if (name == QLatin1String("webServiceUrl")) {
             const QString url = readCData(reader);
-            if (!url.isEmpty())
+            if (!url.isEmpty()) {
                 webServiceUrl = url;
+                webServiceUrlFromConfig = true;
+            }
         } else if (name == QLatin1String("steelPartsFilesFolder")) {
             const QString folder = readCData(reader);
             if (!folder.isEmpty())
@@ -299,7 +301,7 @@ bool DataProviderFanek::readConfigFile(const QString& path)
         }
     }
     if (webServiceUrl.isEmpty())
-        webServiceUrl = defaultStatusServiceUrl();
+        setWebServiceUrl(defaultStatusServiceUrl());
     configFile = file;
     return true;
 }

@@ -19,8 +19,10 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basicGui/promptservice.h>
 #include <model/basedbmodel.h>
+#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/propertydatabase.h>
 
@@ -35,6 +37,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
+#include <QSettings>
 #include <QTextBrowser>
 
 namespace velmarCore {
@@ -94,7 +97,43 @@ void writeValue(model::IPropertyDatabase* database, const QString& id, const QSt
         provider->setPropertyValue(id, name, dataType, value);
 }
 
+const QString ConfirmedAddressesKey = QStringLiteral("StatusService/confirmedAddresses");
+
+// The absolute, cleaned path of the file that a document's location names when it is a PNG or
+// JPEG image, judged by the file's own suffix; empty otherwise. A path without a scheme is
+// relative to the project directory; an address of another scheme names no local file.
+QString imageFile(const QUrl& location, const QString& projectDirectory)
+{
+    QString path;
+    if (location.isLocalFile())
+        path = location.toLocalFile();
+    else if (location.scheme().isEmpty())
+        path = location.path();
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo file(QDir(projectDirectory).absoluteFilePath(path));
+    static const QStringList suffixes
+        = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    if (!suffixes.contains(file.suffix(), Qt::CaseInsensitive))
+        return QString();
+    return QDir::cleanPath(file.absoluteFilePath());
+}
+
 } // namespace
+
+QStringList confirmedServiceAddresses()
+{
+    return QSettings().value(ConfirmedAddressesKey).toStringList();
+}
+
+void confirmServiceAddress(const QString& address)
+{
+    QStringList addresses = confirmedServiceAddresses();
+    if (addresses.contains(address))
+        return;
+    addresses.append(address);
+    QSettings().setValue(ConfirmedAddressesKey, addresses);
+}
 
 // --- The frame ---
 
@@ -167,9 +206,41 @@ bool DataProviderFanek::failed(QNetworkReply* finished, int expected, int& statu
     return finished->error() != QNetworkReply::NoError || status != expected;
 }
 
-void DataProviderFanek::postJson(
+bool DataProviderFanek::mayUseService()
+{
+    if (!webServiceUrlFromConfig || webServiceUrl == defaultStatusServiceUrl()
+        || confirmedServiceAddresses().contains(webServiceUrl))
+        return true;
+    const QString title = tr("Status Service");
+    const QString named
+        = tr("The configuration of the project names the service address\n%1").arg(webServiceUrl);
+    bool confirmed = false;
+    if (model::ContentGate::isLocked()) {
+        basicGui::warning(panel, title,
+            named + QStringLiteral("\n\n")
+                + tr("Nothing is sent to it while the project's content is locked: unlock it "
+                     "(\"UNLOCK\" on one of its web pages) or enter the address yourself."));
+    } else {
+        confirmed = basicGui::question(panel, title,
+                        named + QStringLiteral("\n\n")
+                            + tr("Send the data of the project to this address?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+    if (confirmed) {
+        confirmServiceAddress(webServiceUrl);
+        return true;
+    }
+    setBusy(false);
+    appendLog(tr("Request terminated."));
+    return false;
+}
+
+bool DataProviderFanek::postJson(
     const QString& endpoint, const QByteArray& body, void (DataProviderFanek::*slot)())
 {
+    if (!mayUseService())
+        return false;
     QNetworkRequest request(endpointUrl(endpoint));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // One request at a time: an earlier one still pending is given up.
@@ -181,6 +252,7 @@ void DataProviderFanek::postJson(
     }
     reply = navigator->getNetworkAccessManager()->post(request, body);
     connect(reply.data(), &QNetworkReply::finished, this, slot);
+    return true;
 }
 
 void DataProviderFanek::reportHttpError(
@@ -206,7 +278,9 @@ void DataProviderFanek::editServiceUrl()
         panel, tr("Enter New URL"), QStringLiteral("URL:"), webServiceUrl, &ok);
     if (!ok || url.isEmpty() || url == webServiceUrl)
         return;
-    webServiceUrl = url;
+    // The user's own address: the user's word for it.
+    setWebServiceUrl(url);
+    confirmServiceAddress(url);
     if (panel)
         panel->baseUrlLabel()->setText(webServiceUrl);
     saveConfigFiles();
@@ -239,8 +313,9 @@ void DataProviderFanek::readComponents()
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
     appendLog(tr("Sending request ..."));
-    postJson(QStringLiteral("readComponents"), jsonText(body),
-        &DataProviderFanek::onHttpReadComponentsFinished);
+    if (!postJson(QStringLiteral("readComponents"), jsonText(body),
+            &DataProviderFanek::onHttpReadComponentsFinished))
+        return;
     appendLog(tr("Waiting for response ..."));
     processEvents();
 }
@@ -355,8 +430,9 @@ void DataProviderFanek::loadUsersFromStatusDB()
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
     appendLog(tr("Sending request ..."));
-    postJson(QStringLiteral("readProject"), jsonText(body),
-        &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished);
+    if (!postJson(QStringLiteral("readProject"), jsonText(body),
+            &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished))
+        return;
     appendLog(tr("Waiting for response ..."));
     processEvents();
 }
@@ -421,6 +497,8 @@ void DataProviderFanek::readPrecastParts()
     processEvents();
     appendLog(tr("Preparing request ..."));
     processEvents();
+    if (!mayUseService())
+        return;
     const QUrl url(webServiceUrl + QStringLiteral("readCaldrixPrecastPartsData?project_def=")
             + projectNumber() + QStringLiteral("&ext_fields=1"),
         QUrl::TolerantMode);
@@ -631,8 +709,9 @@ void DataProviderFanek::checkProjectExists(int mode)
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
     appendLog(tr("Sending request ..."));
-    postJson(QStringLiteral("existsProject"), jsonText(body),
-        &DataProviderFanek::onHttpcheckProjectExistFinished);
+    if (!postJson(QStringLiteral("existsProject"), jsonText(body),
+            &DataProviderFanek::onHttpcheckProjectExistFinished))
+        return;
     appendLog(tr("Waiting for response ..."));
     processEvents();
 }
@@ -710,8 +789,9 @@ void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
     body.insert(QStringLiteral("projects"), QVariantList {project});
     body.insert(QStringLiteral("deleted_projects"), QVariantList());
     appendLog(tr("Sending request ..."));
-    postJson(QStringLiteral("writeProjects"), jsonText(body),
-        &DataProviderFanek::onHttpWriteProjectsFinished);
+    if (!postJson(QStringLiteral("writeProjects"), jsonText(body),
+            &DataProviderFanek::onHttpWriteProjectsFinished))
+        return;
     appendLog(tr("Waiting for response ..."));
     processEvents();
 }
@@ -899,8 +979,9 @@ void DataProviderFanek::writeComponents()
             appendLog(tr("JSON written to file [%1].").arg(path));
     }
     appendLog(tr("Sending request, upload data ..."));
-    postJson(
-        QStringLiteral("writeComponents"), text, &DataProviderFanek::onHttpWriteComponentsFinished);
+    if (!postJson(QStringLiteral("writeComponents"), text,
+            &DataProviderFanek::onHttpWriteComponentsFinished))
+        return;
     appendLog(tr("Waiting for response ..."));
     processEvents();
 }
@@ -940,7 +1021,10 @@ void DataProviderFanek::writeProjectImages()
         basicGui::warning(nullptr, tr("Write Images"), tr("Please connect to database."));
         return;
     }
-    QSet<QString> locations;
+    // The files as they are read: a location's query and fragment name no part of its file.
+    const QString projectDirectory = navigator->getProjectDirectory();
+    QSet<QString> files;
+    QStringList outside;
     domainDocuments::DocumentProject* documents = navigator->getDomainDocuments()->getProject();
     for (model::IModel* model : documents->getModelsByName(QStringLiteral("StatusDB"))) {
         auto* documentModel = dynamic_cast<domainDocuments::DocumentModel*>(model);
@@ -949,19 +1033,26 @@ void DataProviderFanek::writeProjectImages()
         QList<domainDocuments::Document*> found;
         documentModel->getRoot()->collectDocuments(found);
         for (const domainDocuments::Document* document : qAsConst(found)) {
-            const QString location = document->getUrl().toString();
-            const QString lower = location.toLower();
-            if (lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"))
-                || lower.endsWith(QLatin1String(".jpeg")))
-                locations.insert(location);
+            const QString path = imageFile(documents->getAbsoluteUrl(document), projectDirectory);
+            if (path.isEmpty())
+                continue;
+            // The project names its documents; only its own folder's files leave the machine.
+            if (projectDirectory.isEmpty() || !basic::isPathInsideFolder(path, projectDirectory))
+                outside.append(path);
+            else
+                files.insert(path);
         }
     }
-    if (locations.isEmpty()) {
+    outside.sort();
+    outside.removeDuplicates();
+    for (const QString& path : qAsConst(outside))
+        appendLog(tr("Image [%1] lies outside the project folder and is not uploaded.").arg(path));
+    if (files.isEmpty()) {
         basicGui::warning(panel, tr("Upload Images"), tr("No Images to upload."));
         return;
     }
     appendLog(tr("Uploading Images..."));
-    appendLog(tr("Total Images to upload:") + QString::number(locations.size()));
+    appendLog(tr("Total Images to upload:") + QString::number(files.size()));
     appendLog(tr("Preparing request..."));
     if (projectNumber().trimmed().isEmpty()) {
         basicGui::warning(panel, tr("Upload Images"), tr("Please provide the project number"));
@@ -969,14 +1060,10 @@ void DataProviderFanek::writeProjectImages()
         return;
     }
     setBusy(true);
-    QStringList sorted = locations.values();
+    QStringList sorted = files.values();
     sorted.sort();
     QJsonArray images;
-    const QDir projectDirectory(navigator->getProjectDirectory());
-    for (const QString& location : qAsConst(sorted)) {
-        const QUrl url(location);
-        const QString path
-            = projectDirectory.absoluteFilePath(url.isLocalFile() ? url.toLocalFile() : location);
+    for (const QString& path : qAsConst(sorted)) {
         QJsonObject image;
         image.insert(QStringLiteral("name"), QFileInfo(path).fileName());
         QFile file(path);
@@ -990,9 +1077,10 @@ void DataProviderFanek::writeProjectImages()
     body.insert(QStringLiteral("images"), images);
     body.insert(QStringLiteral("deleted_images"), QJsonArray());
     appendLog(tr("Sending request ..."));
-    postJson(QStringLiteral("writeProjectImages"),
-        QJsonDocument(body).toJson(QJsonDocument::Indented),
-        &DataProviderFanek::onHttpWriteImagesFinished);
+    if (!postJson(QStringLiteral("writeProjectImages"),
+            QJsonDocument(body).toJson(QJsonDocument::Indented),
+            &DataProviderFanek::onHttpWriteImagesFinished))
+        return;
     appendLog(tr("Waiting for response..."));
 }
 

@@ -1,5 +1,7 @@
 #include "projectbase.h"
 
+#include "desktoplinkcheck.h"
+
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
@@ -14,6 +16,7 @@
 #include <basicGui/promptservice.h>
 
 #include <model/commonproperties.h>
+#include <model/contentgate.h>
 #include <model/element.h>
 #include <model/filtermodel.h>
 
@@ -83,10 +86,30 @@ bool ProjectBase::openLink(const QString& link)
         if (opened >= 0)
             return opened == 1;
     }
+    if (!mayOpenOnDesktop(url))
+        return false;
     if (QDesktopServices::openUrl(url))
         return true;
     warnUnopenedUrl(url.toDisplayString());
     return false;
+}
+
+bool ProjectBase::mayOpenOnDesktop(const QUrl& url)
+{
+    const QString title = tr("Open Link");
+    if (model::ContentGate::isLocked()) {
+        warnLink(title,
+            tr("The link '%1' is not opened: the project comes from a file, and its links "
+               "open only once its content is unlocked (\"UNLOCK\" on one of its web pages).")
+                .arg(url.toDisplayString()));
+        return false;
+    }
+    const QString risk = DesktopLinkCheck(getProjectDirectory()).risk(url);
+    return risk.isEmpty()
+        || basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
+               risk + QStringLiteral("\n\n") + tr("Open it anyway?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void ProjectBase::warnUnopenedUrl(const QString& url)

@@ -41,6 +41,7 @@
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/propertytypetree.h>
+#include <model/unreadfiles.h>
 
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
@@ -297,11 +298,18 @@ void NavigatorProject::readObjectActivityMappings()
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
                 if (answer == QMessageBox::Yes) {
                     progressMessage(tr("Import Object-Activity Mappings ... "));
-                    datamodelZri::ZriActivitySectionReader().importMappingFile(mapping.filePath(),
-                        QStringLiteral("import-"), schedule, geometry, schedules, progress());
-                    metaData.setImported(QDateTime::currentDateTime());
-                    metaData.setImportedBy(basic::currentUserName());
-                    continue;
+                    if (datamodelZri::ZriActivitySectionReader().importMappingFile(
+                            mapping.filePath(), QStringLiteral("import-"), schedule, geometry,
+                            schedules, progress())) {
+                        metaData.setImported(QDateTime::currentDateTime());
+                        metaData.setImportedBy(basic::currentUserName());
+                        continue;
+                    }
+                    // The project's own links come in as well, so that none of them is lost.
+                    progressError(
+                        tr("The mapping file [%1] could not be read whole; the project's own "
+                           "mappings are read as well.")
+                            .arg(mapping.filePath()));
                 }
             }
         }
@@ -310,9 +318,17 @@ void NavigatorProject::readObjectActivityMappings()
         if (!QFileInfo::exists(own))
             continue;
         progressMessage(tr("Reading Object-Activity Mappings ..."));
-        datamodelZri::ZriActivitySectionReader().importMappingFile(
-            own, QString(), schedule, geometry, schedules, progress());
-        progressMessage(tr("Reading Object-Activity Mappings. Done."));
+        if (datamodelZri::ZriActivitySectionReader().importMappingFile(
+                own, QString(), schedule, geometry, schedules, progress())) {
+            progressMessage(tr("Reading Object-Activity Mappings. Done."));
+            continue;
+        }
+        // The links after the damage are only in the file: it stays as it is until the user
+        // repairs or removes it.
+        model::markUnreadFile(own);
+        progressError(tr("The object-activity mappings [%1] could not be read whole; the file "
+                         "is kept as it is.")
+                          .arg(own));
     }
 }
 

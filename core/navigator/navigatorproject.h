@@ -517,6 +517,8 @@ public:
     int saveProjectDatabase(const QFileInfo& target);
     // The steps of the last save, one line each with its mark, and its final line.
     const QStringList& getSaveReport() const { return m_saveReport; }
+    // Whether the last save that saveProjectWait started wrote every file; false before any.
+    bool lastSaveSucceeded() const { return m_lastSaveSucceeded; }
     // The save report's operations, mirrored into the saving dialog when there is one.
     void addSavingLine(const QString& text);
     void appendSavingText(const QString& text);
@@ -897,7 +899,8 @@ public slots:
     // --- save as ---
     // Saves the whole project under the new file, every model written anew, and carries the
     // project's sibling folders along; files already in the target folder stay as they are.
-    // The status becomes 1 once the save ran; a refused name leaves it unchanged.
+    // The status becomes 1 when the save wrote every file and -1 when it did not (the save
+    // report tells why); a refused name leaves it unchanged.
     void saveProjectAs(const QString& fileName, int& status);
     // Reads the clash run results that still wait in the project's result files.
     void readUnreadClashResults();
@@ -987,6 +990,7 @@ private:
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);
     QStringList m_saveReport;
+    bool m_lastSaveSucceeded = false;
     // --- end of saving ---
     // --- save completion ---
     // The save steps of the sibling files; each marks its report line by the writer's result

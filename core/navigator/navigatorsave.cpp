@@ -108,6 +108,7 @@ bool NavigatorProject::saveProjectWait(
     }
     if (busyStatus() != NotBusy) {
         progressError(busyError().message());
+        m_lastSaveSucceeded = false;
         return false;
     }
     beginSaving(showDialog);
@@ -261,6 +262,7 @@ bool NavigatorProject::saveProjectWait(
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     if (newId)
         emit projectInfoChanged();
+    m_lastSaveSucceeded = !failed;
     return !failed;
 }
 

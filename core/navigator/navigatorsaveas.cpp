@@ -1,10 +1,10 @@
 #include "navigatorproject.h"
 
 #include <domainBim/applicationconfig.h>
-#include <domainBim/domains.h>
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
@@ -125,7 +125,7 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
             target.absolutePath(), target.completeBaseName(), modelFileNames());
     else
         m_packBookmarks->setModified(true);
-    saveProjectWait(3000, true, true, target.absoluteFilePath());
+    const bool saved = saveProjectWait(3000, true, true, target.absoluteFilePath());
     // Result files the save did not write (a run whose file could not be written keeps the
     // old one) come over from the old project's clash folder; written ones stay.
     if (!old.filePath().isEmpty())
@@ -133,7 +133,7 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
             old.absolutePath(), old.completeBaseName());
     m_saveAsSource.clear();
     readMessageFiles();
-    status = 1;
+    status = saved ? 1 : -1;
 }
 
 bool NavigatorProject::isSaveAsNameRefused(const QString& fileName)

@@ -84,8 +84,15 @@ public:
     // --- links ---
     // Follows a link of an object, a note or a web form: the registered link handlers first,
     // then a linked document (".zr.json"), a project command, a linked project (".pfs") and
-    // finally any file, folder or address through the desktop. True when it was followed.
+    // finally any file, folder or address through the desktop, when mayOpenOnDesktop lets it.
+    // True when it was followed.
     virtual bool openLink(const QString& link);
+    // Whether the address may go to the desktop. While the content gate is closed (a project
+    // read from a file, not yet unlocked) it may not, and the user is told why; after that a
+    // program or script file, a file out of the project folder and an address of another
+    // scheme than file, http and https may go only when the user says so (DesktopLinkCheck).
+    // Every link the program hands to the desktop asks here first.
+    bool mayOpenOnDesktop(const QUrl& url);
     // The same for the object model's link opener; the text is not used.
     bool openLink(const QString& link, const QString& text) override;
     // Runs a project command "<name>;<argument>" (empty parts dropped, names case-sensitive):

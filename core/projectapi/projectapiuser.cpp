@@ -76,10 +76,15 @@ void ProjectAPI::openLink(const QString& url, bool useDesktopService)
 {
     if (!trustedFor("openLink"))
         return;
-    if (useDesktopService)
-        QDesktopServices::openUrl(QUrl(url));
-    else if (auto* project = dynamic_cast<ProjectBase*>(getBimProject()))
+    auto* project = dynamic_cast<ProjectBase*>(getBimProject());
+    if (!project)
+        return;
+    if (useDesktopService) {
+        if (project->mayOpenOnDesktop(QUrl(url)))
+            QDesktopServices::openUrl(QUrl(url));
+    } else {
         project->openLink(url);
+    }
 }
 
 QString ProjectAPI::showOpenFileDialog(

@@ -932,8 +932,18 @@ void Remote::cmdOpenProject(Command& command)
 
 void Remote::cmdSaveProject(Command& command)
 {
+    // A project without a file asks for one, as the program's save does.
     m_project->saveProject();
-    command.status = 1;
+    const QString file = m_project->getProjectInfo().getFileName();
+    if (file.isEmpty()) {
+        command.status = -1;
+        command.message = tr("No project file given.");
+    } else if (!m_project->lastSaveSucceeded()) {
+        command.status = -1;
+        command.message = tr("Error(s) saving Project %1 !").arg(file);
+    } else {
+        command.status = 1;
+    }
 }
 
 void Remote::cmdSaveProjectAs(Command& command)
@@ -949,6 +959,8 @@ void Remote::cmdSaveProjectAs(Command& command)
     int status = 0;
     m_project->saveProjectAs(file, status);
     command.status = status;
+    if (status < 0)
+        command.message = tr("Error(s) saving Project %1 !").arg(file);
 }
 
 void Remote::cmdGetProject(Command& command)

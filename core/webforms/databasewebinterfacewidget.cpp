@@ -342,7 +342,7 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
             tr("The link '%1' leads outside the project folder.").arg(url.toString()));
         return;
     case LinkDecision::OpenOnDesktop:
-        if (!QDesktopServices::openUrl(decision.url))
+        if (m_project->mayOpenOnDesktop(decision.url) && !QDesktopServices::openUrl(decision.url))
             basicGui::warning(this, tr("Open Link"),
                 tr("URL '%1' could not be opened.").arg(decision.url.toString()));
         return;

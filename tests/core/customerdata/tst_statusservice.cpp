@@ -7,9 +7,12 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
 #include <domainDocuments/webservice.h>
+
+#include <model/contentgate.h>
 
 #include <testSupport/testregistry.h>
 
@@ -19,6 +22,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProgressBar>
+#include <QSettings>
 #include <QtTest>
 
 using testSupport::CustomerFixture;
@@ -280,6 +284,90 @@ private slots:
         users.readUsersFile(
             fixture.provider->getDataDirectory() + QStringLiteral("/statusDB.Users.xml"));
         QCOMPARE(users.rowCount(), 2);
+    }
+
+    // The images sent are the files that are read, judged by their own suffix: a location's
+    // query or fragment names no part of its file. Only files below the project folder go.
+    void imagesAreTheProjectsOwnImageFiles()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("writeProjectImages", 201);
+        testSupport::TempFolder elsewhere;
+        const QString secret = elsewhere.writeFile(QStringLiteral("secret.txt"), "secret");
+        const QString photo = elsewhere.writeFile(QStringLiteral("photo.jpg"), "far photo");
+        const QString notes = fixture.root.writeFile(QStringLiteral("docs/notes.txt"), "notes");
+        auto* documents = dynamic_cast<domainDocuments::DocumentModel*>(
+            fixture.navigator.getDomainDocuments()->createModel(QStringLiteral("StatusDB")));
+        QVERIFY(documents);
+        const QStringList locations {
+            QUrl::fromLocalFile(fixture.root.writeFile(QStringLiteral("docs/site.png"), "site"))
+                .toString(),
+            QUrl::fromLocalFile(secret).toString() + QStringLiteral("#.png"),
+            QStringLiteral("file:///etc/hostname?x=.jpg"),
+            QUrl::fromLocalFile(notes).toString() + QStringLiteral("?.JPEG"),
+            QUrl::fromLocalFile(photo).toString()};
+        for (const QString& location : locations) {
+            auto* document = new domainDocuments::Document(
+                documents->getRoot(), location, QFileInfo(location).fileName());
+            document->setUrl(QUrl(location));
+            documents->getRepository()->addObject(document);
+        }
+        fixture.provider->writeProjectImages();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 1);
+        const QJsonArray images = fixture.body(0).value(QStringLiteral("images")).toArray();
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.at(0).toObject().value(QStringLiteral("name")).toString(),
+            QStringLiteral("site.png"));
+        QCOMPARE(images.at(0).toObject().value(QStringLiteral("content")).toString(),
+            QString::fromLatin1(QByteArray("site").toBase64()));
+        QVERIFY(fixture.log().contains(
+            QStringLiteral("Image [%1] lies outside the project folder and is not uploaded.")
+                .arg(photo)));
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Images uploaded successfully.")));
+    }
+
+    // An address that the project's configuration names came with the project: nothing goes
+    // to it while the project is locked, and after the unlock only once the user confirmed
+    // it, which is kept with the user.
+    void aConfiguredAddressWaitsForTheUser()
+    {
+        ServiceFixture fixture;
+        fixture.service.answer("readProject", 200, R"({"users":[]})");
+        fixture.root.writeFile(QStringLiteral("cfg/Config.TF.xml"),
+            "<config><userList><user name=\"" + basic::currentUserName().toUtf8()
+                + "\"/></userList><webServiceUrl><![CDATA[" + fixture.service.baseUrl().toUtf8()
+                + "]]></webServiceUrl></config>\n");
+        fixture.provider->loadConfiguration(
+            fixture.root.filePath(QStringLiteral("cfg")), QString(), QStringList());
+        QCOMPARE(fixture.provider->getWebServiceUrl(), fixture.service.baseUrl());
+
+        model::ContentGate::lock();
+        fixture.provider->loadUsersFromStatusDB();
+        QVERIFY(fixture.idle());
+        QVERIFY(fixture.service.requests.isEmpty());
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("Status Service")});
+        QVERIFY(fixture.prompts.askedTexts().first().contains(fixture.service.baseUrl()));
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Request terminated.")));
+
+        model::ContentGate::unlock();
+        fixture.prompts.enqueue(int(QMessageBox::No));
+        fixture.provider->loadUsersFromStatusDB();
+        QVERIFY(fixture.idle());
+        QVERIFY(fixture.service.requests.isEmpty());
+        fixture.prompts.enqueue(int(QMessageBox::Yes));
+        fixture.provider->loadUsersFromStatusDB();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 1);
+        QCOMPARE(velmarCore::confirmedServiceAddresses(), QStringList {fixture.service.baseUrl()});
+
+        // Once confirmed, the address is used without a question, locked or not.
+        model::ContentGate::lock();
+        fixture.provider->loadUsersFromStatusDB();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 2);
+        QCOMPARE(fixture.prompts.askedTitles().size(), 3);
+        QSettings().remove(QStringLiteral("StatusService"));
     }
 
     // The precast parts' GET carries the number unchanged and the parts land by position and

@@ -5,6 +5,7 @@
 
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <model/contentgate.h>
 #include <model/globalproject.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -44,7 +45,7 @@ private:
     static QStringList schemes()
     {
         return {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
-            QStringLiteral("mailto")};
+            QStringLiteral("mailto"), QStringLiteral("smb")};
     }
 };
 
@@ -99,32 +100,114 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
 
+    // A network path lies on another machine and a mail address goes to another program:
+    // both are asked for first.
     void linkKinds_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("asked");
         QTest::newRow("network path") << "//server/share/a.pdf"
-                                      << "file://server/share/a.pdf";
+                                      << "file://server/share/a.pdf" << true;
         QTest::newRow("web address") << "https://example.org/x?y=1"
-                                     << "https://example.org/x?y=1";
+                                     << "https://example.org/x?y=1" << false;
         QTest::newRow("mail") << "mailto:someone@example.org"
-                              << "mailto:someone@example.org";
+                              << "mailto:someone@example.org" << true;
         QTest::newRow("relative") << "docs/a b.pdf"
-                                  << "<dir>/docs/a b.pdf";
+                                  << "<dir>/docs/a b.pdf" << false;
     }
 
     void linkKinds()
     {
         QFETCH(QString, link);
         QFETCH(QString, url);
+        QFETCH(bool, asked);
         LinkFixture project;
         QUrl expected(url);
         if (url.startsWith(QLatin1String("<dir>")))
             expected = QUrl::fromLocalFile(project.root.path() + url.mid(5));
         QCOMPARE(project.navigator.linkUrl(link), expected);
+        if (asked)
+            project.prompts.enqueue(int(QMessageBox::Yes));
         QVERIFY(project.navigator.openLink(link));
         QCOMPARE(project.desktop.opened, QList<QUrl> {expected});
-        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QCOMPARE(project.prompts.askedTitles().size(), asked ? 1 : 0);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+    }
+
+    // While the content of a project read from a file is locked, no link reaches the desktop,
+    // whatever it names, and the user is told why.
+    void lockedProjectOpensNoLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("script by address") << "file:///<dir>/../evil.sh";
+        QTest::newRow("script above the project") << "../../evil.sh";
+        QTest::newRow("web address") << "http://example.org/a.pdf";
+        QTest::newRow("share") << "smb://server/share/a.pdf";
+        QTest::newRow("project document") << "docs/a.pdf";
+    }
+
+    void lockedProjectOpensNoLinks()
+    {
+        QFETCH(QString, link);
+        LinkFixture project;
+        link.replace(QStringLiteral("/<dir>"), project.root.path());
+        model::ContentGate::lock();
+        QVERIFY(!project.navigator.openLink(link));
+        QVERIFY(project.desktop.opened.isEmpty());
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Open Link")});
+        QVERIFY(project.prompts.askedTexts().first().contains(QStringLiteral("\"UNLOCK\"")));
+
+        // Unlocked, the link goes on (asked for where it needs the user's word).
+        model::ContentGate::unlock();
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        QVERIFY(project.navigator.openLink(link));
+        QCOMPARE(project.desktop.opened.size(), 1);
+    }
+
+    // After the unlock a link that could run something or leaves the project asks first; a
+    // "No" opens nothing. Files of the project and web addresses open without a question.
+    void riskyLinksAskFirst_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("shell script") << "tools/evil.sh" << true;
+        QTest::newRow("program, upper-case suffix") << "tools/Setup.EXE" << true;
+        QTest::newRow("desktop entry") << "run.desktop" << true;
+        QTest::newRow("python") << "x.py" << true;
+        QTest::newRow("executable bit") << "tools/tool" << true;
+        QTest::newRow("above the project") << "../../evil.txt" << true;
+        QTest::newRow("absolute file elsewhere") << "file:///etc/hostname" << true;
+        QTest::newRow("link out of the project") << "docs/out.pdf" << true;
+        QTest::newRow("share") << "smb://server/share/a.pdf" << true;
+        QTest::newRow("project document") << "docs/a.pdf" << false;
+        QTest::newRow("project folder") << "file:///<dir>" << false;
+        QTest::newRow("web page") << "https://example.org/a.html" << false;
+    }
+
+    void riskyLinksAskFirst()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, asked);
+        LinkFixture project;
+        link.replace(QStringLiteral("/<dir>"), project.root.path());
+        const QString tool = project.root.writeFile(QStringLiteral("tools/tool"), "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner));
+        project.root.writeFile(QStringLiteral("docs/a.pdf"), "%PDF");
+        QVERIFY(QFile::link(QStringLiteral("/etc/hostname"),
+            project.root.filePath(QStringLiteral("docs/out.pdf"))));
+
+        if (asked) {
+            project.prompts.enqueue(int(QMessageBox::No));
+            QVERIFY(!project.navigator.openLink(link));
+            QVERIFY(project.desktop.opened.isEmpty());
+            QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Open Link")});
+            project.prompts.enqueue(int(QMessageBox::Yes));
+        }
+        QVERIFY(project.navigator.openLink(link));
+        QCOMPARE(project.desktop.opened.size(), 1);
+        QCOMPARE(project.prompts.askedTitles().size(), asked ? 2 : 0);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
     }
 
     // A link is handed to the desktop as one address, never to a shell: its text names a

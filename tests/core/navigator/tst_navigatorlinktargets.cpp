@@ -72,19 +72,21 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("outside");
         QTest::newRow("relative with backslashes") << "docs\\plans\\a.pdf"
-                                                   << "<dir>/docs/plans/a.pdf";
+                                                   << "<dir>/docs/plans/a.pdf" << false;
         QTest::newRow("network path with backslashes") << "\\\\server\\share\\a.pdf"
-                                                       << "//server/share/a.pdf";
+                                                       << "//server/share/a.pdf" << true;
         QTest::newRow("absolute") << "/srv/plans/a.pdf"
-                                  << "/srv/plans/a.pdf";
+                                  << "/srv/plans/a.pdf" << true;
     }
     // Folder separators of other systems name the same file here; a path never holds a
-    // backslash.
+    // backslash. A file out of the project folder is opened once the user said so.
     void fileLinksFollowThisSystem()
     {
         QFETCH(QString, link);
         QFETCH(QString, path);
+        QFETCH(bool, outside);
         testSupport::TempFolder root;
         velmarCore::NavigatorProject navigator;
         testSupport::ScopedPrompts prompts;
@@ -93,8 +95,11 @@ private slots:
         info.setFileName(root.filePath(QStringLiteral("P.pfs")));
         navigator.setProjectInfo(info);
         path.replace(QStringLiteral("<dir>"), root.path());
+        if (outside)
+            prompts.enqueue(int(QMessageBox::Yes));
 
         QVERIFY(navigator.openLink(link));
+        QCOMPARE(prompts.askedTitles().size(), outside ? 1 : 0);
         QCOMPARE(desktop.opened.size(), 1);
         QVERIFY(desktop.opened.first().isLocalFile());
         QCOMPARE(desktop.opened.first().toLocalFile(), path);

@@ -228,7 +228,9 @@ private slots:
         SaveAsFixture fixture;
         // A plain file where the textures folder would go.
         fixture.root.writeFile(QStringLiteral("new/Q.textures"), "in the way");
-        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), -1);
+        // The save was taken back whole.
+        QVERIFY(!QFile::exists(fixture.path(QStringLiteral("new/Q.pfs"))));
         QVERIFY(fixture.finalLine().startsWith(QStringLiteral("Error(s) saving Project")));
         QVERIFY(fixture.progress.errors.contains(
             QStringLiteral("Failed to create directory [%1]!")

@@ -217,6 +217,105 @@ private slots:
         reader.closeProject(false);
     }
 
+    // A mapping file that ends before its own structure does is named and kept as it is: the
+    // next save writes the rest of the project, but not the links that were read of it.
+    void aDamagedMappingFileIsKept()
+    {
+        const QStringList tasks {
+            QStringLiteral("t-dig"), QStringLiteral("t-pour"), QStringLiteral("t-roof")};
+        const QStringList objects {
+            QStringLiteral("wall"), QStringLiteral("slab"), QStringLiteral("door")};
+        ModelsFixture project;
+        project.addGeometryModel(objects);
+        TaskModel* schedule = project.addSchedule(
+            QStringLiteral("Build"), QStringLiteral("/plans/Build.mpp"), tasks);
+        for (const QString& task : tasks) {
+            for (const QString& object : objects)
+                project.activities()->getLinkSet()->addLink(
+                    schedule->getRepository()->getObject(task), project.object(object),
+                    QStringLiteral("ann"), Monday);
+        }
+        QVERIFY(project.save());
+        const QString mapping = project.file(QStringLiteral("Build.tsmap"));
+        const QByteArray whole = testSupport::readFile(mapping);
+        const QByteArray damaged = whole.left(whole.size() / 2);
+        QFile file(mapping);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(damaged), qint64(damaged.size()));
+        file.close();
+
+        velmarCore::NavigatorProject reader;
+        reader.setApplicationConfig(&project.config);
+        reader.setProgress(&project.progress);
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("^<bool datamodelZri::ZriActivitySectionReader::"
+                               "importMappingFile\\(.*\\)> \\*\\*\\* XML PARSE ERROR "));
+        const basic::ErrorCode opened
+            = reader.readProjectFile(project.file(QStringLiteral("P.pfs")), options);
+        QCOMPARE(opened.code, 2);
+        QVERIFY2(opened.text.contains(mapping), qPrintable(opened.text));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("The object-activity mappings [%1] could not be read whole; the file "
+                           "is kept as it is.")
+                .arg(mapping)));
+
+        QVERIFY(reader.saveProjectWait(0, false, false, project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(reader.getSaveReport().contains(
+            QStringLiteral("Writing Relations [Build.tsmap] Up to date")));
+        QCOMPARE(testSupport::readFile(mapping), damaged);
+        reader.removeProgress(&project.progress);
+        reader.closeProject(false);
+    }
+
+    // A changed mapping file beside the schedule's source that cannot be read whole is named,
+    // and the project's own links are read as well: none of them is lost.
+    void aDamagedSourceMappingLosesNoLinks()
+    {
+        const QStringList objects {QStringLiteral("wall"), QStringLiteral("slab")};
+        ModelsFixture project;
+        project.addGeometryModel(objects);
+        TaskModel* schedule = project.addSchedule(QStringLiteral("Build"),
+            project.root.filePath(QStringLiteral("sources/Build.tsxml")),
+            {QStringLiteral("t-dig")});
+        model::IObject* dig = schedule->getRepository()->getObject(QStringLiteral("t-dig"));
+        for (const QString& object : objects)
+            project.activities()->getLinkSet()->addLink(
+                dig, project.object(object), QStringLiteral("ann"), Monday);
+        QVERIFY(project.save());
+        const QByteArray whole = testSupport::readFile(project.file(QStringLiteral("Build.tsmap")));
+        const QString source = project.root.writeFile(
+            QStringLiteral("sources/Build.tsmap"), whole.left(whole.size() / 2));
+
+        velmarCore::NavigatorProject reader;
+        reader.setApplicationConfig(&project.config);
+        reader.setProgress(&project.progress);
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        options.flags[3] = true;
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("^<bool datamodelZri::ZriActivitySectionReader::"
+                               "importMappingFile\\(.*\\)> \\*\\*\\* XML PARSE ERROR "));
+        reader.readProjectFile(project.file(QStringLiteral("P.pfs")), options);
+        QCOMPARE(project.prompts.askedTitles(),
+            QStringList {QStringLiteral("Mapping File changed since last import")});
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("The mapping file [%1] could not be read whole; the project's own "
+                           "mappings are read as well.")
+                .arg(source)));
+        domainActivities::ActivityProject* activities = reader.getDomainActivities()->getProject();
+        auto* read = dynamic_cast<TaskModel*>(activities->getModels().value(0));
+        QVERIFY(read);
+        QSet<model::IObject*> linked;
+        activities->getLinkSet()->getLinkedObjects(
+            read->getRepository()->getObject(QStringLiteral("t-dig")), linked);
+        QCOMPARE(linked.size(), objects.size());
+        reader.removeProgress(&project.progress);
+        reader.closeProject(false);
+    }
+
     // Each storage format names the model files by its suffix; switching the format renames
     // the model, which is then written anew. Schedules keep "tsxml" whatever the format.
     void storageFormatNamesModelFiles_data()

@@ -360,6 +360,42 @@ private slots:
         QVERIFY(QFile::exists(project.root.filePath(saved)));
     }
 
+    // A save answers what it did: a save that wrote nothing is a failure, not a success.
+    void savesAnswerTheirOutcome()
+    {
+        RemoteProject project;
+        // Without a file the save asks for one; cancelled, nothing is saved.
+        QStringList sent = project.run("<cmdSaveProject cmdID=\"s\"/>");
+        QCOMPARE(sent, QStringList {reply("s", -1, "No project file given.")});
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Save Project")});
+
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(project.root.filePath(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        basic::ErrorCode outcome;
+        project.run("<cmdSaveProject/>", &outcome);
+        QCOMPARE(outcome.code, 1);
+        QVERIFY(QFile::exists(project.root.filePath(QStringLiteral("P.pfs"))));
+
+        // A file where the project's folder would be: nothing can be written.
+        project.root.writeFile(QStringLiteral("blocked"), "in the way");
+        const QString blocked = project.root.filePath(QStringLiteral("blocked/P.pfs"));
+        info.setFileName(blocked);
+        project.navigator.setProjectInfo(info);
+        sent = project.run("<cmdSaveProject cmdID=\"s\"/>", &outcome);
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(sent,
+            QStringList {
+                reply("s", -1, QStringLiteral("Error(s) saving Project %1 !").arg(blocked))});
+        const QString target = project.root.filePath(QStringLiteral("blocked/Q.pfs"));
+        sent = project.run(
+            "<cmdSaveProjectAs cmdID=\"a\">" + target + "</cmdSaveProjectAs>", &outcome);
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(sent,
+            QStringList {
+                reply("a", -1, QStringLiteral("Error(s) saving Project %1 !").arg(target))});
+    }
+
     void newModelsAnswerTheirContainer()
     {
         RemoteProject project;

@@ -528,11 +528,14 @@ private slots:
         FormHost form;
         testSupport::ScriptedPrompts prompts;
         basicGui::setPromptService(&prompts);
+        // An address of another scheme than file, http and https is asked for first.
+        prompts.enqueue(int(QMessageBox::Yes));
         emit form.page()->webView()->linkClicked(QUrl(QStringLiteral("nosuchscheme:x.pdf")));
         basicGui::setPromptService(nullptr);
-        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Open Link")});
-        QCOMPARE(prompts.askedTexts(),
-            QStringList {QStringLiteral("URL 'nosuchscheme:x.pdf' could not be opened.")});
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({QStringLiteral("Open Link"), QStringLiteral("Open Link")}));
+        QCOMPARE(prompts.askedTexts().last(),
+            QStringLiteral("URL 'nosuchscheme:x.pdf' could not be opened."));
     }
 
     void aRedirectLoadsTheReplacedAddress()
