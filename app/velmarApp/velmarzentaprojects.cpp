@@ -144,19 +144,16 @@ void velmarZenta::openProjectFromFile(const QString& path)
         m_panelState = 2;
     const model::OpenProjectOptions options = windowOpenOptions();
 
-    if (QFileInfo(path).suffix() == QLatin1String("zra")) {
-        if (config.askForTargetPath) {
-            closeCurrentProject();
-            navigator.runExtractDialog(path);
-        } else {
-            const QString folder = unpackFolder();
-            if (folder.isEmpty()) {
-                message(tr("Could not create a private folder to unpack [%1]").arg(path));
-                return;
-            }
-            closeCurrentProject();
-            navigator.uncompressAndOpen(path, folder, this, options);
+    // An archive whose target folder the user chooses opens through the extract dialog, as a
+    // project file does, and ends on its project or back on the start page.
+    if (QFileInfo(path).suffix() == QLatin1String("zra") && !config.askForTargetPath) {
+        const QString folder = unpackFolder();
+        if (folder.isEmpty()) {
+            message(tr("Could not create a private folder to unpack [%1]").arg(path));
+            return;
         }
+        closeCurrentProject();
+        navigator.uncompressAndOpen(path, folder, this, options);
         addRecentProject(path);
         return;
     }

@@ -1127,6 +1127,23 @@ private slots:
         QVERIFY(QDateTime::fromString(entry.section("##", 1), Qt::ISODate).isValid());
     }
 
+    // With the target folder asked for, an archive that does not open ends on the start page
+    // with its reason, not on an empty side page.
+    void archiveThatDoesNotOpenReturnsToTheStartPage()
+    {
+        PageFolder pages;
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder projects;
+        velmarCore::AppConfig config = testConfig();
+        config.askForTargetPath = true;
+        velmarZenta window(config, false, nullptr);
+        const QString archive = projects.writeFile("B.zra", "no archive");
+        window.openProjectFromFile(archive);
+        QCOMPARE(window.panelState(), 1);
+        QVERIFY(window.ui.labelProgress->text().contains(archive));
+        QCOMPARE(prompts.askedTitles().size(), 1);
+    }
+
     // Opening another project from the project view asks first, as Back does; a cancel keeps
     // the open project and records nothing.
     void openingAnotherProjectAsksFirst_data()
