@@ -184,6 +184,8 @@ int NavigatorProject::finishInterruptedSave(const QString& fileName)
         progressMessage(tr(
             "An interrupted save of project [%1] was discarded; the project opens as last saved.")
                             .arg(fileName));
+    else if (result == -2)
+        progressError(error);
     else if (result < 0)
         progressError(tr("The interrupted save of project [%1] could not be completed: %2")
                           .arg(fileName, error));

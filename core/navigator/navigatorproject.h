@@ -508,8 +508,9 @@ public:
     // "Up to date" or "ERRORS". An empty file asks for one; nothing happens while a save, an
     // opening or an export runs (reported). The files are staged and take their places
     // together at the end, so that a save cut off anywhere leaves the last save; a project data
-    // file that could not be written takes the whole save back. True when every file was
-    // written.
+    // file that could not be written takes the whole save back. Beside a staging name that
+    // the journal refuses (a link, another user's folder) nothing is written and the refusal
+    // is reported. True when every file was written.
     bool saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog, const QString& file);
     // A property database in the current project folder moves beside the target as
     // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,

@@ -111,11 +111,19 @@ bool NavigatorProject::saveProjectWait(
         m_lastSaveSucceeded = false;
         return false;
     }
-    beginSaving(showDialog);
     // Every file of the save is staged and takes its place together with the others at the end.
-    // Without a staging folder (an unwritable folder) the files are written directly.
+    // Without a staging folder (an unwritable folder) the files are written directly; beside a
+    // staging name that is not the user's own nothing is written at all.
     basic::SaveJournal journal(basic::SaveJournal::stagingFolderFor(file));
+    if (!journal.refusal().isEmpty()) {
+        const QString finalLine = tr("Error(s) saving Project %1 !").arg(file);
+        m_saveReport = QStringList {journal.refusal(), finalLine};
+        progressError(journal.refusal());
+        progressError(finalLine);
+        return false;
+    }
     const bool staged = journal.isActive();
+    beginSaving(showDialog);
     const ModifiedMarks modified(
         getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
     m_saveReport.clear();

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTextBrowser;
+class QTextDocument;
 class QToolButton;
 
 namespace basicGui {
@@ -88,7 +89,8 @@ public slots:
     void dataChanged();
     // Fills the template and prints it into the PDF file (relative to the project folder, a
     // free name "<base>-(n).pdf" when the file exists; asked for when empty); answers the
-    // path written (relative inside the project folder), empty when cancelled, or "Error".
+    // path written (relative inside the project folder), empty when cancelled, or "Error"
+    // after a warning that says why (a link or another user's file at the name is refused).
     QString createPdfByTemplate(const QString& templateFileName, const QString& pdfFileName);
     // The page settings of template PDFs: paper size, orientation, margins in millimetres.
     void setPaperSize(int paperSize);
@@ -168,6 +170,10 @@ private:
     void writeBackForm();
     // The template's text with its "[[...]]" placeholders filled; "ERROR" when it is missing.
     QString fillPrintTemplate(const QString& templateFileName);
+    // Prints the document with the panel's page settings into target, written whole; false,
+    // with the reason, when it is not written (a link or another user's file at target
+    // included, which stays as it is).
+    bool writePdf(const QTextDocument& document, const QString& target, QString& reason) const;
     QString placeholderValue(const QString& key, const QList<model::IContainerObject*>& selected);
     // "<project folder>/<project name>.templates".
     QString templatesFolder() const;

@@ -19,12 +19,16 @@
 #include <basicGui/promptservice.h>
 #include <basicGui/widgethelpers.h>
 
+#include <basic/wholefile.h>
+
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -218,17 +222,52 @@ QString DataBaseWebInterfaceWidget::createPdfByTemplate(
         searchPaths.append(pageFolder());
     searchPaths.append(templatesFolder());
 
-    QPrinter printer(QPrinter::HighResolution);
-    m_printPanel->printSettings()->apply(&printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(target);
     QTextBrowser layout;
     layout.setSearchPaths(searchPaths);
     layout.setHtml(html);
-    layout.document()->print(&printer);
-    if (!QFileInfo(target).isFile() || !m_project->openLink(target))
+    QString reason;
+    if (!writePdf(*layout.document(), target, reason)) {
+        basicGui::warning(this, tr("Save PDF Document"),
+            tr("The PDF file %1 could not be written: %2")
+                .arg(QDir::toNativeSeparators(target), reason));
+        return QStringLiteral("Error");
+    }
+    if (!m_project->openLink(target))
         return QStringLiteral("Error");
     return QString(target).remove(projectDirectory() + QLatin1Char('/'));
+}
+
+bool DataBaseWebInterfaceWidget::writePdf(
+    const QTextDocument& document, const QString& target, QString& reason) const
+{
+    // The name may have been taken by a link (a dangling one counts as no file) or by another
+    // user's file since it was chosen: neither is written through or replaced.
+    if (!basic::isPlainWriteTarget(target, &reason))
+        return false;
+    // The document is printed in memory and the file written whole, so that a failure leaves
+    // an older file of the name as it was.
+    basic::WholeFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    QByteArray pdf;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        m_printPanel->printSettings()->apply(&printer);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        document.print(&writer);
+    }
+    if (pdf.isEmpty() || file.write(pdf) != pdf.size() || !file.commitWhole()) {
+        file.cancelWriting();
+        reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 void DataBaseWebInterfaceWidget::setPaperSize(int paperSize)

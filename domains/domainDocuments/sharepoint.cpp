@@ -10,6 +10,8 @@
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
+#include <basic/tempdirectory.h>
+#include <basic/wholefile.h>
 #include <basicGui/promptservice.h>
 
 #include <QAuthenticator>
@@ -47,6 +49,33 @@ QString metadataOf(const QVariantMap& item, const char* key)
     return item.value(QStringLiteral("__metadata")).toMap().value(QLatin1String(key)).toString();
 }
 
+// Opens a download's file, written whole beside its target and put in its place when it is
+// complete; false, with the reason, when the target is refused (a link, another user's file)
+// or cannot be written. An older file of the name stays until the new one is whole.
+bool openDownload(QSaveFile& file, const QString& target, QString& reason)
+{
+    if (!basic::isPlainWriteTarget(target, &reason))
+        return false;
+    file.setFileName(target);
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    reason = file.errorString();
+    return false;
+}
+
+// Ends a download: its file takes the target's place when the transfer succeeded and every
+// write did; otherwise it is discarded and the older file stays.
+bool finishDownload(QSaveFile& file, bool transferred)
+{
+    if (!file.isOpen())
+        return false;
+    if (transferred)
+        return basic::commitSaveFile(file);
+    file.cancelWriting();
+    file.commit();
+    return false;
+}
+
 std::function<bool(const QUrl&)>& urlOpener()
 {
     static std::function<bool(const QUrl&)> opener;
@@ -62,7 +91,6 @@ bool isSafePathBelow(const QString& folder, const QString& path)
     const QStringList segments = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
     if (segments.contains(QStringLiteral("..")))
         return false;
-    QDir().mkpath(folder);
     return basic::isPathInsideFolder(path, folder);
 }
 
@@ -115,9 +143,11 @@ void WebserviceBrunotThread::downloadStep()
                 continue;
         }
         QDir().mkpath(QFileInfo(target).path());
-        m_file.setFileName(target);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QString reason;
+        if (!openDownload(m_file, target, reason)) {
+            m_failures.append(reason);
             continue;
+        }
         QNetworkReply* reply = m_manager->get(requestFor(entry.address, QStringLiteral("/$value")));
         m_request = reply;
         const QString id = entry.elementId;
@@ -134,6 +164,11 @@ void WebserviceBrunotThread::downloadStep()
                     httpDownloadDocFinished(id);
             },
             Qt::DirectConnection);
+        return;
+    }
+    if (!m_failures.isEmpty()) {
+        emit downloadFinished(false, m_failures.join(QLatin1Char('\n')));
+        exit(1);
         return;
     }
     emit downloadFinished(true, tr("Document(s) successfully cached."));
@@ -153,12 +188,12 @@ void WebserviceBrunotThread::updateDownloadProgress(qint64, qint64)
 void WebserviceBrunotThread::httpDownloadDocFinished(QString elementId)
 {
     httpReadyRead();
-    m_file.flush();
-    m_file.close();
-    if (m_request->error() != QNetworkReply::NoError)
-        m_file.remove();
-    else
+    if (finishDownload(m_file, m_request->error() == QNetworkReply::NoError))
         emit updateElementUrl(elementId, m_file.fileName());
+    else
+        m_failures.append(
+            tr("The file [%1] could not be written: %2")
+                .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
     m_request->deleteLater();
     m_request = nullptr;
     downloadStep();
@@ -172,8 +207,7 @@ void WebserviceBrunotThread::onRequestError(QNetworkReply::NetworkError)
         + QLatin1Char('\n') + m_request->errorString();
     m_request->deleteLater();
     m_request = nullptr;
-    m_file.close();
-    m_file.remove();
+    finishDownload(m_file, false);
     m_entries.clear();
     emit downloadFinished(false, message);
     exit(1);
@@ -531,6 +565,22 @@ void WebServiceBrunot::endWalk()
 
 // --- Links, version check and single download -----------------------------------------------
 
+bool WebServiceBrunot::takeCacheFolder()
+{
+    if (m_cacheFolder.isEmpty())
+        return false;
+    // The folder may come from a project of someone else: only a folder this user alone can
+    // read and write takes the downloads, and one that is missing is made so.
+    const QString folder = QDir::cleanPath(m_cacheFolder);
+    QDir().mkpath(QFileInfo(folder).path());
+    const basic::ErrorCode result = basic::makePrivateFolder(folder);
+    if (result.succeeded())
+        return true;
+    errorLine(tr("The cache folder cannot be used: %1").arg(result.message()));
+    m_cacheFolder.clear();
+    return false;
+}
+
 QString WebServiceBrunot::chooseFolder()
 {
     return basicGui::prompts().existingDirectory(
@@ -644,8 +694,9 @@ void WebServiceBrunot::downloadFile(
     m_expectedSize = elementProperty(elementId, FileSizeBytes).toLongLong(&ok);
     if (!ok || m_expectedSize == 0)
         m_expectedSize = -1;
-    m_downloadFile.setFileName(localPath);
-    if (!m_downloadFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString reason;
+    if (!openDownload(m_downloadFile, localPath, reason)) {
+        errorLine(reason);
         errorLine(tr("Downloading file has failed."));
         return;
     }
@@ -672,13 +723,12 @@ void WebServiceBrunot::updateDownloadProgress(qint64 received, qint64)
 void WebServiceBrunot::httpDownloadFileFinished(QString key)
 {
     httpReadyRead();
-    m_downloadFile.flush();
-    m_downloadFile.close();
     const QStringList context = key.split(KeySeparator);
-    const bool failed
-        = !m_request || !m_downloadReply || m_downloadReply->error() != QNetworkReply::NoError;
-    if (failed) {
-        m_downloadFile.remove();
+    const bool transferred
+        = m_request && m_downloadReply && m_downloadReply->error() == QNetworkReply::NoError;
+    if (!finishDownload(m_downloadFile, transferred)) {
+        if (transferred)
+            errorLine(m_downloadFile.errorString());
         errorLine(tr("Downloading file has failed."));
     } else {
         line(tr("File successfully downloaded."));
@@ -794,7 +844,7 @@ void WebServiceBrunot::cacheDocuments(const QString& elementId)
         m_cacheFolder = ancestorCacheDir(element);
         if (m_cacheFolder.isEmpty())
             m_cacheFolder = chooseFolder();
-        if (m_cacheFolder.isEmpty())
+        if (!takeCacheFolder())
             return;
     }
     checkDocumentVersion(elementId, parts.at(3), QStringLiteral("1"));
@@ -805,7 +855,7 @@ void WebServiceBrunot::startCacheWalk(
 {
     if (m_cacheFolder.isEmpty())
         m_cacheFolder = chooseFolder();
-    if (m_cacheFolder.isEmpty())
+    if (!takeCacheFolder())
         return;
     if (!hasOwnFolder) {
         const QStringList split = reference.split(QStringLiteral("GetFolderByServerRelativeUrl('"));

@@ -4,8 +4,8 @@
 
 #include <model/globalproject.h>
 
-#include <QFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
@@ -29,8 +29,9 @@ struct DownloadEntry
     QString localPath;
 };
 
-// Whether the path lies inside the folder and the text has no ".." segment: every path built
-// from a service's answer or from a name goes through it before anything is written.
+// Whether the path lies inside the folder (which must exist) and the text has no ".." segment:
+// every path built from a service's answer or from a name goes through it before anything is
+// written.
 bool isSafePathBelow(const QString& folder, const QString& path);
 // A name made one file name: separators become "_", and "." and ".." are refused (empty).
 QString safeFileName(const QString& name);
@@ -73,7 +74,9 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
     QVector<DownloadEntry> m_entries;
     QPointer<QNetworkReply> m_request;
-    QFile m_file;
+    QSaveFile m_file;
+    // Why files of the list were not stored; the thread reports failure when there are any.
+    QStringList m_failures;
 };
 
 // A container mirroring a folder of a SharePoint document library over its REST interface
@@ -159,6 +162,10 @@ private:
     QString locationFor(const DocumentsBaseElement* element, const QString& path) const;
     QString resolvedText(const DocumentsBaseElement* element) const;
     QString chooseFolder();
+    // Makes the cache folder a private folder of the user's own (made with mode 0700 when
+    // missing); false, with an error line, when it is none or cannot be, and the cache folder
+    // is forgotten.
+    bool takeCacheFolder();
     void forgetCredentials();
 
     // Structure walk.
@@ -171,7 +178,7 @@ private:
     // Single download and version check.
     QString m_lastFolder;
     QPointer<QNetworkReply> m_downloadReply;
-    QFile m_downloadFile;
+    QSaveFile m_downloadFile;
     qint64 m_expectedSize = -1;
     // Cache.
     QString m_cacheFolder;

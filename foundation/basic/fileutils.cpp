@@ -1,6 +1,7 @@
 #include "fileutils.h"
 
 #include "identifiers.h"
+#include "tempdirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,33 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace basic {
+
+namespace {
+
+// Whether path names a link, also when written with a trailing "/" (which the system would
+// follow to the folder behind it).
+bool isLink(const QString& path)
+{
+    return isSymbolicLink(QDir::cleanPath(path));
+}
+
+// Removes a link itself, dangling or not; a folder's removal never reaches through one.
+bool removeLink(const QString& path)
+{
+    return ::unlink(QFile::encodeName(QDir::cleanPath(path)).constData()) == 0;
+}
+
+} // namespace
 
 void removeDirectory(const QString& path)
 {
+    if (isLink(path)) {
+        removeLink(path);
+        return;
+    }
     QDir dir(path);
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
@@ -86,6 +110,8 @@ bool copyDirectory(const QString& source, const QString& target)
 
 bool removeDirectoryCompletely(const QString& path)
 {
+    if (isLink(path))
+        return removeLink(path);
     QDir dir(path);
     if (!dir.exists())
         return true;

@@ -9,7 +9,8 @@
 namespace basic {
 
 // Deletes a folder with its files and subfolders. Hidden entries are not listed, so a folder
-// that holds some stays; links to folders are removed, not followed. Failures are silent.
+// that holds some stays; links to folders are removed, not followed, and a link at path itself
+// is removed, not the folder it leads to. Failures are silent.
 void removeDirectory(const QString& path);
 
 // Copies a file, or a folder tree with hidden entries, to target. The target must not exist;
@@ -18,7 +19,8 @@ void removeDirectory(const QString& path);
 bool copyDirectory(const QString& source, const QString& target);
 
 // Deletes a folder with everything in it, hidden and system entries included, and stops at the
-// first entry that cannot be removed. True when the folder is gone or never existed.
+// first entry that cannot be removed. True when the folder is gone or never existed. Links are
+// removed, never followed: a link at path itself goes, and the folder it leads to stays whole.
 bool removeDirectoryCompletely(const QString& path);
 
 // Whether path lies strictly below folder, both lexically (after resolving "." and "..") and

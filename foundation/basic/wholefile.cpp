@@ -2,6 +2,7 @@
 
 #include "fileutils.h"
 #include "singletons.h"
+#include "tempdirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -114,6 +115,38 @@ bool resolveWriteTarget(const QString& path, QString& resolved, QString* reason)
     return false;
 }
 
+// What stands at a staging folder's name. A staging folder is worked in (its files renamed onto
+// the project's, or deleted) only when it is a real folder of the user's own that no other user
+// can write in, so that nothing in it can be another user's. Anything else at the name (a link,
+// a file, another user's folder, a folder others may write in) stays as it is, and no save
+// goes ahead beside it.
+enum class StagingState { Missing, Own, Refused };
+
+StagingState stagingState(const QString& folder, QString* reason)
+{
+    struct stat status
+    {
+    };
+    // Nothing that can be looked at is nothing that can be followed or deleted either.
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return StagingState::Missing;
+    QString text;
+    if (S_ISLNK(status.st_mode))
+        text = translate(
+            "The staging folder [%1] is a link; it is not followed and stays as it is.");
+    else if (!S_ISDIR(status.st_mode))
+        text = translate("The staging folder [%1] is not a folder; it stays as it is.");
+    else if (status.st_uid != ::geteuid())
+        text = translate("The staging folder [%1] belongs to another user; it stays as it is.");
+    else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        text = translate("The staging folder [%1] is open to other users; it stays as it is.");
+    if (text.isEmpty())
+        return StagingState::Own;
+    if (reason)
+        *reason = text.arg(QDir::toNativeSeparators(folder));
+    return StagingState::Refused;
+}
+
 struct JournalEntries
 {
     bool complete = false;
@@ -157,6 +190,25 @@ bool isSafeWriteTarget(const QString& path, QString* reason)
 {
     QString resolved;
     return resolveWriteTarget(path, resolved, reason);
+}
+
+bool isPlainWriteTarget(const QString& path, QString* reason)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &status) != 0)
+        return true;
+    QString text;
+    if (S_ISLNK(status.st_mode))
+        text = translate("The target [%1] is a link; it is not written through.");
+    else if (status.st_uid != ::geteuid())
+        text = translate("The target [%1] belongs to another user; it is not replaced.");
+    if (text.isEmpty())
+        return true;
+    if (reason)
+        *reason = text.arg(QDir::toNativeSeparators(path));
+    return false;
 }
 
 bool openForWriting(QFile& file, QIODevice::OpenMode mode, QString* reason)
@@ -242,11 +294,18 @@ SaveJournal::SaveJournal(const QString& stagingFolder)
     // One at a time: the folder of an active journal is not touched.
     if (activeJournal.load())
         return;
-    // What an earlier save left here is finished or discarded before this one stages anything.
-    recover(m_folder);
-    // Only the staging folder itself is made: a save into a folder that is gone still fails.
-    if (!QDir().mkdir(m_folder))
+    // What an earlier save left here is finished or discarded before this one stages anything;
+    // what cannot be (another user's things, a journal whose renames still fail) stops the save.
+    if (recover(m_folder, &m_refusal) < 0)
         return;
+    // Only the staging folder itself is made, private: a save into a folder that is gone still
+    // fails, and so does one beside a name that was taken in the meantime.
+    const ErrorCode made = makePrivateFolder(m_folder);
+    if (!made.succeeded()) {
+        if (stagingState(m_folder, nullptr) != StagingState::Missing)
+            m_refusal = made.message();
+        return;
+    }
     SaveJournal* none = nullptr;
     m_active = activeJournal.compare_exchange_strong(none, this);
     if (!m_active)
@@ -302,6 +361,10 @@ void SaveJournal::finish()
 
 void SaveJournal::rollBack()
 {
+    // Only the folder this journal made is discarded; without one the name is not this
+    // journal's to touch.
+    if (!m_active)
+        return;
     finish();
     removeDirectoryCompletely(m_folder);
 }
@@ -354,8 +417,14 @@ bool SaveJournal::commit(QString* error)
 int SaveJournal::recover(const QString& stagingFolder, QString* error)
 {
     const QString folder = absolute(stagingFolder);
-    if (!QFileInfo(folder).isDir())
+    switch (stagingState(folder, error)) {
+    case StagingState::Missing:
         return 1;
+    case StagingState::Refused:
+        return -2;
+    case StagingState::Own:
+        break;
+    }
     const JournalEntries journal = readJournal(folder);
     if (!journal.complete) {
         removeDirectoryCompletely(folder);

@@ -18,6 +18,12 @@ class SaveJournal;
 // before it opens its target: WholeFile does, and openForWriting() for files written in place.
 bool isSafeWriteTarget(const QString& path, QString* reason = nullptr);
 
+// Stricter than isSafeWriteTarget(), for targets that no user named as a link to write through
+// (a name the program or a form chose, a file a server sends): false, with the reason, when a
+// link stands at path (dangling or not, whoever made it) or the file there belongs to another
+// user. Nothing at path, and a plain file of the user's own, may be written.
+bool isPlainWriteTarget(const QString& path, QString* reason = nullptr);
+
 // Opens file (its name set) in mode, which must include writing, for a file written in place
 // (appended to, or written in pieces while it stays open). A link at the name that
 // isSafeWriteTarget() accepts is resolved first, and the file it names is opened without
@@ -78,13 +84,17 @@ public:
 
     // False when the staging folder could not be made or another journal is active.
     bool isActive() const { return m_active; }
+    // Why no save may go ahead, staged or written directly: the staging name is taken by
+    // something that is not the user's own staging folder (a link, another user's folder), or
+    // what an earlier save left there could not be finished. Empty when there is no such reason.
+    QString refusal() const { return m_refusal; }
     QString stagingFolder() const { return m_folder; }
 
     // Writes the journal and renames the staged files onto their targets. False (with the
     // reason) when the journal could not be written, which leaves every target as it was, or
     // when a rename failed, which leaves the journal for recover(). Ends the staging either way.
     bool commit(QString* error = nullptr);
-    // Discards every staged file; the targets stay as they were.
+    // Discards every staged file of an active journal; the targets stay as they were.
     void rollBack();
 
     // The active journal of the process, or none.
@@ -92,7 +102,10 @@ public:
     // Finishes or discards what a save cut off left in the staging folder: with a journal the
     // renames it names are completed, without one the staged files are discarded. The folder
     // is removed. 1 when there was nothing to do, 2 when a cut-off save was finished, 3 when
-    // one was discarded, -1 when a rename failed (the journal stays, error tells which).
+    // one was discarded, -1 when a rename failed (the journal stays, error tells which), -2
+    // when what stands at the name is not the user's own staging folder (a link, a file,
+    // another user's folder, or one that others may write in): it is left as it is, nothing
+    // is followed or deleted, and error tells why.
     static int recover(const QString& stagingFolder, QString* error = nullptr);
     // The staging folder of a project file: a hidden folder beside it.
     static QString stagingFolderFor(const QString& projectFile);
@@ -104,6 +117,7 @@ private:
     void finish();
 
     QString m_folder;
+    QString m_refusal;
     bool m_active = false;
     QMutex m_mutex;
     // Staged file name (inside the folder) and target.

@@ -165,6 +165,8 @@ basic::ErrorCode ObjWriter::exportToFile(const QList<domainGeometry3D::Model*>& 
             = basic::ErrorCode(-1, tr("The file %1 cannot be written: %2").arg(fileName, reason));
         return m_result;
     };
+    if (journal && !journal->refusal().isEmpty())
+        return failed(journal->refusal());
     basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());

@@ -47,7 +47,8 @@ public:
     // The whole export to a file: the OBJ file and its MTL library take their places together
     // (through a basic::SaveJournal beside the file) and only when both were written to the end,
     // so that a cancelled or failed export leaves the files that were there as they were and no
-    // cut-off file.
+    // cut-off file. Beside a staging name that the journal refuses (a link, another user's
+    // folder) nothing is written and the export fails with the journal's reason.
     basic::ErrorCode exportToFile(const QList<domainGeometry3D::Model*>& models,
         const ExportOptions& options, const QString& fileName, basic::IProgress* progress);
 

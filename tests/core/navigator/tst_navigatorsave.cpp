@@ -356,6 +356,39 @@ private slots:
         QCOMPARE(report.last(), QStringLiteral("Error(s) saving Project %1 !").arg(target));
     }
 
+    // A staging name beside the project taken by a link to a folder of the user's (as another
+    // user may plant in a shared folder) is left as it is: the save is refused with the reason
+    // and writes nothing, opening reports it, and the folder behind the link keeps its files.
+    void linkAtTheStagingNameIsLeftAlone()
+    {
+        SaveFixture project;
+        project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        const QString kept = project.root.writeFile(QStringLiteral("victim/keep.txt"), "keep");
+        const QString target = project.file(QStringLiteral("P.pfs"));
+        const QString staging = basic::SaveJournal::stagingFolderFor(target);
+        const QString refusal
+            = QStringLiteral("The staging folder [%1] is a link; it is not followed and stays as "
+                             "it is.")
+                  .arg(staging);
+        QVERIFY(QFile::link(QFileInfo(kept).absolutePath(), staging));
+        QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
+        QVERIFY(!project.save());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(QDir(project.folder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(project.navigator.getSaveReport(),
+            QStringList({refusal, QStringLiteral("Error(s) saving Project %1 !").arg(target)}));
+        QVERIFY(project.progress.errors.contains(refusal));
+
+        QVERIFY(QFile::remove(staging));
+        QVERIFY(project.save());
+        QVERIFY(QFile::link(QFileInfo(kept).absolutePath(), staging));
+        project.progress.errors.clear();
+        QCOMPARE(project.navigator.finishInterruptedSave(target), -2);
+        QCOMPARE(project.progress.errors, QStringList {refusal});
+        QCOMPARE(testSupport::readFile(kept), QByteArray("keep"));
+        QVERIFY(QFileInfo(staging).isSymLink());
+    }
+
     // The project's property database moves along with the project; a database already beside
     // the target is replaced by the copy, and a copy that cannot be made is reported while the
     // old database stays open.

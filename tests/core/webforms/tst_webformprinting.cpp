@@ -32,6 +32,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using velmarCoreGui::DataBaseWebInterfaceWidget;
 
 namespace {
@@ -159,6 +161,60 @@ private slots:
                 "Name P Height 2.5 and 2.5 Block is intro [[Label##xs:string]] Kept [[a##b##c##d]] "
                 "Label <b>bold</b>")),
             qPrintable(text));
+        QCOMPARE(form.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A PDF is not written through a link at its name (a dangling one passes for a free name)
+    // nor over another user's file: the form gets "Error", a warning says why, and what
+    // stands at the name, and behind it, stays as it was.
+    void linkOrForeignFileAtThePdfNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("dangling link") << "dangling" << false << false;
+        QTest::newRow("another user's dangling link") << "dangling" << true << false;
+        QTest::newRow("chosen link to a file") << "link" << false << true;
+        QTest::newRow("chosen file of another user") << "file" << true << true;
+    }
+    void linkOrForeignFileAtThePdfNameIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, foreign);
+        QFETCH(bool, chosen);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs the super user");
+        PrintingForm form;
+        form.write(QStringLiteral("report.html"), "<p>report</p>");
+        form.write(QStringLiteral("victim/keep.pdf"), "keep");
+        QVERIFY(form.load("<p>form</p>"));
+        const QString kept = form.project.path(QStringLiteral("victim/keep.pdf"));
+        const QString made = form.project.path(QStringLiteral("victim/made.pdf"));
+        QVERIFY(QDir().mkpath(form.project.path(QStringLiteral("out"))));
+        const QString target = form.project.path(QStringLiteral("out/report.pdf"));
+        if (kind == QLatin1String("file"))
+            form.write(QStringLiteral("out/report.pdf"), "theirs");
+        else
+            QVERIFY(QFile::link(kind == QLatin1String("link") ? kept : made, target));
+        if (foreign)
+            QCOMPARE(::lchown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+        if (chosen)
+            form.prompts.enqueue(target);
+        form.prompts.enqueue(int(QMessageBox::Ok));
+        QCOMPARE(form.host->createPdfByTemplate(QStringLiteral("report.html"),
+                     chosen ? QString() : QStringLiteral("out/report")),
+            QStringLiteral("Error"));
+        const QString warning = form.prompts.askedTexts().value(chosen ? 1 : 0);
+        QVERIFY2(warning.startsWith(
+                     QStringLiteral("The PDF file %1 could not be written: ").arg(target)),
+            qPrintable(warning));
+        QVERIFY(form.desktop.opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(made));
+        QCOMPARE(testSupport::readFile(kept), QByteArray("keep"));
+        if (kind == QLatin1String("file"))
+            QCOMPARE(testSupport::readFile(target), QByteArray("theirs"));
+        else
+            QVERIFY(QFileInfo(target).isSymLink());
         QCOMPARE(form.prompts.unexpectedPrompts(), 0);
     }
 

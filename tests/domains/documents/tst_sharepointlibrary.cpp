@@ -19,6 +19,11 @@
 #include <QNetworkAccessManager>
 #include <QtTest>
 
+#include <type_traits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using domainDocuments::Container;
 using domainDocuments::Document;
 using domainDocuments::locationText;
@@ -134,6 +139,20 @@ struct Site
         model->getRepository()->addObject(service);
         global.addLinkHandler(service);
         return service;
+    }
+    // Adds the element below the parent with its "MetaDataId" and its remote location (kind
+    // "1" for a folder, "0" for a file) at the address.
+    template <typename Element>
+    Element* add(model::IContainer* parent, const QString& id, const QString& name,
+        const QString& metaDataId, const QString& address)
+    {
+        auto* element = new Element(parent, id, name);
+        model->getRepository()->addObject(element);
+        model->setObjectPropertyValue(
+            id, "MetaDataId", model::DataTypeString, 4, metaDataId, true, false);
+        const bool folder = std::is_same<Element, Container>::value;
+        element->setRemoteUrl(QUrl(WebServiceBrunot::reference(folder ? "1" : "0", id, address)));
+        return element;
     }
     QString property(const QString& id, const QString& name)
     {
@@ -385,20 +404,16 @@ private slots:
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
         testSupport::TempFolder cache;
+        // The chosen cache folder is made by the program, private.
         const QString root = cache.path() + "/cache";
-        QVERIFY(QDir().mkpath(root));
         WebServiceBrunot* service = site.library(library.rootReference());
-        auto* plans = new Container(service, "plans", "Plans");
-        site.model->getRepository()->addObject(plans);
-        site.model->setObjectPropertyValue(
-            "plans", "MetaDataId", model::DataTypeString, 4, "F-plans", true, false);
         // The folder's address names its server path, under which it is cached.
         const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        auto* plans = site.add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + plansAddress);
         library.serveFolder(plansAddress, {},
             {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4),
                 library.file("evil.sh", "/Shared/../../evil.sh", "/evil", "D-evil", "1.0", 4)});
-        plans->setRemoteUrl(
-            QUrl(WebServiceBrunot::reference("1", "plans", library.base + plansAddress)));
 
         prompts.enqueue(root);
         WarningRecorder warnings;
@@ -409,6 +424,9 @@ private slots:
             qPrintable(warnings.recorded().join('\n')));
         QCOMPARE(prompts.askedTitles(), QStringList {"Select folder to save"});
         QVERIFY(site.lines.errors.isEmpty());
+        QCOMPARE(QFileInfo(root).permissions() & 0x7777,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                | QFile::WriteUser | QFile::ExeUser);
         QCOMPARE(testSupport::readFile(root + "/Shared/Plans/plan.pdf"), QByteArray("%PDF"));
         QVERIFY(!QFile::exists(cache.path() + "/evil.sh"));
         QVERIFY(!QFile::exists(root + "/evil.sh"));
@@ -428,6 +446,112 @@ private slots:
             site.lines.messages.contains("Documents cached successfully."), 20000);
         QCOMPARE(prompts.askedTitles().size(), 1);
         QCOMPARE(library.server.requests.count("/plan/$value"), requests);
+    }
+
+    // The cache folder, chosen or named by a project's "GrandCacheDir", takes downloads only
+    // when it is a private folder of the user's own: a link to a folder, another user's folder
+    // or one open to others is refused with an error line, nothing is fetched, and the folder
+    // behind the name keeps only its own files.
+    void cacheFolderMustBePrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a folder") << "link";
+        QTest::newRow("another user's folder") << "foreign";
+        QTest::newRow("folder open to others") << "open";
+    }
+    void cacheFolderMustBePrivate()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs the super user");
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString victim = folder.path() + "/victim";
+        folder.writeFile("victim/keep.txt", "keep");
+        const QString root = folder.path() + "/cache";
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, root));
+        } else {
+            QVERIFY(QDir().mkdir(root));
+            QCOMPARE(::chmod(QFile::encodeName(root).constData(), kind == "open" ? 0755 : 0700), 0);
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(root).constData(), 65534, 65534), 0);
+        }
+        WebServiceBrunot* service = site.library(library.rootReference());
+        service->synchronize(&site.lines);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Structure successfully updated."), 20000);
+        QTRY_VERIFY(site.idle(service));
+
+        prompts.enqueue(root);
+        service->cacheDocuments(site.document("plan.pdf")->getID());
+        QCOMPARE(site.lines.errors.size(), 1);
+        QVERIFY2(site.lines.errors.first().startsWith(
+                     QStringLiteral("The cache folder cannot be used: ")),
+            qPrintable(site.lines.errors.first()));
+        QVERIFY(site.idle(service));
+        QVERIFY(!library.server.requests.contains("/plan/$value"));
+        QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList {"keep.txt"});
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            kind == QLatin1String("link") ? QStringList {"keep.txt"} : QStringList());
+    }
+
+    // A document whose local copy is a link (another user may plant one, dangling or not) is
+    // not downloaded through it, neither when opened nor when its folder is cached: the error
+    // lines say why and the file behind the link stays as it was.
+    void downloadIsNotWrittenThroughALink_data()
+    {
+        QTest::addColumn<bool>("cacheFolder");
+        QTest::newRow("opened") << false;
+        QTest::newRow("cached with its folder") << true;
+    }
+    void downloadIsNotWrittenThroughALink()
+    {
+        QFETCH(bool, cacheFolder);
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        library.serveFolder(plansAddress, {},
+            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString kept = folder.writeFile("victim/keep.pdf", "keep");
+        const QString link = folder.path() + "/local/plan.pdf";
+        QVERIFY(QDir().mkpath(folder.path() + "/local"));
+        QVERIFY(QFile::link(kept, link));
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* plans = site.add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + plansAddress);
+        auto* plan
+            = site.add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
+        plan->setUrl(QUrl(link));
+
+        const QString refusal
+            = QStringLiteral("The target [%1] is a link; it is not written through.").arg(link);
+        if (cacheFolder) {
+            prompts.enqueue(folder.path() + "/cache");
+            service->cacheDocuments("plans");
+            QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+            QCOMPARE(site.lines.errors, QStringList {refusal});
+            QVERIFY(!site.lines.messages.contains("Documents cached successfully."));
+        } else {
+            QCOMPARE(site.global.handleLink("plan"), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+            QCOMPARE(site.lines.errors, QStringList({refusal, "Downloading file has failed."}));
+        }
+        QVERIFY(site.opened.isEmpty());
+        QVERIFY(!library.server.requests.contains("/plan/$value"));
+        QCOMPARE(testSupport::readFile(kept), QByteArray("keep"));
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 };
 

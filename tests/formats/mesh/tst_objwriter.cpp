@@ -10,6 +10,9 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/tempdirectory.h>
+#include <basic/wholefile.h>
+
 #include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -24,6 +27,8 @@
 #include <QtTest>
 
 #include <cmath>
+
+#include <unistd.h>
 
 using domainGeometry3D::Surface;
 
@@ -222,6 +227,40 @@ private slots:
         QCOMPARE(segments, std::size_t(1));
         QCOMPARE(reader.GetMaterials().size(), std::size_t(2));
         QCOMPARE(reader.GetMaterials().at(1).dissolve, 0.75f);
+    }
+
+    // A staging name beside the export taken by a link to a folder of the user's (in a shared
+    // folder another user may plant one) refuses the export with its reason: nothing is
+    // written, and the folder behind the link keeps its files.
+    void linkAtTheStagingNameRefusesTheExport_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("link") << false;
+        QTest::newRow("another user's link") << true;
+    }
+    void linkAtTheStagingNameRefusesTheExport()
+    {
+        QFETCH(bool, foreign);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("giving a link to another user needs the super user");
+        WrittenModel model;
+        testSupport::TempFolder folder;
+        const QString kept = folder.writeFile(QStringLiteral("victim/keep.txt"), "keep");
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("shared"))));
+        const QString path = folder.filePath(QStringLiteral("shared/report.obj"));
+        const QString staging = basic::SaveJournal::stagingFolderFor(path);
+        QVERIFY(QFile::link(QFileInfo(kept).absolutePath(), staging));
+        if (foreign)
+            QCOMPARE(::lchown(QFile::encodeName(staging).constData(), 65534, 65534), 0);
+        datamodelOBJ::ObjWriter writer;
+        const basic::ErrorCode result
+            = writer.exportToFile({model.factory.model}, {}, path, nullptr);
+        QCOMPARE(result.code, -1);
+        QVERIFY2(result.message().contains(staging), qPrintable(result.message()));
+        QCOMPARE(testSupport::readFile(kept), QByteArray("keep"));
+        QVERIFY(basic::isSymbolicLink(staging));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("shared/report.mtl"))));
     }
 
     // A cancelled export and one that meets a full disk report their failure and leave the

@@ -1,3 +1,4 @@
+#include <basic/tempdirectory.h>
 #include <basic/wholefile.h>
 
 #include <testSupport/childprocess.h>
@@ -157,6 +158,84 @@ private slots:
         QCOMPARE(contents(root.filePath(QStringLiteral("a.txt"))), QByteArray("outside"));
         QVERIFY(!QFileInfo::exists(staging));
         QCOMPARE(basic::SaveJournal::recover(staging), 1);
+    }
+
+    // What another user put at a staging name in a shared folder (a link to a folder of the
+    // user's, a folder of their own) is neither followed nor deleted: recover() and the
+    // journal refuse it, say why, and a journal rolled back leaves it alone. So is a folder of
+    // the user's own that others may write in, since its files may be theirs.
+    void stagingNameOfAnotherUserIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("link to a folder") << "link" << false;
+        QTest::newRow("dangling link") << "dangling" << false;
+        QTest::newRow("another user's link to a folder") << "link" << true;
+        QTest::newRow("another user's folder") << "folder" << true;
+        QTest::newRow("own folder open to others") << "open" << false;
+        QTest::newRow("file") << "file" << false;
+    }
+    void stagingNameOfAnotherUserIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, foreign);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs the super user");
+        testSupport::TempFolder root;
+        const QString victim = root.writeFile(QStringLiteral("victim/keep.txt"), "keep");
+        const QString project = root.writeFile(QStringLiteral("shared/P.pfs"), "project");
+        const QString staging = basic::SaveJournal::stagingFolderFor(project);
+        const QByteArray name = QFile::encodeName(staging);
+        QString held;
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(QFileInfo(victim).absolutePath(), staging));
+            held = victim;
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("victim/made")), staging));
+        } else if (kind == QLatin1String("file")) {
+            held = root.writeFile(QStringLiteral("shared/.P.saving"), "theirs");
+        } else {
+            held = root.writeFile(QStringLiteral("shared/.P.saving/1"), "theirs");
+            if (kind == QLatin1String("open"))
+                QCOMPARE(::chmod(name.constData(), 0777), 0);
+        }
+        if (foreign)
+            QCOMPARE(::lchown(name.constData(), otherUser, otherUser), 0);
+
+        QString error;
+        QCOMPARE(basic::SaveJournal::recover(staging, &error), -2);
+        QVERIFY2(error.contains(staging), qPrintable(error));
+        {
+            basic::SaveJournal journal(staging);
+            QVERIFY(!journal.isActive());
+            QVERIFY(!basic::SaveJournal::active());
+            QCOMPARE(journal.refusal(), error);
+            journal.rollBack();
+        }
+        QCOMPARE(contents(victim), QByteArray("keep"));
+        if (!held.isEmpty())
+            QVERIFY(QFileInfo::exists(held));
+        QCOMPARE(basic::isSymbolicLink(staging),
+            kind == QLatin1String("link") || kind == QLatin1String("dangling"));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("victim/made"))));
+    }
+
+    // A journal that did not start (another one is active) discards nothing when rolled back.
+    void inactiveJournalRollsBackNothing()
+    {
+        testSupport::TempFolder folder;
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
+        basic::SaveJournal journal(staging);
+        QVERIFY(journal.isActive());
+        QVERIFY(writeWhole(folder.filePath(QStringLiteral("a.txt")), "a"));
+        basic::SaveJournal second(staging);
+        QVERIFY(!second.isActive());
+        QVERIFY(second.refusal().isEmpty());
+        second.rollBack();
+        QVERIFY(QFileInfo::exists(staging + QStringLiteral("/1")));
+        QVERIFY(journal.commit());
+        QCOMPARE(contents(folder.filePath(QStringLiteral("a.txt"))), QByteArray("a"));
     }
 
     // A link at the target is written through only when the user made it and it leads to a

@@ -700,6 +700,17 @@ private slots:
         QVERIFY(basic::removeDirectoryCompletely(doomed));
         QVERIFY(!QFileInfo::exists(doomed));
         QCOMPARE(contents(outside), QByteArray("k"));
+
+        // A link given as the folder itself goes, also written with a trailing "/"; the folder
+        // it leads to keeps its files. The other removal does the same.
+        const QString link = temp.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(temp.filePath(QStringLiteral("outside")), link));
+        QVERIFY(basic::removeDirectoryCompletely(link + QLatin1Char('/')));
+        QVERIFY(!basic::isSymbolicLink(link));
+        QVERIFY(QFile::link(temp.filePath(QStringLiteral("outside")), link));
+        basic::removeDirectory(link);
+        QVERIFY(!basic::isSymbolicLink(link));
+        QCOMPARE(contents(outside), QByteArray("k"));
     }
 };
 
