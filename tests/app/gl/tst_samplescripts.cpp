@@ -60,8 +60,8 @@ private slots:
             window.getNavigator().getScriptingModel().getScripts())
             names << script.name;
         QCOMPARE(names,
-            QStringList(
-                {"Colour by type", "List the storeys", "Reset the colours", "Select the walls"}));
+            QStringList({"Add a model file...", "Colour by type", "List the storeys",
+                "Reset the colours", "Select the walls"}));
 
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* scripts = window.scriptsWindow;
@@ -103,6 +103,21 @@ private slots:
         QVERIFY(wall->getMaterial() != wall->getOriginalMaterial());
         run(QStringLiteral("Reset the colours"));
         QCOMPARE(wall->getMaterial(), wall->getOriginalMaterial());
+
+        // A model file joins the project through the file dialog and the format's import.
+        const int models = geometry.getGeometricModels().size();
+        fixture.prompts.enqueue(QString()); // cancelled
+        QCOMPARE(run(QStringLiteral("Add a model file...")),
+            QStringLiteral("> Add a model file...\nNo file chosen."));
+        const QString obj
+            = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
+        QVERIFY(!obj.isEmpty());
+        fixture.prompts.enqueue(obj);
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        const QString added = run(QStringLiteral("Add a model file..."));
+        QVERIFY2(
+            added.contains(QStringLiteral("Added [%1] as the model ").arg(obj)), qPrintable(added));
+        QCOMPARE(geometry.getGeometricModels().size(), models + 1);
     }
 };
 
