@@ -572,7 +572,7 @@ bool PersistenceQTO::writeModelList(
             model->getMetaData().setProjectFileName(names.value(model->getID()));
     }
     return basic::writeXmlDocumentFile(listPath(directory), QStringLiteral("domainQto"),
-        [this, &result](QXmlStreamWriter& writer) {
+        [this, &result, &directory](QXmlStreamWriter& writer) {
             writer.writeStartElement(QStringLiteral("modellist"));
             for (model::IModel* listed : m_project.getModels()) {
                 const auto* model = dynamic_cast<const QtoModel*>(listed);
