@@ -4,6 +4,7 @@
 
 #include <navigator/appconfig.h>
 
+#include <basic/leakreports.h>
 #include <basic/platform.h>
 #include <basicGui/fonts.h>
 
@@ -71,5 +72,7 @@ int main(int argc, char** argv)
     if (!options.projectArgument.isEmpty())
         window.openProjectFromFile(options.projectArgument);
 
-    return application.exec() == 0 ? 0 : 1;
+    const int code = application.exec();
+    basic::keepGraphicsDriversForLeakReports();
+    return code == 0 ? 0 : 1;
 }

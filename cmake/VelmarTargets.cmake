@@ -46,12 +46,22 @@ function(velmar_add_library name)
     target_precompile_headers(${name} PRIVATE ${VELMAR_QT_PCH} ${ARG_PCH})
 endfunction()
 
-# velmar_add_test(<name> SOURCES ... LIBS ... [GL])
+# What a GL test changes in the environment of its run: the X server that xvfb-run starts,
+# whatever platform the calling shell names; leaks detected, with the suppressions of what
+# Mesa's drivers keep to the end (the test main keeps the drivers loaded, so that the reports
+# name them). xkbcommon reads its keymap names with strndup past their terminator, which strict
+# string checks report although nothing is read beyond the block.
+set(VELMAR_GL_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=string_append::detect_leaks=1:strict_string_checks=0"
+    "LSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+    "QT_QPA_PLATFORM=set:xcb")
+
+# velmar_add_test(<name> SOURCES ... LIBS ... [GL [LEAKS_UNCHECKED]])
 # One QtTest executable per library area, registered with CTest. Widgets run offscreen;
-# a GL test runs under xvfb-run on Mesa, without leak detection: llvmpipe's generated code
-# leaves blocks that LeakSanitizer reports without a module a suppression could name.
+# a GL test runs under xvfb-run on Mesa, with leak detection like every other test unless it
+# is marked LEAKS_UNCHECKED.
 function(velmar_add_test name)
-    cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GL;LEAKS_UNCHECKED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:testMain>)
     velmar_target_defaults(${name})
     target_link_libraries(${name} PRIVATE testSupport Qt5::Test ${ARG_LIBS})
@@ -67,12 +77,10 @@ function(velmar_add_test name)
     endif()
     set(environment_modification "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data")
     if(ARG_GL)
-        # On the X server that xvfb-run starts, whatever platform the calling shell names.
-        # xkbcommon reads its keymap names with strndup past their terminator, which strict
-        # string checks report although nothing is read beyond the block.
-        list(APPEND environment_modification
-            "ASAN_OPTIONS=string_append::detect_leaks=0:strict_string_checks=0"
-            "QT_QPA_PLATFORM=set:xcb")
+        list(APPEND environment_modification ${VELMAR_GL_TEST_ENVIRONMENT})
+        if(ARG_LEAKS_UNCHECKED)
+            list(APPEND environment_modification "ASAN_OPTIONS=string_append::detect_leaks=0")
+        endif()
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT_MODIFICATION "${environment_modification}"

@@ -2,6 +2,7 @@
 
 #include "modellist.h"
 
+#include <domainWorkScope/catalogloading.h>
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
@@ -10,6 +11,8 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <domainRdbms/datardbms.h>
+
+#include <domainBim/bimproject.h>
 
 #include <basic/errorcode.h>
 #include <basic/fileutils.h>
@@ -23,8 +26,11 @@
 #include <model/objectlinks.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
+#include <model/unreadfiles.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QSet>
 #include <QVector>
@@ -228,9 +234,9 @@ void PersistenceQTO::logError(const QString& text) const
 
 // --- Reading ---
 
-bool PersistenceQTO::readProject(const QString& folder)
+bool PersistenceQTO::readProject(const QString& folder, domainRdbms::DataRDBMS* database)
 {
-    if (!readModelList(folder))
+    if (!readModelList(folder, database))
         return false;
     m_project.resolveElementReferences();
     return true;
@@ -257,7 +263,7 @@ bool PersistenceQTO::readDocument(const QString& path, QByteArray& data) const
     return false;
 }
 
-bool PersistenceQTO::readModelList(const QString& folder)
+bool PersistenceQTO::readModelList(const QString& folder, domainRdbms::DataRDBMS* database)
 {
     const QString path = listPath(folder);
     if (!QFile::exists(path))
@@ -272,7 +278,7 @@ bool PersistenceQTO::readModelList(const QString& folder)
     while (!reader.atEnd()) {
         reader.readNext();
         if (isStartOf(reader, QLatin1String("model"))) {
-            readModelEntry(reader, folder);
+            readModelEntry(reader, folder, database);
         } else if (isStartOf(reader, QLatin1String("repository"))) {
             int status = 0;
             model::readRepository(reader, domainQto::QtoDomain, model::IdMapping(),
@@ -305,14 +311,16 @@ void PersistenceQTO::readRelations(QXmlStreamReader& reader)
     model::readRelationSection(reader, *links, findSource, findTarget, model::IdMapping(), status);
 }
 
-void PersistenceQTO::readModelEntry(QXmlStreamReader& reader, const QString& folder)
+void PersistenceQTO::readModelEntry(
+    QXmlStreamReader& reader, const QString& folder, domainRdbms::DataRDBMS* database)
 {
     const int storageType = attribute(reader, QLatin1String("storageType")).toInt();
+    const bool makeCurrent = attribute(reader, QLatin1String("modelType")) == QLatin1String("1");
     if (storageType != QtoModel::StoredInFile && storageType != QtoModel::StoredAsCurrent) {
-        // Catalogue models are loaded from the catalogue database, which is not read here.
+        if (!loadCatalogModel(readCatalogIdentifier(reader), makeCurrent, database))
+            keepEntry(folder, reader);
         return;
     }
-    const bool makeCurrent = attribute(reader, QLatin1String("modelType")) == QLatin1String("1");
     const QString name = attribute(reader, QLatin1String("file")).trimmed();
     if (name.isEmpty())
         return;
@@ -328,11 +336,41 @@ void PersistenceQTO::readModelEntry(QXmlStreamReader& reader, const QString& fol
         }
     }
     QtoModel* model = readModelFile(path, makeCurrent);
-    if (!model)
+    if (!model) {
+        // A file that is there but gave no model stays as it is until the user repairs it.
+        if (QFile::exists(path))
+            model::markUnreadFile(path);
+        keepEntry(folder, reader);
         return;
+    }
     model->getMetaData().setProjectFileName(name);
     model->getMetaData().clearModified();
     m_project.addModel(model);
+}
+
+QtoModel* PersistenceQTO::loadCatalogModel(
+    const QuilletCatalogIdentifier& identifier, bool makeCurrent, domainRdbms::DataRDBMS* database)
+{
+    if (!database || !database->isOpen() || !identifier.isValid())
+        return nullptr;
+    const db::ConnectionData connection = database->getConnectionData();
+    QtoModel* model = makeCurrent
+        ? m_project.loadCatalog(identifier, connection)
+        : domainQto::loadCatalogElements(m_project, identifier, connection);
+    if (model)
+        model->getMetaData().clearModified();
+    return model;
+}
+
+// The entry's attributes as read, in their order.
+void PersistenceQTO::keepEntry(const QString& folder, const QXmlStreamReader& reader) const
+{
+    QJsonArray attributes;
+    for (const QXmlStreamAttribute& item : reader.attributes())
+        attributes.append(QJsonArray {item.qualifiedName().toString(), item.value().toString()});
+    model::keepUnreadEntry(listPath(folder),
+        {attribute(reader, QLatin1String("file")).trimmed(),
+            QString::fromUtf8(QJsonDocument(attributes).toJson(QJsonDocument::Compact))});
 }
 
 QtoModel* PersistenceQTO::readModelFile(const QString& path, bool makeCurrent)
@@ -469,20 +507,23 @@ void PersistenceQTO::readElementEntry(QXmlStreamReader& reader, const model::IdM
 
 // --- Writing ---
 
-QHash<QString, QString> PersistenceQTO::modelFileNames() const
+QHash<QString, QString> PersistenceQTO::modelFileNames(const QString& folder) const
 {
     ModelListDomain domain;
+    domain.bimProject = dynamic_cast<BimProject*>(m_project.getGlobalProject());
     domain.project = &m_project;
+    domain.listSuffix = ListSuffix;
     domain.fileNamePattern = QStringLiteral("%1") + ModelFileSuffix;
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const QtoModel*>(model) != nullptr;
     };
-    return ModelList(domain).modelFileNames();
+    // The files of the kept entries are known by the list, which needs the project's name.
+    return ModelList(domain).modelFileNames(domain.bimProject ? folder : QString());
 }
 
 void PersistenceQTO::writeProject(const QString& directory, int& status)
 {
-    const QHash<QString, QString> names = modelFileNames();
+    const QHash<QString, QString> names = modelFileNames(directory);
     int result = 0;
     if (!writeModelList(directory, names, result)) {
         status = -1;
@@ -531,7 +572,7 @@ bool PersistenceQTO::writeModelList(
             model->getMetaData().setProjectFileName(names.value(model->getID()));
     }
     return basic::writeXmlDocumentFile(listPath(directory), QStringLiteral("domainQto"),
-        [this, &result](QXmlStreamWriter& writer) {
+        [this, &result, &directory](QXmlStreamWriter& writer) {
             writer.writeStartElement(QStringLiteral("modellist"));
             for (model::IModel* listed : m_project.getModels()) {
                 const auto* model = dynamic_cast<const QtoModel*>(listed);
@@ -550,6 +591,7 @@ bool PersistenceQTO::writeModelList(
                 }
                 writer.writeEndElement();
             }
+            writeKeptEntries(writer, directory);
             writer.writeEndElement();
 
             int repositoryStatus = 0;
@@ -567,6 +609,29 @@ bool PersistenceQTO::writeModelList(
                 result = -3;
             model::writeLinkRules(writer, *m_project.getLinkRuleModel());
         });
+}
+
+void PersistenceQTO::writeKeptEntries(QXmlStreamWriter& writer, const QString& directory) const
+{
+    for (const model::UnreadEntry& entry : model::unreadEntries(listPath(directory))) {
+        const QJsonArray attributes = QJsonDocument::fromJson(entry.metadata.toUtf8()).array();
+        QXmlStreamAttributes kept;
+        for (const QJsonValue& value : attributes) {
+            const QJsonArray pair = value.toArray();
+            kept.append(pair.at(0).toString(), pair.at(1).toString());
+        }
+        if (m_project.getModel(kept.value(QLatin1String("id")).toString()))
+            continue;
+        writer.writeStartElement(QStringLiteral("model"));
+        for (const QXmlStreamAttribute& item : qAsConst(kept)) {
+            QString value = item.value().toString();
+            // One model of the project is its current model.
+            if (item.qualifiedName() == QLatin1String("modelType") && m_project.getQtoModel())
+                value = QStringLiteral("0");
+            writeText(writer, item.qualifiedName().toString(), value);
+        }
+        writer.writeEndElement();
+    }
 }
 
 void PersistenceQTO::writeModel(const QString& directory, QtoModel* model, int& status)

@@ -310,7 +310,7 @@ void DataProviderFanek::importV5Btb()
         if (id.isEmpty() || navigator->findObject(id, mask))
             id = basic::createGuid();
         auto* document = new domainDocuments::Document(container, id, name);
-        document->setUrl(QUrl(relative + QLatin1Char('/') + entry));
+        document->setUrl(domainDocuments::pathLocation(relative + QLatin1Char('/') + entry));
         if (members.contains(QStringLiteral("ORT"))) {
             const QVariantList location = members.value(QStringLiteral("ORT")).toList();
             if (location.size() >= 2)

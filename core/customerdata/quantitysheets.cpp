@@ -31,10 +31,13 @@ QString textOf(const QVariant& element)
     return element.toMap().value(QStringLiteral(".Characters")).toString();
 }
 
+// A number with the decimal point and without digit grouping, whatever the user's locale.
 double numberOf(const QString& text)
 {
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = plain.toDouble(text, &ok);
     return ok ? value : 0.0;
 }
 
@@ -50,7 +53,8 @@ AufmassZeile readZeile(const QVariantMap& element)
     AufmassZeile row;
     for (auto it = element.cbegin(); it != element.cend(); ++it) {
         const QString& name = it.key();
-        if (name.startsWith(QLatin1Char('.')))
+        // A repeated element keeps its last value: QMap visits the latest insertion first.
+        if (name.startsWith(QLatin1Char('.')) || it != element.constFind(name))
             continue;
         const QString text = textOf(it.value());
         if (name == QLatin1String("Adresse"))

@@ -358,7 +358,9 @@ bool NavigatorProject::readQuantityTakeOff(const QString& directory, basic::Erro
     QStringList ignored;
     if (!readDomainPrograms(*domain->getDataProvider(), 64, directory, ignored, failure))
         return false;
-    domainBim::PersistenceQTO(*domain->getProject()).readProject(directory);
+    domainBim::PersistenceQTO(*domain->getProject())
+        .readProject(
+            directory, m_openingOptions.flags[8] ? nullptr : getDomainRdbms()->getDataRDBMS());
     return true;
 }
 

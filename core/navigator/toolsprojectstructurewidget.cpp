@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace velmarCoreGui {
@@ -124,6 +125,9 @@ ToolsProjectStructureWidget::~ToolsProjectStructureWidget() = default;
 
 void ToolsProjectStructureWidget::showEvent(QShowEvent* event)
 {
+    // Showing only shows: the box's range and decimals must not change a scale that a script
+    // or a project set.
+    const QSignalBlocker quiet(m_doubleSpinBoxScale);
     m_doubleSpinBoxScale->setValue(velmarCore::CreateObjectOptions::instance().scale);
     QWidget::showEvent(event);
 }

@@ -57,6 +57,36 @@ bool isTrueText(const QVariant& value)
     return text == QLatin1String("true") || text == QLatin1String("1");
 }
 
+// The texts of the markup's comments as written, blanks at either end included, in document
+// order: one per "Comment" of the root, null for one without an inner "Comment". The map
+// reader trims every text, which would change what the author wrote.
+QStringList markupCommentTexts(const QString& path)
+{
+    QStringList texts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader reader(&file);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (depth == 2 && reader.name() == QLatin1String("Comment")) {
+            texts.append(QString());
+        } else if (depth == 3 && reader.name() == QLatin1String("Comment") && !texts.isEmpty()) {
+            texts.last() = withoutCarriageReturns(basic::readXmlElementText(reader));
+            --depth;
+        }
+    }
+    return texts;
+}
+
 // The values of every key of the name, the one later in the document first.
 QVariantList valuesNamed(const QVariant& element, const QString& name)
 {
@@ -459,8 +489,10 @@ bool ViewPointModel::readBcfMarkup2(
             topic.value(QStringLiteral("CreationDate")).toString(), Qt::ISODate);
     const QString assignedTo = topic.value(QStringLiteral("AssignedTo")).toString();
 
-    for (const QVariant& value : valuesNamed(markup, QStringLiteral("Comment"))) {
-        const QVariantMap comment = value.toMap();
+    const QVariantList comments = valuesNamed(markup, QStringLiteral("Comment"));
+    const QStringList written = markupCommentTexts(path);
+    for (int i = 0; i < comments.size(); ++i) {
+        const QVariantMap comment = comments.at(i).toMap();
         xqtgl::ViewpointStatus status;
         const auto text
             = [&comment](const char* key) { return comment.value(QLatin1String(key)).toString(); };
@@ -474,7 +506,10 @@ bool ViewPointModel::readBcfMarkup2(
             status.assigned = bcfCommentDate(text("Date"));
         if (comment.contains(QStringLiteral("Author")))
             status.assignedBy = text("Author");
-        if (comment.contains(QStringLiteral("Comment")))
+        // The comments come last in the document first.
+        if (written.size() == comments.size() && !written.at(comments.size() - 1 - i).isNull())
+            status.comment = written.at(comments.size() - 1 - i);
+        else if (comment.contains(QStringLiteral("Comment")))
             status.comment = withoutCarriageReturns(text("Comment"));
         data->addStatus(status, true);
     }

@@ -256,19 +256,20 @@ void ViewPointModel::applyMeasureItems(const xqtgl::xQGLView& viewpoint) const
     xqtgl::xQGLWidget* widget = view();
     if (!widget)
         return;
+    // A tool that works on picked points drops them: a half-made measurement or cutting line
+    // belongs to the view that was left, whether or not the viewpoint brings measurements.
+    const QString mode = widget->navigationMode();
+    if (mode.startsWith(QLatin1String("measure")) || mode == QLatin1String("cutting")
+        || mode == QLatin1String("clipping")) {
+        if (auto* tool = qobject_cast<xqtgl::xQGLWidgetOverlayHandler*>(widget->currentHandler()))
+            tool->resetTool();
+    }
     const xqtgl::ViewpointMeasureItems* items = viewpoint.getMeasureItems();
     if (!items) {
         xqtgl::MeasureItemsPainter* current = widget->getMeasureItemsPainter();
         if (current && !current->items().isEmpty())
             current->clear();
         return;
-    }
-    // A tool that works on picked points drops them before other measurements appear.
-    const QString mode = widget->navigationMode();
-    if (mode.startsWith(QLatin1String("measure")) || mode == QLatin1String("cutting")
-        || mode == QLatin1String("clipping")) {
-        if (auto* tool = qobject_cast<xqtgl::xQGLWidgetOverlayHandler*>(widget->currentHandler()))
-            tool->resetTool();
     }
     items->applyToWidget(widget);
 }

@@ -8,6 +8,8 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace velmarCoreGui {
 
 WebFormsProgressWidget::WebFormsProgressWidget(QWidget* parent, Qt::WindowFlags flags)
@@ -117,7 +119,9 @@ void WebFormsProgressWidget::setLabelText(const QString& text)
 
 void WebFormsProgressWidget::setValue(double fraction)
 {
-    ui.progressBar->setValue(int(fraction * 100));
+    // The page hands any number: one that is not a fraction still shows a percentage.
+    const double percent = std::isnan(fraction) ? 0.0 : qBound(0.0, fraction * 100, 100.0);
+    ui.progressBar->setValue(int(percent));
 }
 
 void WebFormsProgressWidget::reset()

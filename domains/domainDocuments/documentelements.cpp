@@ -17,6 +17,13 @@ QString locationText(const QUrl& url)
     return QUrl::fromPercentEncoding(url.toEncoded());
 }
 
+QUrl pathLocation(const QString& path)
+{
+    QUrl location;
+    location.setPath(path, QUrl::DecodedMode);
+    return location;
+}
+
 DocumentsBaseElement::DocumentsBaseElement(
     model::IContainer* parent, const QString& id, const QString& name)
     : model::IContainerObject(parent, true)

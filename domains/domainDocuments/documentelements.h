@@ -14,6 +14,9 @@ constexpr int DomainBit = 4;
 
 // A location as its text was written, without percent-encoding.
 QString locationText(const QUrl& url);
+// The location of a file path given as text: every character is part of the path, so that a
+// name holding "%20", "?" or "#" keeps it (locationText gives the path back unchanged).
+QUrl pathLocation(const QString& path);
 
 // The common part of documents and containers: the local and the remote location, a comment
 // and the location metadata that places the element in space and time. A local location is

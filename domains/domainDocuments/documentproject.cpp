@@ -533,6 +533,9 @@ QUrl DocumentProject::getAbsoluteUrl(const DocumentsBaseElement* element) const
     }
     if (projectRelative)
         text.prepend(directory);
+    // A file path keeps every character of its name; anything else is read as an address.
+    if (text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//")))
+        return pathLocation(text);
     return QUrl(text);
 }
 

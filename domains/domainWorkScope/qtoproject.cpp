@@ -1,5 +1,6 @@
 #include "qtoproject.h"
 
+#include "catalogloading.h"
 #include "constructionelement.h"
 #include "qtomodel.h"
 
@@ -66,6 +67,45 @@ void QtoProject::setQtoModel(QtoModel* model)
     m_qtoModel = model;
     if (model)
         model->setStorageType(QtoModel::StoredAsCurrent);
+}
+
+QtoModel* QtoProject::loadCatalog(
+    const QuilletCatalogIdentifier& identifier, const db::ConnectionData& connection)
+{
+    QtoModel* former = m_qtoModel;
+    // The current model goes only once its successor is there: a failed load loses nothing.
+    const bool reload = former && former->getID() == identifier.getModelId();
+    QtoModel* model = reload ? readCatalog(identifier, connection)
+                             : loadCatalogElements(*this, identifier, connection);
+    if (!model)
+        return nullptr;
+    if (former && former != model) {
+        dropReferencesTo(*former);
+        removeModel(former);
+        delete former;
+    }
+    if (reload)
+        addModel(model);
+    setQtoModel(model);
+    return model;
+}
+
+void QtoProject::dropReferencesTo(const QtoModel& model)
+{
+    for (model::IModel* listed : getModels()) {
+        if (listed == &model)
+            continue;
+        QList<model::IContainerObject*> nodes;
+        model::collectChildObjects(listed->getRootContainer(), nodes);
+        for (model::IContainerObject* node : qAsConst(nodes)) {
+            auto* element = dynamic_cast<ConstructionElement*>(node);
+            if (!element || element->getReferencedModelId() != model.getID())
+                continue;
+            element->linkElement(nullptr);
+            element->setReferencedObjectId(QString());
+            element->setReferencedModelId(QString());
+        }
+    }
 }
 
 void QtoProject::resolveElementReferences()

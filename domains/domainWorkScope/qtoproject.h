@@ -6,6 +6,10 @@
 
 #include <QSet>
 
+namespace db {
+class ConnectionData;
+} // namespace db
+
 namespace domainGeometry3D {
 class GeometricElement;
 class Project;
@@ -15,6 +19,7 @@ namespace domainQto {
 
 class ConstructionElement;
 class QtoModel;
+struct QuilletCatalogIdentifier;
 
 // The project of the quantity take-off: its models, one of which may be the current model. The
 // project owns the models it lists; a model taken out through removeModel is the remover's.
@@ -55,6 +60,12 @@ public:
     QtoModel* getQtoModel() const { return m_qtoModel; }
     // Makes the model current (null: none) and gives it the storage type of the current model.
     void setQtoModel(QtoModel* model);
+    // Replaces the current model by a fresh load of the catalogue (loadCatalogElements), which
+    // becomes the current model, and gives it; null when the catalogue could not be read, and
+    // the current model then stays. References that elements of the project hold to elements
+    // of the model that goes are emptied.
+    QtoModel* loadCatalog(
+        const QuilletCatalogIdentifier& identifier, const db::ConnectionData& connection);
     // Links each construction element of the current model that refers to a construction element
     // of the project with that element, which then refers back to it and to the current model.
     // Nothing without a current model.
@@ -75,6 +86,9 @@ protected:
     void getDomainNames() override { }
 
 private:
+    // Empties the references that elements of the other models hold to elements of the model.
+    void dropReferencesTo(const QtoModel& model);
+
     domainGeometry3D::Project* m_geometryProject;
     domainWorkScope::ProjectTree m_tree;
     QList<model::IModel*> m_ownedModels;

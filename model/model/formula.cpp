@@ -164,7 +164,8 @@ QStringList extractPlaceholders(const QString& text, const QString& open, const 
             seen.insert(placeholder);
             found.append(placeholder);
         }
-        from = end;
+        // The closing delimiter is used up: with equal delimiters it opens nothing.
+        from = end + close.size();
     }
     return found;
 }

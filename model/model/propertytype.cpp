@@ -31,19 +31,37 @@ bool isKnownDataType(int dataType)
     return dataType >= DataTypeVoid && dataType <= DataTypeAnyURI;
 }
 
-// The registered instances, owned, by key text.
-QHash<QString, PropertyType*>& registry()
-{
-    static QHash<QString, PropertyType*> types;
-    return types;
-}
-
 // Instances that a reset took out of the registry while values still pointed at them. Never
 // destroyed, as values in static storage may go after it.
 QSet<const PropertyType*>& unregistered()
 {
     static auto* types = new QSet<const PropertyType*>;
     return *types;
+}
+
+// Deletes the instances that no value points at; the others go with their last value.
+void releaseTypes(QHash<QString, PropertyType*>& types)
+{
+    for (PropertyType* type : qAsConst(types)) {
+        if (type->getValueCount() > 0)
+            unregistered().insert(type);
+        else
+            delete type;
+    }
+    types.clear();
+}
+
+// The registered instances by key text, owned: released when the process ends, too.
+struct Registry
+{
+    ~Registry() { releaseTypes(types); }
+    QHash<QString, PropertyType*> types;
+};
+
+QHash<QString, PropertyType*>& registry()
+{
+    static Registry owner;
+    return owner.types;
 }
 
 const IPropertyTypeMarks*& sortMarks()
@@ -54,13 +72,7 @@ const IPropertyTypeMarks*& sortMarks()
 
 void resetPropertyTypes()
 {
-    for (PropertyType* type : qAsConst(registry())) {
-        if (type->getValueCount() > 0)
-            unregistered().insert(type);
-        else
-            delete type;
-    }
-    registry().clear();
+    releaseTypes(registry());
     sortMarks() = nullptr;
 }
 

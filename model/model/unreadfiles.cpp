@@ -60,7 +60,9 @@ void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)
 {
     QList<UnreadEntry>& kept = entries()[normalised(listPath)];
     for (const UnreadEntry& known : qAsConst(kept)) {
-        if (QDir::cleanPath(known.fileName) == QDir::cleanPath(entry.fileName))
+        // Entries without a file are told apart by their metadata.
+        if (QDir::cleanPath(known.fileName) == QDir::cleanPath(entry.fileName)
+            && (!entry.fileName.isEmpty() || known.metadata == entry.metadata))
             return;
     }
     kept.append(entry);

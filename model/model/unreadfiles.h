@@ -16,8 +16,10 @@ bool isUnreadFile(const QString& path);
 QStringList unreadFiles();
 void resetUnreadFiles();
 
-// An entry of a model list whose model file could not be read: the list's next write names the
-// file again, so that the model comes back once its file is repaired.
+// An entry of a model list whose model file could not be read (or whose model, kept outside the
+// project, could not be loaded): the list's next write names it again, so that the model comes
+// back once its file is repaired. An entry is kept once per file; entries without a file once
+// per metadata text.
 struct UnreadEntry
 {
     // Relative to the folder of the list.

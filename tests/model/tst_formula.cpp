@@ -190,10 +190,14 @@ private slots:
     {
         QCOMPARE(model::extractPlaceholders("[[x]]+[[y]]*[[x]] [[open", "[[", "]]"),
             QStringList({"x", "y"}));
-        // The next opening is sought from the closing delimiter on.
+        // The next opening is sought after the closing delimiter.
         QCOMPARE(
             model::extractPlaceholders("[[a[[b]] [[]]", "[[", "]]"), QStringList({"a[[b", ""}));
         QVERIFY(model::extractPlaceholders("no ]] here [[", "[[", "]]").isEmpty());
+        // With equal delimiters a closing one never opens the next placeholder.
+        QCOMPARE(model::extractPlaceholders("$a$b$c$", "$", "$"), QStringList({"a", "c"}));
+        QCOMPARE(model::extractPlaceholders("%x%%y%", "%", "%"), QStringList({"x", "y"}));
+        QCOMPARE(model::extractPlaceholders("$a$b$c", "$", "$"), QStringList({"a"}));
 
         QCOMPARE(model::toScriptStringLiteral(QStringLiteral("it's a\\b\r\nc")),
             QStringLiteral("'it\\'s a\\\\b\\r\\nc'"));

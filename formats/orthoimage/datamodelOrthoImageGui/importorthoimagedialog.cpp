@@ -5,6 +5,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/wholefile.h>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -203,24 +205,28 @@ bool ImportOrthoImageDialog::loadWorldFile()
     return true;
 }
 
-void ImportOrthoImageDialog::saveWorldFile()
+bool ImportOrthoImageDialog::saveWorldFile()
 {
     const QString worldFile = datamodelOrthoImage::DataOrthoImage::worldFileName(fileName());
     const QString backup = worldFile + QStringLiteral(".bak");
     QFile::remove(backup);
     // The old world file is only replaced once its copy is kept.
-    if (QFile::exists(worldFile)
-        && (!QFile::copy(worldFile, backup) || !QFile::remove(worldFile))) {
+    if (QFile::exists(worldFile) && !QFile::copy(worldFile, backup)) {
         error(tr("The world file [%1] could not be backed up; it is kept.").arg(worldFile));
-        return;
+        return false;
     }
-    QFile file(worldFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    for (double value : {m_worldData.scaleX, m_worldData.shearX, m_worldData.shearY,
-             m_worldData.scaleY, m_worldData.refX, m_worldData.refY})
-        out << QString::number(value, 'f', 6) << '\n';
+    basic::WholeFile file(worldFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        for (double value : {m_worldData.scaleX, m_worldData.shearX, m_worldData.shearY,
+                 m_worldData.scaleY, m_worldData.refX, m_worldData.refY})
+            out << QString::number(value, 'f', 6) << '\n';
+        out.flush();
+        if (file.commitWhole())
+            return true;
+    }
+    error(tr("The world file [%1] could not be written: %2").arg(worldFile, file.errorString()));
+    return false;
 }
 
 void ImportOrthoImageDialog::setButtonColour(const QColor& colour)
@@ -331,8 +337,8 @@ void ImportOrthoImageDialog::beforeImport()
 {
     if (m_worldFileLoaded)
         return;
-    saveWorldFile();
-    message(tr("World-File saved."));
+    if (saveWorldFile())
+        message(tr("World-File saved."));
 }
 
 void ImportOrthoImageDialog::importFile(basic::ErrorCode& result)

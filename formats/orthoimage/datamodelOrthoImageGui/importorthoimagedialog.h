@@ -63,7 +63,9 @@ private slots:
 
 private:
     bool loadWorldFile();
-    void saveWorldFile();
+    // Writes the current world data as the image's world file, the old one kept as ".bak".
+    // False, with the reason in the log, when the file could not be written whole.
+    bool saveWorldFile();
     void initFromOptions();
     void showImageInformation();
     void showWorldData();

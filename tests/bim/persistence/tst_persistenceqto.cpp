@@ -6,6 +6,7 @@
 #include <domainBim/domainqto.h>
 
 #include <domainRdbms/datardbms.h>
+#include <domainWorkScope/catalogloading.h>
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
@@ -22,6 +23,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -136,6 +139,57 @@ struct QtoFixture
     bimTestSupport::TestBimProject bim;
     std::unique_ptr<QtoProject> project = std::make_unique<QtoProject>(&bim, nullptr);
 };
+
+// A server database on an SQLite connection in memory, closed with the object.
+struct OpenServer
+{
+    OpenServer()
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(
+            QStringLiteral("QSQLITE"), domainRdbms::DataRDBMS::connectionName());
+        connection.setDatabaseName(QStringLiteral(":memory:"));
+        connection.open();
+    }
+    ~OpenServer() { database.closeDB(1); }
+    domainRdbms::DataRDBMS database {nullptr};
+};
+
+// A catalogue database that holds every catalogue with one element, "<key>-e"; counts reads.
+struct StubCatalogs
+{
+    StubCatalogs()
+    {
+        domainQto::setCatalogReader([this](const QuilletCatalogIdentifier& identifier,
+                                        const db::ConnectionData&) -> QtoModel* {
+            ++reads;
+            auto* model = new QtoModel(identifier, 0);
+            addElement(*model, model->getRootItem(), identifier.catalogBusinessKey + "-e",
+                QStringLiteral("from the catalogue"), QString());
+            return model;
+        });
+    }
+    ~StubCatalogs() { domainQto::setCatalogReader({}); }
+    int reads = 0;
+};
+
+// The "model" entries of a list file, each as its attribute text.
+QStringList listEntries(const QString& list)
+{
+    QStringList entries;
+    QXmlStreamReader reader(list);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement
+            || reader.name() != QLatin1String("model"))
+            continue;
+        QStringList attributes;
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            if (attribute.name() != QLatin1String("id"))
+                attributes << attribute.name() + QLatin1Char('=') + attribute.value();
+        }
+        entries << attributes.join(QLatin1Char(' '));
+    }
+    return entries;
+}
 
 // Two catalogue identifiers whose model identifiers have the same short hash.
 QPair<QuilletCatalogIdentifier, QuilletCatalogIdentifier> clashingCatalogs()
@@ -380,8 +434,8 @@ private slots:
     {
         QtoFixture fixture;
         QtoModel* kept = fixture.addModel(catalog(QStringLiteral("cat-a"), QStringLiteral("A")), 0);
-        QtoModel* broken
-            = fixture.addModel(catalog(QStringLiteral("cat-b"), QStringLiteral("B")), 0);
+        const auto clash = clashingCatalogs();
+        QtoModel* broken = fixture.addModel(clash.first, 0);
         addElement(
             *broken, broken->getRootItem(), QStringLiteral("e-1"), QStringLiteral("w"), QString());
         int status = 0;
@@ -396,6 +450,18 @@ private slots:
         QCOMPARE(project.getModelIDs(), QStringList({kept->getID()}));
         QCOMPARE(fixture.progress.errors.size(), 1);
         QVERIFY(fixture.progress.errors.constFirst().contains(brokenFile));
+        // The next save names the damaged file again and leaves it as it is, also to a new
+        // model whose file name would be the same.
+        const QByteArray damaged = fixture.read(brokenFile).toUtf8();
+        auto* newcomer = new QtoModel(clash.second, 0);
+        project.addModel(newcomer);
+        status = 0;
+        PersistenceQTO(project).writeProject(fixture.folder.path(), status);
+        QCOMPARE(status, 1);
+        QCOMPARE(fixture.read(brokenFile).toUtf8(), damaged);
+        QVERIFY(newcomer->getMetaData().getProjectFileName() != brokenFile);
+        QVERIFY(fixture.read(QStringLiteral("site.prjQTO.xml"))
+                    .contains(QStringLiteral("file=\"%1\"").arg(brokenFile)));
 
         // A damaged list reads nothing at all.
         const QString list = fixture.read(QStringLiteral("site.prjQTO.xml"));
@@ -413,6 +479,84 @@ private slots:
         QVERIFY(!PersistenceQTO(*fixture.project).readProject(fixture.folder.path()));
         QVERIFY(fixture.progress.messages.isEmpty());
         QVERIFY(fixture.progress.errors.isEmpty());
+    }
+
+    // A catalogue model comes from the catalogue database while the server database is open;
+    // without it, its entry is kept as it was and written again, so no save loses it.
+    void catalogueModelsAreLoadedOrKept()
+    {
+        QtoFixture fixture;
+        QtoModel* main = fixture.addModel(catalog(QStringLiteral("cat-a"), QStringLiteral("A")), 0);
+        fixture.project->setQtoModel(main);
+        QtoModel* loaded
+            = fixture.addModel(catalog(QStringLiteral("cat-c"), QStringLiteral("C")), 2);
+        int status = 0;
+        PersistenceQTO(*fixture.project).writeProject(fixture.folder.path(), status);
+        QCOMPARE(status, 1);
+        const QString list = fixture.read(QStringLiteral("site.prjQTO.xml"));
+        const QStringList entries = listEntries(list);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(fixture.modelFiles().size(), 1);
+
+        StubCatalogs catalogs;
+        {
+            // Closed: nothing is loaded, and the next save writes the same list.
+            QtoProject project(&fixture.bim, nullptr);
+            domainRdbms::DataRDBMS closed(nullptr);
+            QVERIFY(PersistenceQTO(project).readProject(fixture.folder.path(), &closed));
+            QCOMPARE(project.getModelIDs(), QStringList({main->getID()}));
+            QCOMPARE(catalogs.reads, 0);
+            PersistenceQTO(project).writeProject(fixture.folder.path(), status);
+            QCOMPARE(status, 1);
+            QCOMPARE(listEntries(fixture.read(QStringLiteral("site.prjQTO.xml"))), entries);
+            QCOMPARE(fixture.modelFiles().size(), 1);
+        }
+        testSupport::resetSingletons();
+        StubCatalogs reopened;
+        OpenServer server;
+        QtoProject project(&fixture.bim, nullptr);
+        QVERIFY(PersistenceQTO(project).readProject(fixture.folder.path(), &server.database));
+        QCOMPARE(reopened.reads, 1);
+        QCOMPARE(project.getModels().size(), 2);
+        auto* catalogue = dynamic_cast<QtoModel*>(project.getModel(loaded->getID()));
+        QVERIFY(catalogue);
+        QCOMPARE(catalogue->getStorageType(), int(QtoModel::LoadedFromCatalog));
+        QVERIFY(catalogue->getRepository()->getObject(QStringLiteral("cat-c-e")));
+        QCOMPARE(project.getQtoModel()->getID(), main->getID());
+        QCOMPARE(project.getQtoModel()->getStorageType(), int(QtoModel::StoredAsCurrent));
+        PersistenceQTO(project).writeProject(fixture.folder.path(), status);
+        QCOMPARE(listEntries(fixture.read(QStringLiteral("site.prjQTO.xml"))), entries);
+    }
+
+    // A current catalogue model is loaded in place of the current model read before it; one
+    // whose catalogue cannot be read leaves the current model as it is.
+    void currentCatalogueReplacesTheCurrentModel()
+    {
+        QtoFixture fixture;
+        fixture.folder.writeFile(QStringLiteral("site.prjQTO.xml"),
+            "<?xml version=\"1.0\"?>\n<domainQto><modellist>\n"
+            "<model storageType=\"1\" modelType=\"1\" file=\"good.modQTO.xml\"/>\n"
+            "<model storageType=\"2\" modelType=\"1\" name=\"C\" catalogBusinessKey=\"c\" "
+            "licenseeBusinessKey=\"l\" organizationBusinessKey=\"o\" modelSourceType=\"2\"/>\n"
+            "</modellist></domainQto>\n");
+        fixture.folder.writeFile(QStringLiteral("good.modQTO.xml"),
+            "<qto name=\"Good\" catalogBusinessKey=\"g\" licenseeBusinessKey=\"l\" "
+            "organizationBusinessKey=\"o\" modelSourceType=\"1\" storageType=\"1\">"
+            "<elementSection><container/></elementSection></qto>");
+        OpenServer server;
+        {
+            QtoProject project(&fixture.bim, nullptr);
+            QVERIFY(PersistenceQTO(project).readProject(fixture.folder.path(), &server.database));
+            QCOMPARE(project.getModelIDs(), QStringList({"qto:1#l#o#g"}));
+            QCOMPARE(project.getQtoModel()->getID(), QStringLiteral("qto:1#l#o#g"));
+        }
+        testSupport::resetSingletons();
+        StubCatalogs catalogs;
+        QtoProject project(&fixture.bim, nullptr);
+        QVERIFY(PersistenceQTO(project).readProject(fixture.folder.path(), &server.database));
+        QCOMPARE(project.getModelIDs(), QStringList({"qto:2#l#o#c"}));
+        QCOMPARE(project.getQtoModel()->getID(), QStringLiteral("qto:2#l#o#c"));
+        QCOMPARE(project.getQtoModel()->getStorageType(), int(QtoModel::StoredAsCurrent));
     }
 
     // A model file that cannot be written fails the save; the list and the other files are

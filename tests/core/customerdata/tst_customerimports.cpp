@@ -11,6 +11,8 @@
 #include <domainDocuments/documentsearch.h>
 #include <model/model.h>
 
+#include <basic/serializable.h>
+
 #include <testSupport/testregistry.h>
 
 #include <quazip.h>
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTableWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using testSupport::CustomerFixture;
@@ -119,6 +122,36 @@ private slots:
         QCOMPARE(assignment.value(QStringLiteral("AzNr")).toInt(), -1);
         // The documents model lists the new file below "DATA".
         QCOMPARE(documentsOf(fixture.navigator, QStringLiteral("AUFMASS")).size(), 1);
+    }
+
+    // A repeated element of a row counts with its last occurrence; numbers take the decimal
+    // point only, so digit grouping or a decimal comma makes no number.
+    void quantityRowsTakeTheLastValueAndPlainNumbers()
+    {
+        QXmlStreamReader reader(QByteArrayLiteral(R"(<Aufmass>
+ <Blaetter><Blatt><Schluessel>01</Schluessel></Blatt></Blaetter>
+ <Ansaetze><Ansatz><Faktor>1,000.5</Faktor><Result>2.5</Result><AnsatzZeilen><Zeile>
+  <Adresse>0101</Adresse><Kennzeichen>k1</Kennzeichen><Kennzeichen>k2</Kennzeichen>
+  <Erlaeuterung>e1</Erlaeuterung><Erlaeuterung>e2</Erlaeuterung>
+  <Kommentar>c1</Kommentar><Kommentar>c2</Kommentar>
+  <Rechenansatz>r1</Rechenansatz><Rechenansatz>r2</Rechenansatz>
+  <zbV>z1</zbV><zbV>z2</zbV><RZ1>a</RZ1><RZ1>b</RZ1>
+  <Wert1>1</Wert1><Wert1>2.5</Wert1><Wert2>1,000.5</Wert2><Wert3>1e3</Wert3><Wert4>2,5</Wert4>
+  <Adresse>0102</Adresse>
+ </Zeile></AnsatzZeilen></Ansatz></Ansaetze>
+</Aufmass>)"));
+        QList<velmarCore::AufmassBlatt> sheets;
+        QVERIFY(velmarCore::readAufmassTree(basic::xmlToVariantMap(reader), sheets));
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(sheets.first().items.size(), 1);
+        const velmarCore::AufmassAnsatz& item = sheets.first().items.first();
+        QCOMPARE(item.Faktor, 0.0);
+        QCOMPARE(item.Result, 2.5);
+        const velmarCore::AufmassZeile& row = item.rows.first();
+        QCOMPARE(QStringList({row.Adresse, row.Kennzeichen, row.Erlaeuterung, row.Kommentar,
+                     row.Rechenansatz, row.zbV, row.rz.value(1)}),
+            QStringList({"0102", "k2", "e2", "c2", "r2", "z2", "b"}));
+        QCOMPARE(row.wert, (QMap<int, double> {{1, 2.5}, {2, 0.0}, {3, 1000.0}, {4, 0.0}}));
     }
 
     // An unsaved project has no folder to write into: the import refuses at once.
@@ -245,6 +278,38 @@ private slots:
             }
         }
         QCOMPARE(ids.size(), 3);
+    }
+
+    // A file name with what looks like a percent escape, "?" or "#" names that file: the
+    // document points at the unpacked file itself.
+    void dailyReportsPointAtTheirFiles()
+    {
+        CustomerFixture fixture;
+        const QString archive = fixture.root.filePath(QStringLiteral("in/reports.zip"));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        const QStringList names {"Bericht%20Nr 3.pdf", "A/100%.pdf", "A/Nr#1?.pdf"};
+        QVector<QPair<QString, QByteArray>> entries;
+        for (const QString& name : names)
+            entries.append({name, "pdf"});
+        writeZip(archive, entries);
+        const QString target = fixture.root.filePath(QStringLiteral("BTB"));
+        QDir().mkpath(target);
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->importV5Btb();
+        domainDocuments::DocumentProject* project
+            = fixture.navigator.getDomainDocuments()->getProject();
+        QStringList locations;
+        for (const domainDocuments::Document* document :
+            documentsOf(fixture.navigator, QStringLiteral("DOKUMENTE"))) {
+            locations << domainDocuments::locationText(document->getUrl());
+            const QString file = domainDocuments::locationText(project->getAbsoluteUrl(document));
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        }
+        locations.sort();
+        QCOMPARE(locations,
+            QStringList({"/BTB/A/100%.pdf", "/BTB/A/Nr#1?.pdf", "/BTB/Bericht%20Nr 3.pdf"}));
     }
 };
 

@@ -56,6 +56,26 @@ private slots:
         QCOMPARE(scale->value(), 0.01);
         QCOMPARE(CreateObjectOptions::instance().scale, 0.01);
     }
+
+    // Showing the panel leaves a scale alone that the box cannot show as it is.
+    void showingKeepsTheScale_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("above the box's range") << 500.0 << 99.99;
+        QTest::newRow("finer than the box's decimals") << 0.123 << 0.12;
+    }
+    void showingKeepsTheScale()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, shown);
+        ToolsProjectStructureWidget panel({});
+        CreateObjectOptions::instance().scale = scale;
+        panel.show();
+        QCOMPARE(
+            panel.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxScale"))->value(), shown);
+        QCOMPARE(CreateObjectOptions::instance().scale, scale);
+    }
 };
 
 VELMAR_TEST(TestToolsProjectStructureWidget)

@@ -308,6 +308,38 @@ private slots:
         QVERIFY(!view->saveSel);
     }
 
+    // Comment texts come as their authors wrote them, blanks at either end included, also in
+    // a topic that names a related topic the archive lacks.
+    void commentsKeepTheirBlanks()
+    {
+        BcfProject project;
+        const QByteArray markup = QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Markup>\n"
+            "  <Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\"><Title>T</Title>"
+            "<RelatedTopic Guid=\"c3572ffe-0000-4000-8000-000000000009\"/></Topic>\n"
+            "  <Comment Guid=\"b1\"><Comment>#[c3572ffe-0000-4000-8000-000000000009] </Comment>"
+            "</Comment>\n"
+            "  <Comment Guid=\"b2\"><Comment>  indented\r\nand &amp; <![CDATA[<kept>]]> "
+            "</Comment></Comment>\n"
+            "  <Comment Guid=\"b3\"><Author>al</Author></Comment>\n"
+            "</Markup>\n");
+        const QString archive = project.folder.filePath(QStringLiteral("related.bcf"));
+        testSupport::writeZip(archive,
+            {{QStringLiteral("bcf.version"), version21},
+                {topicA + QStringLiteral("/markup.bcf"), markup}});
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QStringList comments;
+        for (const xqtgl::ViewpointStatus* status : view->getViewpointData()->statuses)
+            comments << status->id + QLatin1Char('=') + status->comment;
+        QCOMPARE(comments,
+            QStringList({"b3=", "b2=  indented\nand & <kept> ",
+                "b1=#[c3572ffe-0000-4000-8000-000000000009] "}));
+    }
+
     // A BCF 1.0 topic of another program: its camera by the 1.0 rules, its components only
     // through their authoring identifiers, its comments in document order.
     void bcf10OfAnotherProgram()

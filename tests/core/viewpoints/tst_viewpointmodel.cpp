@@ -4,6 +4,7 @@
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/viewpointmeasureitems.h>
 #include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgetoverlayhandler.h>
 
 #include <xqtglData/viewpointstatus.h>
 
@@ -33,6 +34,25 @@ xqtgl::ViewpointStatus status(const QString& to, const QString& verbal, const QS
     entry.assigned = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
     return entry;
 }
+
+// A tool of the named mode that counts how often the application aborts it.
+class CountingTool : public xqtgl::xQGLWidgetOverlayHandler
+{
+public:
+    CountingTool(xqtgl::xQGLWidget* widget, const QString& mode, int& resets)
+        : xQGLWidgetOverlayHandler(widget)
+        , m_mode(mode)
+        , m_resets(resets)
+    {
+    }
+    QString modeName() const override { return m_mode; }
+    QCursor getCursor() const override { return QCursor(); }
+    void resetTool() override { ++m_resets; }
+
+private:
+    QString m_mode;
+    int& m_resets;
+};
 
 } // namespace
 
@@ -160,6 +180,38 @@ private slots:
         QCOMPARE(view->getMeasureItemsPainter()->items().points().size(), 1);
         view->activateViewpoint(plain);
         QVERIFY(view->getMeasureItemsPainter()->items().isEmpty());
+        project.navigator.setGLWidget(nullptr);
+    }
+
+    // A picking tool drops its half-picked points on every jump, also to a viewpoint without
+    // measurements; other modes are left alone.
+    void activationResetsPickingTools_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("measuring, plain viewpoint") << "measure3DGL" << false << 1;
+        QTest::newRow("measuring, measured viewpoint") << "measure" << true << 1;
+        QTest::newRow("cutting, plain viewpoint") << "cutting" << false << 1;
+        QTest::newRow("selecting") << "select" << false << 0;
+        QTest::newRow("case counts") << "Measure" << false << 0;
+    }
+
+    void activationResetsPickingTools()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, measured);
+        QFETCH(int, resets);
+        ViewpointFixture project;
+        auto view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
+        project.navigator.setGLWidget(view.get());
+        int count = 0;
+        view->setWidgetHandler(new CountingTool(view.get(), mode, count));
+        xqtgl::xQGLView* viewpoint = project.add(QStringLiteral("target"));
+        if (measured)
+            viewpoint->getMeasureItems(true)->items().appendPoint(geometry3D::Point(1, 2, 3));
+        view->activateViewpoint(viewpoint);
+        QCOMPARE(count, resets);
         project.navigator.setGLWidget(nullptr);
     }
 

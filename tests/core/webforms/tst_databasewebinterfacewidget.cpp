@@ -45,6 +45,8 @@
 #include <QWebView>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using modelGui::WebViewWrapperWidget;
@@ -441,6 +443,28 @@ private slots:
         QVERIFY(form.page()->isEnabled());
         QVERIFY(ui.textBrowser->toPlainText().isEmpty());
         QCOMPARE(ui.progressBar->value(), 0);
+    }
+
+    // Whatever number the page hands over, the bar shows a percentage from 0 to 100.
+    void theProgressBarTakesAnyNumber_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("not a number") << std::nan("") << 0;
+        QTest::newRow("huge") << 1e300 << 100;
+        QTest::newRow("hugely negative") << -1e300 << 0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 100;
+        QTest::newRow("above one") << 1.5 << 100;
+        QTest::newRow("last percent") << 0.999 << 99;
+    }
+    void theProgressBarTakesAnyNumber()
+    {
+        QFETCH(double, fraction);
+        QFETCH(int, shown);
+        velmarCoreGui::WebFormsProgressWidget panel;
+        panel.setValue(0.5);
+        panel.setValue(fraction);
+        QCOMPARE(panel.form().progressBar->value(), shown);
     }
 
     void theSelectorListsTheFormSources()

@@ -1,15 +1,19 @@
+#include <domainWorkScope/catalogloading.h>
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
 #include <domainWorkScope/qtoproject.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <basic/errorcode.h>
+#include <db/connectiondata.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <model/objecthierarchy.h>
 
+#include <QMessageBox>
 #include <QtTest>
 
 using domainQto::ConstructionElement;
@@ -195,6 +199,61 @@ private slots:
         project.removeModel(current);
         QVERIFY(!project.getQtoModel());
         delete current;
+    }
+
+    // A catalogue becomes the current model only once it is read: a catalogue that cannot be
+    // read leaves the current model. The model that goes takes the references to it along; a
+    // catalogue loaded already is reloaded only when the user says so.
+    void catalogueLoading()
+    {
+        testSupport::ScopedPrompts prompts;
+        QtoProject project(nullptr, nullptr);
+        auto* current = new QtoModel(catalog(QStringLiteral("a"), 2), 0);
+        auto* other = new QtoModel(catalog(QStringLiteral("b"), 2), 0);
+        project.addModel(current);
+        project.addModel(other);
+        project.setQtoModel(current);
+        ConstructionElement* pointing
+            = addElement(*other, QStringLiteral("o"), QStringLiteral("c"));
+        pointing->setReferencedModelId(current->getID());
+        pointing->linkElement(addElement(*current, QStringLiteral("c"), QString()));
+
+        const db::ConnectionData connection;
+        QVERIFY(!project.loadCatalog(catalog(QStringLiteral("n"), 2), connection));
+        QCOMPARE(project.getQtoModel(), current);
+        QCOMPARE(project.getModels().size(), 2);
+
+        int reads = 0;
+        domainQto::setCatalogReader(
+            [&reads](const QuilletCatalogIdentifier& identifier, const db::ConnectionData&) {
+                ++reads;
+                return new QtoModel(identifier, 0);
+            });
+        QtoModel* fresh = project.loadCatalog(catalog(QStringLiteral("n"), 2), connection);
+        QVERIFY(fresh);
+        QCOMPARE(project.getQtoModel(), fresh);
+        QCOMPARE(fresh->getStorageType(), 1);
+        QCOMPARE(project.getModelIDs(), QStringList({other->getID(), fresh->getID()}));
+        QVERIFY(!pointing->getReferencedElement());
+        QVERIFY(pointing->getReferencedObjectId().isEmpty());
+        QVERIFY(pointing->getReferencedModelId().isEmpty());
+
+        // A further catalogue model; loading it again asks first.
+        prompts.enqueue(int(QMessageBox::No));
+        QCOMPARE(domainQto::loadCatalogElements(project, other->getCatalogIdentifier(), connection),
+            other);
+        QCOMPARE(prompts.askedTitles(), QStringList({"Catalog already loaded"}));
+        prompts.enqueue(int(QMessageBox::Yes));
+        QtoModel* reloaded
+            = domainQto::loadCatalogElements(project, other->getCatalogIdentifier(), connection);
+        QVERIFY(reloaded && reloaded != other);
+        QCOMPARE(reloaded->getStorageType(), 2);
+        QCOMPARE(reads, 2);
+        // The current model's catalogue is given as it is.
+        QCOMPARE(domainQto::loadCatalogElements(project, fresh->getCatalogIdentifier(), connection),
+            fresh);
+        QCOMPARE(reads, 2);
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 };
 

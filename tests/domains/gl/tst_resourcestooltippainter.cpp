@@ -38,7 +38,7 @@ struct Site : overlayViews::GeometryViewSite
     ResourceInstance* add(const QString& id, const Point* position)
     {
         ResourceInstance* resource = resources->createResourceInstance(
-            resources->getRootType(), id, QStringLiteral("res ") + id);
+            model->getRootType(), id, QStringLiteral("res ") + id);
         if (position)
             resource->location().setModelRefPoint(*position);
         return resource;

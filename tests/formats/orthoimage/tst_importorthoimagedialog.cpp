@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +130,22 @@ private slots:
         // The world file names the centre of the top-left pixel.
         QCOMPARE(factory.model->getBoundingBox().minX, 99.5);
         QCOMPARE(factory.model->getBoundingBox().maxX, 99.5 + 80.0);
+        factory.deleteModel();
+    }
+
+    // A world file that cannot be replaced is reported, never announced as saved.
+    void unwritableWorldFileIsReported()
+    {
+        const QString path = image(QStringLiteral("blocked"), QByteArray());
+        QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("blocked.pgw")));
+        datamodelOrthoImage::Factory factory;
+        ImportOrthoImageDialog dialog(&factory, path);
+        QVERIFY(!dialog.worldFileLoaded());
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        const QString log = child<QTextBrowser>(&dialog, "textBrowserLog")->toPlainText();
+        QVERIFY2(!log.contains(QStringLiteral("World-File saved.")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("blocked.pgw] could not be")));
+        QVERIFY(QFileInfo(m_folder.filePath(QStringLiteral("blocked.pgw"))).isDir());
         factory.deleteModel();
     }
 

@@ -1,6 +1,8 @@
 #include "testregistry.h"
 #include "testsupport.h"
 
+#include <basic/leakreports.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -77,5 +79,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     testSupport::prepareApplication();
-    return testSupport::runRegisteredTests(argc, argv);
+    const int failures = testSupport::runRegisteredTests(argc, argv);
+    basic::keepGraphicsDriversForLeakReports();
+    return failures;
 }

@@ -22,6 +22,7 @@ struct ToolSite : overlayViews::Backend
     projectFixtures::Site site;
     std::unique_ptr<xqtgl::xQGLWidget> view;
     domainGeometry3D::Model* model = nullptr;
+    bool loaded = false;
 
     ToolSite(int size, const geometry3D::Point& eye)
     {
@@ -38,6 +39,9 @@ struct ToolSite : overlayViews::Backend
         view->setWidgetHandler(nullptr);
         site.project->setView(nullptr, nullptr);
         view.reset();
+        // A model never loaded is the site's own.
+        if (!loaded)
+            delete model;
     }
 
     domainGeometry3D::Surface* addBox(const QString& id, const geometry3D::Point& min,
@@ -55,6 +59,7 @@ struct ToolSite : overlayViews::Backend
     }
     void load()
     {
+        loaded = true;
         site.models.emplace_back(model);
         site.project->addModel(model);
         redraw();

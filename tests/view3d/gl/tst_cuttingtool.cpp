@@ -185,8 +185,10 @@ private slots:
             QSet<model::Element*> removed;
             QHash<QString, QSet<model::IProperty*>> taken;
             site.site.project->deleteObjects({site.box}, removed, taken);
+            // What the project removed is the caller's.
             for (const QSet<model::IProperty*>& values : qAsConst(taken))
                 qDeleteAll(values);
+            qDeleteAll(removed);
         }
         QVERIFY(site.tool->objects().isEmpty());
         QVERIFY(!site.tool->cuttingLine());
