@@ -77,6 +77,8 @@ public:
     // Tables ----------------------------------------------------------------------------------
     void addNodeObjectId(int node, const QString& id);
     model::IObject* getObjectByNode(int node) const;
+    // The object ID the node table gives the node (empty when it gives none).
+    QString objectIdOfNode(int node) const { return m_nodeIds.value(node); }
     QString mapObjectId(const QString& id) const;
     bool addObjectIdAlias(const QString& id, const QString& replacement);
     bool addGuidObjectId(const QString& guid, const QString& id);
