@@ -144,17 +144,19 @@ DWFContent::DWFContent(QSharedPointer<const DWFCore::DWFArchive> archive, const 
 {
 }
 
-void DWFContent::readObject(QXmlStreamReader& xml, DWFObject& object)
+void DWFContent::readObject(QXmlStreamReader& xml, DWFObject& object, int depth)
 {
+    // Objects nested deeper than this keep their upper levels only.
+    constexpr int maxDepth = 256;
     object.m_id = attribute(xml, "id");
     object.m_name = attribute(xml, "label");
     object.m_entity = attribute(xml, "entityRef");
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Properties")) {
             object.m_properties.readProperties(xml);
-        } else if (xml.name() == QLatin1String("Object")) {
+        } else if (xml.name() == QLatin1String("Object") && depth < maxDepth) {
             auto child = QSharedPointer<DWFObject>::create();
-            readObject(xml, *child);
+            readObject(xml, *child, depth + 1);
             object.m_children.append(child);
         } else {
             xml.skipCurrentElement();
@@ -346,16 +348,20 @@ void DWFObjectDefinition::resolveInstances(const QList<DefinedElement>& elements
                 placed.insert(child);
         }
     }
+    // Trees deeper than maxDepth keep their upper levels only.
+    constexpr int maxDepth = 256;
     QSet<QString> attached;
-    std::function<void(const QSharedPointer<DWFDefinedObjectInstance>&)> attach
-        = [&](const QSharedPointer<DWFDefinedObjectInstance>& parent) {
+    std::function<void(const QSharedPointer<DWFDefinedObjectInstance>&, int)> attach
+        = [&](const QSharedPointer<DWFDefinedObjectInstance>& parent, int depth) {
+              if (depth >= maxDepth)
+                  return;
               for (const QString& childId : childrenOf.value(parent->m_id)) {
                   const auto child = byId.value(childId);
                   if (!child || attached.contains(childId))
                       continue;
                   attached.insert(childId);
                   parent->m_children.append(child);
-                  attach(child);
+                  attach(child, depth + 1);
               }
           };
     for (const auto& instance : ordered) {
@@ -363,7 +369,7 @@ void DWFObjectDefinition::resolveInstances(const QList<DefinedElement>& elements
             continue;
         attached.insert(instance->m_id);
         m_roots.append(instance);
-        attach(instance);
+        attach(instance, 0);
     }
 }
 

@@ -245,7 +245,7 @@ public:
     const QList<DWFInstance>& getInstances() const { return m_instances; }
 
 private:
-    void readObject(QXmlStreamReader& xml, DWFObject& object);
+    void readObject(QXmlStreamReader& xml, DWFObject& object, int depth = 0);
 
     QSharedPointer<const DWFCore::DWFArchive> m_archive;
     DWFString m_href;

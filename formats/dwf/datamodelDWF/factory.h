@@ -185,6 +185,8 @@ private:
 
     QHash<QString, domainGeometry3D::Material*> m_materials;
     QHash<QString, IncludeObject*> m_includes;
+    // The most elements the include definitions hold together.
+    static constexpr int maxIncludeElements = 1000000;
     QVector<W3DSegment> m_segments;
     QHash<int, QString> m_nodeIds;
     QHash<QString, QString> m_idAliases;

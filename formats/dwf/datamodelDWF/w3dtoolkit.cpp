@@ -403,8 +403,14 @@ TK_Status TK_Shell::readOptionals(BStreamFileToolkit& tk, BPayloadReader& payloa
             unsigned char bits = 0;
             qint32 length = 0;
             if (!payload.u8(scheme) || !payload.floats(box, 6) || !payload.u8(bits)
-                || !payload.i32(length) || !payload.skip(length))
-                return length < 0 ? TK_Error : TK_Pending;
+                || !payload.i32(length))
+                return TK_Pending;
+            if (length < 0) {
+                tk.SetErrorText(QStringLiteral("shell parameters of %1 bytes").arg(length));
+                return TK_Error;
+            }
+            if (!payload.skip(length))
+                return TK_Pending;
             break;
         }
         case 0x1B: {

@@ -377,6 +377,35 @@ private slots:
         QCOMPARE(copies.at(0)->getVertex(0)->y, 5.0);
     }
 
+    // A definition that includes itself does not take itself in: the instance gets its one
+    // triangle.
+    void definitionIncludingItself()
+    {
+        testSupport::ScopedPrompts prompts;
+        W3DWriter stream;
+        stream.fileInfo()
+            .open(QStringLiteral("root"))
+            .open(QStringLiteral("?Include Library/door"))
+            .triangle()
+            .include(QStringLiteral("?Include Library/door"))
+            .close()
+            .open(QStringLiteral("o1"))
+            .tag()
+            .include(QStringLiteral("?Include Library/door"))
+            .close()
+            .close()
+            .end();
+        Package package = onePartPackage(W3DWriter());
+        package.sections.first().resources.first().data = stream.bytes();
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        QCOMPARE(
+            import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")))
+                .size(),
+            1);
+    }
+
     // Without a content the object definition builds the tree: part identifiers below their
     // parent, the namespace with its alias.
     void objectDefinitionTree()
