@@ -40,7 +40,17 @@ seeds() {
         mpx | tilos | ppl) echo "$data/formats/schedule" ;;
         ply | pts | zrls) echo "$data/formats/laserscan/$1" ;;
         e57) echo "$data/formats/laserscan/e57 $data/formats/laserscan/samples/e57" ;;
-        dwf) echo "$data/fuzz/dwf-seeds" ;;
+        dwf)
+            echo "$data/fuzz/dwf-seeds"
+            # The packages other programs published, read where they lie: the shared folder
+            # beside the repository (or beside the folder of worktrees).
+            for dir in "$root/../shared" "$root/../../shared"; do
+                if [ -d "$dir/samples/dwf" ]; then
+                    echo "$dir/samples/dwf"
+                    break
+                fi
+            done
+            ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

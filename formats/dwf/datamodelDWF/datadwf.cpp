@@ -53,6 +53,18 @@ bool DataDWF::checkPackageInfo(const DWFToolkit::tPackageInfo& info, QString& ve
     return false;
 }
 
+bool DataDWF::holdsOnly2DSheets(const DWFToolkit::DWFManifest& manifest)
+{
+    bool sheets = false;
+    for (const auto& section : manifest.getSections()) {
+        if (section->type() == QLatin1String(DWFToolkit::DWFEModelSection::kzName))
+            return false;
+        if (section->type() == QLatin1String(DWFToolkit::kzEPlotSection))
+            sheets = true;
+    }
+    return sheets;
+}
+
 void DataDWF::checkManifest(DWFToolkit::DWFManifest* manifest)
 {
     progressMessage(QStringLiteral("Manifest Version %1").arg(manifest->version()));
@@ -127,8 +139,11 @@ void DataDWF::importFile(
     reader.getPackageInfo(info);
     QString versionText;
     if (!checkPackageInfo(info, versionText)) {
-        basicGui::critical(
-            nullptr, tr("DWF Import"), tr("Import Error. Type of package is not supported!"));
+        const bool encrypted = info.eType == DWFToolkit::tPackageInfo::eDWFPackageEncrypted
+            || info.eType == DWFToolkit::tPackageInfo::eDWFXPackageEncrypted;
+        basicGui::critical(nullptr, tr("DWF Import"),
+            encrypted ? tr("Import Error. The package is encrypted and cannot be read!")
+                      : tr("Import Error. Type of package is not supported!"));
         status = -2;
         factory->popProgress();
         popProgress();
@@ -154,6 +169,14 @@ void DataDWF::importFile(
         return;
     }
     qDebug("%d Content(s) in Manifest found...", manifest->getContentManager()->getContentCount());
+    if (holdsOnly2DSheets(*manifest)) {
+        basicGui::critical(nullptr, tr("DWF Import"),
+            tr("Import Error. The package holds only 2D sheets, which are not imported!"));
+        status = -2;
+        factory->popProgress();
+        popProgress();
+        return;
+    }
 
     const QString modelName
         = tr("DWF Model") + QStringLiteral(" [") + file.fileName() + QLatin1Char(']');

@@ -97,6 +97,8 @@ public:
     // Package checks ----------------------------------------------------------------------------
     static bool checkPackageInfo(const DWFToolkit::tPackageInfo& info, QString& versionText);
     void checkManifest(DWFToolkit::DWFManifest* manifest);
+    // True when the package holds 2D sheets and no 3D model section.
+    static bool holdsOnly2DSheets(const DWFToolkit::DWFManifest& manifest);
     int readUserDefinedProperties(const DWFToolkit::DWFPropertyContainer& properties,
         QHash<QString, DwfPropertyData>& result);
 

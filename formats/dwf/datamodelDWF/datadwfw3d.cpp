@@ -250,15 +250,16 @@ TK_Status ShellHandler::Execute(BStreamFileToolkit& tk)
     W3DSegment* segment = segmentOrRefuse(tk, Opcode());
     if (!segment)
         return TK_Error;
+    if (m_encoding == Empty)
+        return TK_Normal;
     const int shell = ++m_factory->counters.shells;
-    if (m_encoding != 0) {
+    if (m_encoding != Plain) {
         ++m_factory->counters.unreadShells;
-        const QString name = encodingName(m_encoding);
-        m_factory->progressError(
-            tr("Shell %1 is not read: its points are in the %2 encoding, which this reader does "
-               "not read.")
-                .arg(shell)
-                .arg(name.isEmpty() ? tr("unknown (%1)").arg(m_encoding) : name));
+        m_factory->progressError(tr("Shell %1 (tag %2) is not read: it is written in the %3 "
+                                    "encoding, which this reader does not decode.")
+                                     .arg(shell)
+                                     .arg(m_factory->currentSegmentTag())
+                                     .arg(encodingName(m_encoding)));
         return TK_Normal;
     }
     const QByteArray indent = m_factory->segmentIndent().toUtf8();
@@ -336,32 +337,36 @@ TK_Status myCircArcHandler::Execute(BStreamFileToolkit& tk)
         qDebug("myCircArcHandler: equal start and endpoint!");
         return TK_Normal;
     }
-    const geometry3D::Point h = m - s;
-    const geometry3D::Point g = e - s;
-    const double a = std::acos(std::max(-1.0, std::min(1.0, h.dot(g) / (h.length() * g.length()))));
-    if (!(std::fabs(a) > 0.0001)) {
+    if (!m_hasCenter) {
         segment->addLine(s, e);
         return TK_Normal;
     }
-    const double radius = h.length() * 0.5 / std::sin(a);
-    const geometry3D::Point q = (s + e) * 0.5;
-    const geometry3D::Point d = (m - q).normalized();
-    const geometry3D::Point o = m - d * radius;
-    geometry3D::Point x = s - o;
-    const geometry3D::Point toEnd = e - o;
-    const double sweep
-        = std::acos(std::max(-1.0, std::min(1.0, x.dot(toEnd) / (x.length() * toEnd.length()))));
-    const geometry3D::Point z = x.cross(d).normalized();
-    const geometry3D::Point y = z.cross(x).normalized();
-    x = x.normalized();
+    // The arc runs from the start through the middle point to the end: its sweep is the
+    // angle of the end about the centre, counted in the turning sense that the middle point
+    // gives (so arcs of more than half a turn keep their length).
+    const geometry3D::Point o = point(m_center);
+    const geometry3D::Point x = s - o;
+    const double radius = x.length();
+    const geometry3D::Point normal = (m - s).cross(e - s).normalized();
+    const geometry3D::Point ux = x.normalized();
+    const geometry3D::Point uy = normal.cross(ux).normalized();
+    const auto angleOf = [&](const geometry3D::Point& p) {
+        const double angle = std::atan2((p - o).dot(uy), (p - o).dot(ux));
+        return angle < 0.0 ? angle + 2.0 * M_PI : angle;
+    };
+    const double sweep = angleOf(e);
     const double step = sweep < 0.31415927 ? sweep : sweep / std::trunc(sweep / 0.31415927 + 1);
     if (!(step > 0.0)) {
         qDebug("myCircArcHandler; Calculation Error!");
         return TK_Normal;
     }
+    // Counted steps, so that the last point is the end.
+    const int steps = int(std::lround(sweep / step));
     QVector<geometry3D::Point> points;
-    for (float t = 0.0f; double(t) <= sweep + 0.00001; t += float(step))
-        points.append(o + x * (radius * std::cos(double(t))) + y * (radius * std::sin(double(t))));
+    for (int k = 0; k <= steps; ++k) {
+        const double t = k * step;
+        points.append(o + ux * (radius * std::cos(t)) + uy * (radius * std::sin(t)));
+    }
     segment->addPolyline(points);
     return TK_Normal;
 }
@@ -550,9 +555,12 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFManifest* manifest)
         status = toolkit.CloseStream();
     const Factory::StreamCounters& read = m_factory->counters;
     if (read.unreadShells > 0)
-        progressError(tr("%1 shells were not read: their points are in encodings this reader "
-                         "does not read.")
+        progressError(tr("%1 shells were not read: they are written in encodings this reader "
+                         "does not decode.")
                           .arg(read.unreadShells));
+    for (const auto& passed : toolkit.PassedOverGeometry())
+        progressMessage(
+            tr("%1 %2 of the W3D stream are not imported.").arg(passed.second).arg(passed.first));
     if (status == TK_Error || status >= TK_Version) {
         m_streamDamaged = true;
         progressError(tr("ERROR: The W3D stream could not be read whole (%1, at byte %2 of %3). "

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -94,3 +95,19 @@ private:
 };
 
 } // namespace DWFCore
+
+namespace DWFToolkit {
+
+// The attribute of the current element by its local name: real manifests write some attributes
+// with the manifest's prefix (dwf:href), others without one.
+inline QString attribute(const QXmlStreamReader& xml, const char* name)
+{
+    const QLatin1String wanted(name);
+    for (const QXmlStreamAttribute& entry : xml.attributes()) {
+        if (entry.name() == wanted)
+            return entry.value().toString();
+    }
+    return QString();
+}
+
+} // namespace DWFToolkit

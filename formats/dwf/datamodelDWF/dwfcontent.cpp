@@ -2,21 +2,31 @@
 
 #include "dwfarchive.h"
 
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 namespace DWFToolkit {
 
 using DWFCore::DWFException;
 
+// An object definition's element with its children as the identifiers its children attribute
+// lists.
+struct DefinedElement
+{
+    DWFString id;
+    DWFString object;
+    DWFString node;
+    QStringList children;
+    DWFPropertyContainer properties;
+    QStringList refs;
+};
+
 namespace {
 
 const char* const contentFunction = "DWFToolkit::DWFContent::load";
 const char* const definitionFunction = "DWFToolkit::DWFSection::getObjectDefinition";
-
-QString attribute(const QXmlStreamReader& xml, const char* name)
-{
-    return xml.attributes().value(QLatin1String(name)).toString();
-}
 
 QStringList references(const QXmlStreamReader& xml)
 {
@@ -38,22 +48,30 @@ void throwXmlError(const QXmlStreamReader& xml, const QString& href, const char*
         QLatin1String(function));
 }
 
-void readInstance(QXmlStreamReader& xml, DWFDefinedObjectInstance& instance)
+// The properties of an element of an object definition: its own Property children and the
+// property sets its Properties element refers to (refs).
+void readDefinedProperties(QXmlStreamReader& xml, DWFPropertyContainer& own, QStringList& refs)
 {
-    instance.m_id = attribute(xml, "id");
-    instance.m_object = attribute(xml, "object");
-    instance.m_node = attribute(xml, "node");
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Properties")) {
-            instance.m_properties.readProperties(xml);
-        } else if (xml.name() == QLatin1String("Instance")) {
-            auto child = QSharedPointer<DWFDefinedObjectInstance>::create();
-            readInstance(xml, *child);
-            instance.m_children.append(child);
+            refs << references(xml);
+            own.readProperties(xml);
         } else {
             xml.skipCurrentElement();
         }
     }
+}
+
+DefinedElement readDefinedElement(QXmlStreamReader& xml)
+{
+    DefinedElement element;
+    element.id = attribute(xml, "id");
+    element.object = attribute(xml, "object");
+    element.node
+        = attribute(xml, "nodes").section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    element.children = attribute(xml, "children").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    readDefinedProperties(xml, element.properties, element.refs);
+    return element;
 }
 
 } // namespace
@@ -126,17 +144,19 @@ DWFContent::DWFContent(QSharedPointer<const DWFCore::DWFArchive> archive, const 
 {
 }
 
-void DWFContent::readObject(QXmlStreamReader& xml, DWFObject& object)
+void DWFContent::readObject(QXmlStreamReader& xml, DWFObject& object, int depth)
 {
+    // Objects nested deeper than this keep their upper levels only.
+    constexpr int maxDepth = 256;
     object.m_id = attribute(xml, "id");
-    object.m_name = attribute(xml, "name");
-    object.m_entity = attribute(xml, "entity");
+    object.m_name = attribute(xml, "label");
+    object.m_entity = attribute(xml, "entityRef");
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Properties")) {
             object.m_properties.readProperties(xml);
-        } else if (xml.name() == QLatin1String("Object")) {
+        } else if (xml.name() == QLatin1String("Object") && depth < maxDepth) {
             auto child = QSharedPointer<DWFObject>::create();
-            readObject(xml, *child);
+            readObject(xml, *child, depth + 1);
             object.m_children.append(child);
         } else {
             xml.skipCurrentElement();
@@ -195,7 +215,7 @@ void DWFContent::load(DWFContentReader* reader, unsigned int providerFlags)
                     bool ok = false;
                     DWFInstance instance;
                     instance.node = attribute(xml, "node").toInt(&ok);
-                    instance.renderedElement = attribute(xml, "rendered");
+                    instance.renderedElement = attribute(xml, "renderableRef");
                     if (ok)
                         m_instances.append(instance);
                     xml.skipCurrentElement();
@@ -220,12 +240,36 @@ void DWFContent::load(DWFContentReader* reader, unsigned int providerFlags)
     m_loaded = true;
 }
 
+void DWFObjectDefinition::addProperties(DWFPropertyContainer& result, QStringList& keys,
+    const QList<const DWFProperty*>& properties, bool overrides)
+{
+    for (const DWFProperty* property : properties) {
+        const QString key = property->name() + QLatin1Char('\n') + property->category();
+        const int index = keys.indexOf(key);
+        if (index < 0) {
+            keys.append(key);
+            result.addProperty(*property);
+        } else if (overrides) {
+            result.replaceProperty(index, *property);
+        }
+    }
+}
+
 DWFPropertyContainer DWFObjectDefinition::getInstanceProperties(
     const DWFDefinedObjectInstance& instance) const
 {
-    DWFPropertyContainer result = m_objects.value(instance.object());
-    for (const DWFProperty* property : instance.m_properties.getProperties())
-        result.addProperty(*property);
+    // The defined object's own properties, then the instance's own, which replace those of
+    // the same name and category, then the property sets that the instance and its object
+    // refer to, for names not given yet.
+    DWFPropertyContainer result;
+    QStringList keys;
+    const DefinedObject object = m_objects.value(instance.object());
+    addProperties(result, keys, object.properties.getProperties(), false);
+    addProperties(result, keys, instance.m_properties.getProperties(), true);
+    for (const QStringList& refs : {instance.m_refs, object.refs}) {
+        for (const QString& ref : refs)
+            addProperties(result, keys, m_propertySets.value(ref).getProperties(), false);
+    }
     return result;
 }
 
@@ -242,28 +286,27 @@ std::unique_ptr<DWFObjectDefinition> DWFSection::getObjectDefinition(unsigned in
         throw DWFException(QStringLiteral("Object definition [%1] is missing").arg(href),
             QLatin1String(definitionFunction));
     auto definition = std::make_unique<DWFObjectDefinition>();
+    QList<DefinedElement> instances;
     QXmlStreamReader xml(data);
     if (xml.readNextStartElement()) {
         while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("Objects")) {
+            const QStringRef name = xml.name();
+            if (name == QLatin1String("Properties")) {
+                const QString id = attribute(xml, "id");
+                DWFPropertyContainer properties;
+                properties.readProperties(xml);
+                if (!definition->m_propertySets.contains(id))
+                    definition->m_propertySets.insert(id, properties);
+            } else if (name == QLatin1String("Objects")) {
                 while (xml.readNextStartElement()) {
-                    const QString id = attribute(xml, "id");
-                    DWFPropertyContainer properties;
-                    while (xml.readNextStartElement()) {
-                        if (xml.name() == QLatin1String("Properties"))
-                            properties.readProperties(xml);
-                        else
-                            xml.skipCurrentElement();
-                    }
-                    if (!definition->m_objects.contains(id))
-                        definition->m_objects.insert(id, properties);
+                    const DefinedElement element = readDefinedElement(xml);
+                    if (!definition->m_objects.contains(element.id))
+                        definition->m_objects.insert(
+                            element.id, {element.properties, element.refs});
                 }
-            } else if (xml.name() == QLatin1String("Instances")) {
-                while (xml.readNextStartElement()) {
-                    auto instance = QSharedPointer<DWFDefinedObjectInstance>::create();
-                    readInstance(xml, *instance);
-                    definition->m_roots.append(instance);
-                }
+            } else if (name == QLatin1String("Instances")) {
+                while (xml.readNextStartElement())
+                    instances.append(readDefinedElement(xml));
             } else {
                 xml.skipCurrentElement();
             }
@@ -271,7 +314,63 @@ std::unique_ptr<DWFObjectDefinition> DWFSection::getObjectDefinition(unsigned in
     }
     if (xml.hasError())
         throwXmlError(xml, href, definitionFunction);
+    definition->resolveInstances(instances);
     return definition;
+}
+
+void DWFObjectDefinition::resolveInstances(const QList<DefinedElement>& elements)
+{
+    QHash<QString, QSharedPointer<DWFDefinedObjectInstance>> byId;
+    QList<QSharedPointer<DWFDefinedObjectInstance>> ordered;
+    for (const DefinedElement& element : elements) {
+        if (byId.contains(element.id))
+            continue;
+        auto instance = QSharedPointer<DWFDefinedObjectInstance>::create();
+        instance->m_id = element.id;
+        instance->m_object = element.object;
+        instance->m_node = element.node;
+        instance->m_properties = element.properties;
+        instance->m_refs = element.refs;
+        byId.insert(element.id, instance);
+        ordered.append(instance);
+    }
+    // Every instance hangs under the first instance that lists it; one that no instance lists
+    // is a root. An instance is placed once, so a listing that would close a cycle or name an
+    // instance twice is passed over.
+    QSet<QString> placed;
+    QHash<QString, QStringList> childrenOf;
+    for (const DefinedElement& element : elements) {
+        if (childrenOf.contains(element.id))
+            continue;
+        childrenOf.insert(element.id, element.children);
+        for (const QString& child : element.children) {
+            if (child != element.id && byId.contains(child))
+                placed.insert(child);
+        }
+    }
+    // Trees deeper than maxDepth keep their upper levels only.
+    constexpr int maxDepth = 256;
+    QSet<QString> attached;
+    std::function<void(const QSharedPointer<DWFDefinedObjectInstance>&, int)> attach
+        = [&](const QSharedPointer<DWFDefinedObjectInstance>& parent, int depth) {
+              if (depth >= maxDepth)
+                  return;
+              for (const QString& childId : childrenOf.value(parent->m_id)) {
+                  const auto child = byId.value(childId);
+                  if (!child || attached.contains(childId))
+                      continue;
+                  attached.insert(childId);
+                  parent->m_children.append(child);
+                  attach(child, depth + 1);
+              }
+          };
+    for (const auto& instance : ordered) {
+        if (placed.contains(instance->m_id))
+            continue;
+        attached.insert(instance->m_id);
+        m_roots.append(instance);
+        attach(instance, 0);
+    }
 }
 
 } // namespace DWFToolkit

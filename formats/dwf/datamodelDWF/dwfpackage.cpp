@@ -41,11 +41,51 @@ unsigned int headerVersion(const QByteArray& text)
     return ok && value > 0 && value < 100 ? static_cast<unsigned int>(value * 100 + 0.5) : 0;
 }
 
-QString attribute(const QXmlStreamReader& xml, const char* name)
+// The part that an href of the part source names: an absolute part name as it stands, a
+// relative one from the source's folder.
+QString partName(const QString& source, const QString& href)
 {
-    return xml.attributes().value(QLatin1String(name)).toString();
+    if (href.startsWith(QLatin1Char('/')))
+        return DWFCore::DWFArchive::normalised(href);
+    const int slash = source.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? href : source.left(slash + 1) + href;
 }
 
+// The target of the first relationship of the relationships part whose type ends with suffix.
+QString relationshipTarget(const DWFArchive& archive, const QString& rels, const char* suffix)
+{
+    QByteArray data;
+    if (!archive.read(rels, data))
+        return QString();
+    QXmlStreamReader xml(data);
+    if (!xml.readNextStartElement())
+        return QString();
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("Relationship")
+            && attribute(xml, "Type").endsWith(QLatin1String(suffix)))
+            return partName(QString(), attribute(xml, "Target"));
+        xml.skipCurrentElement();
+    }
+    return QString();
+}
+
+// The first manifest that a DWFx document sequence lists.
+QString firstManifestReference(const DWFArchive& archive, const QString& sequence)
+{
+    QByteArray data;
+    if (!archive.read(sequence, data))
+        return QString();
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && xml.name() == QLatin1String("ManifestReference"))
+            return partName(sequence, attribute(xml, "href"));
+    }
+    return QString();
+}
+
+// A resource of a section descriptor. It takes the place of the table-of-contents entry of the
+// same part, so that its kind, transform and title count.
 void readResource(QXmlStreamReader& xml, DWFSection& section)
 {
     std::shared_ptr<DWFResource> resource;
@@ -58,6 +98,13 @@ void readResource(QXmlStreamReader& xml, DWFSection& section)
             for (int i = 0; i < 16; ++i)
                 graphic->m_transform[i] = values.at(i).toDouble();
         }
+        const QStringList extents
+            = attribute(xml, "extents").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (extents.size() == 6) {
+            graphic->m_hasExtents = true;
+            for (int i = 0; i < 6; ++i)
+                graphic->m_extents[i] = extents.at(i).toDouble();
+        }
         resource = graphic;
     } else if (element == QLatin1String("ImageResource")) {
         resource = std::make_shared<DWFImageResource>();
@@ -66,12 +113,40 @@ void readResource(QXmlStreamReader& xml, DWFSection& section)
     }
     resource->m_role = attribute(xml, "role");
     resource->m_title = attribute(xml, "title");
-    resource->m_href = attribute(xml, "href");
+    resource->m_href = partName(QString(), attribute(xml, "href"));
     resource->m_mime = attribute(xml, "mime");
     resource->m_archive = section.m_archive;
     resource->m_size = std::max<qint64>(0, section.m_archive->entrySize(resource->m_href));
-    section.m_resources.append(resource);
     xml.skipCurrentElement();
+    for (auto& known : section.m_resources) {
+        if (known->href() == resource->href()) {
+            known = resource;
+            return;
+        }
+    }
+    section.m_resources.append(resource);
+}
+
+// The table of contents of a manifest section: its resources by role and part name.
+void readTableOfContents(QXmlStreamReader& xml, DWFSection& section, const QString& manifest)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("Resource")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        auto resource = std::make_shared<DWFResource>();
+        resource->m_role = attribute(xml, "role");
+        resource->m_href = partName(manifest, attribute(xml, "href"));
+        resource->m_mime = attribute(xml, "mime");
+        resource->m_title = attribute(xml, "title");
+        resource->m_archive = section.m_archive;
+        resource->m_size = std::max<qint64>(0, section.m_archive->entrySize(resource->m_href));
+        if (resource->m_role == QLatin1String("descriptor"))
+            section.m_href = resource->m_href;
+        section.m_resources.append(resource);
+        xml.skipCurrentElement();
+    }
 }
 
 } // namespace
@@ -136,6 +211,9 @@ void DWFSection::readDescriptor()
         return;
     m_descriptorRead = true;
     QByteArray data;
+    if (m_href.isEmpty())
+        throw DWFException(QStringLiteral("Section [%1] names no descriptor").arg(m_name),
+            QLatin1String(readerFunction));
     if (!m_archive->read(m_href, data))
         throw DWFException(QStringLiteral("Section descriptor [%1] is missing").arg(m_href),
             QLatin1String(readerFunction));
@@ -237,7 +315,8 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
                 if (m_info.nVersion < 600) {
                     m_info.eType = tPackageInfo::eDWFStream;
                 } else {
-                    file.seek(12);
+                    // The offsets of the zip archive count from the start of the file, header
+                    // included; the archive reader finds the archive behind the header.
                     m_archive = QSharedPointer<DWFArchive>::create();
                     if (m_archive->open(file.readAll()))
                         m_info.eType = m_archive->isEncrypted() ? tPackageInfo::eDWFPackageEncrypted
@@ -275,20 +354,14 @@ DWFManifest* DWFPackageReader::getManifest()
         return nullptr;
     QString manifestName = QStringLiteral("manifest.xml");
     if (m_archive->contains(QStringLiteral("[Content_Types].xml"))) {
-        // The package relationships name the manifest part.
-        manifestName.clear();
-        QByteArray rels;
-        if (m_archive->read(QStringLiteral("_rels/.rels"), rels)) {
-            QXmlStreamReader xml(rels);
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("Relationship")
-                    && attribute(xml, "Type").endsWith(QLatin1String("/manifest"))) {
-                    manifestName = attribute(xml, "Target");
-                    break;
-                }
-                if (xml.name() != QLatin1String("Relationships"))
-                    xml.skipCurrentElement();
-            }
+        // The package relationships name the manifest, or the document sequence that lists
+        // the manifests; the first one is read.
+        manifestName = relationshipTarget(*m_archive, QStringLiteral("_rels/.rels"), "/manifest");
+        if (manifestName.isEmpty()) {
+            const QString sequence = relationshipTarget(
+                *m_archive, QStringLiteral("_rels/.rels"), "/documentsequence");
+            if (!sequence.isEmpty())
+                manifestName = firstManifestReference(*m_archive, sequence);
         }
         if (manifestName.isEmpty()) {
             m_error = QStringLiteral("The package relationships name no manifest");
@@ -324,12 +397,21 @@ DWFManifest* DWFPackageReader::getManifest()
                         attribute(xml, "objectId")});
                     xml.skipCurrentElement();
                 }
-            } else if (name == QLatin1String("Content")) {
-                manifest->m_contentManager.m_contents.append({attribute(xml, "id"),
-                    QSharedPointer<DWFContent>::create(m_archive, attribute(xml, "href"))});
-                xml.skipCurrentElement();
+            } else if (name == QLatin1String("Contents")) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("Content")) {
+                        manifest->m_contentManager.m_contents.append({attribute(xml, "contentId"),
+                            QSharedPointer<DWFContent>::create(
+                                m_archive, partName(manifestName, attribute(xml, "href")))});
+                    }
+                    xml.skipCurrentElement();
+                }
             } else if (name == QLatin1String("Sections")) {
                 while (xml.readNextStartElement()) {
+                    if (xml.name() != QLatin1String("Section")) {
+                        xml.skipCurrentElement();
+                        continue;
+                    }
                     const QString type = attribute(xml, "type");
                     std::shared_ptr<DWFSection> section;
                     if (type == QLatin1String(DWFEModelSection::kzName))
@@ -340,10 +422,14 @@ DWFManifest* DWFPackageReader::getManifest()
                     section->m_name = attribute(xml, "name");
                     section->m_title = attribute(xml, "title");
                     section->m_objectId = attribute(xml, "objectId");
-                    section->m_href = attribute(xml, "href");
                     section->m_archive = m_archive;
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == QLatin1String("Toc"))
+                            readTableOfContents(xml, *section, manifestName);
+                        else
+                            xml.skipCurrentElement();
+                    }
                     manifest->m_sections.append(section);
-                    xml.skipCurrentElement();
                 }
             } else {
                 xml.skipCurrentElement();

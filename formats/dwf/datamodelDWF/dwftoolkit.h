@@ -123,6 +123,7 @@ public:
     // passed over.
     void readProperties(QXmlStreamReader& xml);
     void addProperty(const DWFProperty& property) { m_properties.append(property); }
+    void replaceProperty(int index, const DWFProperty& property) { m_properties[index] = property; }
 
 private:
     QList<DWFProperty> m_properties;
@@ -171,8 +172,13 @@ public:
     ~DWFGraphicResource() override;
     // Row-major 4 x 4 transform; identity unless the descriptor gives one.
     const double* transform() const { return m_transform; }
+    // The extents the descriptor states (minimum x, y, z, maximum x, y, z), when it does.
+    bool hasExtents() const { return m_hasExtents; }
+    const double* extents() const { return m_extents; }
 
     double m_transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool m_hasExtents = false;
+    double m_extents[6] = {0, 0, 0, 0, 0, 0};
 };
 
 class DWFImageResource : public DWFResource
@@ -239,7 +245,7 @@ public:
     const QList<DWFInstance>& getInstances() const { return m_instances; }
 
 private:
-    void readObject(QXmlStreamReader& xml, DWFObject& object);
+    void readObject(QXmlStreamReader& xml, DWFObject& object, int depth = 0);
 
     QSharedPointer<const DWFCore::DWFArchive> m_archive;
     DWFString m_href;
@@ -290,6 +296,7 @@ class DWFDefinedObjectInstance
 public:
     const DWFString& identifier() const { return m_id; }
     const DWFString& object() const { return m_object; }
+    // The first W3D node the instance is drawn as.
     const DWFString& node() const { return m_node; }
     const QList<QSharedPointer<DWFDefinedObjectInstance>>& resolvedChildren() const
     {
@@ -300,23 +307,41 @@ public:
     DWFString m_object;
     DWFString m_node;
     DWFPropertyContainer m_properties;
+    // The property sets of the definition that the instance refers to.
+    QStringList m_refs;
     QList<QSharedPointer<DWFDefinedObjectInstance>> m_children;
 };
 
-// The object definition of a section: defined objects with their properties and the tree of
-// their instances.
+struct DefinedElement;
+
+// The object definition of a section: shared property sets, defined objects with their
+// properties and the tree of their instances (children listed by identifier).
 class DWFObjectDefinition
 {
 public:
+    struct DefinedObject
+    {
+        DWFPropertyContainer properties;
+        QStringList refs;
+    };
+
     const QList<QSharedPointer<DWFDefinedObjectInstance>>& getRootInstances() const
     {
         return m_roots;
     }
-    // The properties of the instance's defined object followed by the instance's own.
+    // The properties of the instance's defined object and the instance's own (these win for
+    // the same name and category), then those of the property sets both refer to.
     DWFPropertyContainer getInstanceProperties(const DWFDefinedObjectInstance& instance) const;
+    // Builds the instance tree from the instances read in file order.
+    void resolveInstances(const QList<DefinedElement>& elements);
 
-    QHash<QString, DWFPropertyContainer> m_objects;
+    QHash<QString, DWFPropertyContainer> m_propertySets;
+    QHash<QString, DefinedObject> m_objects;
     QList<QSharedPointer<DWFDefinedObjectInstance>> m_roots;
+
+private:
+    static void addProperties(DWFPropertyContainer& result, QStringList& keys,
+        const QList<const DWFProperty*>& properties, bool overrides);
 };
 
 class DWFSection
@@ -357,6 +382,9 @@ public:
     QSharedPointer<const DWFCore::DWFArchive> m_archive;
     bool m_descriptorRead = false;
 };
+
+// The section type of a 2D sheet (its graphics are a W2D stream).
+constexpr const char* kzEPlotSection = "com.autodesk.dwf.ePlot";
 
 // A section of a 3D model.
 class DWFEModelSection : public DWFSection

@@ -77,6 +77,8 @@ public:
     // Tables ----------------------------------------------------------------------------------
     void addNodeObjectId(int node, const QString& id);
     model::IObject* getObjectByNode(int node) const;
+    // The object ID the node table gives the node (empty when it gives none).
+    QString objectIdOfNode(int node) const { return m_nodeIds.value(node); }
     QString mapObjectId(const QString& id) const;
     bool addObjectIdAlias(const QString& id, const QString& replacement);
     bool addGuidObjectId(const QString& guid, const QString& id);
@@ -183,6 +185,8 @@ private:
 
     QHash<QString, domainGeometry3D::Material*> m_materials;
     QHash<QString, IncludeObject*> m_includes;
+    // The most elements the include definitions hold together.
+    static constexpr int maxIncludeElements = 1000000;
     QVector<W3DSegment> m_segments;
     QHash<int, QString> m_nodeIds;
     QHash<QString, QString> m_idAliases;

@@ -272,8 +272,22 @@ void Factory::includeSegment(const QString& path)
 {
     const vmp::aMatrix matrix = stackMatrix();
     if (isInIncludeLibrary()) {
-        if (const IncludeObject* definition = getIncludeObject(path))
-            copyIncludeToLibrary(includeLibraryName(), *definition, matrix);
+        // A definition copied into itself, or definitions copied into each other without end,
+        // would grow without bound: a definition does not take itself in, and the library
+        // takes no copies once it holds maxIncludeElements elements.
+        const QString target = includeLibraryName();
+        const IncludeObject* definition = getIncludeObject(path);
+        if (!definition || path == target)
+            return;
+        int held = 0;
+        for (const IncludeObject* included : qAsConst(m_includes))
+            held += included->surfaces.size() + included->lines.size();
+        if (held + definition->surfaces.size() + definition->lines.size() > maxIncludeElements) {
+            qDebug("<%s> ERROR: INCLUDE LIBRARY FULL, [%s] NOT COPIED!", includeFunction,
+                qUtf8Printable(path));
+            return;
+        }
+        copyIncludeToLibrary(target, *definition, matrix);
         return;
     }
     model::IObject* parent = nullptr;

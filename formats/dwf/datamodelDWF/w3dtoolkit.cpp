@@ -2,13 +2,44 @@
 
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 #include <zlib.h>
 
+namespace {
+
+// The header ";; HSF V10.00 " and the one byte that closes it (a newline, or a NUL as some
+// writers put it).
+constexpr char headerStart[] = ";; HSF V";
+constexpr int headerLength = 15;
+
+// Compacting the buffer of delivered bytes once this much of it was handled.
+constexpr int compactAt = 1 << 20;
+
+QString opcodeName(unsigned char opcode)
+{
+    return opcode >= 0x20 && opcode < 0x7f
+        ? QStringLiteral("'%1'").arg(QChar(opcode))
+        : QStringLiteral("0x%1").arg(int(opcode), 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool BPayloadReader::take(qint64 count)
+{
+    if (count < 0)
+        return false;
+    if (qint64(m_data.size()) - m_position < count) {
+        m_needed = qint64(m_position) + count;
+        return false;
+    }
+    return true;
+}
+
 bool BPayloadReader::u8(unsigned char& value)
 {
-    if (remaining() < 1)
+    if (!take(1))
         return false;
     value = static_cast<unsigned char>(m_data.at(m_position++));
     return true;
@@ -16,7 +47,7 @@ bool BPayloadReader::u8(unsigned char& value)
 
 bool BPayloadReader::u16(quint16& value)
 {
-    if (remaining() < 2)
+    if (!take(2))
         return false;
     value = qFromLittleEndian<quint16>(m_data.constData() + m_position);
     m_position += 2;
@@ -25,7 +56,7 @@ bool BPayloadReader::u16(quint16& value)
 
 bool BPayloadReader::u32(quint32& value)
 {
-    if (remaining() < 4)
+    if (!take(4))
         return false;
     value = qFromLittleEndian<quint32>(m_data.constData() + m_position);
     m_position += 4;
@@ -52,28 +83,74 @@ bool BPayloadReader::f32(float& value)
 
 bool BPayloadReader::floats(float* values, int count)
 {
-    if (count < 0 || remaining() / 4 < count)
+    if (!expect(count, 4))
         return false;
     for (int i = 0; i < count; ++i)
         f32(values[i]);
     return true;
 }
 
-bool BPayloadReader::text(QString& value)
+bool BPayloadReader::skip(qint64 count)
 {
-    quint16 length = 0;
-    if (!u16(length) || remaining() < length)
+    if (!take(count))
         return false;
-    value = QString::fromUtf8(m_data.constData() + m_position, length);
+    m_position += int(count);
+    return true;
+}
+
+qint32 BPayloadReader::int32At(int position) const
+{
+    return position >= 0 && position <= m_data.size() - 4
+        ? qFromLittleEndian<qint32>(m_data.constData() + position)
+        : -1;
+}
+
+bool BPayloadReader::expect(qint64 count, qint64 size)
+{
+    return count >= 0 && count <= (qint64(1) << 31) / size && take(count * size);
+}
+
+bool BPayloadReader::text(int length, QString& value)
+{
+    if (!take(length))
+        return false;
+    value = QString::fromLatin1(m_data.constData() + m_position, length);
     m_position += length;
     return true;
 }
 
-QString BPayloadReader::rest()
+bool BPayloadReader::shortText(QString& value)
 {
-    const QString result = QString::fromUtf8(m_data.constData() + m_position, remaining());
-    m_position = m_data.size();
-    return result;
+    unsigned char length = 0;
+    return u8(length) && text(length, value);
+}
+
+bool BPayloadReader::line(QString& value)
+{
+    const int end = m_data.indexOf('\n', m_position);
+    if (end < 0) {
+        m_needed = qint64(m_data.size()) + 1;
+        return false;
+    }
+    value = QString::fromLatin1(m_data.constData() + m_position, end - m_position);
+    m_position = end + 1;
+    return true;
+}
+
+bool BPayloadReader::mask(quint32& value, int& count)
+{
+    unsigned char byte = 0;
+    if (!u8(byte))
+        return false;
+    value = byte;
+    count = 1;
+    while ((byte & 0x80) && count < 4) {
+        if (!u8(byte))
+            return false;
+        value |= quint32(byte) << (8 * count);
+        ++count;
+    }
+    return true;
 }
 
 BBaseOpcodeHandler::~BBaseOpcodeHandler() = default;
@@ -83,33 +160,63 @@ TK_Status BBaseOpcodeHandler::Execute(BStreamFileToolkit&)
     return TK_Normal;
 }
 
-TK_Status TK_File_Info::Read(BStreamFileToolkit&, BPayloadReader& payload)
+namespace {
+
+// A read that ran out of delivered bytes waits for more; nothing else fails here.
+TK_Status pending(bool ok)
 {
-    return payload.u32(m_version) ? TK_Normal : TK_Error;
+    return ok ? TK_Normal : TK_Pending;
 }
 
-TK_Status TK_File_Info::Execute(BStreamFileToolkit& tk)
+// A colour value of the stream: one byte per channel, 0 to 255.
+bool readRgb(BPayloadReader& payload, float* rgb)
 {
-    tk.SetVersion(m_version);
-    if (m_version > BStreamFileToolkit::SupportedVersion) {
-        tk.SetErrorText(QStringLiteral("stream version %1 is newer than %2")
-                            .arg(m_version)
-                            .arg(BStreamFileToolkit::SupportedVersion));
-        return TK_Version;
+    for (int i = 0; i < 3; ++i) {
+        unsigned char value = 0;
+        if (!payload.u8(value))
+            return false;
+        rgb[i] = float(value) / 255.0f;
     }
-    return TK_Normal;
+    return true;
+}
+
+// A colour channel: a zero length and an RGB value, or a name of that length.
+bool readChannel(BPayloadReader& payload, float* rgb, QString& name)
+{
+    unsigned char length = 0;
+    if (!payload.u8(length))
+        return false;
+    name.clear();
+    return length == 0 ? readRgb(payload, rgb) : payload.text(length, name);
+}
+
+// A text with a short length in front, or a long one after the short 65535.
+bool readLongText(BPayloadReader& payload, QString& value)
+{
+    quint16 length = 0;
+    if (!payload.u16(length))
+        return false;
+    qint32 count = length;
+    if (length == 65535 && !payload.i32(count))
+        return false;
+    return payload.expect(count, 1) && payload.text(count, value);
+}
+
+} // namespace
+
+TK_Status TK_File_Info::Read(BStreamFileToolkit&, BPayloadReader& payload)
+{
+    return pending(payload.u32(m_flags));
 }
 
 TK_Status TK_Comment::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    m_comment = payload.rest();
-    return TK_Normal;
+    return pending(payload.line(m_comment));
 }
 
 TK_Status TK_Open_Segment::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    m_name = payload.rest();
-    return TK_Normal;
+    return pending(payload.shortText(m_name));
 }
 
 TK_Status TK_Close_Segment::Read(BStreamFileToolkit&, BPayloadReader&)
@@ -119,122 +226,335 @@ TK_Status TK_Close_Segment::Read(BStreamFileToolkit&, BPayloadReader&)
 
 TK_Status TK_Referenced_Segment::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    unsigned char follow = 0;
-    if (!payload.u8(follow))
-        return TK_Error;
-    m_follow = follow != 0;
-    m_path = payload.rest();
-    return TK_Normal;
+    // A zero length is followed by the real length, the name and a condition.
+    unsigned char length = 0;
+    if (!payload.u8(length))
+        return TK_Pending;
+    m_follow = true;
+    if (length != 0)
+        return pending(payload.text(length, m_path));
+    QString condition;
+    return pending(payload.shortText(m_path) && payload.shortText(condition));
 }
 
 TK_Status TK_Matrix::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    return payload.floats(m_matrix, 16) ? TK_Normal : TK_Error;
+    // Three columns of the four rows; the fourth column is 0, 0, 0, 1.
+    float values[12];
+    if (!payload.floats(values, 12))
+        return TK_Pending;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column)
+            m_matrix[4 * row + column] = values[3 * row + column];
+        m_matrix[4 * row + 3] = row == 3 ? 1.0f : 0.0f;
+    }
+    return TK_Normal;
 }
 
-TK_Status TK_Texture::Read(BStreamFileToolkit&, BPayloadReader& payload)
+TK_Status TK_Texture::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
 {
-    return payload.u32(m_flags) && payload.u8(m_interpolation) && payload.u8(m_layout)
-            && payload.floats(m_scale, 2) && payload.text(m_name) && payload.text(m_image)
-        ? TK_Normal
-        : TK_Error;
+    quint16 options = 0;
+    if (!payload.shortText(m_name) || !payload.shortText(m_image) || !payload.u16(options))
+        return TK_Pending;
+    m_flags = options;
+    // One byte each for the options up to the layout, in bit order, then the value scale and
+    // the transform segment.
+    for (int bit = 0; bit < 10; ++bit) {
+        if (!(options & (1 << bit)))
+            continue;
+        unsigned char value = 0;
+        if (!payload.u8(value))
+            return TK_Pending;
+        if (bit == 2)
+            m_interpolation = value;
+        else if (bit == 9)
+            m_layout = value;
+    }
+    if (options & 0x400) {
+        unsigned char scale[2];
+        if (!payload.u8(scale[0]) || !payload.u8(scale[1]))
+            return TK_Pending;
+        m_scale[0] = scale[0];
+        m_scale[1] = scale[1];
+    }
+    QString transform;
+    if ((options & 0x800) && !payload.shortText(transform))
+        return TK_Pending;
+    if (options & 0xF000) {
+        tk.SetErrorText(QStringLiteral("texture options 0x%1 are not read").arg(options, 0, 16));
+        return TK_Error;
+    }
+    return TK_Normal;
 }
 
 TK_Status TK_User_Options::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    m_options = payload.rest();
-    return TK_Normal;
+    return pending(readLongText(payload, m_options));
 }
 
-TK_Status TK_Rendering_Options::Read(BStreamFileToolkit&, BPayloadReader& payload)
+TK_Status TK_Rendering_Options::Read(BStreamFileToolkit& tk, BPayloadReader&)
 {
-    return payload.u32(m_colorLockMask) && payload.u32(m_colorLockValue) ? TK_Normal : TK_Error;
+    tk.SetErrorText(QStringLiteral("rendering options (opcode 'R') are not read"));
+    return TK_Error;
 }
 
 TK_Status TK_Color_RGB::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    return payload.u32(m_mask) && payload.floats(m_rgb, 3) ? TK_Normal : TK_Error;
+    int count = 0;
+    return pending(payload.mask(m_mask, count) && readRgb(payload, m_rgb));
 }
 
 TK_Status TK_Color::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
     m_diffuseName.clear();
-    if (!payload.u32(m_mask) || !payload.u32(m_channels))
-        return TK_Error;
-    if ((m_channels & Diffuse) && !(payload.floats(m_diffuse, 3) && payload.text(m_diffuseName)))
-        return TK_Error;
-    if ((m_channels & Specular) && !payload.floats(m_specular, 3))
-        return TK_Error;
-    if ((m_channels & Transmission) && !payload.floats(m_transmission, 3))
-        return TK_Error;
+    int count = 0;
+    unsigned char low = 0;
+    if (!payload.mask(m_mask, count) || !payload.u8(low))
+        return TK_Pending;
+    m_channels = low & 0x7F;
+    if (low & 0x80) {
+        unsigned char high = 0;
+        if (!payload.u8(high))
+            return TK_Pending;
+        m_channels |= quint32(high) << 8;
+    }
+    float rgb[3] = {0, 0, 0};
+    QString name;
+    if (m_channels & Diffuse) {
+        if (!readChannel(payload, m_diffuse, name))
+            return TK_Pending;
+        if (!name.isEmpty()) {
+            // "texture (r=0.5 g=0.6 b=0.7)": the texture and the colour it stands for.
+            const int open = name.lastIndexOf(QStringLiteral(" (r="));
+            if (open > 0 && name.endsWith(QLatin1Char(')'))) {
+                const QStringList parts = name.mid(open + 2, name.size() - open - 3)
+                                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (int i = 0; i < 3 && i < parts.size(); ++i)
+                    m_diffuse[i] = parts.at(i).section(QLatin1Char('='), 1).toFloat();
+                name = name.left(open);
+            }
+            m_diffuseName = name;
+        }
+    }
+    if ((m_channels & Specular) && !readChannel(payload, m_specular, name))
+        return TK_Pending;
+    if ((m_channels & Mirror) && !readChannel(payload, rgb, name))
+        return TK_Pending;
+    if ((m_channels & Transmission) && !readChannel(payload, m_transmission, name))
+        return TK_Pending;
+    if ((m_channels & Emission) && !readChannel(payload, rgb, name))
+        return TK_Pending;
     if ((m_channels & Gloss) && !payload.f32(m_gloss))
-        return TK_Error;
+        return TK_Pending;
+    float index = 0;
+    if ((m_channels & Index) && !payload.f32(index))
+        return TK_Pending;
+    if ((m_channels & Environment) && !readChannel(payload, rgb, name))
+        return TK_Pending;
+    if ((m_channels & Bump) && !readChannel(payload, rgb, name))
+        return TK_Pending;
     return TK_Normal;
 }
 
 TK_Status W3D_Image::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    return payload.text(m_name) ? TK_Normal : TK_Error;
+    // The image's name, its two sizes and its format; its pixels are a resource of the package.
+    qint32 width = 0;
+    qint32 height = 0;
+    unsigned char format = 0;
+    return pending(payload.shortText(m_name) && payload.i32(width) && payload.i32(height)
+        && payload.u8(format));
 }
 
 QString TK_Shell::encodingName(int encoding)
 {
     switch (encoding) {
-    case 0:
+    case Plain:
         return QStringLiteral("plain");
-    case 1:
+    case Edgebreaker:
         return QStringLiteral("edgebreaker");
-    case 2:
+    case QuantizedPoints:
         return QStringLiteral("quantized");
-    case 3:
-        return QStringLiteral("line extend");
+    case CompressedFaceList:
+        return QStringLiteral("compressed faces");
+    case Bounding:
+        return QStringLiteral("bounding box only");
+    case Empty:
+        return QStringLiteral("empty");
     default:
         return QString();
     }
 }
 
-TK_Status TK_Shell::Read(BStreamFileToolkit&, BPayloadReader& payload)
+TK_Status TK_Shell::readOptionals(BStreamFileToolkit& tk, BPayloadReader& payload, int pointCount)
+{
+    for (;;) {
+        unsigned char opcode = 0;
+        if (!payload.u8(opcode))
+            return TK_Pending;
+        switch (opcode) {
+        case 0x00:
+            return TK_Normal;
+        case 0x03: {
+            // Vertex parameters, quantized: a scheme, their box, the bits of a sample and the
+            // packed samples. They are passed over.
+            unsigned char scheme = 0;
+            float box[6];
+            unsigned char bits = 0;
+            qint32 length = 0;
+            if (!payload.u8(scheme) || !payload.floats(box, 6) || !payload.u8(bits)
+                || !payload.i32(length))
+                return TK_Pending;
+            if (length < 0) {
+                tk.SetErrorText(QStringLiteral("shell parameters of %1 bytes").arg(length));
+                return TK_Error;
+            }
+            if (!payload.skip(length))
+                return TK_Pending;
+            break;
+        }
+        case 0x1B: {
+            // Vertex parameters as floats: the width, then width values per point.
+            unsigned char width = 0;
+            if (!payload.u8(width))
+                return TK_Pending;
+            if (width < 2 || width > 3) {
+                tk.SetErrorText(QStringLiteral("shell parameters of width %1").arg(width));
+                return TK_Error;
+            }
+            if (!payload.expect(qint64(width) * pointCount, 4))
+                return TK_Pending;
+            m_parameterWidth = width;
+            m_parameters.resize(width * pointCount);
+            payload.floats(m_parameters.data(), m_parameters.size());
+            break;
+        }
+        default:
+            tk.SetErrorText(
+                QStringLiteral("shell attribute 0x%1 is not read").arg(int(opcode), 2, 16));
+            return TK_Error;
+        }
+    }
+}
+
+TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
 {
     m_points.clear();
     m_faces.clear();
     m_colors.clear();
     m_parameters.clear();
     m_parameterWidth = 0;
-    unsigned char encoding = 0;
-    if (!payload.u8(encoding))
+    m_encoding = Plain;
+    unsigned char suboptions = 0;
+    quint16 suboptions2 = 0;
+    qint32 index = 0;
+    unsigned char lod = 0;
+    if (!payload.u8(suboptions))
+        return TK_Pending;
+    if ((suboptions & Expanded) && !payload.u16(suboptions2))
+        return TK_Pending;
+    if (suboptions2 & 0x0001) {
+        tk.SetErrorText(QStringLiteral("shell collections are not read"));
         return TK_Error;
-    m_encoding = encoding;
-    // A shell in an encoding that is not read keeps its bytes unread; the handler reports it.
-    if (encoding != 0)
+    }
+    if (!(suboptions & FirstPass) && !payload.i32(index))
+        return TK_Pending;
+    if (!payload.u8(lod))
+        return TK_Pending;
+    if (suboptions2 & 0x0002) {
+        m_encoding = Empty;
         return TK_Normal;
-    quint32 pointCount = 0;
-    if (!payload.u32(pointCount) || pointCount > quint32(payload.remaining() / 12))
+    }
+    if (suboptions & BoundingOnly) {
+        float box[6];
+        m_encoding = Bounding;
+        return pending(payload.floats(box, 6));
+    }
+    if (suboptions & ConnectivityCompression) {
+        // The edgebreaker block (its length first; its header counts the points), the points as
+        // floats when the scheme byte's bit 4 says so, then the attributes.
+        m_encoding = Edgebreaker;
+        unsigned char scheme = 0;
+        qint32 length = 0;
+        if (!payload.u8(scheme) || !payload.i32(length))
+            return TK_Pending;
+        if (length < 24) {
+            tk.SetErrorText(QStringLiteral("edgebreaker block of %1 bytes").arg(length));
+            return TK_Error;
+        }
+        const int header = payload.position();
+        if (!payload.skip(length))
+            return TK_Pending;
+        // The header: four scheme bytes, the lengths of the opcodes, the m-table and the points,
+        // then the point count.
+        const qint32 pointCount = payload.int32At(header + 16);
+        if (pointCount < 0) {
+            tk.SetErrorText(QStringLiteral("edgebreaker block of %1 points").arg(pointCount));
+            return TK_Error;
+        }
+        if ((scheme & 4)
+            && !(
+                payload.expect(qint64(pointCount) * 3, 4) && payload.skip(qint64(pointCount) * 12)))
+            return TK_Pending;
+        if (suboptions & HasOptionals)
+            return readOptionals(tk, payload, pointCount);
+        return TK_Normal;
+    }
+    if (suboptions & CompressedPoints) {
+        m_encoding = QuantizedPoints;
+        tk.SetErrorText(QStringLiteral("quantized shell points cannot be passed over"));
         return TK_Error;
-    m_points.resize(int(pointCount) * 3);
+    }
+    if (suboptions & CompressedFaces) {
+        m_encoding = CompressedFaceList;
+        tk.SetErrorText(QStringLiteral("compressed shell faces cannot be passed over"));
+        return TK_Error;
+    }
+    qint32 pointCount = 0;
+    if (!payload.i32(pointCount))
+        return TK_Pending;
+    if (pointCount < 0) {
+        tk.SetErrorText(QStringLiteral("shell with %1 points").arg(pointCount));
+        return TK_Error;
+    }
+    if (!payload.expect(qint64(pointCount) * 3, 4))
+        return TK_Pending;
+    m_points.resize(pointCount * 3);
     payload.floats(m_points.data(), m_points.size());
-    quint32 faceLength = 0;
-    if (!payload.u32(faceLength) || faceLength > quint32(payload.remaining() / 4))
+    qint32 faceLength = 0;
+    if (!payload.i32(faceLength))
+        return TK_Pending;
+    if (faceLength < 0) {
+        tk.SetErrorText(QStringLiteral("shell face list of %1 values").arg(faceLength));
         return TK_Error;
-    m_faces.resize(int(faceLength));
-    for (qint32& value : m_faces)
+    }
+    if (!payload.expect(faceLength, 4))
+        return TK_Pending;
+    QVector<qint32> list(faceLength);
+    for (qint32& value : list)
         payload.i32(value);
-    unsigned char flags = 0;
-    if (!payload.u8(flags))
-        return TK_Error;
-    if (flags & HasColors) {
-        m_colors.resize(int(pointCount) * 3);
-        if (!payload.floats(m_colors.data(), m_colors.size()))
-            return TK_Error;
+    if (suboptions & Tristrips) {
+        // Strips of a count and that many points: every three consecutive points a triangle,
+        // turned every second time.
+        for (int at = 0; at < list.size();) {
+            const int count = list.at(at);
+            if (count < 0 || count > list.size() - at - 1) {
+                tk.SetErrorText(QStringLiteral("triangle strip of %1 points").arg(count));
+                return TK_Error;
+            }
+            for (int k = 0; k + 2 < count; ++k) {
+                const int a = list.at(at + 1 + k);
+                const int b = list.at(at + 2 + k);
+                const int c = list.at(at + 3 + k);
+                m_faces << 3 << (k % 2 ? b : a) << (k % 2 ? a : b) << c;
+            }
+            at += count + 1;
+        }
+    } else {
+        m_faces = list;
     }
-    if (flags & HasParameters) {
-        quint32 width = 0;
-        if (!payload.u32(width) || width < 2 || width > 4
-            || quint64(width) * pointCount > quint64(payload.remaining() / 4))
-            return TK_Error;
-        m_parameterWidth = int(width);
-        m_parameters.resize(int(width * pointCount));
-        payload.floats(m_parameters.data(), m_parameters.size());
-    }
+    if (suboptions & HasOptionals)
+        return readOptionals(tk, payload, pointCount);
     return TK_Normal;
 }
 
@@ -245,33 +565,68 @@ TK_Status TK_Tag::Read(BStreamFileToolkit&, BPayloadReader&)
 
 TK_Status TK_Cylinder::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    return payload.floats(m_axis, 6) && payload.f32(m_radius) && payload.u8(m_caps) ? TK_Normal
-                                                                                    : TK_Error;
+    return pending(payload.floats(m_axis, 6) && payload.f32(m_radius) && payload.u8(m_caps));
 }
 
 TK_Status TK_Circle::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    unsigned char flags = 0;
-    if (!payload.u8(flags) || !payload.floats(m_start, 3) || !payload.floats(m_middle, 3)
-        || !payload.floats(m_end, 3))
-        return TK_Error;
-    m_hasCenter = (flags & 1) != 0;
-    if (m_hasCenter && !payload.floats(m_center, 3))
-        return TK_Error;
+    if (!payload.floats(m_start, 3) || !payload.floats(m_middle, 3) || !payload.floats(m_end, 3))
+        return TK_Pending;
+    m_hasCenter = false;
+    // The centre of the circle through the three points and, for a full circle, the point a
+    // quarter turn after the start.
+    double a[3];
+    double b[3];
+    for (int i = 0; i < 3; ++i) {
+        a[i] = double(m_middle[i]) - double(m_start[i]);
+        b[i] = double(m_end[i]) - double(m_start[i]);
+    }
+    const double n[3]
+        = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(nn > 1e-24))
+        return TK_Normal;
+    const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+    const double bb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    // centre = start + ((|a|^2 b - |b|^2 a) x n) / (2 |n|^2)
+    double w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = aa * b[i] - bb * a[i];
+    const double c[3]
+        = {w[1] * n[2] - w[2] * n[1], w[2] * n[0] - w[0] * n[2], w[0] * n[1] - w[1] * n[0]};
+    double u[3];
+    for (int i = 0; i < 3; ++i) {
+        m_center[i] = float(double(m_start[i]) + c[i] / (2.0 * nn));
+        u[i] = double(m_start[i]) - double(m_center[i]);
+    }
+    m_hasCenter = true;
+    if (Opcode() != TKE_Circle)
+        return TK_Normal;
+    const double length = std::sqrt(nn);
+    const double v[3] = {(n[1] * u[2] - n[2] * u[1]) / length, (n[2] * u[0] - n[0] * u[2]) / length,
+        (n[0] * u[1] - n[1] * u[0]) / length};
+    for (int i = 0; i < 3; ++i)
+        m_middle[i] = float(double(m_center[i]) + v[i]);
     return TK_Normal;
 }
 
 TK_Status TK_Line::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
-    return payload.floats(m_points, 6) ? TK_Normal : TK_Error;
+    return pending(payload.floats(m_points, 6));
 }
 
-TK_Status TK_Polypoint::Read(BStreamFileToolkit&, BPayloadReader& payload)
+TK_Status TK_Polypoint::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
 {
-    quint32 count = 0;
-    if (!payload.u32(count) || count > quint32(payload.remaining() / 12))
+    qint32 count = 0;
+    if (!payload.i32(count))
+        return TK_Pending;
+    if (count < 0) {
+        tk.SetErrorText(QStringLiteral("polyline of %1 points").arg(count));
         return TK_Error;
-    m_points.resize(int(count) * 3);
+    }
+    if (!payload.expect(qint64(count) * 3, 4))
+        return TK_Pending;
+    m_points.resize(count * 3);
     payload.floats(m_points.data(), m_points.size());
     return TK_Normal;
 }
@@ -279,14 +634,118 @@ TK_Status TK_Polypoint::Read(BStreamFileToolkit&, BPayloadReader& payload)
 TK_Status TK_Ellipse::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
     if (!payload.floats(m_center, 3) || !payload.floats(m_major, 3) || !payload.floats(m_minor, 3))
-        return TK_Error;
+        return TK_Pending;
     if (Opcode() == TKE_Elliptical_Arc && !payload.floats(m_limits, 2))
-        return TK_Error;
+        return TK_Pending;
     return TK_Normal;
 }
 
-BStreamFileToolkit::BStreamFileToolkit() = default;
-BStreamFileToolkit::~BStreamFileToolkit() = default;
+TK_Status TK_Passed_Over::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
+{
+    switch (Opcode()) {
+    case TKE_View:
+    case TKE_Camera: {
+        // Projection, position, target, up vector, field; the oblique angles and the near limit
+        // when the projection says so; a view has its name last.
+        unsigned char projection = 0;
+        float values[11];
+        if (!payload.u8(projection) || !payload.floats(values, 11))
+            return TK_Pending;
+        const int extra
+            = ((projection & 4) ? 1 : 0) + ((projection & 8) ? 1 : 0) + ((projection & 16) ? 1 : 0);
+        if (!payload.skip(4 * extra))
+            return TK_Pending;
+        QString name;
+        return pending(Opcode() == TKE_Camera || payload.shortText(name));
+    }
+    case TKE_Bounding:
+    case TKE_Bounding_Info: {
+        unsigned char type = 0;
+        if (!payload.u8(type))
+            return TK_Pending;
+        if (type > 1) {
+            tk.SetErrorText(QStringLiteral("bounding volume of type %1").arg(type));
+            return TK_Error;
+        }
+        return pending(payload.skip(type == 0 ? 24 : 16));
+    }
+    case TKE_Heuristics:
+        // A mask and a value of two bytes each.
+        return pending(payload.skip(4));
+    case TKE_Visibility: {
+        // A mask and a value of as many bytes.
+        quint32 mask = 0;
+        int count = 0;
+        return pending(payload.mask(mask, count) && payload.skip(count));
+    }
+    case TKE_NURBS_Curve: {
+        // Options, degree, the control points, then weights, knots, start and end as the
+        // options say.
+        unsigned char options = 0;
+        unsigned char degree = 0;
+        qint32 count = 0;
+        if (!payload.u8(options) || !payload.u8(degree) || !payload.i32(count))
+            return TK_Pending;
+        if (count < 0) {
+            tk.SetErrorText(QStringLiteral("NURBS curve of %1 control points").arg(count));
+            return TK_Error;
+        }
+        qint64 values = qint64(count) * 3;
+        if (options & 1)
+            values += count;
+        if (options & 2)
+            values += qint64(count) + degree + 1;
+        values += ((options & 4) ? 1 : 0) + ((options & 8) ? 1 : 0);
+        return pending(payload.expect(values, 4) && payload.skip(values * 4));
+    }
+    default:
+        return TK_Normal;
+    }
+}
+
+TK_Status TK_Passed_Over::Execute(BStreamFileToolkit& tk)
+{
+    if (Opcode() == TKE_NURBS_Curve)
+        tk.CountPassedOverGeometry(QStringLiteral("NURBS curves"));
+    return TK_Normal;
+}
+
+BStreamFileToolkit::BStreamFileToolkit()
+{
+    SetOpcodeHandler(TKE_Comment, new TK_Comment);
+    SetOpcodeHandler(TKE_File_Info, new TK_File_Info);
+    SetOpcodeHandler(TKE_Open_Segment, new TK_Open_Segment);
+    SetOpcodeHandler(TKE_Close_Segment, new TK_Close_Segment);
+    SetOpcodeHandler(TKE_Include_Segment, new TK_Referenced_Segment(TKE_Include_Segment));
+    SetOpcodeHandler(TKE_Style_Segment, new TK_Referenced_Segment(TKE_Style_Segment));
+    SetOpcodeHandler(TKE_Modelling_Matrix, new TK_Matrix(TKE_Modelling_Matrix));
+    SetOpcodeHandler(TKE_Texture_Matrix, new TK_Matrix(TKE_Texture_Matrix));
+    SetOpcodeHandler(TKE_Texture, new TK_Texture);
+    SetOpcodeHandler(TKE_User_Options, new TK_User_Options);
+    SetOpcodeHandler(TKE_Rendering_Options, new TK_Rendering_Options);
+    SetOpcodeHandler(TKE_Color_RGB, new TK_Color_RGB);
+    SetOpcodeHandler(TKE_Color, new TK_Color);
+    SetOpcodeHandler(TKE_Image, new W3D_Image);
+    SetOpcodeHandler(TKE_Shell, new TK_Shell);
+    SetOpcodeHandler(TKE_Tag, new TK_Tag);
+    SetOpcodeHandler(TKE_Cylinder, new TK_Cylinder);
+    for (unsigned char opcode : {TKE_Circle, TKE_Circular_Arc, TKE_Circular_Chord})
+        SetOpcodeHandler(opcode, new TK_Circle(opcode));
+    SetOpcodeHandler(TKE_Line, new TK_Line);
+    SetOpcodeHandler(TKE_Polyline, new TK_Polypoint(TKE_Polyline));
+    SetOpcodeHandler(TKE_Polygon, new TK_Polypoint(TKE_Polygon));
+    SetOpcodeHandler(TKE_Ellipse, new TK_Ellipse(TKE_Ellipse));
+    SetOpcodeHandler(TKE_Elliptical_Arc, new TK_Ellipse(TKE_Elliptical_Arc));
+    for (unsigned char opcode : {TKE_NURBS_Curve, TKE_View, TKE_Camera, TKE_Bounding,
+             TKE_Bounding_Info, TKE_Heuristics, TKE_Visibility})
+        SetOpcodeHandler(opcode, new TK_Passed_Over(opcode));
+}
+
+BStreamFileToolkit::~BStreamFileToolkit()
+{
+    if (m_zlib)
+        inflateEnd(m_zlib.get());
+}
 
 void BStreamFileToolkit::SetOpcodeHandler(unsigned char opcode, BBaseOpcodeHandler* handler)
 {
@@ -295,88 +754,182 @@ void BStreamFileToolkit::SetOpcodeHandler(unsigned char opcode, BBaseOpcodeHandl
 
 void BStreamFileToolkit::OpenStream()
 {
-    m_pending.clear();
-    m_offset = 0;
+    if (m_zlib)
+        inflateEnd(m_zlib.get());
+    m_zlib.reset();
+    m_data.clear();
+    m_position = 0;
+    m_base = 0;
+    m_needed = 0;
+    m_headerRead = false;
+    m_compressed = false;
+    m_inflated = 0;
     m_records = 0;
     m_version = 0;
     m_complete = false;
     m_error.clear();
+    m_passedOver.clear();
 }
 
-TK_Status BStreamFileToolkit::handleRecord(
-    unsigned char opcode, const QByteArray& payload, bool compressed)
+void BStreamFileToolkit::CountPassedOverGeometry(const QString& kind)
 {
+    for (auto& entry : m_passedOver) {
+        if (entry.first == kind) {
+            ++entry.second;
+            return;
+        }
+    }
+    m_passedOver.append({kind, 1});
+}
+
+TK_Status BStreamFileToolkit::readHeader()
+{
+    if (m_data.size() < headerLength)
+        return TK_Pending;
+    if (!m_data.startsWith(headerStart)) {
+        m_error = QStringLiteral("the stream does not start with the header \"%1\"")
+                      .arg(QLatin1String(headerStart));
+        return TK_Error;
+    }
+    bool ok = false;
+    const double version
+        = QString::fromLatin1(m_data.mid(int(sizeof headerStart) - 1, 5)).toDouble(&ok);
+    if (!ok || m_data.at(headerLength - 2) != ' ' || version <= 0) {
+        m_error = QStringLiteral("the stream header \"%1\" names no version")
+                      .arg(QString::fromLatin1(m_data.left(headerLength - 1)));
+        return TK_Error;
+    }
+    m_version = quint32(std::lround(version * 100));
+    m_position = headerLength;
+    m_headerRead = true;
     ++m_records;
+    if (m_version > SupportedVersion) {
+        m_error = QStringLiteral("stream version %1 is newer than %2")
+                      .arg(m_version)
+                      .arg(SupportedVersion);
+        return TK_Version;
+    }
+    return TK_Normal;
+}
+
+TK_Status BStreamFileToolkit::inflate(const char* data, int size)
+{
+    // Inflated bytes join the bytes to handle; what follows the end of the compressed part is
+    // taken as it stands.
+    m_zlib->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    m_zlib->avail_in = uInt(size);
+    char block[65536];
+    while (m_zlib->avail_in > 0) {
+        m_zlib->next_out = reinterpret_cast<Bytef*>(block);
+        m_zlib->avail_out = sizeof block;
+        const int result = ::inflate(m_zlib.get(), Z_NO_FLUSH);
+        const int produced = int(sizeof block - m_zlib->avail_out);
+        m_inflated += produced;
+        if (m_inflated > MaxInflatedSize) {
+            m_error = QStringLiteral("the compressed part inflates to more than %1 bytes")
+                          .arg(MaxInflatedSize);
+            return TK_Error;
+        }
+        m_data.append(block, produced);
+        if (result == Z_STREAM_END) {
+            m_compressed = false;
+            m_data.append(reinterpret_cast<const char*>(m_zlib->next_in), int(m_zlib->avail_in));
+            inflateEnd(m_zlib.get());
+            m_zlib.reset();
+            return TK_Normal;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            m_error = QStringLiteral("the compressed part does not inflate (%1)")
+                          .arg(QString::fromLatin1(m_zlib->msg ? m_zlib->msg : "zlib error"));
+            return TK_Error;
+        }
+        if (result == Z_BUF_ERROR && produced == 0)
+            break;
+    }
+    return TK_Normal;
+}
+
+TK_Status BStreamFileToolkit::handleOpcode(unsigned char opcode, qint64& needed)
+{
     if (opcode == TKE_Termination) {
         m_complete = true;
+        ++m_position;
+        ++m_records;
         return TK_Complete;
     }
+    if (opcode == TKE_Stop_Compression) {
+        ++m_position;
+        ++m_records;
+        return TK_Normal;
+    }
     if (opcode == TKE_Start_Compression) {
-        if (compressed) {
-            m_error = QStringLiteral("compressed block inside a compressed block");
+        if (m_compressed || m_zlib) {
+            m_error = QStringLiteral("compression started inside the compressed part");
             return TK_Error;
         }
-        BPayloadReader reader(payload);
-        quint32 size = 0;
-        // zlib inflates at most about 1032 to 1: a larger claim is a damaged record, not an
-        // allocation to make.
-        if (!reader.u32(size) || size > MaxRecordLength
-            || quint64(size) > quint64(payload.size()) * 1032 + 64) {
-            m_error = QStringLiteral("compressed block does not inflate to its length");
+        m_zlib = std::make_unique<z_stream_s>();
+        std::memset(m_zlib.get(), 0, sizeof(z_stream_s));
+        if (inflateInit(m_zlib.get()) != Z_OK) {
+            m_zlib.reset();
+            m_error = QStringLiteral("the compressed part cannot be inflated");
             return TK_Error;
         }
-        QByteArray inflated(int(size), Qt::Uninitialized);
-        uLongf inflatedSize = size;
-        const int result = uncompress(reinterpret_cast<Bytef*>(inflated.data()), &inflatedSize,
-            reinterpret_cast<const Bytef*>(payload.constData() + 4), uLong(payload.size() - 4));
-        if (result != Z_OK || inflatedSize != size) {
-            m_error = QStringLiteral("compressed block does not inflate to its length");
-            return TK_Error;
-        }
-        int position = 0;
-        const TK_Status status = parseRecords(inflated, position, true);
-        if (status == TK_Pending) {
-            m_error = QStringLiteral("compressed block ends inside a record");
-            return TK_Error;
-        }
-        return status;
+        m_compressed = true;
+        ++m_records;
+        const QByteArray rest = m_data.mid(m_position + 1);
+        m_base += m_position + 1;
+        m_data.clear();
+        m_position = 0;
+        return inflate(rest.constData(), rest.size());
     }
     BBaseOpcodeHandler* handler = m_handlers[opcode].get();
-    if (!handler)
-        return TK_Normal;
-    BPayloadReader reader(payload);
+    if (!handler) {
+        m_error = QStringLiteral("opcode %1 is not known").arg(opcodeName(opcode));
+        return TK_Error;
+    }
+    BPayloadReader reader(m_data, m_position + 1);
     TK_Status status = handler->Read(*this, reader);
+    if (status == TK_Pending) {
+        needed = reader.needed();
+        return TK_Pending;
+    }
     if (status != TK_Normal) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("record '%1' is damaged").arg(QChar(opcode));
+        m_error = QStringLiteral("opcode %1 is damaged: %2").arg(opcodeName(opcode), m_error);
         return status;
     }
+    ++m_records;
     status = handler->Execute(*this);
-    if (status != TK_Normal && m_error.isEmpty())
-        m_error = QStringLiteral("record '%1' was refused").arg(QChar(opcode));
-    return status;
+    if (status != TK_Normal) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("opcode %1 was refused").arg(opcodeName(opcode));
+        return status;
+    }
+    m_position = reader.position();
+    return TK_Normal;
 }
 
-TK_Status BStreamFileToolkit::parseRecords(const QByteArray& data, int& position, bool compressed)
+TK_Status BStreamFileToolkit::parseOpcodes()
 {
     while (!m_complete) {
-        if (data.size() - position < 5)
-            return position == data.size() ? TK_Normal : TK_Pending;
-        const auto opcode = static_cast<unsigned char>(data.at(position));
-        const quint32 length = qFromLittleEndian<quint32>(data.constData() + position + 1);
-        if (length > MaxRecordLength) {
-            m_error = QStringLiteral("record '%1' claims %2 bytes").arg(QChar(opcode)).arg(length);
-            return TK_Error;
-        }
-        if (quint32(data.size() - position - 5) < length)
+        if (m_position >= m_data.size())
+            return TK_Normal;
+        if (m_needed > m_data.size())
             return TK_Pending;
-        const QByteArray payload = data.mid(position + 5, int(length));
-        position += 5 + int(length);
-        const TK_Status status = handleRecord(opcode, payload, compressed);
-        if (!compressed)
-            m_offset += 5 + qint64(length);
+        m_needed = 0;
+        const auto opcode = static_cast<unsigned char>(m_data.at(m_position));
+        qint64 needed = 0;
+        const TK_Status status = handleOpcode(opcode, needed);
+        if (status == TK_Pending) {
+            m_needed = needed;
+            return TK_Pending;
+        }
         if (status != TK_Normal)
             return status;
+        if (m_position >= compactAt) {
+            m_data.remove(0, m_position);
+            m_base += m_position;
+            m_position = 0;
+        }
     }
     return TK_Complete;
 }
@@ -385,10 +938,21 @@ TK_Status BStreamFileToolkit::ParseBuffer(const char* data, int size)
 {
     if (m_complete)
         return TK_Complete;
-    m_pending.append(data, size);
-    int position = 0;
-    const TK_Status status = parseRecords(m_pending, position, false);
-    m_pending.remove(0, position);
+    if (m_compressed) {
+        const TK_Status status = inflate(data, size);
+        if (status != TK_Normal)
+            return status;
+    } else {
+        m_data.append(data, size);
+    }
+    if (!m_headerRead) {
+        const TK_Status status = readHeader();
+        if (status != TK_Normal)
+            return status;
+    }
+    const TK_Status status = parseOpcodes();
+    if (status == TK_Normal && m_position < m_data.size())
+        return TK_Pending;
     return status;
 }
 
@@ -396,7 +960,8 @@ TK_Status BStreamFileToolkit::CloseStream()
 {
     if (m_complete)
         return TK_Normal;
-    m_error = m_pending.isEmpty() ? QStringLiteral("the stream ends before its end record")
-                                  : QStringLiteral("the stream ends inside a record");
+    m_error = m_position < m_data.size() || m_compressed
+        ? QStringLiteral("the stream ends inside an opcode")
+        : QStringLiteral("the stream ends before its end");
     return TK_Error;
 }

@@ -1,14 +1,18 @@
 #pragma once
 
-// The W3D stream reader of the DWF import. A stream is a run of records, each an opcode byte,
-// a 32-bit little-endian payload length and the payload (numbers little-endian, coordinates
-// single precision, texts UTF-8 with a 16-bit length in front where a record holds several).
-// The record 'Z' holds a zlib-compressed run of records (its uncompressed length first); the
-// record 'x' ends the stream. Each opcode has one handler object registered with the toolkit:
-// it reads the payload (Read) and acts on it (Execute). Opcodes without a registered handler
-// are passed over.
+// The W3D stream reader of the DWF import. A W3D stream is a HOOPS Stream File: the text header
+// ";; HSF V10.00 " (its version, closed by one byte), then opcodes, each one byte followed by
+// operands whose layout the opcode fixes (numbers little-endian, coordinates single precision,
+// texts with a byte or short length in front); nothing gives an opcode's length, so every
+// opcode of the stream must be known to be passed over. The opcode 'Z' starts zlib compression
+// of the rest of the stream, 'z' ends it and 0x00 ends the stream. Each known opcode has one
+// handler object registered with the toolkit, a plain reader of its own or the import's: it
+// reads the operands (Read) and acts on them (Execute). An opcode the reader does not know ends
+// the reading with an error that names it.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -28,8 +32,9 @@ enum TK_Status {
 };
 
 enum TKE_Object_Types : unsigned char {
-    TKE_Termination = 'x',
+    TKE_Termination = 0x00,
     TKE_Start_Compression = 'Z',
+    TKE_Stop_Compression = 'z',
     TKE_Comment = ';',
     TKE_File_Info = 'I',
     TKE_Open_Segment = '(',
@@ -54,17 +59,27 @@ enum TKE_Object_Types : unsigned char {
     TKE_Polygon = 'G',
     TKE_Polyline = 'L',
     TKE_Ellipse = 'E',
-    TKE_Elliptical_Arc = 'e'
+    TKE_Elliptical_Arc = 'e',
+    TKE_NURBS_Curve = 'N',
+    TKE_View = '}',
+    TKE_Camera = '>',
+    TKE_Bounding = 'b',
+    TKE_Bounding_Info = 'B',
+    TKE_Heuristics = 'H',
+    TKE_Visibility = 'V'
 };
 
 class BStreamFileToolkit;
 
-// The bounded view of one record's payload.
+// The operands of one opcode, read from the bytes the stream has delivered so far. A read past
+// them fails and notes how many bytes the opcode needs at least: the toolkit then waits for the
+// next block and reads the opcode again from its start.
 class BPayloadReader
 {
 public:
-    explicit BPayloadReader(const QByteArray& payload)
-        : m_data(payload)
+    BPayloadReader(const QByteArray& data, int position)
+        : m_data(data)
+        , m_position(position)
     {
     }
     bool u8(unsigned char& value);
@@ -73,15 +88,30 @@ public:
     bool i32(qint32& value);
     bool f32(float& value);
     bool floats(float* values, int count);
-    // A text with a 16-bit length in front.
-    bool text(QString& value);
-    // The rest of the payload as UTF-8.
-    QString rest();
-    int remaining() const { return m_data.size() - m_position; }
+    bool skip(qint64 count);
+    // A text of the given byte length (Latin-1, as the stream writes names).
+    bool text(int length, QString& value);
+    // A text with a byte length in front.
+    bool shortText(QString& value);
+    // A text up to and without the newline that ends it.
+    bool line(QString& value);
+    // A bit mask of one byte, extended by a further byte while the top bit of the last is set
+    // (at most four bytes); count is the number of bytes read.
+    bool mask(quint32& value, int& count);
+    // Whether count items of the given size can still come: fails (as a read past the end)
+    // when the stream has not delivered them yet, so that nothing is allocated for them.
+    bool expect(qint64 count, qint64 size);
+    int position() const { return m_position; }
+    qint64 needed() const { return m_needed; }
+    // The 32-bit value at a position already read; -1 outside the bytes.
+    qint32 int32At(int position) const;
 
 private:
+    bool take(qint64 count);
+
     const QByteArray& m_data;
-    int m_position = 0;
+    int m_position;
+    qint64 m_needed = 0;
 };
 
 class BBaseOpcodeHandler
@@ -93,7 +123,8 @@ public:
     }
     virtual ~BBaseOpcodeHandler();
     unsigned char Opcode() const { return m_opcode; }
-    // Reads the record; TK_Error for a payload that does not hold what the opcode needs.
+    // Reads the operands: TK_Normal, TK_Pending when the stream has not delivered them all
+    // yet, TK_Error for operands the reader cannot take (ErrorText says why).
     virtual TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) = 0;
     virtual TK_Status Execute(BStreamFileToolkit& tk);
 
@@ -109,11 +140,10 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    TK_Status Execute(BStreamFileToolkit& tk) override;
-    quint32 GetVersion() const { return m_version; }
+    quint32 GetFlags() const { return m_flags; }
 
 protected:
-    quint32 m_version = 0;
+    quint32 m_flags = 0;
 };
 
 class TK_Comment : public BBaseOpcodeHandler
@@ -246,12 +276,24 @@ protected:
     float m_rgb[3] = {0, 0, 0};
 };
 
-// Colour channels of the record: bit 1 diffuse (with a texture name), 2 specular, 8
-// transmission, 32 gloss.
+// Colour channels: bit 1 diffuse, 2 specular, 4 mirror, 8 transmission, 16 emission (each an
+// RGB value or a name), 32 gloss, 64 index of refraction, 0x100 environment and 0x200 bump (by
+// name). A diffuse name is the texture's name, optionally followed by the colour it stands for
+// as " (r=0.5 g=0.6 b=0.7)".
 class TK_Color : public BBaseOpcodeHandler
 {
 public:
-    enum Channel { Diffuse = 1, Specular = 2, Transmission = 8, Gloss = 32 };
+    enum Channel {
+        Diffuse = 1,
+        Specular = 2,
+        Mirror = 4,
+        Transmission = 8,
+        Emission = 16,
+        Gloss = 32,
+        Index = 64,
+        Environment = 0x100,
+        Bump = 0x200
+    };
     TK_Color()
         : BBaseOpcodeHandler(TKE_Color)
     {
@@ -281,26 +323,38 @@ protected:
     QString m_name;
 };
 
-// A shell: points, the face list (a count and that many point indices per face; a negative
-// count for a hole), an optional colour array (three values per point) and optional vertex
-// parameters (a width and width values per point). The points are written in one of the
-// encodings of encodingName; only the plain one (0) is read.
+// A shell: its suboptions say how points and faces are written. Read are the standard shells
+// (points as floats, the face list as a count and that many point indices per face, a negative
+// count for a hole, or as triangle strips) and their vertex parameters; shells in another
+// encoding (encodingName) are passed over whole and keep no points.
 class TK_Shell : public BBaseOpcodeHandler
 {
 public:
-    enum Flags { HasColors = 1, HasParameters = 2 };
+    enum Suboptions {
+        CompressedPoints = 0x01,
+        CompressedFaces = 0x02,
+        Tristrips = 0x04,
+        HasOptionals = 0x08,
+        FirstPass = 0x10,
+        BoundingOnly = 0x20,
+        ConnectivityCompression = 0x40,
+        Expanded = 0x80
+    };
+    enum Encoding { Plain, Edgebreaker, QuantizedPoints, CompressedFaceList, Bounding, Empty };
     TK_Shell()
         : BBaseOpcodeHandler(TKE_Shell)
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    // "plain", "edgebreaker", "quantized", "line extend"; empty for a number outside them.
+    // "plain", "edgebreaker", "quantized", "compressed faces", "bounding box only", "empty".
     static QString encodingName(int encoding);
     bool HasVertexAttributes() const { return m_parameterWidth > 0; }
     int GetEncoding() const { return m_encoding; }
 
 protected:
-    int m_encoding = 0;
+    TK_Status readOptionals(BStreamFileToolkit& tk, BPayloadReader& payload, int pointCount);
+
+    int m_encoding = Plain;
     QVector<float> m_points;
     QVector<qint32> m_faces;
     QVector<float> m_colors;
@@ -334,7 +388,9 @@ protected:
     unsigned char m_caps = 0;
 };
 
-// Circles, arcs and chords: start, middle and end points and, with the flag 1, the centre.
+// Circles, arcs and chords: the start, middle and end points on the curve, and the centre of
+// the circle through them (when they are not on one line). For a circle the reader puts the
+// middle point a quarter turn after the start.
 class TK_Circle : public BBaseOpcodeHandler
 {
 public:
@@ -396,48 +452,76 @@ protected:
     float m_limits[2] = {0, 1};
 };
 
-// Feeds a stream block by block to the registered handlers.
+// Opcodes that are read and passed over: views and cameras, bounding volumes, heuristics and
+// visibilities. NURBS curves are passed over too, and counted as geometry that is not imported.
+class TK_Passed_Over : public BBaseOpcodeHandler
+{
+public:
+    explicit TK_Passed_Over(unsigned char opcode)
+        : BBaseOpcodeHandler(opcode)
+    {
+    }
+    TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
+    TK_Status Execute(BStreamFileToolkit& tk) override;
+};
+
+// Feeds a stream block by block to the registered handlers. Every opcode it knows has a plain
+// reader registered from the start; SetOpcodeHandler puts another in its place.
 class BStreamFileToolkit
 {
 public:
-    // The newest stream version read (hundredths); a file-info record of a newer one gives
-    // TK_Version.
-    static constexpr quint32 SupportedVersion = 100;
-    // The largest record and the largest uncompressed block accepted.
-    static constexpr quint32 MaxRecordLength = quint32(1) << 30;
+    // The newest stream version read, from the header (hundredths: 1000 for 10.00).
+    static constexpr quint32 SupportedVersion = 1000;
+    // The most bytes the compressed part of a stream may inflate to.
+    static constexpr qint64 MaxInflatedSize = qint64(1) << 30;
 
     BStreamFileToolkit();
     ~BStreamFileToolkit();
     BStreamFileToolkit(const BStreamFileToolkit&) = delete;
     BStreamFileToolkit& operator=(const BStreamFileToolkit&) = delete;
 
-    // Takes the handler over; one replaced for the same opcode is deleted.
+    // Takes the handler over; the one it replaces is deleted.
     void SetOpcodeHandler(unsigned char opcode, BBaseOpcodeHandler* handler);
     void OpenStream();
-    // Appends the block and handles every complete record: TK_Normal when all bytes were
-    // used, TK_Pending when a record waits for the next block, TK_Complete after the end
-    // record, TK_Error or TK_Version when the stream cannot be read on (ErrorText says why).
+    // Appends the block and handles every opcode it completes: TK_Normal when all bytes were
+    // used, TK_Pending when an opcode waits for the next block, TK_Complete after the end of
+    // the stream, TK_Error or TK_Version when the stream cannot be read on (ErrorText says
+    // why).
     TK_Status ParseBuffer(const char* data, int size);
-    // TK_Error when the stream ended inside a record or before its end record.
+    // TK_Error when the stream ended inside an opcode or before its end.
     TK_Status CloseStream();
 
     const QString& ErrorText() const { return m_error; }
     void SetErrorText(const QString& text) { m_error = text; }
-    // Records handled so far and the stream offset of the record being handled.
+    // Opcodes handled so far and the offset, in the stream as it reads after inflating, of the
+    // opcode being handled.
     qint64 RecordCount() const { return m_records; }
-    qint64 Offset() const { return m_offset; }
+    qint64 Offset() const { return m_base + m_position; }
     quint32 Version() const { return m_version; }
-    void SetVersion(quint32 version) { m_version = version; }
+    // Geometry read and passed over, by kind ("NURBS curves"), in the order first met.
+    void CountPassedOverGeometry(const QString& kind);
+    const QList<QPair<QString, int>>& PassedOverGeometry() const { return m_passedOver; }
 
 private:
-    TK_Status parseRecords(const QByteArray& data, int& position, bool compressed);
-    TK_Status handleRecord(unsigned char opcode, const QByteArray& payload, bool compressed);
+    TK_Status readHeader();
+    TK_Status inflate(const char* data, int size);
+    TK_Status parseOpcodes();
+    TK_Status handleOpcode(unsigned char opcode, qint64& needed);
 
     std::array<std::unique_ptr<BBaseOpcodeHandler>, 256> m_handlers;
-    QByteArray m_pending;
-    qint64 m_offset = 0;
+    // The bytes delivered and not yet handled, inflated where the stream is compressed.
+    QByteArray m_data;
+    int m_position = 0;
+    qint64 m_base = 0;
+    // Bytes the opcode at m_position needs at least before it is read again.
+    qint64 m_needed = 0;
+    bool m_headerRead = false;
+    std::unique_ptr<struct z_stream_s> m_zlib;
+    bool m_compressed = false;
+    qint64 m_inflated = 0;
     qint64 m_records = 0;
     quint32 m_version = 0;
     bool m_complete = false;
     QString m_error;
+    QList<QPair<QString, int>> m_passedOver;
 };

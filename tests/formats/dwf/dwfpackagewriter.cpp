@@ -32,35 +32,62 @@ void appendFloats(QByteArray& bytes, const QVector<float>& values)
     }
 }
 
-void appendText(QByteArray& bytes, const QString& text)
+void appendI32(QByteArray& bytes, qint32 value)
 {
-    const QByteArray utf8 = text.toUtf8();
-    char data[2];
-    qToLittleEndian(quint16(utf8.size()), data);
-    bytes.append(data, 2);
-    bytes.append(utf8);
+    appendU32(bytes, quint32(value));
+}
+
+void appendName(QByteArray& bytes, const QString& text)
+{
+    const QByteArray latin1 = text.toLatin1();
+    bytes.append(char(latin1.size()));
+    bytes.append(latin1);
+}
+
+void appendRgb(QByteArray& bytes, float r, float g, float b)
+{
+    for (float value : {r, g, b})
+        bytes.append(char(qBound(0, int(value * 255.0f + 0.5f), 255)));
+}
+
+// A colour channel: a zero length and its RGB value.
+void appendChannel(QByteArray& bytes, const QVector<float>& rgb)
+{
+    bytes.append(char(0));
+    appendRgb(bytes, rgb.value(0), rgb.value(1), rgb.value(2));
 }
 
 } // namespace
 
-W3DWriter& W3DWriter::record(unsigned char opcode, const QByteArray& payload)
+W3DWriter& W3DWriter::record(unsigned char opcode, const QByteArray& operands)
 {
     m_bytes.append(char(opcode));
-    appendU32(m_bytes, quint32(payload.size()));
-    m_bytes.append(payload);
+    m_bytes.append(operands);
     return *this;
 }
 
-W3DWriter& W3DWriter::fileInfo(quint32 version)
+W3DWriter& W3DWriter::fileInfo(quint32 version, char headerEnd)
 {
-    QByteArray payload;
-    appendU32(payload, version);
-    return record('I', payload);
+    m_bytes.append(QStringLiteral(";; HSF V%1.%2 ")
+                       .arg(version / 100, 2, 10, QLatin1Char('0'))
+                       .arg(version % 100, 2, 10, QLatin1Char('0'))
+                       .toLatin1());
+    m_bytes.append(headerEnd);
+    QByteArray flags;
+    appendU32(flags, 0);
+    return record('I', flags);
+}
+
+W3DWriter& W3DWriter::comment(const QString& text)
+{
+    return record(';', text.toLatin1() + '\n');
 }
 
 W3DWriter& W3DWriter::open(const QString& name)
 {
-    return record('(', name.toUtf8());
+    QByteArray operands;
+    appendName(operands, name);
+    return record('(', operands);
 }
 W3DWriter& W3DWriter::close()
 {
@@ -72,14 +99,16 @@ W3DWriter& W3DWriter::tag()
 }
 W3DWriter& W3DWriter::end()
 {
-    return record('x', QByteArray());
+    return record(0x00, QByteArray());
 }
 
 W3DWriter& W3DWriter::matrix(const QVector<float>& values, unsigned char opcode)
 {
-    QByteArray payload;
-    appendFloats(payload, values);
-    return record(opcode, payload);
+    // Three columns of each of the four rows.
+    QByteArray operands;
+    for (int row = 0; row < 4; ++row)
+        appendFloats(operands, values.mid(4 * row, 3));
+    return record(opcode, operands);
 }
 
 W3DWriter& W3DWriter::translation(float x, float y, float z)
@@ -89,74 +118,98 @@ W3DWriter& W3DWriter::translation(float x, float y, float z)
 
 W3DWriter& W3DWriter::userOptions(const QString& text)
 {
-    return record('U', text.toUtf8());
+    QByteArray operands;
+    const QByteArray latin1 = text.toLatin1();
+    char length[2];
+    qToLittleEndian(quint16(latin1.size()), length);
+    operands.append(length, 2);
+    operands.append(latin1);
+    return record('U', operands);
 }
 
-W3DWriter& W3DWriter::colorRGB(quint32 mask, float r, float g, float b)
+W3DWriter& W3DWriter::colorRGB(unsigned char mask, float r, float g, float b)
 {
-    QByteArray payload;
-    appendU32(payload, mask);
-    appendFloats(payload, {r, g, b});
-    return record('~', payload);
+    QByteArray operands;
+    operands.append(char(mask));
+    appendRgb(operands, r, g, b);
+    return record('~', operands);
 }
 
-W3DWriter& W3DWriter::color(quint32 mask, quint32 channels, const QVector<float>& diffuse,
-    const QString& texture, const QVector<float>& specular, const QVector<float>& transmission,
-    float gloss)
+W3DWriter& W3DWriter::color(unsigned char mask, unsigned char channels,
+    const QVector<float>& diffuse, const QString& texture, const QVector<float>& specular,
+    const QVector<float>& transmission, float gloss)
 {
-    QByteArray payload;
-    appendU32(payload, mask);
-    appendU32(payload, channels);
+    QByteArray operands;
+    operands.append(char(mask));
+    operands.append(char(channels & 0x7F));
     if (channels & 1) {
-        appendFloats(payload, diffuse);
-        appendText(payload, texture);
+        if (texture.isEmpty())
+            appendChannel(operands, diffuse);
+        else
+            appendName(operands, texture);
     }
     if (channels & 2)
-        appendFloats(payload, specular);
+        appendChannel(operands, specular);
     if (channels & 8)
-        appendFloats(payload, transmission);
+        appendChannel(operands, transmission);
     if (channels & 32)
-        appendFloats(payload, {gloss});
-    return record('"', payload);
+        appendFloats(operands, {gloss});
+    return record('"', operands);
 }
 
 W3DWriter& W3DWriter::texture(const QString& name, const QString& image)
 {
-    QByteArray payload;
-    appendU32(payload, 0);
-    payload.append(char(0));
-    payload.append(char(0));
-    appendFloats(payload, {1, 1});
-    appendText(payload, name);
-    appendText(payload, image);
-    return record('t', payload);
+    QByteArray operands;
+    appendName(operands, name);
+    appendName(operands, image);
+    operands.append("\x00\x00", 2);
+    return record('t', operands);
 }
 
-W3DWriter& W3DWriter::shell(const QVector<float>& points, const QVector<qint32>& faces,
-    const QVector<float>& colors, const QVector<float>& params, int paramWidth)
+W3DWriter& W3DWriter::shell(
+    const QVector<float>& points, const QVector<qint32>& faces, const QVector<float>& params)
 {
-    QByteArray payload;
-    payload.append(char(0));
-    appendU32(payload, quint32(points.size() / 3));
-    appendFloats(payload, points);
-    appendU32(payload, quint32(faces.size()));
+    // A first-pass shell of level 0: its points and face list as they stand, the vertex
+    // parameters (two per point) as an attribute.
+    QByteArray operands;
+    operands.append(char(params.isEmpty() ? 0x10 : 0x18));
+    operands.append(char(0));
+    appendI32(operands, points.size() / 3);
+    appendFloats(operands, points);
+    appendI32(operands, faces.size());
     for (qint32 value : faces)
-        appendU32(payload, quint32(value));
-    payload.append(char((colors.isEmpty() ? 0 : 1) | (params.isEmpty() ? 0 : 2)));
-    appendFloats(payload, colors);
+        appendI32(operands, value);
     if (!params.isEmpty()) {
-        appendU32(payload, quint32(paramWidth));
-        appendFloats(payload, params);
+        operands.append(char(0x1B));
+        operands.append(char(2));
+        appendFloats(operands, params);
+        operands.append(char(0));
     }
-    return record('S', payload);
+    return record('S', operands);
 }
 
-W3DWriter& W3DWriter::encodedShell(unsigned char encoding)
+W3DWriter& W3DWriter::edgebreakerShell(int pointCount)
 {
-    QByteArray payload;
-    payload.append(char(encoding));
-    payload.append("\x01\x02\x03\x04", 4);
-    return record('S', payload);
+    // The block's length, its header (schemes, lengths, point count) and the points as floats.
+    QByteArray operands;
+    operands.append(char(0x50));
+    operands.append(char(0));
+    operands.append(char(5));
+    appendI32(operands, 24);
+    operands.append("\x02\x00\x00\x03", 4);
+    for (qint32 value : {0, 0, 0, pointCount, 0})
+        appendI32(operands, value);
+    appendFloats(operands, QVector<float>(3 * pointCount, 1.0f));
+    return record('S', operands);
+}
+
+W3DWriter& W3DWriter::boundingShell()
+{
+    QByteArray operands;
+    operands.append(char(0x30));
+    operands.append(char(0));
+    appendFloats(operands, {0, 0, 0, 1, 1, 1});
+    return record('S', operands);
 }
 
 W3DWriter& W3DWriter::triangle(float z)
@@ -166,69 +219,66 @@ W3DWriter& W3DWriter::triangle(float z)
 
 W3DWriter& W3DWriter::cylinder(const QVector<float>& axis, float radius, unsigned char caps)
 {
-    QByteArray payload;
-    appendFloats(payload, axis);
-    appendFloats(payload, {radius});
-    payload.append(char(caps));
-    return record('Y', payload);
+    QByteArray operands;
+    appendFloats(operands, axis);
+    appendFloats(operands, {radius});
+    operands.append(char(caps));
+    return record('Y', operands);
 }
 
 W3DWriter& W3DWriter::circle(unsigned char opcode, const QVector<float>& start,
-    const QVector<float>& middle, const QVector<float>& end, const QVector<float>& center)
+    const QVector<float>& middle, const QVector<float>& end)
 {
-    QByteArray payload;
-    payload.append(char(center.isEmpty() ? 0 : 1));
-    appendFloats(payload, start);
-    appendFloats(payload, middle);
-    appendFloats(payload, end);
-    appendFloats(payload, center);
-    return record(opcode, payload);
+    QByteArray operands;
+    appendFloats(operands, start);
+    appendFloats(operands, middle);
+    appendFloats(operands, end);
+    return record(opcode, operands);
 }
 
 W3DWriter& W3DWriter::line(const QVector<float>& points)
 {
-    QByteArray payload;
-    appendFloats(payload, points);
-    return record('l', payload);
+    QByteArray operands;
+    appendFloats(operands, points);
+    return record('l', operands);
 }
 
 W3DWriter& W3DWriter::polyline(const QVector<float>& points, unsigned char opcode)
 {
-    QByteArray payload;
-    appendU32(payload, quint32(points.size() / 3));
-    appendFloats(payload, points);
-    return record(opcode, payload);
+    QByteArray operands;
+    appendI32(operands, points.size() / 3);
+    appendFloats(operands, points);
+    return record(opcode, operands);
 }
 
 W3DWriter& W3DWriter::ellipse(
     const QVector<float>& center, const QVector<float>& major, const QVector<float>& minor)
 {
-    QByteArray payload;
-    appendFloats(payload, center);
-    appendFloats(payload, major);
-    appendFloats(payload, minor);
-    return record('E', payload);
+    QByteArray operands;
+    appendFloats(operands, center);
+    appendFloats(operands, major);
+    appendFloats(operands, minor);
+    return record('E', operands);
 }
 
 W3DWriter& W3DWriter::include(const QString& path)
 {
-    QByteArray payload;
-    payload.append(char(1));
-    payload.append(path.toUtf8());
-    return record('<', payload);
+    QByteArray operands;
+    appendName(operands, path);
+    return record('<', operands);
 }
 
 W3DWriter& W3DWriter::compressed(const W3DWriter& inner)
 {
-    QByteArray deflated(int(compressBound(uLong(inner.bytes().size()))), Qt::Uninitialized);
+    // The rest of the opcodes up to the one that stops compression, deflated; the stream goes
+    // on uncompressed after it.
+    const QByteArray plain = inner.bytes() + 'z';
+    QByteArray deflated(int(compressBound(uLong(plain.size()))), Qt::Uninitialized);
     uLongf size = uLongf(deflated.size());
     compress(reinterpret_cast<Bytef*>(deflated.data()), &size,
-        reinterpret_cast<const Bytef*>(inner.bytes().constData()), uLong(inner.bytes().size()));
+        reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()));
     deflated.resize(int(size));
-    QByteArray payload;
-    appendU32(payload, quint32(inner.bytes().size()));
-    payload.append(deflated);
-    return record('Z', payload);
+    return record('Z', deflated);
 }
 
 Section Package::modelSection(const QByteArray& w3d, const QStringList& instanceIds)
@@ -241,61 +291,91 @@ Section Package::modelSection(const QByteArray& w3d, const QStringList& instance
     graphics.data = w3d;
     section.resources << graphics;
     if (!instanceIds.isEmpty()) {
-        QByteArray instances = "<SectionContent><Instances>";
+        QByteArray instances = "<dwf:ContentResource xmlns:dwf=\"DWF-ContentResource:1.0\" "
+                               "version=\"1.0\"><dwf:Instances>";
         for (int node = 0; node < instanceIds.size(); ++node)
-            instances += "<Instance node=\"" + QByteArray::number(node) + "\" rendered=\""
-                + instanceIds.at(node).toUtf8() + "\"/>";
-        instances += "</Instances></SectionContent>";
+            instances += "<dwf:Instance id=\"i" + QByteArray::number(node) + "\" renderableRef=\""
+                + instanceIds.at(node).toUtf8() + "\" node=\"" + QByteArray::number(node) + "\"/>";
+        instances += "</dwf:Instances></dwf:ContentResource>";
         Resource content;
         content.role = QStringLiteral("content definition");
         content.href = QStringLiteral("section1/content.xml");
+        content.element = QStringLiteral("ContentResource");
         content.data = instances;
         section.resources << content;
     }
     return section;
 }
 
+namespace {
+
+// Moves the offsets of a zip archive that is written behind a header of the given length: the
+// offsets of a DWF 6 package count from the start of the file.
+bool shiftZipOffsets(QByteArray& zip, quint32 by)
+{
+    const int end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || zip.size() - end < 22)
+        return false;
+    const quint32 directorySize = qFromLittleEndian<quint32>(zip.constData() + end + 12);
+    const quint32 directory = qFromLittleEndian<quint32>(zip.constData() + end + 16);
+    qToLittleEndian(directory + by, zip.data() + end + 16);
+    for (quint32 at = directory; at + 46 <= directory + directorySize;) {
+        char* entry = zip.data() + at;
+        if (qFromLittleEndian<quint32>(entry) != 0x02014b50)
+            return false;
+        qToLittleEndian(qFromLittleEndian<quint32>(entry + 42) + by, entry + 42);
+        at += 46 + qFromLittleEndian<quint16>(entry + 28) + qFromLittleEndian<quint16>(entry + 30)
+            + qFromLittleEndian<quint16>(entry + 32);
+    }
+    return true;
+}
+
+} // namespace
+
 bool Package::write(const QString& path) const
 {
+    // DWFx parts are named from the package root; the parts of a DWF 6 package carry no
+    // leading slash.
+    const QString root = kind == Dwfx ? QStringLiteral("/dwf/documents/1/") : QString();
     QList<QPair<QString, QByteArray>> entries;
-    QByteArray manifest = "<dwf:Manifest xmlns:dwf=\"urn:velmar-test\" version=\""
+    QByteArray manifest = "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\""
         + manifestVersion.toUtf8() + "\"><dwf:Properties>" + manifestProperties.toUtf8()
         + "</dwf:Properties>";
     if (!content.isEmpty()) {
-        manifest += "<dwf:Content href=\"content.xml\"/>";
-        entries << qMakePair(QStringLiteral("content.xml"), content);
+        manifest += "<dwf:Contents><dwf:Content href=\"" + root.toUtf8()
+            + "content.xml\" contentId=\"c1\" mime=\"text/xml\"/></dwf:Contents>";
+        entries << qMakePair(root + QStringLiteral("content.xml"), content);
     }
     manifest += "<dwf:Sections>";
     for (int i = 0; i < sections.size(); ++i) {
         const Section& section = sections.at(i);
-        const QString descriptor = QStringLiteral("section%1/descriptor.xml").arg(i + 1);
+        const QString descriptor = root + QStringLiteral("section%1/descriptor.xml").arg(i + 1);
         manifest += "<dwf:Section type=\"" + section.type.toUtf8() + "\" name=\"s"
-            + QByteArray::number(i + 1) + "\" title=\"" + section.title.toUtf8() + "\" href=\""
-            + descriptor.toUtf8() + "\"/>";
-        QByteArray xml = "<Space><Units type=\"" + section.units.toUtf8() + "\"/><Properties>"
-            + section.properties.toUtf8() + "</Properties><Resources>";
+            + QByteArray::number(i + 1) + "\" title=\"" + section.title.toUtf8() + "\"><dwf:Toc>";
+        QByteArray xml = "<eModel:Space xmlns:eModel=\"DWF-eModel:1.0\" version=\"1.0\">"
+                         "<eModel:Units type=\""
+            + section.units.toUtf8() + "\"/><eModel:Properties>" + section.properties.toUtf8()
+            + "</eModel:Properties><eModel:Resources>";
         for (const Resource& resource : section.resources) {
-            xml += "<" + resource.element.toUtf8() + " role=\"" + resource.role.toUtf8()
-                + "\" href=\"" + resource.href.toUtf8() + "\" title=\"" + resource.title.toUtf8()
-                + "\"";
+            const QByteArray href = (root + resource.href).toUtf8();
+            manifest += "<dwf:Resource dwf:role=\"" + resource.role.toUtf8() + "\" dwf:href=\""
+                + href + "\"/>";
+            xml += "<eModel:" + resource.element.toUtf8() + " role=\"" + resource.role.toUtf8()
+                + "\" href=\"" + href + "\" title=\"" + resource.title.toUtf8() + "\"";
             if (!resource.transform.isEmpty())
                 xml += " transform=\"" + resource.transform.toUtf8() + "\"";
             xml += "/>";
-            entries << qMakePair(resource.href, resource.data);
+            entries << qMakePair(root + resource.href, resource.data);
         }
-        xml += "</Resources></Space>";
+        xml += "</eModel:Resources></eModel:Space>";
+        manifest += "<dwf:Resource dwf:role=\"descriptor\" dwf:href=\"" + descriptor.toUtf8()
+            + "\"/></dwf:Toc></dwf:Section>";
         entries << qMakePair(descriptor, xml);
     }
     manifest += "</dwf:Sections></dwf:Manifest>";
     if (kind == Dwfx) {
-        entries << qMakePair(QStringLiteral("[Content_Types].xml"),
-            QByteArray("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                       "content-types\"/>"));
-        entries << qMakePair(QStringLiteral("_rels/.rels"),
-            QByteArray("<Relationships><Relationship Id=\"r1\" "
-                       "Type=\"urn:velmar-test/manifest\" Target=\"/dwf/manifest.xml\"/>"
-                       "</Relationships>"));
-        entries << qMakePair(QStringLiteral("dwf/manifest.xml"), manifest);
+        entries += opcPackageParts(root.mid(1) + QStringLiteral("manifest.xml"));
+        entries << qMakePair(root + QStringLiteral("manifest.xml"), manifest);
     } else if (kind != PlainZip) {
         entries << qMakePair(QStringLiteral("manifest.xml"), manifest);
     }
@@ -310,8 +390,7 @@ bool Package::write(const QString& path) const
         file.write("(DWF V05.50)");
         return true;
     }
-    if (kind == Dwf6)
-        file.write("(DWF V06.00)");
+    const QByteArray header = kind == Dwf6 ? QByteArray("(DWF V06.00)") : QByteArray();
     QByteArray zipBytes;
     {
         QBuffer buffer(&zipBytes);
@@ -320,22 +399,43 @@ bool Package::write(const QString& path) const
             return false;
         for (const auto& entry : entries) {
             QuaZipFile out(&zip);
+            const QString name
+                = entry.first.startsWith(QLatin1Char('/')) ? entry.first.mid(1) : entry.first;
             const bool opened = encrypted
-                ? out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), "secret", 0)
-                : out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
+                ? out.open(QIODevice::WriteOnly, QuaZipNewInfo(name), "secret", 0)
+                : out.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
             if (!opened || out.write(entry.second) != entry.second.size())
                 return false;
             out.close();
         }
         zip.close();
     }
-    return file.write(zipBytes) == zipBytes.size();
+    if (!shiftZipOffsets(zipBytes, quint32(header.size())))
+        return false;
+    return file.write(header + zipBytes) == header.size() + zipBytes.size();
+}
+
+QList<QPair<QString, QByteArray>> opcPackageParts(const QString& manifest)
+{
+    return {qMakePair(QStringLiteral("[Content_Types].xml"),
+                QByteArray("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                           "content-types\"><Default Extension=\"xml\" "
+                           "ContentType=\"text/xml\"/></Types>")),
+        qMakePair(QStringLiteral("_rels/.rels"),
+            QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                       "relationships\"><Relationship Id=\"r1\" Type=\"http://"
+                       "schemas.autodesk.com/dwfx/2007/relationships/documentsequence\" "
+                       "Target=\"/DWFDocumentSequence.dwfseq\"/></Relationships>")),
+        qMakePair(QStringLiteral("DWFDocumentSequence.dwfseq"),
+            "<DWFDocumentSequence><ManifestReference href=\"/" + manifest.toUtf8()
+                + "\"/></DWFDocumentSequence>")};
 }
 
 QByteArray contentXml(const QString& entities, const QString& objects)
 {
-    return "<Content version=\"1.0\"><Entities>" + entities.toUtf8() + "</Entities><Objects>"
-        + objects.toUtf8() + "</Objects></Content>";
+    return "<dwf:Content xmlns:dwf=\"DWF-Content:1.0\" version=\"1.0\"><dwf:Entities>"
+        + entities.toUtf8() + "</dwf:Entities><dwf:Objects>" + objects.toUtf8()
+        + "</dwf:Objects></dwf:Content>";
 }
 
 QString property(const QString& name, const QString& value, const QString& category,

@@ -6,39 +6,50 @@
 #include <QString>
 #include <QVector>
 
-// Writes the fixtures of the DWF tests: W3D streams record by record and DWF 6 or DWFx
-// packages with their manifest, section descriptors, contents and object definitions.
+// Writes the fixtures of the DWF tests: W3D streams (HOOPS stream opcodes with their operands)
+// and DWF 6 or DWFx packages laid out as published packages are: the zip offsets of a DWF 6
+// package count from the start of the file, the manifest lists each section's resources in
+// its table of contents and the package's contents under Contents.
 namespace dwftest {
 
 class W3DWriter
 {
 public:
-    W3DWriter& record(unsigned char opcode, const QByteArray& payload);
-    W3DWriter& fileInfo(quint32 version = 100);
+    // Bytes as they stand after the opcode (for damaged streams).
+    W3DWriter& record(unsigned char opcode, const QByteArray& operands);
+    // The stream header of the version (hundredths), closed by headerEnd, and the file info.
+    W3DWriter& fileInfo(quint32 version = 1000, char headerEnd = '\n');
+    W3DWriter& comment(const QString& text);
     W3DWriter& open(const QString& name);
     W3DWriter& close();
     W3DWriter& tag();
+    // A row-major 4 x 4 matrix with the translation in the last row.
     W3DWriter& matrix(const QVector<float>& values, unsigned char opcode = '%');
     W3DWriter& translation(float x, float y, float z);
     W3DWriter& userOptions(const QString& text);
-    W3DWriter& colorRGB(quint32 mask, float r, float g, float b);
-    // Channels: 1 diffuse (with the texture name), 2 specular, 8 transmission, 32 gloss.
-    W3DWriter& color(quint32 mask, quint32 channels, const QVector<float>& diffuse,
+    W3DWriter& colorRGB(unsigned char mask, float r, float g, float b);
+    // Channels: 1 diffuse (the texture name when given), 2 specular, 8 transmission, 32 gloss.
+    W3DWriter& color(unsigned char mask, unsigned char channels, const QVector<float>& diffuse,
         const QString& texture = QString(), const QVector<float>& specular = {},
         const QVector<float>& transmission = {}, float gloss = 0.5f);
     W3DWriter& texture(const QString& name, const QString& image);
+    // A standard shell; params are two per point.
     W3DWriter& shell(const QVector<float>& points, const QVector<qint32>& faces,
-        const QVector<float>& colors = {}, const QVector<float>& params = {}, int paramWidth = 0);
-    // A shell written in an encoding this reader does not read.
-    W3DWriter& encodedShell(unsigned char encoding);
+        const QVector<float>& params = {});
+    // A shell of edgebreaker connectivity (which the reader does not decode) with its points.
+    W3DWriter& edgebreakerShell(int pointCount);
+    // A shell that is only its bounding box.
+    W3DWriter& boundingShell();
     W3DWriter& cylinder(const QVector<float>& axis, float radius, unsigned char caps);
+    // Circles, arcs and chords through the three points.
     W3DWriter& circle(unsigned char opcode, const QVector<float>& start,
-        const QVector<float>& middle, const QVector<float>& end, const QVector<float>& center = {});
+        const QVector<float>& middle, const QVector<float>& end);
     W3DWriter& line(const QVector<float>& points);
     W3DWriter& polyline(const QVector<float>& points, unsigned char opcode = 'L');
     W3DWriter& ellipse(
         const QVector<float>& center, const QVector<float>& major, const QVector<float>& minor);
     W3DWriter& include(const QString& path);
+    // The inner opcodes compressed; the stream goes on uncompressed after them.
     W3DWriter& compressed(const W3DWriter& inner);
     W3DWriter& end();
     // A unit triangle shell in the segment.
@@ -86,6 +97,10 @@ struct Package
     bool write(const QString& path) const;
 };
 
+// The parts that make a zip archive an Open Packaging (DWFx) package whose one document has
+// the manifest part given (named from the package root, without the leading slash): content
+// types, package relationships and the document sequence.
+QList<QPair<QString, QByteArray>> opcPackageParts(const QString& manifest);
 // The content part: entities and objects as given in XML.
 QByteArray contentXml(const QString& entities, const QString& objects);
 // A property element; attributes as name/value pairs of the customized attributes.

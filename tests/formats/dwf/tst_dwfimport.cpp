@@ -1,3 +1,4 @@
+#include "dwfimportrun.h"
 #include "dwfpackagewriter.h"
 
 #include <datamodelDWF/datadwf.h>
@@ -26,52 +27,11 @@
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::ObjectLines;
 using domainGeometry3D::Surface;
+using dwftest::Import;
 using dwftest::Package;
 using dwftest::W3DWriter;
 
 namespace {
-
-// One import of a package on its own factory, the progress lines kept.
-struct Import : basic::IProgress
-{
-    void setProgress(double) override { }
-    void message(const QString& text) override { messages << text; }
-    void error(const QString& text) override { errors << text; }
-
-    void run(const QString& path)
-    {
-        datamodelDWF::DataDWF reader;
-        reader.importFile(&factory, path, status, this);
-        model.reset(factory.model);
-        factory.model = nullptr;
-    }
-    template <typename T> T* object(const QString& id) const
-    {
-        return model ? dynamic_cast<T*>(model->getRepository()->getObject(id)) : nullptr;
-    }
-    QVariant property(const QString& id, const QString& name, int dataType) const
-    {
-        const model::IProperty* value = model->getRepository()->getProperty(id, name, dataType);
-        return value ? value->getValue() : QVariant();
-    }
-    template <typename T> QList<T*> elementsBelow(const model::IContainer* container) const
-    {
-        QList<T*> found;
-        for (model::IContainerObject* child : container->getChildren()) {
-            if (auto* element = dynamic_cast<T*>(child))
-                found << element;
-            if (auto* inner = dynamic_cast<const model::IContainer*>(child))
-                found += elementsBelow<T>(inner);
-        }
-        return found;
-    }
-
-    datamodelDWF::Factory factory;
-    int status = 0;
-    std::unique_ptr<domainGeometry3D::Model> model;
-    QStringList messages;
-    QStringList errors;
-};
 
 // A content of one object o1 (with its entity e1) and the stream of its segment.
 Package onePartPackage(const W3DWriter& segmentBody)
@@ -81,8 +41,9 @@ Package onePartPackage(const W3DWriter& segmentBody)
         QStringLiteral("<Entity id=\"e1\"><Properties>%1%2</Properties></Entity>")
             .arg(dwftest::property(QStringLiteral("Material"), QStringLiteral("Concrete")),
                 dwftest::property(QStringLiteral("Volume"), QStringLiteral("2.5"))),
-        QStringLiteral("<Object id=\"o1\" name=\"Wall\" entity=\"e1\"><Properties>%1</Properties>"
-                       "</Object>")
+        QStringLiteral(
+            "<Object id=\"o1\" label=\"Wall\" entityRef=\"e1\"><Properties>%1</Properties>"
+            "</Object>")
             .arg(dwftest::property(QStringLiteral("Mark"), QStringLiteral("W1"))));
     W3DWriter stream;
     stream.fileInfo().open(QStringLiteral("root")).open(QStringLiteral("o1")).tag();
@@ -122,6 +83,7 @@ private slots:
         testSupport::resetSingletons();
         QFile::remove(m_folder.filePath(QStringLiteral("model.pxml")));
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     // Objects, their entity records, shells placed by the segment matrix, the colour material
     // and the metadata of the package.
@@ -204,7 +166,9 @@ private slots:
         QVERIFY(!import.model);
         QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("DWF Import")});
         QCOMPARE(prompts.askedTexts(),
-            QStringList {QStringLiteral("Import Error. Type of package is not supported!")});
+            QStringList {encrypted
+                    ? QStringLiteral("Import Error. The package is encrypted and cannot be read!")
+                    : QStringLiteral("Import Error. Type of package is not supported!")});
     }
 
     void readsDwfxPackages()
@@ -239,38 +203,45 @@ private slots:
     // read before it.
     void damagedStreamFailsWithCounts_data()
     {
+        QTest::addColumn<quint32>("version");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QString>("reason");
         W3DWriter cut;
         cut.open(QStringLiteral("x")).triangle();
         QByteArray truncated = cut.bytes();
         truncated.chop(3);
-        QTest::newRow("cut inside a record") << truncated << QStringLiteral("inside a record");
-        QTest::newRow("no end record") << streamOf(W3DWriter().open(QStringLiteral("x")).close())
-                                       << QStringLiteral("before its end record");
-        QTest::newRow("damaged record")
-            << streamOf(W3DWriter().open(QStringLiteral("x")).record('Y', "abc").close().end())
-            << QStringLiteral("'Y' is damaged");
+        QTest::newRow("cut inside an opcode")
+            << 1000u << truncated << QStringLiteral("inside an opcode");
+        QTest::newRow("no end") << 1000u << streamOf(W3DWriter().open(QStringLiteral("x")).close())
+                                << QStringLiteral("before its end");
+        QTest::newRow("opcode not known")
+            << 1000u << streamOf(W3DWriter().open(QStringLiteral("x")).record('P', "abc"))
+            << QStringLiteral("opcode 'P' is not known");
+        QTest::newRow("damaged opcode")
+            << 1000u
+            << streamOf(W3DWriter().open(QStringLiteral("x")).record('B', "\x07").close().end())
+            << QStringLiteral("opcode 'B' is damaged");
         QTest::newRow("newer version")
-            << streamOf(W3DWriter().fileInfo(900).triangle().end()) << QStringLiteral("newer");
+            << 1100u << streamOf(W3DWriter().end()) << QStringLiteral("newer");
         QTest::newRow("opcode outside any segment")
-            << streamOf(W3DWriter().triangle().end()) << QStringLiteral("outside any segment");
-        QTest::newRow("compressed block claiming too much") << streamOf(
-            W3DWriter()
-                .open(QStringLiteral("x"))
-                .record('Z', QByteArray("\x00\x00\x00\x20zz", 6))
-                .close()
-                .end()) << QStringLiteral("does not inflate");
-        QTest::newRow("close outside any segment")
-            << streamOf(W3DWriter().close().end()) << QStringLiteral("outside any segment");
+            << 1000u << streamOf(W3DWriter().triangle().end())
+            << QStringLiteral("outside any segment");
+        QTest::newRow("compressed part that does not inflate")
+            << 1000u
+            << streamOf(W3DWriter().open(QStringLiteral("x")).record('Z', QByteArray("zz", 2)))
+            << QStringLiteral("does not inflate");
+        QTest::newRow("close outside any segment") << 1000u << streamOf(W3DWriter().close().end())
+                                                   << QStringLiteral("outside any segment");
     }
     void damagedStreamFailsWithCounts()
     {
+        QFETCH(quint32, version);
         QFETCH(QByteArray, tail);
         QFETCH(QString, reason);
         testSupport::ScopedPrompts prompts;
         W3DWriter head;
-        head.open(QStringLiteral("root"))
+        head.fileInfo(version)
+            .open(QStringLiteral("root"))
             .open(QStringLiteral("o1"))
             .tag()
             .triangle()
@@ -283,17 +254,18 @@ private slots:
         QCOMPARE(import.status, -4);
         QCOMPARE(import.errors.size(), 1);
         QVERIFY2(import.errors.first().contains(reason), qPrintable(import.errors.first()));
-        QVERIFY2(import.errors.first().contains(QStringLiteral("1 shells")),
-            qPrintable(import.errors.first()));
+        if (version == 1000)
+            QVERIFY2(import.errors.first().contains(QStringLiteral("1 shells")),
+                qPrintable(import.errors.first()));
     }
 
-    // Shells in compressed blocks are read; shells in an encoding that is not read are named
-    // and counted, and the stream goes on.
-    void compressedBlocksAndUnreadShellEncodings()
+    // Shells in the compressed part are read; shells in an encoding that is not decoded are
+    // named with their tag and counted, and the stream goes on.
+    void compressedPartAndUndecodedShells()
     {
         testSupport::ScopedPrompts prompts;
         W3DWriter inner;
-        inner.triangle(1).encodedShell(1).encodedShell(7);
+        inner.triangle(1).edgebreakerShell(4).boundingShell();
         const QString path = write(onePartPackage(W3DWriter().compressed(inner).triangle(2)));
         Import import;
         import.run(path);
@@ -303,8 +275,9 @@ private slots:
                 .size(),
             2);
         QCOMPARE(import.errors.size(), 3);
+        QVERIFY(import.errors.at(0).contains(QStringLiteral("Shell 2 (tag 0)")));
         QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker")));
-        QVERIFY(import.errors.at(1).contains(QStringLiteral("unknown (7)")));
+        QVERIFY(import.errors.at(1).contains(QStringLiteral("bounding box only")));
         QVERIFY(import.errors.at(2).startsWith(QStringLiteral("2 shells were not read")));
     }
 
@@ -328,7 +301,7 @@ private slots:
         W3DWriter body;
         if (!userOptions.isEmpty())
             body.userOptions(userOptions);
-        body.circle('C', {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0})
+        body.circle('C', {1, 0, 0}, {0, 1, 0}, {-1, 0, 0})
             .ellipse({0, 0, 0}, {2, 0, 0}, {0, 1, 0})
             .polyline({0, 0, 5, 1, 0, 5, 1, 1, 5}, 'G')
             .line({0, 0, 9, 0, 0, 10})
@@ -345,13 +318,38 @@ private slots:
         QCOMPARE(import.elementsBelow<Surface>(wall).size(), 1);
     }
 
+    // An arc through its middle point keeps its sweep when it is more than half a turn: from
+    // (1, 0) through (0, 1) to (0, -1) it turns by three quarters and passes (-1, 0).
+    void arcOfThreeQuarters()
+    {
+        testSupport::ScopedPrompts prompts;
+        W3DWriter body;
+        body.circle('c', {1, 0, 0}, {0, 1, 0}, {0, -1, 0}).triangle();
+        Import import;
+        import.factory.options.import2DGeometry = true;
+        import.run(write(onePartPackage(body)));
+        QCOMPARE(import.status, 1);
+        const QList<ObjectLines*> lines = import.elementsBelow<ObjectLines>(
+            import.object<GeometricContainer>(QStringLiteral("o1")));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first()->getLineCount(), 15);
+        geometry3D::BoundingBox box;
+        box.reset();
+        for (int i = 0; i < lines.first()->getVertexCount(); ++i)
+            box.extend(*lines.first()->getVertex(i));
+        QVERIFY(box.minX < -0.99);
+        QVERIFY(qAbs(box.minY + 1.0) < 1e-6);
+        QVERIFY(qAbs(box.maxY - 1.0) < 1e-2);
+    }
+
     // An include-library definition keeps its library-local coordinates; the instance's
     // stack places it.
     void includeLibraryInstances()
     {
         testSupport::ScopedPrompts prompts;
         W3DWriter stream;
-        stream.open(QStringLiteral("root"))
+        stream.fileInfo()
+            .open(QStringLiteral("root"))
             .translation(100, 0, 0)
             .open(QStringLiteral("?Include Library/door"))
             .triangle()
@@ -379,6 +377,35 @@ private slots:
         QCOMPARE(copies.at(0)->getVertex(0)->y, 5.0);
     }
 
+    // A definition that includes itself does not take itself in: the instance gets its one
+    // triangle.
+    void definitionIncludingItself()
+    {
+        testSupport::ScopedPrompts prompts;
+        W3DWriter stream;
+        stream.fileInfo()
+            .open(QStringLiteral("root"))
+            .open(QStringLiteral("?Include Library/door"))
+            .triangle()
+            .include(QStringLiteral("?Include Library/door"))
+            .close()
+            .open(QStringLiteral("o1"))
+            .tag()
+            .include(QStringLiteral("?Include Library/door"))
+            .close()
+            .close()
+            .end();
+        Package package = onePartPackage(W3DWriter());
+        package.sections.first().resources.first().data = stream.bytes();
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        QCOMPARE(
+            import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")))
+                .size(),
+            1);
+    }
+
     // Without a content the object definition builds the tree: part identifiers below their
     // parent, the namespace with its alias.
     void objectDefinitionTree()
@@ -386,26 +413,33 @@ private slots:
         testSupport::ScopedPrompts prompts;
         Package package;
         dwftest::Section section = Package::modelSection(
-            streamOf(W3DWriter().open(QStringLiteral("A")).tag().triangle().close().end()), {});
+            streamOf(
+                W3DWriter().fileInfo().open(QStringLiteral("A")).tag().triangle().close().end()),
+            {});
         dwftest::Resource definition;
         definition.role = QStringLiteral("object definition");
         definition.href = QStringLiteral("section1/objects.xml");
         const QString hidden = QStringLiteral("hidden");
-        definition.data = QStringLiteral(
-            "<ObjectDefinition><Objects><Object id=\"wall\"><Properties>%1</Properties></Object>"
-            "</Objects><Instances>"
-            "<Instance id=\"root\" node=\"9\"><Properties>%2</Properties>"
-            "<Instance id=\"A\" object=\"wall\" node=\"0\"><Properties>%3</Properties>"
-            "<Instance id=\"B\" node=\"1\"><Properties>%4</Properties></Instance>"
-            "</Instance></Instance></Instances></ObjectDefinition>")
-                              .arg(
-                                  dwftest::property(QStringLiteral("Width"), QStringLiteral("0.3")),
-                                  dwftest::property(QStringLiteral("Autor"), QStringLiteral("Ann")),
-                                  dwftest::property(
-                                      QStringLiteral("_name"), QStringLiteral("Wall (12)"), hidden),
-                                  dwftest::property(
-                                      QStringLiteral("_name"), QStringLiteral("SubPart 2"), hidden))
-                              .toUtf8();
+        definition.data
+            = QStringLiteral(
+                "<eModel:SpaceObjectDefinition xmlns:eModel=\"DWF-eModel:1.0\" "
+                "xmlns:eCommon=\"DWF-eCommon:1.0\" version=\"1.0\"><Properties id=\"w\">%1"
+                "</Properties><Objects><Object id=\"wall\"><Properties id=\"p1\" refs=\"w\"/>"
+                "</Object></Objects><eCommon:Instances>"
+                "<eCommon:Instance id=\"root\" nodes=\"9\" children=\"A\"><eCommon:Properties "
+                "id=\"p2\">%2</eCommon:Properties></eCommon:Instance>"
+                "<eCommon:Instance id=\"A\" object=\"wall\" nodes=\"0\" children=\"B\">"
+                "<eCommon:Properties id=\"p3\">%3</eCommon:Properties></eCommon:Instance>"
+                "<eCommon:Instance id=\"B\" nodes=\"1\"><eCommon:Properties id=\"p4\">%4"
+                "</eCommon:Properties></eCommon:Instance>"
+                "</eCommon:Instances></eModel:SpaceObjectDefinition>")
+                  .arg(dwftest::property(QStringLiteral("Width"), QStringLiteral("0.3")),
+                      dwftest::property(QStringLiteral("Autor"), QStringLiteral("Ann")),
+                      dwftest::property(
+                          QStringLiteral("_name"), QStringLiteral("Wall (12)"), hidden),
+                      dwftest::property(
+                          QStringLiteral("_name"), QStringLiteral("SubPart 2"), hidden))
+                  .toUtf8();
         section.resources << definition;
         package.sections << section;
         Import import;
