@@ -321,7 +321,13 @@ void DataBaseWebInterfaceWidget::printToPdf()
     if (chosen.isEmpty())
         return;
     const QString file = withPdfSuffix(chosen);
-    m_webView->printToPdf(file);
+    QString reason;
+    if (!m_webView->printToPdf(file, &reason)) {
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning,
+            tr("Export PDF"), tr("The PDF file [%1] could not be written: %2").arg(file, reason),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     m_project->openLink(file);
 }
 

@@ -2,6 +2,7 @@
 
 #include <basic/singletons.h>
 
+#include <basicGui/pdfprinting.h>
 #include <basicGui/promptservice.h>
 
 #include <model/hierarchyexport.h>
@@ -297,10 +298,14 @@ void ExportPreviewWidget::printToPdf()
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".pdf");
     lastPdfFolder = QFileInfo(fileName).absolutePath();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    m_browser->print(&printer);
+    QString reason;
+    if (!basicGui::printPdfWhole(
+            fileName, [this](QPrinter& printer) { m_browser->print(&printer); }, &reason)) {
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning,
+            tr("Export PDF"), tr("The PDF file [%1] could not be written: %2").arg(fileName, reason),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 

@@ -3,6 +3,7 @@
 #include "authentication.h"
 #include "webpage.h"
 
+#include <basicGui/pdfprinting.h>
 #include <basicGui/promptservice.h>
 
 #include <model/contentgate.h>
@@ -306,12 +307,10 @@ void WebViewWrapperWidget::print(QPrinter* printer)
     restoreViewport();
 }
 
-void WebViewWrapperWidget::printToPdf(const QString& fileName)
+bool WebViewWrapperWidget::printToPdf(const QString& fileName, QString* reason)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    print(&printer);
+    return basicGui::printPdfWhole(
+        fileName, [this](QPrinter& printer) { print(&printer); }, reason);
 }
 
 void WebViewWrapperWidget::setTitleChangedHandler(std::function<void(const QString&)> handler)

@@ -82,7 +82,9 @@ public:
     bool savePicture(const QString& fileName);
     // The whole page on one printed page, scaled to fit and keeping its proportions.
     void print(QPrinter* printer);
-    void printToPdf(const QString& fileName);
+    // The same into a PDF file written whole; false, with the reason, when nothing was written
+    // (a link or another user's file at the name is left alone).
+    bool printToPdf(const QString& fileName, QString* reason = nullptr);
     // The one factor for both axes that fits contents of the given size onto the page.
     static double printScale(const QSize& contents, const QSizeF& page);
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +242,34 @@ private slots:
         prompts.clear();
         preview.printToPdf();
         QCOMPARE(prompts.askedTitles(), QStringList({QStringLiteral("Export PDF")}));
+    }
+
+    // A link another user planted at the chosen name is not written through: a warning says
+    // why, nothing is opened, and the file the link leads to is not made.
+    void printToPdfLeavesAForeignLinkAlone()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a link to another user needs the super user");
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("table.pdf"));
+        const QString behind = folder.filePath(QStringLiteral("victim.pdf"));
+        QVERIFY(QFile::link(behind, target));
+        QCOMPARE(::lchown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+        ExportPreviewWidget preview(nullptr);
+        preview.setContent(QStringLiteral("<p>table</p>"), true);
+        prompts.enqueue(target);
+        prompts.enqueue(int(QMessageBox::Ok));
+        preview.printToPdf();
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({QStringLiteral("Export PDF"), QStringLiteral("Export PDF")}));
+        QVERIFY2(prompts.askedTexts().value(1).startsWith(
+                     QStringLiteral("The PDF file [%1] could not be written: ").arg(target)),
+            qPrintable(prompts.askedTexts().value(1)));
+        QVERIFY(desktop.opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(behind));
+        QVERIFY(QFileInfo(target).isSymLink());
     }
 
     void reportDepthIsBoundedAndWrittenBackOnGenerate()

@@ -39,15 +39,18 @@ public:
     quint16 port() const { return m_server.serverPort(); }
 
     // The messages that arrived since the last call, in the order of their connections. The
-    // program's sends end before they return, so their connections already wait here.
-    QStringList messages()
+    // program's sends end before they return, so their connections already wait here; a
+    // command sent over the channel is answered once the program's event loop has taken it,
+    // so a caller that waits for answers names how many (at most 5 s on a loaded machine).
+    QStringList messages(int atLeast = 0)
     {
         QElapsedTimer clock;
         clock.start();
         do
             QTest::qWait(10);
         while (clock.elapsed() < 5000
-            && (m_server.hasPendingConnections() || m_open > 0 || clock.elapsed() < 60));
+            && (m_server.hasPendingConnections() || m_open > 0 || clock.elapsed() < 60
+                || m_done.size() < atLeast));
         const QStringList arrived = m_done.values();
         m_done.clear();
         return arrived;

@@ -75,11 +75,11 @@ private slots:
         QCOMPARE(token.size(), 64);
 
         testSupport::sendCommand(port, "<cmdGetInstance cmdID=\"1\"/>");
-        QCOMPARE(project.companion.messages(),
+        QCOMPARE(project.companion.messages(1),
             QStringList {"<cmd cmdID=\"1\" status=\"-401\" "
                          "statusMsg=\"Command refused: it carries no token.\" />"});
         testSupport::sendCommand(port, "<cmdHome cmdID=\"2\" token=\"" + token + "\"/>");
-        QCOMPARE(project.companion.messages(),
+        QCOMPARE(project.companion.messages(1),
             QStringList {"<cmd cmdID=\"2\" status=\"1\" statusMsg=\"\" />"});
         QCOMPARE(project.host.homes, 1);
 
