@@ -20,6 +20,7 @@
 #include <geometry/str.h>
 #include <geometry/vector.h>
 
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 
 #include <QDebug>
@@ -263,6 +264,12 @@ int DataVRML::handleTransform(int& pos, const QString& name, bool group)
     record.name = name;
     record.group = group;
     m_transforms.append(record);
+    // Each Transform's reading calls itself for the nodes inside it.
+    if (m_transforms.size() > basic::maximumNestingDepth) {
+        m_transforms.removeLast();
+        progressError(basic::nestingDepthError());
+        return ErrorNesting;
+    }
     const int start = blockStart(pos);
     if (start < 0) {
         m_transforms.removeLast();

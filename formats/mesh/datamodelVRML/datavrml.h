@@ -78,7 +78,9 @@ public:
         // A polygon with fewer than three usable corners.
         ErrorPolygon = -21,
         // The braces of the file do not pair.
-        ErrorBraces = -22
+        ErrorBraces = -22,
+        // Transforms and Groups are nested deeper than basic::maximumNestingDepth.
+        ErrorNesting = -23
     };
 
     DataVRML();

@@ -41,6 +41,19 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray nested(
+    const QByteArray& open, const QByteArray& inner, const QByteArray& close, int levels)
+{
+    QByteArray text;
+    text.reserve((open.size() + close.size()) * levels + inner.size());
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
 TempFolder::TempFolder()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmar-test-XXXXXX"))
 {

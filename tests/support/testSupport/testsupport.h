@@ -18,6 +18,11 @@ QString dataPath(const QString& relative = QString());
 // The whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 
+// The opening text given levels times, the inner text, then the closing text as many times:
+// nesting as deep as a hostile file makes it.
+QByteArray nested(const QByteArray& open, const QByteArray& inner, const QByteArray& close,
+    int levels);
+
 // A temporary folder removed with the object; path() of a new one exists and is empty.
 class TempFolder
 {
