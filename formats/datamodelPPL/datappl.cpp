@@ -72,7 +72,7 @@ int DataPPL::importFile(const QString& path, basic::IProgress* progress)
         }
         if (!basic::isXmlNestingWithinLimit(file)) {
             progressMessage(tr("WARNING: An error has been encounterd while parsing the file!"));
-            progressError(basic::xmlDepthError());
+            progressMessage(basic::xmlDepthError());
             return -3;
         }
         QXmlStreamReader reader(&file);

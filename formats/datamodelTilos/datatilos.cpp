@@ -60,7 +60,7 @@ int DataTilos::importFile(const QString& path, basic::IProgress* progress)
         return -1;
     }
     if (!basic::isXmlNestingWithinLimit(file)) {
-        progressError(basic::xmlDepthError());
+        progressMessage(basic::xmlDepthError());
         return -3;
     }
     fileName = path;

@@ -4,6 +4,7 @@
 #include <domainWorkScope/workscopeitem.h>
 #include <domainWorkScope/workscopemodel.h>
 #include <domainWorkScope/workscopeproject.h>
+#include <basic/serializable.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -232,9 +233,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("result");
-        QTest::newRow("cut-off XML") << "cut.x83" << QByteArray("<GAEB><Award><BoQ>") << -2;
-        QTest::newRow("other root") << "other.x86" << QByteArray("<Other/>") << -2;
-        QTest::newRow("unknown suffix") << "plan.P83" << QByteArray("<GAEB/>") << -1;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut-off XML")
+            << "cut.x83" << QByteArray("<GAEB><Award><BoQ>") << -2 << QString();
+        QTest::newRow("other root") << "other.x86" << QByteArray("<Other/>") << -2 << QString();
+        QTest::newRow("unknown suffix") << "plan.P83" << QByteArray("<GAEB/>") << -1 << QString();
+        // The document model's parser would call itself once per level.
+        QTest::newRow("nested too deep")
+            << "deep.x83"
+            << "<GAEB><Award><BoQ><BoQBody>"
+                + testSupport::nested("<BoQCtgy><BoQBody>", {}, "</BoQBody></BoQCtgy>", 50000)
+                + "</BoQBody></BoQ></Award></GAEB>"
+            << -2 << basic::xmlDepthError();
     }
 
     void failuresReportAndAddNoModel()
@@ -242,12 +252,16 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(int, result);
+        QFETCH(QString, reason);
         const QString path = writeFile(name, content);
         domainWorkScope::WorkScopeProject project(nullptr, nullptr);
         domainBim::FactoryWorkScope factory(&project);
+        RecordingProgress progress;
         DataGAEB reader;
-        QCOMPARE(reader.importFile(&factory, path, nullptr), result);
+        QCOMPARE(reader.importFile(&factory, path, &progress), result);
         QVERIFY(!factory.getModel());
+        if (!reason.isEmpty())
+            QCOMPARE(progress.errors, QStringList {reason});
     }
 
     void samplesImportWhole_data()

@@ -12,6 +12,8 @@
 
 #include <model/repository.h>
 
+#include <basic/nesting.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -379,6 +381,35 @@ private slots:
         VrmlImport import;
         QCOMPARE(import.runText(text), code);
         QVERIFY(!import.factory.model);
+    }
+
+    // Each Transform is read by a call inside the one around it: up to the readers' limit the
+    // Transforms all place the Shape, past it the file is refused and leaves no model.
+    void nestedTransforms_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("code");
+        QTest::newRow("at the limit") << basic::maximumNestingDepth << int(DataVRML::Success);
+        QTest::newRow("one past the limit")
+            << basic::maximumNestingDepth + 1 << int(DataVRML::ErrorNesting);
+        QTest::newRow("far past the limit") << 20000 << int(DataVRML::ErrorNesting);
+    }
+    void nestedTransforms()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, code);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(testSupport::nested("Transform { translation 1 0 0 children [ ",
+                                    square(), " ] }\n", levels),
+                     QStringLiteral("deep.wrl"), &progress),
+            code);
+        if (code != int(DataVRML::Success)) {
+            QCOMPARE(progress.errors, QStringList {basic::nestingDepthError()});
+            QVERIFY(!import.factory.model);
+            return;
+        }
+        QVERIFY(near(*import.only()->getVertex(0), levels, 0.0, 0.0));
     }
 
     void missingFileAndCancel()
