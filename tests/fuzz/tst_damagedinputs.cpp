@@ -14,7 +14,11 @@ class TestDamagedInputs : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
-    void cleanupTestCase() { fuzzTargets::shutDown(); }
+    void cleanupTestCase()
+    {
+        fuzzTargets::shutDown();
+        testSupport::resetSingletons();
+    }
 
     // Besides the kept inputs, every reader meets an empty file and one of bytes that no
     // format begins with.
