@@ -35,6 +35,9 @@ namespace {
 
 // Nested USE of defined nodes deeper than this is taken for a loop.
 constexpr int MaxUseDepth = 64;
+// More nodes walked again for USE than this are refused: far more than real scenes repeat, and
+// few enough that a file cannot multiply its work without end.
+constexpr int MaxUseRepeats = 100000;
 
 bool is(const QString& token, const char* word)
 {
@@ -56,6 +59,7 @@ void DataVRML::clear()
     m_shapeCounter = 0;
     m_groupCounter = 0;
     m_totalShapes = 0;
+    m_useRepeats = 0;
     m_tokenCount = 0;
     m_points.clear();
     m_triangles.clear();
@@ -233,6 +237,11 @@ int DataVRML::handleUse(int& pos)
         return Success;
     if (m_useDepth >= MaxUseDepth)
         return ErrorBlock;
+    if (++m_useRepeats > MaxUseRepeats) {
+        progressError(tr("USE repeats the nodes named with DEF more than %1 times.")
+                          .arg(MaxUseRepeats));
+        return ErrorRepeats;
+    }
     ++m_useDepth;
     int at = node;
     int result = Success;

@@ -372,6 +372,12 @@ private slots:
         QTest::newRow("bad point") << QByteArray(
             "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 x ] } } }")
                                    << int(DataVRML::ErrorNumber);
+        QByteArray doubling = "DEF L0 Group { }\n";
+        for (int i = 1; i <= 30; ++i)
+            doubling += "DEF L" + QByteArray::number(i) + " Group { children [ USE L"
+                + QByteArray::number(i - 1) + " USE L" + QByteArray::number(i - 1) + " ] }\n";
+        QTest::newRow("definitions each using the one before twice")
+            << doubling << int(DataVRML::ErrorRepeats);
     }
 
     void malformedFilesFail()
