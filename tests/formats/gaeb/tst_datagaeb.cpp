@@ -228,6 +228,24 @@ private slots:
         QCOMPARE(subIds, QStringList({QStringLiteral("A::I1-1"), QStringLiteral("A::I1-2")}));
     }
 
+    // Every ordinal number is filled up to its level's width: a width beyond any number is
+    // taken as none rather than filled.
+    void levelWiderThanAnyNumberFillsNothing()
+    {
+        const QByteArray xml = "<GAEB><Award><BoQ><BoQInfo><BoQBkdn><Type>Item</Type>"
+                               "<Length>2147483647</Length></BoQBkdn></BoQInfo><BoQBody>"
+                               "<Itemlist><Item RNoPart=\"10\"/></Itemlist></BoQBody></BoQ>"
+                               "</Award></GAEB>";
+        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
+        domainBim::FactoryWorkScope factory(&project);
+        DataGAEB reader;
+        QCOMPARE(reader.importFile(&factory, writeFile(QStringLiteral("wide.x83"), xml), nullptr),
+            1);
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
+        QCOMPARE(owned->getBoQInfo().getLevels().value(0).width, 0);
+        QVERIFY(findByWbs(owned->getRootItem(), QStringLiteral("10")));
+    }
+
     void failuresReportAndAddNoModel_data()
     {
         QTest::addColumn<QString>("name");
