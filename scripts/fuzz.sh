@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls e57 dwf)
+[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls e57 dwf gaeb citygml dae fbx wrl dxf)
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
@@ -51,6 +51,12 @@ seeds() {
                 fi
             done
             ;;
+        gaeb) echo "$data"/formats/gaeb/samples/*.x8* ;;
+        citygml) echo "$data/formats/citygml/samples" ;;
+        dae) echo "$data/formats/mesh/samples/dae $data/formats/mesh/samples/dae/cube_with_2UVs_maxnextgen.DAE" ;;
+        fbx) echo "$data/formats/mesh/samples/fbx $data/formats/mesh/samples/fbx/boxWithCompressedCTypeArray_bin7500.FBX" ;;
+        wrl) echo "$data/formats/mesh/samples/wrl" ;;
+        dxf) echo "$data/formats/dxf/fixtures $data/formats/dxf/samples" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
 }

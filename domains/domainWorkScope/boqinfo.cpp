@@ -67,7 +67,8 @@ bool readLevel(const QXmlStreamReader& reader, BoQInfo::Level& level)
     level.label = attributeText(reader, labelAttribute);
     level.width = attributeText(reader, widthAttribute).toInt(&widthOk);
     return kindOk && level.kind >= BoQInfo::Level::Unknown && level.kind <= BoQInfo::Level::Index
-        && widthOk && level.width >= 0 && readFlag(reader, isNumAttribute, level.isNum)
+        && widthOk && level.width >= 0 && level.width <= BoQInfo::Level::maximumWidth
+        && readFlag(reader, isNumAttribute, level.isNum)
         && readFlag(reader, alignLeftAttribute, level.alignLeft);
 }
 

@@ -18,6 +18,9 @@ public:
     struct Level
     {
         enum Kind { Unknown = 0, Lot = 1, Section = 2, Item = 3, Index = 4 };
+        // Wider than any ordinal number has a level: the widest a file may give, since the
+        // number of every element is filled up to its level's width.
+        static constexpr int maximumWidth = 64;
 
         int kind = Unknown;
         QString label;

@@ -2,6 +2,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <domainBim/factoryworkscope.h>
 #include <domainWorkScope/workscopeitem.h>
@@ -144,10 +145,16 @@ int DataGAEB::importFile(
             progressMessage(tr("File %1 does not exist.").arg(fileName));
             return NotOpened;
         }
+        // The document model's parser calls itself once per level of nesting: the document
+        // is checked whole first, its depth within the readers' limit.
+        QString error;
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, false)) {
-            qDebug() << "content could not be parsed!";
+        if (!basic::isWellFormedXml(data, &error) || !document.setContent(data, false)) {
+            qDebug() << "content could not be parsed!" << error;
             progressMessage(tr("File %1 could not be parsed correctly.").arg(fileName));
+            if (!error.isEmpty())
+                progressError(error);
             return NotParsed;
         }
         file.close();

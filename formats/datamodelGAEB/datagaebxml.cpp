@@ -39,6 +39,13 @@ int integerOf(const QDomElement& element)
     return ok ? value : 0;
 }
 
+// The width of an ordinal-number level; 0, as for no number, beyond what a level can be wide.
+int levelWidth(const QDomElement& element)
+{
+    const int width = integerOf(element);
+    return width >= 0 && width <= domainWorkScope::BoQInfo::Level::maximumWidth ? width : 0;
+}
+
 template <typename Visit> void forEachChild(const QDomElement& element, Visit visit)
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull();
@@ -211,7 +218,7 @@ domainWorkScope::BoQInfo::Level DataGAEB::readBoQBkdn(const QDomElement& element
         else if (fieldName == QLatin1String("LblBoQBkdn"))
             level.label = field.text();
         else if (fieldName == QLatin1String("Length"))
-            level.width = integerOf(field);
+            level.width = levelWidth(field);
         else if (fieldName == QLatin1String("Num"))
             level.isNum = field.text().toLower() == QLatin1String("yes");
         else if (fieldName == QLatin1String("Alignment"))

@@ -9,6 +9,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/platform.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/metadata.h>
 #include <model/repository.h>
@@ -55,6 +56,11 @@ int DataMpx::importFile(const QString& fileName, basic::IProgress* progress)
     if (!file.open(QIODevice::ReadOnly)) {
         progressMessage(tr("Failed to open file [%1].").arg(fileName));
         return -1;
+    }
+    if (!basic::isXmlNestingWithinLimit(file)) {
+        progressError(tr("Failed to read file [%1] correctly.").arg(fileName));
+        progressError(basic::xmlDepthError());
+        return -3;
     }
     tasksByOutlineNumber.clear();
     tasksByUid.clear();

@@ -7,6 +7,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/errorcode.h>
+#include <basic/serializable.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
@@ -60,7 +61,7 @@ QDateTime isoDateTime(const QString& given)
 // The text of the element and of its children, the reader left on its end element.
 QString deepText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(reader);
 }
 
 int linkType(const QString& text)

@@ -9,6 +9,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/serializable.h>
 #include <basic/tempdirectory.h>
 #include <basic/zip.h>
 #include <model/metadata.h>
@@ -31,7 +32,7 @@ bool isEnd(const QXmlStreamReader& reader, const char* name)
 
 QString trimmedText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    return basic::readXmlElementText(reader).trimmed();
 }
 
 } // namespace
@@ -68,6 +69,11 @@ int DataPPL::importFile(const QString& path, basic::IProgress* progress)
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             progressMessage(tr("ERROR: Failed to open file [%1]").arg(path));
             return -1;
+        }
+        if (!basic::isXmlNestingWithinLimit(file)) {
+            progressMessage(tr("WARNING: An error has been encounterd while parsing the file!"));
+            progressMessage(basic::xmlDepthError());
+            return -3;
         }
         QXmlStreamReader reader(&file);
         const QFileInfo info(path);

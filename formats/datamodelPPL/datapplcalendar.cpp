@@ -6,6 +6,8 @@
 #include <domainActivities/calendar.h>
 #include <domainActivities/taskmodel.h>
 
+#include <basic/serializable.h>
+
 #include <QDebug>
 #include <QXmlStreamReader>
 
@@ -25,7 +27,7 @@ bool isStart(const QXmlStreamReader& reader, const char* name)
 
 QString text(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(reader);
 }
 
 // Reads "Date", "State" and "Description" of a calendar or exception day into the record.

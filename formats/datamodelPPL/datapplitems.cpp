@@ -6,6 +6,7 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/relationlag.h>
 #include <model/repository.h>
@@ -26,7 +27,7 @@ bool isEnd(const QXmlStreamReader& reader, const char* name)
 
 QString trimmedText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    return basic::readXmlElementText(reader).trimmed();
 }
 
 bool nameIn(const QStringRef& name, std::initializer_list<const char*> names)
@@ -310,9 +311,9 @@ LinkInfo DataPPL::readLink(QXmlStreamReader& reader)
             continue;
         const QStringRef name = reader.qualifiedName();
         if (name == QLatin1String("StartBarSerial"))
-            link.StartBarSerial = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            link.StartBarSerial = basic::readXmlElementText(reader);
         else if (name == QLatin1String("EndBarSerial"))
-            link.EndBarSerial = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            link.EndBarSerial = basic::readXmlElementText(reader);
         else if (name == QLatin1String("Type"))
             link.Type = trimmedText(reader).toInt();
         else if (name == QLatin1String("WaitValue2"))

@@ -9,6 +9,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/platform.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
@@ -25,7 +26,7 @@ namespace {
 
 QString deepText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(reader);
 }
 
 // A number written with a decimal point, or with a decimal comma where the text has no point
@@ -57,6 +58,10 @@ int DataTilos::importFile(const QString& path, basic::IProgress* progress)
     if (!file.open(QIODevice::ReadOnly)) {
         progressMessage(tr("Failed to open file [%1].").arg(path));
         return -1;
+    }
+    if (!basic::isXmlNestingWithinLimit(file)) {
+        progressMessage(basic::xmlDepthError());
+        return -3;
     }
     fileName = path;
     const QString base = QFileInfo(path).completeBaseName().simplified().replace(

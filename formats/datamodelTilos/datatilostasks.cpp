@@ -10,6 +10,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -30,7 +31,7 @@ namespace {
 
 QString deepText(QXmlStreamReader& reader)
 {
-    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return basic::readXmlElementText(reader);
 }
 
 bool toNumber(const QString& text, double& value)

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 
 #include <QPair>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QIODevice;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -105,11 +107,17 @@ QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);
 // maximumXmlDepth; the reader's error text otherwise. Readers check a file with it first, so
 // that a damaged file changes nothing.
 bool isWellFormedXml(const QByteArray& data, QString* error = nullptr);
+// Whether the elements of the document that the device holds from where it stands are nested
+// no deeper than maximumXmlDepth, read in one pass to the end or to the document's first fault
+// (which the reader that follows meets and reports itself). The device is put back where it
+// stood. Streaming readers check a file with it first: a reader that gives up at the limit
+// partway would leave half a model behind.
+bool isXmlNestingWithinLimit(QIODevice& device);
 
-// The deepest nesting of elements that the system's XML readers follow. Readers that descend
-// one call per level stop past it with xmlDepthError(), so that a hostile file cannot exhaust
-// the stack; the system's own files stay far below it.
-constexpr int maximumXmlDepth = 1024;
+// The deepest nesting of elements that the system's XML readers follow, the limit of every
+// reader. Readers that descend one call per level stop past it with xmlDepthError(), so that a
+// hostile file cannot exhaust the stack; the system's own files stay far below it.
+constexpr int maximumXmlDepth = maximumNestingDepth;
 // The error a document nested deeper than maximumXmlDepth gives.
 QString xmlDepthError();
 // For a reader one call per level deep: false, with the reader stopped by xmlDepthError(),

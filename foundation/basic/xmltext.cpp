@@ -97,9 +97,11 @@ bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     return !writer.hasError() && file.commitWhole();
 }
 
-bool isWellFormedXml(const QByteArray& data, QString* error)
+namespace {
+
+// Reads the document to its end, its first fault or the first element past maximumXmlDepth.
+void readToEnd(QXmlStreamReader& reader)
 {
-    QXmlStreamReader reader(data);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -108,9 +110,27 @@ bool isWellFormedXml(const QByteArray& data, QString* error)
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
+}
+
+} // namespace
+
+bool isWellFormedXml(const QByteArray& data, QString* error)
+{
+    QXmlStreamReader reader(data);
+    readToEnd(reader);
     if (error)
         *error = reader.errorString();
     return !reader.hasError();
+}
+
+bool isXmlNestingWithinLimit(QIODevice& device)
+{
+    const qint64 start = device.pos();
+    QXmlStreamReader reader(&device);
+    readToEnd(reader);
+    const bool within = reader.error() != QXmlStreamReader::CustomError;
+    device.seek(start);
+    return within;
 }
 
 QString xmlDepthError()

@@ -10,8 +10,17 @@
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
+#include <datamodelCityGML/datacitygml.h>
+#include <datamodelCityGML/factory.h>
 #include <datamodelDWF/datadwf.h>
 #include <datamodelDWF/factory.h>
+#include <datamodelDWG/datadwg.h>
+#include <datamodelDWG/factorybase.h>
+#include <datamodelFBX/datafbx.h>
+#include <datamodelFBX/factory.h>
+#include <datamodelGAEB/datagaeb.h>
+#include <datamodelVRML/datavrml.h>
+#include <datamodelVRML/factory.h>
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
@@ -20,11 +29,14 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
 #include <domainBim/domains.h>
+#include <domainBim/factoryworkscope.h>
 #include <domainBim/importoptions.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainLaserScan/laserscanmodel.h>
 #include <domainQA/attributecheckmodel.h>
 #include <domainQA/objectcheckmodel.h>
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <testSupport/scriptedprompts.h>
 
@@ -238,6 +250,57 @@ int runMesh(const QString& target, const QString& path)
     return status;
 }
 
+// The mesh readers of the scene formats on their own factories: Collada and FBX through the
+// library that reads them, VRML through the reader of its own. The model is deleted after each
+// run.
+int runScene(const QString& target, const QString& path)
+{
+    int status = 0;
+    if (target == QLatin1String("wrl")) {
+        datamodelVRML::Factory factory;
+        status = datamodelVRML::DataVRML().importFile(&factory, path, nullptr);
+        factory.deleteModel();
+    } else {
+        datamodelFBX::Factory factory;
+        status = datamodelFBX::DataFBX().importFile(&factory, path, nullptr);
+        factory.deleteModel();
+    }
+    return status;
+}
+
+// A GAEB DA XML bill of quantities into a work-scope model of its own, deleted after the run.
+int runGaeb(const QString& path)
+{
+    domainWorkScope::WorkScopeProject project(nullptr, nullptr);
+    domainBim::FactoryWorkScope factory(&project);
+    const int status = datamodelGAEB::DataGAEB().importFile(&factory, path, nullptr);
+    delete factory.getModel();
+    return status;
+}
+
+// A CityGML file through the import driver on its own factory; the model is deleted after the
+// run.
+int runCityGml(const QString& path)
+{
+    datamodelCityGML::Factory factory;
+    basic::ErrorCode status;
+    datamodelCityGML::DataCityGML(nullptr).importFile(&factory, path, status, nullptr);
+    delete factory.model;
+    factory.model = nullptr;
+    return status.code;
+}
+
+// A DXF drawing through the drawing importer on its own factory; the model is deleted after the
+// run.
+int runDxf(const QString& path)
+{
+    datamodelDWG::FactoryBase factory;
+    int status = 0;
+    datamodelDWG::DataDWG().importFile(&factory, path, status, nullptr);
+    factory.deleteModel();
+    return status;
+}
+
 // A DWF or DWFx package through the reader on its own factory; the model is deleted after
 // each run.
 int runDwf(const QString& path)
@@ -283,7 +346,9 @@ QStringList names()
         QStringLiteral("qaattr"), QStringLiteral("tsxml"), QStringLiteral("obj"),
         QStringLiteral("3ds"), QStringLiteral("mpx"), QStringLiteral("tilos"),
         QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"), QStringLiteral("zrls"),
-        QStringLiteral("e57"), QStringLiteral("dwf")};
+        QStringLiteral("e57"), QStringLiteral("dwf"), QStringLiteral("gaeb"),
+        QStringLiteral("citygml"), QStringLiteral("dae"), QStringLiteral("fbx"),
+        QStringLiteral("wrl"), QStringLiteral("dxf")};
 }
 
 QString suffix(const QString& target)
@@ -296,6 +361,10 @@ QString suffix(const QString& target)
         return QStringLiteral("qa.xml");
     if (target == QLatin1String("mpx") || target == QLatin1String("tilos"))
         return QStringLiteral("xml");
+    if (target == QLatin1String("gaeb"))
+        return QStringLiteral("x83");
+    if (target == QLatin1String("citygml"))
+        return QStringLiteral("gml");
     return target;
 }
 
@@ -329,6 +398,15 @@ int run(const QString& target, const QByteArray& data)
         return runScheduleFile(target, path);
     if (target == QLatin1String("dwf"))
         return runDwf(path);
+    if (target == QLatin1String("dae") || target == QLatin1String("fbx")
+        || target == QLatin1String("wrl"))
+        return runScene(target, path);
+    if (target == QLatin1String("gaeb"))
+        return runGaeb(path);
+    if (target == QLatin1String("citygml"))
+        return runCityGml(path);
+    if (target == QLatin1String("dxf"))
+        return runDxf(path);
     if (target == QLatin1String("ply") || target == QLatin1String("pts")
         || target == QLatin1String("zrls") || target == QLatin1String("e57"))
         return runPointCloud(target, path);

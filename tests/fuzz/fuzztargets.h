@@ -18,8 +18,10 @@ namespace fuzzTargets {
 // attribute-check file), "tsxml" (a schedule file with its property sections), "obj" and
 // "3ds" (the mesh readers, with the MTL and texture files an input names left missing), "mpx",
 // "tilos" and "ppl" (MS Project XML, Tilos and pro-Plan schedule files through the readers of
-// the add-file route), "ply", "pts", "zrls" and "e57" (the point-cloud readers) and "dwf" (DWF
-// and DWFx packages with their W3D streams).
+// the add-file route), "ply", "pts", "zrls" and "e57" (the point-cloud readers), "dwf" (DWF
+// and DWFx packages with their W3D streams), "gaeb" (a GAEB DA XML bill of quantities),
+// "citygml" (a CityGML city model), "dae" and "fbx" (Collada and FBX scenes through the library
+// that reads them), "wrl" (a VRML scene) and "dxf" (a DXF drawing through the drawing importer).
 QStringList names();
 
 // The file suffix a target's inputs carry.

@@ -13,6 +13,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/serializable.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -97,6 +98,12 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         progressError(tr("Could not open file [%1] for reading.").arg(fileName));
         status = basic::ErrorCode(-1, tr("Could not open file for reading."));
+        popProgress();
+        return;
+    }
+    if (!basic::isXmlNestingWithinLimit(file)) {
+        progressError(basic::xmlDepthError());
+        status = basic::ErrorCode(-3, basic::xmlDepthError());
         popProgress();
         return;
     }

@@ -10,6 +10,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 
 #include <assimp/material.h>
@@ -96,6 +97,20 @@ void axisSelectors(const aiScene* scene, bool collada, int selectors[3])
     const int row = up >= 0 && up <= 2 ? up : 1;
     const int* chosen = (up >= 0 && up <= 2) ? table[rightHanded ? 0 : 1][row] : table[0][1];
     std::copy(chosen, chosen + 3, selectors);
+}
+
+// Whether the node and the nodes below it nest no deeper than basic::maximumNestingDepth; the
+// scene's reading calls itself once per level.
+bool nestingWithinLimit(const aiNode* node, int& depth)
+{
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return false;
+    for (unsigned i = 0; i < node->mNumChildren; ++i) {
+        if (!nestingWithinLimit(node->mChildren[i], depth))
+            return false;
+    }
+    return true;
 }
 
 bool selectorsMirror(const int selectors[3])
@@ -352,6 +367,12 @@ int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgr
         return -2;
     }
     const aiScene* scene = read.scene.get();
+    int depth = 0;
+    if (scene->mRootNode && !nestingWithinLimit(scene->mRootNode, depth)) {
+        if (progress)
+            progress->error(tr("The file cannot be read: %1").arg(basic::nestingDepthError()));
+        return -2;
+    }
     setProgress(progress);
     const QString modelName = (collada ? tr("DAE Model") : tr("FBX Model")) + QStringLiteral(" [")
         + info.fileName() + QLatin1Char(']');

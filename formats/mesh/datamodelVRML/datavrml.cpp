@@ -20,6 +20,7 @@
 #include <geometry/str.h>
 #include <geometry/vector.h>
 
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 
 #include <QDebug>
@@ -34,6 +35,9 @@ namespace {
 
 // Nested USE of defined nodes deeper than this is taken for a loop.
 constexpr int MaxUseDepth = 64;
+// More nodes walked again for USE than this are refused: far more than real scenes repeat, and
+// few enough that a file cannot multiply its work without end.
+constexpr int MaxUseRepeats = 100000;
 
 bool is(const QString& token, const char* word)
 {
@@ -55,6 +59,7 @@ void DataVRML::clear()
     m_shapeCounter = 0;
     m_groupCounter = 0;
     m_totalShapes = 0;
+    m_useRepeats = 0;
     m_tokenCount = 0;
     m_points.clear();
     m_triangles.clear();
@@ -248,6 +253,11 @@ int DataVRML::handleUse(int& pos)
         return Success;
     if (m_useDepth >= MaxUseDepth)
         return ErrorBlock;
+    if (++m_useRepeats > MaxUseRepeats) {
+        progressError(tr("USE repeats the nodes named with DEF more than %1 times.")
+                          .arg(MaxUseRepeats));
+        return ErrorRepeats;
+    }
     ++m_useDepth;
     int at = node;
     int result = Success;
@@ -279,6 +289,12 @@ int DataVRML::handleTransform(int& pos, const QString& name, bool group)
     record.name = name;
     record.group = group;
     m_transforms.append(record);
+    // Each Transform's reading calls itself for the nodes inside it.
+    if (m_transforms.size() > basic::maximumNestingDepth) {
+        m_transforms.removeLast();
+        progressError(basic::nestingDepthError());
+        return ErrorNesting;
+    }
     const int start = blockStart(pos);
     if (start < 0) {
         m_transforms.removeLast();

@@ -83,7 +83,12 @@ public:
         // The braces of the file do not pair.
         ErrorBraces = -22,
         // The file ends inside a string, a list or a statement: it was cut off.
-        ErrorCutOff = -23
+        ErrorCutOff = -23,
+        // Transforms and Groups are nested deeper than basic::maximumNestingDepth.
+        ErrorNesting = -24,
+        // USE repeats more nodes than any real scene: definitions that each use the one before
+        // twice would double the work with every line.
+        ErrorRepeats = -25
     };
 
     DataVRML();
@@ -191,6 +196,8 @@ private:
     QHash<QString, domainGeometry3D::Material*> m_unnamedMaterials;
     QVector<TransformRecord> m_transforms;
     int m_useDepth = 0;
+    // The nodes walked again for USE so far.
+    int m_useRepeats = 0;
     int m_shapeCounter = 0;
     int m_groupCounter = 0;
     int m_totalShapes = 0;

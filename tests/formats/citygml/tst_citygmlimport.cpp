@@ -14,6 +14,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/serializable.h>
 #include <basicGui/promptservice.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -675,6 +676,45 @@ private slots:
         Import missing;
         missing.run(folder.filePath("none.gml"));
         QCOMPARE(missing.status.code, -1);
+    }
+
+    // Every part of a building part is a container below the one before: a file nested past
+    // the readers' limit is refused before anything is made.
+    void nestedBuildingParts_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("code");
+        QTest::newRow("within the limit") << 1000 << 1;
+        QTest::newRow("far past the limit") << 100000 << -3;
+    }
+    void nestedBuildingParts()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, code);
+        testSupport::TempFolder folder;
+        const QByteArray parts
+            = testSupport::nested("<bldg:consistsOfBuildingPart><bldg:BuildingPart>", {},
+                "</bldg:BuildingPart></bldg:consistsOfBuildingPart>", levels / 2);
+        Import run;
+        run.run(folder.writeFile("deep.gml",
+            header + "<core:cityObjectMember><bldg:Building gml:id=\"B\">" + parts
+                + "</bldg:Building></core:cityObjectMember></core:CityModel>"));
+        QCOMPARE(run.status.code, code);
+        if (code == 1) {
+            int depth = 0;
+            for (const model::IContainer* container = run.container("B"); container;
+                 ++depth) {
+                const QList<model::IContainerObject*> children = container->getChildren();
+                container = children.isEmpty()
+                    ? nullptr
+                    : dynamic_cast<const model::IContainer*>(children.first());
+            }
+            QCOMPARE(depth, 1 + levels / 2);
+        } else {
+            QCOMPARE(run.status.text, basic::xmlDepthError());
+            QCOMPARE(run.errors, QStringList {basic::xmlDepthError()});
+            QVERIFY(!run.model);
+        }
     }
 
     void envelope_data()

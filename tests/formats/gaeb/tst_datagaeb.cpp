@@ -4,6 +4,7 @@
 #include <domainWorkScope/workscopeitem.h>
 #include <domainWorkScope/workscopemodel.h>
 #include <domainWorkScope/workscopeproject.h>
+#include <basic/serializable.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -296,14 +297,41 @@ private slots:
         QCOMPARE(subIds, QStringList({QStringLiteral("A::I1-1"), QStringLiteral("A::I1-2")}));
     }
 
+    // Every ordinal number is filled up to its level's width: a width beyond any number is
+    // taken as none rather than filled.
+    void levelWiderThanAnyNumberFillsNothing()
+    {
+        const QByteArray xml = "<GAEB><Award><BoQ><BoQInfo><BoQBkdn><Type>Item</Type>"
+                               "<Length>2147483647</Length></BoQBkdn></BoQInfo><BoQBody>"
+                               "<Itemlist><Item RNoPart=\"10\"/></Itemlist></BoQBody></BoQ>"
+                               "</Award></GAEB>";
+        domainWorkScope::WorkScopeProject project(nullptr, nullptr);
+        domainBim::FactoryWorkScope factory(&project);
+        DataGAEB reader;
+        QCOMPARE(reader.importFile(&factory, writeFile(QStringLiteral("wide.x83"), xml), nullptr),
+            1);
+        const std::unique_ptr<domainWorkScope::WorkScopeModel> owned(factory.getModel());
+        QCOMPARE(owned->getBoQInfo().getLevels().value(0).width, 0);
+        QVERIFY(findByWbs(owned->getRootItem(), QStringLiteral("10")));
+    }
+
     void failuresReportAndAddNoModel_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("result");
-        QTest::newRow("cut-off XML") << "cut.x83" << QByteArray("<GAEB><Award><BoQ>") << -2;
-        QTest::newRow("other root") << "other.x86" << QByteArray("<Other/>") << -2;
-        QTest::newRow("unknown suffix") << "plan.P83" << QByteArray("<GAEB/>") << -1;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut-off XML")
+            << "cut.x83" << QByteArray("<GAEB><Award><BoQ>") << -2 << QString();
+        QTest::newRow("other root") << "other.x86" << QByteArray("<Other/>") << -2 << QString();
+        QTest::newRow("unknown suffix") << "plan.P83" << QByteArray("<GAEB/>") << -1 << QString();
+        // The document model's parser would call itself once per level.
+        QTest::newRow("nested too deep")
+            << "deep.x83"
+            << "<GAEB><Award><BoQ><BoQBody>"
+                + testSupport::nested("<BoQCtgy><BoQBody>", {}, "</BoQBody></BoQCtgy>", 50000)
+                + "</BoQBody></BoQ></Award></GAEB>"
+            << -2 << basic::xmlDepthError();
     }
 
     void failuresReportAndAddNoModel()
@@ -311,12 +339,16 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(int, result);
+        QFETCH(QString, reason);
         const QString path = writeFile(name, content);
         domainWorkScope::WorkScopeProject project(nullptr, nullptr);
         domainBim::FactoryWorkScope factory(&project);
+        RecordingProgress progress;
         DataGAEB reader;
-        QCOMPARE(reader.importFile(&factory, path, nullptr), result);
+        QCOMPARE(reader.importFile(&factory, path, &progress), result);
         QVERIFY(!factory.getModel());
+        if (!reason.isEmpty())
+            QCOMPARE(progress.errors, QStringList {reason});
     }
 
     void samplesImportWhole_data()

@@ -11,6 +11,8 @@
 
 #include <model/repository.h>
 
+#include <basic/nesting.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -27,8 +29,9 @@ using domainGeometry3D::Surface;
 namespace {
 
 // A Collada file of one closed box (corners 0 and (1, 2, 3) in file units) in a node moved by
-// (10, 0, 0), in the unit and with the up axis given.
-QByteArray colladaBox(const char* meter, const char* upAxis)
+// (10, 0, 0), in the unit and with the up axis given; with more levels, in the innermost of as
+// many nested nodes, each moved by (10, 0, 0).
+QByteArray colladaBox(const char* meter, const char* upAxis, int levels = 1)
 {
     QByteArray positions;
     for (int i = 0; i < 8; ++i)
@@ -52,9 +55,10 @@ QByteArray colladaBox(const char* meter, const char* upAxis)
         + triangles
         + "</p></triangles>\n"
           "</mesh></geometry></library_geometries>\n"
-          "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"n\">"
-          "<translate>10 0 0</translate><instance_geometry url=\"#box\"/></node></visual_scene>"
-          "</library_visual_scenes>\n"
+          "<library_visual_scenes><visual_scene id=\"s\">"
+        + testSupport::nested("<node><translate>10 0 0</translate>",
+            "<instance_geometry url=\"#box\"/>", "</node>", levels)
+        + "</visual_scene></library_visual_scenes>\n"
           "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
 }
 
@@ -251,6 +255,38 @@ private slots:
         FbxImport next;
         QCOMPARE(next.run(folder.writeFile(QStringLiteral("box.dae"), colladaBox("1", "Y_UP"))), 1);
         QVERIFY(next.onlySurface());
+    }
+
+    // The scene's nodes are read by a call inside the one of their parent: up to the readers'
+    // limit (the scene's root node is the first level) every node places the box, past it the
+    // file is refused and nothing is made.
+    void nestedNodes_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("result");
+        QTest::newRow("at the limit") << basic::maximumNestingDepth - 1 << 1;
+        QTest::newRow("one past the limit") << basic::maximumNestingDepth << -2;
+    }
+    void nestedNodes()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, result);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("deep.dae"), colladaBox("1", "Z_UP", levels));
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(path, &progress), result);
+        if (result < 0) {
+            QCOMPARE(progress.errors,
+                QStringList {QStringLiteral("The file cannot be read: %1")
+                                 .arg(basic::nestingDepthError())});
+            QVERIFY(!run.factory.model);
+            return;
+        }
+        Surface* box = run.onlySurface();
+        QVERIFY(box);
+        QVERIFY(std::fabs(box->getBoundingBox().minX - 10.0 * levels) < 1e-6);
     }
 
     void unreadableFileMakesNothing()

@@ -12,6 +12,8 @@
 
 #include <model/repository.h>
 
+#include <basic/nesting.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -370,6 +372,12 @@ private slots:
         QTest::newRow("bad point") << QByteArray(
             "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 x ] } } }")
                                    << int(DataVRML::ErrorNumber);
+        QByteArray doubling = "DEF L0 Group { }\n";
+        for (int i = 1; i <= 30; ++i)
+            doubling += "DEF L" + QByteArray::number(i) + " Group { children [ USE L"
+                + QByteArray::number(i - 1) + " USE L" + QByteArray::number(i - 1) + " ] }\n";
+        QTest::newRow("definitions each using the one before twice")
+            << doubling << int(DataVRML::ErrorRepeats);
     }
 
     void malformedFilesFail()
@@ -452,6 +460,35 @@ private slots:
                        "[ \"urn:a\" \"b.wrl\" ]\nEXTERNPROTO q [ ] \"c.wrl\""),
             int(DataVRML::Success));
         QVERIFY(!import.elements().isEmpty());
+    }
+
+    // Each Transform is read by a call inside the one around it: up to the readers' limit the
+    // Transforms all place the Shape, past it the file is refused and leaves no model.
+    void nestedTransforms_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("code");
+        QTest::newRow("at the limit") << basic::maximumNestingDepth << int(DataVRML::Success);
+        QTest::newRow("one past the limit")
+            << basic::maximumNestingDepth + 1 << int(DataVRML::ErrorNesting);
+        QTest::newRow("far past the limit") << 20000 << int(DataVRML::ErrorNesting);
+    }
+    void nestedTransforms()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, code);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(testSupport::nested("Transform { translation 1 0 0 children [ ",
+                                    square(), " ] }\n", levels),
+                     QStringLiteral("deep.wrl"), &progress),
+            code);
+        if (code != int(DataVRML::Success)) {
+            QCOMPARE(progress.errors, QStringList {basic::nestingDepthError()});
+            QVERIFY(!import.factory.model);
+            return;
+        }
+        QVERIFY(near(*import.only()->getVertex(0), levels, 0.0, 0.0));
     }
 
     void missingFileAndCancel()

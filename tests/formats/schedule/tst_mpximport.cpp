@@ -2,6 +2,7 @@
 
 #include <datamodelMpx/datampx.h>
 
+#include <basic/serializable.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
 
@@ -108,6 +109,13 @@ private slots:
         QTest::newRow("broken after the project")
             << QByteArray("<Project><Tasks>" + task("1", "1") + "<Task><UID>2</U") << -3
             << "Failed to read file [%1] correctly.";
+        // The text of the notes is gathered from any depth: the file is refused before.
+        QTest::newRow("notes nested too deep")
+            << project("<Tasks>"
+                   + task("1", "1",
+                       "<Notes>" + testSupport::nested("<p>", "x", "</p>", 100000) + "</Notes>")
+                   + "</Tasks>")
+            << -3 << basic::xmlDepthError();
     }
     void failures()
     {
@@ -117,7 +125,8 @@ private slots:
         Import import(content);
         QCOMPARE(import.result, result);
         const QStringList lines = import.progress.messages + import.progress.errors;
-        QVERIFY2(lines.contains(line.arg(import.path)), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(line.contains("%1") ? line.arg(import.path) : line),
+            qPrintable(lines.join('|')));
     }
 
     void unopenableFile()

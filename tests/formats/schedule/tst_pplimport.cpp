@@ -2,6 +2,7 @@
 
 #include <datamodelPPL/datappl.h>
 
+#include <basic/serializable.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
 
@@ -336,6 +337,15 @@ private slots:
             import.find("g1"), import.find("g3")));
         QVERIFY(!import.activities.getTaskRelation().findSuccessorLink(
             import.find("g1"), import.find("g2")));
+    }
+
+    void titleNestedTooDeepIsRefused()
+    {
+        Import import(document(
+            "<Title>" + testSupport::nested("<b>", "t", "</b>", 100000) + "</Title>", {}));
+        QCOMPARE(import.result, -3);
+        QCOMPARE(import.progress.messages.last(), basic::xmlDepthError());
+        QVERIFY(!import.reader.model);
     }
 
     void brokenDocumentKeepsWhatWasReadAndIsTakenBack()

@@ -2,6 +2,7 @@
 
 #include <datamodelTilos/datatilos.h>
 
+#include <basic/serializable.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
 
@@ -126,6 +127,12 @@ private slots:
                                                << -3 << "";
         QTest::newRow("child inside a strict text")
             << file({}, project({}, task("1", "<Text1>a<b/></Text1>"))) << -3 << "";
+        QTest::newRow("name nested too deep")
+            << file({},
+                   project({},
+                       "<Task><UID>1</UID><Name>"
+                           + testSupport::nested("<b>", "T", "</b>", 100000) + "</Name></Task>"))
+            << -3 << basic::xmlDepthError();
         QTest::newRow("one") << file({}, project({}, task("1"))) << 1
                              << "Project [plan.xml] imported.";
     }

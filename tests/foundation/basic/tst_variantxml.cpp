@@ -4,6 +4,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -454,6 +455,30 @@ private slots:
         QCOMPARE(basic::readXmlElementText(reader), QStringLiteral("xyz"));
         QVERIFY(reader.isEndElement());
         QCOMPARE(reader.name().toString(), QStringLiteral("a"));
+    }
+
+    // The check a streaming reader makes before it reads: only nesting past the limit fails
+    // it, a fault of the document is left to the reader, and the device is put back.
+    void nestingCheckOfADevice_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("1024 levels") << nestedDocument(1024).toUtf8() << true;
+        QTest::newRow("1025 levels") << nestedDocument(1025).toUtf8() << false;
+        QTest::newRow("200000 levels") << nestedDocument(200000).toUtf8() << false;
+        QTest::newRow("broken") << QByteArray("<r><a></b></r>") << true;
+        QTest::newRow("too deep after a broken part")
+            << QByteArray("<r></x>") + nestedDocument(1025).toUtf8() << true;
+    }
+    void nestingCheckOfADevice()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, within);
+        QByteArray data = "<?xml version=\"1.0\"?>" + document;
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(basic::isXmlNestingWithinLimit(buffer), within);
+        QCOMPARE(buffer.pos(), qint64(0));
     }
 
     // Note HTML is measured before Qt's parser sees it: elements that end themselves or

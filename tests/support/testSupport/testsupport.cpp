@@ -68,6 +68,19 @@ QVector<int> cutPoints(const QByteArray& whole, int count)
     return points;
 }
 
+QByteArray nested(
+    const QByteArray& open, const QByteArray& inner, const QByteArray& close, int levels)
+{
+    QByteArray text;
+    text.reserve((open.size() + close.size()) * levels + inner.size());
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
 TempFolder::TempFolder()
     : m_dir(QDir::tempPath() + QStringLiteral("/velmar-test-XXXXXX"))
 {

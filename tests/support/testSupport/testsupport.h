@@ -30,6 +30,11 @@ QByteArray readFile(const QString& path);
 // leaves the file whole and is left out.
 QVector<int> cutPoints(const QByteArray& whole, int count = 10);
 
+// The opening text given levels times, the inner text, then the closing text as many times:
+// nesting as deep as a hostile file makes it.
+QByteArray nested(const QByteArray& open, const QByteArray& inner, const QByteArray& close,
+    int levels);
+
 // A temporary folder removed with the object; path() of a new one exists and is empty.
 class TempFolder
 {
