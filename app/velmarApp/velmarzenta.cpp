@@ -576,7 +576,8 @@ void velmarZenta::fillScreen()
 
 void velmarZenta::closeEvent(QCloseEvent* event)
 {
-    if (isProjectShown() && viewpointsModified && !confirmLeaveProject()) {
+    if (isProjectShown() && (viewpointsModified || navigator.hasUnsavedChanges())
+        && !confirmLeaveProject()) {
         event->ignore();
         return;
     }

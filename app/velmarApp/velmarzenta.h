@@ -366,9 +366,9 @@ private:
     // Where the question panels appear: a sixth of the window's size from its corner.
     QPoint questionPosition() const;
     // Asks how to leave the open project: the save question when viewpoints or pins changed
-    // (saving it when so answered), else the close question (writing the documents
-    // configuration when answered with close). False when the user chose to stay or the save
-    // failed.
+    // (saving it when so answered), else the navigator's save question when models changed,
+    // else the close question (writing the documents configuration when answered with
+    // close). False when the user chose to stay or the save failed.
     bool confirmLeaveProject();
     // Whether a project is shown that the user must be asked about before another opens.
     bool isProjectShown() const;

@@ -261,6 +261,10 @@ bool velmarZenta::confirmLeaveProject()
                 3000, false, false, navigator.getProjectInfo().getFileName());
         return !saveProjectDialog->cancelled;
     }
+    // Changed models are the project's own question: it offers to save them, to close
+    // without them, or to stay in the project.
+    if (navigator.hasUnsavedChanges())
+        return navigator.askSaveOnClose() != 2;
     if (!closeProjectDialog) {
         closeProjectDialog = new CloseProjectWidget(nullptr, Qt::FramelessWindowHint);
         closeProjectDialog->move(questionPosition());

@@ -236,6 +236,18 @@ bool NavigatorProject::hasProjectContent() const
         [](const model::IProject* project) { return !project->getModels().isEmpty(); });
 }
 
+bool NavigatorProject::hasUnsavedChanges() const
+{
+    const QList<model::IProject*> projects = getProjects(AllDomains);
+    return std::any_of(projects.cbegin(), projects.cend(), [](const model::IProject* project) {
+        if (!project)
+            return false;
+        const QList<model::IModel*> models = project->getModels();
+        return std::any_of(models.cbegin(), models.cend(),
+            [](const model::IModel* model) { return model->getMetaData().isModified(); });
+    });
+}
+
 void NavigatorProject::setColorLocked(bool on)
 {
     m_colorLocked = on;

@@ -219,6 +219,8 @@ public:
     // --- The project ---
     // A file name, a document, or a model in any domain.
     bool hasProjectContent() const;
+    // A model of any domain changed since it was last read or written.
+    bool hasUnsavedChanges() const;
     // Locked objects are drawn in the lock colour while on.
     void setColorLocked(bool on);
     bool isColorLocked() const { return m_colorLocked; }

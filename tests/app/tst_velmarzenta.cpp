@@ -39,6 +39,8 @@
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/identifiers.h>
+
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
@@ -613,6 +615,67 @@ private slots:
         window.transform_Back();
         QVERIFY(fixture.fileName().isEmpty());
         QCOMPARE(window.panelState(), 1);
+    }
+
+    // A project whose models changed asks the project's own save question before the window
+    // leaves it, by Back, by opening another project or by closing the window; its cancel keeps
+    // the project open and shown.
+    void leavingAProjectWithChangedModelsAsksToSaveThem_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("back, cancel") << "back" << "pushButtonCancel" << false << false;
+        QTest::newRow("back, do not save") << "back" << "pushButtonNo" << false << true;
+        QTest::newRow("back, save") << "back" << "pushButtonYes" << true << true;
+        QTest::newRow("another, cancel") << "another" << "pushButtonCancel" << false << false;
+        QTest::newRow("another, do not save") << "another" << "pushButtonNo" << false << true;
+        QTest::newRow("window, cancel") << "window" << "pushButtonCancel" << false << false;
+        QTest::newRow("window, do not save") << "window" << "pushButtonNo" << false << true;
+    }
+    void leavingAProjectWithChangedModelsAsksToSaveThem()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, button);
+        QFETCH(bool, saved);
+        QFETCH(bool, left);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        if (step == QLatin1String("window"))
+            window.show();
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(path);
+        auto* model = new domainGeometry3D::Model(basic::createId());
+        model->getMetaData().setExportFileName(QStringLiteral("/imports/Bridge.ifc"));
+        model->getMetaData().setModified();
+        window.getNavigator().addModelToGeometryProject(model);
+        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        // The saving dialog at the end of the save.
+        if (saved)
+            fixture.prompts.enqueue(true);
+
+        if (step == QLatin1String("back"))
+            window.transform_Back();
+        else if (step == QLatin1String("another"))
+            window.openProject(other);
+        else
+            QCOMPARE(window.close(), left);
+
+        QCOMPARE(fixture.prompts.askedTitles().value(0),
+            QStringLiteral("Save Project and Comments"));
+        QCOMPARE(fixture.prompts.pendingAnswers(), 0);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        if (step == QLatin1String("back")) {
+            QCOMPARE(fixture.fileName().isEmpty(), left);
+            QCOMPARE(window.panelState(), left ? 1 : 3);
+        } else if (step == QLatin1String("another")) {
+            QCOMPARE(fixture.fileName(), left ? other : path);
+        } else {
+            QCOMPARE(window.isVisible(), !left);
+        }
     }
 
     // The browser engine of the web forms and the viewpoint page's QML view are made when
