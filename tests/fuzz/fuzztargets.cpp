@@ -261,8 +261,15 @@ int runScene(const QString& target, const QString& path)
         status = datamodelVRML::DataVRML().importFile(&factory, path, nullptr);
         factory.deleteModel();
     } else {
+        // assimp reads in a worker: one that hangs or grows is stopped well before the hang
+        // limit and the sanitizers' memory, and the file counts as read badly.
+        basic::WorkerLimits limits;
+        limits.time = std::chrono::seconds(10);
+        limits.memoryBytes = uint64_t(2) << 30;
         datamodelFBX::Factory factory;
-        status = datamodelFBX::DataFBX().importFile(&factory, path, nullptr);
+        datamodelFBX::DataFBX reader;
+        reader.setReaderLimits(limits);
+        status = reader.importFile(&factory, path, nullptr);
         factory.deleteModel();
     }
     return status;
