@@ -9,6 +9,7 @@
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
+#include <testSupport/desktoprecorder.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -75,20 +76,7 @@ struct Fixture
     TestContainer* floor;
 };
 
-// Takes the files that the window hands to the desktop instead of opening them.
-class DesktopRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
+using testSupport::DesktopRecorder;
 
 QString readFile(const QString& path)
 {

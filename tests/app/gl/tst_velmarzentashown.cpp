@@ -24,6 +24,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <model/objecthierarchy.h>
 
+#include <testSupport/desktoprecorder.h>
 #include <testSupport/testregistry.h>
 
 #include <basic/platform.h>
@@ -45,24 +46,6 @@
 #include <QtTest>
 
 using namespace windowTests;
-
-namespace {
-
-// Records what would go to the desktop's default applications.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-} // namespace
 
 // The main window shown on the X server, with its 3D view drawn through OpenGL.
 class TestVelmarZentaShown : public QObject
@@ -354,7 +337,7 @@ private slots:
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         fixture.show();
-        UrlRecorder opened;
+        testSupport::DesktopRecorder opened;
         const QString documents
             = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir(documents).removeRecursively());
@@ -362,7 +345,7 @@ private slots:
         const QString file = documents + QLatin1Char('/')
             + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" _")
             + basic::currentUserName() + QStringLiteral(".pdf");
-        QCOMPARE(opened.urls, QList<QUrl> {QUrl::fromLocalFile(file)});
+        QCOMPARE(opened.opened, QList<QUrl> {QUrl::fromLocalFile(file)});
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
@@ -374,9 +357,9 @@ private slots:
         QFile blocker(documents);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        opened.urls.clear();
+        opened.opened.clear();
         window.mainMenu->ui.pushButtonPrintPdf->click();
-        QVERIFY(opened.urls.isEmpty());
+        QVERIFY(opened.opened.isEmpty());
         QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("PDF")});
         QVERIFY(blocker.remove());
     }

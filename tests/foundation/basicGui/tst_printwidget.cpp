@@ -1,5 +1,6 @@
 #include <basicGui/printwidget.h>
 
+#include <testSupport/desktoprecorder.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -14,20 +15,7 @@
 
 namespace {
 
-// Takes the URLs that the desktop services would hand to the system's viewer.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+using UrlRecorder = testSupport::DesktopRecorder;
 
 // The document of a panel's owner: paints one line on every printer it is given and keeps
 // the page layout it saw.
