@@ -290,6 +290,15 @@ int ProcessComponentModel::setPropertyValue(
             }
             return ValueSet;
         }
+        if (name == QLatin1String("Trade")) {
+            if (!component)
+                return ValueReadOnly;
+            if (text != component->getTrade()) {
+                component->setTrade(text);
+                getMetaData().addModification();
+            }
+            return ValueSet;
+        }
         return ValueNotHandled;
     }
     if (dataType == model::DataTypeBoolean && name == QLatin1String("OrderFlag")) {

@@ -271,6 +271,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(archive));
         QVERIFY(!widget.isVisible());
         QVERIFY(widget.findChild<QPushButton*>(QStringLiteral("pushButtonOK"))->isEnabled());
+        QVERIFY(widget.writeFailure().startsWith(QStringLiteral("Creation of ZRA failed!\n")));
 
         fixture.root.writeFile(QStringLiteral("blocker"), "x");
         widget.findChild<QLineEdit*>(QStringLiteral("lineEditOutputFile"))
@@ -343,6 +344,31 @@ private slots:
         QVERIFY(!global->isChecked());
         QCOMPARE(progress->text(), QStringLiteral("Bookmark 'Plan' deleted."));
         QCOMPARE(box->count(), 1);
+    }
+
+    void blankBookmarkNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  \t");
+    }
+    void blankBookmarkNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        PackFixture fixture;
+        velmarCore::NavigatorProject navigator;
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(fixture.projectFile);
+        navigator.setProjectInfo(info);
+        PackProjectWidget widget;
+        widget.setProjectNavigator(&navigator);
+        widget.fillFileTree(fixture.projectFile, {});
+        auto* box = widget.findChild<QComboBox*>(QStringLiteral("comboBoxBookmarks"));
+        box->setEditText(name);
+        widget.createBookmark();
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(widget.findChild<QLabel*>(QStringLiteral("labelProgress"))->text(),
+            QStringLiteral("Please enter a name for a new bookmark."));
     }
 
     void bookmarkOfACheckedFolderChecksItsFiles()
