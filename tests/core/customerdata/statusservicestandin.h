@@ -95,7 +95,7 @@ protected:
             requests.append(request);
             const QByteArray path = QUrl(QString::fromLatin1(request.target)).path().toLatin1();
             const QByteArray endpoint = path.mid(path.lastIndexOf('/') + 1);
-            const Answer reply = m_answers.value(endpoint, Answer {404});
+            const Answer reply = m_answers.value(endpoint, notFound());
             if (reply.held)
                 return;
             const QByteArray location
@@ -109,6 +109,13 @@ protected:
     }
 
 private:
+    static Answer notFound()
+    {
+        Answer answer;
+        answer.status = 404;
+        return answer;
+    }
+
     QHash<QByteArray, Answer> m_answers;
     quint16 m_port = 0;
 };
