@@ -319,9 +319,8 @@ void DataProviderFanek::reportHttpError(
         return;
     }
     if (status >= 300 && status < 400) {
-        const QString location = reply
-            ? reply->header(QNetworkRequest::LocationHeader).toUrl().toString()
-            : QString();
+        const QString location
+            = reply ? reply->header(QNetworkRequest::LocationHeader).toUrl().toString() : QString();
         basicGui::information(panel, tr("HTTP"),
             tr("Error: %1: The service redirected the request to %2. Redirects are not followed.")
                 .arg(status)

@@ -223,7 +223,8 @@ private slots:
         QTRY_COMPARE(fixture.service.requests.size(), 1);
         QProgressBar* bar = fixture.provider->widget()->progressBar();
         QCOMPARE(bar->maximum(), 0);
-        fixture.provider->widget()->findChild<QToolButton*>(QStringLiteral("toolButtonCancel"))
+        fixture.provider->widget()
+            ->findChild<QToolButton*>(QStringLiteral("toolButtonCancel"))
             ->click();
         QCOMPARE(bar->maximum(), 100);
         QVERIFY(fixture.log().endsWith(QStringLiteral("Request cancelled by user.")));

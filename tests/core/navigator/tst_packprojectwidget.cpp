@@ -298,6 +298,14 @@ private slots:
         auto* progress = widget.findChild<QLabel*>(QStringLiteral("labelProgress"));
         velmarCore::PackProjectBookmarkModel& model = *navigator.getPackBookmarkModel();
 
+        // A bookmark needs a name.
+        for (const QString& blank : {QString(), QStringLiteral("  \t")}) {
+            box->setEditText(blank);
+            widget.createBookmark();
+            QCOMPARE(box->count(), 0);
+            QCOMPARE(progress->text(), QStringLiteral("Please enter a name for a new bookmark."));
+        }
+
         // Packed: the program folder; left out: the config folder, so its locked file too.
         findItem(widget, QStringLiteral("config"))->setCheckState(0, Qt::Unchecked);
         global->setChecked(true);
@@ -344,31 +352,6 @@ private slots:
         QVERIFY(!global->isChecked());
         QCOMPARE(progress->text(), QStringLiteral("Bookmark 'Plan' deleted."));
         QCOMPARE(box->count(), 1);
-    }
-
-    void blankBookmarkNamesAreRefused_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("blanks") << QStringLiteral("  \t");
-    }
-    void blankBookmarkNamesAreRefused()
-    {
-        QFETCH(QString, name);
-        PackFixture fixture;
-        velmarCore::NavigatorProject navigator;
-        domainBim::NavigatorProjectInfo info;
-        info.setFileName(fixture.projectFile);
-        navigator.setProjectInfo(info);
-        PackProjectWidget widget;
-        widget.setProjectNavigator(&navigator);
-        widget.fillFileTree(fixture.projectFile, {});
-        auto* box = widget.findChild<QComboBox*>(QStringLiteral("comboBoxBookmarks"));
-        box->setEditText(name);
-        widget.createBookmark();
-        QCOMPARE(box->count(), 0);
-        QCOMPARE(widget.findChild<QLabel*>(QStringLiteral("labelProgress"))->text(),
-            QStringLiteral("Please enter a name for a new bookmark."));
     }
 
     void bookmarkOfACheckedFolderChecksItsFiles()
