@@ -22,6 +22,7 @@
 #include <QVariantMap>
 
 class QNetworkReply;
+class QNetworkRequest;
 class QWidget;
 class QXmlStreamReader;
 
@@ -185,6 +186,10 @@ public:
     // --- The status service ---
     void setBusy(bool busy);
     void releaseReply();
+    // Gives up the pending request, if any: "Request cancelled by user." and not busy.
+    void cancelRequest();
+    // How long a request may go without data before it is given up (30 s unless set).
+    void setTransferTimeout(int milliseconds) { transferTimeout = milliseconds; }
     void editServiceUrl();
     void loadUsersFromStatusDB();
     void reportReadComponentsError(int status);
@@ -195,7 +200,7 @@ public:
     void reportWriteComponentsError(int status);
     void reportWriteImagesError(int status);
     bool updateComponents(const QJsonDocument& document);
-    bool updatePrecastParts(const QByteArray& body);
+    bool updatePrecastParts(const QJsonDocument& document);
     // Uploads: 0 all, 1 visible, 2 changed objects.
     void checkProjectExists(int mode);
     void writeProjects(bool continueWithComponentsUpload);
@@ -224,7 +229,8 @@ public:
     // False, with the reason in the log, when the project has no folder or the interval list
     // could not be put in place.
     bool releaseProject();
-    void packProject();
+    // Shows the pack window until the user closes it; the reason why packing failed, else empty.
+    QString packProject();
     void writeStatusCsv(const QDate& date, StatusDefinition* status);
     // False, with an error line, when the file cannot be written.
     bool writeCsvFile(const QString& path, const QString& statusName,
@@ -313,6 +319,15 @@ private:
     QNetworkReply* finishedReply();
     // Network error or another status than the expected one.
     static bool failed(QNetworkReply* reply, int expected, int& status);
+    // The JSON document of a successful reply; false, with the reason and "Error: Request
+    // terminated." in the log, for a web page or any other body that is not JSON.
+    bool readJsonReply(QNetworkReply* finished, QJsonDocument& document);
+    // A request to the service: with the transfer timeout, redirects not followed.
+    QNetworkRequest serviceRequest(const QUrl& url) const;
+    // Makes the sent reply the pending one, giving up an earlier one, and connects its end.
+    void keepReply(QNetworkReply* sent, void (DataProviderFanek::*slot)());
+    // Lets the pending reply go without its reply slot running.
+    void abandonReply();
     void writeComponents();
     QJsonObject componentObject(model::Element* element, const QList<PropertyMappingEntry>& mapping,
         const QList<PropertyMappingEntry>& custom);
@@ -330,6 +345,7 @@ private:
     QString dataDirectory;
     QStringList configPathList;
     QPointer<QNetworkReply> reply;
+    int transferTimeout = 30000;
     bool continueWithComponents = false;
     int uploadMode = 0;
     QString cfgUser;

@@ -236,28 +236,98 @@ bool DataProviderFanek::mayUseService()
     return false;
 }
 
+QNetworkRequest DataProviderFanek::serviceRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    // A service that answers with data answers itself: an answer elsewhere is not fetched.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(transferTimeout);
+    return request;
+}
+
+void DataProviderFanek::abandonReply()
+{
+    if (!reply)
+        return;
+    QNetworkReply* earlier = reply;
+    reply = nullptr;
+    disconnect(earlier, nullptr, this, nullptr);
+    earlier->abort();
+    earlier->deleteLater();
+}
+
+void DataProviderFanek::keepReply(QNetworkReply* sent, void (DataProviderFanek::*slot)())
+{
+    // One request at a time: an earlier one still pending is given up.
+    abandonReply();
+    reply = sent;
+    connect(sent, &QNetworkReply::finished, this, slot);
+}
+
 bool DataProviderFanek::postJson(
     const QString& endpoint, const QByteArray& body, void (DataProviderFanek::*slot)())
 {
     if (!mayUseService())
         return false;
-    QNetworkRequest request(endpointUrl(endpoint));
+    QNetworkRequest request = serviceRequest(endpointUrl(endpoint));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // One request at a time: an earlier one still pending is given up.
-    if (reply) {
-        QNetworkReply* earlier = reply;
-        reply = nullptr;
-        earlier->abort();
-        earlier->deleteLater();
-    }
-    reply = navigator->getNetworkAccessManager()->post(request, body);
-    connect(reply.data(), &QNetworkReply::finished, this, slot);
+    keepReply(navigator->getNetworkAccessManager()->post(request, body), slot);
     return true;
+}
+
+void DataProviderFanek::cancelRequest()
+{
+    if (!reply)
+        return;
+    abandonReply();
+    appendLog(tr("Request cancelled by user."));
+    setBusy(false);
+}
+
+bool DataProviderFanek::readJsonReply(QNetworkReply* finished, QJsonDocument& document)
+{
+    const QByteArray body = finished->readAll();
+    const QString type = finished->header(QNetworkRequest::ContentTypeHeader).toString();
+    QJsonParseError error;
+    document = QJsonDocument::fromJson(body, &error);
+    if (type.contains(QLatin1String("text/html"), Qt::CaseInsensitive)) {
+        appendLog(tr("Error: The service answered with a web page (%1), not with JSON.").arg(type));
+    } else if (error.error != QJsonParseError::NoError) {
+        appendLog(tr("Error: The answer of the service is not JSON: %1 at offset %2.")
+                      .arg(error.errorString())
+                      .arg(error.offset));
+    } else {
+        return true;
+    }
+    document = QJsonDocument();
+    appendLog(tr("Error: Request terminated."));
+    return false;
 }
 
 void DataProviderFanek::reportHttpError(
     int status, const QStringList& texts, const QString& logLine)
 {
+    // A reply given up by the user is let go before it ends: only the transfer timeout ends a
+    // pending one as cancelled.
+    if (reply
+        && (reply->error() == QNetworkReply::OperationCanceledError
+            || reply->error() == QNetworkReply::TimeoutError)) {
+        appendLog(tr("Error: The service did not answer within %1 s.")
+                      .arg(QString::number(transferTimeout / 1000.0)));
+        appendLog(logLine);
+        return;
+    }
+    if (status >= 300 && status < 400) {
+        const QString location
+            = reply ? reply->header(QNetworkRequest::LocationHeader).toUrl().toString() : QString();
+        basicGui::information(panel, tr("HTTP"),
+            tr("Error: %1: The service redirected the request to %2. Redirects are not followed.")
+                .arg(status)
+                .arg(location.isEmpty() ? tr("an unnamed address") : location));
+        appendLog(logLine);
+        return;
+    }
     const QString body = reply ? QString::fromUtf8(reply->readAll()) : QString();
     QString detail = body;
     if (status == 400 && !texts.value(0).isEmpty())
@@ -338,8 +408,8 @@ void DataProviderFanek::onHttpReadComponentsFinished()
     if (failed(reply, 200, status)) {
         reportReadComponentsError(status);
     } else {
-        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-        if (updateComponents(document)) {
+        QJsonDocument document;
+        if (readJsonReply(reply, document) && updateComponents(document)) {
             writeSyncInfo(false);
             appendLog(tr("Components information updated successfully."));
         }
@@ -359,7 +429,12 @@ bool DataProviderFanek::updateComponents(const QJsonDocument& document)
     processEvents();
     if (document.isNull())
         return false;
-    const QJsonArray components = document.object().value(QStringLiteral("components")).toArray();
+    const QJsonValue list = document.object().value(QStringLiteral("components"));
+    if (!list.isArray()) {
+        appendLog(tr("Error: The answer holds no list of components: nothing was updated."));
+        return false;
+    }
+    const QJsonArray components = list.toArray();
     if (!beginTransaction(database)) {
         basicGui::warning(nullptr, tr("Read Components"), tr("Error accesing project database."));
         return false;
@@ -451,13 +526,11 @@ void DataProviderFanek::onHttpLoadUsersFromStatusDBFinished()
         return;
     appendLog(tr("Evaluating response ..."));
     int status = 0;
+    QJsonDocument document;
     if (failed(reply, 200, status)) {
         reportLoadUsersError(status);
-    } else {
-        const QJsonArray users = QJsonDocument::fromJson(reply->readAll())
-                                     .object()
-                                     .value(QStringLiteral("users"))
-                                     .toArray();
+    } else if (readJsonReply(reply, document)) {
+        const QJsonArray users = document.object().value(QStringLiteral("users")).toArray();
         if (!users.isEmpty()) {
             userModel.clearUsers();
             for (const QJsonValue& item : users) {
@@ -503,9 +576,7 @@ void DataProviderFanek::readPrecastParts()
             + projectNumber() + QStringLiteral("&ext_fields=1"),
         QUrl::TolerantMode);
     appendLog(tr("Sending request ..."));
-    releaseReply();
-    reply = navigator->getNetworkAccessManager()->get(QNetworkRequest(url));
-    connect(reply.data(), &QNetworkReply::finished, this,
+    keepReply(navigator->getNetworkAccessManager()->get(serviceRequest(url)),
         &DataProviderFanek::onHttpReadPrecastPartsFinished);
     appendLog(tr("Waiting for response ..."));
     processEvents();
@@ -526,9 +597,10 @@ void DataProviderFanek::onHttpReadPrecastPartsFinished()
     appendLog(tr("Evaluating response ..."));
     processEvents();
     int status = 0;
+    QJsonDocument document;
     if (failed(reply, 200, status)) {
         reportReadPrecastPartsError(status);
-    } else if (updatePrecastParts(reply->readAll())) {
+    } else if (readJsonReply(reply, document) && updatePrecastParts(document)) {
         setProgressLabel(QStringLiteral("..."));
         writeSyncInfo(false);
         appendLog(tr("Caldrix precast parts information updated successfully!"));
@@ -537,7 +609,7 @@ void DataProviderFanek::onHttpReadPrecastPartsFinished()
     setBusy(false);
 }
 
-bool DataProviderFanek::updatePrecastParts(const QByteArray& body)
+bool DataProviderFanek::updatePrecastParts(const QJsonDocument& document)
 {
     struct PrecastPartEntry
     {
@@ -551,7 +623,6 @@ bool DataProviderFanek::updatePrecastParts(const QByteArray& body)
     model::IPropertyDatabase* database = getOpenDatabase();
     if (!database)
         return false;
-    const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isArray() || document.array().isEmpty())
         return true;
     appendLog(tr("Reading elements..."));
@@ -737,9 +808,14 @@ void DataProviderFanek::onHttpcheckProjectExistFinished()
         reportCheckProjectError(status);
         return;
     }
-    const QJsonValue exists
-        = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("exist_status"));
+    QJsonDocument document;
+    const bool answered = readJsonReply(reply, document);
     releaseReply();
+    if (!answered) {
+        setBusy(false);
+        return;
+    }
+    const QJsonValue exists = document.object().value(QStringLiteral("exist_status"));
     if (exists.isString() && exists.toString().trimmed().toInt() == 1) {
         writeComponents();
         return;

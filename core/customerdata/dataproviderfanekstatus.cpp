@@ -472,7 +472,7 @@ bool DataProviderFanek::releaseProject()
     if (model::IObjectHierarchy* hierarchy = tree.getHierarchy())
         hierarchy->sortContainerByColumn(tree.getRoot(), 0, false, 0);
     navigator->saveProject();
-    packProject();
+    const QString packFailure = packProject();
     progressMessage(tr("Reset Project ..."));
     bool restored = true;
     if (hadIntervalFile) {
@@ -485,11 +485,15 @@ bool DataProviderFanek::releaseProject()
     } else {
         QFile::remove(intervalFile);
     }
+    if (!packFailure.isEmpty()) {
+        progressError(tr("Packing the project failed: %1").arg(packFailure));
+        return false;
+    }
     progressMessage(tr("Project released."));
     return restored;
 }
 
-void DataProviderFanek::packProject()
+QString DataProviderFanek::packProject()
 {
     QString projectFileName = navigator->getProjectInfo().getFileName();
     if (projectFileName.isEmpty()) {
@@ -499,11 +503,11 @@ void DataProviderFanek::packProject()
                "first."),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         if (answer != QMessageBox::Ok)
-            return;
+            return QString();
         navigator->saveProject();
         projectFileName = navigator->getProjectInfo().getFileName();
         if (projectFileName.isEmpty())
-            return;
+            return QString();
     }
     if (!packProjectWidget) {
         packProjectWidget = new velmarCoreGui::PackProjectWidget(
@@ -517,6 +521,7 @@ void DataProviderFanek::packProject()
     // released one or given up.
     while (packProjectWidget && packProjectWidget->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return packProjectWidget ? packProjectWidget->writeFailure() : QString();
 }
 
 } // namespace velmarCore

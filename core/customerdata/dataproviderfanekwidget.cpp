@@ -167,6 +167,8 @@ void DataProviderFanekWidget::buildForm()
         &DataProviderFanekWidget::createSelectionSetsVisible);
     connect(toolButtonCancel, &QToolButton::clicked, this,
         &DataProviderFanekWidget::onCancelCreationClicked);
+    connect(toolButtonCancel, &QToolButton::clicked, this,
+        &DataProviderFanekWidget::onCancelRequestClicked);
 }
 
 QWidget* DataProviderFanekWidget::buildIntervalsPage()
@@ -1318,6 +1320,12 @@ void DataProviderFanekWidget::onReadPrecastParts()
 {
     if (m_provider)
         m_provider->readPrecastParts();
+}
+
+void DataProviderFanekWidget::onCancelRequestClicked()
+{
+    if (m_provider)
+        m_provider->cancelRequest();
 }
 
 void DataProviderFanekWidget::onCreateUserClicked()

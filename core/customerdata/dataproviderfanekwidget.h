@@ -141,6 +141,8 @@ public slots:
     void onLoadUsersFromStatusDB();
     void onSequenceNumbersClicked();
     void onCancelCreationClicked() { cancelRequested = true; }
+    // Cancel also gives up a pending request to the status service.
+    void onCancelRequestClicked();
 
 private:
     void buildForm();

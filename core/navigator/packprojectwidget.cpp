@@ -318,6 +318,7 @@ void PackProjectWidget::fillFileTree(const QString& projectFile, const QStringLi
 {
     m_treeWidget->clear();
     m_itemList.clear();
+    m_writeFailure.clear();
     m_projectFile = projectFile;
     m_labelProjectFileName->setText(
         QStringLiteral("<b>") + QDir::toNativeSeparators(projectFile) + QStringLiteral("</b>"));
@@ -465,6 +466,7 @@ void PackProjectWidget::writeProject()
 {
     m_pushButtonOK->setEnabled(false);
     m_labelProgress->clear();
+    m_writeFailure.clear();
     m_outputFile = m_lineEditOutputFile->text();
     if (m_outputFile.isEmpty()) {
         basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning,
@@ -475,6 +477,7 @@ void PackProjectWidget::writeProject()
     }
     const QString folder = QFileInfo(m_outputFile).absolutePath();
     if (!QDir().mkpath(folder)) {
+        m_writeFailure = tr("Could not create directory [%1]").arg(folder);
         hide();
         basicGui::prompts().message(this, basicGui::IPromptService::Icon::Critical,
             tr("Save Archive"),
@@ -493,6 +496,7 @@ void PackProjectWidget::writeProject()
         QString text = tr("Creation of ZRA failed!");
         if (!result.message().isEmpty())
             text += QLatin1Char('\n') + result.message();
+        m_writeFailure = text;
         basicGui::prompts().message(this, basicGui::IPromptService::Icon::Critical,
             tr("Save Archive"), text, QMessageBox::Ok, QMessageBox::Ok);
     } else if (m_navigator) {
@@ -506,6 +510,10 @@ void PackProjectWidget::createBookmark()
     if (!m_navigator)
         return;
     const QString name = m_comboBoxBookmarks->currentText();
+    if (name.trimmed().isEmpty()) {
+        message(tr("Please enter a name for a new bookmark."));
+        return;
+    }
     const int scope = m_checkBoxGlobalBookmark->isChecked() ? 2 : 1;
     QStringList checked;
     QStringList unchecked;

@@ -50,6 +50,9 @@ public:
     void applySelection(const QStringList& checked, const QStringList& unchecked);
 
     QString outputFile() const { return m_outputFile; }
+    // The reason why the last writing failed; empty after a written archive, and from the
+    // filling of the tree until the next writing.
+    QString writeFailure() const { return m_writeFailure; }
     QString projectFile() const { return m_projectFile; }
     // Every item of the last filling, each after everything below it.
     const QList<QTreeWidgetItem*>& itemList() const { return m_itemList; }
@@ -79,6 +82,7 @@ private:
 
     QString m_outputFile;
     QString m_projectFile;
+    QString m_writeFailure;
     QList<QTreeWidgetItem*> m_itemList;
     velmarCore::NavigatorProject* m_navigator = nullptr;
 

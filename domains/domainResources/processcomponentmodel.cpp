@@ -259,6 +259,17 @@ int ProcessComponentModel::setPropertyValue(
         return ValueNotHandled;
     auto* component = dynamic_cast<ProcessComponent*>(element);
     const QString text = value.toString();
+    // A text field of process components only, changed when the text differs.
+    auto storeText = [&](const QString& (ProcessComponent::*get)() const,
+                         void (ProcessComponent::*set)(const QString&)) -> int {
+        if (!component)
+            return ValueReadOnly;
+        if (text != (component->*get)()) {
+            (component->*set)(text);
+            getMetaData().addModification();
+        }
+        return ValueSet;
+    };
     if (dataType == model::DataTypeString) {
         if (name == QLatin1String("Comment")) {
             if (text != element->getComment()) {
@@ -281,15 +292,11 @@ int ProcessComponentModel::setPropertyValue(
             getMetaData().addModification();
             return ValueSet;
         }
-        if (name == QLatin1String("UoM")) {
-            if (!component)
-                return ValueReadOnly;
-            if (text != component->getQuantityUnit()) {
-                component->setQuantityUnit(text);
-                getMetaData().addModification();
-            }
-            return ValueSet;
-        }
+        if (name == QLatin1String("UoM"))
+            return storeText(
+                &ProcessComponent::getQuantityUnit, &ProcessComponent::setQuantityUnit);
+        if (name == QLatin1String("Trade"))
+            return storeText(&ProcessComponent::getTrade, &ProcessComponent::setTrade);
         return ValueNotHandled;
     }
     if (dataType == model::DataTypeBoolean && name == QLatin1String("OrderFlag")) {
@@ -334,15 +341,9 @@ int ProcessComponentModel::setPropertyValue(
         }
         return ValueSet;
     }
-    if (name == QLatin1String("Quantity")) {
-        if (!component)
-            return ValueReadOnly;
-        if (text != component->getQuantityFormula()) {
-            component->setQuantityFormula(text);
-            getMetaData().addModification();
-        }
-        return ValueSet;
-    }
+    if (name == QLatin1String("Quantity"))
+        return storeText(
+            &ProcessComponent::getQuantityFormula, &ProcessComponent::setQuantityFormula);
     return ValueNotHandled;
 }
 

@@ -14,7 +14,8 @@ namespace testSupport {
 
 // A stand-in of the customer's status service on 127.0.0.1: canned answers per endpoint (the
 // last path segment), every request recorded with its method, path with query and body.
-// Endpoints without an answer get 404; stop() makes the port refuse connections.
+// Endpoints without an answer get 404; a held endpoint takes the request and never answers;
+// stop() makes the port refuse connections.
 class StatusServiceStandIn : public QTcpServer
 {
 public:
@@ -29,6 +30,9 @@ public:
     {
         int status = 200;
         QByteArray body;
+        QByteArray contentType = "application/json";
+        QByteArray location;
+        bool held = false;
     };
 
     StatusServiceStandIn()
@@ -42,9 +46,18 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1/statusDataExchangeService/").arg(m_port);
     }
-    void answer(const QByteArray& endpoint, int status, const QByteArray& body = QByteArray())
+    void answer(const QByteArray& endpoint, int status, const QByteArray& body = QByteArray(),
+        const QByteArray& contentType = "application/json")
     {
-        m_answers.insert(endpoint, Answer {status, body});
+        m_answers.insert(endpoint, Answer {status, body, contentType, QByteArray(), false});
+    }
+    void redirect(const QByteArray& endpoint, int status, const QByteArray& location)
+    {
+        m_answers.insert(endpoint, Answer {status, QByteArray(), "text/html", location, false});
+    }
+    void hold(const QByteArray& endpoint)
+    {
+        m_answers.insert(endpoint, Answer {200, QByteArray(), QByteArray(), QByteArray(), true});
     }
     void stop() { close(); }
 
@@ -82,15 +95,27 @@ protected:
             requests.append(request);
             const QByteArray path = QUrl(QString::fromLatin1(request.target)).path().toLatin1();
             const QByteArray endpoint = path.mid(path.lastIndexOf('/') + 1);
-            const Answer reply = m_answers.value(endpoint, Answer {404, QByteArray()});
+            const Answer reply = m_answers.value(endpoint, notFound());
+            if (reply.held)
+                return;
+            const QByteArray location
+                = reply.location.isEmpty() ? QByteArray() : "Location: " + reply.location + "\r\n";
             socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
                 + " Status\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                + "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + reply.body);
+                + "\r\nContent-Type: " + reply.contentType + "\r\n" + location
+                + "Connection: close\r\n\r\n" + reply.body);
             socket->disconnectFromHost();
         });
     }
 
 private:
+    static Answer notFound()
+    {
+        Answer answer;
+        answer.status = 404;
+        return answer;
+    }
+
     QHash<QByteArray, Answer> m_answers;
     quint16 m_port = 0;
 };

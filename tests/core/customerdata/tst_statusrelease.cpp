@@ -134,6 +134,25 @@ private slots:
         QVERIFY(fixture.progress.messages.contains(QStringLiteral("Project released.")));
     }
 
+    // A pack that failed is no release; the folder's interval list comes back all the same.
+    void failedPackingIsNoRelease()
+    {
+        CustomerFixture fixture;
+        fixture.loadIntervalList(csvStatus);
+        fixture.root.writeFile(QStringLiteral("IntervalList.TF.xml"), "<config>own</config>");
+        fixture.root.writeFile(QStringLiteral("blocker"), "x");
+        answerPackWindow(fixture.root.filePath(QStringLiteral("blocker/P.zra")));
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        QVERIFY(!fixture.provider->releaseProject());
+        QVERIFY(!fixture.progress.messages.contains(QStringLiteral("Project released.")));
+        QCOMPARE(fixture.progress.errors.size(), 1);
+        QVERIFY2(fixture.progress.errors.first().startsWith(
+                     QStringLiteral("Packing the project failed: Could not create directory")),
+            qPrintable(fixture.progress.errors.first()));
+        QCOMPARE(readAll(fixture.root.filePath(QStringLiteral("IntervalList.TF.xml"))),
+            QByteArray("<config>own</config>"));
+    }
+
     void releaseWithoutIntervalFileLeavesNone()
     {
         CustomerFixture fixture;

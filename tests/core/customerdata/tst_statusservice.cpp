@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QSettings>
+#include <QToolButton>
 #include <QtTest>
 
 using testSupport::CustomerFixture;
@@ -196,6 +197,95 @@ private slots:
         QVERIFY(fixture.prompts.askedTitles().isEmpty());
         QVERIFY(!fixture.log().contains(QStringLiteral("successfully")));
         QVERIFY(fixture.provider->readSyncInfo(false).isEmpty());
+    }
+
+    // A service that takes the request and never answers: the transfer timeout ends it.
+    void unansweredRequestTimesOut()
+    {
+        ServiceFixture fixture;
+        fixture.service.hold("readComponents");
+        fixture.provider->setTransferTimeout(200);
+        fixture.provider->readComponents();
+        QVERIFY(fixture.idle());
+        QVERIFY(fixture.prompts.askedTitles().isEmpty());
+        QVERIFY2(fixture.log().contains(
+                     QStringLiteral("Error: The service did not answer within 0.2 s.")),
+            qPrintable(fixture.log()));
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Error: Request terminated.")));
+    }
+
+    // Cancel gives the pending request up at once; its end changes nothing afterwards.
+    void cancelGivesUpThePendingRequest()
+    {
+        ServiceFixture fixture;
+        fixture.service.hold("readComponents");
+        fixture.provider->readComponents();
+        QTRY_COMPARE(fixture.service.requests.size(), 1);
+        QProgressBar* bar = fixture.provider->widget()->progressBar();
+        QCOMPARE(bar->maximum(), 0);
+        fixture.provider->widget()
+            ->findChild<QToolButton*>(QStringLiteral("toolButtonCancel"))
+            ->click();
+        QCOMPARE(bar->maximum(), 100);
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Request cancelled by user.")));
+        QTest::qWait(100);
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Request cancelled by user.")));
+        QVERIFY(fixture.prompts.askedTitles().isEmpty());
+    }
+
+    // Answers of the success status that carry no data are failures, not silent successes.
+    void answersWithoutDataAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("endpoint");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("report");
+        const QByteArray page = "<html><body>Sign in</body></html>";
+        QTest::newRow("web page") << QByteArray("readComponents") << page
+                                  << QByteArray("text/html; charset=utf-8")
+                                  << "Error: The service answered with a web page";
+        QTest::newRow("web page as JSON")
+            << QByteArray("readComponents") << page << QByteArray("application/json")
+            << "Error: The answer of the service is not JSON";
+        QTest::newRow("components not a list")
+            << QByteArray("readComponents") << QByteArray(R"({"components":{"object_guid":"e1"}})")
+            << QByteArray("application/json") << "Error: The answer holds no list of components";
+        QTest::newRow("precast parts page")
+            << QByteArray("readCaldrixPrecastPartsData") << page << QByteArray("text/html")
+            << "Error: The service answered with a web page";
+    }
+    void answersWithoutDataAreReported()
+    {
+        QFETCH(QByteArray, endpoint);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, report);
+        ServiceFixture fixture;
+        fixture.service.answer(endpoint, 200, body, contentType);
+        if (endpoint == "readComponents")
+            fixture.provider->readComponents();
+        else
+            fixture.provider->readPrecastParts();
+        QVERIFY(fixture.idle());
+        QVERIFY2(fixture.log().contains(report), qPrintable(fixture.log()));
+        QVERIFY(!fixture.log().contains(QStringLiteral("successfully")));
+        QVERIFY(fixture.provider->readSyncInfo(false).isEmpty());
+    }
+
+    // Redirects are not followed: the box names where the service sent the request.
+    void redirectNamesItsTarget()
+    {
+        ServiceFixture fixture;
+        fixture.service.redirect("readComponents", 302, "http://127.0.0.1:1/login");
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->readComponents();
+        QVERIFY(fixture.idle());
+        QCOMPARE(fixture.service.requests.size(), 1);
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList("HTTP"));
+        QCOMPARE(fixture.prompts.askedTexts().value(0),
+            QStringLiteral("Error: 302: The service redirected the request to "
+                           "http://127.0.0.1:1/login. Redirects are not followed."));
+        QVERIFY(fixture.log().endsWith(QStringLiteral("Error: Request terminated.")));
     }
 
     void checksBeforeSending()

@@ -271,6 +271,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(archive));
         QVERIFY(!widget.isVisible());
         QVERIFY(widget.findChild<QPushButton*>(QStringLiteral("pushButtonOK"))->isEnabled());
+        QVERIFY(widget.writeFailure().startsWith(QStringLiteral("Creation of ZRA failed!\n")));
 
         fixture.root.writeFile(QStringLiteral("blocker"), "x");
         widget.findChild<QLineEdit*>(QStringLiteral("lineEditOutputFile"))
@@ -296,6 +297,14 @@ private slots:
         auto* global = widget.findChild<QCheckBox*>(QStringLiteral("checkBoxGlobalBookmark"));
         auto* progress = widget.findChild<QLabel*>(QStringLiteral("labelProgress"));
         velmarCore::PackProjectBookmarkModel& model = *navigator.getPackBookmarkModel();
+
+        // A bookmark needs a name.
+        for (const QString& blank : {QString(), QStringLiteral("  \t")}) {
+            box->setEditText(blank);
+            widget.createBookmark();
+            QCOMPARE(box->count(), 0);
+            QCOMPARE(progress->text(), QStringLiteral("Please enter a name for a new bookmark."));
+        }
 
         // Packed: the program folder; left out: the config folder, so its locked file too.
         findItem(widget, QStringLiteral("config"))->setCheckState(0, Qt::Unchecked);

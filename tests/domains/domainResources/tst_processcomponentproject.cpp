@@ -101,9 +101,15 @@ private slots:
             return property ? property->getValue() : QVariant();
         };
 
+        // Trade is offered for editing like UoM, and stored like it.
+        model->getMetaData().clearModified();
+        QCOMPARE(write(walls, QStringLiteral("Trade"), model::DataTypeString,
+                     QStringLiteral("Concrete")),
+            1);
+        QCOMPARE(walls->getTrade(), QStringLiteral("Concrete"));
+        QVERIFY(model->getMetaData().isModified());
         QCOMPARE(
-            write(walls, QStringLiteral("Trade"), model::DataTypeString, QStringLiteral("x")), 0);
-        walls->setTrade(QStringLiteral("Concrete"));
+            write(group, QStringLiteral("Trade"), model::DataTypeString, QStringLiteral("x")), -1);
         QCOMPARE(write(walls, QStringLiteral("ProductionRate"), model::DataTypeDouble, 2.5), 1);
         QCOMPARE(write(walls, QStringLiteral("Quantity"), model::DataTypeDouble,
                      QStringLiteral("=[[Area##xs:double]]")),
