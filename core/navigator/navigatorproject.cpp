@@ -94,6 +94,10 @@ NavigatorProject::NavigatorProject()
 
 NavigatorProject::~NavigatorProject()
 {
+    // The document list owns none of its documents: they go with their models as on closing,
+    // while everything they reach still stands, and no rule hears of it.
+    m_projectObserver.setEnabled(false);
+    getDocumentModel()->clear();
     // The customer provider consumes the domains' providers: it goes first.
     customerPanels.clear();
     m_customerProvider.reset();

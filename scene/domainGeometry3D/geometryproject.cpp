@@ -413,15 +413,17 @@ void Project::setDefaultModel(Model* model)
 {
     if (model == m_defaultModel)
         return;
-    if (Model* old = releaseDefaultModel()) {
-        // Its containers leave every project before the model goes.
+    if (m_defaultModel) {
+        // Its containers leave every project before the model goes, while it is still the
+        // default model: the global project deletes only what a project gave up, and this
+        // project gives up the default model's elements.
         if (model::IGlobalProject* global = getGlobalProject()) {
             QSet<model::IContainerObject*> containers;
-            for (GeometricContainer* container : old->getContainers())
+            for (GeometricContainer* container : m_defaultModel->getContainers())
                 containers.insert(container);
             global->deleteObjects(containers);
         }
-        delete old;
+        delete releaseDefaultModel();
     }
     if (!model)
         return;

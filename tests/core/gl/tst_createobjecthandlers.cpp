@@ -94,6 +94,8 @@ struct ViewFixture
             view->setWidgetHandler(nullptr);
         navigator.setGLWidget(nullptr);
         navigator.getDocumentModel()->clear();
+        // The floor's model has no document: the fixture owns it.
+        navigator.removeModel(model, false);
     }
 
     // The depth that picking reads is that of the frame drawn last, in the view's context.
