@@ -78,10 +78,16 @@ qint64 nowMs()
         .count();
 }
 
+// The driver's own process: a reader's worker process, a copy of it, inherits the death
+// callback, and a worker that dies is the reader's failure that the driver sees, no finding.
+const pid_t driverProcess = ::getpid();
+
 // Written from the sanitizer's death callback and the hang watchdog: no allocation, only
 // system calls, and the name from a hash of the bytes.
 void saveFinding(const char* kind)
 {
+    if (::getpid() != driverProcess)
+        return;
     const char* bytes = currentInput.constData();
     const size_t size = size_t(currentInput.size());
     std::uint64_t hash = 1469598103934665603ull;
