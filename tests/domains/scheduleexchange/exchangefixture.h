@@ -73,7 +73,8 @@ inline QString iso(const QDateTime& value)
 }
 
 // Every task below the root with its values and place, every link between two of them and the
-// calendar of the root task, one line each: what an import has to reproduce.
+// calendar of the root task, one line each: what an import has to reproduce. The calendar goes
+// by its name: a file names it by its UID, the scheduling program by a GUID.
 // Without `numbers` the task numbers and MS Project UniqueIDs are left out.
 inline QStringList describe(domainActivities::ActivityProject& project,
     domainActivities::TaskModel* model, bool numbers = true)
@@ -124,8 +125,7 @@ inline QStringList describe(domainActivities::ActivityProject& project,
                         + span.getTo().toString(QStringLiteral("HH:mm"));
             days << spans.join(QLatin1Char(' '));
         }
-        lines << calendar->getID() + QLatin1Char(' ') + calendar->getName() + QStringLiteral(": ")
-                + days.join(QStringLiteral(" / "));
+        lines << calendar->getName() + QStringLiteral(": ") + days.join(QStringLiteral(" / "));
         for (const domainActivities::CalendarDay* day : calendar->getUserDefinedDays())
             lines << day->getDate().toString(Qt::ISODate) + QLatin1Char(' ') + day->getComment()
                     + QStringLiteral(" spans ") + QString::number(day->getTimeSpans().size());

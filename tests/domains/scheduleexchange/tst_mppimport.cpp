@@ -61,15 +61,31 @@ private slots:
     void cleanupTestCase() { testSupport::resetSingletons(); }
 
     // The program opens the plan; what the automation hands over is what the exchange file
-    // holds: tasks, tree, dates, durations, links with their lags, calendar.
+    // holds: tasks, tree, dates, durations, links with their lags, calendar. The program keeps
+    // a holiday of several days as one daily exception, whose later days the import numbers.
+    void importEqualsXmlImport_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("summary, links, holiday") << QString() << 9;
+        QTest::newRow("links of every kind and lag format")
+            << QStringLiteral("mspdi/task-links-project2003-mspdi.xml") << 25;
+        QTest::newRow("saved baselines") << QStringLiteral("mspdi/baselines.xml") << 2;
+    }
+
     void importEqualsXmlImport()
     {
+        QFETCH(QString, sample);
+        QFETCH(int, lines);
         testSupport::TempFolder folder;
-        const QString path
-            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        const QString path = sample.isEmpty()
+            ? folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan())
+            : testSupport::sharedSamplePath(sample);
+        if (!QFile::exists(path))
+            QSKIP("the shared MS Project samples are not on this machine");
         ActivityProject xmlProject(nullptr);
         datamodelMpx::DataMpx xml(&xmlProject);
-        xml.options.modelName = QStringLiteral("plan.xml");
+        xml.options.modelName = QFileInfo(path).fileName();
         QCOMPARE(xml.importFile(path, nullptr), 1);
         const QStringList expected = describe(xmlProject, xml.model);
         xmlProject.getTaskRelation().clear();
@@ -79,8 +95,14 @@ private slots:
         MppImport import;
         import.run(path);
         QCOMPARE(import.result.code, 1);
-        QVERIFY(expected.size() > 8);
-        QCOMPARE(describe(import.activities, import.factory.model), expected);
+        QStringList imported = describe(import.activities, import.factory.model);
+        if (sample.isEmpty())
+            QVERIFY(imported.contains(QStringLiteral("2024-12-25  (2) spans 0")));
+        static const QRegularExpression occurrence(
+            QStringLiteral("^([0-9-]{10} .*) \\([0-9]+\\)( spans [0-9]+)$"));
+        imported.replaceInStrings(occurrence, QStringLiteral("\\1\\2"));
+        QCOMPARE(imported, expected);
+        QVERIFY(expected.size() >= lines);
         QCOMPARE(import.factory.model->getMetaData().getSourceApp(), QStringLiteral("MS Project"));
         QCOMPARE(program.liveApplications, 0);
         QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit(PjSaveType)"));

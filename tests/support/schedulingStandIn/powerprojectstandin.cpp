@@ -138,13 +138,14 @@ QList<AstaException> astaExceptions(const Plan& plan)
     for (const PlanException& exception : plan.exceptions) {
         const QDate day = exception.start.date();
         if (exception.shifts.isEmpty()) {
+            const QDate last = qMax(day, exception.finish.date());
+            const QDateTime end(last.addDays(1), QTime(0, 0));
             if (!list.isEmpty() && list.last().name == exception.name
                 && list.last().end == QDateTime(day, QTime(0, 0))) {
-                list.last().end = QDateTime(day.addDays(1), QTime(0, 0));
+                list.last().end = end;
                 continue;
             }
-            list << AstaException {exception.name, QDateTime(day, QTime(0, 0)),
-                QDateTime(day.addDays(1), QTime(0, 0))};
+            list << AstaException {exception.name, QDateTime(day, QTime(0, 0)), end};
         } else {
             const PlanShift& shift = exception.shifts.first();
             list << AstaException {exception.name,

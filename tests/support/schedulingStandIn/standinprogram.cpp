@@ -1,20 +1,10 @@
 #include "standinprogram.h"
 
-#include <datamodelMpx/datampx.h>
-#include <domainActivities/activityproject.h>
-#include <domainActivities/automationobject.h>
-#include <domainActivities/calendar.h>
-#include <domainActivities/calendarmodels.h>
-#include <domainActivities/task.h>
-#include <domainActivities/taskmodel.h>
-#include <domainActivities/taskrelation.h>
+#include "planxmlreader.h"
 
-#include <basic/progress.h>
-#include <model/property.h>
-#include <model/repository.h>
+#include <domainActivities/automationobject.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -708,142 +698,9 @@ StandInProgram::~StandInProgram()
     domainActivities::setAutomationServer({});
 }
 
-namespace {
-
-QList<PlanShift> shiftsOf(const domainActivities::CalendarDay* day)
-{
-    QList<PlanShift> shifts;
-    for (const domainActivities::TimeSpan& span : day->getTimeSpans())
-        shifts << PlanShift {span.getFrom().toString(QStringLiteral("hh:mm")),
-            span.getTo().toString(QStringLiteral("hh:mm"))};
-    return shifts;
-}
-
-void addRows(
-    const domainActivities::Task* parent, int level, model::Repository* repository, Plan& plan)
-{
-    for (const domainActivities::Task* child : parent->getChildTasks()) {
-        PlanTask row;
-        const model::IProperty* uid
-            = repository->getProperty(child->getID(), QStringLiteral("UniqueID"), 4);
-        const model::IProperty* guid
-            = repository->getProperty(child->getID(), QStringLiteral("Guid"), 10);
-        row.uniqueId = uid ? uid->getValue().toInt() : plan.nextUid;
-        plan.nextUid = qMax(plan.nextUid, row.uniqueId + 1);
-        row.guid = guid ? guid->getValue().toString() : QString();
-        row.name = child->getName();
-        row.wbs = child->getWbs();
-        row.outlineLevel = level;
-        row.manual = child->getMode() == 1;
-        row.start = child->getStart();
-        row.finish = child->getFinish();
-        row.duration = child->getDuration();
-        row.actualStart = child->getActualStart();
-        row.actualFinish = child->getActualFinish();
-        row.actualDuration = child->getActualDuration();
-        row.baselineStart = child->getBaselineStart();
-        row.baselineFinish = child->getBaselineFinish();
-        row.baselineDuration = child->getBaselineDuration();
-        plan.tasks << row;
-        addRows(child, level + 1, repository, plan);
-    }
-}
-
-} // namespace
-
 bool StandInProgram::readMsProjectXml(const QString& path, Plan& plan)
 {
-    domainActivities::ActivityProject project(nullptr);
-    datamodelMpx::DataMpx reader(&project);
-    if (reader.importFile(path, nullptr) < 0 || !reader.model) {
-        if (reader.model)
-            reader.discardImport();
-        return false;
-    }
-    std::unique_ptr<domainActivities::TaskModel> model(reader.model);
-    plan = Plan();
-    domainActivities::Task* root = model->getRootTask();
-    plan.summaryName = root->getName();
-    plan.hoursPerDay = reader.minutesPerDay / 60;
-    plan.hoursPerWeek = reader.minutesPerWeek / 60;
-    plan.daysPerMonth = reader.daysPerMonth;
-    model::Repository* repository = model->getRepository();
-    addRows(root, 1, repository, plan);
-
-    QHash<QString, int> uidOf;
-    for (const PlanTask& row : qAsConst(plan.tasks)) {
-        const QString id = !row.guid.isEmpty() && reader.options.useGuid
-            ? row.guid
-            : reader.idPrefix + QString::number(row.uniqueId);
-        uidOf.insert(id, row.uniqueId);
-    }
-    const int hpd = plan.hoursPerDay.toInt();
-    for (const auto& record : project.getTaskRelation().getTaskLinks()) {
-        if (!uidOf.contains(record.predecessorId) || !uidOf.contains(record.successorId))
-            continue;
-        PlanLink link;
-        link.serial = plan.nextSerial++;
-        link.fromUid = uidOf.value(record.predecessorId);
-        link.toUid = uidOf.value(record.successorId);
-        link.type = record.lag.type - 1;
-        const double value = record.lag.value;
-        switch (record.lag.unit) {
-        case model::LagInfo::UnitMinutes:
-            link.lag = int(std::lround(value));
-            link.lagType = 3;
-            break;
-        case model::LagInfo::UnitHours:
-            link.lag = int(std::lround(value * 60));
-            link.lagType = 5;
-            break;
-        case model::LagInfo::UnitDays:
-            link.lag = int(std::lround(value * 60 * hpd));
-            link.lagType = 7;
-            break;
-        case model::LagInfo::UnitWeeks:
-            link.lag = int(std::lround(value * 60 * plan.hoursPerWeek.toInt()));
-            link.lagType = 9;
-            break;
-        case model::LagInfo::UnitMonths:
-            link.lag = int(std::lround(value * 60 * hpd * plan.daysPerMonth.toInt()));
-            link.lagType = 11;
-            break;
-        case model::LagInfo::UnitPercent:
-            link.lag = int(std::lround(value));
-            link.lagType = 19;
-            break;
-        default:
-            link.lag = int(std::lround(value));
-            link.lagType = 0;
-            break;
-        }
-        plan.links << link;
-    }
-
-    domainActivities::CalendarModel& calendars = project.getCalendarModel();
-    if (domainActivities::Calendar* calendar = calendars.getAssignment().value(root)) {
-        plan.calendarGuid = calendar->getID();
-        plan.calendarName = calendar->getName();
-        for (int index = 0; index < 7; ++index) {
-            const domainActivities::CalendarDay* day = calendar->getWeekDay(index);
-            PlanWeekDay weekDay;
-            weekDay.index = index == 6 ? 1 : index + 2;
-            weekDay.working = !day->getTimeSpans().isEmpty();
-            weekDay.shifts = shiftsOf(day);
-            plan.weekDays << weekDay;
-        }
-        for (const domainActivities::CalendarDay* day : calendar->getUserDefinedDays()) {
-            PlanException exception;
-            exception.name = day->getComment();
-            exception.start = QDateTime(day->getDate(), QTime(0, 0));
-            exception.finish = QDateTime(day->getDate(), QTime(23, 59));
-            exception.shifts = shiftsOf(day);
-            plan.exceptions << exception;
-        }
-    }
-    project.getTaskRelation().clear();
-    calendars.clear();
-    return true;
+    return PlanXmlReader().read(path, plan);
 }
 
 } // namespace schedulingStandIn

@@ -153,8 +153,8 @@ struct AstaPlan
 };
 
 // A scheduling program that answers the automation verbs of MS Project over plans: a plan is
-// read from an MS Project XML file (through the system's reader of that format) the first time
-// a path is opened, and saved plans are kept by path. Tests install it as the automation server
+// read from an MS Project XML file (by a reader of the stand-in's own) the first time a path
+// is opened, and saved plans are kept by path. Tests install it as the automation server
 // and script its failures.
 class StandInProgram
 {
