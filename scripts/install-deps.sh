@@ -54,6 +54,9 @@ packages=(
     libimage-exiftool-perl
     # openssl makes the throw-away certificate authority of the stand-in services' TLS
     openssl
+    # node runs web-ifc, the reference reader that TestIfcExportReference holds the export
+    # against (installed with npm below; npm comes with it or as Debian's own package)
+    nodejs
 )
 
 missing=()
@@ -63,15 +66,31 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# A Node.js build that brings its own npm conflicts with Debian's npm package: that one is
+# wanted only where no npm came with node.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
 fi
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# web-ifc from the npm registry, in the folder of the user's own where the IFC reference tool and
+# the tests look for it (the tests run with a home of their own, so the home is the account's).
+webifc_version=0.0.78
+home="$(getent passwd "$(id -u)" | cut -d: -f6)"
+reference="${home:-$HOME}/.cache/ifc-reference"
+installed="$(node -p "require('$reference/node_modules/web-ifc/package.json').version" 2>/dev/null || true)"
+if [ "$installed" != "$webifc_version" ]; then
+    echo "Installing web-ifc $webifc_version into $reference"
+    mkdir -p "$reference"
+    npm install --prefix "$reference" --no-audit --no-fund --loglevel=error "web-ifc@$webifc_version"
+fi

@@ -467,15 +467,20 @@ public:
     // there instead, and the list is empty.
     QList<domainGeometry3D::Surface*> createSurfacesFromElement(
         const IfcGeom::TriangulationElement<double>& element, domainGeometry3D::Surface* into = nullptr);
-    // The products with a body representation that got no triangle from either geometry pass
-    // (openings, annotations and grids aside), and the instances of entity types the schema does
-    // not know that are products.
+    // The products with a body representation, or a shape without representations, that got no
+    // triangle from either geometry pass (openings, annotations and grids aside), the instances
+    // of entity types the schema does not know that are products, and the later definitions of
+    // instance numbers defined twice; apart for those the model holds and those it does not.
     LeftOutProducts collectLeftOutProducts();
     // Why a product got no geometry: the first item of its body representations (mapped ones
     // opened) that no pass converts, "unsupported item IfcX"; else "conversion failed".
     QString leftOutReason(const IfcParse::IfcEntity* product) const;
-    // The count and one line per type and reason as warnings; nothing when none is left out.
+    // The counts and one line per type and reason as warnings, those without geometry first,
+    // then those not imported; nothing when none is left out.
     void reportLeftOutProducts(const LeftOutProducts& leftOut);
+    // A warning for each instance number the file defines more than once (the first
+    // maximumRedefinitionLines of them, then their count).
+    void reportRedefinedInstances();
     // The geometry log "ifc_import.log" in the user's data folder (made when missing).
     static QString importLogPath();
     // How many products convert at once; 0 takes one per core.
@@ -489,6 +494,7 @@ public:
 private:
     static constexpr int productsPerAttributeRelease = 256;
     static constexpr int productsPerTextRelease = 4096;
+    static constexpr size_t maximumRedefinitionLines = 20;
     // Frees the parsed attributes and gives back the file's text in memory, between the steps:
     // both are read again from the file when a later step needs them.
     void releaseParsedFile();

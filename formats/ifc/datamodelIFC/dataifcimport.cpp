@@ -97,6 +97,7 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         progressMessage(tr("... initialized, ok."));
     }
     ifcHelper = std::make_unique<IfcHelper>(file());
+    reportRedefinedInstances();
 
     const std::vector<IfcEntity*> projects = file()->instancesByType(Type::IfcProject);
     if (projects.empty()) {
@@ -193,13 +194,35 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     if (leftOut.isEmpty()) {
         result = basic::ErrorCode(1, QString());
     } else {
-        result = basic::ErrorCode(2, tr("%1 products were imported without geometry: %2.")
-                                         .arg(leftOut.total())
-                                         .arg(leftOut.lines().join(QStringLiteral("; "))));
+        QStringList remarks;
+        if (leftOut.total() > 0)
+            remarks << tr("%1 products were imported without geometry: %2.")
+                           .arg(leftOut.total())
+                           .arg(leftOut.lines().join(QStringLiteral("; ")));
+        if (leftOut.notImportedTotal() > 0)
+            remarks << tr("%1 products were not imported: %2.")
+                           .arg(leftOut.notImportedTotal())
+                           .arg(leftOut.notImportedLines().join(QStringLiteral("; ")));
+        result = basic::ErrorCode(2, remarks.join(QLatin1Char(' ')));
     }
     cleanUp();
     progressMessage(tr("The geometry log is written to '%1'.")
                         .arg(QDir::toNativeSeparators(importLogPath())));
+}
+
+void DataIFC::reportRedefinedInstances()
+{
+    // A product among them is named again with the products left out.
+    const std::vector<unsigned int>& redefined = file()->redefinedIds();
+    const size_t shown = std::min<size_t>(redefined.size(), maximumRedefinitionLines);
+    for (size_t i = 0; i < shown; ++i) {
+        progressError(tr("WARNING: Instance #%1 is defined more than once; its first definition is "
+                         "used and the others are left out.")
+                          .arg(redefined[i]));
+    }
+    if (redefined.size() > shown)
+        progressError(tr("WARNING: %1 more instance numbers are defined more than once.")
+                          .arg(redefined.size() - shown));
 }
 
 void DataIFC::releaseDuringPass(int visited, bool attributes)

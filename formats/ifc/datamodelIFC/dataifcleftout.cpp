@@ -56,6 +56,8 @@ bool isBodyRepresentation(const IfcEntity* representation)
 // What a product's representations give the import to mesh.
 enum class Shapes {
     None,
+    // A shape whose list of representations is empty.
+    Empty,
     Body,
     // Only 'Reference' or 'Surface' representations, which the import leaves out.
     ReferenceOrSurface,
@@ -73,6 +75,8 @@ Shapes shapesOf(const IfcEntity* product)
     } catch (const IfcParse::IfcException&) {
         return Shapes::Unreadable;
     }
+    if (representations.empty())
+        return Shapes::Empty;
     bool unreadable = false;
     bool referenceOrSurface = false;
     bool other = false;
@@ -162,23 +166,47 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
     for (const IfcEntity* product : file()->instancesByType(Type::IfcProduct)) {
         if (product->is(Type::IfcOpeningElement) || product->is(Type::IfcAnnotation) || product->is(Type::IfcGrid))
             continue;
+        const QString type = QString::fromStdString(product->typeName());
+        // A later definition of an instance number is never read: the number means the first.
+        if (file()->findEntity(product->id()) != product) {
+            QString globalId;
+            try {
+                globalId = QString::fromStdString(product->getString("GlobalId"));
+            } catch (const IfcParse::IfcException&) {
+            }
+            leftOut.addNotImported(type,
+                tr("instance #%1 (GlobalId %2) is defined a second time; its first definition is kept")
+                    .arg(product->id())
+                    .arg(globalId));
+            continue;
+        }
         // The model first: the representations are read again only for a product without triangles.
         const auto found = importedEntities.constFind(product->id());
-        if (found != importedEntities.constEnd() && hasTriangles(repository->getObject(found.value())))
+        const model::IContainerObject* object = found != importedEntities.constEnd()
+            ? dynamic_cast<const model::IContainerObject*>(repository->getObject(found.value()))
+            : nullptr;
+        if (object && hasTriangles(object))
             continue;
-        const QString type = QString::fromStdString(product->typeName());
+        const auto add = [&](const QString& reason) {
+            if (object)
+                leftOut.add(type, reason);
+            else
+                leftOut.addNotImported(type, reason);
+        };
         switch (shapesOf(product)) {
         case Shapes::None:
             break;
+        case Shapes::Empty:
+            add(tr("its shape has no representations"));
+            break;
         case Shapes::Body:
-            leftOut.add(type, leftOutReason(product));
+            add(leftOutReason(product));
             break;
         case Shapes::ReferenceOrSurface:
-            leftOut.add(
-                type, tr("only 'Reference' or 'Surface' representations, which are not imported"));
+            add(tr("only 'Reference' or 'Surface' representations, which are not imported"));
             break;
         case Shapes::Unreadable:
-            leftOut.add(type, tr("representation cannot be read"));
+            add(tr("representation cannot be read"));
             break;
         }
     }
@@ -192,8 +220,12 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
         const IfcParse::ForeignProductDef* foreign = IfcParse::Schema::findForeignProduct(file()->schemaName(), name);
         const QString type = foreign ? QString::fromLatin1(foreign->name) : QString::fromStdString(name);
         for (const IfcEntity* instance : file()->instancesByTypeName(name)) {
-            if (foreign || related.count(instance->id()))
+            if (!foreign && !related.count(instance->id()))
+                continue;
+            if (importedEntities.contains(instance->id()))
                 leftOut.add(type, tr("entity type unknown to the schema"));
+            else
+                leftOut.addNotImported(type, tr("entity type unknown to the schema"));
         }
     }
     return leftOut;
@@ -201,11 +233,16 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
 
 void DataIFC::reportLeftOutProducts(const LeftOutProducts& leftOut)
 {
-    if (leftOut.isEmpty())
-        return;
-    progressError(tr("WARNING: %1 products were imported without geometry:").arg(leftOut.total()));
-    for (const QString& line : leftOut.lines())
-        progressError(QStringLiteral("- ") + line);
+    if (leftOut.total() > 0) {
+        progressError(tr("WARNING: %1 products were imported without geometry:").arg(leftOut.total()));
+        for (const QString& line : leftOut.lines())
+            progressError(QStringLiteral("- ") + line);
+    }
+    if (leftOut.notImportedTotal() > 0) {
+        progressError(tr("WARNING: %1 products were not imported:").arg(leftOut.notImportedTotal()));
+        for (const QString& line : leftOut.notImportedLines())
+            progressError(QStringLiteral("- ") + line);
+    }
 }
 
 } // namespace datamodelIFC

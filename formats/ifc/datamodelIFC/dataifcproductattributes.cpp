@@ -128,7 +128,11 @@ public:
         if (parts.size() < 3)
             return;
         const QString degrees = QString::number(parts[0]) + QChar(0x00B0);
-        QString angle = QStringLiteral("%1 %2' %3").arg(degrees).arg(parts[1]).arg(parts[2]);
+        // Less than a second south or west keeps its sign on the seconds.
+        const bool signOnFraction = parts.size() > 3 && parts[3] < 0 && parts[0] == 0
+            && parts[1] == 0 && parts[2] == 0;
+        const QString seconds = signOnFraction ? QStringLiteral("-0") : QString::number(parts[2]);
+        QString angle = QStringLiteral("%1 %2' %3").arg(degrees).arg(parts[1]).arg(seconds);
         if (parts.size() > 3) {
             // The millionths are a fraction of the second: 5000 is .005000, whatever its sign.
             QString fraction = QString::number(parts[3]);

@@ -7,25 +7,51 @@ void LeftOutProducts::add(const QString& type, const QString& reason)
     ++m_counts[qMakePair(type, reason)];
 }
 
+void LeftOutProducts::addNotImported(const QString& type, const QString& reason)
+{
+    ++m_notImported[qMakePair(type, reason)];
+}
+
+int LeftOutProducts::sum(const Counts& counts)
+{
+    int total = 0;
+    for (int n : counts)
+        total += n;
+    return total;
+}
+
 int LeftOutProducts::total() const
 {
-    int sum = 0;
-    for (int n : m_counts)
-        sum += n;
-    return sum;
+    return sum(m_counts);
+}
+
+int LeftOutProducts::notImportedTotal() const
+{
+    return sum(m_notImported);
 }
 
 int LeftOutProducts::count(const QString& type, const QString& reason) const
 {
-    return m_counts.value(qMakePair(type, reason));
+    const QPair<QString, QString> key = qMakePair(type, reason);
+    return m_counts.value(key) + m_notImported.value(key);
+}
+
+QStringList LeftOutProducts::linesOf(const Counts& counts)
+{
+    QStringList result;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        result << QStringLiteral("%1 %2: %3").arg(it.value()).arg(it.key().first, it.key().second);
+    return result;
 }
 
 QStringList LeftOutProducts::lines() const
 {
-    QStringList result;
-    for (auto it = m_counts.constBegin(); it != m_counts.constEnd(); ++it)
-        result << QStringLiteral("%1 %2: %3").arg(it.value()).arg(it.key().first, it.key().second);
-    return result;
+    return linesOf(m_counts);
+}
+
+QStringList LeftOutProducts::notImportedLines() const
+{
+    return linesOf(m_notImported);
 }
 
 } // namespace datamodelIFC

@@ -10,20 +10,32 @@ namespace datamodelIFC {
 // The products of a file that an import made no geometry for, counted by IFC type name and
 // reason ("unsupported item IfcX", "entity type unknown to the schema", "conversion failed",
 // "representation cannot be read", "only 'Reference' or 'Surface' representations, which are not
-// imported").
+// imported"), apart for those the model holds without geometry and those it does not hold at all.
 class LeftOutProducts
 {
 public:
+    // A product the model holds without geometry.
     void add(const QString& type, const QString& reason);
-    bool isEmpty() const { return m_counts.isEmpty(); }
+    // A product the model does not hold.
+    void addNotImported(const QString& type, const QString& reason);
+    bool isEmpty() const { return m_counts.isEmpty() && m_notImported.isEmpty(); }
+    // How many the model holds without geometry.
     int total() const;
-    // How many of that type and reason.
+    // How many the model does not hold.
+    int notImportedTotal() const;
+    // How many of that type and reason, held or not.
     int count(const QString& type, const QString& reason) const;
     // One line per type and reason, by type name, then reason: "2 IfcBeam: conversion failed".
     QStringList lines() const;
+    QStringList notImportedLines() const;
 
 private:
-    QMap<QPair<QString, QString>, int> m_counts;
+    using Counts = QMap<QPair<QString, QString>, int>;
+    static int sum(const Counts& counts);
+    static QStringList linesOf(const Counts& counts);
+
+    Counts m_counts;
+    Counts m_notImported;
 };
 
 } // namespace datamodelIFC

@@ -18,7 +18,8 @@ struct ExportOptions : domainBim::ExportOptions
     // Move the sites by the project's global translation (from the model reference point of the
     // geometry project's location data to its global reference point).
     bool applyGlobalCoordinates = false;
-    // Surfaces flagged as openings become IfcOpeningElements of their host; off, they are left out.
+    // Surfaces flagged as openings become IfcOpeningElements in their host's spatial element,
+    // without a voids relation, as the host's body has them cut already; off, they are left out.
     bool exportOpenings = false;
     // Property sets by the set-name prefix of each property ("Pset_Wall:Height"); off, one set
     // "Pset_Velmar" with every property under its full name.

@@ -158,9 +158,14 @@ IfcWriter::Instance* IfcWriter::writeSurface(
             continue;
         const bool opening = child->isOpening();
         Instance* childProduct = nullptr;
-        if (opening && m_options.exportOpenings && hostsOpenings)
-            childProduct = builder.createOpening(product);
-        else if (!opening && isVisible(surface) <= 0)
+        if (opening && m_options.exportOpenings && hostsOpenings) {
+            // The host's body is written as the model holds it, with its openings cut already:
+            // a voids relation would have readers cut it a second time. The opening stands in
+            // the host's spatial element instead.
+            childProduct = builder.createOpening(nullptr);
+            if (IfcModelFile::isOf(parent, Type::IfcSpatialStructureElement))
+                builder.relateToParent(parent, childProduct);
+        } else if (!opening && isVisible(surface) <= 0)
             childProduct = builder.createProduct(Type::IfcBuildingElementPart, product);
         if (!childProduct)
             continue;

@@ -33,7 +33,8 @@ namespace Type = Ifc4x1::Type;
 namespace {
 
 // The IFC compound plane angle of a value the IFC import writes: degrees, minutes, seconds and
-// millionths ("48° 8' 33.456''").
+// millionths ("48° 8' 33.456''"). A minus sign anywhere makes a western or southern angle, whose
+// components are all negative.
 Argument compoundAngle(const QString& text)
 {
     QString kept;
@@ -41,16 +42,17 @@ Argument compoundAngle(const QString& text)
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(' '))
             kept += c;
     }
+    const long long sign = text.contains(QLatin1Char('-')) ? -1 : 1;
     const QStringList parts = kept.split(QLatin1Char(' '));
     std::vector<Argument> numbers;
-    numbers.push_back(Argument::integer(parts.value(0).toLongLong()));
+    numbers.push_back(Argument::integer(sign * parts.value(0).toLongLong()));
     if (parts.size() > 1)
-        numbers.push_back(Argument::integer(parts.at(1).toLongLong()));
+        numbers.push_back(Argument::integer(sign * parts.at(1).toLongLong()));
     if (parts.size() > 2) {
         const QStringList seconds = parts.at(2).split(QLatin1Char('.'));
-        numbers.push_back(Argument::integer(seconds.value(0).toLongLong()));
+        numbers.push_back(Argument::integer(sign * seconds.value(0).toLongLong()));
         if (seconds.size() > 1)
-            numbers.push_back(Argument::integer(seconds.at(1).toLongLong()));
+            numbers.push_back(Argument::integer(sign * seconds.at(1).toLongLong()));
     }
     return Argument::list(std::move(numbers));
 }
@@ -117,10 +119,6 @@ void IfcWriter::createSpatialContainmentFromIfcType(
             continue;
         }
         const QString type = typeProperty->getValue().toString();
-        const model::IProperty* compositionProperty = m_currentModel->getProperty(
-            child, QStringLiteral("ifcCompositionType"), model::DataTypeString, false, nullptr);
-        const QString composition
-            = compositionProperty ? compositionProperty->getValue().toString() : QString();
         const bool spatial = type == QLatin1String("IfcSite")
             || type == QLatin1String("IfcBuilding") || type == QLatin1String("IfcBuildingStorey")
             || type == QLatin1String("IfcSpace");
@@ -151,6 +149,13 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 origin = minimumOf(bounded->getBoundingBox());
         }
         Instance* placement = placementAt(parent, origin, builder);
+        // The import keeps the attributes of a spatial element that has a body on its surface;
+        // the container holds only its type.
+        model::Element* attributes = surface ? static_cast<model::Element*>(surface) : child;
+        const model::IProperty* compositionProperty = m_currentModel->getProperty(attributes,
+            QStringLiteral("ifcCompositionType"), model::DataTypeString, false, nullptr);
+        const QString composition
+            = compositionProperty ? compositionProperty->getValue().toString() : QString();
         Instance* element = nullptr;
         double number = 0.0;
         if (site) {
@@ -159,30 +164,30 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 || composition == QLatin1String("PARTIAL"))
                 builder.set(
                     element, "CompositionType", Argument::enumeration(composition.toStdString()));
-            if (doubleProperty(child, QStringLiteral("RefElevation"), number))
+            if (doubleProperty(attributes, QStringLiteral("RefElevation"), number))
                 builder.set(element, "RefElevation", Argument::real(number));
             const QString latitude
-                = stringProperty(child, QStringLiteral("RefLatitude"), m_geometryProject);
+                = stringProperty(attributes, QStringLiteral("RefLatitude"), m_geometryProject);
             if (!latitude.isEmpty())
                 builder.set(element, "RefLatitude", compoundAngle(latitude));
             const QString longitude
-                = stringProperty(child, QStringLiteral("RefLongitude"), m_geometryProject);
+                = stringProperty(attributes, QStringLiteral("RefLongitude"), m_geometryProject);
             if (!longitude.isEmpty())
                 builder.set(element, "RefLongitude", compoundAngle(longitude));
         } else {
             if (type == QLatin1String("IfcSpace")) {
                 element = builder.createSpace(parent, globalId, child->getName());
-                if (doubleProperty(child, QStringLiteral("ElevationWithFlooring"), number))
+                if (doubleProperty(attributes, QStringLiteral("ElevationWithFlooring"), number))
                     builder.set(element, "ElevationWithFlooring", Argument::real(number));
             } else if (type == QLatin1String("IfcBuildingStorey")) {
                 element = builder.createBuildingStorey(parent, globalId, child->getName());
-                if (doubleProperty(child, QStringLiteral("Elevation"), number))
+                if (doubleProperty(attributes, QStringLiteral("Elevation"), number))
                     builder.set(element, "Elevation", Argument::real(number));
             } else {
                 element = builder.createBuilding(parent, globalId, child->getName());
-                if (doubleProperty(child, QStringLiteral("ElevationOfRefHeight"), number))
+                if (doubleProperty(attributes, QStringLiteral("ElevationOfRefHeight"), number))
                     builder.set(element, "ElevationOfRefHeight", Argument::real(number));
-                if (doubleProperty(child, QStringLiteral("ElevationOfTerrain"), number))
+                if (doubleProperty(attributes, QStringLiteral("ElevationOfTerrain"), number))
                     builder.set(element, "ElevationOfTerrain", Argument::real(number));
             }
             if (composition == QLatin1String("COMPLEX") || composition == QLatin1String("PARTIAL"))
@@ -192,7 +197,7 @@ void IfcWriter::createSpatialContainmentFromIfcType(
         if (body)
             builder.set(element, "Representation", IfcModelFile::ref(body));
         builder.set(element, "ObjectPlacement", IfcModelFile::ref(placement));
-        writeProperties(surface ? static_cast<model::Element*>(surface) : child, element, builder);
+        writeProperties(attributes, element, builder);
         m_processedElements.insert(child);
         createSpatialContainmentFromIfcType(builder, childContainer, element);
     }

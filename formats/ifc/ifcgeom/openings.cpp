@@ -84,8 +84,9 @@ ShapeItems Kernel::openingShapes(const std::vector<IfcEntity*>& openings, const 
             Logger::message(Logger::Error, "Failed to get related opening.");
             continue;
         }
-        const IfcEntity* shape = opening->is(Type::IfcOpeningElement) ? optionalEntity(opening, "Representation") : nullptr;
-        if (!shape)
+        // An opening is cut by its body alone: its 'Box' or 'Axis' would cut a round hole square.
+        const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
+        if (!body)
             continue;
         gp_Trsf placement;
         try {
@@ -97,8 +98,7 @@ ShapeItems Kernel::openingShapes(const std::vector<IfcEntity*>& openings, const 
         }
         const gp_GTrsf relative(toProduct * placement);
         const size_t first = shapes.size();
-        for (const IfcEntity* representation : shape->getEntities("Representations"))
-            convertRepresentation(representation, shapes);
+        convertRepresentation(body, shapes);
         for (size_t i = first; i < shapes.size(); ++i)
             shapes[i].placement = relative.Multiplied(shapes[i].placement);
     }
@@ -416,22 +416,20 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
         std::vector<std::pair<gp_Trsf, AlignedBox>> holes;
         for (const IfcEntity* relation : openings) {
             const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
-            const IfcEntity* shape = opening->is(Type::IfcOpeningElement) ? optionalEntity(opening, "Representation") : nullptr;
-            if (!shape)
+            const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
+            if (!body)
                 continue;
             gp_Trsf relative = toProduct;
             if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
                 relative = toProduct * placement(objectPlacement);
-            for (const IfcEntity* shapeRepresentation : shape->getEntities("Representations")) {
-                for (const IfcEntity* item : shapeRepresentation->getEntities("Items")) {
-                    if (!drawnItem(item))
-                        continue;
-                    gp_Trsf frame;
-                    AlignedBox box;
-                    if (!alignedBox(item, frame, box))
-                        return false;
-                    holes.emplace_back(relative * frame, box);
-                }
+            for (const IfcEntity* item : body->getEntities("Items")) {
+                if (!drawnItem(item))
+                    continue;
+                gp_Trsf frame;
+                AlignedBox box;
+                if (!alignedBox(item, frame, box))
+                    return false;
+                holes.emplace_back(relative * frame, box);
             }
         }
         const double clipTolerance = 10.0 * precision();

@@ -68,11 +68,9 @@ TopoDS_Wire Kernel::directrix(const IfcEntity* item)
         const double end = hasEnd ? item->getDouble("EndParam") : last;
         if (start <= parameterTolerance && end >= last - parameterTolerance)
             return wire(curve);
-        // Writers give 0 to 1 on a closed polyline for the whole loop, not its first segment.
-        const bool closed
-            = points.size() > 3 && points.front().Distance(points.back()) <= tolerance_;
-        if (closed && std::abs(start) <= parameterTolerance
-            && std::abs(end - 1.0) <= parameterTolerance)
+        // Writers give 0 to 1 for the whole polyline, open or closed, not for its first segment;
+        // other readers sweep the whole curve there too.
+        if (std::abs(start) <= parameterTolerance && std::abs(end - 1.0) <= parameterTolerance)
             return wire(curve);
         if (!(end > start))
             fail(item, "EndParam must lie beyond StartParam");

@@ -161,6 +161,7 @@ void IfcFile::clear()
     recentTypes_.assign(recentTypeSlots, CachedType());
     denseIds_.clear();
     sparseIds_.clear();
+    redefinedIds_.clear();
     inversesBuilt_.store(false);
     inverseRefs_.clear();
     changedRecords_.clear();
@@ -380,7 +381,8 @@ void IfcFile::buildIdIndex()
     const bool dense = records_.empty() || maxId <= 4 * records_.size() + 1024;
     if (dense)
         denseIds_.assign(static_cast<size_t>(maxId) + 1, 0);
-    std::vector<std::uint32_t> duplicates;
+    std::vector<unsigned int>& duplicates = redefinedIds_;
+    duplicates.clear();
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         const unsigned int id = records_[i].id;
         bool fresh = false;

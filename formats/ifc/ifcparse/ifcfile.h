@@ -82,6 +82,9 @@ public:
     // The names (upper case, as the file writes them) of the entities of the file that the schema
     // does not know and that are not read as a stand-in (Schema::findForeignProduct).
     std::vector<std::string> unknownTypeNames() const;
+    // The instance numbers that the file defines more than once, in file order; each number
+    // means its first definition.
+    const std::vector<unsigned int>& redefinedIds() const { return redefinedIds_; }
 
     // Frees the typed attributes of every instance; they are typed again from the file's text
     // when next asked for. Attributes changed in memory (IfcEntity::set) stay. Runs on the thread
@@ -182,6 +185,7 @@ private:
     std::vector<CachedType> recentTypes_; // direct-mapped in front of typeCache_
     std::vector<std::uint32_t> denseIds_; // id -> record + 1
     std::unordered_map<unsigned int, std::uint32_t> sparseIds_;
+    std::vector<unsigned int> redefinedIds_;
 
     std::atomic<bool> inversesBuilt_{false};
     std::mutex inversesMutex_;

@@ -1,9 +1,15 @@
 #include "ifcexportfixture.h"
 
+#include <basic/identifiers.h>
+#include <domainGeometry3D/surface.h>
+#include <model/repository.h>
+
 #include <testSupport/testregistry.h>
 
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <cmath>
 
 using ifcExportTestSupport::ExportProject;
 using ifcExportTestSupport::ReadBack;
@@ -40,6 +46,50 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
         QCOMPARE(back.file.schemaName(), std::string("IFC4"));
         QVERIFY(!back.of(Ifc4x1::Type::IfcProduct).empty());
+    }
+
+    // The walls of the house come out of the import with their windows cut: exported with
+    // their openings, the openings stand beside them without a voids relation, so that a
+    // reader does not cut them again, and every wall reads back with the volume it had.
+    void openingsAreNotCutTwice()
+    {
+        ExportProject project;
+        domainGeometry3D::Model* first = project.import(
+            testSupport::dataPath(QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc")));
+        QVERIFY(first);
+        datamodelIFC::ExportOptions options = project.options();
+        options.exportOpenings = true;
+        QCOMPARE(project.exportModel(first, QStringLiteral("out.ifc"), options).code, 1);
+        const QString path = project.folder.filePath(QStringLiteral("out.ifc"));
+        {
+            ReadBack back(path);
+            const std::vector<IfcParse::IfcEntity*> openings
+                = back.of(Ifc4x1::Type::IfcOpeningElement);
+            QVERIFY(!openings.empty());
+            QVERIFY(back.of(Ifc4x1::Type::IfcRelVoidsElement).empty());
+            for (IfcParse::IfcEntity* opening : openings)
+                QCOMPARE(opening->getInverse("ContainedInStructure").size(), size_t(1));
+        }
+        domainGeometry3D::Model* second = project.import(path);
+        QVERIFY(second);
+        int walls = 0;
+        for (model::Element* element : first->getRepository()->getObjects()) {
+            auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element);
+            if (!surface || surface->isOpening() || !basic::isIfcGuid(surface->getID())
+                || !surface->getName().contains(QLatin1String("wall"), Qt::CaseInsensitive))
+                continue;
+            auto* back = dynamic_cast<domainGeometry3D::Surface*>(
+                second->getRepository()->getObject(surface->getID()));
+            QVERIFY2(back, qPrintable(surface->getID()));
+            const double volume = surface->computeVolume();
+            QVERIFY2(std::abs(back->computeVolume() - volume) <= 0.01 * std::abs(volume),
+                qPrintable(QStringLiteral("%1: %2 instead of %3")
+                               .arg(surface->getName())
+                               .arg(back->computeVolume())
+                               .arg(volume)));
+            ++walls;
+        }
+        QVERIFY(walls > 0);
     }
 };
 

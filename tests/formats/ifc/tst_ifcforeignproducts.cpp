@@ -218,16 +218,17 @@ private slots:
         Import i(ifcFile("IFC4", data));
         QCOMPARE(i.result.code, 2);
         QCOMPARE(i.result.text,
-            QStringLiteral("5 products were imported without geometry: "
-                           "1 IFCVELMARGADGET: entity type unknown to the schema; 2 IfcBeam: unsupported item IfcPlane; "
-                           "1 IfcColumn: unsupported item IfcPlane; 1 IfcWall: conversion failed."));
+            QStringLiteral("4 products were imported without geometry: "
+                           "2 IfcBeam: unsupported item IfcPlane; 1 IfcColumn: unsupported item IfcPlane; "
+                           "1 IfcWall: conversion failed. "
+                           "1 products were not imported: 1 IFCVELMARGADGET: entity type unknown to the schema."));
         const QStringList errors = i.progress.errors;
-        const int at = errors.indexOf(QStringLiteral("WARNING: 5 products were imported without geometry:"));
+        const int at = errors.indexOf(QStringLiteral("WARNING: 4 products were imported without geometry:"));
         QVERIFY2(at >= 0, qPrintable(errors.join('\n')));
-        QCOMPARE(errors.mid(at + 1, 4),
-            (QStringList{"- 1 IFCVELMARGADGET: entity type unknown to the schema",
-                "- 2 IfcBeam: unsupported item IfcPlane", "- 1 IfcColumn: unsupported item IfcPlane",
-                "- 1 IfcWall: conversion failed"}));
+        QCOMPARE(errors.mid(at + 1, 5),
+            (QStringList{"- 2 IfcBeam: unsupported item IfcPlane", "- 1 IfcColumn: unsupported item IfcPlane",
+                "- 1 IfcWall: conversion failed", "WARNING: 1 products were not imported:",
+                "- 1 IFCVELMARGADGET: entity type unknown to the schema"}));
     }
 
     // A body that cannot be read, or only representations the import leaves out, are counted
@@ -238,8 +239,9 @@ private slots:
         QTest::addColumn<QString>("remark");
         const QByteArray product
             = "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n";
+        // Without a body the model holds no object for the beam.
         const QString unreadable = QStringLiteral(
-            "1 products were imported without geometry: 1 IfcBeam: representation cannot be read.");
+            "1 products were not imported: 1 IfcBeam: representation cannot be read.");
         QTest::newRow("dangling representation")
             << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#998));\n") + product << unreadable;
         QTest::newRow("dangling item of the body")
@@ -264,7 +266,7 @@ private slots:
                           "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
                 + product
             << QStringLiteral(
-                   "1 products were imported without geometry: 1 IfcBeam: only 'Reference' or "
+                   "1 products were not imported: 1 IfcBeam: only 'Reference' or "
                    "'Surface' representations, which are not imported.");
         // An axis beside the surface is a product of another kind, left as the import leaves
         // products without a body.
@@ -294,6 +296,54 @@ private slots:
         QVERIFY2(i.result.code == (remark.isEmpty() ? 1 : 2),
             qPrintable(i.result.text + '\n' + i.log()));
         QCOMPARE(i.result.text, remark);
+    }
+
+    // Products the model does not hold at all are not said to be imported without geometry:
+    // each is named with what happened to it.
+    void productsOutsideTheModelAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("data"); // the storey #10 holds #31
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("warning"); // a further line among the errors, or empty
+        QTest::newRow("instance number defined twice")
+            << QByteArray("#31=IFCWALL('0wl100000000000000000a',$,'Wall 1',$,$,#7,#23,$,$);\n"
+                          "#31=IFCWALL('0wl200000000000000000b',$,'Wall 2',$,$,#7,#23,$,$);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcWall: instance #31 (GlobalId "
+                              "0wl200000000000000000b) is defined a second time; its first "
+                              "definition is kept.")
+            << QStringLiteral("WARNING: Instance #31 is defined more than once; its first "
+                              "definition is used and the others are left out.");
+        QTest::newRow("shape without representations")
+            << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,());\n"
+                          "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcBeam: its shape has no "
+                              "representations.")
+            << QString();
+        // A body that fails still leaves the model an object for the wall, outside the storey.
+        QTest::newRow("product in no spatial structure, held by the model")
+            << QByteArray("#31=IFCSLAB('0slb00000000000000000a',$,'Slab',$,$,#7,#23,$,$);\n"
+                          "#58=IFCEXTRUDEDAREASOLID(#999,$,#8,1.);\n"
+                          "#59=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#58));\n"
+                          "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
+                          "#34=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#7,#60,$,$);\n")
+            << QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion failed.")
+            << QStringLiteral("WARNING: 1 products were imported without geometry:");
+    }
+
+    void productsOutsideTheModelAreNamed()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, remark);
+        QFETCH(QString, warning);
+        Import i(ifcFile("IFC4",
+            "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
+            "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+            "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#31),#10);\n"
+                + data));
+        QVERIFY2(i.result.code == 2, qPrintable(i.result.text + '\n' + i.log()));
+        QCOMPARE(i.result.text, remark);
+        if (!warning.isEmpty())
+            QVERIFY2(i.progress.errors.contains(warning), qPrintable(i.progress.errors.join('\n')));
     }
 };
 

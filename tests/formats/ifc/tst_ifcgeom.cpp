@@ -238,7 +238,9 @@ QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, 
 
 // A wall 5 x 0.2 x 3 placed at (100, 0, 0) with two openings 1 x 2 through it, each placed
 // relative to the wall; #40 is a part aggregated into the wall with the wall's own shape; #50 the
-// same wall with an opening that has no shape.
+// same wall with an opening that has no shape. #70 the wall with a round opening of radius 0.5
+// whose shape has a 'Box' representation beside its body; #80 the wall with a 1 x 1 opening
+// whose 'Box' is 2 x 2.
 const QByteArray wallWithOpenings =
     "#10=IFCCARTESIANPOINT((2.5,0.1));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
     "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5.,0.2);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3.);\n"
@@ -253,7 +255,19 @@ const QByteArray wallWithOpenings =
     "#33=IFCOPENINGELEMENT('0op2',$,'O2',$,$,#32,#24,$,$);\n#34=IFCRELVOIDSELEMENT('0rv2',$,$,$,#19,#33);\n"
     "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n"
     "#50=IFCWALL('0bare',$,'Bare',$,$,#18,#15,$,$);\n#51=IFCOPENINGELEMENT('0op3',$,'O3',$,$,#27,$,$,$);\n"
-    "#52=IFCRELVOIDSELEMENT('0rv3',$,$,$,#50,#51);\n";
+    "#52=IFCRELVOIDSELEMENT('0rv3',$,$,$,#50,#51);\n"
+    "#60=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.5);\n#61=IFCCARTESIANPOINT((2.5,-0.1,1.5));\n"
+    "#62=IFCAXIS2PLACEMENT3D(#61,#3,$);\n#63=IFCEXTRUDEDAREASOLID(#60,#62,#2,0.4);\n"
+    "#64=IFCCARTESIANPOINT((2.,-0.1,1.));\n#65=IFCBOUNDINGBOX(#64,1.,0.4,1.);\n"
+    "#66=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#63));\n#67=IFCSHAPEREPRESENTATION(#5,'Box','BoundingBox',(#65));\n"
+    "#68=IFCPRODUCTDEFINITIONSHAPE($,$,(#66,#67));\n#69=IFCOPENINGELEMENT('0op4',$,'O4',$,$,#18,#68,$,$);\n"
+    "#70=IFCWALL('0round',$,'Round',$,$,#18,#15,$,$);\n#71=IFCRELVOIDSELEMENT('0rv4',$,$,$,#70,#69);\n"
+    "#72=IFCCARTESIANPOINT((1.5,-0.1,0.5));\n#73=IFCBOUNDINGBOX(#72,2.,0.4,2.);\n"
+    "#74=IFCSHAPEREPRESENTATION(#5,'Box','BoundingBox',(#73));\n#75=IFCCARTESIANPOINT((2.,-0.1,1.));\n"
+    "#76=IFCAXIS2PLACEMENT3D(#75,$,$);\n#77=IFCBLOCK(#76,1.,0.4,1.);\n"
+    "#78=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#77));\n#79=IFCPRODUCTDEFINITIONSHAPE($,$,(#74,#78));\n"
+    "#81=IFCOPENINGELEMENT('0op5',$,'O5',$,$,#18,#79,$,$);\n#80=IFCWALL('0square',$,'Square',$,$,#18,#15,$,$);\n"
+    "#82=IFCRELVOIDSELEMENT('0rv5',$,$,$,#80,#81);\n";
 
 } // namespace
 
@@ -453,13 +467,21 @@ void TestIfcGeomKernel::sweptAlongDirectrix_data()
                       "#15=IFCPOLYLINE((#1,#11,#12,#14,#1));\n#13=IFCPLANE(#4);\n"
                       "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#15,0.,1.,#13);\n")
         << 28.0 << QVector<double>{-1, -1, -0.5, 5, 4, 0.5};
-    // On an open polyline the same parameters keep to the first segment.
+    // On an open polyline the same parameters mean the whole curve as well: the 2 x 1 section
+    // along the 11 of three sides holds 2 x 11 (web-ifc gives this box and volume).
     QTest::newRow("along an open polyline on a plane, parameters 0 to 1")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
                       "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#14=IFCCARTESIANPOINT((0.,3.,0.));\n"
                       "#15=IFCPOLYLINE((#1,#11,#12,#14));\n#13=IFCPLANE(#4);\n"
                       "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#15,0.,1.,#13);\n")
-        << 8.0 << QVector<double>{0, -1, -0.5, 4, 1, 0.5};
+        << 22.0 << QVector<double>{0, -1, -0.5, 5, 4, 0.5};
+    // Parameters beyond 0 to 1 still count segments: 0 to 2 keeps the first two sides.
+    QTest::newRow("along an open polyline on a plane, parameters 0 to 2")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#14=IFCCARTESIANPOINT((0.,3.,0.));\n"
+                      "#15=IFCPOLYLINE((#1,#11,#12,#14));\n#13=IFCPLANE(#4);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#15,0.,2.,#13);\n")
+        << 14.0 << QVector<double>{0, -1, -0.5, 5, 3, 0.5};
     // On a vertical surface, the extrusion of a circle of radius 3, the profile's x axis is
     // the radial normal: a quarter of a ring 2.5 to 3.5 from the axis, 2 high, holding
     // 2 x 3 pi / 2.
@@ -895,14 +917,22 @@ void TestIfcGeomKernel::openings_data()
     QTest::addColumn<unsigned int>("product");
     QTest::addColumn<int>("settings");
     QTest::addColumn<double>("volume");
+    QTest::addColumn<bool>("prisms");
     const double cut = 3.0 - 2.0 * (1.0 * 0.2 * 2.0);
-    QTest::newRow("one at a time") << 19u << 0 << cut;
-    QTest::newRow("all at once") << 19u << int(IteratorSettings::FasterBooleans) << cut;
-    QTest::newRow("disabled") << 19u << int(IteratorSettings::DisableOpeningSubtractions) << 3.0;
-    QTest::newRow("openings of the aggregation parent") << 40u << 0 << cut;
-    QTest::newRow("an opening is not voided") << 28u << 0 << 0.8;
-    QTest::newRow("opening without shape") << 50u << 0 << 3.0;
-    QTest::newRow("opening without shape, all at once") << 50u << int(IteratorSettings::FasterBooleans) << 3.0;
+    // An opening cuts with its body alone, never with its 'Box'.
+    const double round = 3.0 - M_PI * 0.25 * 0.2;
+    QTest::newRow("round opening with a box") << 70u << 0 << round << false;
+    QTest::newRow("round opening with a box, all at once") << 70u << int(IteratorSettings::FasterBooleans) << round << false;
+    QTest::newRow("round opening with a box, prisms") << 70u << 0 << round << true;
+    QTest::newRow("opening with a larger box") << 80u << 0 << 3.0 - 0.2 << false;
+    QTest::newRow("opening with a larger box, prisms") << 80u << 0 << 3.0 - 0.2 << true;
+    QTest::newRow("one at a time") << 19u << 0 << cut << false;
+    QTest::newRow("all at once") << 19u << int(IteratorSettings::FasterBooleans) << cut << false;
+    QTest::newRow("disabled") << 19u << int(IteratorSettings::DisableOpeningSubtractions) << 3.0 << false;
+    QTest::newRow("openings of the aggregation parent") << 40u << 0 << cut << false;
+    QTest::newRow("an opening is not voided") << 28u << 0 << 0.8 << false;
+    QTest::newRow("opening without shape") << 50u << 0 << 3.0 << false;
+    QTest::newRow("opening without shape, all at once") << 50u << int(IteratorSettings::FasterBooleans) << 3.0 << false;
 }
 
 void TestIfcGeomKernel::openings()
@@ -910,9 +940,11 @@ void TestIfcGeomKernel::openings()
     QFETCH(unsigned int, product);
     QFETCH(int, settings);
     QFETCH(double, volume);
+    QFETCH(bool, prisms);
     Fixture fixture(wallWithOpenings);
     QVERIFY(fixture.ok());
     Kernel kernel;
+    kernel.setPrismMeshes(prisms);
     const IfcParse::IfcEntity* entity = fixture.entity(product);
     const std::unique_ptr<IfcGeom::BRepElement> element =
         kernel.create_brep_for_representation_and_product(IteratorSettings(settings), Kernel::bodyRepresentation(entity), entity);

@@ -523,6 +523,58 @@ private slots:
         QCOMPARE(origin.y, y);
         QCOMPARE(origin.z, 1e-7);
     }
+
+    // An imported site is written with its georeference as it was read: southern and western
+    // angles keep their sign, and a site with a body of its own keeps its attributes too.
+    void siteGeoreferenceRoundTrip_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("elevation"); // empty when unset
+        QTest::addColumn<QString>("composition");
+        QTest::newRow("with a body, south and west")
+            << "Terrain site" << "-33 -52 -4 -120000" << "-87 -38 -21 -839999" << "35" << "ELEMENT";
+        QTest::newRow("without a body, north and west")
+            << "Plain site" << "37 46 30 500000" << "-122 -25 -9" << "12.5" << "COMPLEX";
+        QTest::newRow("less than a second south, half a degree west")
+            << "Sub-second site" << "0 0 0 -250000" << "0 -30 0" << "" << "PARTIAL";
+    }
+
+    void siteGeoreferenceRoundTrip()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(QString, elevation);
+        QFETCH(QString, composition);
+        ExportProject project;
+        Model* model = project.import(
+            testSupport::dataPath(QStringLiteral("formats/ifc/georeferenced_sites_ifc4.ifc")));
+        QVERIFY(model);
+        QCOMPARE(project.exportModel(model, QStringLiteral("sites.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("sites.ifc")));
+        IfcParse::IfcEntity* written = productNamed(back, site.toStdString());
+        QVERIFY(written);
+        QVERIFY(written->is(Type::IfcSite));
+        const auto angle = [written](const char* attribute) {
+            QStringList parts;
+            if (written->isSet(attribute)) {
+                for (const IfcParse::Argument& item : written->get(attribute).items())
+                    parts << QString::number(item.toInt());
+            }
+            return parts.join(QLatin1Char(' '));
+        };
+        QCOMPARE(angle("RefLatitude"), latitude);
+        QCOMPARE(angle("RefLongitude"), longitude);
+        QCOMPARE(written->isSet("RefElevation") ? QString::number(written->getDouble("RefElevation"))
+                                                : QString(),
+            elevation);
+        QCOMPARE(written->isSet("CompositionType")
+                ? QString::fromStdString(written->getEnum("CompositionType"))
+                : QString(),
+            composition);
+    }
 };
 
 VELMAR_TEST(TestIfcWriter)
