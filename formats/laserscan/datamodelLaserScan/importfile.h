@@ -23,10 +23,12 @@ namespace datamodelLaserScan {
 domainLaserScan::Model* importFile(const QString& fileName, const domainBim::ImportOptions& options,
     int& status, basic::IProgress* progress);
 
-// Lines of x y z, of x y z and three ignored fields (grey points), or of id x y z r g b,
-// separated by the options' column separator. A file without points, and one whose last line
-// has no line end and fewer fields than the line before it or than a point (cut off), fail with
-// a message.
+// Lines of points separated by the options' column separator (by blanks when the lines do not
+// hold that separator), whose columns are decided from the lines themselves (TextColumns):
+// x y z (grey), x y z intensity, x y z r g b, x y z r g b a, id x y z r g b, x y z i r g b, with
+// colours of 0 to 255 or fractions. The messages say how each number of values was read and
+// how many lines held no point. A file without points, and one whose last line has no line end
+// and fewer fields than the line before it or than a point (cut off), fail with a message.
 domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 // Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
@@ -36,9 +38,11 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
 domainLaserScan::Model* importFilePTS(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 
-// Every scan of the file's "/data3D" vector, with cartesian or else spherical coordinates and
-// colours when the scan has them, goes into the one cloud; the scans' poses are not applied.
-// A damaged file (signature, checksum, XML, packets) fails with "E57 SDK exception: %1".
+// Every scan of the file's "/data3D" vector, with cartesian or else spherical coordinates, goes
+// into the one cloud, placed by the scan's pose (rotation quaternion, then translation). Points
+// take the scan's colours, else its intensities as grey, else black. A damaged file (signature,
+// checksum, XML, packets) fails with "E57 SDK exception: %1"; a file without scans or points
+// fails too, and a scan without coordinates is left out with a message.
 domainLaserScan::Model* importFileE57(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 
