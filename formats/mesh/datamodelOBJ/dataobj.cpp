@@ -153,6 +153,8 @@ void DataOBJ::reset()
     m_linesCount = 0;
     m_lineNumber = 0;
     m_crossingFaces = 0;
+    m_freeFormStatements = 0;
+    m_colouredVertices = 0;
 }
 
 int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgress* sink)
@@ -240,6 +242,9 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                 progressMessage(
                     tr("WARNING: Missing material filename(s) in line %1").arg(m_lineNumber));
         } else {
+            // Points and free-form geometry are not imported; they are counted.
+            if (keyword == "p" || keyword == "curv" || keyword == "curv2" || keyword == "surf")
+                ++m_freeFormStatements;
             return true;
         }
         m_lastKeyword.assign(keyword.data(), keyword.size());
@@ -265,6 +270,14 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         popProgress();
         return ObjCancelled;
     }
+    if (m_freeFormStatements > 0)
+        progressMessage(tr("WARNING: %1 statement(s) of points and free-form curves and "
+                           "surfaces are not imported")
+                            .arg(m_freeFormStatements));
+    if (m_colouredVertices > 0)
+        progressMessage(tr("WARNING: the colours of %1 vertices are not imported; the surfaces "
+                           "take the colour of their material")
+                            .arg(m_colouredVertices));
     if (m_crossingFaces > 0)
         progressMessage(tr("WARNING: %1 polygon(s) cross themselves and were fanned into "
                            "triangles as they stand")
@@ -288,6 +301,9 @@ int DataOBJ::handleVertex(const ObjTokens& parts)
         if (!parseDouble(parts.at(i + 1), xyz[i]))
             return ObjBadNumber;
     }
+    // x y z r g b: a colour per vertex (a fourth value alone is the weight w).
+    if (parts.size() >= 7)
+        ++m_colouredVertices;
     m_vertices.append(datamodelMesh::transformPoint(
         m_factory->options, geometry3D::Point(xyz[0], xyz[1], xyz[2])));
     return ObjDone;

@@ -60,8 +60,9 @@ enum ObjStatus : int {
 // datamodelMesh::transformPoint). A line ending in "\\" continues on the next one. Convex faces
 // are fanned into triangles, concave ones triangulated by the face mesher; references may count
 // back from the last vertex or texture coordinate read (-1). Lines take "v" or "v/vt"
-// references. Vertex normals, smoothing groups and other keywords are ignored. One reader
-// serves one import.
+// references. Vertex normals, smoothing groups and other keywords are ignored; vertex colours,
+// points and free-form curves and surfaces are not imported and are counted in a warning. One
+// reader serves one import.
 //
 // importFile answers an ObjStatus: 1 read (the factory holds the model), 0 cancelled (the
 // objects made so far stay), -1 the file cannot be opened (nothing made), -2, -3 and -13 a
@@ -141,6 +142,8 @@ private:
     int m_linesCount = 0;
     int m_lineNumber = 0;
     int m_crossingFaces = 0;
+    int m_freeFormStatements = 0;
+    int m_colouredVertices = 0;
     bool m_importTextures = true;
 };
 

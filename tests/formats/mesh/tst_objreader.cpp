@@ -210,6 +210,16 @@ private slots:
         QTest::newRow("texture reference beyond the first")
             << three + "vt 0 0\nf 1/-2 2/1 3/1\n"
             << "WARNING: face with errorcode=[-4] in line 5" << 0 << 0;
+        QTest::newRow("vertex colours")
+            << QByteArray("v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n")
+            << "WARNING: the colours of 3 vertices are not imported; the surfaces take the "
+               "colour of their material"
+            << 1 << 0;
+        QTest::newRow("points and curves")
+            << three + "p 1 2\ncurv 0 1 1 2\nf 1 2 3\n"
+            << "WARNING: 2 statement(s) of points and free-form curves and surfaces are not "
+               "imported"
+            << 1 << 0;
         QTest::newRow("statement continued on the next lines")
             << three + "f 1 \\\n  2 \\\r\n3\nf 1 2 x\n"
             << "WARNING: face with errorcode=[-4] in line 7" << 1 << 0;
