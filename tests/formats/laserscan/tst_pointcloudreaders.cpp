@@ -667,6 +667,20 @@ private slots:
         QVERIFY2(progress.messages.contains(reason), qPrintable(progress.messages.join('\n')));
     }
 
+    // A point step that passes over every point of the file leaves no cloud, and says so.
+    void pointStepThatLeavesNothingFails()
+    {
+        domainBim::ImportOptions options;
+        options.dataPointReduction = 5;
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        QVERIFY(!datamodelLaserScan::importFile(
+            write("few.xyz", "1,2,3\n4,5,6\n"), options, status, &progress));
+        QCOMPARE(status, -1);
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("The point step 5 passes over every point of the file.")));
+    }
+
     void wrongSuffixIsRefused()
     {
         int status = 7;

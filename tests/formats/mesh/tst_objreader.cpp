@@ -210,6 +210,11 @@ private slots:
         QTest::newRow("texture reference beyond the first")
             << three + "vt 0 0\nf 1/-2 2/1 3/1\n"
             << "WARNING: face with errorcode=[-4] in line 5" << 0 << 0;
+        QTest::newRow("polygon that crosses itself")
+            << QByteArray("v 0 0 0\nv 1 1 0\nv 1 0 0\nv 0 1 0\nv 0.5 2 0\nf 1 2 3 4 5\n")
+            << "WARNING: 1 polygon(s) cross themselves and were fanned into triangles as they "
+               "stand"
+            << 3 << 0;
         QTest::newRow("vertex colours")
             << QByteArray("v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n")
             << "WARNING: the colours of 3 vertices are not imported; the surfaces take the "
