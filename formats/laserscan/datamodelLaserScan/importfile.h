@@ -15,8 +15,8 @@ class Model;
 namespace datamodelLaserScan {
 
 // Every reader returns the model (the caller's) or null, and leaves a status: 1 read, -1 the
-// file could not be opened or its header not read, -2 cancelled, -3 not the expected type of
-// file; 0 when it set none. The progress may be null.
+// file could not be opened, its header not read, it is damaged or it holds no point, -2
+// cancelled, -3 not the expected type of file; 0 when it set none. The progress may be null.
 
 // Chooses the reader by the file's suffix, in any case: "txt" and "xyz", "pts", "ply", "e57".
 // Status 0 first; another suffix gives "Import failed, wrong file format." and null.
@@ -33,8 +33,8 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 // Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
 // optional line with the point count. A file that ends before the points its last count line
-// announces, one cut off inside its last line (as for importFileXYZ) and one without count line
-// and points fail with a message naming what is missing.
+// announces, one cut off inside its last line (as for importFileXYZ) and one without points fail
+// with a message naming what is missing; the lines that hold no point are counted in a message.
 domainLaserScan::Model* importFilePTS(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 
