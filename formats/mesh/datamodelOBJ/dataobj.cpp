@@ -59,10 +59,14 @@ private:
     std::string_view m_view;
 };
 
-// Where a line continues on the next one: the position of its last "\\" when only blanks or a
-// carriage return follow it, else npos.
+// Where a statement continues on the next line: the position of its last "\" when only blanks
+// or a carriage return follow it, else npos.
 std::size_t continuation(std::string_view line)
 {
+    // A comment ends with its line, also when it names a folder with a backslash at its end.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::string_view::npos;
     std::size_t end = line.size();
     while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == ' ' || line[end - 1] == '\t'))
         --end;
@@ -70,7 +74,7 @@ std::size_t continuation(std::string_view line)
 }
 
 // Calls the handler with every statement of the text, its offset and the number of lines it
-// takes: a line without its line end, joined with the next lines while it ends in "\\" (the
+// takes: a line without its line end, joined with the next lines while it ends in "\" (the
 // backslash becomes a blank). Stops when the handler answers false.
 template <typename Handler> void forEachLine(std::string_view text, Handler handler)
 {

@@ -57,7 +57,7 @@ enum ObjStatus : int {
 // (namespace + "::C-" + group name), surfaces (namespace + "::S-" + object name, or the
 // material's name for unnamed objects) and line objects ("::L-"), identifiers made unique with
 // "-1", "-2", ... Points are placed by the import options (axes, scale, offset, rotation; see
-// datamodelMesh::transformPoint). A line ending in "\\" continues on the next one. Convex faces
+// datamodelMesh::transformPoint). A line ending in "\" continues on the next one. Convex faces
 // are fanned into triangles, concave ones triangulated by the face mesher; references may count
 // back from the last vertex or texture coordinate read (-1). Lines take "v" or "v/vt"
 // references. Vertex normals, smoothing groups and other keywords are ignored; vertex colours,

@@ -226,8 +226,8 @@ private slots:
                "imported"
             << 1 << 0;
         QTest::newRow("statement continued on the next lines")
-            << three + "f 1 \\\n  2 \\\r\n3\nf 1 2 x\n"
-            << "WARNING: face with errorcode=[-4] in line 7" << 1 << 0;
+            << three + "f 1 \\\n  2 \\\r\n3\n# from C:\\models\\\nf 1 2 x\n"
+            << "WARNING: face with errorcode=[-4] in line 8" << 1 << 0;
         QTest::newRow("normals and smoothing") << three + "vn 0 0 1\ns 1\nf 1//1 2//1 3//1\n"
                                                << QString() << 1 << 0;
     }
