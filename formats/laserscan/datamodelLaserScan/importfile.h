@@ -31,10 +31,11 @@ domainLaserScan::Model* importFile(const QString& fileName, const domainBim::Imp
 // and fewer fields than the line before it or than a point (cut off), fail with a message.
 domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
-// Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b, after an
-// optional line with the point count. A file that ends before the points its last count line
-// announces, one cut off inside its last line (as for importFileXYZ) and one without points fail
-// with a message naming what is missing; the lines that hold no point are counted in a message.
+// Blank-separated lines of x y z intensity, x y z r g b or x y z intensity r g b (further fields
+// not read), colours also written with decimals, after an optional line with the point count. A
+// file that ends before the points its last count line announces, one cut off inside its last
+// line (as for importFileXYZ) and one without points fail with a message naming what is missing;
+// the lines that hold no point are counted in a message.
 domainLaserScan::Model* importFilePTS(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress);
 

@@ -213,7 +213,6 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
     frame.createModel(QStringLiteral("{%1}"), QStringLiteral("N/A"));
     const double size = qMax<qint64>(1, file.size());
     QTextStream stream(&file);
-    // The colour of a line with more fields than a colour line has.
     int r = 0;
     int g = 0;
     int b = 0;
@@ -277,7 +276,8 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
             r = g = b = 120;
         } else if (fields.size() <= 5) {
             r = g = b = intensityGrey(fields.at(3).toFloat());
-        } else if (fields.size() <= 7) {
+        } else {
+            // x y z r g b, or x y z i r g b followed by fields that are not read.
             const int first = fields.size() == 6 ? 3 : 4;
             r = frame.shiftChannel(intField(fields.at(first)), 0);
             g = frame.shiftChannel(intField(fields.at(first + 1)), 1);

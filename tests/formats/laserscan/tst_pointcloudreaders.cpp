@@ -466,16 +466,21 @@ private slots:
         int status = 0;
         testSupport::RecordingProgress progress;
         std::unique_ptr<Model> model(datamodelLaserScan::importFile(
-            write("my scan.pts", "4\n1 0 0 -2047\n0 1 0 0 9\n0 0 1 2048\n1 2 3 -5 250 250 1\n"),
+            write("my scan.pts",
+                "5\n1 0 0 -2047\n0 1 0 0 9\n0 0 1 2048\n1 2 3 -5 250 250 1\n"
+                "1 2 3 -5 10 20 30 0.5 0.5\n"),
             options, status, &progress));
         QVERIFY(model);
         const auto& points = model->getPointCloud()->points();
-        QCOMPARE(int(points.size()), 4);
-        QVERIFY(progress.messages.contains(QStringLiteral("4 Data Points to process ...")));
+        QCOMPARE(int(points.size()), 5);
+        QVERIFY(progress.messages.contains(QStringLiteral("5 Data Points to process ...")));
         QCOMPARE(points[0].r, 0.0f);
         QCOMPARE(points[1].g, 127 / 255.0f);
         QCOMPARE(points[2].b, 1.0f);
         QCOMPARE(points[3].g, 1.0f);
+        // Fields after x y z i r g b are not read; the colour is the line's own.
+        QCOMPARE(points[4].r, 10 / 255.0f);
+        QCOMPARE(points[4].g, 30 / 255.0f);
         QVERIFY(qAbs(points[0].position.y + 1.0) < 1e-12);
         QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("{my_scan.pts}"));
         QCOMPARE(model->getName(), QStringLiteral("LaserScan [my scan.pts]"));
