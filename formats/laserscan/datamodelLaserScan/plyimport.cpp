@@ -74,6 +74,31 @@ QList<Field> fieldsOf(const PlyElementInfo& element)
     return fields;
 }
 
+// Says what the cloud does not take of the file: the records of elements besides the vertices
+// (faces, edges) and the vertex properties besides position and colour.
+void reportLeftOut(const ReaderFrame& frame, const PlyHeaderInfo& info)
+{
+    for (const PlyElementInfo& element : info.elements) {
+        if (element.name.toLower() != QLatin1String("vertex")) {
+            if (element.count > 0)
+                frame.message(trLaserScan("The %1 record(s) of element [%2] are not read: the "
+                                          "cloud takes the vertices only.")
+                                  .arg(element.count)
+                                  .arg(element.name));
+            continue;
+        }
+        const QList<Field> fields = fieldsOf(element);
+        QStringList passed;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).target < 0)
+                passed.append(element.properties.at(i).name);
+        }
+        if (!passed.isEmpty() && element.count > 0)
+            frame.message(trLaserScan("The vertex properties [%1] are not read.")
+                              .arg(passed.join(QStringLiteral(", "))));
+    }
+}
+
 // Decodes binary values of one byte order from a range of bytes; every read checks what is
 // left.
 class BinaryCursor
@@ -379,8 +404,12 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
                 damaged = true;
                 break;
             }
-            if (!vertices || !frame.keeps(i))
+            if (!vertices)
                 continue;
+            if (!frame.keeps(i)) {
+                frame.passOver();
+                continue;
+            }
             if (progress && i % k == 0) {
                 if (frame.isCanceled())
                     break;
@@ -406,6 +435,8 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
         frame.discard();
         return nullptr;
     }
+    if (!frame.isCanceled())
+        reportLeftOut(frame, info);
     return frame.finish(status);
 }
 

@@ -147,6 +147,14 @@ domainLaserScan::Model* ReaderFrame::finish(int& status)
         discard();
         return nullptr;
     }
+    if (m_cloud->getPointCount() == 0) {
+        message(m_passedOver > 0
+                ? trLaserScan("The point step %1 passes over every point of the file.").arg(m_step)
+                : trLaserScan("The file holds no points."));
+        status = -1;
+        discard();
+        return nullptr;
+    }
     message(trLaserScan("Setting up point cloud ..."));
     m_cloud->setName(QStringLiteral("PointCloud [%1]").arg(m_cloud->getPointCount()));
     m_cloud->createRenderMeshes();

@@ -59,7 +59,11 @@ public:
     void setFraction(double fraction) const;
     bool isCanceled() const;
 
-    // Cancelled: status -2 and no model. Else the cloud is named with its count, its meshes
+    // Counts a point of the file that the point step passes over.
+    void passOver(bool point = true) { m_passedOver += point ? 1 : 0; }
+
+    // Cancelled: status -2 and no model. A cloud without points is no result either: a message
+    // says why, status -1 and no model. Else the cloud is named with its count, its meshes
     // built and its box set; status 1 and the model, which the caller then owns.
     domainLaserScan::Model* finish(int& status);
     // Drops the model: a failed read hands nothing out.
@@ -79,6 +83,7 @@ private:
     geometry3D::BoundingBox m_box;
     qint64 m_step = 1;
     qint64 m_progressStep = 1;
+    qint64 m_passedOver = 0;
     bool m_rotates = false;
 };
 

@@ -1,5 +1,6 @@
 #include "importfile.h"
 #include "readerframe.h"
+#include "textcolumns.h"
 
 #include <domainLaserScan/laserscanmodel.h>
 
@@ -13,9 +14,10 @@ namespace datamodelLaserScan {
 
 namespace {
 
+// A colour channel, also when written as a number with decimals ("117.0").
 int intField(const QString& field)
 {
-    return field.toInt();
+    return qRound(field.toDouble());
 }
 
 // The points of x, y and z in fields first to first + 2; false when one is no number.
@@ -57,15 +59,15 @@ public:
 
     // Reads the file's last byte; false when the last line ends with a line end or holds all
     // the fields of the line before it, and at least `minimum`.
-    bool cutOff(const QString& fileName, QChar separator, int minimum)
+    bool cutOff(const QString& fileName, const TextColumns& columns, int minimum)
     {
         QFile file(fileName);
         char last = '\n';
         if (m_last.isNull() || !file.open(QIODevice::ReadOnly) || file.size() == 0
             || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r')
             return false;
-        m_fields = fieldCount(m_last, separator);
-        m_expected = qMax(minimum, fieldCount(m_previous, separator));
+        m_fields = int(columns.split(m_last).size());
+        m_expected = qMax(minimum, int(columns.split(m_previous).size()));
         return m_fields < m_expected;
     }
 
@@ -79,17 +81,34 @@ public:
     }
 
 private:
-    static int fieldCount(const QString& line, QChar separator)
-    {
-        return int(line.trimmed().split(separator, Qt::SkipEmptyParts).size());
-    }
-
     QString m_last;
     QString m_previous;
     qint64 m_lastNumber = 0;
     int m_fields = 0;
     int m_expected = 0;
 };
+
+// The columns of a text cloud, from the lines at its start.
+TextColumns sampleColumns(const QString& fileName, QChar separator)
+{
+    constexpr int SampleLines = 200;
+    TextColumns columns(separator);
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream stream(&file);
+        for (int n = 0; n < SampleLines;) {
+            const QString line = stream.readLine();
+            if (line.isNull())
+                break;
+            if (!line.trimmed().isEmpty()) {
+                columns.sample(line);
+                ++n;
+            }
+        }
+    }
+    columns.decide();
+    return columns;
+}
 
 // A file that ends early hands no model out.
 domainLaserScan::Model* failCut(ReaderFrame& frame, const QString& reason, int& status)
@@ -117,9 +136,10 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const double size = qMax<qint64>(1, file.size());
     const QChar separator
         = options.columnSeparator.isNull() ? QLatin1Char(',') : options.columnSeparator;
+    TextColumns columns = sampleColumns(fileName, separator);
     QTextStream stream(&file);
     LastLines lastLines;
-    bool passedOver = false;
+    qint64 notPoints = 0;
     for (qint64 n = 1;; ++n) {
         if (frame.isCanceled())
             break;
@@ -129,45 +149,49 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
         lastLines.add(line, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading line %1 ...").arg(n));
-            frame.setFraction(double(stream.pos()) / size);
+            frame.setFraction(double(file.pos()) / size);
         }
         if (!frame.keeps(n)) {
             // A line the point step passes over still counts as a point of the file.
-            passedOver = passedOver || !line.trimmed().isEmpty();
+            frame.passOver(!line.trimmed().isEmpty());
             continue;
         }
-        const QStringList fields = line.trimmed().split(separator, Qt::SkipEmptyParts);
-        geometry3D::Point position;
-        int r = 120;
-        int g = 120;
-        int b = 120;
-        if (fields.size() == 3 || fields.size() == 6) {
-            if (!readPosition(fields, 0, position)) {
-                dataError(n);
-                continue;
-            }
-        } else if (fields.size() >= 7) {
-            bool okId = false;
-            fields.at(0).toInt(&okId);
-            if (!okId || !readPosition(fields, 1, position)) {
-                dataError(n);
-                continue;
-            }
-            r = intField(fields.at(4));
-            g = intField(fields.at(5));
-            b = intField(fields.at(6));
-        } else {
+        const QStringList fields = columns.split(line);
+        const ColumnLayout& layout = columns.layout(fields);
+        if (!layout.isPoint()) {
+            notPoints += fields.isEmpty() ? 0 : 1;
             continue;
+        }
+        geometry3D::Point position;
+        bool okId = true;
+        if (layout.position > 0)
+            fields.at(0).toInt(&okId);
+        if (!okId || !readPosition(fields, layout.position, position)) {
+            dataError(n);
+            ++notPoints;
+            continue;
+        }
+        int rgb[3] = {120, 120, 120};
+        if (layout.colour >= 0) {
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = layout.channel(fields.at(layout.colour + c).toDouble());
+        } else if (layout.intensity >= 0) {
+            rgb[0] = rgb[1] = rgb[2] = layout.grey(fields.at(layout.intensity).toDouble());
         }
         frame.addPoint(position,
-            basic::Color3(
-                frame.shiftChannel(r, 0), frame.shiftChannel(g, 1), frame.shiftChannel(b, 2)));
+            basic::Color3(frame.shiftChannel(rgb[0], 0), frame.shiftChannel(rgb[1], 1),
+                frame.shiftChannel(rgb[2], 2)));
     }
     if (!frame.isCanceled()) {
-        if (lastLines.cutOff(fileName, separator, 3))
+        if (lastLines.cutOff(fileName, columns, 3))
             return failCut(frame, lastLines.message(), status);
-        if (frame.pointCount() == 0 && !passedOver)
-            return failCut(frame, trLaserScan("The file holds no points."), status);
+        for (const ColumnLayout& layout : columns.usedLayouts())
+            frame.message(trLaserScan("Lines of %1 values read as: %2")
+                              .arg(layout.fields)
+                              .arg(layout.description()));
+        if (notPoints > 0)
+            frame.message(
+                trLaserScan("%1 line(s) hold no point and were not read.").arg(notPoints));
     }
     file.close();
     return frame.finish(status);
@@ -189,12 +213,12 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
     frame.createModel(QStringLiteral("{%1}"), QStringLiteral("N/A"));
     const double size = qMax<qint64>(1, file.size());
     QTextStream stream(&file);
-    // The colour of a line with more fields than a colour line has.
     int r = 0;
     int g = 0;
     int b = 0;
     qint64 remaining = -1;
     qint64 announced = 0;
+    qint64 notPoints = 0;
     LastLines lastLines;
     for (qint64 n = 1; !frame.isCanceled(); ++n) {
         const QString line = stream.readLine();
@@ -203,12 +227,13 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
         lastLines.add(line, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading Data Point %1 ...").arg(n + 1));
-            frame.setFraction(double(stream.pos()) / size);
+            frame.setFraction(double(file.pos()) / size);
         }
         // A count line announces the point lines of one scan; lines past them, up to the next
         // count line, are no points of it.
         const bool kept = frame.keeps(n);
         if (!kept && remaining != 0) {
+            frame.passOver(!line.trimmed().isEmpty());
             if (remaining > 0)
                 --remaining;
             continue;
@@ -229,22 +254,30 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
                 frame.reservePoints(count / qMax(1, frame.options().dataPointReduction));
             continue;
         }
-        if (remaining == 0 || !kept)
+        if (!kept)
             continue;
+        if (remaining == 0) {
+            notPoints += fields.isEmpty() ? 0 : 1;
+            continue;
+        }
         if (remaining > 0)
             --remaining;
-        if (fields.size() < 3)
+        if (fields.size() < 3) {
+            notPoints += fields.isEmpty() ? 0 : 1;
             continue;
+        }
         geometry3D::Point position;
         if (!readPosition(fields, 0, position)) {
             dataError(n);
+            ++notPoints;
             continue;
         }
         if (fields.size() == 3) {
             r = g = b = 120;
         } else if (fields.size() <= 5) {
             r = g = b = intensityGrey(fields.at(3).toFloat());
-        } else if (fields.size() <= 7) {
+        } else {
+            // x y z r g b, or x y z i r g b followed by fields that are not read.
             const int first = fields.size() == 6 ? 3 : 4;
             r = frame.shiftChannel(intField(fields.at(first)), 0);
             g = frame.shiftChannel(intField(fields.at(first + 1)), 1);
@@ -260,10 +293,11 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
                     .arg(announced - remaining)
                     .arg(announced),
                 status);
-        if (lastLines.cutOff(fileName, QLatin1Char(' '), 3))
+        if (lastLines.cutOff(fileName, TextColumns(QLatin1Char(' ')), 3))
             return failCut(frame, lastLines.message(), status);
-        if (remaining < 0 && frame.pointCount() == 0)
-            return failCut(frame, trLaserScan("The file holds no points."), status);
+        if (notPoints > 0)
+            frame.message(
+                trLaserScan("%1 line(s) hold no point and were not read.").arg(notPoints));
     }
     file.close();
     return frame.finish(status);

@@ -59,6 +59,12 @@ QString Data3ds::identifierOf(const QString& name) const
     return basic::createId() + QStringLiteral("::") + id;
 }
 
+void Data3ds::reportDamage(const QString& text)
+{
+    m_damaged = true;
+    progressError(text);
+}
+
 void Data3ds::reportProgress(int offset)
 {
     if (!m_bytes.isEmpty())
@@ -101,6 +107,7 @@ void Data3ds::importFile(
     m_highestNode = 0;
     m_ignoreMissingTextures = false;
     m_objectsStarted = m_materialsStarted = m_structureStarted = false;
+    m_damaged = false;
 
     QFile file(fileName);
     bool opened = file.open(QIODevice::ReadOnly);
@@ -113,6 +120,8 @@ void Data3ds::importFile(
     } else {
         ChunkReader reader(m_bytes, 0, m_bytes.size());
         readChunks(reader, 0);
+        if (m_surfaces.isEmpty() && !m_damaged)
+            reportDamage(tr("3ds: ERROR the file holds no mesh."));
     }
 
     finishSurfaces();
@@ -129,7 +138,7 @@ void Data3ds::importFile(
     m_waiting.clear();
     m_bytes.clear();
     popProgress();
-    status = opened ? 1 : 0;
+    status = !opened ? 0 : m_damaged ? -1 : 1;
 }
 
 void Data3ds::readChunks(ChunkReader& reader, int level)
@@ -137,8 +146,8 @@ void Data3ds::readChunks(ChunkReader& reader, int level)
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {
-            progressError(tr("3ds: ERROR the file is damaged or cut off at offset %1.")
-                              .arg(reader.position()));
+            reportDamage(tr("3ds: ERROR the file is damaged or cut off at offset %1.")
+                             .arg(reader.position()));
             return;
         }
         reportProgress(chunk.body);
@@ -183,7 +192,7 @@ void Data3ds::readNamedObject(ChunkReader& reader, const Chunk&)
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {
-            progressError(tr("3ds: ERROR object [%1] is damaged or cut off.").arg(name));
+            reportDamage(tr("3ds: ERROR object [%1] is damaged or cut off.").arg(name));
             return;
         }
         if (chunk.id == TriangleMeshChunk) {
@@ -203,7 +212,7 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {
-            progressError(tr("3ds: ERROR mesh [%1] is damaged or cut off.").arg(mesh.name));
+            reportDamage(tr("3ds: ERROR mesh [%1] is damaged or cut off.").arg(mesh.name));
             return;
         }
         ChunkReader body(m_bytes, chunk.body, chunk.end);
@@ -211,7 +220,7 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
         case PointArrayChunk: {
             const int count = body.readUInt16();
             if (count * 12 > body.remaining()) {
-                progressError(tr("3ds: ERROR point list of [%1] is cut off.").arg(mesh.name));
+                reportDamage(tr("3ds: ERROR point list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
             mesh.points.clear();
@@ -228,7 +237,7 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
         case FaceArrayChunk: {
             const int count = body.readUInt16();
             if (count * 8 > body.remaining()) {
-                progressError(tr("3ds: ERROR face list of [%1] is cut off.").arg(mesh.name));
+                reportDamage(tr("3ds: ERROR face list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
             mesh.indices.clear();
@@ -249,7 +258,7 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
         case TextureVerticesChunk: {
             const int count = body.readUInt16();
             if (count * 8 > body.remaining()) {
-                progressError(tr("3ds: ERROR texture list of [%1] is cut off.").arg(mesh.name));
+                reportDamage(tr("3ds: ERROR texture list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
             mesh.uv.clear();
@@ -323,7 +332,7 @@ void Data3ds::readKeyframer(ChunkReader& reader)
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {
-            progressError(tr("3ds: ERROR the model structure is damaged or cut off."));
+            reportDamage(tr("3ds: ERROR the model structure is damaged or cut off."));
             return;
         }
         reportProgress(chunk.body);

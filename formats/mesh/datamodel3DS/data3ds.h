@@ -40,9 +40,9 @@ class FactoryBase;
 // applied. A texture file that is not found is asked for (Yes, Yes to All, No: choose a file);
 // folders chosen that way are searched by every later 3DS import of the program run.
 //
-// The status is 1 when the file was read, 0 when it could not be opened. A damaged or cut-off
-// file is read as far as it is whole: the reader never reads past the file's bytes or past a
-// chunk, and tells of the damage with an error line.
+// The status is 1 when the file was read, 0 when it could not be opened, -1 when it is damaged,
+// cut off or holds no mesh: the reader then reads as far as the file is whole, never past its
+// bytes or past a chunk, and tells of the damage with an error line; the caller takes no model.
 class Data3ds : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(Data3ds)
@@ -92,6 +92,8 @@ private:
     void buildTree();
     QString identifierOf(const QString& name) const;
     void reportProgress(int offset);
+    // An error line for a part of the file that is damaged or cut off; the import then fails.
+    void reportDamage(const QString& text);
 
     FactoryBase* m_factory = nullptr;
     QByteArray m_bytes;
@@ -108,6 +110,7 @@ private:
     bool m_objectsStarted = false;
     bool m_materialsStarted = false;
     bool m_structureStarted = false;
+    bool m_damaged = false;
 };
 
 } // namespace datamodel3DS

@@ -82,7 +82,7 @@ void Data3ds::readMaterialChunks(
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {
-            progressError(tr("3ds: ERROR a material is damaged or cut off."));
+            reportDamage(tr("3ds: ERROR a material is damaged or cut off."));
             return;
         }
         ChunkReader body(m_bytes, chunk.body, chunk.end);

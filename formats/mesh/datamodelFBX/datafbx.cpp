@@ -155,6 +155,7 @@ public:
     {
         m_meshTotal = countMeshes(m_scene->mRootNode);
         walk(m_scene->mRootNode, aiMatrix4x4());
+        reportLeftOut();
     }
 
 private:
@@ -179,8 +180,46 @@ private:
             walk(node->mChildren[i], world);
     }
 
+    // What the import does not take: points and line segments (they come in meshes of their
+    // own), vertex colours (a surface takes its material's colour) and faces of other kinds.
+    void countLeftOut(const aiMesh* mesh)
+    {
+        const bool triangles = mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const unsigned corners = mesh->mFaces[f].mNumIndices;
+            if (corners == 1)
+                ++m_points;
+            else if (corners == 2)
+                ++m_segments;
+            else if (corners != 3)
+                ++m_otherFaces;
+        }
+        if (triangles && mesh->mNumFaces > 0 && mesh->mColors[0])
+            ++m_colouredMeshes;
+    }
+
+    void reportLeftOut() const
+    {
+        if (m_points > 0)
+            m_reporter.progressMessage(
+                tr("WARNING: %1 point(s) of the file are not imported.").arg(m_points));
+        if (m_segments > 0)
+            m_reporter.progressMessage(
+                tr("WARNING: %1 line segment(s) of the file are not imported.").arg(m_segments));
+        if (m_otherFaces > 0)
+            m_reporter.progressMessage(
+                tr("WARNING: %1 face(s) that are not triangles are not imported.")
+                    .arg(m_otherFaces));
+        if (m_colouredMeshes > 0)
+            m_reporter.progressMessage(
+                tr("WARNING: the vertex colours of %1 mesh(es) are not imported; their "
+                   "surfaces take the colour of their material.")
+                    .arg(m_colouredMeshes));
+    }
+
     void readMesh(const aiMesh* mesh, const aiMatrix4x4& world)
     {
+        countLeftOut(mesh);
         if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || mesh->mNumFaces == 0)
             return;
         domainGeometry3D::Material* material = materialOf(mesh);
@@ -338,6 +377,10 @@ private:
     bool m_reverse = false;
     int m_meshTotal = 0;
     int m_meshesDone = 0;
+    qint64 m_points = 0;
+    qint64 m_segments = 0;
+    qint64 m_otherFaces = 0;
+    int m_colouredMeshes = 0;
 };
 
 } // namespace

@@ -19,7 +19,7 @@ constexpr uint64_t sceneMagic = 0x31454e4543534d56;
 // The fewest bytes that an item of a list takes in a frame: a count beyond what the bytes left
 // can hold is refused before anything is made for it.
 constexpr size_t leastNodeBytes = 3 * sizeof(uint64_t) + 16 * sizeof(float);
-constexpr size_t leastMeshBytes = 6 * sizeof(uint64_t);
+constexpr size_t leastMeshBytes = 7 * sizeof(uint64_t);
 constexpr size_t leastPropertyBytes = 5 * sizeof(uint64_t);
 constexpr size_t leastMaterialBytes = sizeof(uint64_t);
 constexpr size_t leastTextureBytes = 4 * sizeof(uint64_t) + HINTMAXTEXTURELEN;
@@ -28,6 +28,7 @@ constexpr size_t leastEntryBytes = 2 * sizeof(uint64_t);
 static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "vertices go as three floats each");
 static_assert(sizeof(aiMatrix4x4) == 16 * sizeof(float), "transforms go as sixteen floats");
 static_assert(sizeof(aiTexel) == 4, "texels go as four bytes each");
+static_assert(sizeof(aiColor4D) == 4 * sizeof(float), "colours go as four floats each");
 
 void writeText(basic::Frame& frame, const aiString& text)
 {
@@ -79,6 +80,25 @@ bool readVectors(basic::FrameReader& frame, aiVector3D*& vectors, unsigned& coun
         return true;
     vectors = new aiVector3D[count];
     return frame.bytes(vectors, size_t(floats) * sizeof(float));
+}
+
+// Colours as a count of floats and the floats.
+void writeColours(basic::Frame& frame, const aiColor4D* colours, unsigned count)
+{
+    frame.values(reinterpret_cast<const float*>(colours), colours ? size_t(count) * 4 : 0);
+}
+
+// Colours back into a new array; false when their floats do not make whole colours.
+bool readColours(basic::FrameReader& frame, aiColor4D*& colours, unsigned& count)
+{
+    uint64_t floats = 0;
+    if (!frame.count(floats, sizeof(float)) || floats % 4 != 0 || floats / 4 > UINT_MAX)
+        return false;
+    count = unsigned(floats / 4);
+    if (count == 0)
+        return true;
+    colours = new aiColor4D[count];
+    return frame.bytes(colours, size_t(floats) * sizeof(float));
 }
 
 bool transferable(const aiMetadataEntry& entry)
@@ -191,6 +211,7 @@ void writeMesh(basic::Frame& frame, const aiMesh& mesh)
     const aiVector3D* uv = mesh.mVertices ? mesh.mTextureCoords[0] : nullptr;
     frame.number(uv ? mesh.mNumUVComponents[0] : 0);
     writeVectors(frame, uv, mesh.mNumVertices);
+    writeColours(frame, mesh.mVertices ? mesh.mColors[0] : nullptr, mesh.mNumVertices);
     const unsigned faces = mesh.mFaces ? mesh.mNumFaces : 0;
     frame.number(faces);
     for (unsigned f = 0; f < faces; ++f) {
@@ -205,12 +226,15 @@ bool readMesh(basic::FrameReader& frame, aiMesh& mesh)
 {
     unsigned uvComponents = 0;
     unsigned uvCount = 0;
+    unsigned colourCount = 0;
     if (!readText(frame, mesh.mName) || !readNumber(frame, mesh.mPrimitiveTypes)
         || !readNumber(frame, mesh.mMaterialIndex)
         || !readVectors(frame, mesh.mVertices, mesh.mNumVertices)
         || !readNumber(frame, uvComponents) || uvComponents > 3
         || !readVectors(frame, mesh.mTextureCoords[0], uvCount)
-        || (uvCount != 0 && uvCount != mesh.mNumVertices))
+        || (uvCount != 0 && uvCount != mesh.mNumVertices)
+        || !readColours(frame, mesh.mColors[0], colourCount)
+        || (colourCount != 0 && colourCount != mesh.mNumVertices))
         return false;
     mesh.mNumUVComponents[0] = uvComponents;
     unsigned faces = 0;

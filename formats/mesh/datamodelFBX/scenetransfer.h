@@ -21,7 +21,8 @@ using ScenePointer = std::unique_ptr<aiScene, SceneDeleter>;
 
 // The part of an assimp scene that the import reads, as a worker process hands it back: the
 // scene's flags and metadata (numbers, flags, texts and vectors); every mesh with its name,
-// primitive types, material index, vertices, first texture coordinate set and faces; every
+// primitive types, material index, vertices, first texture coordinate set, first colour set and
+// faces; every
 // material with all of its properties; the embedded textures; the node tree with names,
 // transforms and mesh indices. Lines and points come as the reading left them, as meshes
 // of their own.

@@ -55,9 +55,8 @@ public:
 
 const aiScene* readWithAssimp(Assimp::Importer& importer, const std::string& path)
 {
-    // Lines and points are not imported: the primitive split leaves meshes of triangles only.
-    importer.SetPropertyInteger(
-        AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    // The primitive split leaves meshes of one kind each: the import reads those of triangles
+    // and counts the points and lines of the others.
     // The unit is applied once, by the import: no conversion to metres by the library.
     importer.SetPropertyBool(AI_CONFIG_FBX_CONVERT_TO_M, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_ANIMATIONS, false);

@@ -22,9 +22,9 @@ struct SceneRead
     QString error;
 };
 
-// Reads a file with the importer as the import asks for it: triangulated, points and lines left
-// out, no conversion of its own to metres, no animations. The importer's scene, nullptr when
-// assimp refuses the file (its reason the importer's error text).
+// Reads a file with the importer as the import asks for it: triangulated, points and lines in
+// meshes of their own, no conversion of its own to metres, no animations. The importer's scene,
+// nullptr when assimp refuses the file (its reason the importer's error text).
 const aiScene* readWithAssimp(Assimp::Importer& importer, const std::string& path);
 
 // Reads an FBX or Collada file with assimp (readWithAssimp) in a worker process under the limits.

@@ -10,6 +10,9 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/meshgenerator.h>
+#include <geometry/polygon3d.h>
+
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
@@ -56,19 +59,75 @@ private:
     std::string_view m_view;
 };
 
-// Calls the handler with every line of the text (without its line end) and its offset; stops
-// when the handler answers false.
+// Where a statement continues on the next line: the position of its last "\" when only blanks
+// or a carriage return follow it, else npos.
+std::size_t continuation(std::string_view line)
+{
+    // A comment ends with its line, also when it names a folder with a backslash at its end.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::string_view::npos;
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    return end > 0 && line[end - 1] == '\\' ? end - 1 : std::string_view::npos;
+}
+
+// Calls the handler with every statement of the text, its offset and the number of lines it
+// takes: a line without its line end, joined with the next lines while it ends in "\" (the
+// backslash becomes a blank). Stops when the handler answers false.
 template <typename Handler> void forEachLine(std::string_view text, Handler handler)
 {
+    std::string joined;
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
         if (end == std::string_view::npos)
             end = text.size();
-        if (!handler(text.substr(begin, end - begin), end))
+        std::string_view line = text.substr(begin, end - begin);
+        int lines = 1;
+        std::size_t backslash = continuation(line);
+        if (backslash != std::string_view::npos) {
+            joined.clear();
+            while (backslash != std::string_view::npos) {
+                joined.append(line.substr(0, backslash));
+                joined.push_back(' ');
+                if (end >= text.size()) {
+                    line = std::string_view();
+                    break;
+                }
+                begin = end + 1;
+                end = text.find('\n', begin);
+                if (end == std::string_view::npos)
+                    end = text.size();
+                line = text.substr(begin, end - begin);
+                ++lines;
+                backslash = continuation(line);
+            }
+            joined.append(line);
+            line = joined;
+        }
+        if (!handler(line, end, lines))
             return;
         begin = end + 1;
     }
+}
+
+// Whether a fan from the first corner covers the polygon: every corner turns the same way
+// about the polygon's normal (Newell's), none the other way.
+bool fansWell(const QVector<geometry3D::Point>& vertices, const QVarLengthArray<int, 16>& corners)
+{
+    const int n = corners.size();
+    const auto at
+        = [&](int i) -> const geometry3D::Point& { return vertices.at(corners[(i + n) % n] - 1); };
+    geometry3D::Point normal(0, 0, 0);
+    for (int i = 0; i < n; ++i)
+        normal += at(i).cross(at(i + 1));
+    for (int i = 0; i < n; ++i) {
+        if ((at(i) - at(i - 1)).cross(at(i + 1) - at(i)).dot(normal) < 0.0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -97,6 +156,9 @@ void DataOBJ::reset()
     m_surfaceCount = 0;
     m_linesCount = 0;
     m_lineNumber = 0;
+    m_crossingFaces = 0;
+    m_freeFormStatements = 0;
+    m_colouredVertices = 0;
 }
 
 int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgress* sink)
@@ -128,13 +190,15 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     int lastPermille = -1;
     // Whether the last line holds something and has no line end: the file may be cut off there.
     bool openEnd = false;
-    forEachLine(text, [&](std::string_view line, std::size_t end) {
+    int linesRead = 0;
+    forEachLine(text, [&](std::string_view line, std::size_t end, int lines) {
         if (progressCanceled()) {
             cancelled = true;
             return false;
         }
-        ++m_lineNumber;
-        if (m_lineNumber % 100 == 0) {
+        m_lineNumber = linesRead + 1;
+        linesRead += lines;
+        if (linesRead / 100 != (linesRead - lines) / 100) {
             const int permille = int(1000.0 * double(end) / size);
             if (permille != lastPermille) {
                 lastPermille = permille;
@@ -182,6 +246,9 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                 progressMessage(
                     tr("WARNING: Missing material filename(s) in line %1").arg(m_lineNumber));
         } else {
+            // Points and free-form geometry are not imported; they are counted.
+            if (keyword == "p" || keyword == "curv" || keyword == "curv2" || keyword == "surf")
+                ++m_freeFormStatements;
             return true;
         }
         m_lastKeyword.assign(keyword.data(), keyword.size());
@@ -207,6 +274,18 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         popProgress();
         return ObjCancelled;
     }
+    if (m_freeFormStatements > 0)
+        progressMessage(tr("WARNING: %1 statement(s) of points and free-form curves and "
+                           "surfaces are not imported")
+                            .arg(m_freeFormStatements));
+    if (m_colouredVertices > 0)
+        progressMessage(tr("WARNING: the colours of %1 vertices are not imported; the surfaces "
+                           "take the colour of their material")
+                            .arg(m_colouredVertices));
+    if (m_crossingFaces > 0)
+        progressMessage(tr("WARNING: %1 polygon(s) cross themselves and were fanned into "
+                           "triangles as they stand")
+                            .arg(m_crossingFaces));
     if (openEnd)
         progressMessage(
             tr("WARNING: the file ends inside line %1, which has no line end: the file may be "
@@ -226,6 +305,9 @@ int DataOBJ::handleVertex(const ObjTokens& parts)
         if (!parseDouble(parts.at(i + 1), xyz[i]))
             return ObjBadNumber;
     }
+    // x y z r g b: a colour per vertex (a fourth value alone is the weight w).
+    if (parts.size() >= 7)
+        ++m_colouredVertices;
     m_vertices.append(datamodelMesh::transformPoint(
         m_factory->options, geometry3D::Point(xyz[0], xyz[1], xyz[2])));
     return ObjDone;
@@ -275,8 +357,11 @@ int DataOBJ::handleFace(const ObjTokens& parts)
         if (!texturePart.empty()) {
             if (!parseInt(texturePart, texture))
                 return ObjBadTextureReference;
-            if (texture < 1 || texture > textureCount)
+            if (texture == 0 || texture > textureCount || texture < -textureCount)
                 return ObjBadReference;
+            // A negative reference counts back from the last texture coordinate read.
+            if (texture < 0)
+                texture += textureCount + 1;
             ++withTexture;
         }
         vertices.append(vertex);
@@ -304,15 +389,31 @@ int DataOBJ::handleFace(const ObjTokens& parts)
     const bool useTextures = m_importTextures && withTexture == vertices.size();
     if (m_importTextures && withTexture > 0 && !useTextures)
         qDebug() << "WARNING: number of texture coordinates do not match number of vertices";
-    for (int i = 2; i < vertices.size(); ++i) {
-        FaceTriangle triangle {{vertices[0], vertices[i - 1], vertices[i]}, {0, 0, 0}};
+    const auto addTriangle = [&](int a, int b, int c) {
+        FaceTriangle triangle {{vertices[a], vertices[b], vertices[c]}, {0, 0, 0}};
         if (useTextures) {
-            triangle.texture[0] = textures[0];
-            triangle.texture[1] = textures[i - 1];
-            triangle.texture[2] = textures[i];
+            triangle.texture[0] = textures[a];
+            triangle.texture[1] = textures[b];
+            triangle.texture[2] = textures[c];
         }
         m_triangles.append(triangle);
+    };
+    if (vertices.size() > 3 && !fansWell(m_vertices, vertices)) {
+        geometry3D::Polygon polygon;
+        polygon.points.reserve(vertices.size());
+        for (const int vertex : vertices)
+            polygon.points.append(m_vertices.at(vertex - 1));
+        geometry3D::MeshGenerator mesher;
+        if (mesher.triangulate(polygon)) {
+            for (const geometry3D::IndexTriangle& t : qAsConst(polygon.triangles))
+                addTriangle(t.a, t.b, t.c);
+            return ObjDone;
+        }
+        // A polygon that crosses itself bounds no region: it is fanned as it stands.
+        ++m_crossingFaces;
     }
+    for (int i = 2; i < vertices.size(); ++i)
+        addTriangle(0, i - 1, i);
     return ObjDone;
 }
 
@@ -325,9 +426,14 @@ int DataOBJ::handleLine(const ObjTokens& parts)
     const int vertexCount = m_vertices.size();
     int previous = 0;
     for (int i = 1; i < parts.size(); ++i) {
+        // "v" or "v/vt": the texture reference of a line is not used.
+        const std::string_view reference = parts.at(i);
         int vertex = 0;
-        if (!parseInt(parts.at(i), vertex) || vertex < 1 || vertex > vertexCount)
+        if (!parseInt(reference.substr(0, reference.find('/')), vertex) || vertex == 0
+            || vertex > vertexCount || vertex < -vertexCount)
             return ObjBadReference;
+        if (vertex < 0)
+            vertex += vertexCount + 1;
         if (i > 1) {
             if (!m_lines) {
                 ++m_linesCount;

@@ -57,8 +57,12 @@ enum ObjStatus : int {
 // (namespace + "::C-" + group name), surfaces (namespace + "::S-" + object name, or the
 // material's name for unnamed objects) and line objects ("::L-"), identifiers made unique with
 // "-1", "-2", ... Points are placed by the import options (axes, scale, offset, rotation; see
-// datamodelMesh::transformPoint). Faces are fanned into triangles; vertex normals, smoothing
-// groups and other keywords are ignored. One reader serves one import.
+// datamodelMesh::transformPoint). A line ending in "\" continues on the next one. Convex faces
+// are fanned into triangles, concave ones triangulated by the face mesher; references may count
+// back from the last vertex or texture coordinate read (-1). Lines take "v" or "v/vt"
+// references. Vertex normals, smoothing groups and other keywords are ignored; vertex colours,
+// points and free-form curves and surfaces are not imported and are counted in a warning. One
+// reader serves one import.
 //
 // importFile answers an ObjStatus: 1 read (the factory holds the model), 0 cancelled (the
 // objects made so far stay), -1 the file cannot be opened (nothing made), -2, -3 and -13 a
@@ -81,7 +85,10 @@ public:
     // which may hold blanks) of an OBJ file in the folder: each named file is read, the last
     // named first; relative names are taken in the folder. 1, or -14 when no name is found.
     int readMaterialLibraryLine(const QString& objFolder, const QString& line);
-    // One MTL file into the factory's material table: 1 read to its end, -7 not openable, -10
+    // One MTL file into the factory's material table. "d" is the opacity and "Tr" the
+    // transparency, as the programs that write MTL mean them ("Tr 0" is opaque); a material's
+    // "d" wins over its "Tr", and a colour line without a fourth value keeps what they gave.
+    // 1 read to its end, -7 not openable, -10
     // a colour or transparency line without material or value, -11 a value that is no number
     // (the values read before stay).
     int readMaterialFile(const QString& path);
@@ -134,6 +141,9 @@ private:
     int m_surfaceCount = 0;
     int m_linesCount = 0;
     int m_lineNumber = 0;
+    int m_crossingFaces = 0;
+    int m_freeFormStatements = 0;
+    int m_colouredVertices = 0;
     bool m_importTextures = true;
 };
 

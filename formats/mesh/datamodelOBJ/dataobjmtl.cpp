@@ -65,6 +65,10 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
 {
     const QString folder = QFileInfo(path).absolutePath();
     m_mtlMaterial = nullptr;
+    // The transparency the material's "d" or "Tr" line gives (-1: none yet), and whether "d"
+    // gave it: "d" is the opacity and wins over "Tr", the transparency, wherever it stands.
+    float given = -1.0f;
+    bool byOpacity = false;
     ObjTokens parts;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -82,6 +86,8 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
                 = written.isEmpty() ? QStringLiteral("obj-default-mat-unnamed") : written;
             progressMessage(tr("... found material [%1]").arg(written));
             m_mtlMaterial = m_factory->startMaterial(basic::qualifiedName(name, m_nameSpace), name);
+            given = -1.0f;
+            byOpacity = false;
         } else if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "ka"
             || keyword == "kd" || keyword == "ks") {
             if (!m_mtlMaterial || parts.size() < 2)
@@ -98,7 +104,7 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
                 values[1] = values[2] = values[0];
             else if (count == 2)
                 values[2] = values[0];
-            const float transparency = count == 4 ? 1.0f - values[3] : 0.0f;
+            const float transparency = count == 4 ? 1.0f - values[3] : qMax(0.0f, given);
             const basic::Color4 colour(values[0], values[1], values[2], 1.0f);
             const char kind = char(keyword[1] | 0x20);
             if (kind == 'a')
@@ -114,7 +120,13 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             double value = 0.0;
             if (!parseDouble(parts.at(1), value))
                 return ObjMaterialBadNumber;
-            m_mtlMaterial->setTransparency(float(1.0 - value));
+            const bool opacity = keyword == "d";
+            if (!opacity && byOpacity)
+                continue;
+            byOpacity = byOpacity || opacity;
+            value = std::clamp(value, 0.0, 1.0);
+            given = float(opacity ? 1.0 - value : value);
+            m_mtlMaterial->setTransparency(given);
         } else if (keyword == "map_Kd" || keyword == "map_Ka" || keyword == "map_kd"
             || keyword == "map_ka") {
             if (!m_importTextures || parts.size() < 2)

@@ -354,11 +354,10 @@ bool ObjWriter::writeMaterialLibrary(
         writeColour(out, "Ka", material->getAmbient());
         writeColour(out, "Kd", material->getDiffuse());
         writeColour(out, "Ks", material->getSpecular());
+        // "Tr" is the transparency, "d" the opacity, as the programs that write MTL mean them.
         out << "Tr ";
-        out.fixed(1.0 - double(material->getTransparency()), 2);
+        out.fixed(double(material->getTransparency()), 2);
         out.endLine();
-        // Other readers take "Tr" as the transparency; "d", the opacity, tells them the same
-        // as the line above tells the OBJ reader.
         out << "d ";
         out.fixed(1.0 - double(material->getTransparency()), 2);
         out.endLine();

@@ -55,7 +55,8 @@ public:
     const basic::ErrorCode& result() const { return m_result; }
 
     // The MTL library: one "newmtl" block per material (identifier, "Ns 0", "Ka", "Kd", "Ks",
-    // "Tr" and "d" with the opacity, "illum 2 "). Written whole; false when it cannot be.
+    // "Tr" with the transparency and "d" with the opacity, "illum 2 "). Written whole; false when
+    // it cannot be.
     bool writeMaterialLibrary(
         const QString& path, const QList<const domainGeometry3D::Material*>& materials);
 

@@ -245,22 +245,57 @@ private slots:
         QTest::newRow("16-bit colours")
             << e57test::write({wide}) << 1 << Points {{0, 0, 0, 1.0, 32768 / 65535.0, 0.0}};
 
-        // The point step counts the records of each scan anew; the pose is not applied.
+        // The point step counts the records of each scan anew; each scan stands where its
+        // pose puts it: the first moved by 100 m, the second also turned 90 degrees about z.
         Scan first;
         first.fields = cartesian();
         for (int i = 0; i < 25; ++i)
             first.records.append({double(i), 0, 0});
         first.extraXml = QStringLiteral(
             "<pose type=\"Structure\"><translation type=\"Structure\"><x type=\"Float\">100"
-            "</x><y type=\"Float\">0</y><z type=\"Float\">0</z></translation></pose>");
+            "</x><y type=\"Float\"/><z type=\"Float\">0</z></translation></pose>");
         Scan second;
         second.fields = cartesian(Field::Float);
         for (int i = 0; i < 15; ++i)
-            second.records.append({0, double(i), 0});
-        QTest::newRow("two scans, step 10")
+            second.records.append({double(i), 0, 1});
+        second.extraXml = QStringLiteral(
+            "<pose type=\"Structure\"><rotation type=\"Structure\"><w type=\"Float\">"
+            "0.70710678118654752</w><x type=\"Float\"/><y type=\"Float\"/><z type=\"Float\">"
+            "0.70710678118654752</z></rotation><translation type=\"Structure\"><x "
+            "type=\"Float\">100</x><y type=\"Float\">0</y><z type=\"Float\">5</z></translation>"
+            "</pose>");
+        QTest::newRow("two scans with poses, step 10")
             << e57test::write({first, second}) << 10
-            << Points {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 0, 0, 0}, {20, 0, 0, 0, 0, 0},
-                   {0, 0, 0, 0, 0, 0}, {0, 10, 0, 0, 0, 0}};
+            << Points {{100, 0, 0, 0, 0, 0}, {110, 0, 0, 0, 0, 0}, {120, 0, 0, 0, 0, 0},
+                   {100, 0, 6, 0, 0, 0}, {100, 10, 6, 0, 0, 0}};
+
+        // Without colours the intensities give grey, scaled by the scan's intensity limits or
+        // else by the field's own.
+        Scan grey;
+        grey.fields = cartesian() + QVector<Field> {field("intensity", Field::Integer, 0, 1000)};
+        grey.records = {{0, 0, 0, 0}, {1, 0, 0, 500}, {2, 0, 0, 1000}};
+        QTest::newRow("intensities")
+            << e57test::write({grey}) << 1
+            << Points {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0.5, 0.5, 0.5}, {2, 0, 0, 1, 1, 1}};
+        Scan limited;
+        limited.fields = cartesian() + QVector<Field> {field("intensity", Field::Float)};
+        limited.records = {{0, 0, 0, 0.25}, {1, 0, 0, 1.5}};
+        limited.extraXml = QStringLiteral(
+            "<intensityLimits type=\"Structure\"><intensityMinimum type=\"Float\">0.25"
+            "</intensityMinimum><intensityMaximum type=\"Float\">1.25</intensityMaximum>"
+            "</intensityLimits>");
+        QTest::newRow("intensity limits")
+            << e57test::write({limited}) << 1 << Points {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 1, 1}};
+
+        // A scan without coordinates is left out; the others are read.
+        Scan blind;
+        blind.fields = colours();
+        blind.records = {{1, 2, 3}};
+        Scan seen;
+        seen.fields = cartesian();
+        seen.records = {{4, 5, 6}};
+        QTest::newRow("scan without coordinates")
+            << e57test::write({blind, seen}) << 1 << Points {{4, 5, 6, 0, 0, 0}};
     }
     void scansAreRead()
     {
@@ -316,6 +351,12 @@ private slots:
         none.data3DType.clear();
         QTest::newRow("no data3D")
             << e57test::write({scan}, none) << QStringLiteral("No 3D data found.");
+        QTest::newRow("no scans") << e57test::write({})
+                                  << QStringLiteral("The file holds no scans.");
+        Scan empty;
+        empty.fields = cartesian();
+        QTest::newRow("no points")
+            << e57test::write({empty}) << QStringLiteral("The file holds no points.");
         e57test::Options text;
         text.data3DType = QStringLiteral("String");
         QTest::newRow("data3D not a vector")

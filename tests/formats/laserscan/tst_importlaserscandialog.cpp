@@ -177,7 +177,7 @@ private slots:
     // With apply to all the file is read at once, with the options as they came.
     void applyToAllReadsAtOnce()
     {
-        const QString path = m_folder.writeFile(QStringLiteral("b.xyz"), "1,2,3\n");
+        const QString path = m_folder.writeFile(QStringLiteral("b.xyz"), "1,2,3\n4,5,6\n7,8,9\n");
         DialogScript prompts;
         domainBim::ImportOptions options;
         options.applyToAll = 1;

@@ -330,8 +330,8 @@ private slots:
         QVERIFY(!progress.messages.isEmpty());
     }
 
-    // Text lines: grey points of 3 or 6 fields, coloured ones of 7; wrong counts and bad
-    // numbers dropped; the colour shift and the import transformation applied.
+    // Text lines: grey points of 3 fields, coloured ones of id x y z r g b; bad numbers
+    // dropped and counted; the colour shift and the import transformation applied.
     void textLines()
     {
         domainBim::ImportOptions options;
@@ -339,15 +339,14 @@ private slots:
         options.scale = 0.001;
         options.offset = geometry3D::Point(100, 200, 0);
         int status = 0;
+        testSupport::RecordingProgress progress;
         std::unique_ptr<Model> model(datamodelLaserScan::importFile(
-            write("t.TXT",
-                "100500,200700,3000\n1,2,3,4\n7,1000,2000,3000,250,0,0\nx,1,2,3,255,0,0\n"
-                "1,2,3,4,5,6\n"),
-            options, status, nullptr));
+            write("t.TXT", "100500,200700,3000\n1,2\n7,1000,2000,3000,250,0,0\nx,1,2,3,255,0,0\n"),
+            options, status, &progress));
         QVERIFY(model);
         QCOMPARE(status, 1);
         const auto& points = model->getPointCloud()->points();
-        QCOMPARE(int(points.size()), 3);
+        QCOMPARE(int(points.size()), 2);
         QCOMPARE(points[0].position.x, 0.5);
         QVERIFY(qAbs(points[0].position.y - 0.7) < 1e-9);
         QCOMPARE(points[0].r, 130 / 255.0f);
@@ -355,6 +354,107 @@ private slots:
         QCOMPARE(points[1].r, 1.0f);
         QCOMPARE(points[1].position.x, -99.0);
         QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("ID{t.TXT}"));
+        QVERIFY2(progress.messages.contains(
+                     QStringLiteral("Lines of 7 values read as: id x y z red green blue")),
+            qPrintable(progress.messages.join('\n')));
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("2 line(s) hold no point and were not read.")));
+    }
+
+    // The columns are taken from the lines themselves: their number, whether three of them
+    // hold colours of 0 to 255 or fractions, whether a first column of integers is an id and
+    // whether a fourth one is an intensity; blanks separate when the lines hold no comma.
+    void textColumnsFromTheLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // x, y, z, red, green, blue (0 to 255) of each point.
+        QTest::addColumn<QVector<QVector<double>>>("expected");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("x y z r g b a, colours written as decimals")
+            << QByteArray("1.5 2.5 3.5 117.0 73.0 49.0 255.0\n4.5 5.5 6.5 0.0 10.0 255.0 255.0\n")
+            << QVector<QVector<double>> {{1.5, 2.5, 3.5, 117, 73, 49}, {4.5, 5.5, 6.5, 0, 10, 255}}
+            << "x y z red green blue (not read)";
+        QTest::newRow("x y z r g b")
+            << QByteArray("1 2 3 255 0 10\n4 5 6 0 128 0\n")
+            << QVector<QVector<double>> {{1, 2, 3, 255, 0, 10}, {4, 5, 6, 0, 128, 0}}
+            << "x y z red green blue";
+        QTest::newRow("x y z r g b as fractions")
+            << QByteArray("1,2,3,1.0,0.5,0\n") << QVector<QVector<double>> {{1, 2, 3, 255, 128, 0}}
+            << "x y z red green blue";
+        QTest::newRow("x y z and normals") << QByteArray("1 2 3 -0.5 0.2 0.8\n")
+                                           << QVector<QVector<double>> {{1, 2, 3, 120, 120, 120}}
+                                           << "x y z (not read) (not read) (not read)";
+        QTest::newRow("x y z i of 0 to 1")
+            << QByteArray("1\t2\t3\t0.5\n4\t5\t6\t1.0\n")
+            << QVector<QVector<double>> {{1, 2, 3, 127, 127, 127}, {4, 5, 6, 255, 255, 255}}
+            << "x y z intensity";
+        QTest::newRow("x y z i of scanners")
+            << QByteArray("1 2 3 -2047\n1 2 3 2048\n1 2 3 0\n")
+            << QVector<QVector<double>> {{1, 2, 3, 0, 0, 0}, {1, 2, 3, 255, 255, 255},
+                   {1, 2, 3, 127, 127, 127}}
+            << "x y z intensity";
+        QTest::newRow("x y z i r g b") << QByteArray("1.5 2.5 3.5 -500 10 20 30\n")
+                                       << QVector<QVector<double>> {{1.5, 2.5, 3.5, 10, 20, 30}}
+                                       << "x y z (not read) red green blue";
+        QTest::newRow("id x y z r g b")
+            << QByteArray("7 1000 2000 3000 250 0 0\n8 1 2 3 0 250 0\n")
+            << QVector<QVector<double>> {{1000, 2000, 3000, 250, 0, 0}, {1, 2, 3, 0, 250, 0}}
+            << "id x y z red green blue";
+    }
+    void textColumnsFromTheLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVector<QVector<double>>, expected);
+        QFETCH(QString, columns);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("c.xyz", bytes), {}, status, &progress));
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(status, 1);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& p = points[size_t(i)];
+            const double read[6] = {p.position.x, p.position.y, p.position.z,
+                double(qRound(p.r * 255)), double(qRound(p.g * 255)), double(qRound(p.b * 255))};
+            for (int k = 0; k < 6; ++k)
+                QVERIFY2(qAbs(read[k] - expected[i][k]) < 1e-9,
+                    qPrintable(QStringLiteral("point %1 value %2: %3").arg(i).arg(k).arg(read[k])));
+        }
+        const QString message
+            = QStringLiteral("Lines of %1 values read as: %2")
+                  .arg(columns.count(' ') + 1 - columns.count(QStringLiteral("(not read)")))
+                  .arg(columns);
+        QVERIFY2(progress.messages.contains(message), qPrintable(progress.messages.join('\n')));
+    }
+
+    // CloudCompare's export of x y z r g b a with colours written as decimals: every point
+    // with its colour, as the file's own columns sum them.
+    void cloudCompareColours()
+    {
+        const QString path = sample(QStringLiteral("xyz/points_cloudcompare.xyz"));
+        const QByteArray bytes = testSupport::readFile(path);
+        qint64 count = 0;
+        double sums[3] = {0, 0, 0};
+        for (const QByteArray& line : bytes.split('\n')) {
+            const QList<QByteArray> values = line.simplified().split(' ');
+            if (values.size() != 7)
+                continue;
+            ++count;
+            for (int c = 0; c < 3; ++c)
+                sums[c] += values.at(3 + c).toDouble();
+        }
+        QCOMPARE(count, qint64(101));
+        int status = 0;
+        std::unique_ptr<Model> model(datamodelLaserScan::importFile(path, {}, status, nullptr));
+        QVERIFY(model);
+        QCOMPARE(status, 1);
+        const CloudFigures ours = figuresOf(*model->getPointCloud());
+        QCOMPARE(ours.count, count);
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(qAbs(ours.colourSum[c] * 255.0 - sums[c]) < 0.01,
+                qPrintable(QString::number(ours.colourSum[c] * 255.0)));
     }
 
     // PTS: the count line, intensities as grey, colours with the shift.
@@ -366,16 +466,21 @@ private slots:
         int status = 0;
         testSupport::RecordingProgress progress;
         std::unique_ptr<Model> model(datamodelLaserScan::importFile(
-            write("my scan.pts", "4\n1 0 0 -2047\n0 1 0 0 9\n0 0 1 2048\n1 2 3 -5 250 250 1\n"),
+            write("my scan.pts",
+                "5\n1 0 0 -2047\n0 1 0 0 9\n0 0 1 2048\n1 2 3 -5 250 250 1\n"
+                "1 2 3 -5 10 20 30 0.5 0.5\n"),
             options, status, &progress));
         QVERIFY(model);
         const auto& points = model->getPointCloud()->points();
-        QCOMPARE(int(points.size()), 4);
-        QVERIFY(progress.messages.contains(QStringLiteral("4 Data Points to process ...")));
+        QCOMPARE(int(points.size()), 5);
+        QVERIFY(progress.messages.contains(QStringLiteral("5 Data Points to process ...")));
         QCOMPARE(points[0].r, 0.0f);
         QCOMPARE(points[1].g, 127 / 255.0f);
         QCOMPARE(points[2].b, 1.0f);
         QCOMPARE(points[3].g, 1.0f);
+        // Fields after x y z i r g b are not read; the colour is the line's own.
+        QCOMPARE(points[4].r, 10 / 255.0f);
+        QCOMPARE(points[4].g, 30 / 255.0f);
         QVERIFY(qAbs(points[0].position.y + 1.0) < 1e-12);
         QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("{my_scan.pts}"));
         QCOMPARE(model->getName(), QStringLiteral("LaserScan [my scan.pts]"));
@@ -419,6 +524,30 @@ private slots:
         QCOMPARE(every->getPointCloud()->points()[1].position.x, 4.0);
     }
 
+    // What a cloud does not take of a PLY file is named: the faces, and the vertex properties
+    // besides position and colour.
+    void plyLeftOutIsNamed()
+    {
+        const QByteArray bytes = plyHeader("ascii",
+                                     "property float x\nproperty float y\nproperty float z\n"
+                                     "property float nx\nelement face 1\n"
+                                     "property list uchar int vertex_indices\n",
+                                     3)
+            + "0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n";
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("f.ply", bytes), {}, status, &progress));
+        QVERIFY(model);
+        QCOMPARE(model->getPointCloud()->getPointCount(), 3);
+        QVERIFY2(progress.messages.contains(QStringLiteral(
+                     "The 1 record(s) of element [face] are not read: the cloud takes the "
+                     "vertices only.")),
+            qPrintable(progress.messages.join('\n')));
+        QVERIFY(
+            progress.messages.contains(QStringLiteral("The vertex properties [nx] are not read.")));
+    }
+
     // Files that are no PLY, are cut short or damaged give no model and a message.
     void plyDamagedFilesFail_data()
     {
@@ -456,9 +585,9 @@ private slots:
         QTest::addColumn<int>("cut");
         for (const char* name : {"pts/autzen_xyzirgb.pts", "pts/bunny_xyz.pts",
                  "pts/site_56_xyzi.pts", "xyz/gdal_grid_data.xyz", "xyz/open3d_simple.xyz",
-                 "ply/cloudcompare_simple_binLE.ply", "ply/cube_binary_header_CRLF.ply",
-                 "ply/cube_uv_blender277_ascii.ply", "ply/platonic_shelf_ascii.ply",
-                 "ply/platonic_shelf_binBE.ply"}) {
+                 "xyz/points_cloudcompare.xyz", "ply/cloudcompare_simple_binLE.ply",
+                 "ply/cube_binary_header_CRLF.ply", "ply/cube_uv_blender277_ascii.ply",
+                 "ply/platonic_shelf_ascii.ply", "ply/platonic_shelf_binBE.ply"}) {
             const QByteArray bytes = testSupport::readFile(sample(QLatin1String(name)));
             QVERIFY2(!bytes.isEmpty(), name);
             const bool text = !QByteArray(name).startsWith("ply/");
@@ -515,6 +644,8 @@ private slots:
             << "The file ends inside line 2, which holds 2 of the 3 values expected.";
         QTest::newRow("xyz without points")
             << "a.xyz" << QByteArray("x y z\n") << "The file holds no points.";
+        QTest::newRow("pts of no points")
+            << "a.pts" << QByteArray("0\n") << "The file holds no points.";
         QTest::newRow("ascii ply cut in its last value")
             << "a.ply"
             << plyHeader("ascii", "property float x\nproperty float y\nproperty float z\n", 2)
@@ -539,6 +670,20 @@ private slots:
         QVERIFY(!readBlankSeparated(write(name, bytes), status, progress));
         QCOMPARE(status, -1);
         QVERIFY2(progress.messages.contains(reason), qPrintable(progress.messages.join('\n')));
+    }
+
+    // A point step that passes over every point of the file leaves no cloud, and says so.
+    void pointStepThatLeavesNothingFails()
+    {
+        domainBim::ImportOptions options;
+        options.dataPointReduction = 5;
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        QVERIFY(!datamodelLaserScan::importFile(
+            write("few.xyz", "1,2,3\n4,5,6\n"), options, status, &progress));
+        QCOMPARE(status, -1);
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("The point step 5 passes over every point of the file.")));
     }
 
     void wrongSuffixIsRefused()

@@ -242,7 +242,7 @@ private slots:
     }
 
     // A file cut off anywhere, or with a chunk length beyond its end, reads as far as it is
-    // whole, with an error line and never beyond its bytes.
+    // whole, with an error line and never beyond its bytes, and fails; the whole file reads.
     void damagedFilesReadAsFarAsWhole()
     {
         testSupport::TempFolder folder;
@@ -251,14 +251,16 @@ private slots:
         for (int size = 0; size < whole.size(); size += 7) {
             const QString path = folder.writeFile(QStringLiteral("cut.3ds"), whole.left(size));
             Import3ds run;
-            QCOMPARE(run.run(path), 1);
-            if (size > 0)
-                QVERIFY(!run.progress.errors.isEmpty());
+            QCOMPARE(run.run(path), -1);
+            QVERIFY(!run.progress.errors.isEmpty());
         }
+        Import3ds full;
+        QCOMPARE(full.run(folder.writeFile(QStringLiteral("whole.3ds"), whole)), 1);
+        QVERIFY(full.progress.errors.isEmpty());
         QByteArray wrongLength = whole;
         qToLittleEndian<quint32>(0x7fffffff, wrongLength.data() + 2);
         Import3ds run;
-        QCOMPARE(run.run(folder.writeFile(QStringLiteral("long.3ds"), wrongLength)), 1);
+        QCOMPARE(run.run(folder.writeFile(QStringLiteral("long.3ds"), wrongLength)), -1);
         QVERIFY(!run.progress.errors.isEmpty());
         Import3ds missing;
         QCOMPARE(missing.run(folder.filePath(QStringLiteral("none.3ds"))), 0);

@@ -62,6 +62,24 @@ QByteArray colladaBox(const char* meter, const char* upAxis, int levels = 1)
           "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
 }
 
+// The box of colladaBox (1 metre, Z up) with a colour per vertex, and two line segments.
+QByteArray colladaBoxWithColoursAndLines()
+{
+    QByteArray box = colladaBox("1", "Z_UP");
+    box.replace("<vertices id=\"v\">",
+        "<source id=\"c\"><float_array id=\"ca\" count=\"32\">" + QByteArray("1 0 0 1 ").repeated(8)
+            + "</float_array><technique_common><accessor source=\"#ca\" count=\"8\" "
+              "stride=\"4\"><param name=\"R\" type=\"float\"/><param name=\"G\" "
+              "type=\"float\"/><param name=\"B\" type=\"float\"/><param name=\"A\" "
+              "type=\"float\"/></accessor></technique_common></source>\n<vertices id=\"v\">");
+    box.replace("offset=\"0\"/><p>",
+        "offset=\"0\"/><input semantic=\"COLOR\" source=\"#c\" offset=\"0\"/><p>");
+    box.replace("</triangles>",
+        "</triangles>\n<lines count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+        "offset=\"0\"/><p>0 7 1 6</p></lines>");
+    return box;
+}
+
 struct FbxImport
 {
     ~FbxImport() { factory.deleteModel(); }
@@ -218,6 +236,34 @@ private slots:
         QVERIFY(std::fabs(first.maxZ - plain.maxZ * 2) < 1e-9);
     }
 
+    // What the import does not take is counted in its messages: the file's line segments and
+    // the vertex colours of its meshes; the triangles are read.
+    void leftOutPartsAreNamed()
+    {
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("extras.dae"), colladaBoxWithColoursAndLines());
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(path, &progress), 1);
+        QVERIFY(run.onlySurface());
+        QCOMPARE(run.onlySurface()->getTriangleCount(), 12);
+        QVERIFY2(progress.messages.contains(
+                     QStringLiteral("WARNING: 2 line segment(s) of the file are not imported.")),
+            qPrintable(progress.messages.join('\n')));
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("WARNING: the vertex colours of 1 mesh(es) are not imported; their "
+                           "surfaces take the colour of their material.")));
+
+        FbxImport plain;
+        meshTest::RecordingProgress quiet;
+        QCOMPARE(
+            plain.run(folder.writeFile(QStringLiteral("box.dae"), colladaBox("1", "Z_UP")), &quiet),
+            1);
+        for (const QString& message : qAsConst(quiet.messages))
+            QVERIFY2(!message.startsWith(QLatin1String("WARNING")), qPrintable(message));
+    }
+
     // assimp reads in a worker process: a file that makes assimp 5.2 crash (a float array of
     // count -1), and a reader stopped at its time limit, fail with the reason and make nothing,
     // and the program goes on reading.
@@ -279,8 +325,8 @@ private slots:
         QCOMPARE(run.run(path, &progress), result);
         if (result < 0) {
             QCOMPARE(progress.errors,
-                QStringList {QStringLiteral("The file cannot be read: %1")
-                                 .arg(basic::nestingDepthError())});
+                QStringList {
+                    QStringLiteral("The file cannot be read: %1").arg(basic::nestingDepthError())});
             QVERIFY(!run.factory.model);
             return;
         }

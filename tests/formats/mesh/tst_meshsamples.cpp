@@ -1,4 +1,5 @@
 #include "meshreference.h"
+#include "recordingprogress.h"
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
@@ -28,21 +29,22 @@ using meshTest::sameBox;
 namespace {
 
 // The model the format's reader makes of the file with the default options, and its status.
-std::unique_ptr<domainGeometry3D::Model> importSample(const QString& path, int& status)
+std::unique_ptr<domainGeometry3D::Model> importSample(
+    const QString& path, int& status, basic::IProgress* progress)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     std::unique_ptr<domainGeometry3D::Model> model;
     if (suffix == QLatin1String("obj")) {
         datamodelOBJ::Factory factory;
-        status = datamodelOBJ::DataOBJ().importFile(&factory, path, nullptr);
+        status = datamodelOBJ::DataOBJ().importFile(&factory, path, progress);
         model.reset(factory.model);
     } else if (suffix == QLatin1String("3ds")) {
         datamodel3DS::FactoryBase factory;
-        datamodel3DS::Data3ds().importFile(&factory, path, status, nullptr);
+        datamodel3DS::Data3ds().importFile(&factory, path, status, progress);
         model.reset(factory.model);
     } else {
         datamodelFBX::Factory factory;
-        status = datamodelFBX::DataFBX().importFile(&factory, path, nullptr);
+        status = datamodelFBX::DataFBX().importFile(&factory, path, progress);
         model.reset(factory.model);
     }
     return model;
@@ -107,9 +109,14 @@ private slots:
             = meshTest::readReference(path, obj ? ReferenceFrame::File : ReferenceFrame::MetresZUp);
         QVERIFY2(reference.read, qPrintable(reference.error));
         int status = 0;
-        std::unique_ptr<domainGeometry3D::Model> model = importSample(path, status);
+        meshTest::RecordingProgress progress;
+        std::unique_ptr<domainGeometry3D::Model> model = importSample(path, status, &progress);
         QCOMPARE(status, 1);
         QVERIFY(model);
+        // Nothing of the file is left out without a word, and nothing is reported left out.
+        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
+        for (const QString& message : qAsConst(progress.messages))
+            QVERIFY2(!message.startsWith(QLatin1String("WARNING")), qPrintable(message));
         const QVector<domainGeometry3D::Surface*> surfaces = meshTest::surfacesOf(*model);
 
         int triangles = 0;

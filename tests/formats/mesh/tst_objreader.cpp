@@ -147,6 +147,41 @@ private slots:
         QCOMPARE(back.corner(tail, 0, 2), geometry3D::Point(10, 100, 0));
     }
 
+    // A concave polygon covers its own area, every triangle facing the way the polygon turns,
+    // with each corner's texture coordinate (references counted back from the last one); the
+    // fan from the first corner would cover 16 of this L's 12 units with one triangle flipped.
+    void concavePolygonsCoverTheirArea()
+    {
+        const double corners[6][2] = {{4, 2}, {2, 2}, {2, 4}, {0, 4}, {0, 0}, {4, 0}};
+        QByteArray text;
+        for (const auto& c : corners)
+            text += "v " + QByteArray::number(c[0]) + " " + QByteArray::number(c[1]) + " 0\n";
+        for (const auto& c : corners)
+            text
+                += "vt " + QByteArray::number(c[0] / 4) + " " + QByteArray::number(c[1] / 4) + "\n";
+        ObjImport run(text + "o L\nf 1/-6 2/-5 3/-4 4/-3 5/-2 6/-1\n");
+        QCOMPARE(run.run(), 1);
+        Surface* shape = run.object<Surface>(QStringLiteral("ns::S-L"));
+        QVERIFY2(shape, qPrintable(run.progress.messages.join('\n')));
+        QCOMPARE(shape->getTriangleCount(), 4);
+        QCOMPARE(shape->triangleUVs().size(), 4);
+        double area = 0.0;
+        for (int t = 0; t < shape->getTriangleCount(); ++t) {
+            const geometry3D::Point a = run.corner(shape, t, 0);
+            const geometry3D::Point b = run.corner(shape, t, 1);
+            const geometry3D::Point c = run.corner(shape, t, 2);
+            const double z = (b - a).cross(c - a).z / 2;
+            QVERIFY2(z > 0, qPrintable(QString::number(t)));
+            area += z;
+            const geometry3D::Point points[3] = {a, b, c};
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(double(shape->triangleUVs().at(t).corners[k].u), points[k].x / 4);
+                QCOMPARE(double(shape->triangleUVs().at(t).corners[k].v), points[k].y / 4);
+            }
+        }
+        QCOMPARE(area, 12.0);
+    }
+
     // Faulty face and line lines are reported with their code and line and skipped.
     void faultyLinesAreReportedAndSkipped_data()
     {
@@ -165,9 +200,34 @@ private slots:
             << three + "vt 0 0\nf 1/x 2/1 3/1\n"
             << "WARNING: face with errorcode=[-5] in line 5" << 0 << 0;
         QTest::newRow("line of three") << three + "l 1 2 3\n" << QString() << 0 << 2;
-        QTest::newRow("negative line reference")
-            << three + "l -1 2\n"
+        QTest::newRow("line with negative and texture references") << three
+                + "vt 0 0\nl -1/1 2/1 1\n" << QString() << 0 << 2;
+        QTest::newRow("line reference 0")
+            << three + "l 0 2\n"
             << "WARNING: line with errorcode=[-4] in line 4" << 0 << 0;
+        QTest::newRow("negative texture references") << three + "vt 0 0\nvt 1 0\nf 1/-2 2/-1 3/-1\n"
+                                                     << QString() << 1 << 0;
+        QTest::newRow("texture reference beyond the first")
+            << three + "vt 0 0\nf 1/-2 2/1 3/1\n"
+            << "WARNING: face with errorcode=[-4] in line 5" << 0 << 0;
+        QTest::newRow("polygon that crosses itself")
+            << QByteArray("v 0 0 0\nv 1 1 0\nv 1 0 0\nv 0 1 0\nv 0.5 2 0\nf 1 2 3 4 5\n")
+            << "WARNING: 1 polygon(s) cross themselves and were fanned into triangles as they "
+               "stand"
+            << 3 << 0;
+        QTest::newRow("vertex colours")
+            << QByteArray("v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 0 1 0 1 0 0\nf 1 2 3\n")
+            << "WARNING: the colours of 3 vertices are not imported; the surfaces take the "
+               "colour of their material"
+            << 1 << 0;
+        QTest::newRow("points and curves")
+            << three + "p 1 2\ncurv 0 1 1 2\nf 1 2 3\n"
+            << "WARNING: 2 statement(s) of points and free-form curves and surfaces are not "
+               "imported"
+            << 1 << 0;
+        QTest::newRow("statement continued on the next lines")
+            << three + "f 1 \\\n  2 \\\r\n3\n# from C:\\models\\\nf 1 2 x\n"
+            << "WARNING: face with errorcode=[-4] in line 8" << 1 << 0;
         QTest::newRow("normals and smoothing") << three + "vn 0 0 1\ns 1\nf 1//1 2//1 3//1\n"
                                                << QString() << 1 << 0;
     }
@@ -339,7 +399,8 @@ private slots:
         ObjImport run(obj, QStringLiteral("ns"),
             {{QStringLiteral("my materials.mtl"),
                  "newmtl stone\nKd 0.2 0.4\nTr 0.25\nnewmtl glass\nTr 0.25\nnewmtl wood\n"
-                 "Ka 2 -1 0.5\nmap_Kd -s 1 1 1 -o 0 0 tex.png\n"},
+                 "Ka 2 -1 0.5\nmap_Kd -s 1 1 1 -o 0 0 tex.png\nnewmtl max\nd 0.4\nTr 0.9\n"
+                 "Kd 1 1 1\nnewmtl clear\nTr 0\n"},
                 {QStringLiteral("b.mtl"), "newmtl stone\nKd 1 1 1\nnewmtl late\nKa 0.1 x 0.1\n"}});
         QVERIFY(image.save(run.folder.filePath(QStringLiteral("tex.png"))));
         QCOMPARE(run.run(), 1);
@@ -350,8 +411,12 @@ private slots:
         QCOMPARE(stone->getDiffuse().r, 0.2f);
         QCOMPARE(stone->getDiffuse().g, 0.4f);
         QCOMPARE(stone->getDiffuse().b, 0.2f);
-        QCOMPARE(stone->getTransparency(), 0.75f);
-        QCOMPARE(run.factory.findMaterial(QStringLiteral("glass"))->getTransparency(), 0.75f);
+        // "Tr" is the transparency, "d" the opacity, which wins over "Tr" and stays when a
+        // colour without alpha follows.
+        QCOMPARE(stone->getTransparency(), 0.25f);
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("glass"))->getTransparency(), 0.25f);
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("max"))->getTransparency(), 0.6f);
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("clear"))->getTransparency(), 0.0f);
         domainGeometry3D::Material* wood = run.factory.findMaterial(QStringLiteral("wood"));
         QCOMPARE(wood->getAmbient().r, 1.0f);
         QCOMPARE(wood->getAmbient().g, 0.0f);
@@ -362,7 +427,7 @@ private slots:
         // A bad number ends b.mtl: "late" keeps its defaults.
         QVERIFY(run.factory.findMaterial(QStringLiteral("late")));
         QCOMPARE(run.object<Surface>(QStringLiteral("ns::S-stone"))->getMaterial(), stone);
-        QVERIFY(run.progress.messages.contains(QStringLiteral("4 material(s) read.")));
+        QVERIFY(run.progress.messages.contains(QStringLiteral("6 material(s) read.")));
     }
 
     // Names in UTF-8, and names that Windows tools wrote in their 8-bit code page, read as

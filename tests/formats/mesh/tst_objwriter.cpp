@@ -146,8 +146,11 @@ private slots:
         QCOMPARE(startingWith(library, QStringLiteral("newmtl ")),
             QStringList({QStringLiteral("newmtl ns::stone"), QStringLiteral("newmtl ns::glass")}));
         QVERIFY(library.contains(QStringLiteral("Kd 0.500000 0.250000 0.125000")));
+        // "Tr" the transparency, "d" the opacity.
         QCOMPARE(startingWith(library, QStringLiteral("Tr ")),
-            QStringList({QStringLiteral("Tr 1.00"), QStringLiteral("Tr 0.75")}));
+            QStringList({QStringLiteral("Tr 0.00"), QStringLiteral("Tr 0.25")}));
+        QCOMPARE(startingWith(library, QStringLiteral("d ")),
+            QStringList({QStringLiteral("d 1.00"), QStringLiteral("d 0.75")}));
         QCOMPARE(
             startingWith(library, QStringLiteral("illum")).first(), QStringLiteral("illum 2 "));
     }

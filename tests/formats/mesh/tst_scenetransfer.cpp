@@ -59,7 +59,10 @@ QString meshDifference(const aiMesh& a, const aiMesh& b)
         || !a.mTextureCoords[0] != !b.mTextureCoords[0]
         || (a.mTextureCoords[0]
             && !sameBytes(
-                a.mTextureCoords[0], b.mTextureCoords[0], a.mNumVertices * sizeof(aiVector3D))))
+                a.mTextureCoords[0], b.mTextureCoords[0], a.mNumVertices * sizeof(aiVector3D)))
+        || !a.mColors[0] != !b.mColors[0]
+        || (a.mColors[0]
+            && !sameBytes(a.mColors[0], b.mColors[0], a.mNumVertices * sizeof(aiColor4D))))
         return QStringLiteral("mesh ") + text(a.mName);
     for (unsigned f = 0; f < a.mNumFaces; ++f) {
         if (a.mFaces[f].mNumIndices != b.mFaces[f].mNumIndices
@@ -161,6 +164,7 @@ datamodelFBX::ScenePointer smallScene()
     mesh->mVertices = new aiVector3D[4] {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
     mesh->mTextureCoords[0] = new aiVector3D[4] {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     mesh->mNumUVComponents[0] = 2;
+    mesh->mColors[0] = new aiColor4D[4] {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}, {1, 1, 1, 1}};
     mesh->mNumFaces = 2;
     mesh->mFaces = new aiFace[2];
     mesh->mFaces[0].mNumIndices = 4;
