@@ -581,12 +581,33 @@ Affine Entity::blockTransform(const Point& basePoint, int column, int row) const
         * Affine::translation(Point() - basePoint);
 }
 
+Affine Entity::arrowBlockTransform(const Point& basePoint) const
+{
+    const Point& tip = points.size() >= 2 ? points[0] : Point();
+    const Point& from = points.size() >= 2 ? points[1] : Point(-1, 0, 0);
+    const double angle = std::atan2(tip.y - from.y, tip.x - from.x);
+    return Affine::translation(tip) * Affine::rotationZ(angle)
+        * Affine::scaling(arrowSize, arrowSize, arrowSize) * Affine::translation(Point() - basePoint);
+}
+
 void Entity::addExtents(
     const Database& database, const Affine& map, BoundingBox& box, int depth, qint64& budget) const
 {
     if (--budget < 0)
         return;
     shape.addExtents(map, box);
+    if (type == EntityType::Leader && !arrowBlockHandle.isEmpty() && depth < maxNesting) {
+        if (const BlockRecord* arrow = database.findBlock(arrowBlockHandle)) {
+            const Affine placed = map * arrowBlockTransform(arrow->origin);
+            for (const auto& entity : arrow->entities) {
+                if (budget < 0)
+                    return;
+                if (entity->visible && entity->type != EntityType::AttributeDefinition)
+                    entity->addExtents(database, placed, box, depth + 1, budget);
+            }
+        }
+        return;
+    }
     if ((type != EntityType::BlockReference && type != EntityType::Dimension) || blockName.isEmpty()
         || depth >= maxNesting)
         return;
