@@ -175,7 +175,7 @@ public:
         const geometry3D::Point& cellOffset = geometry3D::Point());
 
     static const int maxBlockNesting = 32;
-    static const qint64 maxExpandedEntities = 20000000;
+    static const qint64 maxExpandedEntities = 2000000;
 
     // Properties and layer containers.
     void setEntityProperties(const drawing::Entity& entity, Entity* record);

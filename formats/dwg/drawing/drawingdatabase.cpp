@@ -581,13 +581,26 @@ Affine Entity::blockTransform(const Point& basePoint, int column, int row) const
         * Affine::translation(Point() - basePoint);
 }
 
-Affine Entity::arrowBlockTransform(const Point& basePoint) const
+Affine Entity::arrowBlockTransform(
+    const Point& basePoint, const Point& tip, const Point& from) const
 {
-    const Point& tip = points.size() >= 2 ? points[0] : Point();
-    const Point& from = points.size() >= 2 ? points[1] : Point(-1, 0, 0);
     const double angle = std::atan2(tip.y - from.y, tip.x - from.x);
     return Affine::translation(tip) * Affine::rotationZ(angle)
         * Affine::scaling(arrowSize, arrowSize, arrowSize) * Affine::translation(Point() - basePoint);
+}
+
+std::vector<std::pair<Point, Point>> Entity::arrowTips() const
+{
+    std::vector<std::pair<Point, Point>> tips;
+    if (type == EntityType::Leader && points.size() >= 2)
+        tips.emplace_back(points[0], points[1]);
+    if (type == EntityType::MLeader) {
+        for (const std::vector<Point>& line : leaderLines) {
+            if (line.size() >= 2)
+                tips.emplace_back(line[0], line[1]);
+        }
+    }
+    return tips;
 }
 
 void Entity::addExtents(
@@ -596,9 +609,12 @@ void Entity::addExtents(
     if (--budget < 0)
         return;
     shape.addExtents(map, box);
-    if (type == EntityType::Leader && !arrowBlockHandle.isEmpty() && depth < maxNesting) {
-        if (const BlockRecord* arrow = database.findBlock(arrowBlockHandle)) {
-            const Affine placed = map * arrowBlockTransform(arrow->origin);
+    if (!arrowBlockHandle.isEmpty() && depth < maxNesting) {
+        const BlockRecord* arrow = database.findBlock(arrowBlockHandle);
+        if (!arrow)
+            return;
+        for (const auto& [tip, from] : arrowTips()) {
+            const Affine placed = map * arrowBlockTransform(arrow->origin, tip, from);
             for (const auto& entity : arrow->entities) {
                 if (budget < 0)
                     return;

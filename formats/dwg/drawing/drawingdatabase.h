@@ -259,8 +259,9 @@ public:
     // style's arrow size times its scale; 0 when the style names an arrow block of its own).
     bool hasArrowhead = false;
     double arrowSize = 0.0;
-    // Leaders whose arrowhead is a block: the handle of its block record, placed at the first
-    // vertex, turned to point away from the second and scaled by the arrow size.
+    // Leaders and multileaders whose arrowheads are a block: the handle of its block record,
+    // placed at the first vertex of each leader line, turned to point away from the second
+    // and scaled by the arrow size.
     QString arrowBlockHandle;
     // Multileaders: the leader lines (each its vertices from the arrowhead on), the landing
     // lines (start and end each), the multi-line text (text, insertion, height, rotation,
@@ -334,8 +335,11 @@ public:
     // The map of a block reference from block coordinates into world coordinates, for the
     // array cell (column, row).
     Affine blockTransform(const Point& basePoint, int column, int row) const;
-    // The map of a leader's arrow block from block coordinates into world coordinates.
-    Affine arrowBlockTransform(const Point& basePoint) const;
+    // The map of an arrow block from block coordinates into world coordinates, for the
+    // arrowhead at the tip of a leader line whose next vertex is `from`.
+    Affine arrowBlockTransform(const Point& basePoint, const Point& tip, const Point& from) const;
+    // The tip and next vertex of each leader line that has an arrowhead.
+    std::vector<std::pair<Point, Point>> arrowTips() const;
 
 private:
     Point polylinePointAt(double param) const;

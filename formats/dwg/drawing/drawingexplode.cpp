@@ -450,6 +450,21 @@ std::unique_ptr<Entity> arrowheadPart(const Entity& whole, const std::vector<Poi
     return solid;
 }
 
+// The arrowheads of a leader or multileader drawn by a block of their own, one at the tip of
+// each leader line.
+void appendArrowBlocks(
+    const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    const BlockRecord* arrow = database && !leader.arrowBlockHandle.isEmpty()
+        ? database->findBlock(leader.arrowBlockHandle)
+        : nullptr;
+    if (!arrow)
+        return;
+    for (const auto& [tip, from] : leader.arrowTips())
+        appendPlacedBlock(
+            *arrow, leader.arrowBlockTransform(arrow->origin, tip, from), database, 0, parts);
+}
+
 void explodeLeader(
     const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
 {
@@ -457,14 +472,11 @@ void explodeLeader(
         parts.push_back(linePart(leader, leader.points[i], leader.points[i + 1]));
     for (const std::vector<Point>& corners : leader.arrowheads)
         parts.push_back(arrowheadPart(leader, corners));
-    const BlockRecord* arrow = database && !leader.arrowBlockHandle.isEmpty()
-        ? database->findBlock(leader.arrowBlockHandle)
-        : nullptr;
-    if (arrow)
-        appendPlacedBlock(*arrow, leader.arrowBlockTransform(arrow->origin), database, 0, parts);
+    appendArrowBlocks(leader, database, parts);
 }
 
-void explodeMLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& parts)
+void explodeMLeader(
+    const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
 {
     for (const std::vector<Point>& line : leader.leaderLines) {
         auto polyline = part(leader, EntityType::Polyline2d, "POLYLINE", "AcDb2dPolyline");
@@ -488,6 +500,7 @@ void explodeMLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& 
     }
     for (const std::vector<Point>& corners : leader.arrowheads)
         parts.push_back(arrowheadPart(leader, corners));
+    appendArrowBlocks(leader, database, parts);
 }
 
 } // namespace
@@ -594,7 +607,7 @@ int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database*
         explodeLeader(*this, database, parts);
         return eOk;
     case EntityType::MLeader:
-        explodeMLeader(*this, parts);
+        explodeMLeader(*this, database, parts);
         return eOk;
     case EntityType::MPolygon:
         return explodeMPolygon(*this, parts);

@@ -1633,6 +1633,7 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
     };
     int leaderKind = 1;
     bool ownArrow = false;
+    QString arrowBlock;
     for (size_t i = 0; i < groups.size(); ++i) {
         const Tag& tag = groups[i];
         const int code = tag.code;
@@ -1643,8 +1644,10 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
         if (level == 0) {
             if (code == 170)
                 leaderKind = int(tag.toInteger());
-            else if (code == 342)
-                ownArrow = tag.trimmed() != "0";
+            else if (code == 342) {
+                ownArrow = !tag.trimmed().empty() && tag.trimmed() != "0";
+                arrowBlock = ownArrow ? handleText(tag) : QString();
+            }
             continue;
         }
         if (code == 301) {
@@ -1753,6 +1756,8 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
     for (const Point& p : entity.landings)
         entity.shape.points.push_back(p);
     entity.hasArrowhead = !ownArrow && entity.arrowSize > 0.0 && std::isfinite(entity.arrowSize);
+    if (ownArrow && std::isfinite(entity.arrowSize))
+        entity.arrowBlockHandle = arrowBlock;
     for (const std::vector<Point>& line : entity.leaderLines) {
         if (entity.hasArrowhead)
             addArrowhead(entity, line[0], line[1], entity.arrowSize);

@@ -408,8 +408,8 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
-    // Dimensions and leaders hold the solids ezdxf explodes them into, their arrowheads drawn
-    // as blocks among them, where ezdxf has them; a leader's lines are ezdxf's, its hook line
+    // Dimensions, leaders and multileaders hold the solids ezdxf explodes them into, their
+    // arrowheads drawn as blocks among them, where ezdxf has them; a leader's lines are ezdxf's, its hook line
     // and the lines of its arrow block included; the circles of an arrow block reach as far
     // as ezdxf's.
     void annotationsDrawTheirArrowheads()
@@ -425,7 +425,8 @@ private slots:
         for (int i = 0; i < records.size(); ++i) {
             const dxfTest::ReferenceEntity& expected = reference.entities.at(i);
             if (expected.type != QLatin1String("DIMENSION")
-                && expected.type != QLatin1String("LEADER"))
+                && expected.type != QLatin1String("LEADER")
+                && expected.type != QLatin1String("MULTILEADER"))
                 continue;
             ++compared;
             auto* composite = dynamic_cast<EntityComposite*>(records.at(i));

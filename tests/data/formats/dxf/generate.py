@@ -333,8 +333,8 @@ def text_codes():
 
 def leader_arrows():
     """Leaders whose arrowheads are blocks (a filled box, an oblique stroke), one of them of a
-    text with a hook line, and a dimension whose arrowheads are blocks of a circle and a
-    line."""
+    text with a hook line, a dimension whose arrowheads are blocks of a circle and a line, and
+    a multileader of two leader lines with filled boxes."""
     doc = ezdxf.new("R2018", setup=True)
     layers(doc)
     msp = doc.modelspace()
@@ -345,6 +345,14 @@ def leader_arrows():
                    dxfattribs={"layer": "Doors"})
     msp.add_linear_dim(base=(0, 8), p1=(0, 5), p2=(10, 5), override={"dimblk": "ORIGIN"},
                        dxfattribs={"layer": "Walls"}).render()
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    builder = msp.add_multileader_mtext("Standard", dxfattribs={"layer": "Doors"})
+    builder.set_content("Note B", char_height=0.5)
+    builder.set_arrow_properties(name="BOXFILLED", size=0.4)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(15, -3)])
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(14, 4)])
+    builder.build(insert=Vec2(20, 0))
     return doc
 
 
@@ -621,14 +629,14 @@ def exploded(entities):
     """The simple pieces of annotation entities as ezdxf draws them, block references (the
     arrowheads) followed into their blocks."""
     for entity in entities:
-        if entity.dxftype() in ("INSERT", "DIMENSION", "LEADER"):
+        if entity.dxftype() in ("INSERT", "DIMENSION", "LEADER", "MULTILEADER"):
             yield from exploded(entity.virtual_entities())
         else:
             yield entity
 
 
 def piece_reference(entity):
-    """The pieces of a dimension or leader by kind, and the box of its solids (its arrowheads),
+    """The pieces of a dimension, leader or multileader by kind, and the box of its solids (its arrowheads),
     as ezdxf explodes it."""
     pieces = {}
     solids = []
@@ -661,7 +669,7 @@ def reference(path):
         record["curved"] = kind in CURVED
         if kind in ("HATCH", "MPOLYGON"):
             record.update(fill_reference(entity))
-        if kind in ("DIMENSION", "LEADER"):
+        if kind in ("DIMENSION", "LEADER", "MULTILEADER"):
             record.update(piece_reference(entity))
         if not read_by_gdal(entity):
             record["gdal"] = False
