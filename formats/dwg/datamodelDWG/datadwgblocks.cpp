@@ -21,6 +21,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <cmath>
+
 namespace datamodelDWG {
 
 using domainGeometry3D::GeometricContainer;
@@ -78,11 +80,14 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
     qDebug("BlockRef: scale (%.4f/%.4f/%.4f)", reference.scale.x, reference.scale.y,
         reference.scale.z);
     record->normal = reference.normal;
-    if (reference.columns > 1 && reference.columnSpacing != 0.0) {
+    // An array whose spacing is zero (or no number) in a direction places that direction's
+    // cells on one another: one of them is drawn.
+    if (reference.columns > 1 && reference.columnSpacing != 0.0
+        && std::isfinite(reference.columnSpacing)) {
         record->columns = reference.columns;
         record->columnStep = reference.blockTransform(geometry3D::Point(), 1, 0).offset - position;
     }
-    if (reference.rows > 1 && reference.rowSpacing != 0.0) {
+    if (reference.rows > 1 && reference.rowSpacing != 0.0 && std::isfinite(reference.rowSpacing)) {
         record->rows = reference.rows;
         record->rowStep = reference.blockTransform(geometry3D::Point(), 0, 1).offset - position;
     }
