@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """Writes the DXF fixtures of the drawing import tests with ezdxf, then the reference of every
 fixture and sample drawing: the entities per layer of the model space as GDAL's DXF driver
-counts them, and the box of every model-space entity as ezdxf's bbox module gives it. The DGN v7
-fixture is written by GDAL's DGN driver, which also reads it back as its reference.
+counts them, the box of every model-space entity as ezdxf's bbox module gives it and, for
+dimensions and leaders, the pieces ezdxf explodes them into. The DGN v7 fixture is written by
+GDAL's DGN driver, which also reads it back as its reference. The drawings that once hung the
+import are written as seeds of the DXF fuzz target (tests/data/fuzz/dxf).
+
+ezdxf lists the classes of a drawing in an order of its own from run to run: a fixture whose
+only change is that order is better left as it was.
 
 Run from anywhere: /usr/bin/python3 tests/data/formats/dxf/generate.py
 Needs the Debian packages python3-ezdxf, python3-gdal and gdal-bin.
