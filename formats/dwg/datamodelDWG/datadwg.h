@@ -166,7 +166,8 @@ public:
     // Every cell of an array becomes a container of its own. A block that is being expanded
     // (one that inserts itself, directly or through others) is not expanded again: the
     // reference is refused with an error naming the block, and so is any reference nested
-    // deeper than maxBlockNesting or beyond the budget of maxExpandedEntities.
+    // deeper than maxBlockNesting, and the cells and references beyond expansionLimit
+    // elements made from blocks.
     void createObjectsFromBlockRef(EntityBlockRef* reference,
         domainGeometry3D::GeometricContainer* parent, Transformations transformations);
     // The placement of the block in the array cell moved by the offset from the insertion
@@ -175,7 +176,6 @@ public:
         const geometry3D::Point& cellOffset = geometry3D::Point());
 
     static const int maxBlockNesting = 32;
-    static const qint64 maxExpandedEntities = 2000000;
 
     // Properties and layer containers.
     void setEntityProperties(const drawing::Entity& entity, Entity* record);
@@ -210,6 +210,8 @@ public:
     QStringList xrefFolders;
     bool skipMissingXrefs = false;
     bool useDgnConversion = true;
+    // The elements that the expansion of block references may make in one import.
+    qint64 expansionLimit = 2000000;
 
 private:
     bool readDatabase(
@@ -228,6 +230,8 @@ private:
         domainGeometry3D::GeometricElement* element, const Transformations& transformations);
 
     bool mayExpand(const EntityBlockRef* reference, const Block* block);
+    QString budgetRefusal(const EntityBlockRef* reference, const Block* block) const;
+    void refuseExpansion(const Block* block, const QString& refusal);
     void expandBlockCell(EntityBlockRef* reference, Block* block,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
         const QString& key, const geometry3D::Point& offset);
@@ -244,7 +248,7 @@ private:
     // as refused; the entities that the expansion of references may still create.
     QStringList m_expandingBlocks;
     QSet<QString> m_refusedBlocks;
-    qint64 m_expansionBudget = maxExpandedEntities;
+    qint64 m_expansionBudget = expansionLimit;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;
 };

@@ -121,6 +121,25 @@ geometry3D::STR DataDWG::blockTransformation(
     return x;
 }
 
+QString DataDWG::budgetRefusal(const EntityBlockRef* reference, const Block* block) const
+{
+    return tr("Block [%1] would make the drawing larger than %2 elements; its reference %3 is "
+              "not expanded whole.")
+        .arg(block->name)
+        .arg(expansionLimit)
+        .arg(reference->handle);
+}
+
+void DataDWG::refuseExpansion(const Block* block, const QString& refusal)
+{
+    // One line per block: a refused block may be referenced many times.
+    if (!m_refusedBlocks.contains(block->handle)) {
+        m_refusedBlocks.insert(block->handle);
+        progressError(refusal);
+        qDebug("%s", qPrintable(refusal));
+    }
+}
+
 bool DataDWG::mayExpand(const EntityBlockRef* reference, const Block* block)
 {
     QString refusal;
@@ -134,19 +153,10 @@ bool DataDWG::mayExpand(const EntityBlockRef* reference, const Block* block)
                       .arg(maxBlockNesting)
                       .arg(reference->handle);
     else if (m_expansionBudget <= 0)
-        refusal = tr("Block [%1] would make the drawing larger than %2 elements; its reference "
-                     "%3 is not expanded.")
-                      .arg(block->name)
-                      .arg(maxExpandedEntities)
-                      .arg(reference->handle);
+        refusal = budgetRefusal(reference, block);
     if (refusal.isEmpty())
         return true;
-    // One line per block: a refused block may be referenced many times.
-    if (!m_refusedBlocks.contains(block->handle)) {
-        m_refusedBlocks.insert(block->handle);
-        progressError(refusal);
-    }
-    qDebug("%s", qPrintable(refusal));
+    refuseExpansion(block, refusal);
     return false;
 }
 
@@ -173,16 +183,18 @@ void DataDWG::createObjectsFromBlockRef(
         = parent ? parent->getID() + QStringLiteral("::") + reference->handle : reference->id;
     m_expandingBlocks.append(block->handle);
     const int columns = qMax(1, reference->columns);
-    const int rows = qMax(1, reference->rows);
-    for (int row = 0; row < rows && m_expansionBudget > 0; ++row) {
-        for (int column = 0; column < columns && m_expansionBudget > 0; ++column) {
-            const int cell = row * columns + column;
-            const geometry3D::Point offset = reference->cellOffset(column, row);
-            Transformations placed = transformations;
-            placed.append(blockTransformation(reference, block, offset));
-            expandBlockCell(reference, block, parent, placed,
-                cell == 0 ? key : key + QLatin1Char('-') + QString::number(cell), offset);
+    const qint64 cells = qint64(columns) * qMax(1, reference->rows);
+    for (qint64 cell = 0; cell < cells; ++cell) {
+        if (m_expansionBudget <= 0) {
+            refuseExpansion(block, budgetRefusal(reference, block));
+            break;
         }
+        const geometry3D::Point offset
+            = reference->cellOffset(int(cell % columns), int(cell / columns));
+        Transformations placed = transformations;
+        placed.append(blockTransformation(reference, block, offset));
+        expandBlockCell(reference, block, parent, placed,
+            cell == 0 ? key : key + QLatin1Char('-') + QString::number(cell), offset);
     }
     m_expandingBlocks.removeLast();
 }

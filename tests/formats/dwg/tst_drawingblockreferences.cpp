@@ -251,6 +251,27 @@ private slots:
         QVERIFY(run.object(line->id));
     }
 
+    // Beyond the elements one import may make from blocks, the cells of an array are left
+    // out with an error naming the block; what was made stays.
+    void expansionStopsAtItsLimit()
+    {
+        DrawingImport run;
+        datamodelDWG::DataDWG reader;
+        // Each cell of the array costs five: its container, the three records of the block
+        // (its attribute definition among them) and its attribute.
+        reader.expansionLimit = 10;
+        reader.importFile(run.factory.get(),
+            dxfTest::fixturePath(QStringLiteral("block_arrays.dxf")), run.status, &run.progress);
+        QCOMPARE(run.status, 1);
+        QList<GeometricContainer*> placements;
+        collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
+        QCOMPARE(placements.size(), 2);
+        QCOMPARE(run.progress.errors.filter(QStringLiteral("Block [Post] would make the drawing "
+                                                           "larger than 10 elements"))
+                     .size(),
+            1);
+    }
+
     void externalReferences()
     {
         // Resolved: the referenced drawing's containers join the model, moved by the reference.
