@@ -586,7 +586,8 @@ Affine Entity::arrowBlockTransform(
 {
     const double angle = std::atan2(tip.y - from.y, tip.x - from.x);
     return Affine::translation(tip) * Affine::rotationZ(angle)
-        * Affine::scaling(arrowSize, arrowSize, arrowSize) * Affine::translation(Point() - basePoint);
+        * Affine::scaling(arrowSize, arrowSize, arrowSize)
+        * Affine::translation(Point() - basePoint);
 }
 
 std::vector<std::pair<Point, Point>> Entity::arrowTips() const

@@ -315,11 +315,12 @@ public:
     // its pattern clipped to its loops; eNotApplicable when a fill cannot be meshed or a
     // pattern hatch has no pattern lines. A multi-polygon explodes into a 2D polyline per loop
     // and, filled, one polyface mesh. A leader explodes into its lines and its arrowhead (a
-    // 2D solid) or the lines and solids of its arrow block; a multileader into a 2D polyline per leader line, its landing lines, its
-    // text and one 2D solid per arrowhead. A proxy entity explodes into the pieces of its
-    // graphics: lines and 2D polylines, 3D faces and polyface meshes, circles, arcs and texts,
-    // each with the colour and layer its graphics set; eNotApplicable without graphics or with
-    // graphics that do not read.
+    // 2D solid) or the lines and solids of its arrow block; a multileader into a 2D polyline per
+    // leader line, its landing lines, its text and one 2D solid (or the lines and solids of its
+    // arrow block) per arrowhead. A proxy entity
+    // explodes into the pieces of its graphics: lines and 2D polylines, 3D faces and polyface
+    // meshes, circles, arcs and texts, each with the colour and layer its graphics set;
+    // eNotApplicable without graphics or with graphics that do not read.
     int explode(
         std::vector<std::unique_ptr<Entity>>& parts, const Database* database = nullptr) const;
     // Whether everything the entity is drawn of lies in one plane.

@@ -296,8 +296,8 @@ void appendPlacedBlock(const BlockRecord& block, const Affine& map, const Databa
 // z, their corners in world coordinates): lines, 2D solids, traces and 3D faces, arcs,
 // circles and ellipses in chords, polylines by their segments, further blocks placed in turn.
 // Other kinds leave nothing.
-void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* database,
-    int depth, std::vector<std::unique_ptr<Entity>>& parts)
+void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* database, int depth,
+    std::vector<std::unique_ptr<Entity>>& parts)
 {
     switch (piece.type) {
     case EntityType::Line:
@@ -335,8 +335,8 @@ void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* d
         const double sweep = end - start;
         if (!(sweep > 0.0) || !std::isfinite(sweep))
             break;
-        const int chords = std::max(2, int(std::ceil(chordsPerTurn * std::min(sweep, 2.0 * M_PI)
-            / (2.0 * M_PI))));
+        const int chords = std::max(
+            2, int(std::ceil(chordsPerTurn * std::min(sweep, 2.0 * M_PI) / (2.0 * M_PI))));
         Point previous = map.apply(piece.getPointAtParam(start));
         for (int k = 1; k <= chords; ++k) {
             const Point next = map.apply(piece.getPointAtParam(start + sweep * k / chords));
@@ -355,12 +355,12 @@ void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* d
         break;
     }
     case EntityType::BlockReference: {
-        const BlockRecord* block
-            = database && depth < maxPictureNesting ? database->findBlockByName(piece.blockName)
-                                                    : nullptr;
+        const BlockRecord* block = database && depth < maxPictureNesting
+            ? database->findBlockByName(piece.blockName)
+            : nullptr;
         if (block)
-            appendPlacedBlock(
-                *block, map * piece.blockTransform(block->origin, 0, 0), database, depth + 1, parts);
+            appendPlacedBlock(*block, map * piece.blockTransform(block->origin, 0, 0), database,
+                depth + 1, parts);
         break;
     }
     default:

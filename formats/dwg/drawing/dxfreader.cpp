@@ -1589,8 +1589,8 @@ void DxfParser::readLeader(Entity& entity, const Groups& groups)
     }
     const double scale = style.scale == 0.0 ? 1.0 : style.scale;
     const double textWidth = firstReal(groups, 41, 0.0);
-    if (firstInteger(groups, 73, 3) == 0 && firstInteger(groups, 75, 1) != 0
-        && style.textAbove != 0 && textWidth > 0.0 && !entity.points.empty()) {
+    if (firstInteger(groups, 73, 3) == 0 && firstInteger(groups, 75, 1) != 0 && style.textAbove != 0
+        && textWidth > 0.0 && !entity.points.empty()) {
         Point horizontal = firstPoint(groups, 211, Point(1, 0, 0));
         if (firstInteger(groups, 74, 1) == 1)
             horizontal = horizontal * -1.0;

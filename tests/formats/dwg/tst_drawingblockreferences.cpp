@@ -224,7 +224,8 @@ private slots:
                 (geometry3D::Point(drawn.maxX, drawn.maxY, drawn.maxZ) - options.offset)
                     * options.scale);
             QVERIFY2(dxfTest::sameBox(box, expected, 1e-6),
-                qPrintable(dxfTest::boxText(box) + QStringLiteral(" ") + dxfTest::boxText(expected)));
+                qPrintable(
+                    dxfTest::boxText(box) + QStringLiteral(" ") + dxfTest::boxText(expected)));
         }
     }
 
@@ -236,10 +237,12 @@ private slots:
         DrawingImport run;
         dxfTest::runImport(run, testSupport::dataPath(QStringLiteral("fuzz/dxf/block_cycle.dxf")));
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.progress.errors.filter(QStringLiteral("Block [Loop] inserts itself")).size(), 1);
-        QCOMPARE(run.progress.errors.filter(QStringLiteral("Block [Ping] inserts itself")).size(), 1);
-        for (const QString& name : {QStringLiteral("Loop"), QStringLiteral("Ping"),
-                 QStringLiteral("Pong")}) {
+        QCOMPARE(
+            run.progress.errors.filter(QStringLiteral("Block [Loop] inserts itself")).size(), 1);
+        QCOMPARE(
+            run.progress.errors.filter(QStringLiteral("Block [Ping] inserts itself")).size(), 1);
+        for (const QString& name :
+            {QStringLiteral("Loop"), QStringLiteral("Ping"), QStringLiteral("Pong")}) {
             QList<GeometricContainer*> placements;
             collectContainers(run.factory->modelSpaceContainer, name, placements);
             QCOMPARE(placements.size(), 1);
@@ -266,8 +269,9 @@ private slots:
         QList<GeometricContainer*> placements;
         collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
         QCOMPARE(placements.size(), 2);
-        QCOMPARE(run.progress.errors.filter(QStringLiteral("Block [Post] would make the drawing "
-                                                           "larger than 10 elements"))
+        QCOMPARE(run.progress.errors
+                     .filter(QStringLiteral("Block [Post] would make the drawing "
+                                            "larger than 10 elements"))
                      .size(),
             1);
     }

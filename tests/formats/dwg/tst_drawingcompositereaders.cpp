@@ -409,9 +409,9 @@ private slots:
     }
 
     // Dimensions, leaders and multileaders hold the solids ezdxf explodes them into, their
-    // arrowheads drawn as blocks among them, where ezdxf has them; a leader's lines are ezdxf's, its hook line
-    // and the lines of its arrow block included; the circles of an arrow block reach as far
-    // as ezdxf's.
+    // arrowheads drawn as blocks among them, where ezdxf has them; a leader's lines are ezdxf's,
+    // its hook line and the lines of its arrow block included; the circles of an arrow block reach
+    // as far as ezdxf's.
     void annotationsDrawTheirArrowheads()
     {
         QFETCH(QString, name);

@@ -190,8 +190,7 @@ private slots:
         dxfTest::runImport(
             run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
-        dxfTest::Reference reference
-            = dxfTest::loadReference(QStringLiteral("entities_r2018.dxf"));
+        dxfTest::Reference reference = dxfTest::loadReference(QStringLiteral("entities_r2018.dxf"));
         QVERIFY(differences(run, reference).isEmpty());
         const dxfTest::ReferenceEntity last = reference.entities.takeLast();
         reference.layers[last.layer] -= 1;

@@ -52,11 +52,16 @@ private slots:
         QTest::newRow("degree") << "45%%d" << QStringLiteral("45\u00b0");
         QTest::newRow("diameter, upper case") << "%%C20" << QStringLiteral("\u00d820");
         QTest::newRow("plus-minus") << "%%p0.5" << QStringLiteral("\u00b10.5");
-        QTest::newRow("percent") << "100%%%" << "100%";
-        QTest::newRow("character code") << "%%065%%0489" << "A09";
-        QTest::newRow("underline and overline switches") << "%%uA%%u %%OB%%k" << "A B";
-        QTest::newRow("unknown code stays") << "50%%x 5%" << "50%%x 5%";
-        QTest::newRow("cut off at the end") << "a%%" << "a%%";
+        QTest::newRow("percent") << "100%%%"
+                                 << "100%";
+        QTest::newRow("character code") << "%%065%%0489"
+                                        << "A09";
+        QTest::newRow("underline and overline switches") << "%%uA%%u %%OB%%k"
+                                                         << "A B";
+        QTest::newRow("unknown code stays") << "50%%x 5%"
+                                            << "50%%x 5%";
+        QTest::newRow("cut off at the end") << "a%%"
+                                            << "a%%";
     }
     void specialCharacters()
     {
@@ -73,12 +78,12 @@ private slots:
             << "One\\PTwo\\NThree" << QStringList {"One", "Two", "Three"};
         QTest::newRow("dimension text break") << "12.5\\X+0.1" << QStringList {"12.5", "+0.1"};
         QTest::newRow("fonts, heights and groups")
-            << "{\\fArial|b1|i0;bold} \\H2.5x;big \\C1;red"
-            << QStringList {"bold big red"};
+            << "{\\fArial|b1|i0;bold} \\H2.5x;big \\C1;red" << QStringList {"bold big red"};
         QTest::newRow("stacked fraction and escapes")
             << "\\S1/2; \\\\ \\{x\\} a\\~b" << QStringList {"1/2 \\ {x} a b"};
         QTest::newRow("special characters")
-            << "%%c8\\P%%p1 %%d" << QStringList {QStringLiteral("\u00d88"), QStringLiteral("\u00b11 \u00b0")};
+            << "%%c8\\P%%p1 %%d"
+            << QStringList {QStringLiteral("\u00d88"), QStringLiteral("\u00b11 \u00b0")};
     }
     void multiLineTextLines()
     {
@@ -113,7 +118,8 @@ private slots:
                 QStringLiteral("Third big1/2")}));
         auto* element = dynamic_cast<domainGeometry3D::ObjectText*>(run.object(records.at(0)->id));
         QVERIFY(element);
-        QCOMPARE(element->getItems().at(0).text, QStringLiteral("45\u00b0 \u00d820 \u00b10.5 100% A A"));
+        QCOMPARE(
+            element->getItems().at(0).text, QStringLiteral("45\u00b0 \u00d820 \u00b10.5 100% A A"));
     }
 
     // A text of 100,000 characters is cut to what can be drawn, one a thousand million
