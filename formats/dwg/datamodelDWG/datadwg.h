@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -124,6 +125,13 @@ public:
     EntityText* processGeometryAttributeDefinition(
         const drawing::Entity& definition, EntityText* record);
     EntityText* processGeometryMText(const drawing::Entity& mtext);
+    // The text item of a single-line text (or attribute) within the bounds of what can be
+    // drawn: a text longer than maxTextLength is cut there, one whose height is larger than
+    // maxTextHeight (or not a number) or whose position is not a number is left out (false);
+    // both with an error line.
+    bool boundText(const drawing::Entity& text, domainGeometry3D::TextItem& item);
+    static const int maxTextLength = 4096;
+    static constexpr double maxTextHeight = 1e6;
 
     // Block references: the placement and the attributes (texts, and properties by tag when
     // the options ask), expanded later into a container of the block's elements under the
@@ -155,9 +163,19 @@ public:
     // A proxy entity: a composite of the parts of the graphics it keeps for the class that it
     // stands for.
     EntityComposite* processGeometryProxyEntity(const drawing::Entity& proxy);
+    // Every cell of an array becomes a container of its own. A block that is being expanded
+    // (one that inserts itself, directly or through others) is not expanded again: the
+    // reference is refused with an error naming the block, and so is any reference nested
+    // deeper than maxBlockNesting, and the cells and references beyond expansionLimit
+    // elements made from blocks.
     void createObjectsFromBlockRef(EntityBlockRef* reference,
         domainGeometry3D::GeometricContainer* parent, Transformations transformations);
-    static geometry3D::STR blockTransformation(const EntityBlockRef* reference, const Block* block);
+    // The placement of the block in the array cell moved by the offset from the insertion
+    // point (world coordinates).
+    static geometry3D::STR blockTransformation(const EntityBlockRef* reference, const Block* block,
+        const geometry3D::Point& cellOffset = geometry3D::Point());
+
+    static const int maxBlockNesting = 32;
 
     // Properties and layer containers.
     void setEntityProperties(const drawing::Entity& entity, Entity* record);
@@ -192,6 +210,8 @@ public:
     QStringList xrefFolders;
     bool skipMissingXrefs = false;
     bool useDgnConversion = true;
+    // The elements that the expansion of block references may make in one import.
+    qint64 expansionLimit = 2000000;
 
 private:
     bool readDatabase(
@@ -209,6 +229,13 @@ private:
     void applyTransformations(
         domainGeometry3D::GeometricElement* element, const Transformations& transformations);
 
+    bool mayExpand(const EntityBlockRef* reference, const Block* block);
+    QString budgetRefusal(const EntityBlockRef* reference, const Block* block) const;
+    void refuseExpansion(const Block* block, const QString& refusal);
+    void expandBlockCell(EntityBlockRef* reference, Block* block,
+        domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
+        const QString& key, const geometry3D::Point& offset);
+
     QString findExternalReference(const Block* block);
     void createExternalReference(
         const EntityBlockRef* reference, const Block* block, const geometry3D::STR& x);
@@ -217,6 +244,11 @@ private:
     // references itself ends there).
     static const int maxXrefDepth = 8;
     int m_xrefDepth = 0;
+    // The handles of the blocks being expanded, outermost first; the blocks already reported
+    // as refused; the entities that the expansion of references may still create.
+    QStringList m_expandingBlocks;
+    QSet<QString> m_refusedBlocks;
+    qint64 m_expansionBudget = expansionLimit;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;
 };

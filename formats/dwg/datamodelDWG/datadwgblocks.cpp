@@ -21,6 +21,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <cmath>
+
 namespace datamodelDWG {
 
 using domainGeometry3D::GeometricContainer;
@@ -42,11 +44,12 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
             continue;
         if (factory->options.importBlockAttributes)
             record->setProperty(attribute->tag, model::DataTypeString, attribute->text);
-        auto* text = new EntityText;
+        // An attribute of a reference stands in drawing coordinates: its height is the one
+        // drawn, the reference's scale already in it.
         domainGeometry3D::TextItem item;
-        item.text = attribute->text;
-        item.height = attribute->height * reference.scale.y;
-        item.setRotationZ(attribute->rotation);
+        if (!boundText(*attribute, item))
+            continue;
+        auto* text = new EntityText;
         text->textItems.append(item);
         text->insertionPoints.append(attribute->insertion);
         text->handle = attribute->handle;
@@ -77,6 +80,17 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
     qDebug("BlockRef: scale (%.4f/%.4f/%.4f)", reference.scale.x, reference.scale.y,
         reference.scale.z);
     record->normal = reference.normal;
+    // An array whose spacing is zero (or no number) in a direction places that direction's
+    // cells on one another: one of them is drawn.
+    if (reference.columns > 1 && reference.columnSpacing != 0.0
+        && std::isfinite(reference.columnSpacing)) {
+        record->columns = reference.columns;
+        record->columnStep = reference.blockTransform(geometry3D::Point(), 1, 0).offset - position;
+    }
+    if (reference.rows > 1 && reference.rowSpacing != 0.0 && std::isfinite(reference.rowSpacing)) {
+        record->rows = reference.rows;
+        record->rowStep = reference.blockTransform(geometry3D::Point(), 0, 1).offset - position;
+    }
     record->transform = vmp::aMatrix(3);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
@@ -85,16 +99,17 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
     return record;
 }
 
-geometry3D::STR DataDWG::blockTransformation(const EntityBlockRef* reference, const Block* block)
+geometry3D::STR DataDWG::blockTransformation(
+    const EntityBlockRef* reference, const Block* block, const geometry3D::Point& cellOffset)
 {
     geometry3D::STR x;
     x.reset();
     const geometry3D::Point& s = reference->scaleFactors;
+    const geometry3D::Point position = reference->position + cellOffset;
     x.scale = s;
-    x.translation = geometry3D::Point(reference->position.x - block->basePoint.x * s.x,
-        reference->position.y - block->basePoint.y * s.y,
-        reference->position.z - block->basePoint.z * s.z);
-    x.center = reference->position;
+    x.translation = geometry3D::Point(position.x - block->basePoint.x * s.x,
+        position.y - block->basePoint.y * s.y, position.z - block->basePoint.z * s.z);
+    x.center = position;
     const double factors[3] = {s.x, s.y, s.z};
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -106,6 +121,45 @@ geometry3D::STR DataDWG::blockTransformation(const EntityBlockRef* reference, co
     return x;
 }
 
+QString DataDWG::budgetRefusal(const EntityBlockRef* reference, const Block* block) const
+{
+    return tr("Block [%1] would make the drawing larger than %2 elements; its reference %3 is "
+              "not expanded whole.")
+        .arg(block->name)
+        .arg(expansionLimit)
+        .arg(reference->handle);
+}
+
+void DataDWG::refuseExpansion(const Block* block, const QString& refusal)
+{
+    // One line per block: a refused block may be referenced many times.
+    if (!m_refusedBlocks.contains(block->handle)) {
+        m_refusedBlocks.insert(block->handle);
+        progressError(refusal);
+        qDebug("%s", qPrintable(refusal));
+    }
+}
+
+bool DataDWG::mayExpand(const EntityBlockRef* reference, const Block* block)
+{
+    QString refusal;
+    if (m_expandingBlocks.contains(block->handle))
+        refusal = tr("Block [%1] inserts itself; its reference %2 is not expanded.")
+                      .arg(block->name, reference->handle);
+    else if (m_expandingBlocks.size() >= maxBlockNesting)
+        refusal = tr("Block [%1] is nested more than %2 levels deep; its reference %3 is not "
+                     "expanded.")
+                      .arg(block->name)
+                      .arg(maxBlockNesting)
+                      .arg(reference->handle);
+    else if (m_expansionBudget <= 0)
+        refusal = budgetRefusal(reference, block);
+    if (refusal.isEmpty())
+        return true;
+    refuseExpansion(block, refusal);
+    return false;
+}
+
 void DataDWG::createObjectsFromBlockRef(
     EntityBlockRef* reference, GeometricContainer* parent, Transformations transformations)
 {
@@ -115,21 +169,55 @@ void DataDWG::createObjectsFromBlockRef(
             qPrintable(reference->handle));
         return;
     }
-    const geometry3D::STR x = blockTransformation(reference, block);
-    transformations.append(x);
     if (block->isExternalReference) {
+        const geometry3D::STR x = blockTransformation(reference, block);
+        transformations.append(x);
         createExternalReference(reference, block, x);
         return;
     }
-    // The same block placed twice: the key of each placement keeps its elements apart.
+    if (!mayExpand(reference, block))
+        return;
+    // The same block placed twice: the key of each placement keeps its elements apart, and
+    // the key of each further cell of an array those of the cells.
     const QString key
         = parent ? parent->getID() + QStringLiteral("::") + reference->handle : reference->id;
+    m_expandingBlocks.append(block->handle);
+    const int columns = qMax(1, reference->columns);
+    const qint64 cells = qint64(columns) * qMax(1, reference->rows);
+    for (qint64 cell = 0; cell < cells; ++cell) {
+        if (m_expansionBudget <= 0) {
+            refuseExpansion(block, budgetRefusal(reference, block));
+            break;
+        }
+        const geometry3D::Point offset
+            = reference->cellOffset(int(cell % columns), int(cell / columns));
+        Transformations placed = transformations;
+        placed.append(blockTransformation(reference, block, offset));
+        expandBlockCell(reference, block, parent, placed,
+            cell == 0 ? key : key + QLatin1Char('-') + QString::number(cell), offset);
+    }
+    m_expandingBlocks.removeLast();
+}
+
+void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, GeometricContainer* parent,
+    const Transformations& transformations, const QString& key, const geometry3D::Point& offset)
+{
     const QString prefix = key + QStringLiteral("::");
+    m_expansionBudget -= 1 + block->entities.size() + reference->attributes.size();
     GeometricContainer* container = factory->createContainer(parent, key, block->name);
     setObjectProperties(container, reference);
+    // Attribute texts are placed in drawing coordinates already; those of further cells move
+    // with their cell.
+    Transformations attributePlacement;
+    if (offset.x != 0.0 || offset.y != 0.0 || offset.z != 0.0) {
+        geometry3D::STR move;
+        move.reset();
+        move.translation = offset;
+        attributePlacement.append(move);
+    }
     for (EntityText* attribute : qAsConst(reference->attributes)) {
         if (domainGeometry3D::ObjectText* text
-            = createText(prefix, attribute, container, Transformations()))
+            = createText(prefix, attribute, container, attributePlacement))
             setObjectProperties(text, attribute);
     }
     const Layer* referenceLayer = factory->findLayer(reference->layerHandle);

@@ -40,6 +40,9 @@ void DataDWG::createHierarchy()
     qDebug() << "--------   ENTITIES  ---------------";
     progressMessage(tr("Creating objects ..."));
     progressStatus(QString());
+    m_expandingBlocks.clear();
+    m_refusedBlocks.clear();
+    m_expansionBudget = expansionLimit;
     Block* modelSpace = factory->modelSpaceBlock;
     const int count = modelSpace ? modelSpace->entities.size() : 0;
     progressMessage(tr("%1 entities in model space").arg(count));

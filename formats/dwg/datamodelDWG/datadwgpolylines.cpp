@@ -461,10 +461,6 @@ EntityComposite* DataDWG::processGeometryDimension(
             composite->solids.append(solid);
             break;
         }
-        case drawing::EntityType::BlockReference:
-            qDebug("<%s> (%d/%d) type %s todo!", "processGeometryDimension", i, k,
-                qPrintable(piece.className));
-            break;
         default:
             if (piece.className == QLatin1String("AcDbRegion")) {
                 EntitySolid* region = processGeometryRegion(piece, QString());

@@ -4,19 +4,42 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace datamodelDWG {
+
+bool DataDWG::boundText(const drawing::Entity& text, domainGeometry3D::TextItem& item)
+{
+    if (!std::isfinite(text.height) || std::fabs(text.height) > maxTextHeight
+        || !std::isfinite(text.insertion.x) || !std::isfinite(text.insertion.y)
+        || !std::isfinite(text.insertion.z)) {
+        progressError(tr("Text %1 of height %2 is not imported: its height or position is out "
+                         "of range.")
+                          .arg(text.handle)
+                          .arg(text.height, 0, 'g', 6));
+        return false;
+    }
+    item.text = text.text;
+    if (item.text.size() > maxTextLength) {
+        progressError(tr("Text %1 is longer than %2 characters; the rest is left out.")
+                          .arg(text.handle)
+                          .arg(maxTextLength));
+        item.text.truncate(maxTextLength);
+    }
+    item.height = text.height;
+    item.setRotationZ(text.rotation);
+    return true;
+}
 
 EntityText* DataDWG::processGeometryText(const drawing::Entity& text, EntityText* record)
 {
     if (!record)
         record = new EntityText;
     domainGeometry3D::TextItem item;
-    item.text = text.text;
-    item.height = text.height;
-    item.setRotationZ(text.rotation);
+    if (!boundText(text, item))
+        return record;
     record->textItems.append(item);
     record->insertionPoints.append(text.insertion);
     return record;

@@ -112,8 +112,21 @@ public:
     geometry3D::Point scaleFactors = geometry3D::Point(1, 1, 1);
     geometry3D::Point normal;
     vmp::aMatrix transform;
+    // An array of placements (a multiple insert): columns by rows, each cell moved from the
+    // insertion point by its column times columnStep and its row times rowStep (in world
+    // coordinates, the reference's rotation included, its scale not). A count whose spacing
+    // is zero counts as one, since all its cells would lie on one another.
+    int columns = 1;
+    int rows = 1;
+    geometry3D::Point columnStep;
+    geometry3D::Point rowStep;
     // Owned.
     QList<EntityText*> attributes;
+
+    geometry3D::Point cellOffset(int column, int row) const
+    {
+        return columnStep * double(column) + rowStep * double(row);
+    }
 };
 
 class EntityComposite : public Entity

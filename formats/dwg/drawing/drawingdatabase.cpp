@@ -581,12 +581,50 @@ Affine Entity::blockTransform(const Point& basePoint, int column, int row) const
         * Affine::translation(Point() - basePoint);
 }
 
+Affine Entity::arrowBlockTransform(
+    const Point& basePoint, const Point& tip, const Point& from) const
+{
+    const double angle = std::atan2(tip.y - from.y, tip.x - from.x);
+    return Affine::translation(tip) * Affine::rotationZ(angle)
+        * Affine::scaling(arrowSize, arrowSize, arrowSize)
+        * Affine::translation(Point() - basePoint);
+}
+
+std::vector<std::pair<Point, Point>> Entity::arrowTips() const
+{
+    std::vector<std::pair<Point, Point>> tips;
+    if (type == EntityType::Leader && points.size() >= 2)
+        tips.emplace_back(points[0], points[1]);
+    if (type == EntityType::MLeader) {
+        for (const std::vector<Point>& line : leaderLines) {
+            if (line.size() >= 2)
+                tips.emplace_back(line[0], line[1]);
+        }
+    }
+    return tips;
+}
+
 void Entity::addExtents(
     const Database& database, const Affine& map, BoundingBox& box, int depth, qint64& budget) const
 {
     if (--budget < 0)
         return;
     shape.addExtents(map, box);
+    if (!arrowBlockHandle.isEmpty() && depth < maxNesting) {
+        const BlockRecord* arrow = database.findBlock(arrowBlockHandle);
+        if (!arrow)
+            return;
+        for (const auto& [tip, from] : arrowTips()) {
+            const Affine placed = map * arrowBlockTransform(arrow->origin, tip, from);
+            for (const auto& entity : arrow->entities) {
+                if (budget < 0)
+                    return;
+                if (entity->visible && entity->type != EntityType::AttributeDefinition)
+                    entity->addExtents(database, placed, box, depth + 1, budget);
+            }
+        }
+        return;
+    }
     if ((type != EntityType::BlockReference && type != EntityType::Dimension) || blockName.isEmpty()
         || depth >= maxNesting)
         return;

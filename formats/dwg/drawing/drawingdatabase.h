@@ -259,6 +259,10 @@ public:
     // style's arrow size times its scale; 0 when the style names an arrow block of its own).
     bool hasArrowhead = false;
     double arrowSize = 0.0;
+    // Leaders and multileaders whose arrowheads are a block: the handle of its block record,
+    // placed at the first vertex of each leader line, turned to point away from the second
+    // and scaled by the arrow size.
+    QString arrowBlockHandle;
     // Multileaders: the leader lines (each its vertices from the arrowhead on), the landing
     // lines (start and end each), the multi-line text (text, insertion, height, rotation,
     // direction, attachment as for multi-line texts) and the arrowheads' size.
@@ -304,16 +308,19 @@ public:
     // surfaces whose shape the drawing keeps in a modeller's format; the parts are then
     // unchanged.
     // A dimension explodes into the lines, arcs, ellipses, texts and solids of its picture
-    // block (from the database) moved by its insertion point.
+    // block (from the database) moved by its insertion point; the blocks that the picture
+    // inserts (arrowheads) into their lines (arcs and circles in chords) and 2D solids in
+    // world coordinates.
     // A hatch explodes into 2D solids of three corners covering its fill, or into the lines of
     // its pattern clipped to its loops; eNotApplicable when a fill cannot be meshed or a
     // pattern hatch has no pattern lines. A multi-polygon explodes into a 2D polyline per loop
     // and, filled, one polyface mesh. A leader explodes into its lines and its arrowhead (a
-    // 2D solid); a multileader into a 2D polyline per leader line, its landing lines, its
-    // text and one 2D solid per arrowhead. A proxy entity explodes into the pieces of its
-    // graphics: lines and 2D polylines, 3D faces and polyface meshes, circles, arcs and texts,
-    // each with the colour and layer its graphics set; eNotApplicable without graphics or with
-    // graphics that do not read.
+    // 2D solid) or the lines and solids of its arrow block; a multileader into a 2D polyline per
+    // leader line, its landing lines, its text and one 2D solid (or the lines and solids of its
+    // arrow block) per arrowhead. A proxy entity
+    // explodes into the pieces of its graphics: lines and 2D polylines, 3D faces and polyface
+    // meshes, circles, arcs and texts, each with the colour and layer its graphics set;
+    // eNotApplicable without graphics or with graphics that do not read.
     int explode(
         std::vector<std::unique_ptr<Entity>>& parts, const Database* database = nullptr) const;
     // Whether everything the entity is drawn of lies in one plane.
@@ -329,6 +336,11 @@ public:
     // The map of a block reference from block coordinates into world coordinates, for the
     // array cell (column, row).
     Affine blockTransform(const Point& basePoint, int column, int row) const;
+    // The map of an arrow block from block coordinates into world coordinates, for the
+    // arrowhead at the tip of a leader line whose next vertex is `from`.
+    Affine arrowBlockTransform(const Point& basePoint, const Point& tip, const Point& from) const;
+    // The tip and next vertex of each leader line that has an arrowhead.
+    std::vector<std::pair<Point, Point>> arrowTips() const;
 
 private:
     Point polylinePointAt(double param) const;
@@ -467,6 +479,15 @@ public:
 // The meter the readers report to (not owned; none by default, none restores that).
 void setProgressMeter(ProgressMeter* meter);
 ProgressMeter* progressMeter();
+
+// The special characters of a drawing's texts: "%%d" the degree sign, "%%c" the diameter
+// sign, "%%p" the plus-minus sign, "%%%" a percent sign and "%%" with three digits the
+// character of that code (case does not matter); "%%u", "%%o" and "%%k" only switch underline,
+// overline and strike-through and leave nothing. Other "%%" stay as they stand.
+// The count of characters of the code at the position (0 for none), its character appended.
+int decodeSpecialCharacter(const QString& text, int at, QString& decoded);
+// The text of a single-line text, attribute or attribute definition as drawn.
+QString decodeSpecialCharacters(const QString& text);
 
 // Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported, a
 // file that ends before its group "0 EOF" eEndOfFile.

@@ -119,10 +119,11 @@ void explodeMline(const Entity& mline, std::vector<std::unique_ptr<Entity>>& par
     }
 }
 
-// The lines of a multi-line text without its formatting: \P ends a line; \f, \H, \C, \T,
-// \Q, \W, \A and \p codes run to their semicolon; \L, \l, \O, \o, \K, \k and braces
-// only switch formatting; \~ is a space; \\, \{ and \} stand for themselves; \S stacks
-// the fraction a^b (shown a/b) up to its semicolon.
+// The lines of a multi-line text without its formatting: \P (paragraph), \N (column) and \X
+// (the break of a dimension text) end a line; \f, \H, \C, \T, \Q, \W, \A and \p codes run to
+// their semicolon; \L, \l, \O, \o, \K, \k and braces only switch formatting; \~ is a space;
+// \\, \{ and \} stand for themselves; \S stacks the fraction a^b (shown a/b) up to its
+// semicolon; the special characters ("%%d", ...) are those of single-line texts.
 QStringList mtextLines(const QString& formatted)
 {
     QStringList lines;
@@ -132,6 +133,13 @@ QStringList mtextLines(const QString& formatted)
         const QChar c = formatted.at(i);
         if (c == QLatin1Char('{') || c == QLatin1Char('}'))
             continue;
+        if (c == QLatin1Char('%')) {
+            const int used = decodeSpecialCharacter(formatted, i, line);
+            if (used > 0) {
+                i += used - 1;
+                continue;
+            }
+        }
         if (c != QLatin1Char('\\') || i + 1 >= size) {
             line += c;
             continue;
@@ -139,6 +147,8 @@ QStringList mtextLines(const QString& formatted)
         const QChar code = formatted.at(++i);
         switch (code.toLatin1()) {
         case 'P':
+        case 'N':
+        case 'X':
             lines << line;
             line.clear();
             break;
@@ -273,6 +283,98 @@ std::unique_ptr<Entity> movedPiece(const Entity& piece, const Point& by)
     return copy;
 }
 
+// Blocks inside the picture of an annotation are followed so deep (arrowheads drawn as blocks
+// that insert further blocks).
+const int maxPictureNesting = 8;
+// The chords of a full turn of an arc or ellipse placed from a block.
+const int chordsPerTurn = 32;
+
+void appendPlacedBlock(const BlockRecord& block, const Affine& map, const Database* database,
+    int depth, std::vector<std::unique_ptr<Entity>>& parts);
+
+// A piece of a block placed by the map, in world coordinates as lines and 2D solids (of normal
+// z, their corners in world coordinates): lines, 2D solids, traces and 3D faces, arcs,
+// circles and ellipses in chords, polylines by their segments, further blocks placed in turn.
+// Other kinds leave nothing.
+void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* database, int depth,
+    std::vector<std::unique_ptr<Entity>>& parts)
+{
+    switch (piece.type) {
+    case EntityType::Line:
+        if (piece.points.size() >= 2)
+            parts.push_back(
+                linePart(piece, map.apply(piece.points[0]), map.apply(piece.points[1])));
+        break;
+    case EntityType::Solid:
+    case EntityType::Trace:
+    case EntityType::Face: {
+        if (piece.points.size() < 3)
+            break;
+        std::vector<Point> corners;
+        for (const Point& p : piece.points)
+            corners.push_back(
+                map.apply(piece.type == EntityType::Face ? p : ocsToWcs(p, piece.normal)));
+        // A 3D face runs around its outline, a 2D solid 1, 2, 4, 3.
+        if (piece.type == EntityType::Face && corners.size() == 4)
+            std::swap(corners[2], corners[3]);
+        while (corners.size() < 4)
+            corners.push_back(corners.back());
+        auto solid = part(piece, EntityType::Solid, "SOLID", "AcDbSolid");
+        solid->points = corners;
+        solid->shape.points = corners;
+        parts.push_back(std::move(solid));
+        break;
+    }
+    case EntityType::Arc:
+    case EntityType::Circle:
+    case EntityType::Ellipse: {
+        const double start = piece.getStartParam();
+        double end = piece.getEndParam();
+        if (end < start)
+            end += 2.0 * M_PI;
+        const double sweep = end - start;
+        if (!(sweep > 0.0) || !std::isfinite(sweep))
+            break;
+        const int chords = std::max(
+            2, int(std::ceil(chordsPerTurn * std::min(sweep, 2.0 * M_PI) / (2.0 * M_PI))));
+        Point previous = map.apply(piece.getPointAtParam(start));
+        for (int k = 1; k <= chords; ++k) {
+            const Point next = map.apply(piece.getPointAtParam(start + sweep * k / chords));
+            parts.push_back(linePart(piece, previous, next));
+            previous = next;
+        }
+        break;
+    }
+    case EntityType::LwPolyline:
+    case EntityType::Polyline2d:
+    case EntityType::Polyline3d: {
+        std::vector<std::unique_ptr<Entity>> segments;
+        explodePolyline(piece, segments);
+        for (const std::unique_ptr<Entity>& segment : segments)
+            appendPlacedPiece(*segment, map, database, depth, parts);
+        break;
+    }
+    case EntityType::BlockReference: {
+        const BlockRecord* block = database && depth < maxPictureNesting
+            ? database->findBlockByName(piece.blockName)
+            : nullptr;
+        if (block)
+            appendPlacedBlock(*block, map * piece.blockTransform(block->origin, 0, 0), database,
+                depth + 1, parts);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void appendPlacedBlock(const BlockRecord& block, const Affine& map, const Database* database,
+    int depth, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    for (const std::unique_ptr<Entity>& piece : block.entities)
+        appendPlacedPiece(*piece, map, database, depth, parts);
+}
+
 // A filled hatch as 2D solids of three corners, a pattern hatch as the lines of its pattern.
 int explodeHatch(const Entity& hatch, std::vector<std::unique_ptr<Entity>>& parts)
 {
@@ -348,15 +450,33 @@ std::unique_ptr<Entity> arrowheadPart(const Entity& whole, const std::vector<Poi
     return solid;
 }
 
-void explodeLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& parts)
+// The arrowheads of a leader or multileader drawn by a block of their own, one at the tip of
+// each leader line.
+void appendArrowBlocks(
+    const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
+{
+    const BlockRecord* arrow = database && !leader.arrowBlockHandle.isEmpty()
+        ? database->findBlock(leader.arrowBlockHandle)
+        : nullptr;
+    if (!arrow)
+        return;
+    for (const auto& [tip, from] : leader.arrowTips())
+        appendPlacedBlock(
+            *arrow, leader.arrowBlockTransform(arrow->origin, tip, from), database, 0, parts);
+}
+
+void explodeLeader(
+    const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
 {
     for (size_t i = 0; i + 1 < leader.points.size(); ++i)
         parts.push_back(linePart(leader, leader.points[i], leader.points[i + 1]));
     for (const std::vector<Point>& corners : leader.arrowheads)
         parts.push_back(arrowheadPart(leader, corners));
+    appendArrowBlocks(leader, database, parts);
 }
 
-void explodeMLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& parts)
+void explodeMLeader(
+    const Entity& leader, const Database* database, std::vector<std::unique_ptr<Entity>>& parts)
 {
     for (const std::vector<Point>& line : leader.leaderLines) {
         auto polyline = part(leader, EntityType::Polyline2d, "POLYLINE", "AcDb2dPolyline");
@@ -380,9 +500,63 @@ void explodeMLeader(const Entity& leader, std::vector<std::unique_ptr<Entity>>& 
     }
     for (const std::vector<Point>& corners : leader.arrowheads)
         parts.push_back(arrowheadPart(leader, corners));
+    appendArrowBlocks(leader, database, parts);
 }
 
 } // namespace
+
+int decodeSpecialCharacter(const QString& text, int at, QString& decoded)
+{
+    if (at + 2 >= text.size() || text.at(at) != QLatin1Char('%')
+        || text.at(at + 1) != QLatin1Char('%'))
+        return 0;
+    const QChar code = text.at(at + 2).toLower();
+    switch (code.toLatin1()) {
+    case 'd':
+        decoded += QChar(0x00b0);
+        return 3;
+    case 'c':
+        decoded += QChar(0x00d8);
+        return 3;
+    case 'p':
+        decoded += QChar(0x00b1);
+        return 3;
+    case '%':
+        decoded += QLatin1Char('%');
+        return 3;
+    case 'u':
+    case 'o':
+    case 'k':
+        return 3;
+    default:
+        break;
+    }
+    if (at + 4 < text.size() && code.isDigit() && text.at(at + 3).isDigit()
+        && text.at(at + 4).isDigit()) {
+        const int value = text.midRef(at + 2, 3).toInt();
+        if (value > 0) {
+            decoded += QChar(value);
+            return 5;
+        }
+    }
+    return 0;
+}
+
+QString decodeSpecialCharacters(const QString& text)
+{
+    if (!text.contains(QLatin1String("%%")))
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int used = decodeSpecialCharacter(text, i, decoded);
+        if (used > 0)
+            i += used - 1;
+        else
+            decoded += text.at(i);
+    }
+    return decoded;
+}
 
 int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database* database) const
 {
@@ -391,9 +565,12 @@ int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database*
         const BlockRecord* block = database ? database->findBlockByName(blockName) : nullptr;
         if (!block)
             return eNotApplicable;
+        // Arrowheads drawn as blocks come as the lines and solids of their blocks.
         for (const std::unique_ptr<Entity>& piece : block->entities) {
             if (std::unique_ptr<Entity> moved = movedPiece(*piece, insertion))
                 parts.push_back(std::move(moved));
+            else if (piece->type == EntityType::BlockReference)
+                appendPlacedPiece(*piece, Affine::translation(insertion), database, 0, parts);
         }
         return eOk;
     }
@@ -427,10 +604,10 @@ int Entity::explode(std::vector<std::unique_ptr<Entity>>& parts, const Database*
     case EntityType::Hatch:
         return explodeHatch(*this, parts);
     case EntityType::Leader:
-        explodeLeader(*this, parts);
+        explodeLeader(*this, database, parts);
         return eOk;
     case EntityType::MLeader:
-        explodeMLeader(*this, parts);
+        explodeMLeader(*this, database, parts);
         return eOk;
     case EntityType::MPolygon:
         return explodeMPolygon(*this, parts);

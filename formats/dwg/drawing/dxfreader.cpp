@@ -172,13 +172,17 @@ private:
     std::vector<ClassEntry> m_classes;
     std::map<std::string, QString, std::less<>> m_sharedTexts[2];
     QHash<QString, int> m_layersByName;
-    // The arrow size, the scale and whether an arrow block of its own is named, by dimension
-    // style name (upper case).
+    // The arrow size, the scale, whether an arrow block of its own is named (and its block
+    // record's handle), the gap around texts and whether texts stand above the line, by
+    // dimension style name (upper case).
     struct DimensionStyle
     {
         double arrowSize = 0.18;
         double scale = 1.0;
         bool ownArrow = false;
+        QString arrowBlock;
+        double gap = 0.09;
+        int textAbove = 0;
     };
     QHash<QString, DimensionStyle> m_dimensionStyles;
     std::vector<std::pair<QString, QString>> m_recordOrder;
@@ -1136,7 +1140,7 @@ void DxfParser::readText(Entity& entity, const Groups& groups)
     // degrees (50); the text (1) and an attribute's tag (2).
     for (const Tag& tag : groups) {
         if (tag.code == 1 && entity.text.isEmpty())
-            entity.text = text(tag);
+            entity.text = decodeSpecialCharacters(text(tag));
         else if (tag.code == 2 && entity.type != EntityType::Text && entity.tag.isEmpty())
             entity.tag = text(tag).trimmed();
     }
@@ -1501,8 +1505,14 @@ void DxfParser::readDimensionStyle(const Groups& groups)
             style.scale = tag.toDouble();
         else if (tag.code == 41)
             style.arrowSize = tag.toDouble();
-        else if (tag.code == 341)
+        else if (tag.code == 341) {
             style.ownArrow = !tag.trimmed().empty() && tag.trimmed() != "0";
+            style.arrowBlock = style.ownArrow ? handleText(tag) : QString();
+        } else if (tag.code == 147) {
+            style.gap = tag.toDouble();
+        } else if (tag.code == 77) {
+            style.textAbove = int(tag.toInteger());
+        }
     }
     if (!name.isEmpty())
         m_dimensionStyles.insert(name, style);
@@ -1538,10 +1548,14 @@ void addArrowhead(Entity& entity, const Point& tip, const Point& from, double si
 void DxfParser::readLeader(Entity& entity, const Groups& groups)
 {
     // Vertices (10) in world coordinates; 71 arrowhead (default on); the dimension style (3)
-    // gives the arrow size and scale, which the XDATA of ACAD's DSTYLE may override (1070 41
-    // arrow size, 1070 40 scale, 1070 341 an arrow block of its own).
+    // gives the arrow size and scale, the arrow block, the text gap and whether texts stand
+    // above, which the XDATA of ACAD's DSTYLE may override (1070 41 arrow size, 1070 40 scale,
+    // 1070 341 an arrow block of its own, 1070 147 the gap, 1070 77 texts above). A leader of
+    // a text (73 = 0) with a hook line (75, default on) ends in one: from the last vertex
+    // along the horizontal direction (211), against it when 74 is 1 (the default; the DXF
+    // reference swaps the two meanings), as long as the text is wide (41) and the gap, when
+    // texts stand above the line.
     collectPoints(groups, 10, entity.points);
-    entity.shape.points = entity.points;
     entity.hasArrowhead = firstInteger(groups, 71, 1) != 0;
     DimensionStyle style;
     for (const Tag& tag : groups) {
@@ -1562,13 +1576,33 @@ void DxfParser::readLeader(Entity& entity, const Groups& groups)
                 style.arrowSize = tag.toDouble();
             else if (overridden == 40)
                 style.scale = tag.toDouble();
-            else if (overridden == 341)
+            else if (overridden == 341) {
                 style.ownArrow = tag.trimmed() != "0";
+                style.arrowBlock = style.ownArrow ? handleText(tag) : QString();
+            } else if (overridden == 147) {
+                style.gap = tag.toDouble();
+            } else if (overridden == 77) {
+                style.textAbove = int(tag.toInteger());
+            }
             overridden = 0;
         }
     }
     const double scale = style.scale == 0.0 ? 1.0 : style.scale;
+    const double textWidth = firstReal(groups, 41, 0.0);
+    if (firstInteger(groups, 73, 3) == 0 && firstInteger(groups, 75, 1) != 0 && style.textAbove != 0
+        && textWidth > 0.0 && !entity.points.empty()) {
+        Point horizontal = firstPoint(groups, 211, Point(1, 0, 0));
+        if (firstInteger(groups, 74, 1) == 1)
+            horizontal = horizontal * -1.0;
+        const Point hook = horizontal * (style.gap * scale + textWidth);
+        if (std::isfinite(hook.x) && std::isfinite(hook.y) && std::isfinite(hook.z))
+            entity.points.push_back(entity.points.back() + hook);
+    }
+    entity.shape.points = entity.points;
     entity.arrowSize = style.arrowSize * scale;
+    if (entity.hasArrowhead && style.ownArrow && entity.points.size() >= 2
+        && std::isfinite(entity.arrowSize))
+        entity.arrowBlockHandle = style.arrowBlock;
     if (entity.hasArrowhead && !style.ownArrow && entity.points.size() >= 2
         && entity.arrowSize > 0.0 && std::isfinite(entity.arrowSize))
         addArrowhead(entity, entity.points[0], entity.points[1], entity.arrowSize);
@@ -1599,6 +1633,7 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
     };
     int leaderKind = 1;
     bool ownArrow = false;
+    QString arrowBlock;
     for (size_t i = 0; i < groups.size(); ++i) {
         const Tag& tag = groups[i];
         const int code = tag.code;
@@ -1609,8 +1644,10 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
         if (level == 0) {
             if (code == 170)
                 leaderKind = int(tag.toInteger());
-            else if (code == 342)
-                ownArrow = tag.trimmed() != "0";
+            else if (code == 342) {
+                ownArrow = !tag.trimmed().empty() && tag.trimmed() != "0";
+                arrowBlock = ownArrow ? handleText(tag) : QString();
+            }
             continue;
         }
         if (code == 301) {
@@ -1719,6 +1756,8 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
     for (const Point& p : entity.landings)
         entity.shape.points.push_back(p);
     entity.hasArrowhead = !ownArrow && entity.arrowSize > 0.0 && std::isfinite(entity.arrowSize);
+    if (ownArrow && std::isfinite(entity.arrowSize))
+        entity.arrowBlockHandle = arrowBlock;
     for (const std::vector<Point>& line : entity.leaderLines) {
         if (entity.hasArrowhead)
             addArrowhead(entity, line[0], line[1], entity.arrowSize);

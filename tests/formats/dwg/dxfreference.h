@@ -31,6 +31,11 @@ struct ReferenceEntity
     // False for the kinds that GDAL does not read, which its counts leave out.
     bool readByGdal = true;
     geometry3D::BoundingBox box;
+    // Dimensions and leaders: the simple pieces ezdxf explodes them into, by kind (the blocks
+    // of their arrowheads followed), and the box of their solids.
+    QHash<QString, int> pieces;
+    bool hasSolidBox = false;
+    geometry3D::BoundingBox solidBox;
 };
 
 struct Reference
@@ -88,13 +93,20 @@ inline Reference loadReference(const QString& drawingName)
         entity.layer = object.value(QStringLiteral("layer")).toString();
         entity.curved = object.value(QStringLiteral("curved")).toBool();
         entity.readByGdal = object.value(QStringLiteral("gdal")).toBool(true);
-        const QJsonArray box = object.value(QStringLiteral("box")).toArray();
-        if (box.size() == 6) {
-            entity.hasBox = true;
-            entity.box = geometry3D::BoundingBox(
+        const auto readBox = [](const QJsonArray& box, geometry3D::BoundingBox& into) {
+            if (box.size() != 6)
+                return false;
+            into = geometry3D::BoundingBox(
                 geometry3D::Point(box[0].toDouble(), box[1].toDouble(), box[2].toDouble()),
                 geometry3D::Point(box[3].toDouble(), box[4].toDouble(), box[5].toDouble()));
-        }
+            return true;
+        };
+        entity.hasBox = readBox(object.value(QStringLiteral("box")).toArray(), entity.box);
+        entity.hasSolidBox
+            = readBox(object.value(QStringLiteral("solidBox")).toArray(), entity.solidBox);
+        const QJsonObject pieces = object.value(QStringLiteral("pieces")).toObject();
+        for (auto it = pieces.begin(); it != pieces.end(); ++it)
+            entity.pieces.insert(it.key(), it.value().toInt());
         reference.entities.append(entity);
     }
     return reference;

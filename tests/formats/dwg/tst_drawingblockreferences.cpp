@@ -33,6 +33,20 @@ void collectElements(
     }
 }
 
+// The containers of the name below a container, at any depth.
+void collectContainers(
+    const model::IContainer* under, const QString& name, QList<GeometricContainer*>& found)
+{
+    for (model::IContainerObject* child : under->getChildren()) {
+        auto* container = dynamic_cast<GeometricContainer*>(child);
+        if (!container)
+            continue;
+        if (container->getName() == name)
+            found << container;
+        collectContainers(container, name, found);
+    }
+}
+
 GeometricContainer* findContainer(const model::IContainer* under, const QString& name)
 {
     for (model::IContainerObject* child : under->getChildren()) {
@@ -82,8 +96,8 @@ private slots:
             first->properties.value(QStringLiteral("TYPE")).value, QVariant(QStringLiteral("A1")));
         QVERIFY(!first->properties.contains(QStringLiteral("NOTE")));
         QCOMPARE(first->attributes.at(0)->textItems.at(0).height, 0.5);
-        // The height follows the reference's y scale.
-        QCOMPARE(second->attributes.at(0)->textItems.at(0).height, 1.5);
+        // The height is the one the drawing gives: the reference's y scale of 3 is in it.
+        QCOMPARE(second->attributes.at(0)->textItems.at(0).height, 0.5);
         QCOMPARE(second->rotation, M_PI / 2);
         QVERIFY(std::fabs(second->transform[0][1] - 2.0) < 1e-12);
         QVERIFY(std::fabs(second->transform[0][0]) < 1e-12);
@@ -156,6 +170,110 @@ private slots:
             allIds.insert(element->getID());
         QCOMPARE(allIds.size(), all.size());
         QVERIFY(ids.size() >= 2 * 4);
+    }
+
+    // A multiple insert places the block in every cell of its array, where ezdxf's cells lie,
+    // each with its own container, elements and attribute text; a zero spacing puts the cells
+    // of its direction on one another, and ezdxf places those once.
+    void arraysPlaceEveryCell()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("block_arrays.dxf")));
+        QCOMPARE(run.status, 1);
+        const dxfTest::Reference reference
+            = dxfTest::loadReference(QStringLiteral("block_arrays.dxf"));
+        const QList<datamodelDWG::Entity*>& records = run.factory->modelSpaceBlock->entities;
+        QCOMPARE(records.size(), 2);
+        const int cells[2] = {6, 2};
+        for (int i = 0; i < 2; ++i) {
+            QList<GeometricContainer*> placements;
+            collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
+            QList<GeometricContainer*> own;
+            for (GeometricContainer* container : qAsConst(placements)) {
+                if (container->getID().contains(QStringLiteral("::") + records.at(i)->handle))
+                    own << container;
+            }
+            QCOMPARE(own.size(), cells[i]);
+            geometry3D::BoundingBox box;
+            bool first = true;
+            int texts = 0;
+            for (GeometricContainer* container : qAsConst(own)) {
+                QList<domainGeometry3D::GeometryBaseElement*> elements;
+                collectElements(container, elements);
+                QCOMPARE(elements.size(), i == 0 ? 3 : 2);
+                for (domainGeometry3D::GeometryBaseElement* element : qAsConst(elements)) {
+                    if (dynamic_cast<domainGeometry3D::ObjectText*>(element)) {
+                        ++texts;
+                        continue;
+                    }
+                    auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element);
+                    QVERIFY(geometric);
+                    if (first)
+                        box = geometric->getBoundingBox();
+                    else
+                        box.extend(geometric->getBoundingBox());
+                    first = false;
+                }
+            }
+            QCOMPARE(texts, i == 0 ? cells[i] : 0);
+            // The elements are in the model's units, the reference in the drawing's.
+            const domainBim::ImportOptions& options = run.factory->options;
+            const geometry3D::BoundingBox& drawn = reference.entities.at(i).box;
+            const geometry3D::BoundingBox expected(
+                (drawn.minPoint() - options.offset) * options.scale,
+                (geometry3D::Point(drawn.maxX, drawn.maxY, drawn.maxZ) - options.offset)
+                    * options.scale);
+            QVERIFY2(dxfTest::sameBox(box, expected, 1e-6),
+                qPrintable(
+                    dxfTest::boxText(box) + QStringLiteral(" ") + dxfTest::boxText(expected)));
+        }
+    }
+
+    // A block that inserts itself, and two blocks that insert each other, are expanded once
+    // each: the reference that would begin again is refused with an error naming its block,
+    // and the rest of the drawing is imported.
+    void blocksThatInsertThemselvesAreRefused()
+    {
+        DrawingImport run;
+        dxfTest::runImport(run, testSupport::dataPath(QStringLiteral("fuzz/dxf/block_cycle.dxf")));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(
+            run.progress.errors.filter(QStringLiteral("Block [Loop] inserts itself")).size(), 1);
+        QCOMPARE(
+            run.progress.errors.filter(QStringLiteral("Block [Ping] inserts itself")).size(), 1);
+        for (const QString& name :
+            {QStringLiteral("Loop"), QStringLiteral("Ping"), QStringLiteral("Pong")}) {
+            QList<GeometricContainer*> placements;
+            collectContainers(run.factory->modelSpaceContainer, name, placements);
+            QCOMPARE(placements.size(), 1);
+            QList<domainGeometry3D::GeometryBaseElement*> elements;
+            collectElements(placements.at(0), elements);
+            QVERIFY(!elements.isEmpty());
+        }
+        const datamodelDWG::Entity* line = run.factory->modelSpaceBlock->entities.at(0);
+        QVERIFY(run.object(line->id));
+    }
+
+    // Beyond the elements one import may make from blocks, the cells of an array are left
+    // out with an error naming the block; what was made stays.
+    void expansionStopsAtItsLimit()
+    {
+        DrawingImport run;
+        datamodelDWG::DataDWG reader;
+        // Each cell of the array costs five: its container, the three records of the block
+        // (its attribute definition among them) and its attribute.
+        reader.expansionLimit = 10;
+        reader.importFile(run.factory.get(),
+            dxfTest::fixturePath(QStringLiteral("block_arrays.dxf")), run.status, &run.progress);
+        QCOMPARE(run.status, 1);
+        QList<GeometricContainer*> placements;
+        collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
+        QCOMPARE(placements.size(), 2);
+        QCOMPARE(run.progress.errors
+                     .filter(QStringLiteral("Block [Post] would make the drawing "
+                                            "larger than 10 elements"))
+                     .size(),
+            1);
     }
 
     void externalReferences()

@@ -401,6 +401,80 @@ private slots:
         QVERIFY(run.object(multi->id + QStringLiteral("-Lines")));
     }
 
+    void annotationsDrawTheirArrowheads_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"dimensions.dxf", "leaders.dxf", "leader_arrows.dxf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // Dimensions, leaders and multileaders hold the solids ezdxf explodes them into, their
+    // arrowheads drawn as blocks among them, where ezdxf has them; a leader's lines are ezdxf's,
+    // its hook line and the lines of its arrow block included; the circles of an arrow block reach
+    // as far as ezdxf's.
+    void annotationsDrawTheirArrowheads()
+    {
+        QFETCH(QString, name);
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(name), everyEntity());
+        QCOMPARE(run.status, 1);
+        const dxfTest::Reference reference = dxfTest::loadReference(name);
+        const QList<Entity*> records = run.factory->modelSpaceBlock->entities;
+        QCOMPARE(records.size(), reference.entities.size());
+        int compared = 0;
+        for (int i = 0; i < records.size(); ++i) {
+            const dxfTest::ReferenceEntity& expected = reference.entities.at(i);
+            if (expected.type != QLatin1String("DIMENSION")
+                && expected.type != QLatin1String("LEADER")
+                && expected.type != QLatin1String("MULTILEADER"))
+                continue;
+            ++compared;
+            auto* composite = dynamic_cast<EntityComposite*>(records.at(i));
+            QVERIFY(composite);
+            QCOMPARE(composite->solids.size(), expected.pieces.value(QStringLiteral("SOLID")));
+            geometry3D::BoundingBox solids;
+            geometry3D::BoundingBox all;
+            bool anySolid = false;
+            bool any = false;
+            const auto add = [](geometry3D::BoundingBox& box, bool& started, const Point& p) {
+                if (!started)
+                    box = geometry3D::BoundingBox(p, p);
+                else
+                    box.extend(p);
+                started = true;
+            };
+            for (const EntitySolid* solid : qAsConst(composite->solids)) {
+                for (const datamodelDWG::Triangle& triangle : solid->triangles) {
+                    for (const Point& corner : triangle.corners) {
+                        add(solids, anySolid, corner);
+                        add(all, any, corner);
+                    }
+                }
+            }
+            int segments = 0;
+            for (const EntityLines* lines : qAsConst(composite->lines)) {
+                segments += lines->segments.size();
+                for (const datamodelDWG::Segment& segment : lines->segments) {
+                    add(all, any, segment.start);
+                    add(all, any, segment.end);
+                }
+            }
+            QCOMPARE(anySolid, expected.hasSolidBox);
+            if (anySolid)
+                QVERIFY2(dxfTest::sameBox(solids, expected.solidBox, 1e-6),
+                    qPrintable(dxfTest::boxText(solids)));
+            if (expected.type == QLatin1String("LEADER"))
+                QCOMPARE(segments, expected.pieces.value(QStringLiteral("LINE")));
+            if (expected.pieces.contains(QStringLiteral("CIRCLE"))) {
+                QVERIFY(any);
+                QVERIFY2(std::fabs(all.minX - expected.box.minX) < 1e-9
+                        && std::fabs(all.maxX - expected.box.maxX) < 1e-9,
+                    qPrintable(dxfTest::boxText(all)));
+            }
+        }
+        QVERIFY(compared >= 2);
+    }
+
     // A proxy's graphics: every line its own part with its own colour's material, the faces
     // one solid, a 2D polyline, a circle, an arc, a mesh with the proxied class and a text;
     // every part carries the proxy's handle.

@@ -56,6 +56,95 @@ domainBim::ImportOptions everyEntity()
     return options;
 }
 
+QString countsText(const QHash<QString, int>& counts)
+{
+    QStringList keys = counts.keys();
+    keys.sort();
+    QStringList parts;
+    for (const QString& key : qAsConst(keys))
+        parts << key + QLatin1Char('=') + QString::number(counts.value(key));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Everything in which the import differs from the reference: the entities per layer, the
+// number of model-space entities and, for each record and the reference entity of its layer
+// at the same place in the layer's order, the record's bounds and its element's box.
+// The count of model-space entities is told apart in the note: a drawing whose multi-line
+// texts have columns holds an entity per column, which GDAL counts and ezdxf joins into one.
+QStringList differences(
+    const DrawingImport& run, const dxfTest::Reference& reference, QString* countNote = nullptr)
+{
+    QStringList problems;
+    datamodelDWG::Block* space = run.factory->modelSpaceBlock;
+    const auto layerOf = [&](const Entity* record) {
+        const datamodelDWG::Layer* layer = run.factory->findLayer(record->layerHandle);
+        return layer ? layer->name : QString();
+    };
+    QHash<QString, QList<int>> expectedByLayer;
+    for (int i = 0; i < reference.entities.size(); ++i)
+        expectedByLayer[reference.entities[i].layer].append(i);
+    QHash<QString, int> counts;
+    QHash<QString, int> seen;
+    const domainBim::ImportOptions& options = run.factory->options;
+    const double scale = options.scale;
+    for (const Entity* record : qAsConst(space->entities)) {
+        const QString layer = layerOf(record);
+        const int place = seen[layer]++;
+        const QList<int> candidates = expectedByLayer.value(layer);
+        const int index = place < candidates.size() ? candidates.at(place) : -1;
+        if (index < 0 || reference.entities[index].readByGdal)
+            ++counts[layer];
+        if (index < 0)
+            continue;
+        const dxfTest::ReferenceEntity& expected = reference.entities[index];
+        if (!expected.hasBox || record->ignored)
+            continue;
+        const double tolerance = expected.curved ? 1e-4 : 1e-6;
+        if (!record->hasBoundingBox) {
+            problems << record->handle + QStringLiteral(" has no bounds");
+            continue;
+        }
+        if (!dxfTest::sameBox(record->boundingBox, expected.box, tolerance)) {
+            problems << record->handle + QStringLiteral(" bounds ")
+                    + dxfTest::boxText(record->boundingBox) + QStringLiteral(", reference ")
+                    + dxfTest::boxText(expected.box);
+            continue;
+        }
+        if (record->getType() == datamodelDWG::KindBlockRef
+            || record->getType() == datamodelDWG::KindComposite)
+            continue;
+        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
+        if (!element) {
+            problems << record->id + QStringLiteral(" has no element");
+            continue;
+        }
+        const geometry3D::Point low = (expected.box.minPoint() - options.offset) * scale;
+        const geometry3D::Point high
+            = (geometry3D::Point(expected.box.maxX, expected.box.maxY, expected.box.maxZ)
+                  - options.offset)
+            * scale;
+        const geometry3D::BoundingBox inMetres(low, high);
+        const geometry3D::BoundingBox& box = element->getBoundingBox();
+        const bool sampled = record->getType() == datamodelDWG::KindLines
+            && expected.type != QLatin1String("LINE");
+        // The lines of a hatch's pattern lie inside its boundary, not always near it.
+        const double near = expected.type == QLatin1String("HATCH") ? 1.0 : 0.01;
+        const bool fits = sampled ? dxfTest::boxWithin(box, inMetres, tolerance, near)
+                                  : dxfTest::sameBox(box, inMetres, tolerance);
+        if (!fits)
+            problems << record->handle + QStringLiteral(" element ") + dxfTest::boxText(box)
+                    + QStringLiteral(", reference ") + dxfTest::boxText(inMetres);
+    }
+    if (counts != reference.layers)
+        problems << QStringLiteral("entities per layer: %1, reference %2")
+                        .arg(countsText(counts), countsText(reference.layers));
+    if (countNote && space->entities.size() != reference.entities.size())
+        *countNote = QStringLiteral("model-space entities: %1, reference %2")
+                         .arg(space->entities.size())
+                         .arg(reference.entities.size());
+    return problems;
+}
+
 } // namespace
 
 // A drawing imported end to end: records, containers, elements, units and transformation.
@@ -84,54 +173,39 @@ private slots:
         DrawingImport run;
         dxfTest::runImport(run, dxfTest::drawingPath(name), everyEntity());
         QCOMPARE(run.status, 1);
-        QVERIFY(run.progress.errors.isEmpty());
-        datamodelDWG::Block* space = run.factory->modelSpaceBlock;
-        QVERIFY(space);
-        QHash<QString, int> counts;
-        for (int i = 0; i < space->entities.size(); ++i) {
-            if (i < reference.entities.size() && !reference.entities[i].readByGdal)
-                continue;
-            ++counts[run.factory->findLayer(space->entities[i]->layerHandle)->name];
-        }
-        QCOMPARE(counts, reference.layers);
-        if (space->entities.size() != reference.entities.size())
-            return;
-        const domainBim::ImportOptions& options = run.factory->options;
-        const double scale = options.scale;
-        for (int i = 0; i < reference.entities.size(); ++i) {
-            const dxfTest::ReferenceEntity& expected = reference.entities[i];
-            const Entity* record = space->entities[i];
-            if (!expected.hasBox || record->ignored)
-                continue;
-            const double tolerance = expected.curved ? 1e-4 : 1e-6;
-            QVERIFY2(record->hasBoundingBox, qPrintable(record->handle));
-            QVERIFY2(dxfTest::sameBox(record->boundingBox, expected.box, tolerance),
-                qPrintable(
-                    record->handle + QLatin1Char(' ') + dxfTest::boxText(record->boundingBox)));
-            if (record->getType() == datamodelDWG::KindBlockRef
-                || record->getType() == datamodelDWG::KindComposite)
-                continue;
-            auto* element
-                = dynamic_cast<domainGeometry3D::GeometricElement*>(run.object(record->id));
-            QVERIFY2(element, qPrintable(record->id));
-            const geometry3D::Point low = (expected.box.minPoint() - options.offset) * scale;
-            const geometry3D::Point high
-                = (geometry3D::Point(expected.box.maxX, expected.box.maxY, expected.box.maxZ)
-                      - options.offset)
-                * scale;
-            const geometry3D::BoundingBox inMetres(low, high);
-            const geometry3D::BoundingBox& box = element->getBoundingBox();
-            const bool sampled = record->getType() == datamodelDWG::KindLines
-                && expected.type != QLatin1String("LINE");
-            // The lines of a hatch's pattern lie inside its boundary, not always near it.
-            const double near = expected.type == QLatin1String("HATCH") ? 1.0 : 0.01;
-            if (sampled)
-                QVERIFY2(dxfTest::boxWithin(box, inMetres, tolerance, near),
-                    qPrintable(record->id + QLatin1Char(' ') + dxfTest::boxText(box)));
-            else
-                QVERIFY2(dxfTest::sameBox(box, inMetres, tolerance),
-                    qPrintable(record->id + QLatin1Char(' ') + dxfTest::boxText(box)));
-        }
+        QVERIFY2(run.progress.errors.isEmpty(), qPrintable(run.progress.errors.join('\n')));
+        QVERIFY(run.factory->modelSpaceBlock);
+        QString countNote;
+        const QStringList problems = differences(run, reference, &countNote);
+        if (!countNote.isEmpty())
+            qInfo("%s", qPrintable(countNote));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // When the counts differ, the records still meet the reference's entities of their
+    // layer in order, and every box that differs is told along with the counts.
+    void referenceComparisonTellsBoxesAndCounts()
+    {
+        DrawingImport run;
+        dxfTest::runImport(
+            run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")), everyEntity());
+        QCOMPARE(run.status, 1);
+        dxfTest::Reference reference = dxfTest::loadReference(QStringLiteral("entities_r2018.dxf"));
+        QVERIFY(differences(run, reference).isEmpty());
+        const dxfTest::ReferenceEntity last = reference.entities.takeLast();
+        reference.layers[last.layer] -= 1;
+        QVERIFY(reference.entities.at(0).hasBox);
+        reference.entities[0].box.maxX += 100.0;
+        QString countNote;
+        const QStringList problems = differences(run, reference, &countNote);
+        const QString first = run.factory->modelSpaceBlock->entities.at(0)->handle;
+        QVERIFY2(problems.filter(QRegularExpression(QStringLiteral("^%1 ").arg(first))).size() == 1,
+            qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(problems.filter(QStringLiteral("entities per layer")).size(), 1);
+        QCOMPARE(countNote,
+            QStringLiteral("model-space entities: %1, reference %2")
+                .arg(reference.entities.size() + 1)
+                .arg(reference.entities.size()));
     }
 
     void buildsTheObjectHierarchy()

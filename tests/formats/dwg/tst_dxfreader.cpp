@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using drawing::Database;
@@ -91,7 +93,10 @@ private slots:
                                    dxfTest::boxText(expected.box))));
             ++compared;
         }
-        QVERIFY(compared > 0 || name.startsWith(QLatin1String("mtext")));
+        // A drawing of texts alone has no box to compare.
+        QVERIFY(compared > 0
+            || std::none_of(reference.entities.begin(), reference.entities.end(),
+                [](const dxfTest::ReferenceEntity& entity) { return entity.hasBox; }));
     }
 
     void binaryReadsAsAscii()

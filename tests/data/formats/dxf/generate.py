@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """Writes the DXF fixtures of the drawing import tests with ezdxf, then the reference of every
 fixture and sample drawing: the entities per layer of the model space as GDAL's DXF driver
-counts them, and the box of every model-space entity as ezdxf's bbox module gives it. The DGN v7
-fixture is written by GDAL's DGN driver, which also reads it back as its reference.
+counts them, the box of every model-space entity as ezdxf's bbox module gives it and, for
+dimensions and leaders, the pieces ezdxf explodes them into. The DGN v7 fixture is written by
+GDAL's DGN driver, which also reads it back as its reference. The drawings that once hung the
+import are written as seeds of the DXF fuzz target (tests/data/fuzz/dxf).
+
+ezdxf lists the classes of a drawing in an order of its own from run to run: a fixture whose
+only change is that order is better left as it was.
 
 Run from anywhere: /usr/bin/python3 tests/data/formats/dxf/generate.py
 Needs the Debian packages python3-ezdxf, python3-gdal and gdal-bin.
@@ -27,6 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 SAMPLES = os.path.join(HERE, "samples")
 REFERENCE = os.path.join(HERE, "reference")
+FUZZ_SEEDS = os.path.join(HERE, "..", "..", "fuzz", "dxf")
 
 
 def layers(doc):
@@ -297,6 +303,95 @@ def strip_handles(path):
             stream.write(code + "\n" + value + "\n")
 
 
+def block_arrays():
+    """A multiple insert of two rows and three columns, turned and scaled, with an attribute;
+    one whose column spacing is zero, which places its columns on one another."""
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    post = doc.blocks.new("Post", base_point=(0.5, 0, 0))
+    post.add_line((0, 0), (1, 0))
+    post.add_3dface([(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)])
+    post.add_attdef("NO", (0, -1), dxfattribs={"height": 0.25})
+    msp = doc.modelspace()
+    grid = msp.add_blockref("Post", (10, 0), dxfattribs={
+        "layer": "Walls", "xscale": 2, "rotation": 30, "column_count": 3, "row_count": 2,
+        "column_spacing": 5, "row_spacing": 4})
+    grid.add_attrib("NO", "P1", (10, -1), dxfattribs={"height": 0.25})
+    msp.add_blockref("Post", (0, 30), dxfattribs={
+        "layer": "Doors", "column_count": 4, "column_spacing": 0, "row_count": 2,
+        "row_spacing": 3})
+    return doc
+
+
+def text_codes():
+    """Texts with the special characters and a multi-line text with paragraph and column
+    breaks and formatting codes."""
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_text("45%%d %%c20 %%p0.5 100%%% %%uA%%u %%065", dxfattribs={
+        "layer": "Walls", "height": 0.5, "insert": (0, 0)})
+    msp.add_mtext("First %%c8\\PSecond {\\fArial|b1;bold}\\NThird \\H2x;big\\S1/2;",
+                  dxfattribs={"layer": "Doors", "char_height": 0.5, "insert": (0, 10)})
+    return doc
+
+
+def leader_arrows():
+    """Leaders whose arrowheads are blocks (a filled box, an oblique stroke), one of them of a
+    text with a hook line, a dimension whose arrowheads are blocks of a circle and a line, and
+    a multileader of two leader lines with filled boxes."""
+    doc = ezdxf.new("R2018", setup=True)
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_leader([(0, 0), (3, 2), (6, 2)], override={"dimldrblk": "BOXFILLED"},
+                   dxfattribs={"layer": "Walls", "annotation_type": 0, "has_hookline": 1,
+                               "text_width": 2.0, "horizontal_direction": (1, 0, 0)})
+    msp.add_leader([(10, 0), (12, 3)], override={"dimldrblk": "OBLIQUE", "dimasz": 0.5},
+                   dxfattribs={"layer": "Doors"})
+    msp.add_linear_dim(base=(0, 8), p1=(0, 5), p2=(10, 5), override={"dimblk": "ORIGIN"},
+                       dxfattribs={"layer": "Walls"}).render()
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    builder = msp.add_multileader_mtext("Standard", dxfattribs={"layer": "Doors"})
+    builder.set_content("Note B", char_height=0.5)
+    builder.set_arrow_properties(name="BOXFILLED", size=0.4)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(15, -3)])
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(14, 4)])
+    builder.build(insert=Vec2(20, 0))
+    return doc
+
+
+def write_fuzz_seeds():
+    """Drawings that once hung the import, kept as seeds of the DXF fuzz target: blocks that
+    insert themselves, directly and through one another, and a text too long and too tall to
+    draw."""
+    os.makedirs(FUZZ_SEEDS, exist_ok=True)
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    loop = doc.blocks.new("Loop")
+    loop.add_line((0, 0), (1, 0))
+    loop.add_blockref("Loop", (2, 0))
+    ping = doc.blocks.new("Ping")
+    ping.add_line((0, 0), (0, 1))
+    ping.add_blockref("Pong", (0, 2))
+    pong = doc.blocks.new("Pong")
+    pong.add_line((0, 0), (1, 1))
+    pong.add_blockref("Ping", (2, 2))
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "Walls"})
+    msp.add_blockref("Loop", (0, 5), dxfattribs={"layer": "Walls"})
+    msp.add_blockref("Ping", (0, 10), dxfattribs={"layer": "Doors"})
+    doc.saveas(os.path.join(FUZZ_SEEDS, "block_cycle.dxf"))
+    doc = ezdxf.new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "Walls"})
+    msp.add_text("W" * 100000, dxfattribs={"layer": "Walls", "height": 1e30})
+    msp.add_text("M" * 100000, dxfattribs={"layer": "Doors", "height": 1.0, "insert": (0, 5)})
+    msp.add_mtext("T" * 100000, dxfattribs={"layer": "Doors", "char_height": 1e30})
+    doc.saveas(os.path.join(FUZZ_SEEDS, "long_text.dxf"))
+
+
 def write_fixtures():
     os.makedirs(FIXTURES, exist_ok=True)
     for name, make in [("entities_r2018", entities_r2018), ("units_mm", units_mm),
@@ -305,7 +400,9 @@ def write_fixtures():
                        ("polylines_meshes", polylines_meshes),
                        ("blocks_attributes", blocks_attributes), ("xref_part", xref_part),
                        ("dimensions", dimensions), ("hatches", hatches),
-                       ("leaders", leaders)]:
+                       ("leaders", leaders), ("block_arrays", block_arrays),
+                       ("text_codes", text_codes),
+                       ("leader_arrows", leader_arrows)]:
         make().saveas(os.path.join(FIXTURES, name + ".dxf"))
     binary().saveas(os.path.join(FIXTURES, "binary_r2018.dxf"), fmt="bin")
     path = os.path.join(FIXTURES, "r12_nohandles.dxf")
@@ -413,13 +510,18 @@ def gdal_counts(path, doc):
                 ascii_path = os.path.join(folder, "ascii.dxf")
                 doc.saveas(ascii_path)
                 return gdal_counts(ascii_path, doc)
-    dimensions = [e for e in doc.modelspace() if e.dxftype() in BROKEN_BY_GDAL]
+    def broken(entity):
+        return entity.dxftype() in BROKEN_BY_GDAL or (
+            entity.dxftype() == "INSERT" and entity.mcount > 1)
+
+    dimensions = [e for e in doc.modelspace() if broken(e)]
     if dimensions:
-        # GDAL breaks a dimension or a leader into the pieces of its picture: the rest is
-        # counted by GDAL on a copy without them, they themselves one each.
+        # GDAL breaks a dimension or a leader into the pieces of its picture, and a multiple
+        # insert into one feature per cell: the rest is counted by GDAL on a copy without
+        # them, they themselves one each.
         with tempfile.TemporaryDirectory() as folder:
             copy = ezdxf.readfile(path)
-            for entity in [e for e in copy.modelspace() if e.dxftype() in BROKEN_BY_GDAL]:
+            for entity in [e for e in copy.modelspace() if broken(e)]:
                 copy.modelspace().delete_entity(entity)
             rest_path = os.path.join(folder, "rest.dxf")
             copy.saveas(rest_path)
@@ -464,7 +566,9 @@ def measurable(entities):
         kind = entity.dxftype()
         if kind in NO_BOX:
             continue
-        if kind in ("INSERT", "DIMENSION", "ACAD_PROXY_ENTITY", "MULTILEADER"):
+        if kind == "INSERT" and entity.mcount > 1:
+            yield from measurable(entity.multi_insert())
+        elif kind in ("INSERT", "DIMENSION", "ACAD_PROXY_ENTITY", "MULTILEADER"):
             try:
                 yield from measurable(entity.virtual_entities())
             except Exception:
@@ -526,6 +630,33 @@ def fill_reference(entity):
             "patternLength": sum((b - a).magnitude for a, b in segments)}
 
 
+def exploded(entities):
+    """The simple pieces of annotation entities as ezdxf draws them, block references (the
+    arrowheads) followed into their blocks."""
+    for entity in entities:
+        if entity.dxftype() in ("INSERT", "DIMENSION", "LEADER", "MULTILEADER"):
+            yield from exploded(entity.virtual_entities())
+        else:
+            yield entity
+
+
+def piece_reference(entity):
+    """The pieces of a dimension, leader or multileader by kind, and the box of its solids (its arrowheads),
+    as ezdxf explodes it."""
+    pieces = {}
+    solids = []
+    for piece in exploded([entity]):
+        kind = piece.dxftype()
+        pieces[kind] = pieces.get(kind, 0) + 1
+        if kind == "SOLID":
+            solids.append(piece)
+    result = {"pieces": pieces}
+    if solids:
+        box = bbox.extents(solids)
+        result["solidBox"] = list(box.extmin) + list(box.extmax)
+    return result
+
+
 def reference(path):
     try:
         doc = ezdxf.readfile(path)
@@ -543,6 +674,8 @@ def reference(path):
         record["curved"] = kind in CURVED
         if kind in ("HATCH", "MPOLYGON"):
             record.update(fill_reference(entity))
+        if kind in ("DIMENSION", "LEADER", "MULTILEADER"):
+            record.update(piece_reference(entity))
         if not read_by_gdal(entity):
             record["gdal"] = False
         entities.append(record)
@@ -610,4 +743,5 @@ if __name__ == "__main__":
     if "--references-only" not in sys.argv:
         write_fixtures()
         write_dgn()
+        write_fuzz_seeds()
     write_references()
