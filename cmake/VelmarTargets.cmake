@@ -56,12 +56,11 @@ set(VELMAR_GL_TEST_ENVIRONMENT
     "LSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
     "QT_QPA_PLATFORM=set:xcb")
 
-# velmar_add_test(<name> SOURCES ... LIBS ... [GL [LEAKS_UNCHECKED]])
+# velmar_add_test(<name> SOURCES ... LIBS ... [GL])
 # One QtTest executable per library area, registered with CTest. Widgets run offscreen;
-# a GL test runs under xvfb-run on Mesa, with leak detection like every other test unless it
-# is marked LEAKS_UNCHECKED.
+# a GL test runs under xvfb-run on Mesa, with leak detection like every other test.
 function(velmar_add_test name)
-    cmake_parse_arguments(ARG "GL;LEAKS_UNCHECKED" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:testMain>)
     velmar_target_defaults(${name})
     target_link_libraries(${name} PRIVATE testSupport Qt5::Test ${ARG_LIBS})
@@ -78,9 +77,6 @@ function(velmar_add_test name)
     set(environment_modification "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data")
     if(ARG_GL)
         list(APPEND environment_modification ${VELMAR_GL_TEST_ENVIRONMENT})
-        if(ARG_LEAKS_UNCHECKED)
-            list(APPEND environment_modification "ASAN_OPTIONS=string_append::detect_leaks=0")
-        endif()
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT_MODIFICATION "${environment_modification}"

@@ -1,5 +1,6 @@
 #include "navigatorproject.h"
 
+#include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainBim/importoptions.h>
