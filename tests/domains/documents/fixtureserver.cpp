@@ -1,6 +1,7 @@
 #include "fixtureserver.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTimer>
