@@ -3,6 +3,7 @@
 
 #include "datardbms.h"
 
+#include "adminmodels.h"
 #include "rdbmserror.h"
 #include "transactionhandler.h"
 
@@ -332,6 +333,10 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
     // New values of a type go in batches of rows, one statement each; stored ones one by one.
     QList<QPair<PropertyValueEntry*, QString>> batch;
     for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
+        if (!mayWriteValuesOf(result, type.key(), type.value())) {
+            fail();
+            return;
+        }
         for (auto value = type.value().begin(); value != type.value().end(); ++value) {
             ++number;
             if (timer.elapsed() > 1000) {
@@ -367,6 +372,70 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
         return;
     }
     progressStatus(QString());
+}
+
+bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKey,
+    const QHash<QString, PropertyValueEntry>& values)
+{
+    result.reset();
+    result.code = SUCCESS;
+    bool writes = false;
+    bool liveWrites = false;
+    for (const PropertyValueEntry& entry : values) {
+        if (!entry.changed || (entry.deleted && !entry.inDatabase))
+            continue;
+        writes = true;
+        liveWrites = liveWrites || !entry.deleted;
+    }
+    if (!writes)
+        return true;
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(typeKey, true);
+    // Values of a type this client has removed are only marked deleted: the removal of the
+    // type was checked against the rights of its own.
+    const bool removedHere
+        = type && !liveWrites && !m_propertyTypeModel->findPropertyType(typeKey, false);
+    if (!type || type->recId < 0 || removedHere)
+        return true;
+    const UserRecord* user = getCurrentUser();
+    if (user && !user->data.admin) {
+        basic::ErrorCode lookup;
+        const EffectivePermissionSet* permissions
+            = getPermissionCache()->getCurrentPermissions(lookup);
+        const int level = permissions ? permissions->propertyTypePermissions.value(
+                              QString::number(type->recId), permissions->defaultProperty)
+                                      : 0;
+        if (!permissions && lookup.code != ERR_PARAMETERS) {
+            result = lookup;
+            return false;
+        }
+        if (level < 2) {
+            result = basic::ErrorCode(ERR_RIGHTS,
+                tr("Insufficient permissions to change values of the Property Type '%1'!")
+                    .arg(type->name));
+            m_log.write(result.text);
+            return false;
+        }
+    }
+    if (!liveWrites)
+        return true;
+    // A type another user removed keeps no values: they would be written and never read.
+    QSqlQuery& query = preparedQuery(
+        QStringLiteral("SELECT IsDeleted FROM zrtPropertyType WHERE RecID = :typeRecId"));
+    query.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    if (!query.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
+        return false;
+    }
+    const bool live = query.next() && !query.value(0).toBool();
+    query.finish();
+    if (!live) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS,
+            tr("The Property Type '%1' was removed by another user: its values were not saved.")
+                .arg(type->name));
+        m_log.write(result.text);
+        return false;
+    }
+    return true;
 }
 
 bool DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)

@@ -369,9 +369,8 @@ void Schema_2_1_4_0::updateUser(
         const PermissionSetUser& own = user->data.globalPermissions;
         const PermissionSetUser& before = target->data.globalPermissions;
         const PermissionSetUser& after = stored.globalPermissions;
-        const auto raisedAboveOwn = [](int wanted, int held, int mine) {
-            return wanted != held && wanted > mine;
-        };
+        const auto raisedAboveOwn
+            = [](int wanted, int held, int mine) { return wanted != held && wanted > mine; };
         if (permitted && !deleting
             && (raisedAboveOwn(after.project, before.project, own.project)
                 || raisedAboveOwn(after.user, before.user, own.user)

@@ -215,7 +215,8 @@ private slots:
         QCOMPARE(names(linked),
             (QStringList {"%2e%2e%2fup.pdf", "100%25", "a%41.pdf", "b#c?.pdf", "x\\y.pdf"}));
         for (int i = 0; i < linked->childCount(); ++i) {
-            auto* element = dynamic_cast<domainDocuments::DocumentsBaseElement*>(linked->childAt(i));
+            auto* element
+                = dynamic_cast<domainDocuments::DocumentsBaseElement*>(linked->childAt(i));
             QCOMPARE(locationText(element->getUrl()), "../" + element->getName());
             QCOMPARE(locationText(site.project.getAbsoluteUrl(element)),
                 folder.path() + "/site/" + element->getName());
@@ -223,8 +224,8 @@ private slots:
         auto* sub = dynamic_cast<Container*>(linked->childAt(1));
         QVERIFY(sub);
         QCOMPARE(names(sub), QStringList {"d.pdf"});
-        QCOMPARE(locationText(site.project.getAbsoluteUrl(
-                     dynamic_cast<Document*>(sub->childAt(0)))),
+        QCOMPARE(
+            locationText(site.project.getAbsoluteUrl(dynamic_cast<Document*>(sub->childAt(0)))),
             folder.path() + "/site/100%25/d.pdf");
         site.project.synchronizeDirectory(linked);
         QCOMPARE(linked->childCount(), files.size() + 1);

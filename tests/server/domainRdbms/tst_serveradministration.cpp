@@ -267,9 +267,8 @@ private slots:
         QVERIFY(admin.loginAs(QStringLiteral("editor@example.com")));
         domainRdbms::UserModel* users = admin.model.getUserModel();
         QVERIFY(users->refresh());
-        const auto dataOf = [&](const QString& id) {
-            return users->users().at(rowOf(*users, id))->data;
-        };
+        const auto dataOf
+            = [&](const QString& id) { return users->users().at(rowOf(*users, id))->data; };
         basic::ErrorCode result;
         domainRdbms::UserData own = dataOf(QStringLiteral("editor@example.com"));
         own.globalPermissions.setPermissions(1, 4, 1, 1);

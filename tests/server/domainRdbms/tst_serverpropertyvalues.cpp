@@ -460,6 +460,108 @@ private slots:
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
     }
 
+    // Values are written with the property permissions of the user's roles in the variant, and
+    // the variant's data with his project permission: a reader changes neither.
+    void valueWritesFollowThePropertyPermissions()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        const QUuid variant = model.getActiveProject()->variant.RecID;
+        const auto makeRole = [&](const QString& name, int project, int property) {
+            domainRdbms::RoleData role;
+            role.name = name;
+            role.permissions.setPermissions(project, 1, 1, 1, 1, property);
+            return model.createRole(result, role);
+        };
+        const QUuid readerRole = makeRole(QStringLiteral("Reader"), 1, 0);
+        const QUuid writerRole = makeRole(QStringLiteral("Writer"), 2, 2);
+        QVERIFY(!readerRole.isNull() && !writerRole.isNull());
+        for (const auto& [id, role] : {std::pair {"reader@example.com", readerRole},
+                 std::pair {"writer@example.com", writerRole}}) {
+            domainRdbms::UserData user {QLatin1String(id)};
+            user.setPassword(QStringLiteral("pw-") + QLatin1String(id));
+            user.globalPermissions.setPermissions(1, 0, 0, 1);
+            const QUuid recId = model.createUser(result, user);
+            QVERIFY2(!recId.isNull(), qPrintable(result.text));
+            model.addUserRole(result, recId, role, variant);
+            QCOMPARE(result.code, 1);
+        }
+        const auto loginAs = [&](const QString& id) {
+            model.logout();
+            model.login(result, id, QStringLiteral("pw-") + id);
+            if (result.code == 1)
+                model.projectLogin(result, QStringLiteral("P-1"), 1);
+            return result.code == 1;
+        };
+        const QString info = QStringLiteral("SELECT Info FROM zrtProjectVariant");
+
+        QVERIFY(loginAs(QStringLiteral("reader@example.com")));
+        project.set(LengthKey, QStringLiteral("o1"), 5.0);
+        QVERIFY(!model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -4);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(1.0));
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        project.entry(LengthKey, QStringLiteral("o1")).changed = false;
+        // Saving what he opened changes nothing and passes; new project data is refused.
+        const QVariantMap opened = model.getActiveProject()->variant.data.projectInfo;
+        model.beginWritingProject(
+            result, opened, model.getActiveProject()->variant.data.locationData, {}, {});
+        QVERIFY2(result.code >= 1, qPrintable(result.text));
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        const QVariantMap taken {{QStringLiteral("Number"), QStringLiteral("B-99")}};
+        model.beginWritingProject(result, taken, {}, {}, {});
+        QCOMPARE(result.code, -4);
+        QVERIFY(!model.isWritingProject());
+        QVERIFY(!project.database.value(info).toString().contains(QStringLiteral("B-99")));
+
+        QVERIFY(loginAs(QStringLiteral("writer@example.com")));
+        project.set(LengthKey, QStringLiteral("o1"), 6.0);
+        QVERIFY2(model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(6.0));
+        model.beginWritingProject(result, taken, {}, {}, {});
+        QCOMPARE(result.code, 1);
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        QVERIFY(project.database.value(info).toString().contains(QStringLiteral("B-99")));
+    }
+
+    // A value of a type that another user removed would be stored and never read again: the
+    // save is refused with a message and the value stays unsaved.
+    void valuesOfARemovedTypeAreRefused()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("kept"));
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtPropertyType SET IsDeleted = 1 WHERE Name = 'Note'")));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("changed"));
+        project.set(NoteKey, QStringLiteral("o2"), QStringLiteral("new"));
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text,
+            QStringLiteral("The Property Type 'Note' was removed by another user: its values were "
+                           "not saved."));
+        QVERIFY(project.entry(NoteKey, QStringLiteral("o2")).changed);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 1);
+        QCOMPARE(project.stored(QStringLiteral("StringValue"), QStringLiteral("o1")),
+            QVariant(QStringLiteral("kept")));
+    }
+
     // Saving the project is one transaction around the variant's data, the collected values and
     // the models; a failed save keeps the values for the next one.
     void savingTheProjectIsOneTransaction()
