@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QtTest>
 
 #include <cmath>
@@ -458,6 +459,127 @@ private slots:
         QCOMPARE(result.code, -1);
         QVERIFY(result.text.contains(QStringLiteral("another user")));
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+    }
+
+    // Cyrillic, Chinese and emoji in values, type names and project names reach the server as
+    // they are and come back, on a server whose default character set is latin1, also after a
+    // database made with the server's default character set is opened again.
+    void textInEveryScriptRoundTrips_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("QMYSQL") << false << false;
+        QTest::newRow("ODBC") << true << false;
+        QTest::newRow("QMYSQL, older tables") << false << true;
+    }
+    void textInEveryScriptRoundTrips()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(bool, upgrade);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        ServerDatabase& database = project.database;
+        basic::ErrorCode result;
+        const QString outsideUtf8 = QStringLiteral(
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE "
+            "'zrt%' AND CHARACTER_SET_NAME IS NOT NULL AND CHARACTER_SET_NAME <> 'utf8mb4'");
+        const QString caseSensitive = QStringLiteral(
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND COLLATION_NAME = "
+            "'utf8mb4_bin'");
+        QCOMPARE(database.count(outsideUtf8), 0);
+        const int caseSensitiveColumns = database.count(caseSensitive);
+        QVERIFY(caseSensitiveColumns > 0);
+        const auto loginAgain = [&]() {
+            model.logout();
+            model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+            if (result.code == 1)
+                model.projectLogin(result, QStringLiteral("P-1"), 1);
+            return result.code == 1;
+        };
+        if (upgrade) {
+            // The text columns as a server with latin1 default made them before, joined by the
+            // same foreign keys.
+            QStringList downgrades;
+            QStringList keys;
+            QSqlQuery read = database.admin();
+            QVERIFY(read.exec(QStringLiteral(
+                "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, "
+                "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
+                "TABLE_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME IS NOT NULL")));
+            while (read.next()) {
+                downgrades << QStringLiteral("ALTER TABLE %1 DROP FOREIGN KEY %2")
+                                  .arg(read.value(1).toString(), read.value(0).toString());
+                keys << QStringLiteral("ALTER TABLE %2 ADD CONSTRAINT %1 FOREIGN KEY (%3) "
+                                       "REFERENCES %4 (%5)")
+                            .arg(read.value(0).toString(), read.value(1).toString(),
+                                read.value(2).toString(), read.value(3).toString(),
+                                read.value(4).toString());
+            }
+            QVERIFY(!keys.isEmpty());
+            QVERIFY(read.exec(QStringLiteral(
+                "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE FROM "
+                "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND COLLATION_NAME = "
+                "'utf8mb4_unicode_520_ci'")));
+            while (read.next())
+                downgrades << QStringLiteral("ALTER TABLE %1 MODIFY %2 %3 CHARACTER SET latin1 %4")
+                                  .arg(read.value(0).toString(), read.value(1).toString(),
+                                      read.value(2).toString(),
+                                      read.value(3).toString() == "NO" ? "NOT NULL" : "NULL");
+            read.finish();
+            for (const QString& statement : downgrades + keys) {
+                QSqlQuery downgrade = database.admin();
+                QVERIFY2(downgrade.exec(statement), qPrintable(downgrade.lastError().text()));
+            }
+            const int keyCount = keys.size();
+            QVERIFY(database.count(outsideUtf8) > 0);
+            model.closeDB(1);
+            model.openDB(result, database.connection, false);
+            QVERIFY2(result.code == 1, qPrintable(result.text));
+            QVERIFY(loginAgain());
+            QCOMPARE(database.count(outsideUtf8), 0);
+            QCOMPARE(database.count(caseSensitive), caseSensitiveColumns);
+            QCOMPARE(database.count(QStringLiteral(
+                         "information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() AND "
+                         "REFERENCED_TABLE_NAME IS NOT NULL")),
+                keyCount);
+        }
+        const QString hex = QStringLiteral("SELECT HEX(%1) FROM %2");
+        const auto utf8Hex = [](const QString& text) {
+            return QVariant(QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+        };
+
+        const QString typeName = QStringLiteral("Длина 长度 📏");
+        model.createPropertyType(result, typeName, model::DataTypeString, QString(), 1, true);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        const QString typeKey = typeName + QStringLiteral("##xs:string");
+        QCOMPARE(database.value(hex.arg("Name",
+                     "zrtPropertyType WHERE RecID = (SELECT MAX(RecID) "
+                     "FROM zrtPropertyType)")),
+            utf8Hex(typeName));
+        const QString projectName = QStringLiteral("Мост 桥 🌉");
+        model.createProject(result, QStringLiteral("P-2"), projectName, QString());
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        QCOMPARE(database.value(hex.arg("Name",
+                     "zrtProject WHERE RecID = (SELECT ProjectRecID FROM "
+                     "zrtProjectVariant WHERE ClientProjectID = 'P-2')")),
+            utf8Hex(projectName));
+
+        QVERIFY2(project.link({NoteKey, typeKey}), qPrintable(project.failure));
+        const QString text = QStringLiteral("Привет, 你好 🙂🏗️");
+        project.set(NoteKey, QStringLiteral("o1"), text);
+        project.set(typeKey, QStringLiteral("o2"), QStringLiteral("𝄞 ✓"));
+        QVERIFY2(model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.value(hex.arg("StringValue", "zrtProperty WHERE ObjectID = 'o1'")),
+            utf8Hex(text));
+
+        QVERIFY(loginAgain());
+        QCOMPARE(project.entry(NoteKey, QStringLiteral("o1")).value, QVariant(text));
+        QVERIFY(model.propertyTypeModel()->getSavedTypes().contains(typeKey));
+        QCOMPARE(
+            project.entry(typeKey, QStringLiteral("o2")).value, QVariant(QStringLiteral("𝄞 ✓")));
     }
 
     // Values are written with the property permissions of the user's roles in the variant, and
