@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QtTest>
@@ -580,6 +581,43 @@ private slots:
         QVERIFY(model.propertyTypeModel()->getSavedTypes().contains(typeKey));
         QCOMPARE(
             project.entry(typeKey, QStringLiteral("o2")).value, QVariant(QStringLiteral("𝄞 ✓")));
+    }
+
+    // While another user's save holds a value's row, an edit of it waits a few seconds, not the
+    // server's minute, and tells the user so without any statement text; the edit stays to be
+    // saved again.
+    void anotherUsersOpenSaveIsWaitedForBriefly_data() { addDriverRows(); }
+    void anotherUsersOpenSaveIsWaitedForBriefly()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+
+        QVERIFY(project.database.run(QStringLiteral("START TRANSACTION")));
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtProperty SET DoubleValue = 5 WHERE ObjectID = 'o1'")));
+        project.set(LengthKey, QStringLiteral("o1"), 2.0);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(result.code, -1);
+        QVERIFY2(result.text.startsWith(QStringLiteral("Another user is saving")),
+            qPrintable(result.text));
+        for (const char* word : {"UPDATE", "SELECT", "zrtProperty", "Query"})
+            QVERIFY2(!result.text.contains(QLatin1String(word)), qPrintable(result.text));
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+
+        QVERIFY(project.database.run(QStringLiteral("COMMIT")));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(2.0));
     }
 
     // Values are written with the property permissions of the user's roles in the variant, and
