@@ -329,7 +329,8 @@ public:
     void insertCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
     // Updates the value's row, with the codes of the insert. A row that no longer exists
-    // (removed by another client) is not written: -1 with the reason, the entry still changed.
+    // (removed by another client) is not written: -1 with the reason, the entry still changed;
+    // nor is a row another user changed since this client read it: -6 naming that user.
     void updateCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
     // Inserts the rows of new values of one type in one statement, with the checks and codes
@@ -548,6 +549,7 @@ private:
         QString typeKey;
         QString objectId;
         bool wasInDatabase;
+        StoredRowState wasStored;
     };
     QList<WrittenValue> m_writtenInTransaction;
     QList<PropertyRow> m_rows;

@@ -8,6 +8,7 @@
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
+#include <db/connectiondata.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -81,7 +82,8 @@ void DataRDBMS::insertCustomProperty(
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+    entry->stored = {value, formula, entry->deleted};
     entry->changed = false;
     entry->inDatabase = true;
     result.code = SUCCESS;
@@ -111,12 +113,50 @@ void DataRDBMS::updateCustomProperty(
         return;
     }
     const QString variant = recIdText(getActiveProject()->variant.RecID);
+    const QString column = getValueColumnName(type->datatype);
+    // The row as it stands, held until the save ends: it is written only while it is the row
+    // this client read, so that no other user's change is overwritten unseen.
+    const bool mySql = connectionData().DbType == db::ConnectionData::DbTypeMySql;
+    QSqlQuery& current = preparedQuery(
+        QStringLiteral("SELECT %1, Formula, IsDeleted, UpdatedBy FROM zrtProperty WHERE ObjectID "
+                       "= :objectId AND PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
+                       ":projectVariantRecId")
+            .arg(column)
+        + (mySql ? QStringLiteral(" FOR UPDATE") : QString()));
+    current.bindValue(QStringLiteral(":objectId"), objectId);
+    current.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    current.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+    if (!current.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(current));
+        return;
+    }
+    if (!current.next()) {
+        current.finish();
+        const QString text
+            = tr("Failed to write Property '%1' of object '%2': another user removed it")
+                  .arg(type->name, objectId);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    const StoredRowState found {current.value(0), current.value(1), current.value(2).toBool()};
+    const QString changedBy = current.value(3).toString();
+    current.finish();
+    if (!isSameRowState(found, entry->stored)) {
+        const QString text = tr("The value of '%1' of object '%2' was changed by %3 since it was "
+                                "read: this change was not saved. Reload the values to see it, "
+                                "then change the value again or leave it.")
+                                 .arg(type->name, objectId, changedBy);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_PRECONDITIONS, text);
+        return;
+    }
     QSqlQuery& query = preparedQuery(
         QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
                        ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
                        "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
                        "ProjectVariantRecID = :projectVariantRecId")
-            .arg(getValueColumnName(type->datatype)));
+            .arg(column));
     query.bindValue(QStringLiteral(":value"), value);
     query.bindValue(QStringLiteral(":formula"), formula);
     query.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
@@ -129,31 +169,8 @@ void DataRDBMS::updateCustomProperty(
         result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
         return;
     }
-    if (query.numRowsAffected() < 1) {
-        // The server counts only rows whose content changed: look whether the row is there.
-        QSqlQuery& exists = preparedQuery(
-            QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE ObjectID = :objectId AND "
-                           "PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
-                           ":projectVariantRecId"));
-        exists.bindValue(QStringLiteral(":objectId"), objectId);
-        exists.bindValue(QStringLiteral(":typeRecId"), type->recId);
-        exists.bindValue(QStringLiteral(":projectVariantRecId"), variant);
-        if (!exists.exec() || !exists.next()) {
-            result = basic::ErrorCode(ERR_DATABASE, logQueryError(exists));
-            return;
-        }
-        const int rows = exists.value(0).toInt();
-        exists.finish();
-        if (rows < 1) {
-            const QString text
-                = tr("Failed to write Property '%1' of object '%2': another user removed it")
-                      .arg(type->name, objectId);
-            m_log.write(text);
-            result = basic::ErrorCode(ERR_DATABASE, text);
-            return;
-        }
-    }
-    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+    entry->stored = {value, formula, entry->deleted};
     entry->changed = false;
     result.code = SUCCESS;
 }
@@ -200,6 +217,7 @@ bool DataRDBMS::readPropertiesIntoHash(
     {
         QString key;
         int datatype;
+        int valueColumn;
         QHash<QString, PropertyValueEntry>* values;
     };
     QHash<int, ReadType> readTypes;
@@ -211,7 +229,10 @@ bool DataRDBMS::readPropertiesIntoHash(
             const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);
             if (!type)
                 continue;
-            readType = readTypes.insert(recId, {type->getKey(), type->datatype, nullptr});
+            readType = readTypes.insert(recId,
+                {type->getKey(), type->datatype,
+                    int(getValueColumnNames().indexOf(getValueColumnName(type->datatype))),
+                    nullptr});
         }
         PropertyValueEntry entry;
         entry.typeKey = readType->key;
@@ -221,6 +242,8 @@ bool DataRDBMS::readPropertiesIntoHash(
         columns.clear();
         for (int column = 3; column <= 10; ++column)
             columns.append(query.value(column));
+        entry.stored = {readType->valueColumn < 0 ? QVariant() : columns.at(readType->valueColumn),
+            query.value(11), entry.deleted};
         entry.value = fromColumnValues(columns, readType->datatype, entry.formula);
         if (!readType->values)
             readType->values = &read[readType->key];
@@ -256,6 +279,7 @@ void DataRDBMS::insertCustomProperties(
     const QDateTime now = QDateTime::currentDateTime();
     const QString user = getCurrentUserName();
     QString variant;
+    QList<StoredRowState> written;
     for (const auto& [entry, objectId] : qAsConst(batch)) {
         result.code = checkWritable(*this, entry);
         if (result.code != SUCCESS)
@@ -280,6 +304,7 @@ void DataRDBMS::insertCustomProperties(
         }
         bound << type->recId << objectId << variant << value << formula << now << user << now
               << user << entry->deleted;
+        written.append({value, formula, entry->deleted});
     }
     QStringList rows;
     for (int i = 0; i < batch.size(); ++i)
@@ -299,8 +324,10 @@ void DataRDBMS::insertCustomProperties(
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    for (const auto& [entry, objectId] : qAsConst(batch)) {
-        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    for (int i = 0; i < batch.size(); ++i) {
+        const auto& [entry, objectId] = batch.at(i);
+        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+        entry->stored = written.at(i);
         entry->changed = false;
         entry->inDatabase = true;
     }
@@ -477,6 +504,7 @@ void DataRDBMS::onTransactionEnded(bool committed)
                 continue;
             value.value().changed = true;
             value.value().inDatabase = written.wasInDatabase;
+            value.value().stored = written.wasStored;
         }
     }
     m_writtenInTransaction.clear();

@@ -436,13 +436,27 @@ private slots:
         project.set(LengthKey, QStringLiteral("o2"), 1.0);
         QVERIFY(project.model.persistPropertiesAndTypes(result));
 
-        // Both edit o1; the other client also edits o2 and we edit o3: everything lands, the
-        // last write of o1 wins and each update leaves a history row.
-        QVERIFY(project.database.run(QStringLiteral(
-            "UPDATE zrtProperty SET DoubleValue = 5 WHERE ObjectID IN ('o1', 'o2')")));
+        // Both edit o1; the other client also edits o2 and we edit o3: our edit of o1 meets
+        // the other user's and is refused, naming him; ours of o3 and his of o2 stay.
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtProperty SET DoubleValue = 5, UpdatedBy = "
+                           "'other@example.com' WHERE ObjectID IN ('o1', 'o2')")));
         project.set(LengthKey, QStringLiteral("o1"), 7.0);
         project.set(LengthKey, QStringLiteral("o3"), 9.0);
-        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QVERIFY2(result.text.contains(QStringLiteral("changed by other@example.com")),
+            qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 5.0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        // After reading the values again the edit goes in over the other user's, with one
+        // history row per update.
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o1")).value, QVariant(5.0));
+        project.set(LengthKey, QStringLiteral("o1"), 7.0);
+        project.set(LengthKey, QStringLiteral("o3"), 9.0);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 7.0);
         QCOMPARE(
@@ -451,11 +465,14 @@ private slots:
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o3")).toDouble(), 9.0);
         QCOMPARE(
             project.database.count(QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'o1'")), 2);
+        // Our own saves follow each other without reading again.
+        project.set(LengthKey, QStringLiteral("o1"), 8.0);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
 
         // The other client removes o1's row: our update is not reported as saved.
         QVERIFY(
             project.database.run(QStringLiteral("DELETE FROM zrtProperty WHERE ObjectID = 'o1'")));
-        project.set(LengthKey, QStringLiteral("o1"), 8.0);
+        project.set(LengthKey, QStringLiteral("o1"), 9.0);
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
         QCOMPARE(result.code, -1);
         QVERIFY(result.text.contains(QStringLiteral("another user")));
@@ -614,7 +631,7 @@ private slots:
             QVERIFY2(!result.text.contains(QLatin1String(word)), qPrintable(result.text));
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
 
-        QVERIFY(project.database.run(QStringLiteral("COMMIT")));
+        QVERIFY(project.database.run(QStringLiteral("ROLLBACK")));
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(2.0));
