@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -29,6 +30,17 @@ int checkWritable(const DataRDBMS& model, const PropertyValueEntry* entry)
     if (!model.getCurrentUser() || !model.getActiveProject())
         return ERR_PRECONDITIONS;
     return SUCCESS;
+}
+
+// Why new rows of the type were not stored: a row of the same object that another user added
+// since the values were read, or the server's refusal.
+QString insertFailureMessage(const QSqlQuery& query, const QString& typeName)
+{
+    if (query.lastError().nativeErrorCode() == QLatin1String("1062"))
+        return DataRDBMS::tr("A value of '%1' was added by another user since the values were "
+                             "read: this change was not saved. Reload the values to see it.")
+            .arg(typeName);
+    return DataRDBMS::tr("Failed to write Property '%1'").arg(typeName);
 }
 
 } // namespace
@@ -77,7 +89,7 @@ void DataRDBMS::insertCustomProperty(
     query.bindValue(QStringLiteral(":deleted"), entry->deleted);
     if (!query.exec()) {
         logQueryError(query);
-        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        const QString text = insertFailureMessage(query, type->name);
         m_log.write(text);
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
@@ -319,7 +331,7 @@ void DataRDBMS::insertCustomProperties(
         query.bindValue(i, bound.at(i));
     if (!query.exec()) {
         logQueryError(query);
-        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        const QString text = insertFailureMessage(query, type->name);
         m_log.write(text);
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;

@@ -468,6 +468,19 @@ private slots:
         // Our own saves follow each other without reading again.
         project.set(LengthKey, QStringLiteral("o1"), 8.0);
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        // A value the other user added first is not taken for ours.
+        QVERIFY(project.database.run(QStringLiteral(
+            "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+            "DomainRecID, DoubleValue, CreatedBy, UpdatedBy, IsDeleted) SELECT "
+            "PropertyTypeRecID, 'o4', ProjectVariantRecID, DomainRecID, 4, 'other@example.com', "
+            "'other@example.com', 0 FROM zrtProperty WHERE ObjectID = 'o2'")));
+        project.set(LengthKey, QStringLiteral("o4"), 6.0);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(
+            result.text.contains(QStringLiteral("added by another user")), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o4")).toDouble(), 4.0);
+        project.entry(LengthKey, QStringLiteral("o4")).changed = false;
 
         // The other client removes o1's row: our update is not reported as saved.
         QVERIFY(
