@@ -441,10 +441,15 @@ void ProjectModel::updateProjectVariant(
         return;
     }
     if (!user->data.admin) {
+        // The rights known are those in the active variant: others are written by
+        // administrators only.
+        if (!m_activeProject || m_activeProject->variant.RecID != variantRecId) {
+            result.code = ERR_PRECONDITIONS;
+            return;
+        }
         // Without the right to modify the project the variant is written only when nothing in
         // it changes, as when a reader saves what he opened.
-        const bool unchanged = m_activeProject && m_activeProject->variant.RecID == variantRecId
-            && m_activeProject->variant.data.name == data.name
+        const bool unchanged = m_activeProject->variant.data.name == data.name
             && m_activeProject->variant.data.toJson() == data.toJson();
         if (unchanged) {
             result.code = SUCCESS_EXISTS;

@@ -230,7 +230,7 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
     handler()->commitTransaction(result);
 }
 
-void Schema_2_1_4_0::upgradeCharacterSets()
+void Schema_2_1_4_0::convertCharacterSets()
 {
     if (dialect() != db::ConnectionData::DbTypeMySql || isReadOnly())
         return;
@@ -324,6 +324,18 @@ void Schema_2_1_4_0::upgradeCharacterSets()
         throw;
     }
     restoreKeys(true);
+}
+
+void Schema_2_1_4_0::upgradeCharacterSets()
+{
+    // A database that stays in its old character set still serves every character of Latin-1
+    // and of its other columns: a conversion that the server refuses (an account without the
+    // right to alter tables) is reported and opening goes on.
+    try {
+        convertCharacterSets();
+    } catch (const DbError& error) {
+        progressMessage(error.message() + QLatin1Char(' ') + error.details());
+    }
 }
 
 bool Schema_2_1_4_0::createIfMissing(const QString& table, const QStringList& texts)
