@@ -2,6 +2,9 @@
 
 #include <basic/identifiers.h>
 
+#include <QDir>
+#include <QRegularExpression>
+
 namespace domainDocuments {
 
 namespace {
@@ -22,6 +25,56 @@ QUrl pathLocation(const QString& path)
     QUrl location;
     location.setPath(path, QUrl::DecodedMode);
     return location;
+}
+
+namespace {
+
+bool hasScheme(const QString& text)
+{
+    // Two characters at least: a single letter before ":" is no scheme of an address.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+// An address with a scheme, or a network share ("//server/share").
+bool isAddress(const QString& text)
+{
+    return hasScheme(text) || text.startsWith(QLatin1String("//"));
+}
+
+} // namespace
+
+QUrl locationFromText(const QString& text)
+{
+    return isAddress(text) ? QUrl(text, QUrl::TolerantMode) : pathLocation(text);
+}
+
+bool isInsideFolder(const QFileInfo& entry, const QString& canonicalFolder)
+{
+    if (!entry.isSymLink())
+        return true;
+    const QString target = entry.canonicalFilePath();
+    return !target.isEmpty() && !canonicalFolder.isEmpty()
+        && (target == canonicalFolder || target.startsWith(canonicalFolder + QLatin1Char('/')));
+}
+
+bool staysInsideItsFolder(const QString& location)
+{
+    if (isAddress(location))
+        return true;
+    QString rest = location;
+    for (const QString& base :
+        {QStringLiteral("../"), QStringLiteral("%project%/"), QStringLiteral("/")}) {
+        if (rest.startsWith(base)) {
+            rest = rest.mid(base.size());
+            break;
+        }
+    }
+    if (rest.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(rest);
+    return clean != QLatin1String("..") && !clean.startsWith(QLatin1String("../"))
+        && !clean.startsWith(QLatin1Char('/'));
 }
 
 DocumentsBaseElement::DocumentsBaseElement(

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class QFileInfo;
+
 namespace domainDocuments {
 
 // The domain bit of the documents domain.
@@ -17,6 +19,17 @@ QString locationText(const QUrl& url);
 // The location of a file path given as text: every character is part of the path, so that a
 // name holding "%20", "?" or "#" keeps it (locationText gives the path back unchanged).
 QUrl pathLocation(const QString& path);
+// The location that a stored or given text names: an address with a scheme ("https:",
+// "file:") or a network share ("//server") is read as such, anything else is a path whose
+// characters all belong to it.
+QUrl locationFromText(const QString& text);
+// Whether a path location stays below the folder it is relative to: after its leading "../"
+// (the parent's folder), "%project%/" or "/" (the project folder), no ".." climbs above that
+// folder. Addresses are not paths and pass.
+bool staysInsideItsFolder(const QString& location);
+// Whether an entry listed in a folder stays in the folder (given by its canonical path): a
+// symbolic link counts only when its target lies inside; a broken link never does.
+bool isInsideFolder(const QFileInfo& entry, const QString& canonicalFolder);
 
 // The common part of documents and containers: the local and the remote location, a comment
 // and the location metadata that places the element in space and time. A local location is

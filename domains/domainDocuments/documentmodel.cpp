@@ -231,7 +231,11 @@ int DocumentModel::setPropertyValue(
     } else if (!isField(name, dataType)) {
         return 0;
     } else if (name == QLatin1String("URL")) {
-        element->setUrl(QUrl(text));
+        // A location given as a value is a name like any other: it may not climb out of the
+        // folder it is relative to.
+        if (!text.isEmpty() && !staysInsideItsFolder(text))
+            return -1;
+        element->setUrl(locationFromText(text));
     } else if (name == QLatin1String("RemoteURL")) {
         element->setRemoteUrl(QUrl(text));
     } else if (name == QLatin1String("CreatedBy")) {

@@ -157,11 +157,24 @@ bool DocumentProject::creationTarget(
     return model && parent;
 }
 
+namespace {
+
+// The file name that a path given as text ends in, with "\\" read as a separator; "newURL"
+// without a path.
+QString documentName(const QString& path)
+{
+    return path.isEmpty()
+        ? QStringLiteral("newURL")
+        : QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
+} // namespace
+
 Document* DocumentProject::createDocument(Container* container, const QString& path)
 {
     QString location = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
     location.replace(projectDirectory() + QLatin1Char('/'), QStringLiteral("/"));
-    return newDocument(container, basic::createId(), path, location);
+    return newDocument(container, basic::createId(), documentName(path), location);
 }
 
 Document* DocumentProject::createDocumentWithId(
@@ -172,22 +185,26 @@ Document* DocumentProject::createDocumentWithId(
     const QString directory = projectDirectory();
     if (!directory.isEmpty())
         location.remove(directory);
-    return newDocument(container, documentId, path, location);
+    return newDocument(container, documentId, documentName(path), location);
+}
+
+Document* DocumentProject::createDocumentOfFile(Container* container, const QString& fileName)
+{
+    return newDocument(container, basic::createId(), fileName, ParentRelative + fileName);
 }
 
 Document* DocumentProject::newDocument(
-    Container* container, const QString& id, const QString& path, const QString& location)
+    Container* container, const QString& id, const QString& name, const QString& location)
 {
+    if (!location.isEmpty() && !staysInsideItsFolder(location))
+        return nullptr;
     DocumentModel* model = nullptr;
     model::IContainer* parent = nullptr;
     if (!creationTarget(container, model, parent))
         return nullptr;
-    const QString name = path.isEmpty()
-        ? QStringLiteral("newURL")
-        : QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     auto* document = new Document(parent, id, name);
-    if (!path.isEmpty())
-        document->setUrl(QUrl(location));
+    if (!location.isEmpty())
+        document->setUrl(locationFromText(location));
     registerElement(document, model);
     m_hierarchy->sendLayoutChanged();
     if (m_tooltipPainter)
@@ -221,7 +238,7 @@ Container* DocumentProject::createContainerFromDirectory(
     if (location.isEmpty() && !directory.isEmpty())
         location = QStringLiteral(".");
     auto* container = new Container(target, basic::createId(), QDir(directory).dirName());
-    container->setUrl(QUrl(location));
+    container->setUrl(locationFromText(location));
     registerElement(container, model);
     importDirectory(model, container, directory);
     m_hierarchy->sendLayoutChanged();
@@ -232,6 +249,7 @@ void DocumentProject::importDirectory(
     DocumentModel* model, Container* container, const QString& directory)
 {
     QSet<QString> open;
+    const QString root = QFileInfo(directory).canonicalFilePath();
     std::function<void(Container*, const QString&)> import
         = [&](Container* into, const QString& path) {
               const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -241,14 +259,15 @@ void DocumentProject::importDirectory(
               const QFileInfoList entries = QDir(path).entryInfoList();
               for (const QFileInfo& entry : entries) {
                   const QString name = entry.fileName();
-                  if (name == QLatin1String(".") || name == QLatin1String(".."))
+                  if (name == QLatin1String(".") || name == QLatin1String("..")
+                      || !isInsideFolder(entry, root))
                       continue;
                   DocumentsBaseElement* element = nullptr;
                   if (entry.isDir())
                       element = new Container(into, basic::createId(), name);
                   else
                       element = new Document(into, basic::createId(), name);
-                  element->setUrl(QUrl(ParentRelative + name));
+                  element->setUrl(pathLocation(ParentRelative + name));
                   registerElement(element, model);
                   if (entry.isDir())
                       import(static_cast<Container*>(element), entry.absoluteFilePath());
@@ -533,10 +552,8 @@ QUrl DocumentProject::getAbsoluteUrl(const DocumentsBaseElement* element) const
     }
     if (projectRelative)
         text.prepend(directory);
-    // A file path keeps every character of its name; anything else is read as an address.
-    if (text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//")))
-        return pathLocation(text);
-    return QUrl(text);
+    // A file path keeps every character of its name; only a text with a scheme is an address.
+    return locationFromText(text);
 }
 
 void DocumentProject::deleteObjects(const QList<model::Element*>& elements,

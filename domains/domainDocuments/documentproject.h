@@ -139,11 +139,15 @@ public:
     //
     // A document named after the path's file name, with a new identifier; its location is the
     // path in "/" form with the project directory replaced by the project-relative "/" form.
-    // An empty path gives a document "newURL" without location.
+    // An empty path gives a document "newURL" without location. A relative location that
+    // climbs out of its folder ("../../x") creates nothing.
     Document* createDocument(Container* container, const QString& path);
     // The same with the identifier, unless it is empty or names an object of the project
     // already; the project directory is removed from the location.
     Document* createDocumentWithId(Container* container, const QString& id, const QString& path);
+    // A document for a file of the container's folder, named as the file and located
+    // "../" + name: the name is taken as it stands, never as a path or an address.
+    Document* createDocumentOfFile(Container* container, const QString& fileName);
     // A container with a new identifier and no location.
     Container* createContainer(Container* parent, const QString& name);
     // A container named after the directory, located at it, holding its whole tree (hidden
@@ -188,9 +192,11 @@ private:
     // The model and parent a creating operation works in; false when there is none.
     bool creationTarget(
         Container* container, DocumentModel*& model, model::IContainer*& parent) const;
+    // The document; null when its location would leave its folder.
     Document* newDocument(
-        Container* container, const QString& id, const QString& path, const QString& location);
-    void synchronizeDirectory(Container* container, QSet<QString>& openDirectories);
+        Container* container, const QString& id, const QString& name, const QString& location);
+    void synchronizeDirectory(
+        Container* container, const QString& root, QSet<QString>& openDirectories);
     QString projectDirectory() const;
 
     ObjectHierarchy* m_hierarchy = nullptr;

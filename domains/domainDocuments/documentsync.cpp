@@ -17,12 +17,15 @@ namespace domainDocuments {
 void DocumentProject::synchronizeDirectory(Container* container)
 {
     QSet<QString> openDirectories;
-    synchronizeDirectory(container, openDirectories);
+    synchronizeDirectory(container, QString(), openDirectories);
 }
 
 // `openDirectories` holds the canonical paths being synchronised further up, so that a link
-// back to one of them is not followed round and round.
-void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& openDirectories)
+// back to one of them is not followed round and round. `root` is the canonical path of the
+// folder the synchronisation started in (empty for that folder itself): links that lead out of
+// it are not followed.
+void DocumentProject::synchronizeDirectory(
+    Container* container, const QString& root, QSet<QString>& openDirectories)
 {
     if (!container)
         return;
@@ -54,6 +57,7 @@ void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& 
     if (openDirectories.contains(canonical))
         return;
     openDirectories.insert(canonical);
+    const QString folder = root.isEmpty() ? canonical : root;
 
     QSet<QString> knownDocuments;
     QHash<QString, Container*> knownContainers;
@@ -70,18 +74,19 @@ void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& 
     const QFileInfoList entries = QDir(directory).entryInfoList();
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
+        if (name == QLatin1String(".") || name == QLatin1String("..")
+            || !isInsideFolder(entry, folder))
             continue;
         const QString key = entry.absoluteFilePath();
         if (knownDocuments.contains(key) || knownContainers.contains(key)) {
             if (entry.isDir() && knownContainers.contains(key))
-                synchronizeDirectory(knownContainers.value(key), openDirectories);
+                synchronizeDirectory(knownContainers.value(key), folder, openDirectories);
         } else if (entry.isFile()) {
-            createDocument(container, QStringLiteral("../") + name);
+            createDocumentOfFile(container, name);
         } else if (entry.isDir()) {
             if (Container* sub = createContainer(container, name)) {
-                sub->setUrl(QUrl(QStringLiteral("../") + name));
-                synchronizeDirectory(sub, openDirectories);
+                sub->setUrl(pathLocation(QStringLiteral("../") + name));
+                synchronizeDirectory(sub, folder, openDirectories);
             }
         }
     }

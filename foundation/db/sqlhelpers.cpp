@@ -56,6 +56,15 @@ bool raiseMySqlPacketSize(QSqlDatabase& connection)
     return connection.open();
 }
 
+// The session exchanges text in the character set of the tables, so that no character is
+// lost on the way to or from the server.
+bool setMySqlCharacterSet(QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    return query.exec(QStringLiteral("SET NAMES %1 COLLATE %2")
+                          .arg(QLatin1String(MySqlCharacterSet), QLatin1String(MySqlCollation)));
+}
+
 } // namespace
 
 void openConnection(
@@ -96,8 +105,17 @@ void openConnection(
     }
 
     QString databaseName = connection.DbName;
+    // MySQL's ODBC driver takes the character set of the session as an attribute; the native
+    // driver gets it by statement once connected.
+    const bool mySql = connection.DbType == ConnectionData::DbTypeMySql;
+    const QString characterSet = mySql && !native
+        ? QStringLiteral("CHARSET=%1;").arg(QLatin1String(MySqlCharacterSet))
+        : QString();
     if (!connection.DSN.isEmpty()) {
-        database.setDatabaseName(connection.DSN);
+        database.setDatabaseName(characterSet.isEmpty()
+                ? connection.DSN
+                // The driver puts "DSN=" in front.
+                : odbcAttributeValue(connection.DSN) + QLatin1Char(';') + characterSet);
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
         if (withPassword)
@@ -106,7 +124,7 @@ void openConnection(
         report(progress,
             translate("Connecting to [%1] at [%2] [%3]")
                 .arg(databaseName, typeName, connection.ServerName));
-        database.setDatabaseName(odbcConnectString(connection));
+        database.setDatabaseName(odbcConnectString(connection) + characterSet);
         if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted)
             giveLogin();
     } else {
@@ -137,6 +155,14 @@ void openConnection(
             removeConnection(database);
             return;
         }
+    }
+    // Last, since the steps above may connect again.
+    if (mySql && native && !setMySqlCharacterSet(database)) {
+        result.code = -1;
+        result.text = database.lastError().text();
+        database.close();
+        removeConnection(database);
+        return;
     }
     report(progress, translate("Connected to ") + typeName);
 }
@@ -206,9 +232,13 @@ void createTable(basic::ErrorCode& result, QSqlDatabase connection, const QStrin
     QString statement = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ")
         + columns.join(QStringLiteral(", ")) + QStringLiteral(" )");
     translateSqlDialect(statement, dbType);
-    if (dbType == ConnectionData::DbTypeMySql && table == QLatin1String("zrtViewpoint"))
-        statement.replace(
-            QLatin1String("MEDIUMTEXT"), QLatin1String("LONGTEXT"), Qt::CaseInsensitive);
+    if (dbType == ConnectionData::DbTypeMySql) {
+        if (table == QLatin1String("zrtViewpoint"))
+            statement.replace(
+                QLatin1String("MEDIUMTEXT"), QLatin1String("LONGTEXT"), Qt::CaseInsensitive);
+        statement += QStringLiteral(" DEFAULT CHARACTER SET %1 COLLATE %2")
+                         .arg(QLatin1String(MySqlCharacterSet), QLatin1String(MySqlCollation));
+    }
     QSqlQuery query(connection);
     if (query.exec(statement)) {
         result.code = 1;

@@ -37,7 +37,13 @@ void translateSqlDialect(QString& statement, int dbType);
 // The highest value of the column: 0 for an empty table, -1 when the statement fails.
 int getMaxValue(QSqlDatabase connection, const QString& table, const QString& column);
 
-// "CREATE TABLE" with the column definitions, in the dialect of the type.
+// The character set and collation of text on MySQL servers: every character of Unicode, emoji
+// included, whatever the server's default is.
+constexpr char MySqlCharacterSet[] = "utf8mb4";
+constexpr char MySqlCollation[] = "utf8mb4_unicode_520_ci";
+
+// "CREATE TABLE" with the column definitions, in the dialect of the type; MySQL tables take
+// the character set and collation above.
 void createTable(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,
     const QStringList& columns, int dbType);
 

@@ -440,6 +440,29 @@ void ProjectModel::updateProjectVariant(
         result.code = ERR_PRECONDITIONS;
         return;
     }
+    if (!user->data.admin) {
+        // The rights known are those in the active variant: others are written by
+        // administrators only.
+        if (!m_activeProject || m_activeProject->variant.RecID != variantRecId) {
+            result.code = ERR_PRECONDITIONS;
+            return;
+        }
+        // Without the right to modify the project the variant is written only when nothing in
+        // it changes, as when a reader saves what he opened.
+        const bool unchanged = m_activeProject->variant.data.name == data.name
+            && m_activeProject->variant.data.toJson() == data.toJson();
+        if (unchanged) {
+            result.code = SUCCESS_EXISTS;
+            return;
+        }
+        const EffectivePermissionSet* permissions
+            = m_owner->getPermissionCache()->getCurrentPermissions(result);
+        if (!permissions || permissions->project < 2) {
+            result = basic::ErrorCode(
+                ERR_RIGHTS, tr("Insufficient permissions to change the Project Variant!"));
+            return;
+        }
+    }
     try {
         Schema* schema = m_owner->getSchema();
         schema->updateProjectVariant(user, variantRecId, data);

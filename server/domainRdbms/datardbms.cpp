@@ -46,7 +46,7 @@ void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId
                                  "WHERE zrtModel.RecID = :modelRecId AND zrtModel.IsDeleted = 0"));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         result = basic::ErrorCode(-1, tr("The model record could not be read."));
         return;
     }

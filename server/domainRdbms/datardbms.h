@@ -329,7 +329,8 @@ public:
     void insertCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
     // Updates the value's row, with the codes of the insert. A row that no longer exists
-    // (removed by another client) is not written: -1 with the reason, the entry still changed.
+    // (removed by another client) is not written: -1 with the reason, the entry still changed;
+    // nor is a row another user changed since this client read it: -6 naming that user.
     void updateCustomProperty(
         basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId);
     // Inserts the rows of new values of one type in one statement, with the checks and codes
@@ -345,8 +346,14 @@ public:
     bool readPropertiesIntoHash(basic::ErrorCode& result, PropertyValueHash& hash, int origin);
     bool readCustomProperties();
     // Writes every changed value in one transaction level; the first failing value stops it
-    // with that value's code and rolls the level back.
+    // with that value's code and rolls the level back. Values of a type are written only when
+    // the user's permission for the type (or the default property permission of his roles) is
+    // at least 2, and only while the type is not removed.
     void writeAllCustomPropertiesRdbms(basic::ErrorCode& result);
+    // Whether the changed values of the type may be written: -4 without the right, -6 when
+    // another user removed the type, -1 for a failed look-up.
+    bool mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKey,
+        const QHash<QString, PropertyValueEntry>& values);
     // Marks every value of the type not yet deleted deleted and changed, rebuilds the table
     // and answers how many were marked.
     int markPropertiesOfTypeDeleted(const QString& typeKey);
@@ -542,6 +549,7 @@ private:
         QString typeKey;
         QString objectId;
         bool wasInDatabase;
+        StoredRowState wasStored;
     };
     QList<WrittenValue> m_writtenInTransaction;
     QList<PropertyRow> m_rows;

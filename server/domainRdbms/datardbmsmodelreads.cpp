@@ -62,7 +62,7 @@ void DataRDBMS::getObjectHierarchyForModel(
         + QStringLiteral(" ORDER BY zrtLinkModelObject.OrderIndex"));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         result = basic::ErrorCode(-1, tr("The objects of the model could not be read."));
         return;
     }
@@ -87,7 +87,7 @@ void DataRDBMS::getMaterial(
                                  "WHERE RecID = :matRecID AND IsDeleted = 0"));
     query.bindValue(QStringLiteral(":matRecID"), materialRecId);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         result = basic::ErrorCode(-1, tr("The material could not be read."));
         return;
     }
@@ -125,7 +125,7 @@ void DataRDBMS::getMaterialsOfModel(
         " AND zrtObject.IsDeleted = 0 AND zrtLinkModelObject.IsDeleted = 0"));
     query.bindValue(QStringLiteral(":modelRecID"), modelRecId);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         result = basic::ErrorCode(-1, tr("The materials of the model could not be read."));
         return;
     }
@@ -164,7 +164,7 @@ GeoObjectRecordPtr DataRDBMS::getRepresentationsOfObject(
     if (levelOfDetail >= 0)
         query.bindValue(QStringLiteral(":lod"), levelOfDetail);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         result = basic::ErrorCode(-1, tr("The representation could not be read."));
         return {};
     }
@@ -193,7 +193,7 @@ void DataRDBMS::getRepresentationsOfModel(const QString& modelRecId, int levelOf
     if (levelOfDetail >= 0)
         query.bindValue(QStringLiteral(":lod"), levelOfDetail);
     if (!query.exec()) {
-        progressError(db::getQueryErrorText(query));
+        progressError(logQueryError(query));
         return;
     }
     m_representationCache.clear();
@@ -217,7 +217,7 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
                         query.value(3).toString()});
             }
         } else {
-            progressError(db::getQueryErrorText(query));
+            progressError(logQueryError(query));
         }
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

@@ -3,13 +3,16 @@
 
 #include "datardbms.h"
 
+#include "adminmodels.h"
 #include "rdbmserror.h"
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
+#include <db/connectiondata.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -27,6 +30,17 @@ int checkWritable(const DataRDBMS& model, const PropertyValueEntry* entry)
     if (!model.getCurrentUser() || !model.getActiveProject())
         return ERR_PRECONDITIONS;
     return SUCCESS;
+}
+
+// Why new rows of the type were not stored: a row of the same object that another user added
+// since the values were read, or the server's refusal.
+QString insertFailureMessage(const QSqlQuery& query, const QString& typeName)
+{
+    if (query.lastError().nativeErrorCode() == QLatin1String("1062"))
+        return DataRDBMS::tr("A value of '%1' was added by another user since the values were "
+                             "read: this change was not saved. Reload the values to see it.")
+            .arg(typeName);
+    return DataRDBMS::tr("Failed to write Property '%1'").arg(typeName);
 }
 
 } // namespace
@@ -75,12 +89,13 @@ void DataRDBMS::insertCustomProperty(
     query.bindValue(QStringLiteral(":deleted"), entry->deleted);
     if (!query.exec()) {
         logQueryError(query);
-        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        const QString text = insertFailureMessage(query, type->name);
         m_log.write(text);
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+    entry->stored = {value, formula, entry->deleted};
     entry->changed = false;
     entry->inDatabase = true;
     result.code = SUCCESS;
@@ -110,12 +125,50 @@ void DataRDBMS::updateCustomProperty(
         return;
     }
     const QString variant = recIdText(getActiveProject()->variant.RecID);
+    const QString column = getValueColumnName(type->datatype);
+    // The row as it stands, held until the save ends: it is written only while it is the row
+    // this client read, so that no other user's change is overwritten unseen.
+    const bool mySql = connectionData().DbType == db::ConnectionData::DbTypeMySql;
+    QSqlQuery& current = preparedQuery(
+        QStringLiteral("SELECT %1, Formula, IsDeleted, UpdatedBy FROM zrtProperty WHERE ObjectID "
+                       "= :objectId AND PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
+                       ":projectVariantRecId")
+            .arg(column)
+        + (mySql ? QStringLiteral(" FOR UPDATE") : QString()));
+    current.bindValue(QStringLiteral(":objectId"), objectId);
+    current.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    current.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+    if (!current.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(current));
+        return;
+    }
+    if (!current.next()) {
+        current.finish();
+        const QString text
+            = tr("Failed to write Property '%1' of object '%2': another user removed it")
+                  .arg(type->name, objectId);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_DATABASE, text);
+        return;
+    }
+    const StoredRowState found {current.value(0), current.value(1), current.value(2).toBool()};
+    const QString changedBy = current.value(3).toString();
+    current.finish();
+    if (!isSameRowState(found, entry->stored)) {
+        const QString text = tr("The value of '%1' of object '%2' was changed by %3 since it was "
+                                "read: this change was not saved. Reload the values to see it, "
+                                "then change the value again or leave it.")
+                                 .arg(type->name, objectId, changedBy);
+        m_log.write(text);
+        result = basic::ErrorCode(ERR_PRECONDITIONS, text);
+        return;
+    }
     QSqlQuery& query = preparedQuery(
         QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
                        ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
                        "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
                        "ProjectVariantRecID = :projectVariantRecId")
-            .arg(getValueColumnName(type->datatype)));
+            .arg(column));
     query.bindValue(QStringLiteral(":value"), value);
     query.bindValue(QStringLiteral(":formula"), formula);
     query.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
@@ -128,31 +181,8 @@ void DataRDBMS::updateCustomProperty(
         result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
         return;
     }
-    if (query.numRowsAffected() < 1) {
-        // The server counts only rows whose content changed: look whether the row is there.
-        QSqlQuery& exists = preparedQuery(
-            QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE ObjectID = :objectId AND "
-                           "PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
-                           ":projectVariantRecId"));
-        exists.bindValue(QStringLiteral(":objectId"), objectId);
-        exists.bindValue(QStringLiteral(":typeRecId"), type->recId);
-        exists.bindValue(QStringLiteral(":projectVariantRecId"), variant);
-        if (!exists.exec() || !exists.next()) {
-            result = basic::ErrorCode(ERR_DATABASE, logQueryError(exists));
-            return;
-        }
-        const int rows = exists.value(0).toInt();
-        exists.finish();
-        if (rows < 1) {
-            const QString text
-                = tr("Failed to write Property '%1' of object '%2': another user removed it")
-                      .arg(type->name, objectId);
-            m_log.write(text);
-            result = basic::ErrorCode(ERR_DATABASE, text);
-            return;
-        }
-    }
-    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+    entry->stored = {value, formula, entry->deleted};
     entry->changed = false;
     result.code = SUCCESS;
 }
@@ -199,6 +229,7 @@ bool DataRDBMS::readPropertiesIntoHash(
     {
         QString key;
         int datatype;
+        int valueColumn;
         QHash<QString, PropertyValueEntry>* values;
     };
     QHash<int, ReadType> readTypes;
@@ -210,7 +241,10 @@ bool DataRDBMS::readPropertiesIntoHash(
             const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);
             if (!type)
                 continue;
-            readType = readTypes.insert(recId, {type->getKey(), type->datatype, nullptr});
+            readType = readTypes.insert(recId,
+                {type->getKey(), type->datatype,
+                    int(getValueColumnNames().indexOf(getValueColumnName(type->datatype))),
+                    nullptr});
         }
         PropertyValueEntry entry;
         entry.typeKey = readType->key;
@@ -220,6 +254,8 @@ bool DataRDBMS::readPropertiesIntoHash(
         columns.clear();
         for (int column = 3; column <= 10; ++column)
             columns.append(query.value(column));
+        entry.stored = {readType->valueColumn < 0 ? QVariant() : columns.at(readType->valueColumn),
+            query.value(11), entry.deleted};
         entry.value = fromColumnValues(columns, readType->datatype, entry.formula);
         if (!readType->values)
             readType->values = &read[readType->key];
@@ -255,6 +291,7 @@ void DataRDBMS::insertCustomProperties(
     const QDateTime now = QDateTime::currentDateTime();
     const QString user = getCurrentUserName();
     QString variant;
+    QList<StoredRowState> written;
     for (const auto& [entry, objectId] : qAsConst(batch)) {
         result.code = checkWritable(*this, entry);
         if (result.code != SUCCESS)
@@ -279,6 +316,7 @@ void DataRDBMS::insertCustomProperties(
         }
         bound << type->recId << objectId << variant << value << formula << now << user << now
               << user << entry->deleted;
+        written.append({value, formula, entry->deleted});
     }
     QStringList rows;
     for (int i = 0; i < batch.size(); ++i)
@@ -293,13 +331,15 @@ void DataRDBMS::insertCustomProperties(
         query.bindValue(i, bound.at(i));
     if (!query.exec()) {
         logQueryError(query);
-        const QString text = tr("Failed to write Property '%1'").arg(type->name);
+        const QString text = insertFailureMessage(query, type->name);
         m_log.write(text);
         result = basic::ErrorCode(ERR_DATABASE, text);
         return;
     }
-    for (const auto& [entry, objectId] : qAsConst(batch)) {
-        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase});
+    for (int i = 0; i < batch.size(); ++i) {
+        const auto& [entry, objectId] = batch.at(i);
+        m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
+        entry->stored = written.at(i);
         entry->changed = false;
         entry->inDatabase = true;
     }
@@ -332,6 +372,10 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
     // New values of a type go in batches of rows, one statement each; stored ones one by one.
     QList<QPair<PropertyValueEntry*, QString>> batch;
     for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
+        if (!mayWriteValuesOf(result, type.key(), type.value())) {
+            fail();
+            return;
+        }
         for (auto value = type.value().begin(); value != type.value().end(); ++value) {
             ++number;
             if (timer.elapsed() > 1000) {
@@ -367,6 +411,70 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
         return;
     }
     progressStatus(QString());
+}
+
+bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKey,
+    const QHash<QString, PropertyValueEntry>& values)
+{
+    result.reset();
+    result.code = SUCCESS;
+    bool writes = false;
+    bool liveWrites = false;
+    for (const PropertyValueEntry& entry : values) {
+        if (!entry.changed || (entry.deleted && !entry.inDatabase))
+            continue;
+        writes = true;
+        liveWrites = liveWrites || !entry.deleted;
+    }
+    if (!writes)
+        return true;
+    const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(typeKey, true);
+    // Values of a type this client has removed are only marked deleted: the removal of the
+    // type was checked against the rights of its own.
+    const bool removedHere
+        = type && !liveWrites && !m_propertyTypeModel->findPropertyType(typeKey, false);
+    if (!type || type->recId < 0 || removedHere)
+        return true;
+    const UserRecord* user = getCurrentUser();
+    if (user && !user->data.admin) {
+        basic::ErrorCode lookup;
+        const EffectivePermissionSet* permissions
+            = getPermissionCache()->getCurrentPermissions(lookup);
+        const int level = permissions ? permissions->propertyTypePermissions.value(
+                              QString::number(type->recId), permissions->defaultProperty)
+                                      : 0;
+        if (!permissions && lookup.code != ERR_PARAMETERS) {
+            result = lookup;
+            return false;
+        }
+        if (level < 2) {
+            result = basic::ErrorCode(ERR_RIGHTS,
+                tr("Insufficient permissions to change values of the Property Type '%1'!")
+                    .arg(type->name));
+            m_log.write(result.text);
+            return false;
+        }
+    }
+    if (!liveWrites)
+        return true;
+    // A type another user removed keeps no values: they would be written and never read.
+    QSqlQuery& query = preparedQuery(
+        QStringLiteral("SELECT IsDeleted FROM zrtPropertyType WHERE RecID = :typeRecId"));
+    query.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    if (!query.exec()) {
+        result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
+        return false;
+    }
+    const bool live = query.next() && !query.value(0).toBool();
+    query.finish();
+    if (!live) {
+        result = basic::ErrorCode(ERR_PRECONDITIONS,
+            tr("The Property Type '%1' was removed by another user: its values were not saved.")
+                .arg(type->name));
+        m_log.write(result.text);
+        return false;
+    }
+    return true;
 }
 
 bool DataRDBMS::persistPropertiesAndTypes(basic::ErrorCode& result)
@@ -408,6 +516,7 @@ void DataRDBMS::onTransactionEnded(bool committed)
                 continue;
             value.value().changed = true;
             value.value().inDatabase = written.wasInDatabase;
+            value.value().stored = written.wasStored;
         }
     }
     m_writtenInTransaction.clear();

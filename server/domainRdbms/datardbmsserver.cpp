@@ -105,6 +105,14 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         progressError(QStringLiteral("[%1]").arg(result.text));
         return;
     }
+    if (connectionData().DbType == db::ConnectionData::DbTypeMySql) {
+        // Rows another user's open save holds are waited for briefly, not for the server's
+        // default of most of a minute.
+        QSqlQuery session(this->connection());
+        if (!session.exec(
+                QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds)))
+            m_log.write(getQueryErrorText(session));
+    }
     getSchema()->createTables(result);
     if (result.code < 1) {
         progressMessage(tr("Error initializing table structure"));
@@ -269,9 +277,8 @@ bool DataRDBMS::isInTransaction() const
 
 QString DataRDBMS::logQueryError(const QSqlQuery& query)
 {
-    const QString text = getQueryErrorText(query);
-    m_log.write(text);
-    return text;
+    m_log.write(getQueryErrorText(query));
+    return getQueryFailureMessage(query);
 }
 
 // --- Login ---------------------------------------------------------------------------------

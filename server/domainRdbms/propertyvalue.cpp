@@ -39,6 +39,39 @@ QString getValueColumnName(int datatype)
     }
 }
 
+const QStringList& getValueColumnNames()
+{
+    static const QStringList names {QStringLiteral("StringValue"), QStringLiteral("DoubleValue"),
+        QStringLiteral("IntValue"), QStringLiteral("BoolValue"), QStringLiteral("DatetimeValue"),
+        QStringLiteral("DateValue"), QStringLiteral("IdValue"), QStringLiteral("UrlValue")};
+    return names;
+}
+
+bool isSameRowState(const StoredRowState& a, const StoredRowState& b)
+{
+    if (a.deleted != b.deleted || a.formula.toString() != b.formula.toString())
+        return false;
+    if (a.value.isNull() || b.value.isNull())
+        return a.value.isNull() == b.value.isNull();
+    if (a.value.userType() == QMetaType::QDateTime || b.value.userType() == QMetaType::QDateTime)
+        return qAbs(a.value.toDateTime().msecsTo(b.value.toDateTime())) < 1000;
+    const auto isNumber = [](const QVariant& value) {
+        const int type = value.userType();
+        return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+            || type == QMetaType::LongLong || type == QMetaType::UInt
+            || type == QMetaType::ULongLong || type == QMetaType::Bool;
+    };
+    if (isNumber(a.value) && isNumber(b.value)) {
+        const auto isFraction = [](const QVariant& value) {
+            return value.userType() == QMetaType::Double || value.userType() == QMetaType::Float;
+        };
+        if (isFraction(a.value) || isFraction(b.value))
+            return a.value.toDouble() == b.value.toDouble();
+        return a.value.toLongLong() == b.value.toLongLong();
+    }
+    return a.value.toString() == b.value.toString();
+}
+
 namespace {
 
 QVariant defaultColumnValue(int datatype)

@@ -2,11 +2,24 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
 
 namespace domainRdbms {
+
+// A zrtProperty row as this client last read or wrote it: the value column of its type, the
+// formula column and the deleted flag.
+struct StoredRowState
+{
+    QVariant value;
+    QVariant formula;
+    bool deleted = false;
+};
+// Whether two states of a row hold the same value: a null and an empty formula are the same,
+// and date-times within the second (the column keeps no fractions) too.
+bool isSameRowState(const StoredRowState& a, const StoredRowState& b);
 
 // One property value of one object of the current project variant, as the server model holds
 // it between reading and writing the zrtProperty rows.
@@ -24,6 +37,9 @@ struct PropertyValueEntry
     // Changed since it was read or last written.
     bool changed = false;
     bool deleted = false;
+    // The row as this client knows it; a write of a row that another user changed since is
+    // refused.
+    StoredRowState stored;
 };
 
 // Type key to object ID (case-sensitive) to its value.
@@ -32,6 +48,8 @@ using PropertyValueHash = QHash<QString, QHash<QString, PropertyValueEntry>>;
 // The zrtProperty column that holds values of the datatype; an empty text for void and
 // undefined, which are not stored.
 QString getValueColumnName(int datatype);
+// The value columns of zrtProperty in the order the reads select them.
+const QStringList& getValueColumnNames();
 
 // The pair (value for the value column, value for Formula) a value is written as. A deleted
 // value gives two null values; a formula the datatype's default value and the formula; plus

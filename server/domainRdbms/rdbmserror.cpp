@@ -26,7 +26,8 @@ DbError::DbError(int code, const QString& message, const QString& details)
 }
 
 DbError::DbError(const QSqlQuery& query)
-    : basic::ErrorCode(ERR_DATABASE, QString())
+    : basic::ErrorCode(
+        ERR_DATABASE, isLockConflict(query) ? getQueryFailureMessage(query) : QString())
     , m_details(getQueryErrorText(query))
 {
 }
@@ -117,6 +118,27 @@ QString getQueryErrorText(const QSqlQuery& query)
     }
     return QStringLiteral("ERROR on Query: %1 | Reported Error: %2 | Bound Values: %3")
         .arg(statement, query.lastError().text(), values.join(QLatin1Char(';')));
+}
+
+bool isLockConflict(const QSqlQuery& query)
+{
+    // 1205: lock wait timeout exceeded, 1213: deadlock found; the ODBC driver hands the
+    // server's numbers on as well.
+    const QSqlError error = query.lastError();
+    const QString number = error.nativeErrorCode();
+    return number == QLatin1String("1205") || number == QLatin1String("1213")
+        || error.databaseText().contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive)
+        || error.databaseText().contains(QLatin1String("Deadlock found"), Qt::CaseInsensitive);
+}
+
+QString getQueryFailureMessage(const QSqlQuery& query)
+{
+    if (isLockConflict(query))
+        return QCoreApplication::translate("domainRdbms",
+            "Another user is saving the same data right now: the change was not saved. Please "
+            "try again in a moment.");
+    return QCoreApplication::translate("domainRdbms", "The server refused the change: %1")
+        .arg(query.lastError().databaseText());
 }
 
 } // namespace domainRdbms

@@ -29,8 +29,8 @@ class DbError : public basic::ErrorCode
 {
 public:
     DbError(int code, const QString& message = QString(), const QString& details = QString());
-    // A failed statement: code -1, no message, the query's error text (password columns
-    // masked) as details.
+    // A failed statement: code -1, the query's error text (password columns masked) as
+    // details; a message only when another user's save held the rows.
     explicit DbError(const QSqlQuery& query);
 
     // The message, or the text of the code when it is empty.
@@ -55,5 +55,13 @@ QString getOriginName(int origin);
 // with the values bound to password hash and salt placeholders replaced by "***": a password
 // digest never reaches a log or an error text.
 QString getQueryErrorText(const QSqlQuery& query);
+// Whether the statement failed because another user's open save holds the rows it needs (the
+// session's short lock wait ran out, or the server broke a deadlock).
+bool isLockConflict(const QSqlQuery& query);
+// What a user is told of a failed statement: that another user is saving, or the server's
+// reason, never the statement or its values (those go to the log).
+QString getQueryFailureMessage(const QSqlQuery& query);
+// The seconds a statement of the server model waits for rows that another session holds.
+constexpr int LockWaitSeconds = 3;
 
 } // namespace domainRdbms

@@ -450,7 +450,7 @@ QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
     result.reset();
     QVector<QVariant> collected;
     auto fail = [&result](const QSqlQuery& query) {
-        result = basic::ErrorCode(-1, getQueryErrorText(query));
+        result = basic::ErrorCode(-1, getQueryFailureMessage(query));
         return QVector<QVariant>();
     };
     if (!selectColumn.isEmpty()) {

@@ -184,6 +184,11 @@ public:
     void createMaterialTable();
     void createRepresentationTable();
     void createGeoObjectTable();
+    // Brings the tables of a MySQL database made with another character set to the one of new
+    // tables, keeping the case-sensitive columns case-sensitive.
+    void upgradeCharacterSets();
+    // The conversion itself; throws when the server refuses a step.
+    void convertCharacterSets();
     // Adds the column to an existing table that lacks it.
     void addMissingColumn(const QString& table, const QString& column, const QString& definition);
 

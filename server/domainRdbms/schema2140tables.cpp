@@ -4,9 +4,12 @@
 #include "transactionhandler.h"
 
 #include <db/connectiondata.h>
+#include <db/sqlhelpers.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMap>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -209,6 +212,7 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
     try {
         for (const Step step : steps)
             (this->*step)();
+        upgradeCharacterSets();
     } catch (const DbError& error) {
         handler()->rollbackTransaction();
         // The statements of table creation commit by themselves on MySQL: what this run made
@@ -224,6 +228,114 @@ void Schema_2_1_4_0::createTables(basic::ErrorCode& result)
     }
     m_createdTables.clear();
     handler()->commitTransaction(result);
+}
+
+void Schema_2_1_4_0::convertCharacterSets()
+{
+    if (dialect() != db::ConnectionData::DbTypeMySql || isReadOnly())
+        return;
+    const QString characterSet = QLatin1String(db::MySqlCharacterSet);
+    const QString collation = QLatin1String(db::MySqlCollation);
+    QMap<QString, QStringList> changes;
+    QSqlQuery query(connection());
+    const auto run = [&query](const QString& statement) {
+        if (!query.exec(statement))
+            throw DbError(ERR_DATABASE, tr("The character set of the tables could not be changed."),
+                query.lastError().text());
+    };
+    run(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                       "DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME LIKE 'zrt%' AND "
+                       "TABLE_COLLATION NOT LIKE 'utf8mb4%'"));
+    while (query.next())
+        changes[query.value(0).toString()];
+    run(QStringLiteral(
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLLATION_NAME FROM "
+        "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'zrt%' "
+        "AND CHARACTER_SET_NAME IS NOT NULL AND CHARACTER_SET_NAME <> 'utf8mb4' ORDER BY "
+        "TABLE_NAME, ORDINAL_POSITION"));
+    while (query.next()) {
+        const QString was = query.value(4).toString();
+        const bool caseSensitive
+            = was.endsWith(QLatin1String("_bin")) || was.endsWith(QLatin1String("_cs"));
+        changes[query.value(0).toString()]
+            << QStringLiteral("MODIFY `%1` %2 CHARACTER SET %3 COLLATE %4%5")
+                   .arg(query.value(1).toString(), query.value(2).toString(), characterSet,
+                       caseSensitive ? QStringLiteral("utf8mb4_bin") : collation,
+                       query.value(3).toString() == QLatin1String("NO")
+                           ? QStringLiteral(" NOT NULL")
+                           : QStringLiteral(" NULL"));
+    }
+    if (changes.isEmpty())
+        return;
+    // The server changes no column that a foreign key joins: the keys go for the conversion and
+    // come back afterwards, as they were.
+    struct ForeignKey
+    {
+        QString name, table, referenced, updateRule, deleteRule;
+        QStringList columns, referencedColumns;
+    };
+    QList<ForeignKey> keys;
+    run(QStringLiteral(
+        "SELECT k.CONSTRAINT_NAME, k.TABLE_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_NAME, "
+        "k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE FROM "
+        "information_schema.KEY_COLUMN_USAGE AS k INNER JOIN "
+        "information_schema.REFERENTIAL_CONSTRAINTS AS r ON r.CONSTRAINT_SCHEMA = "
+        "k.CONSTRAINT_SCHEMA AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME AND r.TABLE_NAME = "
+        "k.TABLE_NAME WHERE k.TABLE_SCHEMA = DATABASE() AND k.TABLE_NAME LIKE 'zrt%' AND "
+        "k.REFERENCED_TABLE_NAME IS NOT NULL ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
+        "k.ORDINAL_POSITION"));
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        const QString table = query.value(1).toString();
+        if (keys.isEmpty() || keys.last().name != name || keys.last().table != table)
+            keys.append({name, table, query.value(3).toString(), query.value(5).toString(),
+                query.value(6).toString(), {}, {}});
+        keys.last().columns << QLatin1Char('`') + query.value(2).toString() + QLatin1Char('`');
+        keys.last().referencedColumns
+            << QLatin1Char('`') + query.value(4).toString() + QLatin1Char('`');
+    }
+    const auto restoreKeys = [&](bool throwing) {
+        for (const ForeignKey& key : qAsConst(keys)) {
+            const QString statement
+                = QStringLiteral("ALTER TABLE `%1` ADD CONSTRAINT `%2` FOREIGN KEY (%3) "
+                                 "REFERENCES `%4` (%5) ON UPDATE %6 ON DELETE %7")
+                      .arg(key.table, key.name, key.columns.join(QLatin1Char(',')), key.referenced,
+                          key.referencedColumns.join(QLatin1Char(',')), key.updateRule,
+                          key.deleteRule);
+            if (throwing)
+                run(statement);
+            else
+                query.exec(statement);
+        }
+    };
+    for (const ForeignKey& key : qAsConst(keys))
+        run(QStringLiteral("ALTER TABLE `%1` DROP FOREIGN KEY `%2`").arg(key.table, key.name));
+    try {
+        for (auto table = changes.cbegin(); table != changes.cend(); ++table) {
+            progressMessage(tr("- Convert table [%1] to %2 ... ").arg(table.key(), characterSet));
+            QStringList clauses {
+                QStringLiteral("DEFAULT CHARACTER SET %1 COLLATE %2").arg(characterSet, collation)};
+            clauses += table.value();
+            run(QStringLiteral("ALTER TABLE `%1` ").arg(table.key())
+                + clauses.join(QStringLiteral(", ")));
+        }
+    } catch (const DbError&) {
+        restoreKeys(false);
+        throw;
+    }
+    restoreKeys(true);
+}
+
+void Schema_2_1_4_0::upgradeCharacterSets()
+{
+    // A database that stays in its old character set still serves every character of Latin-1
+    // and of its other columns: a conversion that the server refuses (an account without the
+    // right to alter tables) is reported and opening goes on.
+    try {
+        convertCharacterSets();
+    } catch (const DbError& error) {
+        progressMessage(error.message() + QLatin1Char(' ') + error.details());
+    }
 }
 
 bool Schema_2_1_4_0::createIfMissing(const QString& table, const QStringList& texts)

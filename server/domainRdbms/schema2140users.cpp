@@ -354,20 +354,31 @@ void Schema_2_1_4_0::updateUser(
     const bool self = userRecId == user->RecID;
     if (deleting && self)
         throw DbError(ERR_RIGHTS, tr("No permissions to delete this user."));
-    // Scopes never mix: only an administrator writes users of another scope.
-    if (!user->data.admin && !self) {
-        const std::unique_ptr<UserRecord> target = selectUser(userRecId, false);
-        if (!target || target->ScopeRecID != user->ScopeRecID)
-            throw DbError(ERR_RIGHTS,
-                deleting ? tr("No permissions to delete this user.")
-                         : tr("No permissions to modify this user."));
-    }
+    const QString refusal = deleting ? tr("No permissions to delete this user.")
+                                     : tr("No permissions to modify this user.");
     const bool permitted
         = user->data.admin || user->data.globalPermissions.user >= (deleting ? 4 : 2);
     if (!permitted && !self)
-        throw DbError(ERR_RIGHTS,
-            deleting ? tr("No permissions to delete this user.")
-                     : tr("No permissions to modify this user."));
+        throw DbError(ERR_RIGHTS, refusal);
+    if (!user->data.admin) {
+        // Scopes never mix, and administrators are changed by administrators only.
+        const std::unique_ptr<UserRecord> target = selectUser(userRecId, false);
+        if (!target || target->ScopeRecID != user->ScopeRecID || target->data.admin)
+            throw DbError(ERR_RIGHTS, refusal);
+        // Nobody raises a right, his own or another's, above the level he holds himself.
+        const PermissionSetUser& own = user->data.globalPermissions;
+        const PermissionSetUser& before = target->data.globalPermissions;
+        const PermissionSetUser& after = stored.globalPermissions;
+        const auto raisedAboveOwn
+            = [](int wanted, int held, int mine) { return wanted != held && wanted > mine; };
+        if (permitted && !deleting
+            && (raisedAboveOwn(after.project, before.project, own.project)
+                || raisedAboveOwn(after.user, before.user, own.user)
+                || raisedAboveOwn(after.role, before.role, own.role)
+                || raisedAboveOwn(after.propertyType, before.propertyType, own.propertyType)))
+            throw DbError(
+                ERR_RIGHTS, tr("No permissions to give rights above your own to this user."));
+    }
     const QUuid existing = selectUserRecID(stored.ID, true, QUuid());
     if (!existing.isNull() && existing != userRecId)
         throw DbError(ERR_EXISTS, tr("User with eMail '%1' already exists!").arg(stored.ID));

@@ -199,6 +199,94 @@ private slots:
             int(domainDocuments::FileProviderThread::Exists));
     }
 
+    // Names from the disk are names: percent signs, "#", "?" and backslashes stay as they are,
+    // and the documents resolve to the very files that were listed.
+    void synchronisedFileNamesStayNames()
+    {
+        const QStringList files {"%2e%2e%2fup.pdf", "a%41.pdf", "b#c?.pdf", "x\\y.pdf"};
+        testSupport::TempFolder folder;
+        for (const QString& file : files)
+            folder.writeFile("site/" + file, "%PDF");
+        folder.writeFile("site/100%25/d.pdf", "%PDF");
+        Site site(folder.path());
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(names(linked),
+            (QStringList {"%2e%2e%2fup.pdf", "100%25", "a%41.pdf", "b#c?.pdf", "x\\y.pdf"}));
+        for (int i = 0; i < linked->childCount(); ++i) {
+            auto* element
+                = dynamic_cast<domainDocuments::DocumentsBaseElement*>(linked->childAt(i));
+            QCOMPARE(locationText(element->getUrl()), "../" + element->getName());
+            QCOMPARE(locationText(site.project.getAbsoluteUrl(element)),
+                folder.path() + "/site/" + element->getName());
+        }
+        auto* sub = dynamic_cast<Container*>(linked->childAt(1));
+        QVERIFY(sub);
+        QCOMPARE(names(sub), QStringList {"d.pdf"});
+        QCOMPARE(
+            locationText(site.project.getAbsoluteUrl(dynamic_cast<Document*>(sub->childAt(0)))),
+            folder.path() + "/site/100%25/d.pdf");
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(linked->childCount(), files.size() + 1);
+        QCOMPARE(sub->childCount(), 1);
+    }
+
+    // Symbolic links are followed only while they stay inside the synchronised folder; the
+    // directory import keeps to its folder the same way.
+    void linksOutOfTheFolderAreNotFollowed()
+    {
+        testSupport::TempFolder outside;
+        outside.writeFile("etc/passwd", "root");
+        testSupport::TempFolder folder;
+        folder.writeFile("site/a.pdf", "%PDF");
+        folder.writeFile("site/sub/b.pdf", "%PDF");
+        QVERIFY(QFile::link(outside.path() + "/etc", folder.path() + "/site/etc"));
+        QVERIFY(QFile::link(outside.path() + "/etc/passwd", folder.path() + "/site/passwd"));
+        QVERIFY(QFile::link(folder.path() + "/site/sub/b.pdf", folder.path() + "/site/c.pdf"));
+        QVERIFY(QFile::link(folder.path() + "/nowhere", folder.path() + "/site/broken"));
+        Site site(folder.path());
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(names(linked), (QStringList {"a.pdf", "c.pdf", "sub"}));
+
+        Container* imported
+            = site.project.createContainerFromDirectory(nullptr, folder.path() + "/site");
+        QVERIFY(imported);
+        QCOMPARE(names(imported), (QStringList {"a.pdf", "c.pdf", "sub"}));
+    }
+
+    void createdDocumentsStayInTheirFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("climbing out") << "../../../../../etc/passwd" << false;
+        QTest::newRow("climbing out with backslashes") << "..\\..\\secret.txt" << false;
+        QTest::newRow("climbing out of the project") << "/data/site/../../etc/passwd" << false;
+        QTest::newRow("placeholder climbing out") << "%project%/../x.pdf" << false;
+        QTest::newRow("relative climbing out") << "sub/../../x.pdf" << false;
+        QTest::newRow("beside the container") << "../a.pdf" << true;
+        QTest::newRow("down and up again") << "../sub/../a.pdf" << true;
+        QTest::newRow("in the project") << "/data/site/plans/a.pdf" << true;
+        QTest::newRow("address") << "https://example.com/../a.pdf" << true;
+    }
+    void createdDocumentsStayInTheirFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, created);
+        Site site;
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        QCOMPARE(site.project.createDocument(linked, path) != nullptr, created);
+        QCOMPARE(site.project.createDocumentWithId(linked, "d", path) != nullptr, created);
+        QCOMPARE(linked->childCount(), created ? 2 : 0);
+        basic::ErrorCode result;
+        site.project.createElementsFromXml(
+            result, "x", linked, "<document path='" + path.toHtmlEscaped() + "'/>");
+        QCOMPARE(result.code, created ? 1 : -4);
+    }
+
     void webServiceContainersRoundTrip_data()
     {
         QTest::addColumn<QString>("autosync");

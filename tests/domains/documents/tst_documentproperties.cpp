@@ -87,6 +87,10 @@ private slots:
             << "GpsLocation" << int(model::DataTypeString) << QVariant("") << 1;
         QTest::newRow("URL with a string type")
             << "URL" << int(model::DataTypeString) << QVariant("/x.pdf") << 0;
+        QTest::newRow("URL keeps its percent signs")
+            << "URL" << int(model::DataTypeAnyURI) << QVariant("../a%41 #1.pdf") << 1;
+        QTest::newRow("URL climbing out of its folder")
+            << "URL" << int(model::DataTypeAnyURI) << QVariant("../../../etc/passwd") << -1;
         QTest::newRow("model location")
             << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2;3.5") << 1;
         QTest::newRow("model location unreadable")

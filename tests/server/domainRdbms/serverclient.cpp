@@ -4,8 +4,10 @@
 //   saved <object> <value>     the save answered success
 //   failed <object> <value>    it did not
 // Arguments: <database> <object pattern, %1 stands for the number> <first> <count> <value base>
-// The value of number n is the value base plus n; the private MariaDB server is read from the
-// environment as for the tests.
+// [increment]
+// The value of number n is the value base plus n; with "increment" each save reads the values
+// again and writes the object's value plus 1 instead. The private MariaDB server is read from
+// the environment as for the tests.
 
 #include "../../database/mariadbserver.h"
 
@@ -28,10 +30,12 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     QTextStream out(stdout);
-    if (arguments.size() != 6) {
-        out << "usage: serverClient <database> <object pattern> <first> <count> <value base>\n";
+    if (arguments.size() != 6 && arguments.size() != 7) {
+        out << "usage: serverClient <database> <object pattern> <first> <count> <value base> "
+               "[increment]\n";
         return 2;
     }
+    const bool increment = arguments.size() == 7 && arguments.at(6) == QLatin1String("increment");
     db::ConnectionData connection;
     if (!testSupport::mariadbTestServer(connection, false)) {
         out << "no server\n";
@@ -65,7 +69,15 @@ int main(int argc, char** argv)
             return 1;
         for (int n = first; n < first + count; ++n) {
             const QString object = pattern.contains(QLatin1String("%1")) ? pattern.arg(n) : pattern;
-            const double value = base + n;
+            double value = base + n;
+            if (increment) {
+                model.readCustomProperties();
+                value = model.getPropertyHash()
+                            .value(QStringLiteral("Length##xs:double"))
+                            .value(object)
+                            .value.toDouble()
+                    + 1.0;
+            }
             model.setPropertyValueOfIds(result, {object}, QStringLiteral("Length"),
                 model::DataTypeDouble, model::DomainGeometry, value, false, QString());
             out << (result.code == 1 ? "saved " : "failed ") << object << ' '

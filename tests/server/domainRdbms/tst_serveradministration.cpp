@@ -249,6 +249,67 @@ private slots:
             QStringLiteral("UserModel::deleteUser() : Failed to fetch User Record to delete!"));
     }
 
+    // A user with user permission edits users of his scope, but never an administrator, and
+    // never gives anyone, himself included, a right above his own.
+    void rightsAreNeverRaisedAboveOwn_data() { addDriverRows(); }
+    void rightsAreNeverRaisedAboveOwn()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid adminRecId = admin.model.getCurrentUser()->RecID;
+        const QUuid editor = admin.createUser(QStringLiteral("editor@example.com"), 1, 2, 1);
+        const QUuid nobody = admin.createUser(QStringLiteral("nobody@example.com"), 0, 0, 0);
+        QVERIFY(!editor.isNull() && !nobody.isNull());
+
+        QVERIFY(admin.loginAs(QStringLiteral("editor@example.com")));
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        QVERIFY(users->refresh());
+        const auto dataOf
+            = [&](const QString& id) { return users->users().at(rowOf(*users, id))->data; };
+        basic::ErrorCode result;
+        domainRdbms::UserData own = dataOf(QStringLiteral("editor@example.com"));
+        own.globalPermissions.setPermissions(1, 4, 1, 1);
+        users->updateUser(result, editor, own, 0);
+        QCOMPARE(result.code, -4);
+        const QString level
+            = QStringLiteral("SELECT GlobalUserPermission FROM zrtUser WHERE ID = '%1'");
+        QCOMPARE(admin.database.value(level.arg("editor@example.com")), QVariant(2));
+
+        domainRdbms::UserData chief = dataOf(QLatin1String(AdminId));
+        chief.setPassword(QStringLiteral("taken-over"));
+        users->updateUser(result, adminRecId, chief, 0);
+        QCOMPARE(result.code, -4);
+        chief = dataOf(QLatin1String(AdminId));
+        chief.setFirstName(QStringLiteral("Mallory"));
+        users->updateUser(result, adminRecId, chief, 0);
+        QCOMPARE(result.code, -4);
+
+        domainRdbms::UserData other = dataOf(QStringLiteral("nobody@example.com"));
+        other.globalPermissions.setPermissions(1, 3, 0, 0);
+        users->updateUser(result, nobody, other, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text,
+            QStringLiteral("No permissions to give rights above your own to this user."));
+        other.globalPermissions.setPermissions(1, 2, 1, 0);
+        users->updateUser(result, nobody, other, 0);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.value(level.arg("nobody@example.com")), QVariant(2));
+        // Rights he holds himself he keeps while editing the rest of his row.
+        own = dataOf(QStringLiteral("editor@example.com"));
+        own.setLastName(QStringLiteral("Editor"));
+        users->updateUser(result, editor, own, 0);
+        QCOMPARE(result.code, 1);
+
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(admin.model.getCurrentUser()->data.getFirstName(), QString());
+        QCOMPARE(admin.database.value(
+                     QStringLiteral("SELECT IsAdmin FROM zrtUser WHERE ID = 'editor@example.com'")),
+            QVariant(0));
+    }
+
     void groupsAreATreeOfTheirMembers_data() { addDriverRows(); }
     void groupsAreATreeOfTheirMembers()
     {

@@ -18,7 +18,9 @@
 
 #include <QColor>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QtTest>
 
 #include <cmath>
@@ -434,13 +436,27 @@ private slots:
         project.set(LengthKey, QStringLiteral("o2"), 1.0);
         QVERIFY(project.model.persistPropertiesAndTypes(result));
 
-        // Both edit o1; the other client also edits o2 and we edit o3: everything lands, the
-        // last write of o1 wins and each update leaves a history row.
-        QVERIFY(project.database.run(QStringLiteral(
-            "UPDATE zrtProperty SET DoubleValue = 5 WHERE ObjectID IN ('o1', 'o2')")));
+        // Both edit o1; the other client also edits o2 and we edit o3: our edit of o1 meets
+        // the other user's and is refused, naming him; ours of o3 and his of o2 stay.
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtProperty SET DoubleValue = 5, UpdatedBy = "
+                           "'other@example.com' WHERE ObjectID IN ('o1', 'o2')")));
         project.set(LengthKey, QStringLiteral("o1"), 7.0);
         project.set(LengthKey, QStringLiteral("o3"), 9.0);
-        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QVERIFY2(result.text.contains(QStringLiteral("changed by other@example.com")),
+            qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 5.0);
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        // After reading the values again the edit goes in over the other user's, with one
+        // history row per update.
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o1")).value, QVariant(5.0));
+        project.set(LengthKey, QStringLiteral("o1"), 7.0);
+        project.set(LengthKey, QStringLiteral("o3"), 9.0);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 7.0);
         QCOMPARE(
@@ -449,15 +465,291 @@ private slots:
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o3")).toDouble(), 9.0);
         QCOMPARE(
             project.database.count(QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'o1'")), 2);
+        // Our own saves follow each other without reading again.
+        project.set(LengthKey, QStringLiteral("o1"), 8.0);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        // A value the other user added first is not taken for ours.
+        QVERIFY(project.database.run(QStringLiteral(
+            "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+            "DomainRecID, DoubleValue, CreatedBy, UpdatedBy, IsDeleted) SELECT "
+            "PropertyTypeRecID, 'o4', ProjectVariantRecID, DomainRecID, 4, 'other@example.com', "
+            "'other@example.com', 0 FROM zrtProperty WHERE ObjectID = 'o2'")));
+        project.set(LengthKey, QStringLiteral("o4"), 6.0);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(
+            result.text.contains(QStringLiteral("added by another user")), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o4")).toDouble(), 4.0);
+        project.entry(LengthKey, QStringLiteral("o4")).changed = false;
 
         // The other client removes o1's row: our update is not reported as saved.
         QVERIFY(
             project.database.run(QStringLiteral("DELETE FROM zrtProperty WHERE ObjectID = 'o1'")));
-        project.set(LengthKey, QStringLiteral("o1"), 8.0);
+        project.set(LengthKey, QStringLiteral("o1"), 9.0);
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
         QCOMPARE(result.code, -1);
         QVERIFY(result.text.contains(QStringLiteral("another user")));
         QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+    }
+
+    // Cyrillic, Chinese and emoji in values, type names and project names reach the server as
+    // they are and come back, on a server whose default character set is latin1, also after a
+    // database made with the server's default character set is opened again.
+    void textInEveryScriptRoundTrips_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("QMYSQL") << false << false;
+        QTest::newRow("ODBC") << true << false;
+        QTest::newRow("QMYSQL, older tables") << false << true;
+    }
+    void textInEveryScriptRoundTrips()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(bool, upgrade);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        ServerDatabase& database = project.database;
+        basic::ErrorCode result;
+        const QString outsideUtf8 = QStringLiteral(
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE "
+            "'zrt%' AND CHARACTER_SET_NAME IS NOT NULL AND CHARACTER_SET_NAME <> 'utf8mb4'");
+        const QString caseSensitive = QStringLiteral(
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND COLLATION_NAME = "
+            "'utf8mb4_bin'");
+        QCOMPARE(database.count(outsideUtf8), 0);
+        const int caseSensitiveColumns = database.count(caseSensitive);
+        QVERIFY(caseSensitiveColumns > 0);
+        const auto loginAgain = [&]() {
+            model.logout();
+            model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
+            if (result.code == 1)
+                model.projectLogin(result, QStringLiteral("P-1"), 1);
+            return result.code == 1;
+        };
+        if (upgrade) {
+            // The text columns as a server with latin1 default made them before, joined by the
+            // same foreign keys.
+            QStringList downgrades;
+            QStringList keys;
+            QSqlQuery read = database.admin();
+            QVERIFY(read.exec(QStringLiteral(
+                "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, "
+                "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE "
+                "TABLE_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME IS NOT NULL")));
+            while (read.next()) {
+                downgrades << QStringLiteral("ALTER TABLE %1 DROP FOREIGN KEY %2")
+                                  .arg(read.value(1).toString(), read.value(0).toString());
+                keys << QStringLiteral("ALTER TABLE %2 ADD CONSTRAINT %1 FOREIGN KEY (%3) "
+                                       "REFERENCES %4 (%5)")
+                            .arg(read.value(0).toString(), read.value(1).toString(),
+                                read.value(2).toString(), read.value(3).toString(),
+                                read.value(4).toString());
+            }
+            QVERIFY(!keys.isEmpty());
+            QVERIFY(read.exec(QStringLiteral(
+                "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE FROM "
+                "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND COLLATION_NAME = "
+                "'utf8mb4_unicode_520_ci'")));
+            while (read.next())
+                downgrades << QStringLiteral("ALTER TABLE %1 MODIFY %2 %3 CHARACTER SET latin1 %4")
+                                  .arg(read.value(0).toString(), read.value(1).toString(),
+                                      read.value(2).toString(),
+                                      read.value(3).toString() == "NO" ? "NOT NULL" : "NULL");
+            read.finish();
+            for (const QString& statement : downgrades + keys) {
+                QSqlQuery downgrade = database.admin();
+                QVERIFY2(downgrade.exec(statement), qPrintable(downgrade.lastError().text()));
+            }
+            const int keyCount = keys.size();
+            QVERIFY(database.count(outsideUtf8) > 0);
+            model.closeDB(1);
+            model.openDB(result, database.connection, false);
+            QVERIFY2(result.code == 1, qPrintable(result.text));
+            QVERIFY(loginAgain());
+            QCOMPARE(database.count(outsideUtf8), 0);
+            QCOMPARE(database.count(caseSensitive), caseSensitiveColumns);
+            QCOMPARE(database.count(QStringLiteral(
+                         "information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() AND "
+                         "REFERENCED_TABLE_NAME IS NOT NULL")),
+                keyCount);
+        }
+        const QString hex = QStringLiteral("SELECT HEX(%1) FROM %2");
+        const auto utf8Hex = [](const QString& text) {
+            return QVariant(QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+        };
+
+        const QString typeName = QStringLiteral("Длина 长度 📏");
+        model.createPropertyType(result, typeName, model::DataTypeString, QString(), 1, true);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        const QString typeKey = typeName + QStringLiteral("##xs:string");
+        QCOMPARE(database.value(hex.arg("Name",
+                     "zrtPropertyType WHERE RecID = (SELECT MAX(RecID) "
+                     "FROM zrtPropertyType)")),
+            utf8Hex(typeName));
+        const QString projectName = QStringLiteral("Мост 桥 🌉");
+        model.createProject(result, QStringLiteral("P-2"), projectName, QString());
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        QCOMPARE(database.value(hex.arg("Name",
+                     "zrtProject WHERE RecID = (SELECT ProjectRecID FROM "
+                     "zrtProjectVariant WHERE ClientProjectID = 'P-2')")),
+            utf8Hex(projectName));
+
+        QVERIFY2(project.link({NoteKey, typeKey}), qPrintable(project.failure));
+        const QString text = QStringLiteral("Привет, 你好 🙂🏗️");
+        project.set(NoteKey, QStringLiteral("o1"), text);
+        project.set(typeKey, QStringLiteral("o2"), QStringLiteral("𝄞 ✓"));
+        QVERIFY2(model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.value(hex.arg("StringValue", "zrtProperty WHERE ObjectID = 'o1'")),
+            utf8Hex(text));
+
+        QVERIFY(loginAgain());
+        QCOMPARE(project.entry(NoteKey, QStringLiteral("o1")).value, QVariant(text));
+        QVERIFY(model.propertyTypeModel()->getSavedTypes().contains(typeKey));
+        QCOMPARE(
+            project.entry(typeKey, QStringLiteral("o2")).value, QVariant(QStringLiteral("𝄞 ✓")));
+    }
+
+    // While another user's save holds a value's row, an edit of it waits a few seconds, not the
+    // server's minute, and tells the user so without any statement text; the edit stays to be
+    // saved again.
+    void anotherUsersOpenSaveIsWaitedForBriefly_data() { addDriverRows(); }
+    void anotherUsersOpenSaveIsWaitedForBriefly()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+
+        QVERIFY(project.database.run(QStringLiteral("START TRANSACTION")));
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtProperty SET DoubleValue = 5 WHERE ObjectID = 'o1'")));
+        project.set(LengthKey, QStringLiteral("o1"), 2.0);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(result.code, -1);
+        QVERIFY2(result.text.startsWith(QStringLiteral("Another user is saving")),
+            qPrintable(result.text));
+        for (const char* word : {"UPDATE", "SELECT", "zrtProperty", "Query"})
+            QVERIFY2(!result.text.contains(QLatin1String(word)), qPrintable(result.text));
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+
+        QVERIFY(project.database.run(QStringLiteral("ROLLBACK")));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(2.0));
+    }
+
+    // Values are written with the property permissions of the user's roles in the variant, and
+    // the variant's data with his project permission: a reader changes neither.
+    void valueWritesFollowThePropertyPermissions()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        basic::ErrorCode result;
+        project.set(LengthKey, QStringLiteral("o1"), 1.0);
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        const QUuid variant = model.getActiveProject()->variant.RecID;
+        const auto makeRole = [&](const QString& name, int project, int property) {
+            domainRdbms::RoleData role;
+            role.name = name;
+            role.permissions.setPermissions(project, 1, 1, 1, 1, property);
+            return model.createRole(result, role);
+        };
+        const QUuid readerRole = makeRole(QStringLiteral("Reader"), 1, 0);
+        const QUuid writerRole = makeRole(QStringLiteral("Writer"), 2, 2);
+        QVERIFY(!readerRole.isNull() && !writerRole.isNull());
+        for (const auto& [id, role] : {std::pair {"reader@example.com", readerRole},
+                 std::pair {"writer@example.com", writerRole}}) {
+            domainRdbms::UserData user {QLatin1String(id)};
+            user.setPassword(QStringLiteral("pw-") + QLatin1String(id));
+            user.globalPermissions.setPermissions(1, 0, 0, 1);
+            const QUuid recId = model.createUser(result, user);
+            QVERIFY2(!recId.isNull(), qPrintable(result.text));
+            model.addUserRole(result, recId, role, variant);
+            QCOMPARE(result.code, 1);
+        }
+        const auto loginAs = [&](const QString& id) {
+            model.logout();
+            model.login(result, id, QStringLiteral("pw-") + id);
+            if (result.code == 1)
+                model.projectLogin(result, QStringLiteral("P-1"), 1);
+            return result.code == 1;
+        };
+        const QString info = QStringLiteral("SELECT Info FROM zrtProjectVariant");
+
+        QVERIFY(loginAs(QStringLiteral("reader@example.com")));
+        project.set(LengthKey, QStringLiteral("o1"), 5.0);
+        QVERIFY(!model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -4);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(1.0));
+        QVERIFY(project.entry(LengthKey, QStringLiteral("o1")).changed);
+        project.entry(LengthKey, QStringLiteral("o1")).changed = false;
+        // Saving what he opened changes nothing and passes; new project data is refused.
+        const QVariantMap opened = model.getActiveProject()->variant.data.projectInfo;
+        model.beginWritingProject(
+            result, opened, model.getActiveProject()->variant.data.locationData, {}, {});
+        QVERIFY2(result.code >= 1, qPrintable(result.text));
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        const QVariantMap taken {{QStringLiteral("Number"), QStringLiteral("B-99")}};
+        model.beginWritingProject(result, taken, {}, {}, {});
+        QCOMPARE(result.code, -4);
+        QVERIFY(!model.isWritingProject());
+        QVERIFY(!project.database.value(info).toString().contains(QStringLiteral("B-99")));
+
+        QVERIFY(loginAs(QStringLiteral("writer@example.com")));
+        project.set(LengthKey, QStringLiteral("o1"), 6.0);
+        QVERIFY2(model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")), QVariant(6.0));
+        model.beginWritingProject(result, taken, {}, {}, {});
+        QCOMPARE(result.code, 1);
+        model.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        QVERIFY(project.database.value(info).toString().contains(QStringLiteral("B-99")));
+    }
+
+    // A value of a type that another user removed would be stored and never read again: the
+    // save is refused with a message and the value stays unsaved.
+    void valuesOfARemovedTypeAreRefused()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        basic::ErrorCode result;
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("kept"));
+        QVERIFY(project.model.persistPropertiesAndTypes(result));
+        QVERIFY(project.database.run(
+            QStringLiteral("UPDATE zrtPropertyType SET IsDeleted = 1 WHERE Name = 'Note'")));
+        project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("changed"));
+        project.set(NoteKey, QStringLiteral("o2"), QStringLiteral("new"));
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text,
+            QStringLiteral("The Property Type 'Note' was removed by another user: its values were "
+                           "not saved."));
+        QVERIFY(project.entry(NoteKey, QStringLiteral("o2")).changed);
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 1);
+        QCOMPARE(project.stored(QStringLiteral("StringValue"), QStringLiteral("o1")),
+            QVariant(QStringLiteral("kept")));
     }
 
     // Saving the project is one transaction around the variant's data, the collected values and

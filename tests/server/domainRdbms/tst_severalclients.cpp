@@ -18,11 +18,15 @@ namespace {
 class Client
 {
 public:
-    Client(const QString& database, const QString& pattern, int first, int count, double base)
+    Client(const QString& database, const QString& pattern, int first, int count, double base,
+        bool increment = false)
     {
         m_process.setProgram(QStringLiteral(VELMAR_SERVER_CLIENT));
-        m_process.setArguments({database, pattern, QString::number(first), QString::number(count),
-            QString::number(base, 'g', 17)});
+        QStringList arguments {database, pattern, QString::number(first), QString::number(count),
+            QString::number(base, 'g', 17)};
+        if (increment)
+            arguments << QStringLiteral("increment");
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
@@ -40,7 +44,12 @@ public:
         m_failure = line;
         return line == QLatin1String("ready");
     }
-    void go() { m_process.write("go\n"); }
+    // Sent at once, so that the clients run side by side.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(10000);
+    }
     // Reads the reports until "done"; false when the client stops without it.
     bool finish()
     {
@@ -72,6 +81,7 @@ public:
     // In the order reported: object and value.
     QList<QPair<QString, double>> saved;
     int failed = 0;
+    QList<double> failedValues;
 
 private:
     QString readLine()
@@ -87,10 +97,13 @@ private:
     void record(const QString& line)
     {
         const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() == 3 && parts.at(0) == QLatin1String("saved"))
+        if (parts.size() == 3 && parts.at(0) == QLatin1String("saved")) {
             saved.append({parts.at(1), parts.at(2).toDouble()});
-        else
-            ++failed;
+            return;
+        }
+        ++failed;
+        if (parts.size() == 3 && parts.at(0) == QLatin1String("failed"))
+            failedValues.append(parts.at(2).toDouble());
     }
 
     QProcess m_process;
@@ -105,7 +118,8 @@ struct SharedProject
     {
         ready = project.database.isReady() && project.ready && project.link({LengthKey});
     }
-    std::vector<std::unique_ptr<Client>> start(int clients, const QString& pattern, int count)
+    std::vector<std::unique_ptr<Client>> start(
+        int clients, const QString& pattern, int count, bool increment = false)
     {
         std::vector<std::unique_ptr<Client>> started;
         for (int i = 0; i < clients; ++i) {
@@ -114,7 +128,7 @@ struct SharedProject
             objects.replace(QStringLiteral("%1"), QString::number(i))
                 .replace(QStringLiteral("%%"), QStringLiteral("%1"));
             started.push_back(std::make_unique<Client>(
-                project.database.name(), objects, 0, count, 1000000.0 * (i + 1)));
+                project.database.name(), objects, 0, count, 1000000.0 * (i + 1), increment));
         }
         return started;
     }
@@ -171,8 +185,9 @@ private slots:
         QCOMPARE(shared.project.database.count(QStringLiteral("zrtProperty")), 75);
     }
 
-    // Three clients write one value over and over: it ends with one of the values saved last,
-    // each saved write leaves the former state in the history, and no saved value is lost.
+    // Three clients write one value over and over without reading it again: a save that would
+    // overwrite another client's value unseen is refused, so every save reported done stays in
+    // the history or is the final value, and no refused one left a trace.
     void editsOfOneValueKeepEverySavedState()
     {
         SharedProject shared;
@@ -187,34 +202,64 @@ private slots:
             QVERIFY2(client->waitReady(), qPrintable(client->failure()));
         for (auto& client : clients)
             client->go();
-        QList<double> last;
         int saves = 0;
         QList<double> savedValues;
+        QList<double> failedValues;
         for (auto& client : clients) {
             QVERIFY(client->finish());
-            QCOMPARE(client->exitCode(), 0);
-            QCOMPARE(client->failed, 0);
+            QVERIFY(client->exitCode() == 0 || client->exitCode() == 3);
+            QCOMPARE(client->saved.size() + client->failed, 20);
             saves += client->saved.size();
-            last.append(client->saved.last().second);
             for (const auto& entry : qAsConst(client->saved))
                 savedValues.append(entry.second);
+            failedValues += client->failedValues;
         }
+        QVERIFY(saves > 0);
         const double final = shared.stored(QStringLiteral("shared")).toDouble();
-        QVERIFY2(last.contains(final), qPrintable(QString::number(final)));
+        QVERIFY2(savedValues.contains(final), qPrintable(QString::number(final)));
         QCOMPARE(shared.project.database.count(
                      QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'shared'")),
             saves);
-        // A saved value was either overwritten later (and so is in the history) or is the last.
+        const QString inHistory
+            = QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'shared' AND DoubleValue = %1");
         for (double value : qAsConst(savedValues)) {
-            if (value == final)
-                continue;
-            QVERIFY2(shared.project.database.count(
-                         QStringLiteral("zrtPropertyHistory WHERE ObjectID = 'shared' AND "
-                                        "DoubleValue = %1")
-                             .arg(value, 0, 'g', 17))
-                    == 1,
+            if (value != final)
+                QVERIFY2(shared.project.database.count(inHistory.arg(value, 0, 'g', 17)) == 1,
+                    qPrintable(QString::number(value)));
+        }
+        for (double value : qAsConst(failedValues)) {
+            QVERIFY(value != final);
+            QVERIFY2(shared.project.database.count(inHistory.arg(value, 0, 'g', 17)) == 0,
                 qPrintable(QString::number(value)));
         }
+    }
+
+    // Four clients add 1 to one value, reading it before each edit: every addition either
+    // lands or is reported refused, so the value ends at the number of additions saved.
+    void incrementsEitherLandOrAreReported()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        shared.project.set(LengthKey, QStringLiteral("counter"), 0.0);
+        basic::ErrorCode result;
+        QVERIFY(shared.project.model.persistPropertiesAndTypes(result));
+        auto clients = shared.start(4, QStringLiteral("counter"), 150, true);
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->go();
+        int saves = 0;
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QVERIFY(client->exitCode() == 0 || client->exitCode() == 3);
+            QCOMPARE(client->saved.size() + client->failed, 150);
+            saves += client->saved.size();
+        }
+        QVERIFY(saves > 0);
+        QCOMPARE(shared.stored(QStringLiteral("counter")).toDouble(), double(saves));
+        qInfo("%d of 600 additions saved", saves);
     }
 
     // The server drops a client's connection while it saves: what it reported saved is there,
