@@ -769,7 +769,7 @@ void DataVRML::addMesh(const ShapeMesh& mesh, const QString& fallback)
     m_surface = m_factory->createSurface(m_container, id, name);
     registerElement(m_surface);
     ++m_elementCount;
-    m_surface->setTriangles(points, indices, QVector<basic::TriangleUV>(), MergeTolerance);
+    m_surface->setTriangles(points, indices, mesh.uvs, MergeTolerance);
 }
 
 bool DataVRML::readNumbers(int& pos, int end, QVector<double>& out) const

@@ -122,6 +122,17 @@ void addTriangle(ShapeMesh& mesh, int a, int b, int c, bool ccw)
         mesh.triangles << a << c << b;
 }
 
+using UV = basic::TriangleUV::Corner;
+
+void addUV(ShapeMesh& mesh, const UV& a, const UV& b, const UV& c, bool ccw)
+{
+    basic::TriangleUV triple;
+    triple.corners[0] = a;
+    triple.corners[1] = ccw ? b : c;
+    triple.corners[2] = ccw ? c : b;
+    mesh.uvs.append(triple);
+}
+
 // The cap over the ring of point indices, its triangles turning with the ring.
 void addCap(ShapeMesh& mesh, const QVector<int>& ring, bool ccw)
 {
@@ -216,12 +227,21 @@ ShapeMesh sphereMesh(double radius, int slices, int stacks)
     const int south = mesh.points.size() - 1;
     auto at = [slices](int ring, int slice) { return 1 + (ring - 1) * slices + slice % slices; };
     for (int s = 0; s < slices; ++s) {
-        mesh.triangles << 0 << at(1, s) << at(1, s + 1);
+        // Slice 0 faces +z, half way round the texture; the seam lies at -z.
+        const float shift = s < slices / 2 ? 0.5f : -0.5f;
+        auto uv = [=](int ring, double slice) {
+            return UV {float(slice / slices) + shift, 1.0f - float(ring) / float(stacks)};
+        };
+        addTriangle(mesh, 0, at(1, s), at(1, s + 1), true);
+        addUV(mesh, uv(0, s + 0.5), uv(1, s), uv(1, s + 1), true);
         for (int k = 1; k + 1 < stacks; ++k) {
-            mesh.triangles << at(k, s) << at(k + 1, s) << at(k + 1, s + 1);
-            mesh.triangles << at(k, s) << at(k + 1, s + 1) << at(k, s + 1);
+            addTriangle(mesh, at(k, s), at(k + 1, s), at(k + 1, s + 1), true);
+            addUV(mesh, uv(k, s), uv(k + 1, s), uv(k + 1, s + 1), true);
+            addTriangle(mesh, at(k, s), at(k + 1, s + 1), at(k, s + 1), true);
+            addUV(mesh, uv(k, s), uv(k + 1, s + 1), uv(k, s + 1), true);
         }
-        mesh.triangles << south << at(stacks - 1, s + 1) << at(stacks - 1, s);
+        addTriangle(mesh, south, at(stacks - 1, s + 1), at(stacks - 1, s), true);
+        addUV(mesh, uv(stacks, s + 0.5), uv(stacks - 1, s + 1), uv(stacks - 1, s), true);
     }
     return mesh;
 }
@@ -291,6 +311,9 @@ ShapeMesh elevationGridMesh(int xDimension, int zDimension, double xSpacing, dou
         for (int i = 0; i < xDimension; ++i)
             mesh.points.append(Point(i * xSpacing, heights.at(i + j * xDimension), j * zSpacing));
     }
+    auto uv = [=](int i, int j) {
+        return UV {float(i) / float(xDimension - 1), float(j) / float(zDimension - 1)};
+    };
     for (int j = 0; j + 1 < zDimension; ++j) {
         for (int i = 0; i + 1 < xDimension; ++i) {
             const int a = i + j * xDimension;
@@ -298,7 +321,9 @@ ShapeMesh elevationGridMesh(int xDimension, int zDimension, double xSpacing, dou
             const int c = b + 1;
             const int d = a + 1;
             addTriangle(mesh, a, b, d, ccw);
+            addUV(mesh, uv(i, j), uv(i, j + 1), uv(i + 1, j), ccw);
             addTriangle(mesh, d, b, c, ccw);
+            addUV(mesh, uv(i + 1, j), uv(i, j + 1), uv(i + 1, j + 1), ccw);
         }
     }
     return mesh;

@@ -2,6 +2,8 @@
 
 #include <geometry/point3d.h>
 
+#include <basic/triangleuv.h>
+
 #include <QPair>
 #include <QVector>
 
@@ -31,11 +33,13 @@ struct Linear3
 };
 
 // The triangles a geometry node makes, in the node's own coordinates: three point indices
-// each, turning counter-clockwise seen from the side the node faces.
+// each, turning counter-clockwise seen from the side the node faces, and the node's default
+// texture coordinates (one triple per triangle, or none).
 struct ShapeMesh
 {
     QVector<geometry3D::Point> points;
     QVector<int> triangles;
+    QVector<basic::TriangleUV> uvs;
 
     int triangleCount() const { return triangles.size() / 3; }
 };
@@ -60,6 +64,8 @@ struct ExtrusionFields
 };
 
 // A sphere of the radius about the origin: slices around the y axis, stacks from pole to pole.
+// The texture wraps it once counter-clockwise seen from above, from the back (-z) round to the
+// back, from the south pole up to the north pole.
 ShapeMesh sphereMesh(double radius, int slices, int stacks);
 
 // The surface an Extrusion sweeps: the cross section, scaled and turned by the values of each
@@ -69,7 +75,8 @@ ShapeMesh sphereMesh(double radius, int slices, int stacks);
 ShapeMesh extrusionMesh(const ExtrusionFields& fields);
 
 // The grid of xDimension by zDimension heights (x fastest) spaced in x and z, two triangles
-// per cell. Empty for a dimension below 2 or fewer heights than grid points.
+// per cell, the texture spread over it once (u along x, v along z). Empty for a dimension below
+// 2 or fewer heights than grid points.
 ShapeMesh elevationGridMesh(int xDimension, int zDimension, double xSpacing, double zSpacing,
     const QVector<double>& heights, bool ccw);
 

@@ -684,6 +684,54 @@ private slots:
                 qPrintable(QString::number(signedVolume(*surface))));
     }
 
+    // A sphere's texture wraps it counter-clockwise seen from above, beginning at its back; a
+    // grid's spreads from its first point to its last.
+    void defaultTextureCoordinates_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<QVector<double>>("corner");
+        QTest::addColumn<double>("u");
+        QTest::addColumn<double>("v");
+        const QByteArray sphere = "Sphere { }";
+        QTest::newRow("sphere front") << sphere << QVector<double> {0, 0, 1} << 0.5 << 0.5;
+        QTest::newRow("sphere left") << sphere << QVector<double> {-1, 0, 0} << 0.25 << 0.5;
+        QTest::newRow("sphere right") << sphere << QVector<double> {1, 0, 0} << 0.75 << 0.5;
+        QTest::newRow("sphere top") << sphere << QVector<double> {0, 1, 0} << -1.0 << 1.0;
+        const QByteArray grid
+            = "ElevationGrid { xDimension 3 zDimension 2 height [ 0 0 0 0 0 5 ] }";
+        QTest::newRow("grid first") << grid << QVector<double> {0, 0, 0} << 0.0 << 0.0;
+        QTest::newRow("grid middle") << grid << QVector<double> {1, 0, 1} << 0.5 << 1.0;
+        QTest::newRow("grid last") << grid << QVector<double> {2, 5, 1} << 1.0 << 1.0;
+    }
+    void defaultTextureCoordinates()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(QVector<double>, corner);
+        QFETCH(double, u);
+        QFETCH(double, v);
+        VrmlImport import;
+        QCOMPARE(import.runText("Shape { geometry " + node + " }\n"), int(DataVRML::Success));
+        auto* surface = dynamic_cast<Surface*>(import.only());
+        QVERIFY(surface);
+        QCOMPARE(surface->triangleUVs().size(), surface->getTriangleCount());
+        int found = 0;
+        for (int t = 0; t < surface->getTriangleCount(); ++t) {
+            for (int i = 0; i < 3; ++i) {
+                if (!surface->getVertex(int(surface->getTriangles().at(t).corner(i)))
+                         ->isNear(
+                             geometry3D::Point(corner.at(0), corner.at(1), corner.at(2)), 1e-9))
+                    continue;
+                ++found;
+                const basic::TriangleUV::Corner& uv = surface->triangleUVs().at(t).corners[i];
+                // A pole has the u of each triangle's middle.
+                if (u >= 0.0)
+                    QCOMPARE(double(uv.u), u);
+                QCOMPARE(double(uv.v), v);
+            }
+        }
+        QVERIFY(found > 0);
+    }
+
     void oversizedNodesAreNotRead()
     {
         QByteArray spine = "spine [";
