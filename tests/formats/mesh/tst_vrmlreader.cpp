@@ -439,6 +439,14 @@ private slots:
             int(DataVRML::Success));
         QVERIFY(near(*oriented.only()->getVertex(0), 1.5, 0.5, 0));
 
+        // A rotation axis is a direction: its length does not stretch the points.
+        VrmlImport longAxis;
+        QCOMPARE(longAxis.runText("Transform { rotation 0 0 2 1.5707963267948966 children [ Shape {"
+                                  " geometry IndexedLineSet { coord Coordinate { point [ 1 0 0,"
+                                  " 0 0 1 ] } coordIndex [ 0 1 ] } } ] }\n"),
+            int(DataVRML::Success));
+        QVERIFY(near(*longAxis.only()->getVertex(0), 0, 1, 0));
+
         // The dialog's default axes X, -Z, Y turn (1, 2, 3) into (1, -3, 2).
         VrmlImport axes;
         axes.setAxes(0, -3, 1);
@@ -804,8 +812,8 @@ private slots:
         QTest::addColumn<int>("cut");
         const QString samples
             = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
-        for (const QString& name :
-            {QStringLiteral("Wuson_blender245.wrl"), QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
+        for (const QString& name : {QStringLiteral("Wuson_blender245.wrl"),
+                 QStringLiteral("HelloWorld/HelloWorld.wrl"), QStringLiteral("snoman.wrl")}) {
             const QByteArray bytes = testSupport::readFile(samples + name);
             QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << samples + name << -1;
