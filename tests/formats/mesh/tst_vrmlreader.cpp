@@ -198,6 +198,13 @@ PROTO Ball [ field SFFloat r 1 ] { Sphere { radius IS r } }
 Post { at 3 0 0 }
 Post { size 1 1 1 }
 Transform { translation -4 0 0 children Shape { geometry Ball { r 0.25 } } }
+Transform { translation 0 0 8 rotation 0 1 0 0.5 children [ Inline { url "parts/inlined.wrl" } ] }
+)";
+
+// The file the scene above inlines.
+const char* const InlinedScene = R"(#VRML V2.0 utf8
+PROTO Post [ field SFVec3f size 0.2 2 0.2 ] { Shape { geometry Box { size IS size } } }
+Transform { scale 1 2 1 children [ Post { } Shape { geometry Extrusion { spine [ 0 0 0, 1 1 1 ] } } ] }
 )";
 
 } // namespace
@@ -225,9 +232,11 @@ private slots:
     {
         QFETCH(QString, path);
         VrmlImport import;
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            import.folder.writeFile(QStringLiteral("parts/inlined.wrl"), InlinedScene);
             path = import.folder.writeFile(
                 QStringLiteral("nodes.wrl"), QByteArray("#VRML V2.0 utf8\n") + ReferenceScene);
+        }
         QCOMPARE(import.run(path), int(DataVRML::Success));
         // This reader reads every choice of a Switch; Coin is told to show the first.
         const QString text = QString::fromUtf8(testSupport::readFile(path));
