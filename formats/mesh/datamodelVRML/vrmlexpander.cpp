@@ -177,7 +177,8 @@ bool SceneExpander::expandStream(
                 pos = next - 1;
                 continue;
             }
-        } else if (block && protos.contains(token) && !protos.value(token).external) {
+        } else if (block && match.at(pos + 1) > pos && protos.contains(token)
+            && !protos.value(token).external) {
             if (!expandInstance(in, match, pos, protos.value(token), protos, depth, out))
                 return false;
             pos = match.at(pos + 1);
@@ -305,6 +306,9 @@ bool SceneExpander::expandInstance(const TokenStream& in, const QVector<int>& ma
                     = values.contains(name) ? values[name] : field->defaultValue;
                 for (int v = 0; v < value.size(); ++v)
                     body.append(value, v);
+                // A body that names a long value many times grows before its expansion does.
+                if (!grow(body))
+                    return false;
                 ++i;
                 continue;
             }

@@ -102,6 +102,7 @@ private:
     // The file an Inline url names, or empty with the reason.
     QString inlineFile(const QString& url, int fromFile, QString& reason) const;
     void refuseInline(const QString& url, const QString& reason);
+    // Whether the stream stays within the limit; the error is set when it does not.
     bool grow(const TokenStream& out);
 
     QString m_folder;

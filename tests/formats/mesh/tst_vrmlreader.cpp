@@ -579,6 +579,17 @@ private slots:
             doubling += "PROTO P" + QByteArray::number(i) + " [ ] { Group { children [ P"
                 + QByteArray::number(i - 1) + " { } P" + QByteArray::number(i - 1) + " { } ] } }\n";
         doubling += "P30 { }\n";
+        QByteArray repeated = "PROTO P [ field MFNode c [ ] ] { Group { children [";
+        for (int i = 0; i < 500; ++i)
+            repeated += " Group { children IS c }";
+        repeated += " ] } }\nP { c [";
+        for (int i = 0; i < 1500; ++i)
+            repeated += " Shape { geometry Box { } }";
+        repeated += " ] }\n";
+        QTest::newRow("a long value named many times")
+            << repeated
+            << QStringLiteral("PROTO instances and Inline files make the scene longer than "
+                              "4000000 tokens.");
         QTest::newRow("instances doubling with every level")
             << doubling
             << QStringLiteral("PROTO instances and Inline files make the scene longer than "
