@@ -167,6 +167,9 @@ private:
     int handleGeometry(int& pos);
     // The geometry node whose type stands at pos.
     int handleGeometryNode(int& pos);
+    // Moves pos from the "{" of a node inside a geometry node to its "}"; colours count as not
+    // read.
+    void passNode(int& pos);
     int handleIndexedFaceSet(int& pos);
     int handleIndexedLineSet(int& pos);
     int handleBox(int& pos);

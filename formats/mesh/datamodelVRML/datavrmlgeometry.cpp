@@ -367,6 +367,13 @@ int DataVRML::handleGeometryNode(int& p)
     return result;
 }
 
+void DataVRML::passNode(int& pos)
+{
+    if (pos > 0 && is(m_tokens.at(pos - 1), "Color"))
+        ++m_notRead[QStringLiteral("Color")];
+    pos = blockEndOf(pos);
+}
+
 int DataVRML::handleIndexedFaceSet(int& pos)
 {
     m_points.clear();
@@ -384,7 +391,7 @@ int DataVRML::handleIndexedFaceSet(int& pos)
         const QString& token = m_tokens.at(p);
         int result = Success;
         if (is(token, "{")) {
-            p = blockEndOf(p);
+            passNode(p);
         } else if (is(token, "coord")) {
             result = handleCoordinate(p);
         } else if (is(token, "texCoord")) {
@@ -656,7 +663,7 @@ int DataVRML::handleIndexedLineSet(int& pos)
         const QString& token = m_tokens.at(p);
         int result = Success;
         if (is(token, "{"))
-            p = blockEndOf(p);
+            passNode(p);
         else if (is(token, "coord"))
             result = handleCoordinate(p);
         else if (is(token, "coordIndex"))
@@ -870,7 +877,7 @@ int DataVRML::handleElevationGrid(int& pos)
     for (int p = start + 1; p < end; ++p) {
         const QString& token = m_tokens.at(p);
         if (is(token, "{")) {
-            p = blockEndOf(p);
+            passNode(p);
             continue;
         }
         if (p + 1 >= end)

@@ -315,14 +315,17 @@ private slots:
                      "CustomNode { children [ Shape { geometry Box { } } ] }\n"
                      "Shape { geometry USE nothing }\n"
                      "Shape { geometry Text { string \"b\" } }\n"
+                     "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0,"
+                     " 0 1 0 ] } coordIndex [ 0 1 2 ] color Color { color [ 1 0 0 ] }"
+                     " colorPerVertex FALSE } }\n"
                      "EXTERNPROTO Remote [ field SFFloat r ] \"remote.wrl\"\n"
                      "Remote { r 1 }\n",
                      QStringLiteral("scene.wrl"), &progress),
             int(DataVRML::Success));
-        QCOMPARE(import.elements().size(), 2);
+        QCOMPARE(import.elements().size(), 3);
         QVERIFY2(progress.messages.contains(QStringLiteral(
-                     "Nodes not read: CustomNode (1), IndexedTriangleSet (1), PixelTexture (1), "
-                     "PointSet (1), Remote (1), Text (2), USE nothing (1)")),
+                     "Nodes not read: Color (1), CustomNode (1), IndexedTriangleSet (1), "
+                     "PixelTexture (1), PointSet (1), Remote (1), Text (2), USE nothing (1)")),
             qPrintable(progress.messages.join(QLatin1Char('\n'))));
     }
 
