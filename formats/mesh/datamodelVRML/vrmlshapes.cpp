@@ -133,8 +133,23 @@ void addUV(ShapeMesh& mesh, const UV& a, const UV& b, const UV& c, bool ccw)
     mesh.uvs.append(triple);
 }
 
-// The cap over the ring of point indices, its triangles turning with the ring.
-void addCap(ShapeMesh& mesh, const QVector<int>& ring, bool ccw)
+// How far along the chain of points each one lies, from 0 at the first to 1 at the last, by
+// length; evenly spaced when the chain has no length.
+QVector<float> fractionsAlong(const QVector<Point>& chain)
+{
+    QVector<double> lengths(chain.size(), 0.0);
+    for (int i = 1; i < chain.size(); ++i)
+        lengths[i] = lengths.at(i - 1) + chain.at(i).distance(chain.at(i - 1));
+    QVector<float> fractions(chain.size(), 0.0f);
+    const double total = lengths.isEmpty() ? 0.0 : lengths.last();
+    for (int i = 1; i < chain.size(); ++i)
+        fractions[i] = float(total > 0.0 ? lengths.at(i) / total : double(i) / (chain.size() - 1));
+    return fractions;
+}
+
+// The cap over the ring of point indices, its triangles turning with the ring, with the
+// texture coordinates of the ring's points.
+void addCap(ShapeMesh& mesh, const QVector<int>& ring, const QVector<UV>& uvs, bool ccw)
 {
     if (ring.size() < 3)
         return;
@@ -148,6 +163,7 @@ void addCap(ShapeMesh& mesh, const QVector<int>& ring, bool ccw)
         if (t.a < 0 || t.b < 0 || t.c < 0 || t.a >= size || t.b >= size || t.c >= size)
             continue;
         addTriangle(mesh, ring.at(t.a), ring.at(t.b), ring.at(t.c), ccw);
+        addUV(mesh, uvs.at(t.a), uvs.at(t.b), uvs.at(t.c), ccw);
     }
 }
 
@@ -273,6 +289,20 @@ ShapeMesh extrusionMesh(const ExtrusionFields& fields)
                 fields.spine.at(i) + frame.x * local.x + frame.y * local.y + frame.z * local.z);
         }
     }
+    // The texture runs along the cross section in u and along the spine in v.
+    QVector<Point> section;
+    double low[2] = {fields.crossSection.first().first, fields.crossSection.first().second};
+    double high[2] = {low[0], low[1]};
+    for (const Vec2& corner : fields.crossSection) {
+        section.append(Point(corner.first, 0.0, corner.second));
+        low[0] = std::min(low[0], corner.first);
+        low[1] = std::min(low[1], corner.second);
+        high[0] = std::max(high[0], corner.first);
+        high[1] = std::max(high[1], corner.second);
+    }
+    const QVector<float> across = fractionsAlong(section);
+    const QVector<float> along = fractionsAlong(fields.spine);
+    auto side = [&](int i, int j) { return UV {across.at(j), along.at(i)}; };
     for (int i = 0; i + 1 < n; ++i) {
         for (int j = 0; j + 1 < m; ++j) {
             const int a = i * m + j;
@@ -280,22 +310,38 @@ ShapeMesh extrusionMesh(const ExtrusionFields& fields)
             const int c = b + m;
             const int d = a + m;
             addTriangle(mesh, a, b, c, fields.ccw);
+            addUV(mesh, side(i, j), side(i, j + 1), side(i + 1, j + 1), fields.ccw);
             addTriangle(mesh, a, c, d, fields.ccw);
+            addUV(mesh, side(i, j), side(i + 1, j + 1), side(i + 1, j), fields.ccw);
         }
     }
-    // A closed cross section repeats its first point last; the caps take it once.
+    // On the caps the texture spans the larger extent of the cross section, u along its x
+    // and v along its z. A closed cross section repeats its first point last; the caps take it
+    // once.
+    const double extent = std::max(high[0] - low[0], high[1] - low[1]);
+    const double size = extent > 0.0 ? extent : 1.0;
+    auto cap = [&](int j) {
+        return UV {float((fields.crossSection.at(j).first - low[0]) / size),
+            float((fields.crossSection.at(j).second - low[1]) / size)};
+    };
     const int corners = fields.crossSection.first() == fields.crossSection.last() ? m - 1 : m;
     if (fields.beginCap) {
         QVector<int> ring;
-        for (int j = corners - 1; j >= 0; --j)
+        QVector<UV> uvs;
+        for (int j = corners - 1; j >= 0; --j) {
             ring.append(j);
-        addCap(mesh, ring, fields.ccw);
+            uvs.append(cap(j));
+        }
+        addCap(mesh, ring, uvs, fields.ccw);
     }
     if (fields.endCap) {
         QVector<int> ring;
-        for (int j = 0; j < corners; ++j)
+        QVector<UV> uvs;
+        for (int j = 0; j < corners; ++j) {
             ring.append((n - 1) * m + j);
-        addCap(mesh, ring, fields.ccw);
+            uvs.append(cap(j));
+        }
+        addCap(mesh, ring, uvs, fields.ccw);
     }
     return mesh;
 }

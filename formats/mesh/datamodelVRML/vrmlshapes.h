@@ -70,8 +70,10 @@ ShapeMesh sphereMesh(double radius, int slices, int stacks);
 
 // The surface an Extrusion sweeps: the cross section, scaled and turned by the values of each
 // spine point, placed in the spine-aligned cross-section plane of that point; the sides and,
-// when asked for, the caps at the first and the last spine point. Empty for fewer than two
-// spine or cross-section points, or more than MaxShapePoints.
+// when asked for, the caps at the first and the last spine point. The texture runs along the
+// cross section (u) and the spine (v) by length; on the caps it spans the larger extent of the
+// cross section. Empty for fewer than two spine or cross-section points, or more than
+// MaxShapePoints.
 ShapeMesh extrusionMesh(const ExtrusionFields& fields);
 
 // The grid of xDimension by zDimension heights (x fastest) spaced in x and z, two triangles

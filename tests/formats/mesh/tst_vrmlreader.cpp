@@ -3,6 +3,7 @@
 
 #include <datamodelVRML/datavrml.h>
 #include <datamodelVRML/factory.h>
+#include <datamodelVRML/vrmlshapes.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -730,6 +731,8 @@ private slots:
         QTest::newRow("sphere top") << sphere << QVector<double> {0, 1, 0} << -1.0 << 1.0;
         const QByteArray grid
             = "ElevationGrid { xDimension 3 zDimension 2 height [ 0 0 0 0 0 5 ] }";
+        QTest::newRow("extrusion side") << QByteArray("Extrusion { beginCap FALSE endCap FALSE }")
+                                        << QVector<double> {1, 1, -1} << 0.25 << 1.0;
         QTest::newRow("grid first") << grid << QVector<double> {0, 0, 0} << 0.0 << 0.0;
         QTest::newRow("grid middle") << grid << QVector<double> {1, 0, 1} << 0.5 << 1.0;
         QTest::newRow("grid last") << grid << QVector<double> {2, 5, 1} << 1.0 << 1.0;
@@ -761,6 +764,23 @@ private slots:
             }
         }
         QVERIFY(found > 0);
+    }
+
+    // On an Extrusion's caps the texture spans the cross section, u along x and v along z.
+    void extrusionCapTextureCoordinates()
+    {
+        const datamodelVRML::ShapeMesh mesh
+            = datamodelVRML::extrusionMesh(datamodelVRML::ExtrusionFields());
+        QCOMPARE(mesh.triangleCount(), 12);
+        QCOMPARE(mesh.uvs.size(), 12);
+        // The four sides come first, the caps after them.
+        for (int t = 8; t < 12; ++t) {
+            for (int i = 0; i < 3; ++i) {
+                const geometry3D::Point& p = mesh.points.at(mesh.triangles.at(3 * t + i));
+                QCOMPARE(double(mesh.uvs.at(t).corners[i].u), (p.x + 1.0) / 2.0);
+                QCOMPARE(double(mesh.uvs.at(t).corners[i].v), (p.z + 1.0) / 2.0);
+            }
+        }
     }
 
     void oversizedNodesAreNotRead()
