@@ -1,6 +1,7 @@
 #include "datavrml.h"
 
 #include "factory.h"
+#include "vrmlexpander.h"
 #include "vrmltokens.h"
 
 #include <meshImport/pointtransform.h>
@@ -16,9 +17,7 @@
 #include <model/propertydata.h>
 #include <model/repository.h>
 
-#include <geometry/matrix.h>
 #include <geometry/str.h>
-#include <geometry/vector.h>
 
 #include <basic/nesting.h>
 #include <basic/textutils.h>
@@ -26,7 +25,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace datamodelVRML {
@@ -44,7 +45,44 @@ bool is(const QString& token, const char* word)
     return token == QLatin1String(word);
 }
 
+// The node types of VRML 2.0 that draw nothing of their own or that the reader reads where
+// they stand: nodes of other types count as not read.
+bool isKnownNode(const QString& type)
+{
+    static const QSet<QString> known = {QStringLiteral("Anchor"), QStringLiteral("Appearance"),
+        QStringLiteral("AudioClip"), QStringLiteral("Background"), QStringLiteral("Billboard"),
+        QStringLiteral("Box"), QStringLiteral("Collision"), QStringLiteral("Color"),
+        QStringLiteral("ColorInterpolator"), QStringLiteral("Cone"), QStringLiteral("Coordinate"),
+        QStringLiteral("CoordinateInterpolator"), QStringLiteral("Cylinder"),
+        QStringLiteral("CylinderSensor"), QStringLiteral("DirectionalLight"),
+        QStringLiteral("ElevationGrid"), QStringLiteral("Extrusion"), QStringLiteral("Fog"),
+        QStringLiteral("FontStyle"), QStringLiteral("Group"), QStringLiteral("ImageTexture"),
+        QStringLiteral("IndexedFaceSet"), QStringLiteral("IndexedLineSet"),
+        QStringLiteral("Inline"), QStringLiteral("LOD"), QStringLiteral("Material"),
+        QStringLiteral("NavigationInfo"), QStringLiteral("Normal"),
+        QStringLiteral("NormalInterpolator"), QStringLiteral("OrientationInterpolator"),
+        QStringLiteral("PlaneSensor"), QStringLiteral("PointLight"),
+        QStringLiteral("PositionInterpolator"), QStringLiteral("ProximitySensor"),
+        QStringLiteral("ScalarInterpolator"), QStringLiteral("Script"), QStringLiteral("Shape"),
+        QStringLiteral("Sound"), QStringLiteral("Sphere"), QStringLiteral("SphereSensor"),
+        QStringLiteral("SpotLight"), QStringLiteral("Switch"), QStringLiteral("Text"),
+        QStringLiteral("TextureCoordinate"), QStringLiteral("TextureTransform"),
+        QStringLiteral("TimeSensor"), QStringLiteral("TouchSensor"), QStringLiteral("Transform"),
+        QStringLiteral("Viewpoint"), QStringLiteral("VisibilitySensor"),
+        QStringLiteral("WorldInfo")};
+    return known.contains(type);
+}
+
 } // namespace
+
+void DataVRML::TransformRecord::compose()
+{
+    const Linear3 turn = Linear3::rotation(rotation[0], rotation[1], rotation[2], rotation[3]);
+    const Linear3 orientation = Linear3::rotation(
+        scaleOrientation[0], scaleOrientation[1], scaleOrientation[2], scaleOrientation[3]);
+    linear = turn * orientation * Linear3::scaling(scale) * orientation.transposed();
+    offset = translation + center - linear.apply(center);
+}
 
 DataVRML::DataVRML() = default;
 
@@ -126,8 +164,11 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
     clear();
     m_tokens.clear();
     m_tokenLines.clear();
+    m_tokenFiles.clear();
     m_coordinateSets.clear();
-    m_definedNodes.clear();
+    m_definitions.clear();
+    m_notRead.clear();
+    m_elementCount = 0;
     m_unnamedMaterials.clear();
     m_transforms.clear();
     m_factory = factory;
@@ -175,7 +216,44 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
         return ErrorCutOff;
     }
 
+    // PROTO instances and Inline files become the nodes they stand for.
+    SceneExpander expander(fileName);
+    TokenStream scene;
+    scene.tokens = m_tokens;
+    scene.lines = m_tokenLines;
+    scene.files.fill(0, m_tokens.size());
+    TokenStream expanded;
+    const bool wasExpanded = expander.expand(scene, expanded);
+    scene = TokenStream();
+    m_tokens = expanded.tokens;
+    m_tokenLines = expanded.lines;
+    m_tokenFiles = expanded.files;
+    m_files = expander.files();
+    m_tokenCount = m_tokens.size();
+    for (const QString& warning : expander.warnings()) {
+        progressMessage(warning);
+        qDebug() << warning;
+    }
+    if (!wasExpanded || !pairBraces(m_tokens, m_blockEnd, badToken)) {
+        progressError(wasExpanded ? tr("The braces of the file do not pair (line %1).")
+                                        .arg(m_tokenLines.value(badToken))
+                                  : expander.error());
+        clear();
+        factory->deleteModel();
+        popProgress();
+        return wasExpanded ? ErrorBraces : ErrorExpansion;
+    }
+    m_totalShapes = int(std::count(m_tokens.cbegin(), m_tokens.cend(), QStringLiteral("Shape")));
+    collectDefinitions();
+
     status = walk(0, m_tokenCount);
+    if (status == Success) {
+        reportNotRead(expander.notRead());
+        if (m_elementCount == 0) {
+            progressError(tr("The file holds no geometry that can be read."));
+            status = ErrorNoGeometry;
+        }
+    }
     if (status != Success) {
         clear();
         factory->deleteModel();
@@ -186,10 +264,52 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
     progressMessage(tr("Done."));
     m_tokens.clear();
     m_tokenLines.clear();
+    m_tokenFiles.clear();
     m_blockEnd.clear();
     m_coordinateSets.clear();
+    m_definitions.clear();
     popProgress();
     return Success;
+}
+
+void DataVRML::collectDefinitions()
+{
+    for (int pos = 0; pos + 2 < m_tokenCount; ++pos) {
+        if (is(m_tokens.at(pos), "DEF"))
+            m_definitions[m_tokens.at(pos + 1)].append(pos + 2);
+    }
+}
+
+int DataVRML::definitionBefore(const QString& name, int pos) const
+{
+    const auto found = m_definitions.constFind(name);
+    if (found == m_definitions.constEnd())
+        return -1;
+    const QVector<int>& positions = found.value();
+    const auto after = std::lower_bound(positions.cbegin(), positions.cend(), pos);
+    return after == positions.cbegin() ? -1 : *(after - 1);
+}
+
+void DataVRML::noteNode(int pos)
+{
+    const QString& type = m_tokens.at(pos);
+    if (!isKnownNode(type) && !is(type, "]") && !is(type, "["))
+        ++m_notRead[type];
+}
+
+void DataVRML::reportNotRead(const QMap<QString, int>& expanderCounts)
+{
+    QMap<QString, int> counts = m_notRead;
+    for (auto it = expanderCounts.cbegin(); it != expanderCounts.cend(); ++it)
+        counts[it.key()] += it.value();
+    if (counts.isEmpty())
+        return;
+    QStringList parts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        parts.append(QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value()));
+    const QString text = tr("Nodes not read: %1").arg(parts.join(QStringLiteral(", ")));
+    progressMessage(text);
+    qDebug() << text;
 }
 
 int DataVRML::blockStart(int pos) const
@@ -218,11 +338,6 @@ int DataVRML::walkNode(int& pos)
     const QString& token = m_tokens.at(pos);
     if (is(token, "DEF")) {
         // The name is no keyword, whatever it reads; the node after it is walked next.
-        if (pos + 2 < m_tokenCount) {
-            const QString& keyword = m_tokens.at(pos + 2);
-            if (is(keyword, "Transform") || is(keyword, "Group") || is(keyword, "Shape"))
-                m_definedNodes.insert(m_tokens.at(pos + 1), pos + 2);
-        }
         ++pos;
         return Success;
     }
@@ -233,13 +348,10 @@ int DataVRML::walkNode(int& pos)
             = pos >= 2 && is(m_tokens.at(pos - 2), "DEF") ? m_tokens.at(pos - 1) : QString();
         return handleTransform(pos, name, is(token, "Group"));
     }
-    if (is(token, "Shape")) {
-        if (pos >= 2 && is(m_tokens.at(pos - 2), "DEF")) {
-            progressMessage(QStringLiteral("WARNING: DEF Shape not supported yet!"));
-            qDebug() << "WARNING: DEF Shape not supported yet!";
-        }
+    if (is(token, "Shape"))
         return handleShape(pos);
-    }
+    if (pos + 1 < m_tokenCount && is(m_tokens.at(pos + 1), "{"))
+        noteNode(pos);
     return Success;
 }
 
@@ -248,14 +360,16 @@ int DataVRML::handleUse(int& pos)
     if (pos + 1 >= m_tokenCount)
         return Success;
     ++pos;
-    const int node = m_definedNodes.value(m_tokens.at(pos), -1);
-    if (node < 0)
+    const int node = definitionBefore(m_tokens.at(pos), pos);
+    if (node < 0 || node >= m_tokenCount
+        || !(is(m_tokens.at(node), "Shape") || is(m_tokens.at(node), "Transform")
+            || is(m_tokens.at(node), "Group")))
         return Success;
     if (m_useDepth >= MaxUseDepth)
         return ErrorBlock;
     if (++m_useRepeats > MaxUseRepeats) {
-        progressError(tr("USE repeats the nodes named with DEF more than %1 times.")
-                          .arg(MaxUseRepeats));
+        progressError(
+            tr("USE repeats the nodes named with DEF more than %1 times.").arg(MaxUseRepeats));
         return ErrorRepeats;
     }
     ++m_useDepth;
@@ -301,33 +415,16 @@ int DataVRML::handleTransform(int& pos, const QString& name, bool group)
         return ErrorBlock;
     }
     const int end = blockEndOf(start);
-    int result = Success;
+    // The fields first: they place the children wherever they stand in the node.
+    int result = group ? Success : readTransformFields(start, m_transforms.last());
     for (int p = start + 1; p < end && result == Success; ++p) {
         const QString& token = m_tokens.at(p);
-        TransformRecord& current = m_transforms.last();
-        double values[4];
         if (is(token, "{")) {
             // A node this reader does not know: the Transforms and Shapes inside it count.
+            noteNode(p - 1);
             const int inner = blockEndOf(p);
             result = walk(p + 1, inner);
             p = inner;
-        } else if (!group
-            && (is(token, "scale") || is(token, "translation") || is(token, "center"))) {
-            result = readValues(3, values, p);
-            const geometry3D::Point value(values[0], values[1], values[2]);
-            if (result == Success) {
-                if (is(token, "scale"))
-                    current.scale = value;
-                else if (is(token, "translation"))
-                    current.translation = value;
-                else
-                    current.center = value;
-            }
-        } else if (!group && (is(token, "rotation") || is(token, "scaleOrientation"))) {
-            result = readValues(4, values, p);
-            if (result == Success)
-                std::copy(values, values + 4,
-                    is(token, "rotation") ? current.rotation : current.scaleOrientation);
         } else if (is(token, "DEF") || is(token, "USE") || is(token, "Transform")
             || is(token, "Group") || is(token, "Shape")) {
             result = walkNode(p);
@@ -342,6 +439,43 @@ int DataVRML::handleTransform(int& pos, const QString& name, bool group)
         return result;
     pos = end;
     ++m_groupCounter;
+    return Success;
+}
+
+int DataVRML::readTransformFields(int start, TransformRecord& record)
+{
+    const int end = blockEndOf(start);
+    for (int p = start + 1; p < end; ++p) {
+        const QString& token = m_tokens.at(p);
+        if (is(token, "{")) {
+            p = blockEndOf(p);
+            continue;
+        }
+        if (is(m_tokens.at(p - 1), "DEF") || is(m_tokens.at(p - 1), "USE"))
+            continue;
+        double values[4];
+        int result = Success;
+        if (is(token, "scale") || is(token, "translation") || is(token, "center")) {
+            result = readValues(3, values, p);
+            const geometry3D::Point value(values[0], values[1], values[2]);
+            if (result == Success) {
+                if (is(token, "scale"))
+                    record.scale = value;
+                else if (is(token, "translation"))
+                    record.translation = value;
+                else
+                    record.center = value;
+            }
+        } else if (is(token, "rotation") || is(token, "scaleOrientation")) {
+            result = readValues(4, values, p);
+            if (result == Success)
+                std::copy(values, values + 4,
+                    is(token, "rotation") ? record.rotation : record.scaleOrientation);
+        }
+        if (result != Success)
+            return result;
+    }
+    record.compose();
     return Success;
 }
 
@@ -407,24 +541,8 @@ geometry3D::Point DataVRML::placePoint(geometry3D::Point point) const
 {
     for (int i = m_transforms.size() - 1; i >= 0; --i) {
         const TransformRecord& record = m_transforms.at(i);
-        if (record.group)
-            continue;
-        // Scaled about the center, rotated about the center, then moved.
-        double x = (point.x - record.center.x) * record.scale.x;
-        double y = (point.y - record.center.y) * record.scale.y;
-        double z = (point.z - record.center.z) * record.scale.z;
-        const double* r = record.rotation;
-        if (std::abs(r[0]) + std::abs(r[1]) + std::abs(r[2]) > 0.001) {
-            const vmp::aMatrix rotation = vmp::rotationMatrix(vmp::Vector(r[0], r[1], r[2]), r[3]);
-            const double rx = rotation[0][0] * x + rotation[0][1] * y + rotation[0][2] * z;
-            const double ry = rotation[1][0] * x + rotation[1][1] * y + rotation[1][2] * z;
-            const double rz = rotation[2][0] * x + rotation[2][1] * y + rotation[2][2] * z;
-            x = rx;
-            y = ry;
-            z = rz;
-        }
-        point = geometry3D::Point(x + record.center.x + record.translation.x,
-            y + record.center.y + record.translation.y, z + record.center.z + record.translation.z);
+        if (!record.group)
+            point = record.linear.apply(point) + record.offset;
     }
     return point;
 }

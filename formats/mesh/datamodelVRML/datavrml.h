@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vrmlshapes.h"
+
 #include <geometry/point3d.h>
 
 #include <basic/progress.h>
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -28,13 +31,19 @@ class Factory;
 // [<file name>]", an import root container (identifier the file name without blanks, name the
 // file name, "ImportFileName") and below it one container per Transform or Group that holds
 // geometry, each a direct child of the root. Read are Transform and Group with their
-// translation, rotation, scale and center, Shape with its Appearance (Material, ImageTexture)
-// and one geometry of IndexedFaceSet, IndexedLineSet, Box, Cylinder or Cone; DEF names name
-// containers, elements and materials, USE repeats a Transform, Group, Shape, Material or
-// Coordinate defined before. Every other node is passed over whole, but the Transforms, Groups
-// and Shapes inside it (the choices of a Switch, the levels of a LOD, ...) are read. Points are
-// placed by the Transforms around them and then by the import options as every mesh reader
-// places them (datamodelMesh::transformPoint: axis selectors, scale, offset, rotation).
+// translation, rotation, scale, scaleOrientation and center, Shape with its Appearance
+// (Material, ImageTexture) and one geometry of IndexedFaceSet, IndexedLineSet, Box, Cylinder,
+// Cone, Sphere, Extrusion or ElevationGrid; DEF names name containers, elements and materials,
+// USE repeats a Transform, Group, Shape, geometry, Appearance, Material or Coordinate defined
+// before. PROTO instances and Inline files are read as the nodes they stand for (see
+// SceneExpander). Every other node is passed over whole, but the Transforms, Groups and Shapes
+// inside it (the choices of a Switch, the levels of a LOD, ...) are read. Points are placed by
+// the Transforms around them and then by the import options as every mesh reader places them
+// (datamodelMesh::transformPoint: axis selectors, scale, offset, rotation).
+//
+// What the scene draws and the reader does not read (Text, PointSet, nodes of unknown types,
+// Inlines it may not follow, ...) is named with its number in one message at the end. A scene
+// that gives no element at all is a failure.
 //
 // The identifier prefix is the file name without folder and blanks; importFile writes it into
 // the options' namespace. Identifiers are unique within the model: a second element or
@@ -88,7 +97,11 @@ public:
         ErrorNesting = -24,
         // USE repeats more nodes than any real scene: definitions that each use the one before
         // twice would double the work with every line.
-        ErrorRepeats = -25
+        ErrorRepeats = -25,
+        // The scene gives no element.
+        ErrorNoGeometry = -26,
+        // PROTO instances and Inline files nest too deep or grow the scene past its limit.
+        ErrorExpansion = -27
     };
 
     DataVRML();
@@ -110,6 +123,12 @@ private:
         QString name;
         bool group = false;
         domainGeometry3D::GeometricContainer* container = nullptr;
+        // The fields as one map: a point p becomes linear p + offset.
+        Linear3 linear;
+        geometry3D::Point offset;
+
+        // T * C * R * SR * S * -SR * -C, as the fields define a Transform.
+        void compose();
     };
 
     struct MaterialValues
@@ -135,6 +154,8 @@ private:
     int blockEndOf(int start) const { return m_blockEnd.at(start); }
 
     int handleTransform(int& pos, const QString& name, bool group);
+    // The fields of the Transform whose block begins at start.
+    int readTransformFields(int start, TransformRecord& record);
     int handleShape(int& pos);
     int handleUse(int& pos);
     int readValues(int n, double* out, int& pos);
@@ -144,11 +165,25 @@ private:
     int readMaterialFields(MaterialValues& values, int& pos);
     int handleImageTexture(int& pos);
     int handleGeometry(int& pos);
+    // The geometry node whose type stands at pos.
+    int handleGeometryNode(int& pos);
+    // Moves pos from the "{" of a node inside a geometry node to its "}"; colours count as not
+    // read.
+    void passNode(int& pos);
     int handleIndexedFaceSet(int& pos);
     int handleIndexedLineSet(int& pos);
     int handleBox(int& pos);
     int handleCylinder(int& pos);
     int handleCone(int& pos);
+    int handleSphere(int& pos);
+    int handleExtrusion(int& pos);
+    int handleElevationGrid(int& pos);
+    // A surface of the mesh (in the node's coordinates) named by the default; a mesh without
+    // triangles counts the node as not read.
+    void addMesh(const ShapeMesh& mesh, const QString& fallback);
+    // The numbers of the field value after pos: a bracketed list or the numbers that follow.
+    // pos ends on the last token of the value.
+    bool readNumbers(int& pos, int end, QVector<double>& out) const;
     int handleCoordinate(int& pos);
     int handlePointCoordinates(int& pos, QVector<geometry3D::Point>& points);
     int handleTextureCoordinates(int& pos);
@@ -167,9 +202,9 @@ private:
     // Name and identifier of a new element by the innermost Transform's name or the default.
     void nameElement(const QString& fallback, QString& id, QString& name) const;
     void registerElement(domainGeometry3D::GeometricElement* element);
-    // The primitive surface just made (none when it could not be made) joins the model under
-    // the name, registered and placed.
-    void addPrimitive(const QString& name);
+    // The primitive surface just made joins the model under the name, registered and placed;
+    // when it could not be made, the node of the type counts as not read.
+    void addPrimitive(const QString& name, const QString& type);
     // By the Transforms around the node, innermost first (no axis selectors).
     geometry3D::Point placePoint(geometry3D::Point point) const;
     // placePoint, then the import options' placement.
@@ -177,9 +212,18 @@ private:
     void transformElement(domainGeometry3D::GeometricElement* element) const;
     void finishShape();
     bool isCancelled();
+    // Where the node named by the DEF closest before pos begins (its type); -1 when none.
+    int definitionBefore(const QString& name, int pos) const;
+    void collectDefinitions();
+    // A node of a type no browser knows counts as not read.
+    void noteNode(int pos);
+    void reportNotRead(const QMap<QString, int>& expanderCounts);
 
     QStringList m_tokens;
     QVector<int> m_tokenLines;
+    // The file of each token: an index into m_files (the scene, then its Inline files).
+    QVector<int> m_tokenFiles;
+    QStringList m_files;
     QVector<int> m_blockEnd;
     int m_tokenCount = 0;
     // The points of the current node, placed.
@@ -190,8 +234,11 @@ private:
     QVector<QVector<int>> m_polylines;
     // Coordinate nodes named with DEF, as read (the Transforms of each USE place them).
     QHash<QString, QVector<geometry3D::Point>> m_coordinateSets;
-    // Transform, Group and Shape nodes named with DEF: the position of their keyword.
-    QHash<QString, int> m_definedNodes;
+    // The nodes named with DEF: the positions of their types, in the order of the file.
+    QHash<QString, QVector<int>> m_definitions;
+    // Nodes the scene draws that were not read, by type.
+    QMap<QString, int> m_notRead;
+    int m_elementCount = 0;
     // Materials made for Material nodes without name, by all their values.
     QHash<QString, domainGeometry3D::Material*> m_unnamedMaterials;
     QVector<TransformRecord> m_transforms;

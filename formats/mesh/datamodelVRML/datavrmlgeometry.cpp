@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace datamodelVRML {
@@ -74,7 +75,12 @@ int DataVRML::handleAppearance(int& pos)
     int p = pos + 1;
     if (is(m_tokens.at(p), "USE")) {
         pos = p + 1;
-        return Success;
+        // The Appearance named so is read again where it was defined.
+        const int defined = definitionBefore(m_tokens.at(pos), pos);
+        if (defined < 1 || !is(m_tokens.at(defined), "Appearance"))
+            return Success;
+        int at = defined - 1;
+        return handleAppearance(at);
     }
     if (is(m_tokens.at(p), "DEF"))
         p += 2;
@@ -103,6 +109,8 @@ int DataVRML::handleAppearance(int& pos)
             if (node < end && is(m_tokens.at(node), "ImageTexture")) {
                 q = node;
                 handleImageTexture(q);
+            } else if (node < end && blockStart(node) >= 0) {
+                ++m_notRead[m_tokens.at(node)];
             }
         }
         if (result != Success)
@@ -278,10 +286,13 @@ int DataVRML::handleImageTexture(int& pos)
             return ErrorUrl;
         QString url = m_tokens.at(value);
         url.remove(QLatin1Char('"'));
-        const QString folder = QFileInfo(m_fileName).absolutePath();
+        // Relative to the file the node stands in, an Inline file or the scene.
+        const QString folder
+            = QFileInfo(m_files.value(m_tokenFiles.value(value), m_fileName)).absolutePath();
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + url);
-        // A url that leads out of the file's folder is not followed.
-        const bool inside = path.startsWith(folder + QLatin1Char('/'));
+        // A url that leads out of the scene's folder is not followed.
+        const bool inside
+            = path.startsWith(QFileInfo(m_fileName).absolutePath() + QLatin1Char('/'));
         const QString found = inside ? datamodelMesh::findFile(path) : QString();
         if (found.isEmpty()) {
             const QString line
@@ -306,14 +317,31 @@ int DataVRML::handleGeometry(int& pos)
         return ErrorEnd;
     int p = pos + 1;
     if (is(m_tokens.at(p), "USE")) {
+        // The node named so is read again where it was defined.
         pos = p + 1;
-        return Success;
+        p = definitionBefore(m_tokens.at(pos), pos);
+        if (p < 0) {
+            ++m_notRead[QStringLiteral("USE ") + m_tokens.at(pos)];
+            return Success;
+        }
+        int at = p;
+        const int result = handleGeometryNode(at);
+        m_lastStatus = result;
+        return result;
     }
     // A geometry node named with DEF is read as any other.
     if (is(m_tokens.at(p), "DEF"))
         p += 2;
     if (p >= m_tokenCount)
         return ErrorEnd;
+    const int result = handleGeometryNode(p);
+    m_lastStatus = result;
+    pos = p;
+    return result;
+}
+
+int DataVRML::handleGeometryNode(int& p)
+{
     const QString& node = m_tokens.at(p);
     int result = Success;
     if (is(node, "IndexedFaceSet"))
@@ -326,11 +354,24 @@ int DataVRML::handleGeometry(int& pos)
         result = handleCylinder(p);
     else if (is(node, "Cone"))
         result = handleCone(p);
-    else if (blockStart(p) >= 0)
+    else if (is(node, "Sphere"))
+        result = handleSphere(p);
+    else if (is(node, "Extrusion"))
+        result = handleExtrusion(p);
+    else if (is(node, "ElevationGrid"))
+        result = handleElevationGrid(p);
+    else if (blockStart(p) >= 0) {
+        ++m_notRead[node];
         p = blockEndOf(blockStart(p));
-    m_lastStatus = result;
-    pos = p;
+    }
     return result;
+}
+
+void DataVRML::passNode(int& pos)
+{
+    if (pos > 0 && is(m_tokens.at(pos - 1), "Color"))
+        ++m_notRead[QStringLiteral("Color")];
+    pos = blockEndOf(pos);
 }
 
 int DataVRML::handleIndexedFaceSet(int& pos)
@@ -350,7 +391,7 @@ int DataVRML::handleIndexedFaceSet(int& pos)
         const QString& token = m_tokens.at(p);
         int result = Success;
         if (is(token, "{")) {
-            p = blockEndOf(p);
+            passNode(p);
         } else if (is(token, "coord")) {
             result = handleCoordinate(p);
         } else if (is(token, "texCoord")) {
@@ -386,6 +427,7 @@ int DataVRML::handleIndexedFaceSet(int& pos)
     nameElement(QStringLiteral("Shape"), id, name);
     m_surface = m_factory->createSurface(m_container, id, name);
     registerElement(m_surface);
+    ++m_elementCount;
     QVector<quint32> indices;
     indices.reserve(m_triangles.size());
     for (int index : qAsConst(m_triangles))
@@ -621,7 +663,7 @@ int DataVRML::handleIndexedLineSet(int& pos)
         const QString& token = m_tokens.at(p);
         int result = Success;
         if (is(token, "{"))
-            p = blockEndOf(p);
+            passNode(p);
         else if (is(token, "coord"))
             result = handleCoordinate(p);
         else if (is(token, "coordIndex"))
@@ -650,6 +692,7 @@ int DataVRML::handleIndexedLineSet(int& pos)
     nameElement(QStringLiteral("Lines"), id, name);
     m_lines = m_factory->createLines(m_container, id, name);
     registerElement(m_lines);
+    ++m_elementCount;
     return createLines(m_points);
 }
 
@@ -699,14 +742,161 @@ int DataVRML::createLines(const QVector<geometry3D::Point>& points)
     return Success;
 }
 
-void DataVRML::addPrimitive(const QString& name)
+void DataVRML::addPrimitive(const QString& name, const QString& type)
 {
-    if (!m_surface)
+    if (!m_surface) {
+        ++m_notRead[type];
         return;
+    }
+    ++m_elementCount;
     m_surface->setName(name);
     m_factory->model->getRepository()->addObject(m_surface);
     registerElement(m_surface);
     transformElement(m_surface);
+}
+
+void DataVRML::addMesh(const ShapeMesh& mesh, const QString& fallback)
+{
+    if (mesh.triangles.isEmpty()) {
+        ++m_notRead[fallback];
+        return;
+    }
+    updateContainer();
+    QString id;
+    QString name;
+    nameElement(fallback, id, name);
+    QVector<geometry3D::Point> points;
+    points.reserve(mesh.points.size());
+    for (const geometry3D::Point& point : mesh.points)
+        points.append(transformPoint(point));
+    QVector<quint32> indices;
+    indices.reserve(mesh.triangles.size());
+    for (int index : mesh.triangles)
+        indices.append(quint32(index));
+    m_surface = m_factory->createSurface(m_container, id, name);
+    registerElement(m_surface);
+    ++m_elementCount;
+    m_surface->setTriangles(points, indices, mesh.uvs, MergeTolerance);
+}
+
+bool DataVRML::readNumbers(int& pos, int end, QVector<double>& out) const
+{
+    int p = pos + 1;
+    if (p < end && is(m_tokens.at(p), "[")) {
+        for (++p; p < end && !is(m_tokens.at(p), "]"); ++p) {
+            if (!appendNumbers(m_tokens.at(p), out))
+                return false;
+        }
+        pos = std::min(p, end - 1);
+        return true;
+    }
+    // A single value without brackets: the numbers up to the next field.
+    for (; p < end && appendNumbers(m_tokens.at(p), out); ++p)
+        pos = p;
+    return true;
+}
+
+int DataVRML::handleSphere(int& pos)
+{
+    const int start = blockStart(pos);
+    if (start < 0)
+        return ErrorBlock;
+    const int end = blockEndOf(start);
+    pos = end;
+    double radius = 1.0;
+    for (int p = start + 1; p + 1 < end; ++p) {
+        bool ok = false;
+        const double value = m_tokens.at(p + 1).toDouble(&ok);
+        if (is(m_tokens.at(p), "radius") && ok)
+            radius = value;
+    }
+    addMesh(sphereMesh(radius, PrimitiveSegments, PrimitiveSegments / 2), QStringLiteral("Sphere"));
+    return Success;
+}
+
+int DataVRML::handleExtrusion(int& pos)
+{
+    const int start = blockStart(pos);
+    if (start < 0)
+        return ErrorBlock;
+    const int end = blockEndOf(start);
+    pos = end;
+    ExtrusionFields fields;
+    for (int p = start + 1; p < end; ++p) {
+        const QString& token = m_tokens.at(p);
+        if (is(token, "{")) {
+            p = blockEndOf(p);
+            continue;
+        }
+        if (p + 1 < end && (is(token, "beginCap") || is(token, "endCap") || is(token, "ccw"))) {
+            const bool value = flagValue(m_tokens.at(++p));
+            (is(token, "beginCap")        ? fields.beginCap
+                    : is(token, "endCap") ? fields.endCap
+                                          : fields.ccw)
+                = value;
+            continue;
+        }
+        const bool pairs = is(token, "crossSection") || is(token, "scale");
+        if (!pairs && !is(token, "spine") && !is(token, "orientation"))
+            continue;
+        QVector<double> values;
+        if (!readNumbers(p, end, values))
+            return ErrorNumber;
+        if (is(token, "crossSection") || is(token, "scale")) {
+            QVector<Vec2>& list = is(token, "scale") ? fields.scale : fields.crossSection;
+            list.clear();
+            for (int i = 0; i + 1 < values.size(); i += 2)
+                list.append(Vec2(values.at(i), values.at(i + 1)));
+        } else if (is(token, "spine")) {
+            fields.spine.clear();
+            for (int i = 0; i + 2 < values.size(); i += 3)
+                fields.spine.append(
+                    geometry3D::Point(values.at(i), values.at(i + 1), values.at(i + 2)));
+        } else {
+            fields.orientation.clear();
+            for (int i = 0; i + 3 < values.size(); i += 4)
+                fields.orientation.append(
+                    {values.at(i), values.at(i + 1), values.at(i + 2), values.at(i + 3)});
+        }
+    }
+    addMesh(extrusionMesh(fields), QStringLiteral("Extrusion"));
+    return Success;
+}
+
+int DataVRML::handleElevationGrid(int& pos)
+{
+    const int start = blockStart(pos);
+    if (start < 0)
+        return ErrorBlock;
+    const int end = blockEndOf(start);
+    pos = end;
+    int dimension[2] = {0, 0};
+    double spacing[2] = {1.0, 1.0};
+    bool ccw = true;
+    QVector<double> heights;
+    for (int p = start + 1; p < end; ++p) {
+        const QString& token = m_tokens.at(p);
+        if (is(token, "{")) {
+            passNode(p);
+            continue;
+        }
+        if (p + 1 >= end)
+            break;
+        bool ok = true;
+        if (is(token, "xDimension") || is(token, "zDimension"))
+            dimension[is(token, "zDimension") ? 1 : 0] = m_tokens.at(++p).toInt(&ok);
+        else if (is(token, "xSpacing") || is(token, "zSpacing"))
+            spacing[is(token, "zSpacing") ? 1 : 0] = m_tokens.at(++p).toDouble(&ok);
+        else if (is(token, "ccw"))
+            ccw = flagValue(m_tokens.at(++p));
+        else if (is(token, "height"))
+            ok = readNumbers(p, end, heights);
+        if (!ok)
+            return ErrorNumber;
+    }
+    addMesh(elevationGridMesh(dimension[0], dimension[1], spacing[0], spacing[1], heights, ccw),
+        QStringLiteral("ElevationGrid"));
+    return Success;
 }
 
 int DataVRML::handleBox(int& pos)
@@ -730,10 +920,11 @@ int DataVRML::handleBox(int& pos)
     updateContainer();
     QString id;
     QString name;
-    nameElement(QStringLiteral("Box"), id, name);
+    const QString type = QStringLiteral("Box");
+    nameElement(type, id, name);
     m_surface = domainGeometry3D::createSurfaceFromBoxSize(
         m_container, id, geometry3D::Point(), sizes.at(0), sizes.at(1), sizes.at(2));
-    addPrimitive(name);
+    addPrimitive(name, type);
     return Success;
 }
 
@@ -767,11 +958,12 @@ int DataVRML::handleCylinder(int& pos)
     updateContainer();
     QString id;
     QString name;
-    nameElement(QStringLiteral("Cylinder"), id, name);
+    const QString type = QStringLiteral("Cylinder");
+    nameElement(type, id, name);
     m_surface = domainGeometry3D::createSurfaceFromCylinder(m_container, id,
         geometry3D::Point(0.0, -height / 2.0, 0.0), geometry3D::Point(0.0, height / 2.0, 0.0),
         radius, PrimitiveSegments, bottom, top);
-    addPrimitive(name);
+    addPrimitive(name, type);
     return Success;
 }
 
@@ -804,11 +996,12 @@ int DataVRML::handleCone(int& pos)
     updateContainer();
     QString id;
     QString name;
-    nameElement(QStringLiteral("Cone"), id, name);
+    const QString type = QStringLiteral("Cone");
+    nameElement(type, id, name);
     m_surface = domainGeometry3D::createSurfaceFromCone(m_container, id,
         geometry3D::Point(0.0, -height / 2.0, 0.0), geometry3D::Point(0.0, height / 2.0, 0.0),
         radius, PrimitiveSegments, bottom);
-    addPrimitive(name);
+    addPrimitive(name, type);
     return Success;
 }
 

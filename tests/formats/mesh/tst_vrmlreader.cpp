@@ -3,6 +3,7 @@
 
 #include <datamodelVRML/datavrml.h>
 #include <datamodelVRML/factory.h>
+#include <datamodelVRML/vrmlshapes.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -79,11 +80,27 @@ bool near(const geometry3D::Point& p, double x, double y, double z)
     return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9 && std::fabs(p.z - z) < 1e-9;
 }
 
+// What the triangles enclose with the origin, as the reference sums it: for a closed surface
+// its volume, positive when it faces outwards; for an open one a measure of its place and its
+// turning.
+double signedVolume(const Surface& surface)
+{
+    double sum = 0.0;
+    for (const Surface::Triangle& t : surface.getTriangles()) {
+        const geometry3D::Point& p = *surface.getVertex(int(t.a));
+        const geometry3D::Point& q = *surface.getVertex(int(t.b));
+        const geometry3D::Point& r = *surface.getVertex(int(t.c));
+        sum += p.dot(q.cross(r));
+    }
+    return sum / 6.0;
+}
+
 struct ReferenceShape
 {
     QString type;
     int count = 0;
     geometry3D::BoundingBox box;
+    double volume = 0.0;
 };
 
 // The shapes Coin3D reads from the file, of the node types this reader builds.
@@ -94,12 +111,13 @@ QVector<ReferenceShape> coinShapes(const QString& path, bool& ok)
     ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
         && process.exitCode() == 0;
     QVector<ReferenceShape> shapes;
-    const QStringList types
-        = {QStringLiteral("VRMLIndexedFaceSet"), QStringLiteral("VRMLIndexedLineSet"),
-            QStringLiteral("VRMLBox"), QStringLiteral("VRMLCylinder"), QStringLiteral("VRMLCone")};
+    const QStringList types = {QStringLiteral("VRMLIndexedFaceSet"),
+        QStringLiteral("VRMLIndexedLineSet"), QStringLiteral("VRMLBox"),
+        QStringLiteral("VRMLCylinder"), QStringLiteral("VRMLCone"), QStringLiteral("VRMLSphere"),
+        QStringLiteral("VRMLExtrusion"), QStringLiteral("VRMLElevationGrid")};
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 8 || !types.contains(QString::fromLatin1(parts.at(0))))
+        if (parts.size() != 9 || !types.contains(QString::fromLatin1(parts.at(0))))
             continue;
         ReferenceShape shape;
         shape.type = QString::fromLatin1(parts.at(0));
@@ -109,6 +127,7 @@ QVector<ReferenceShape> coinShapes(const QString& path, bool& ok)
             parts.at(2).toDouble(), parts.at(3).toDouble(), parts.at(4).toDouble()));
         shape.box.extend(geometry3D::Point(
             parts.at(5).toDouble(), parts.at(6).toDouble(), parts.at(7).toDouble()));
+        shape.volume = parts.at(8).toDouble();
         shapes.append(shape);
     }
     return shapes;
@@ -149,6 +168,44 @@ Transform {
   ]
 }
 USE Outer
+Transform {
+  children [
+    Shape { geometry DEF ball Sphere { radius 0.5 } }
+    Shape { geometry Extrusion { } }
+    Transform { translation 0 3 0 children Shape { geometry Extrusion {
+      crossSection [ 1 0, 0 -1, -1 0, 0 1, 1 0 ]
+      spine [ 0 0 0, 1 1 0, 2 1 1, 3 0 1 ]
+      scale [ 1 1, 0.5 0.5, 0.8 0.8, 0.3 0.6 ]
+      orientation [ 0 1 0 0, 0 1 0 0.3, 0 1 0 0.6, 0 1 0 0.9 ] } } }
+    Shape { geometry Extrusion { beginCap FALSE endCap FALSE
+      crossSection [ 0.2 0, 0 -0.2, -0.2 0, 0 0.2, 0.2 0 ]
+      spine [ 1 0 0, 0 0 1, -1 0 0, 0 0 -1, 1 0 0 ] } }
+    Shape { geometry Extrusion { crossSection [ 0 0, 2 0, 0 1, 0 0 ] spine [ 0 0 0, 0 0 3 ] } }
+    Shape { geometry Extrusion { crossSection [ 1 1, 1 -1, -2 -1, -1 0.5, 1 1 ]
+      spine [ 0 0 0, 0 -2 0 ] } }
+    Shape { geometry ElevationGrid { xDimension 3 zDimension 2 xSpacing 0.5 zSpacing 2
+      height [ 0 1 0, 2 0 1 ] } }
+  ]
+}
+Transform {
+  translation 5 5 5 rotation 0 1 1 0.5 scale 2 1 0.5 scaleOrientation 1 0 1 0.7853981633974483
+  center 1 0 0
+  children [ Shape { geometry USE ball } Shape { geometry Box { size 1 2 3 } } ]
+}
+PROTO Post [ field SFVec3f size 0.2 2 0.2 field SFVec3f at 0 0 0 ] {
+  Transform { translation IS at children [ Shape { geometry Box { size IS size } } ] }
+}
+PROTO Ball [ field SFFloat r 1 ] { Sphere { radius IS r } }
+Post { at 3 0 0 }
+Post { size 1 1 1 }
+Transform { translation -4 0 0 children Shape { geometry Ball { r 0.25 } } }
+Transform { translation 0 0 8 rotation 0 1 0 0.5 children [ Inline { url "parts/inlined.wrl" } ] }
+)";
+
+// The file the scene above inlines.
+const char* const InlinedScene = R"(#VRML V2.0 utf8
+PROTO Post [ field SFVec3f size 0.2 2 0.2 ] { Shape { geometry Box { size IS size } } }
+Transform { scale 1 2 1 children [ Post { } Shape { geometry Extrusion { spine [ 0 0 0, 1 1 1 ] } } ] }
 )";
 
 } // namespace
@@ -166,6 +223,9 @@ private slots:
         const QString samples
             = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
         QTest::newRow("Blender export") << samples + QStringLiteral("Wuson_blender245.wrl");
+        QTest::newRow("snowman of Spheres and Extrusions")
+            << samples + QStringLiteral("snoman.wrl");
+        QTest::newRow("PROTO instances") << samples + QStringLiteral("warbird.wrl");
         QTest::newRow("every node kind") << QString();
     }
 
@@ -173,12 +233,19 @@ private slots:
     {
         QFETCH(QString, path);
         VrmlImport import;
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            import.folder.writeFile(QStringLiteral("parts/inlined.wrl"), InlinedScene);
             path = import.folder.writeFile(
                 QStringLiteral("nodes.wrl"), QByteArray("#VRML V2.0 utf8\n") + ReferenceScene);
+        }
         QCOMPARE(import.run(path), int(DataVRML::Success));
+        // This reader reads every choice of a Switch; Coin is told to show the first.
+        const QString text = QString::fromUtf8(testSupport::readFile(path));
+        const QRegularExpression switchNode(QStringLiteral("Switch\\s*\\{"));
+        const QString shown = import.folder.writeFile(QStringLiteral("shown.wrl"),
+            QString(text).replace(switchNode, QStringLiteral("Switch { whichChoice 0 ")).toUtf8());
         bool ok = false;
-        const QVector<ReferenceShape> reference = coinShapes(path, ok);
+        const QVector<ReferenceShape> reference = coinShapes(shown, ok);
         QVERIFY2(ok, "Coin3D did not read the file");
         const QVector<GeometricElement*> elements = import.elements();
         QCOMPARE(elements.size(), reference.size());
@@ -188,38 +255,120 @@ private slots:
             const QByteArray where = element->getName().toUtf8() + " (" + shape.type.toUtf8() + ") "
                 + QByteArray::number(shape.count) + " against "
                 + QByteArray::number(element->getTriangleCount() + element->getLineCount());
-            // Coin cuts curved primitives by its own complexity: their boxes are compared.
-            if (shape.type == QLatin1String("VRMLIndexedFaceSet"))
-                QVERIFY2(element->getTriangleCount() == shape.count, where.constData());
+            // Coin cuts curved primitives by its own complexity: their boxes and volumes are
+            // compared within what the cut changes.
+            const bool curved = shape.type == QLatin1String("VRMLSphere")
+                || shape.type == QLatin1String("VRMLCylinder")
+                || shape.type == QLatin1String("VRMLCone");
             if (shape.type == QLatin1String("VRMLIndexedLineSet"))
                 QVERIFY2(element->getLineCount() == shape.count, where.constData());
+            else if (!curved && shape.type != QLatin1String("VRMLBox"))
+                QVERIFY2(element->getTriangleCount() == shape.count, where.constData());
             const geometry3D::BoundingBox box = element->getBoundingBox();
             const QByteArray boxes = where + ": " + meshTest::boxText(box).toUtf8() + " against "
                 + meshTest::boxText(shape.box).toUtf8();
-            QVERIFY2(meshTest::sameBox(box, shape.box, 1e-6), boxes.constData());
+            QVERIFY2(meshTest::sameBox(box, shape.box, curved ? 0.015 : 1e-6), boxes.constData());
+            if (auto* surface = dynamic_cast<Surface*>(element)) {
+                const double volume = signedVolume(*surface);
+                const QByteArray volumes = where + ": volume " + QByteArray::number(volume)
+                    + " against " + QByteArray::number(shape.volume);
+                QVERIFY2(std::fabs(volume - shape.volume)
+                        <= (curved ? 0.05 : 1e-5) * std::max(1.0, std::fabs(shape.volume)),
+                    volumes.constData());
+            }
         }
     }
 
-    // A scene of a Sphere and a Text only (which Coin3D refuses for its X3D fields): read whole,
-    // without elements.
-    void sceneOfUnreadNodes()
+    // A scene of a Sphere and a Text (which Coin3D refuses for its X3D fields): the Sphere is
+    // read, the Text is named.
+    void sceneOfASphereAndAText()
     {
         VrmlImport import;
+        meshTest::RecordingProgress progress;
         QCOMPARE(import.run(QStringLiteral(VELMAR_SOURCE_DIR
-                     "/tests/data/formats/mesh/samples/wrl/HelloWorld/HelloWorld.wrl")),
+                                "/tests/data/formats/mesh/samples/wrl/HelloWorld/HelloWorld.wrl"),
+                     &progress),
             int(DataVRML::Success));
-        QVERIFY(import.elements().isEmpty());
-        QVERIFY(import.factory.getRootContainer());
+        QVERIFY(import.only());
+        QCOMPARE(import.only()->getName(), QStringLiteral("Sphere"));
+        geometry3D::BoundingBox unit;
+        unit.reset();
+        unit.extend(geometry3D::Point(-1, -1, -1));
+        unit.extend(geometry3D::Point(1, 1, 1));
+        QVERIFY(meshTest::sameBox(import.only()->getBoundingBox(), unit, 0.015));
+        QVERIFY(import.only()->getMaterial()->hasTexture());
+        QVERIFY(progress.messages.contains(QStringLiteral("Nodes not read: Text (1)")));
+        QVERIFY(progress.errors.isEmpty());
+    }
+
+    // What the scene draws and the reader does not read is named with its number.
+    void unreadNodesAreNamed()
+    {
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(
+                     "Shape { geometry Text { string \"a\" } }\n"
+                     "Shape { geometry PointSet { coord Coordinate { point [ 0 0 0 ] } } }\n"
+                     "Shape { geometry IndexedTriangleSet { index [ 0 1 2 ] coord Coordinate {"
+                     " point [ 0 0 0, 1 0 0, 0 1 0 ] } } }\n"
+                     "Shape { appearance Appearance { texture PixelTexture { image 1 1 1 0xFF } }"
+                     " geometry Box { } }\n"
+                     "CustomNode { children [ Shape { geometry Box { } } ] }\n"
+                     "Shape { geometry USE nothing }\n"
+                     "Shape { geometry Text { string \"b\" } }\n"
+                     "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0,"
+                     " 0 1 0 ] } coordIndex [ 0 1 2 ] color Color { color [ 1 0 0 ] }"
+                     " colorPerVertex FALSE } }\n"
+                     "EXTERNPROTO Remote [ field SFFloat r ] \"remote.wrl\"\n"
+                     "Remote { r 1 }\n",
+                     QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::Success));
+        QCOMPARE(import.elements().size(), 3);
+        QVERIFY2(progress.messages.contains(QStringLiteral(
+                     "Nodes not read: Color (1), CustomNode (1), IndexedTriangleSet (1), "
+                     "PixelTexture (1), PointSet (1), Remote (1), Text (2), USE nothing (1)")),
+            qPrintable(progress.messages.join(QLatin1Char('\n'))));
+    }
+
+    // A scene that gives no element is a failure, and leaves no model.
+    void scenesWithoutGeometryFail_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("unread");
+        QTest::newRow("comments only") << QByteArray("# only a comment\n") << QString();
+        QTest::newRow("X3D nodes")
+            << QByteArray("Transform { children [ Shape { geometry IndexedTriangleSet { index"
+                          " [ 0 1 2 ] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } }"
+                          " Shape { geometry TriangleSet { } } ] }\n")
+            << QStringLiteral("Nodes not read: IndexedTriangleSet (1), TriangleSet (1)");
+        QTest::newRow("Text only") << QByteArray("Shape { geometry Text { string \"a\" } }\n")
+                                   << QStringLiteral("Nodes not read: Text (1)");
+        QTest::newRow("PROTO declared, never used")
+            << QByteArray("PROTO Post [ ] { Shape { geometry Box { } } }\n") << QString();
+    }
+    void scenesWithoutGeometryFail()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, unread);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(text, QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::ErrorNoGeometry));
+        QVERIFY(!import.factory.model);
+        QCOMPARE(progress.errors,
+            QStringList {QStringLiteral("The file holds no geometry that can be read.")});
+        QVERIFY(!progress.messages.contains(QStringLiteral("Done.")));
+        if (!unread.isEmpty())
+            QVERIFY(progress.messages.contains(unread));
     }
 
     void modelRootAndMaterials()
     {
         VrmlImport import;
-        QCOMPARE(import.runText("# only a comment\n"), int(DataVRML::Success));
+        QCOMPARE(import.runText(square()), int(DataVRML::Success));
         QVERIFY(import.factory.model);
         QCOMPARE(import.factory.getRootContainer()->getID(), QStringLiteral("scene.wrl"));
         QCOMPARE(import.factory.options.nameSpace, QStringLiteral("scene.wrl"));
-        QVERIFY(import.elements().isEmpty());
         QVERIFY(import.factory.model->getRepository()->getProperty(
             QStringLiteral("scene.wrl"), QStringLiteral("ImportFileName"), 2));
 
@@ -284,6 +433,33 @@ private slots:
             int(DataVRML::Success));
         QVERIFY(near(*both.only()->getVertex(0), 5, 1, 0));
 
+        // The fields place the children wherever they stand in the node.
+        VrmlImport after;
+        QCOMPARE(after.runText("Transform { children [ Shape { geometry IndexedLineSet {"
+                               " coord Coordinate { point [ 1 0 0, 1 0 1 ] } coordIndex [ 0 1 ] }"
+                               " } ] translation 0 7 0 }\n"),
+            int(DataVRML::Success));
+        QVERIFY(near(*after.only()->getVertex(0), 1, 7, 0));
+
+        // The scale along the turned axes of scaleOrientation: (1, 0, 0) stretched by 2 along
+        // the diagonal of x and y.
+        VrmlImport oriented;
+        QCOMPARE(
+            oriented.runText("Transform { scale 2 1 1 scaleOrientation 0 0 1 "
+                             "0.7853981633974483 children [ Shape { geometry IndexedLineSet {"
+                             " coord Coordinate { point [ 1 0 0, 0 0 1 ] } coordIndex [ 0 1 ] }"
+                             " } ] }\n"),
+            int(DataVRML::Success));
+        QVERIFY(near(*oriented.only()->getVertex(0), 1.5, 0.5, 0));
+
+        // A rotation axis is a direction: its length does not stretch the points.
+        VrmlImport longAxis;
+        QCOMPARE(longAxis.runText("Transform { rotation 0 0 2 1.5707963267948966 children [ Shape {"
+                                  " geometry IndexedLineSet { coord Coordinate { point [ 1 0 0,"
+                                  " 0 0 1 ] } coordIndex [ 0 1 ] } } ] }\n"),
+            int(DataVRML::Success));
+        QVERIFY(near(*longAxis.only()->getVertex(0), 0, 1, 0));
+
         // The dialog's default axes X, -Z, Y turn (1, 2, 3) into (1, -3, 2).
         VrmlImport axes;
         axes.setAxes(0, -3, 1);
@@ -342,9 +518,291 @@ private slots:
                      + square()),
             int(DataVRML::Success));
         const QVector<GeometricElement*> elements = import.elements();
-        QCOMPARE(elements.size(), 2);
+        QCOMPARE(elements.size(), 3);
         QCOMPARE(elements.at(0)->getTriangleCount(), 1);
         QCOMPARE(elements.at(0)->getMaterial()->getDiffuse().g, 1.0f);
+        QCOMPARE(elements.at(1)->getName(), QStringLiteral("Sphere"));
+    }
+
+    // An appearance named with USE brings the material of the one it names, not the last one.
+    void appearancesUsedAgain()
+    {
+        VrmlImport import;
+        QCOMPARE(import.runText(square("appearance DEF red Appearance { material Material {"
+                                       " diffuseColor 1 0 0 } } ")
+                     + square("appearance Appearance { material Material { diffuseColor 0 0 1 }"
+                              " } ")
+                     + square("appearance USE red ")),
+            int(DataVRML::Success));
+        const QVector<GeometricElement*> elements = import.elements();
+        QCOMPARE(elements.size(), 3);
+        QCOMPARE(elements.at(2)->getMaterial(), elements.at(0)->getMaterial());
+    }
+
+    // PROTO instances are read as the first node of their body with the instance's values;
+    // the declaration itself draws nothing.
+    void protoInstances()
+    {
+        VrmlImport import;
+        QCOMPARE(import.runText(
+                     "PROTO Frame [ exposedField MFNode children [ ] field SFVec3f at 0 0 0 ] {\n"
+                     "  PROTO Unit [ ] { Box { size 1 1 1 } }\n"
+                     "  Transform { translation IS at children [ Group { children IS children }"
+                     " Shape { geometry Unit { } } ] }\n"
+                     "  DEF S Script { eventIn SFVec3f set IS at }\n"
+                     "  ROUTE S.x TO S.y\n"
+                     "}\n"
+                     "Frame { at 10 0 0 }\n"
+                     "DEF F Frame { at 0 10 0 children Shape { geometry Box { size 2 2 2 } } }\n"
+                     "USE F\n"),
+            int(DataVRML::Success));
+        const QVector<GeometricElement*> elements = import.elements();
+        QCOMPARE(elements.size(), 5);
+        const double centres[5][2] = {{10, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}};
+        const double sizes[5] = {1, 2, 1, 2, 1};
+        for (int i = 0; i < elements.size(); ++i) {
+            const geometry3D::BoundingBox box = elements.at(i)->getBoundingBox();
+            QVERIFY2(std::fabs((box.minX + box.maxX) / 2 - centres[i][0]) < 1e-9
+                    && std::fabs((box.minY + box.maxY) / 2 - centres[i][1]) < 1e-9
+                    && std::fabs(box.maxX - box.minX - sizes[i]) < 1e-9,
+                qPrintable(QString::number(i) + QLatin1Char(' ') + meshTest::boxText(box)));
+        }
+    }
+
+    // Instances that never end, or that double with every level, are refused.
+    void protoExpansionIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("instance inside itself")
+            << QByteArray("PROTO P [ ] { Group { children [ P { } Shape { geometry Box { } } ] }"
+                          " }\nP { }\n")
+            << QStringLiteral("PROTO instances and Inline files nest deeper than 32.");
+        QByteArray doubling = "PROTO P0 [ ] { Shape { geometry Box { } } }\n";
+        for (int i = 1; i <= 30; ++i)
+            doubling += "PROTO P" + QByteArray::number(i) + " [ ] { Group { children [ P"
+                + QByteArray::number(i - 1) + " { } P" + QByteArray::number(i - 1) + " { } ] } }\n";
+        doubling += "P30 { }\n";
+        QByteArray repeated = "PROTO P [ field MFNode c [ ] ] { Group { children [";
+        for (int i = 0; i < 500; ++i)
+            repeated += " Group { children IS c }";
+        repeated += " ] } }\nP { c [";
+        for (int i = 0; i < 1500; ++i)
+            repeated += " Shape { geometry Box { } }";
+        repeated += " ] }\n";
+        QTest::newRow("a long value named many times")
+            << repeated
+            << QStringLiteral("PROTO instances and Inline files make the scene longer than "
+                              "4000000 tokens.");
+        QTest::newRow("instances doubling with every level")
+            << doubling
+            << QStringLiteral("PROTO instances and Inline files make the scene longer than "
+                              "4000000 tokens.");
+    }
+    void protoExpansionIsBounded()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(text, QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::ErrorExpansion));
+        QVERIFY(!import.factory.model);
+        QCOMPARE(progress.errors, QStringList {error});
+    }
+
+    // Inline files named relative to the scene are read where the Inline stands, with their
+    // textures beside them; files outside the scene's folder, or that include themselves, are
+    // refused and named.
+    void inlineFiles()
+    {
+        VrmlImport import;
+        const QByteArray header = "#VRML V2.0 utf8\n";
+        import.folder.writeFile(QStringLiteral("outside.wrl"), header + square());
+        import.folder.writeFile(QStringLiteral("scene/parts/part.wrl"),
+            header
+                + "Shape { appearance Appearance { material Material { } texture ImageTexture {"
+                  " url \"wood.png\" } } geometry Box { size 1 1 1 } }\n");
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(import.folder.filePath(QStringLiteral("scene/parts/wood.png"))));
+        import.folder.writeFile(QStringLiteral("scene/loop.wrl"),
+            header + "Inline { url \"loop.wrl\" }\nShape { geometry Box { } }\n");
+        QVERIFY(QFile::link(import.folder.filePath(QStringLiteral("outside.wrl")),
+            import.folder.filePath(QStringLiteral("scene/link.wrl"))));
+        const QString scene = import.folder.writeFile(QStringLiteral("scene/scene.wrl"),
+            header
+                + "Transform { translation 10 0 0 children [ Inline { url [ \"missing.wrl\""
+                  " \"parts/part.wrl\" ] } ] }\n"
+                  "Inline { url \"../outside.wrl\" }\n"
+                  "Inline { url \""
+                + import.folder.filePath(QStringLiteral("outside.wrl")).toUtf8()
+                + "\" }\n"
+                  "Inline { url \"http://example.com/part.wrl\" }\n"
+                  "Inline { url \"link.wrl\" }\n"
+                  "Inline { url \"loop.wrl\" }\n");
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.run(scene, &progress), int(DataVRML::Success));
+        const QVector<GeometricElement*> elements = import.elements();
+        QCOMPARE(elements.size(), 2);
+        const geometry3D::BoundingBox part = elements.at(0)->getBoundingBox();
+        QVERIFY2(std::fabs(part.minX - 9.5) < 1e-9 && std::fabs(part.maxX - 10.5) < 1e-9,
+            qPrintable(meshTest::boxText(part)));
+        QVERIFY(elements.at(0)->getMaterial()->hasTexture());
+        QCOMPARE(
+            elements.at(1)->getBoundingBox().maxX - elements.at(1)->getBoundingBox().minX, 2.0);
+        const QString outside = QStringLiteral("the file lies outside the folder of the scene");
+        for (const QString& line :
+            {QStringLiteral("Inline \"../outside.wrl\" not read: ") + outside,
+                QStringLiteral("Inline \"") + import.folder.filePath(QStringLiteral("outside.wrl"))
+                    + QStringLiteral(
+                        "\" not read: only files named relative to the scene are read"),
+                QStringLiteral("Inline \"http://example.com/part.wrl\" not read: only files named "
+                               "relative to the scene are read"),
+                QStringLiteral("Inline \"link.wrl\" not read: ") + outside,
+                QStringLiteral("Inline \"loop.wrl\" not read: the file includes itself"),
+                QStringLiteral("Nodes not read: Inline (5)")})
+            QVERIFY2(progress.messages.contains(line), qPrintable(line));
+    }
+
+    // Inline files nest at most eight deep below the scene.
+    void inlineNesting()
+    {
+        VrmlImport import;
+        for (int i = 1; i <= 10; ++i)
+            import.folder.writeFile(QStringLiteral("level%1.wrl").arg(i),
+                "#VRML V2.0 utf8\nShape { geometry Box { } }\nInline { url \"level"
+                    + QByteArray::number(i + 1) + ".wrl\" }\n");
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(
+                     "Inline { url \"level1.wrl\" }\n", QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::Success));
+        QCOMPARE(import.elements().size(), 8);
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("Inline \"level9.wrl\" not read: Inline files nest deeper than 8")));
+    }
+
+    // Extrusions and elevation grids face the side their ccw field names; nodes that would make
+    // more points than any real scene are not read.
+    void extrusionsAndGrids_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<double>("volume");
+        QTest::newRow("default extrusion") << QByteArray("Extrusion { }") << 12 << 4.0;
+        QTest::newRow("clockwise extrusion") << QByteArray("Extrusion { ccw FALSE }") << 12 << -4.0;
+        QTest::newRow("extrusion without caps")
+            << QByteArray("Extrusion { beginCap FALSE endCap FALSE }") << 8 << 0.0;
+        // Over the grid's corner at the origin, with the cells below it closed by the origin.
+        QTest::newRow("grid") << QByteArray("ElevationGrid { xDimension 2 zDimension 2"
+                                            " height [ 1 1 1 1 ] }")
+                              << 2 << 1.0 / 3.0;
+        QTest::newRow("clockwise grid") << QByteArray("ElevationGrid { xDimension 2 zDimension 2"
+                                                      " ccw FALSE height [ 1 1 1 1 ] }")
+                                        << 2 << -1.0 / 3.0;
+    }
+    void extrusionsAndGrids()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(int, triangles);
+        QFETCH(double, volume);
+        VrmlImport import;
+        QCOMPARE(import.runText("Shape { geometry " + node + " }\n"), int(DataVRML::Success));
+        auto* surface = dynamic_cast<Surface*>(import.only());
+        QVERIFY(surface);
+        QCOMPARE(surface->getTriangleCount(), triangles);
+        if (volume != 0.0)
+            QVERIFY2(std::fabs(signedVolume(*surface) - volume) < 1e-9,
+                qPrintable(QString::number(signedVolume(*surface))));
+    }
+
+    // A sphere's texture wraps it counter-clockwise seen from above, beginning at its back; a
+    // grid's spreads from its first point to its last.
+    void defaultTextureCoordinates_data()
+    {
+        QTest::addColumn<QByteArray>("node");
+        QTest::addColumn<QVector<double>>("corner");
+        QTest::addColumn<double>("u");
+        QTest::addColumn<double>("v");
+        const QByteArray sphere = "Sphere { }";
+        QTest::newRow("sphere front") << sphere << QVector<double> {0, 0, 1} << 0.5 << 0.5;
+        QTest::newRow("sphere left") << sphere << QVector<double> {-1, 0, 0} << 0.25 << 0.5;
+        QTest::newRow("sphere right") << sphere << QVector<double> {1, 0, 0} << 0.75 << 0.5;
+        QTest::newRow("sphere top") << sphere << QVector<double> {0, 1, 0} << -1.0 << 1.0;
+        const QByteArray grid
+            = "ElevationGrid { xDimension 3 zDimension 2 height [ 0 0 0 0 0 5 ] }";
+        QTest::newRow("extrusion side") << QByteArray("Extrusion { beginCap FALSE endCap FALSE }")
+                                        << QVector<double> {1, 1, -1} << 0.25 << 1.0;
+        QTest::newRow("grid first") << grid << QVector<double> {0, 0, 0} << 0.0 << 0.0;
+        QTest::newRow("grid middle") << grid << QVector<double> {1, 0, 1} << 0.5 << 1.0;
+        QTest::newRow("grid last") << grid << QVector<double> {2, 5, 1} << 1.0 << 1.0;
+    }
+    void defaultTextureCoordinates()
+    {
+        QFETCH(QByteArray, node);
+        QFETCH(QVector<double>, corner);
+        QFETCH(double, u);
+        QFETCH(double, v);
+        VrmlImport import;
+        QCOMPARE(import.runText("Shape { geometry " + node + " }\n"), int(DataVRML::Success));
+        auto* surface = dynamic_cast<Surface*>(import.only());
+        QVERIFY(surface);
+        QCOMPARE(surface->triangleUVs().size(), surface->getTriangleCount());
+        int found = 0;
+        for (int t = 0; t < surface->getTriangleCount(); ++t) {
+            for (int i = 0; i < 3; ++i) {
+                if (!surface->getVertex(int(surface->getTriangles().at(t).corner(i)))
+                         ->isNear(
+                             geometry3D::Point(corner.at(0), corner.at(1), corner.at(2)), 1e-9))
+                    continue;
+                ++found;
+                const basic::TriangleUV::Corner& uv = surface->triangleUVs().at(t).corners[i];
+                // A pole has the u of each triangle's middle.
+                if (u >= 0.0)
+                    QCOMPARE(double(uv.u), u);
+                QCOMPARE(double(uv.v), v);
+            }
+        }
+        QVERIFY(found > 0);
+    }
+
+    // On an Extrusion's caps the texture spans the cross section, u along x and v along z.
+    void extrusionCapTextureCoordinates()
+    {
+        const datamodelVRML::ShapeMesh mesh
+            = datamodelVRML::extrusionMesh(datamodelVRML::ExtrusionFields());
+        QCOMPARE(mesh.triangleCount(), 12);
+        QCOMPARE(mesh.uvs.size(), 12);
+        // The four sides come first, the caps after them.
+        for (int t = 8; t < 12; ++t) {
+            for (int i = 0; i < 3; ++i) {
+                const geometry3D::Point& p = mesh.points.at(mesh.triangles.at(3 * t + i));
+                QCOMPARE(double(mesh.uvs.at(t).corners[i].u), (p.x + 1.0) / 2.0);
+                QCOMPARE(double(mesh.uvs.at(t).corners[i].v), (p.z + 1.0) / 2.0);
+            }
+        }
+    }
+
+    void oversizedNodesAreNotRead()
+    {
+        QByteArray spine = "spine [";
+        QByteArray section = "crossSection [";
+        for (int i = 0; i < 5000; ++i) {
+            spine += " 0 " + QByteArray::number(i) + " 0";
+            section += " " + QByteArray::number(std::cos(i * 0.001)) + " "
+                + QByteArray::number(std::sin(i * 0.001));
+        }
+        VrmlImport import;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText("Shape { geometry Extrusion { " + spine + " ] " + section
+                         + " ] } }\nShape { geometry ElevationGrid { xDimension 100000"
+                           " zDimension 100000 height [ 0 0 0 0 ] } }\n"
+                         + square(),
+                     QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::Success));
+        QCOMPARE(import.elements().size(), 1);
+        QVERIFY(progress.messages.contains(
+            QStringLiteral("Nodes not read: ElevationGrid (1), Extrusion (1)")));
     }
 
     // Malformed files are reported as failures and leave no model.
@@ -397,8 +855,8 @@ private slots:
         QTest::addColumn<int>("cut");
         const QString samples
             = QStringLiteral(VELMAR_SOURCE_DIR "/tests/data/formats/mesh/samples/wrl/");
-        for (const QString& name :
-            {QStringLiteral("Wuson_blender245.wrl"), QStringLiteral("HelloWorld/HelloWorld.wrl")}) {
+        for (const QString& name : {QStringLiteral("Wuson_blender245.wrl"),
+                 QStringLiteral("HelloWorld/HelloWorld.wrl"), QStringLiteral("snoman.wrl")}) {
             const QByteArray bytes = testSupport::readFile(samples + name);
             QVERIFY(!bytes.isEmpty());
             QTest::newRow(qPrintable(name + QStringLiteral(" whole"))) << samples + name << -1;

@@ -1,7 +1,8 @@
 // Reads a VRML 2.0 file with Coin3D, an independent reader, and prints one line per shape in
 // traversal order: its node type (as "VRMLIndexedFaceSet"), the number of triangles with area (or
-// of line segments) and the box of its points placed by the transforms around it, in the file's
-// coordinates. Exit code 1 when the file cannot be read.
+// of line segments), the box of its points placed by the transforms around it, in the file's
+// coordinates, and the signed volume its triangles enclose with the origin (positive for a
+// closed surface that faces outwards). Exit code 1 when the file cannot be read.
 #include <Inventor/SbLinear.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -23,6 +24,7 @@ struct ShapeRecord
     long count = 0;
     double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
     double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    double volume = 0.0;
 };
 
 std::vector<ShapeRecord> shapes;
@@ -62,6 +64,10 @@ void triangle(void*, SoCallbackAction* action, const SoPrimitiveVertex* a,
     const SbVec3f normal = (q - p).cross(r - p);
     if (normal.length() > 1e-10f)
         ++record.count;
+    const SbVec3d first(p);
+    const SbVec3d second(q);
+    const SbVec3d third(r);
+    record.volume += first.dot(second.cross(third)) / 6.0;
 }
 
 void segment(
@@ -95,9 +101,9 @@ int main(int argc, char** argv)
     for (const ShapeRecord& record : shapes) {
         if (record.count == 0)
             continue;
-        std::printf("%s %ld %.17g %.17g %.17g %.17g %.17g %.17g\n", record.type, record.count,
+        std::printf("%s %ld %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", record.type, record.count,
             record.min[0], record.min[1], record.min[2], record.max[0], record.max[1],
-            record.max[2]);
+            record.max[2], record.volume);
     }
     root->unref();
     return 0;
