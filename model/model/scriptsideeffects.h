@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace model {
+
+// Tells from the text of a script alone whether running it can leave anything behind in the
+// engine: a global it sets, a built-in it replaces or extends, the matches the regular
+// expressions keep. The answer errs on the safe side: a script counts as harmless only when it
+// is built from literals, names, member reads, operators other than assignments, conditions,
+// loops and blocks, and calls only functions whose names are those of built-ins that change
+// nothing (Math.max, parseFloat, "text".substring, new Date ...). Without object literals,
+// function definitions, variables and assignments a script cannot put another function under
+// such a name, so a call by that name reaches the built-in.
+class ScriptSideEffects
+{
+public:
+    static bool leavesNoTrace(const QString& code);
+};
+
+} // namespace model
