@@ -19,8 +19,7 @@ using modelTestSupport::TestElement;
 using modelTestSupport::TestGlobalProject;
 using modelTestSupport::TestProject;
 
-void setValue(
-    model::IProject& project, model::Element* element, const QString& name, int dataType,
+void setValue(model::IProject& project, model::Element* element, const QString& name, int dataType,
     const QVariant& value)
 {
     project.getRepository()->setProperty(element->getID(),

@@ -46,14 +46,13 @@ const QSet<QString>& conditionWords()
 // RegExp statics.
 const QSet<QString>& harmlessCalls()
 {
-    static const QSet<QString> names {
-        // Math
+    static const QSet<QString> names {// Math
         QStringLiteral("abs"), QStringLiteral("acos"), QStringLiteral("asin"),
         QStringLiteral("atan"), QStringLiteral("atan2"), QStringLiteral("ceil"),
         QStringLiteral("cos"), QStringLiteral("exp"), QStringLiteral("floor"),
-        QStringLiteral("log"), QStringLiteral("max"), QStringLiteral("min"),
-        QStringLiteral("pow"), QStringLiteral("random"), QStringLiteral("round"),
-        QStringLiteral("sin"), QStringLiteral("sqrt"), QStringLiteral("tan"),
+        QStringLiteral("log"), QStringLiteral("max"), QStringLiteral("min"), QStringLiteral("pow"),
+        QStringLiteral("random"), QStringLiteral("round"), QStringLiteral("sin"),
+        QStringLiteral("sqrt"), QStringLiteral("tan"),
         // Global functions and conversions
         QStringLiteral("parseInt"), QStringLiteral("parseFloat"), QStringLiteral("isNaN"),
         QStringLiteral("isFinite"), QStringLiteral("Number"), QStringLiteral("String"),
@@ -76,23 +75,22 @@ const QSet<QString>& harmlessCalls()
         // Dates
         QStringLiteral("getFullYear"), QStringLiteral("getMonth"), QStringLiteral("getDate"),
         QStringLiteral("getDay"), QStringLiteral("getHours"), QStringLiteral("getMinutes"),
-        QStringLiteral("getSeconds"), QStringLiteral("getMilliseconds"),
-        QStringLiteral("getTime"), QStringLiteral("getTimezoneOffset"),
-        QStringLiteral("getUTCFullYear"), QStringLiteral("getUTCMonth"),
-        QStringLiteral("getUTCDate"), QStringLiteral("getUTCDay"), QStringLiteral("getUTCHours"),
-        QStringLiteral("getUTCMinutes"), QStringLiteral("getUTCSeconds"),
-        QStringLiteral("toISOString"), QStringLiteral("toDateString"),
-        QStringLiteral("toTimeString"), QStringLiteral("toLocaleDateString"),
-        QStringLiteral("toLocaleTimeString"), QStringLiteral("UTC"), QStringLiteral("now"),
-        QStringLiteral("parse")};
+        QStringLiteral("getSeconds"), QStringLiteral("getMilliseconds"), QStringLiteral("getTime"),
+        QStringLiteral("getTimezoneOffset"), QStringLiteral("getUTCFullYear"),
+        QStringLiteral("getUTCMonth"), QStringLiteral("getUTCDate"), QStringLiteral("getUTCDay"),
+        QStringLiteral("getUTCHours"), QStringLiteral("getUTCMinutes"),
+        QStringLiteral("getUTCSeconds"), QStringLiteral("toISOString"),
+        QStringLiteral("toDateString"), QStringLiteral("toTimeString"),
+        QStringLiteral("toLocaleDateString"), QStringLiteral("toLocaleTimeString"),
+        QStringLiteral("UTC"), QStringLiteral("now"), QStringLiteral("parse")};
     return names;
 }
 
 // Punctuators, longest first; the assigning ones and "++", "--" are not allowed.
-const char* const Punctuators[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=",
-    ">=", "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<", ">>", "(",
-    ")", "{", "}", "[", "]", ";", ",", ".", "<", ">", "+", "-", "*", "/", "%", "&", "|", "^", "!",
-    "~", "?", ":", "="};
+const char* const Punctuators[]
+    = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--",
+        "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<", ">>", "(", ")", "{", "}", "[", "]",
+        ";", ",", ".", "<", ">", "+", "-", "*", "/", "%", "&", "|", "^", "!", "~", "?", ":", "="};
 
 bool assigns(QLatin1String punctuator)
 {
@@ -129,8 +127,7 @@ bool isHexDigit(QChar c)
 }
 
 // What the previous token was, for the meaning of "(", "/" and "{".
-enum class Previous
-{
+enum class Previous {
     Start,
     Name, // a name, also this, true, null ...
     Word, // a statement word: if, else, typeof ...
@@ -220,7 +217,8 @@ private:
     bool number()
     {
         const int size = m_code.size();
-        const bool hex = m_code.midRef(m_at, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0;
+        const bool hex
+            = m_code.midRef(m_at, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0;
         if (hex) {
             m_at += 2;
             while (m_at < size && isHexDigit(m_code.at(m_at)))
@@ -231,9 +229,11 @@ private:
                 ++m_at;
                 skipDigits();
             }
-            if (m_at < size && (m_code.at(m_at) == QLatin1Char('e') || m_code.at(m_at) == QLatin1Char('E'))) {
+            if (m_at < size
+                && (m_code.at(m_at) == QLatin1Char('e') || m_code.at(m_at) == QLatin1Char('E'))) {
                 ++m_at;
-                if (m_at < size && (m_code.at(m_at) == QLatin1Char('+') || m_code.at(m_at) == QLatin1Char('-')))
+                if (m_at < size
+                    && (m_code.at(m_at) == QLatin1Char('+') || m_code.at(m_at) == QLatin1Char('-')))
                     ++m_at;
                 skipDigits();
             }

@@ -48,8 +48,7 @@ private slots:
         QTest::newRow("call through call") << "[].push.call(Math, 1)";
         QTest::newRow("call of a result") << "(0, Object.defineProperty)(Math, 'x', Math)";
         QTest::newRow("call of an element") << "[Object.defineProperty][0](Math, 'x', Math)";
-        QTest::newRow("object literal")
-            << "({max: Object.defineProperty}).max(Math, 'x', Math)";
+        QTest::newRow("object literal") << "({max: Object.defineProperty}).max(Math, 'x', Math)";
         QTest::newRow("object literal after a colon")
             << "1 ? 0 : {max: Object.defineProperty}.max(Math, 'x', Math)";
         QTest::newRow("regular expression") << "/(a)/.exec('a')";
