@@ -1,7 +1,6 @@
 #include "clashgeometry.h"
 
 #include <geometry/contact.h>
-#include <geometry/ray.h>
 #include <geometry/triangle.h>
 #include <geometry/triangletests.h>
 
@@ -62,35 +61,22 @@ double bucketTolerance(const ClashTolerance& tolerance)
     return std::max(tolerance.eps, 0.0);
 }
 
-// A corner of `from` in front of triangle `onto` and closer to it than the tolerance, cast
-// against the normal of `onto`; the corner and where it meets `onto` in line.
-bool cornerWithin(const geometry3D::triangle& from, const geometry3D::triangle& onto,
-    double tolerance, geometry3D::Line& line)
-{
-    const geometry3D::Normal n = onto.normal();
-    const Point down(-n.x, -n.y, -n.z);
-    for (const Point& corner : {from.a, from.b, from.c}) {
-        double t = 0.0, u = 0.0, v = 0.0;
-        if (geometry3D::intersectRayTriangle(corner, down, onto.a, onto.b, onto.c, t, u, v, 1e-5)
-            && t <= tolerance) {
-            line = geometry3D::Line(corner, corner + down * t);
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the two triangles cross in a way that counts; the segment in `line`. Under a
-// positive tolerance a near miss counts too: a corner of one in front of the other, closer
-// than the tolerance.
+// positive tolerance a near miss counts too: triangles closer to each other than the
+// tolerance, at any of their points, with the segment between the closest points.
 bool trianglesClash(const geometry3D::triangle& a, const geometry3D::triangle& b,
     const ClashTolerance& tolerance, geometry3D::Line& line)
 {
-    if (!geometry3D::intersectTriangles(a, b, line, bucketTolerance(tolerance), false)) {
-        return tolerance.eps > 0.0
-            && (cornerWithin(a, b, tolerance.eps, line) || cornerWithin(b, a, tolerance.eps, line));
-    }
-    return tolerance.eps >= 0.0 || line.length() >= ShortestCounted;
+    if (geometry3D::intersectTriangles(a, b, line, bucketTolerance(tolerance), false))
+        return tolerance.eps >= 0.0 || line.length() >= ShortestCounted;
+    if (!(tolerance.eps > 0.0))
+        return false;
+    Point onA;
+    Point onB;
+    if (!(geometry3D::triangleDistance(a.a, a.b, a.c, b.a, b.b, b.c, onA, onB) <= tolerance.eps))
+        return false;
+    line = geometry3D::Line(onA, onB);
+    return true;
 }
 
 // Triangles of two buckets; every counted crossing appended, the first ending the search

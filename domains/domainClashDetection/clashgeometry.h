@@ -67,8 +67,8 @@ PreparedGeometry prepareGeometry(
     const QVector<ClashMesh>& parts, const geometry3D::BoundingBox* box = nullptr);
 
 // How two elements clash. A negative tolerance demands that the element boxes overlap by its
-// magnitude and leaves out crossings shorter than 0.001; a positive one lets corners closer
-// than it to the other triangle count.
+// magnitude and leaves out crossings shorter than 0.001; a positive one lets triangles count
+// that come closer than it to each other without crossing.
 struct ClashTolerance
 {
     double eps = -0.01;

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(geometry3D::Point)
 
 using domainClashDetection::ClashMesh;
@@ -114,6 +116,18 @@ private slots:
         QTest::newRow("10 mm apart, beside, +0.02")
             << Point(0.2, 0.2, 1.01) << Point(0.8, 0.8, 2) << 0.02 << true;
         QTest::newRow("30 mm apart, +0.02") << Point(1.03, 0, 0) << Point(2, 1, 1) << 0.02 << false;
+        // Edges or corners close together, where no corner of one box lies in front of a face
+        // of the other.
+        const double edgeStep = 0.008 / std::sqrt(2.0);
+        QTest::newRow("parallel edges 8 mm apart, +0.02")
+            << Point(1 + edgeStep, 1 + edgeStep, 0) << Point(2, 2, 1) << 0.02 << true;
+        QTest::newRow("parallel edges 8 mm apart, +0.005")
+            << Point(1 + edgeStep, 1 + edgeStep, 0) << Point(2, 2, 1) << 0.005 << false;
+        const double cornerStep = 0.008 / std::sqrt(3.0);
+        QTest::newRow("corners 8 mm apart, +0.02")
+            << Point(1 + cornerStep, 1 + cornerStep, 1 + cornerStep) << Point(2, 2, 2) << 0.02
+            << true;
+        QTest::newRow("edges touching, +0.02") << Point(1, 1, 0) << Point(2, 2, 1) << 0.02 << true;
         QTest::newRow("overlap thinner than the tolerance")
             << Point(0.995, 0.2, 0.2) << Point(2, 0.8, 0.8) << -0.01 << true;
     }
