@@ -344,6 +344,126 @@ bool meshesClashBruteForce(
     return false;
 }
 
+namespace {
+
+Point flat(Point p, bool planOnly)
+{
+    if (planOnly)
+        p.z = 0.0;
+    return p;
+}
+
+double triangleDistance(const ClashMesh& a, int i, const ClashMesh& b, int j, bool planOnly)
+{
+    const std::array<quint32, 3>& t = a.triangles.at(i);
+    const std::array<quint32, 3>& u = b.triangles.at(j);
+    Point onA;
+    Point onB;
+    return geometry3D::triangleDistance(flat(a.points.at(int(t[0])), planOnly),
+        flat(a.points.at(int(t[1])), planOnly), flat(a.points.at(int(t[2])), planOnly),
+        flat(b.points.at(int(u[0])), planOnly), flat(b.points.at(int(u[1])), planOnly),
+        flat(b.points.at(int(u[2])), planOnly), onA, onB);
+}
+
+double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
+{
+    return planOnly ? a.distance2D(b) : a.distance(b);
+}
+
+// The search for the shortest distance between two parts: the best distance so far and the
+// limit beyond which boxes are left out. The limit lies a little above the best distance, so
+// that a box whose distance comes out a rounding error above that of a triangle in it cannot
+// hide the triangle.
+class NearestTriangles
+{
+public:
+    NearestTriangles(const ClashMesh& a, const ClashMesh& b, bool planOnly, double enough)
+        : m_a(a)
+        , m_b(b)
+        , m_planOnly(planOnly)
+        , m_enough(enough)
+    {
+    }
+
+    // Answers whether the best distance is now below `enough`.
+    bool visit(const TriangleBucket& left, const TriangleBucket& right)
+    {
+        for (int i : left.triangles) {
+            const BoundingBox aBox = m_a.triangleBox(i);
+            if (boxDistance(aBox, right.box, m_planOnly) > m_limit)
+                continue;
+            for (int j : right.triangles) {
+                if (boxDistance(aBox, m_b.triangleBox(j), m_planOnly) > m_limit)
+                    continue;
+                const double d = triangleDistance(m_a, i, m_b, j, m_planOnly);
+                if (d < m_best) {
+                    m_best = d;
+                    m_limit = d + 1e-9 * (1.0 + d);
+                    if (m_best < m_enough)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    double best() const { return m_best; }
+    const double& limit() const { return m_limit; }
+
+private:
+    const ClashMesh& m_a;
+    const ClashMesh& m_b;
+    bool m_planOnly;
+    double m_enough;
+    double m_best = std::numeric_limits<double>::max();
+    double m_limit = std::numeric_limits<double>::max();
+};
+
+} // namespace
+
+double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
+    int rightPart, bool planOnly, double enough)
+{
+    if (leftPart < 0 || leftPart >= left.parts.size() || rightPart < 0
+        || rightPart >= right.parts.size())
+        return std::numeric_limits<double>::max();
+    NearestTriangles search(left.parts.at(leftPart), right.parts.at(rightPart), planOnly, enough);
+    const auto visit = [&](int i, int j) {
+        const TriangleBucket& a = left.buckets.at(i);
+        const TriangleBucket& b = right.buckets.at(j);
+        return a.part == leftPart && b.part == rightPart && search.visit(a, b);
+    };
+    const BoxTree* leftTree = bucketTreeOf(left);
+    const BoxTree* rightTree = bucketTreeOf(right);
+    if (leftTree && rightTree) {
+        leftTree->forEachNear(*rightTree, planOnly, search.limit(), visit);
+        return search.best();
+    }
+    for (int i = 0; i < left.buckets.size(); ++i) {
+        for (int j = 0; j < right.buckets.size(); ++j) {
+            if (boxDistance(left.buckets.at(i).box, right.buckets.at(j).box, planOnly)
+                    <= search.limit()
+                && visit(i, j))
+                return search.best();
+        }
+    }
+    return search.best();
+}
+
+double meshDistanceBruteForce(const ClashMesh& a, const ClashMesh& b, bool planOnly)
+{
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 0; i < a.triangles.size(); ++i) {
+        if (!a.isValidTriangle(i))
+            continue;
+        for (int j = 0; j < b.triangles.size(); ++j) {
+            if (b.isValidTriangle(j))
+                shortest = std::min(shortest, triangleDistance(a, i, b, j, planOnly));
+        }
+    }
+    return shortest;
+}
+
 geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion)
 {
     auto upness = [&box](int i) {

@@ -375,6 +375,70 @@ private slots:
         QVERIFY(!reference.isEmpty());
         QCOMPARE(found, reference);
     }
+
+    // The tree search finds the distance that every pair of triangles gives, to the last bit,
+    // in space and in plan, between any two parts of elements of several parts, also without
+    // bucket trees; allowed to stop below a bound, it answers a distance below that bound only
+    // when the distance is.
+    void distancesAgreeWithTheReference_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("planOnly");
+        QTest::newRow("in space") << 11u << false;
+        QTest::newRow("in plan") << 12u << true;
+        QTest::newRow("in space, other scenes") << 13u << false;
+    }
+
+    void distancesAgreeWithTheReference()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, planOnly);
+        QRandomGenerator random(seed);
+        auto centre
+            = [&] { return Point(random.bounded(6.0), random.bounded(6.0), random.bounded(3.0)); };
+        auto element = [&] {
+            QVector<ClashMesh> parts;
+            parts.append(randomMesh(
+                random, centre(), 0.2 + random.bounded(1.0), 1 + int(random.bounded(60))));
+            if (random.bounded(2) == 0) {
+                const Point lo = centre();
+                parts.append(
+                    finelyCutBox(lo, lo + Point(0.4, 1.2, 0.8), 1 + int(random.bounded(5))));
+            }
+            return domainClashDetection::prepareGeometry(parts);
+        };
+        int touching = 0;
+        int apart = 0;
+        for (int k = 0; k < 40; ++k) {
+            const PreparedGeometry left = element();
+            const PreparedGeometry right = element();
+            PreparedGeometry withoutTree = right;
+            withoutTree.bucketTree.reset();
+            for (int a = 0; a < left.parts.size(); ++a) {
+                for (int b = 0; b < right.parts.size(); ++b) {
+                    const double reference = domainClashDetection::meshDistanceBruteForce(
+                        left.parts.at(a), right.parts.at(b), planOnly);
+                    const double found
+                        = domainClashDetection::meshDistance(left, a, right, b, planOnly);
+                    QVERIFY2(found == reference,
+                        qPrintable(QStringLiteral("%1 against %2")
+                                       .arg(found, 0, 'g', 17)
+                                       .arg(reference, 0, 'g', 17)));
+                    QVERIFY(domainClashDetection::meshDistance(left, a, withoutTree, b, planOnly)
+                        == reference);
+                    const double early = domainClashDetection::meshDistance(
+                        left, a, right, b, planOnly, reference + 0.25);
+                    QVERIFY(early >= reference && early < reference + 0.25);
+                    QVERIFY(
+                        domainClashDetection::meshDistance(left, a, right, b, planOnly, reference)
+                        == reference);
+                    ++(reference == 0.0 ? touching : apart);
+                }
+            }
+        }
+        QVERIFY(touching > 0);
+        QVERIFY(apart > 0);
+    }
 };
 
 VELMAR_TEST(TestClashGeometry)
