@@ -8,15 +8,16 @@ namespace model {
 namespace {
 
 // Words that bind, delete or define something, or that can assign without "=" ("for (x in
-// o)" writes x); "new" is allowed before Date alone.
+// o)" writes x); "new" is allowed before Date alone, "var" declares a variable of the formula's
+// own context.
 const QSet<QString>& forbiddenWords()
 {
-    static const QSet<QString> words {QStringLiteral("var"), QStringLiteral("function"),
-        QStringLiteral("delete"), QStringLiteral("with"), QStringLiteral("try"),
-        QStringLiteral("catch"), QStringLiteral("finally"), QStringLiteral("throw"),
-        QStringLiteral("in"), QStringLiteral("debugger"), QStringLiteral("const"),
-        QStringLiteral("let"), QStringLiteral("class"), QStringLiteral("import"),
-        QStringLiteral("export"), QStringLiteral("yield")};
+    static const QSet<QString> words {QStringLiteral("function"), QStringLiteral("delete"),
+        QStringLiteral("with"), QStringLiteral("try"), QStringLiteral("catch"),
+        QStringLiteral("finally"), QStringLiteral("throw"), QStringLiteral("in"),
+        QStringLiteral("debugger"), QStringLiteral("const"), QStringLiteral("let"),
+        QStringLiteral("class"), QStringLiteral("import"), QStringLiteral("export"),
+        QStringLiteral("yield")};
     return words;
 }
 
@@ -28,7 +29,7 @@ const QSet<QString>& statementWords()
         QStringLiteral("switch"), QStringLiteral("case"), QStringLiteral("default"),
         QStringLiteral("break"), QStringLiteral("continue"), QStringLiteral("return"),
         QStringLiteral("typeof"), QStringLiteral("void"), QStringLiteral("instanceof"),
-        QStringLiteral("new")};
+        QStringLiteral("new"), QStringLiteral("var")};
     return words;
 }
 
@@ -86,16 +87,20 @@ const QSet<QString>& harmlessCalls()
     return names;
 }
 
-// Punctuators, longest first; the assigning ones and "++", "--" are not allowed.
+// Punctuators, longest first. "++" and "--" are not allowed (a line break before "++" makes it
+// count for the next name), the assigning ones only after a variable.
 const char* const Punctuators[]
     = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--",
         "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<", ">>", "(", ")", "{", "}", "[", "]",
         ";", ",", ".", "<", ">", "+", "-", "*", "/", "%", "&", "|", "^", "!", "~", "?", ":", "="};
 
+bool steps(QLatin1String punctuator)
+{
+    return punctuator == QLatin1String("++") || punctuator == QLatin1String("--");
+}
+
 bool assigns(QLatin1String punctuator)
 {
-    if (punctuator == QLatin1String("++") || punctuator == QLatin1String("--"))
-        return true;
     if (!punctuator.endsWith(QLatin1Char('=')))
         return false;
     return punctuator != QLatin1String("==") && punctuator != QLatin1String("===")
@@ -137,13 +142,19 @@ enum class Previous {
     Other, // any other punctuator
 };
 
+// Reads a script token by token. Without declared names it only collects the names that
+// "var" declares (the formula's own variables, wherever they are declared); with them it
+// answers whether the script is harmless.
 class Scanner
 {
 public:
-    explicit Scanner(const QString& code)
+    Scanner(const QString& code, const QSet<QString>* declared)
         : m_code(code)
+        , m_declared(declared)
     {
     }
+
+    const QSet<QString>& declaredNames() const { return m_found; }
 
     bool harmless()
     {
@@ -257,10 +268,14 @@ private:
         const int start = m_at;
         while (m_at < m_code.size() && isNamePart(m_code.at(m_at)))
             ++m_at;
+        const bool declaration = m_previous == Previous::Word && m_name == QLatin1String("var");
+        m_nameAfterDot = m_previous == Previous::Other && m_lastPunctuator == QLatin1String(".");
         m_name = m_code.mid(start, m_at - start);
         if (forbiddenWords().contains(m_name))
             return false;
-        if (m_afterNew && m_name != QLatin1String("Date"))
+        if (declaration)
+            m_found.insert(m_name);
+        if (m_afterNew && (m_name != QLatin1String("Date") || isVariable()))
             return false;
         m_afterNew = m_name == QLatin1String("new");
         m_previous = statementWords().contains(m_name) ? Previous::Word : Previous::Name;
@@ -284,18 +299,28 @@ private:
         return false;
     }
 
+    // Whether the last name is one of the formula's variables, not a member's name.
+    bool isVariable() const
+    {
+        return m_declared && !m_nameAfterDot && m_declared->contains(m_name);
+    }
+
     bool accept(QLatin1String punctuator)
     {
-        if (assigns(punctuator))
+        if (steps(punctuator))
             return false;
+        if (assigns(punctuator))
+            return !m_declared || (m_previous == Previous::Name && isVariable());
         const Previous previous = m_previous;
         m_previous = Previous::Other;
         if (punctuator == QLatin1String("(")) {
             const bool condition = previous == Previous::Word && conditionWords().contains(m_name);
             m_groups.push(condition);
-            // A call: only of a harmless built-in, by its name.
+            // A call: only of a harmless built-in, by its name, which no variable stands for.
             return previous != Previous::Closing && previous != Previous::Value
-                && (previous != Previous::Name || harmlessCalls().contains(m_name));
+                && (previous != Previous::Name
+                    || (harmlessCalls().contains(m_name)
+                        && !(m_declared && m_declared->contains(m_name))));
         }
         if (punctuator == QLatin1String(")")) {
             if (m_groups.isEmpty())
@@ -324,6 +349,9 @@ private:
     }
 
     const QString& m_code;
+    const QSet<QString>* m_declared;
+    QSet<QString> m_found;
+    bool m_nameAfterDot = false;
     int m_at = 0;
     Previous m_previous = Previous::Start;
     QString m_name;
@@ -337,7 +365,10 @@ private:
 
 bool ScriptSideEffects::leavesNoTrace(const QString& code)
 {
-    return Scanner(code).harmless();
+    Scanner declarations(code, nullptr);
+    if (!declarations.harmless())
+        return false;
+    return Scanner(code, &declarations.declaredNames()).harmless();
 }
 
 } // namespace model

@@ -394,6 +394,8 @@ private slots:
             QVariant(0.0));
         QCOMPARE(sheet.result("=if (1) /'/; Math.vv = 1; //'"), QVariant(1.0));
         QCOMPARE(sheet.result("=typeof Math.ww + typeof Math.vv"), QVariant("undefinedundefined"));
+        QCOMPARE(sheet.result("=var a = 1\nuu = 2"), QVariant(2.0));
+        QCOMPARE(sheet.result("=typeof uu"), QVariant("undefined"));
         // The project's own engine, which its scripts use, sees none of it.
         QVERIFY(!sheet.project.getScriptEngine()->globalObject().property("zz").isNumber());
     }
@@ -406,6 +408,9 @@ private slots:
         const quint64 made = model::FormulaEngine::enginesMade();
         QCOMPARE(sheet.result("=Math.max([[Height##xs:int]], 7)"), QVariant(7.0));
         QCOMPARE(sheet.result("=isNaN(NaN) ? 'nan' : 'number'"), QVariant("nan"));
+        QCOMPARE(sheet.result("=var w = [[Width##xs:double]]; if (w > 1) { w * 4 } else { 0 }"),
+            QVariant(10.0));
+        QCOMPARE(sheet.result("=typeof w"), QVariant("undefined"));
         QCOMPARE(model::FormulaEngine::enginesMade(), made);
         // One that may leave something behind runs on an engine of its own.
         QCOMPARE(sheet.result("=zz = 3"), QVariant(3.0));

@@ -25,6 +25,9 @@ private slots:
         QTest::newRow("arrays and reads") << "[1, 2][0] + Math['PI'] + [3, 4].join('-')";
         QTest::newRow("comments") << "1 /* a = 2 */ + 2 // b = 3";
         QTest::newRow("division after a group") << "(4 + 2) / 3 / [6][0]";
+        QTest::newRow("variables")
+            << "var v = 5; var u; v *= 2; u = v - 1; for (var i = 0; i < 3; i += 1) u = u + i; u";
+        QTest::newRow("variable declared later") << "w = 3; var w; w";
     }
 
     void harmlessScripts()
@@ -39,7 +42,17 @@ private slots:
         QTest::newRow("global") << "zz = 41";
         QTest::newRow("compound assignment") << "Math.PI += 1";
         QTest::newRow("increment") << "Math.x++";
-        QTest::newRow("variable") << "var v = 5; v * 2";
+        QTest::newRow("undeclared after a variable") << "var v = 5; zz = v";
+        QTest::newRow("member of a variable") << "var v = Math; v.x = 1";
+        QTest::newRow("variable under a harmless name")
+            << "var max = Object.defineProperty; max(Math, 'x', Math)";
+        QTest::newRow("variable constructed")
+            << "var Date = Object.defineProperty; new Date(Math, 'x', Math)";
+        QTest::newRow("step of a variable") << "var v = 1; v++";
+        // Only names right after "var" count: a line break may end the declaration.
+        QTest::newRow("second of a list") << "var a = 1\nb, zz = 5";
+        QTest::newRow("declaration in a text") << "var a = 'var zz'; zz = 1";
+        QTest::newRow("declaration in a comment") << "/* var zz */ zz = 1";
         QTest::newRow("function") << "function f() {} f()";
         QTest::newRow("delete") << "delete Math.max";
         QTest::newRow("for in") << "for (Math.x in [1]) 0";
