@@ -547,12 +547,15 @@ void BM_DistanceRun(benchmark::State& state)
     for (size_t k = 0; k < exact.distances.size(); ++k)
         largestDifference
             = std::max(largestDifference, std::abs(exact.distances[k] - anchor.distances[k]));
+    // The tree search may answer a trillionth more than the closest pair of triangles.
     bool sameAsReference = true;
     for (size_t k = 0; k < exact.pairs.size(); k += 200) {
         const ClashMesh& a = s.left[size_t(exact.pairs[k].first)];
         const ClashMesh& b = s.right[size_t(exact.pairs[k].second)];
-        sameAsReference = sameAsReference
-            && domainClashDetection::meshDistanceBruteForce(a, b, false) == exact.distances[k];
+        const double reference = domainClashDetection::meshDistanceBruteForce(a, b, false);
+        sameAsReference = sameAsReference && exact.distances[k] >= reference
+            && exact.distances[k] <= reference * (1 + 1e-12)
+            && (reference < MinimumDistance) == (run.distances[k] < MinimumDistance);
     }
     state.counters["pairs"] = double(run.pairs.size());
     state.counters["failures"] = failures(run);

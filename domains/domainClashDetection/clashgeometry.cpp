@@ -371,9 +371,10 @@ double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
 }
 
 // The search for the shortest distance between two parts: the best distance so far and the
-// limit beyond which boxes are left out. The limit lies a little above the best distance, so
-// that a box whose distance comes out a rounding error above that of a triangle in it cannot
-// hide the triangle.
+// limit beyond which boxes are left out. The limit lies a trillionth below the best distance:
+// boxes as far away as the best triangles, as the many faces of parallel walls are, are left
+// out without measuring their triangles. What they could hold is nearer by rounding errors at
+// most, so the answer is the shortest distance to a trillionth of it.
 class NearestTriangles
 {
 public:
@@ -398,7 +399,7 @@ public:
                 const double d = triangleDistance(m_a, i, m_b, j, m_planOnly);
                 if (d < m_best) {
                     m_best = d;
-                    m_limit = d + 1e-9 * (1.0 + d);
+                    m_limit = d * (1.0 - 1e-12);
                     if (m_best < m_enough)
                         return true;
                 }

@@ -92,8 +92,10 @@ bool meshesClashBruteForce(
 // The shortest distance between the part `leftPart` of `left` and the part `rightPart` of
 // `right` (in plan with planOnly: every z taken as 0); the largest double when either part has
 // no triangle. The bucket trees are walked together, the nearest boxes first; buckets and
-// triangles whose boxes lie further away than the best distance found so far are left out.
-// Once the best distance is below `enough`, the walk stops and answers it.
+// triangles whose boxes lie as far away as the best distance found so far, or further, are
+// left out, so the answer may exceed the distance of every pair of triangles by a trillionth
+// of it (the rounding errors of triangles that lie exactly that far away). Once the best
+// distance is below `enough`, the walk stops and answers it.
 double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
     int rightPart, bool planOnly, double enough = -std::numeric_limits<double>::infinity());
 // The same distance from every pair of triangles: the reference of the tests.

@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(found, reference);
     }
 
-    // The tree search finds the distance that every pair of triangles gives, to the last bit,
+    // The tree search finds the distance that every pair of triangles gives (to a trillionth),
     // in space and in plan, between any two parts of elements of several parts, also without
     // bucket trees; allowed to stop below a bound, it answers a distance below that bound only
     // when the distance is.
@@ -420,18 +420,20 @@ private slots:
                         left.parts.at(a), right.parts.at(b), planOnly);
                     const double found
                         = domainClashDetection::meshDistance(left, a, right, b, planOnly);
-                    QVERIFY2(found == reference,
+                    const auto same = [reference](double distance) {
+                        return distance >= reference && distance <= reference * (1 + 1e-12);
+                    };
+                    QVERIFY2(same(found),
                         qPrintable(QStringLiteral("%1 against %2")
                                        .arg(found, 0, 'g', 17)
                                        .arg(reference, 0, 'g', 17)));
-                    QVERIFY(domainClashDetection::meshDistance(left, a, withoutTree, b, planOnly)
-                        == reference);
+                    QVERIFY(same(
+                        domainClashDetection::meshDistance(left, a, withoutTree, b, planOnly)));
                     const double early = domainClashDetection::meshDistance(
                         left, a, right, b, planOnly, reference + 0.25);
                     QVERIFY(early >= reference && early < reference + 0.25);
-                    QVERIFY(
-                        domainClashDetection::meshDistance(left, a, right, b, planOnly, reference)
-                        == reference);
+                    QVERIFY(same(domainClashDetection::meshDistance(
+                        left, a, right, b, planOnly, reference)));
                     ++(reference == 0.0 ? touching : apart);
                 }
             }
