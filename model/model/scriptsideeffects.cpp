@@ -286,7 +286,10 @@ private:
     {
         if (m_afterNew)
             return false;
+        const QChar first = m_code.at(m_at);
         for (const char* candidate : Punctuators) {
+            if (first != QLatin1Char(candidate[0]))
+                continue;
             const QLatin1String punctuator(candidate);
             if (m_code.midRef(m_at, punctuator.size()) != punctuator)
                 continue;
@@ -365,6 +368,10 @@ private:
 
 bool ScriptSideEffects::leavesNoTrace(const QString& code)
 {
+    // Most formulas declare nothing: then one reading decides.
+    static const QSet<QString> none;
+    if (!code.contains(QLatin1String("var")))
+        return Scanner(code, &none).harmless();
     Scanner declarations(code, nullptr);
     if (!declarations.harmless())
         return false;
