@@ -44,7 +44,8 @@ const QSet<QString>& conditionWords()
 // Built-in functions that change nothing, neither their object nor their arguments, and call
 // no function that a script could hand them. Functions of regular expressions, and those of
 // texts that take one (match, replace, search, split), are missing: every match changes the
-// RegExp statics.
+// RegExp statics; so is "parse", which JSON.parse shares with Date.parse and which calls the
+// function it is given.
 const QSet<QString>& harmlessCalls()
 {
     static const QSet<QString> names {// Math
@@ -83,7 +84,7 @@ const QSet<QString>& harmlessCalls()
         QStringLiteral("getUTCSeconds"), QStringLiteral("toISOString"),
         QStringLiteral("toDateString"), QStringLiteral("toTimeString"),
         QStringLiteral("toLocaleDateString"), QStringLiteral("toLocaleTimeString"),
-        QStringLiteral("UTC"), QStringLiteral("now"), QStringLiteral("parse")};
+        QStringLiteral("UTC"), QStringLiteral("now")};
     return names;
 }
 

@@ -66,6 +66,7 @@ private slots:
             << "1 ? 0 : {max: Object.defineProperty}.max(Math, 'x', Math)";
         QTest::newRow("regular expression") << "/(a)/.exec('a')";
         QTest::newRow("text method with a pattern") << "'a'.replace('a', 'b')";
+        QTest::newRow("parse with a reviver") << "JSON.parse('[1]', Object.defineProperty)";
         QTest::newRow("regular expression after a condition") << "if (1) /'/; Math.x = 1; //'";
         QTest::newRow("escaped name") << "\\u0065val('x = 1')";
         QTest::newRow("name outside ASCII") << QString::fromUtf8("\xc3\xa9 = 1");
