@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QScriptEngine>
 
 #include <memory>
 
@@ -80,5 +81,28 @@ void BM_ScriptFormulasWithStatements(benchmark::State& state)
         QStringLiteral("=var w = [[Width##xs:double]]; if (w > 100) { w / 2 } else { w * 2 }"));
 }
 BENCHMARK(BM_ScriptFormulasWithStatements)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same scripts, placeholders already replaced, on one kept engine, each in a
+// context of its own, as a formula runs at best.
+void BM_KeptEngineAnchor(benchmark::State& state)
+{
+    application();
+    const int count = int(state.range(0));
+    QStringList scripts;
+    for (int i = 0; i < count; ++i)
+        scripts << QStringLiteral("Math.round(%1 * %2 * 100) / 100").arg(0.5 + i).arg(i % 7);
+    QScriptEngine engine;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const QString& script : qAsConst(scripts)) {
+            engine.pushContext();
+            sum += engine.evaluate(script, QString(), 1).toNumber();
+            engine.popContext();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_KeptEngineAnchor)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
