@@ -12,9 +12,11 @@
 #include <fcl/geometry/bvh/BVH_model.h>
 #include <fcl/narrowphase/collision.h>
 #include <fcl/narrowphase/collision_object.h>
+#include <fcl/narrowphase/distance.h>
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -434,5 +436,166 @@ void BM_FclLargeObjects(benchmark::State& state)
     state.counters["pairs"] = double(pairs.size());
 }
 BENCHMARK(BM_FclLargeObjects)->Apply(largeSizes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The distance test of a distance run with its default minimum of 1 m on the building
+// scene: the pairs whose boxes come within the minimum, and for each the exact shortest
+// distance of the two objects. The same pairs and distances come from the anchor's distance
+// query (bounding-volume models of swept spheres, as its documentation advises for distances)
+// and, for every 200th pair, from the reference that measures every pair of triangles.
+constexpr double MinimumDistance = 1.0;
+
+struct DistanceRun
+{
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<double> distances;
+};
+
+std::vector<std::pair<int, int>> distancePairs(const Scene& s)
+{
+    QVector<BoundingBox> leftBoxes;
+    QVector<BoundingBox> rightBoxes;
+    auto boxOf = [](const ClashMesh& mesh) {
+        BoundingBox box;
+        for (const Point& p : mesh.points)
+            box.extend(p);
+        return box;
+    };
+    for (const ClashMesh& mesh : s.left)
+        leftBoxes.append(boxOf(mesh));
+    for (const ClashMesh& mesh : s.right)
+        rightBoxes.append(boxOf(mesh));
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& pair :
+        domainClashDetection::findCandidatePairs(leftBoxes, rightBoxes, MinimumDistance, false))
+        pairs.emplace_back(pair.first, pair.second);
+    return pairs;
+}
+
+// The whole test: preparation, candidate pairs, distances; with `early` the search of each
+// pair stops once it is below the minimum, as the run's test does.
+DistanceRun distanceRun(const Scene& s, bool early)
+{
+    std::vector<PreparedGeometry> left;
+    std::vector<PreparedGeometry> right;
+    for (const ClashMesh& mesh : s.left)
+        left.push_back(domainClashDetection::prepareGeometry({mesh}));
+    for (const ClashMesh& mesh : s.right)
+        right.push_back(domainClashDetection::prepareGeometry({mesh}));
+    DistanceRun run;
+    run.pairs = distancePairs(s);
+    const double enough = early ? MinimumDistance : -std::numeric_limits<double>::infinity();
+    for (const auto& pair : run.pairs)
+        run.distances.push_back(domainClashDetection::meshDistance(
+            left[size_t(pair.first)], 0, right[size_t(pair.second)], 0, false, enough));
+    return run;
+}
+
+std::shared_ptr<fcl::BVHModel<fcl::RSSd>> fclDistanceModel(const ClashMesh& mesh)
+{
+    std::vector<fcl::Vector3d> points;
+    points.reserve(size_t(mesh.points.size()));
+    for (const Point& p : mesh.points)
+        points.emplace_back(p.x, p.y, p.z);
+    std::vector<fcl::Triangle> triangles;
+    triangles.reserve(size_t(mesh.triangles.size()));
+    for (const auto& t : mesh.triangles)
+        triangles.emplace_back(t[0], t[1], t[2]);
+    auto model = std::make_shared<fcl::BVHModel<fcl::RSSd>>();
+    model->beginModel();
+    model->addSubModel(points, triangles);
+    model->endModel();
+    return model;
+}
+
+// The anchor on the same pairs: models, then one distance query per pair.
+DistanceRun fclDistanceRun(const Scene& s, const std::vector<std::pair<int, int>>& pairs)
+{
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> left;
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> right;
+    for (const ClashMesh& mesh : s.left)
+        left.push_back(std::make_unique<fcl::CollisionObjectd>(fclDistanceModel(mesh)));
+    for (const ClashMesh& mesh : s.right)
+        right.push_back(std::make_unique<fcl::CollisionObjectd>(fclDistanceModel(mesh)));
+    DistanceRun run;
+    run.pairs = pairs;
+    for (const auto& pair : pairs) {
+        fcl::DistanceRequestd request;
+        fcl::DistanceResultd result;
+        fcl::distance(
+            left[size_t(pair.first)].get(), right[size_t(pair.second)].get(), request, result);
+        run.distances.push_back(std::max(result.min_distance, 0.0));
+    }
+    return run;
+}
+
+int failures(const DistanceRun& run)
+{
+    return int(std::count_if(
+        run.distances.begin(), run.distances.end(), [](double d) { return d < MinimumDistance; }));
+}
+
+void BM_DistanceRun(benchmark::State& state)
+{
+    const Scene& s = scene();
+    const bool early = state.range(0) != 0;
+    DistanceRun run;
+    for (auto _ : state)
+        run = distanceRun(s, early);
+    const DistanceRun exact = early ? distanceRun(s, false) : run;
+    const DistanceRun anchor = fclDistanceRun(s, exact.pairs);
+    double largestDifference = 0.0;
+    for (size_t k = 0; k < exact.distances.size(); ++k)
+        largestDifference
+            = std::max(largestDifference, std::abs(exact.distances[k] - anchor.distances[k]));
+    // The tree search may answer a trillionth more than the closest pair of triangles.
+    bool sameAsReference = true;
+    for (size_t k = 0; k < exact.pairs.size(); k += 200) {
+        const ClashMesh& a = s.left[size_t(exact.pairs[k].first)];
+        const ClashMesh& b = s.right[size_t(exact.pairs[k].second)];
+        const double reference = domainClashDetection::meshDistanceBruteForce(a, b, false);
+        sameAsReference = sameAsReference && exact.distances[k] >= reference
+            && exact.distances[k] <= reference * (1 + 1e-12)
+            && (reference < MinimumDistance) == (run.distances[k] < MinimumDistance);
+    }
+    state.counters["pairs"] = double(run.pairs.size());
+    state.counters["failures"] = failures(run);
+    state.counters["sameFailuresAsFcl"] = failures(run) == failures(anchor) ? 1 : 0;
+    state.counters["largestDifferenceToFcl"] = largestDifference;
+    state.counters["sameAsReference"] = sameAsReference ? 1 : 0;
+}
+BENCHMARK(BM_DistanceRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_FclDistanceAnchor(benchmark::State& state)
+{
+    const Scene& s = scene();
+    DistanceRun run;
+    for (auto _ : state)
+        run = fclDistanceRun(s, distancePairs(s));
+    state.counters["pairs"] = double(run.pairs.size());
+    state.counters["failures"] = failures(run);
+}
+BENCHMARK(BM_FclDistanceAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What the test did before the tree search: every pair of triangles of every pair, on every
+// 200th pair of the run (the time is that of the 200th part).
+void BM_DistanceAllTrianglePairs(benchmark::State& state)
+{
+    const Scene& s = scene();
+    const std::vector<std::pair<int, int>> pairs = distancePairs(s);
+    int below = 0;
+    for (auto _ : state) {
+        below = 0;
+        for (size_t k = 0; k < pairs.size(); k += 200) {
+            below += domainClashDetection::meshDistanceBruteForce(
+                         s.left[size_t(pairs[k].first)], s.right[size_t(pairs[k].second)], false)
+                    < MinimumDistance
+                ? 1
+                : 0;
+        }
+    }
+    state.counters["pairsMeasured"] = double((pairs.size() + 199) / 200);
+    state.counters["failures"] = below;
+}
+BENCHMARK(BM_DistanceAllTrianglePairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace domainClashDetection {
@@ -55,36 +56,6 @@ void collectSurfacesBelow(model::IContainer* container, QList<Surface*>& surface
         if (auto* below = dynamic_cast<model::IContainer*>(child))
             collectSurfacesBelow(below, surfaces);
     }
-}
-
-// The shortest distance between two surfaces, in plan with planOnly; the largest double when
-// either has no triangle.
-double surfaceDistance(const ClashMesh& a, const ClashMesh& b, bool planOnly)
-{
-    auto flat = [planOnly](geometry3D::Point p) {
-        if (planOnly)
-            p.z = 0.0;
-        return p;
-    };
-    double shortest = std::numeric_limits<double>::max();
-    for (int i = 0; i < a.triangles.size(); ++i) {
-        if (!a.isValidTriangle(i))
-            continue;
-        const auto& t = a.triangles.at(i);
-        for (int j = 0; j < b.triangles.size(); ++j) {
-            if (!b.isValidTriangle(j))
-                continue;
-            const auto& u = b.triangles.at(j);
-            geometry3D::Point onA;
-            geometry3D::Point onB;
-            shortest = std::min(shortest,
-                geometry3D::triangleDistance(flat(a.points.at(int(t[0]))),
-                    flat(a.points.at(int(t[1]))), flat(a.points.at(int(t[2]))),
-                    flat(b.points.at(int(u[0]))), flat(b.points.at(int(u[1]))),
-                    flat(b.points.at(int(u[2]))), onA, onB));
-        }
-    }
-    return shortest;
 }
 
 bool isEqualSurface(Surface* a, Surface* b, double tolerance)
@@ -582,9 +553,15 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
         return false;
     if (maximum >= 0.0 && boxDistance >= maximum)
         return true;
-    for (const ClashMesh& a : left.geometry.parts) {
-        for (const ClashMesh& b : right.geometry.parts) {
-            const double distance = surfaceDistance(a, b, options.horizontalOnly);
+    // The search may stop early once the answer is known: below the minimum the pair fails,
+    // at or below the maximum alone it does not.
+    const double enough = tooClosePossible
+        ? minimum
+        : std::nextafter(maximum, std::numeric_limits<double>::infinity());
+    for (int a = 0; a < left.geometry.parts.size(); ++a) {
+        for (int b = 0; b < right.geometry.parts.size(); ++b) {
+            const double distance
+                = meshDistance(left.geometry, a, right.geometry, b, options.horizontalOnly, enough);
             if (distance == std::numeric_limits<double>::max())
                 continue;
             if ((tooClosePossible && distance < minimum) || (maximum >= 0.0 && distance > maximum))

@@ -1,7 +1,6 @@
 #include "clashgeometry.h"
 
 #include <geometry/contact.h>
-#include <geometry/ray.h>
 #include <geometry/triangle.h>
 #include <geometry/triangletests.h>
 
@@ -62,35 +61,22 @@ double bucketTolerance(const ClashTolerance& tolerance)
     return std::max(tolerance.eps, 0.0);
 }
 
-// A corner of `from` in front of triangle `onto` and closer to it than the tolerance, cast
-// against the normal of `onto`; the corner and where it meets `onto` in line.
-bool cornerWithin(const geometry3D::triangle& from, const geometry3D::triangle& onto,
-    double tolerance, geometry3D::Line& line)
-{
-    const geometry3D::Normal n = onto.normal();
-    const Point down(-n.x, -n.y, -n.z);
-    for (const Point& corner : {from.a, from.b, from.c}) {
-        double t = 0.0, u = 0.0, v = 0.0;
-        if (geometry3D::intersectRayTriangle(corner, down, onto.a, onto.b, onto.c, t, u, v, 1e-5)
-            && t <= tolerance) {
-            line = geometry3D::Line(corner, corner + down * t);
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the two triangles cross in a way that counts; the segment in `line`. Under a
-// positive tolerance a near miss counts too: a corner of one in front of the other, closer
-// than the tolerance.
+// positive tolerance a near miss counts too: triangles closer to each other than the
+// tolerance, at any of their points, with the segment between the closest points.
 bool trianglesClash(const geometry3D::triangle& a, const geometry3D::triangle& b,
     const ClashTolerance& tolerance, geometry3D::Line& line)
 {
-    if (!geometry3D::intersectTriangles(a, b, line, bucketTolerance(tolerance), false)) {
-        return tolerance.eps > 0.0
-            && (cornerWithin(a, b, tolerance.eps, line) || cornerWithin(b, a, tolerance.eps, line));
-    }
-    return tolerance.eps >= 0.0 || line.length() >= ShortestCounted;
+    if (geometry3D::intersectTriangles(a, b, line, bucketTolerance(tolerance), false))
+        return tolerance.eps >= 0.0 || line.length() >= ShortestCounted;
+    if (!(tolerance.eps > 0.0))
+        return false;
+    Point onA;
+    Point onB;
+    if (!(geometry3D::triangleDistance(a.a, a.b, a.c, b.a, b.b, b.c, onA, onB) <= tolerance.eps))
+        return false;
+    line = geometry3D::Line(onA, onB);
+    return true;
 }
 
 // Triangles of two buckets; every counted crossing appended, the first ending the search
@@ -356,6 +342,127 @@ bool meshesClashBruteForce(
         }
     }
     return false;
+}
+
+namespace {
+
+Point flat(Point p, bool planOnly)
+{
+    if (planOnly)
+        p.z = 0.0;
+    return p;
+}
+
+double triangleDistance(const ClashMesh& a, int i, const ClashMesh& b, int j, bool planOnly)
+{
+    const std::array<quint32, 3>& t = a.triangles.at(i);
+    const std::array<quint32, 3>& u = b.triangles.at(j);
+    Point onA;
+    Point onB;
+    return geometry3D::triangleDistance(flat(a.points.at(int(t[0])), planOnly),
+        flat(a.points.at(int(t[1])), planOnly), flat(a.points.at(int(t[2])), planOnly),
+        flat(b.points.at(int(u[0])), planOnly), flat(b.points.at(int(u[1])), planOnly),
+        flat(b.points.at(int(u[2])), planOnly), onA, onB);
+}
+
+double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
+{
+    return planOnly ? a.distance2D(b) : a.distance(b);
+}
+
+// The search for the shortest distance between two parts: the best distance so far and the
+// limit beyond which boxes are left out. The limit lies a trillionth below the best distance:
+// boxes as far away as the best triangles, as the many faces of parallel walls are, are left
+// out without measuring their triangles. What they could hold is nearer by rounding errors at
+// most, so the answer is the shortest distance to a trillionth of it.
+class NearestTriangles
+{
+public:
+    NearestTriangles(const ClashMesh& a, const ClashMesh& b, bool planOnly, double enough)
+        : m_a(a)
+        , m_b(b)
+        , m_planOnly(planOnly)
+        , m_enough(enough)
+    {
+    }
+
+    // Answers whether the best distance is now below `enough`.
+    bool visit(const TriangleBucket& left, const TriangleBucket& right)
+    {
+        for (int i : left.triangles) {
+            const BoundingBox aBox = m_a.triangleBox(i);
+            if (boxDistance(aBox, right.box, m_planOnly) > m_limit)
+                continue;
+            for (int j : right.triangles) {
+                if (boxDistance(aBox, m_b.triangleBox(j), m_planOnly) > m_limit)
+                    continue;
+                const double d = triangleDistance(m_a, i, m_b, j, m_planOnly);
+                if (d < m_best) {
+                    m_best = d;
+                    m_limit = d * (1.0 - 1e-12);
+                    if (m_best < m_enough)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    double best() const { return m_best; }
+    const double& limit() const { return m_limit; }
+
+private:
+    const ClashMesh& m_a;
+    const ClashMesh& m_b;
+    bool m_planOnly;
+    double m_enough;
+    double m_best = std::numeric_limits<double>::max();
+    double m_limit = std::numeric_limits<double>::max();
+};
+
+} // namespace
+
+double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
+    int rightPart, bool planOnly, double enough)
+{
+    if (leftPart < 0 || leftPart >= left.parts.size() || rightPart < 0
+        || rightPart >= right.parts.size())
+        return std::numeric_limits<double>::max();
+    NearestTriangles search(left.parts.at(leftPart), right.parts.at(rightPart), planOnly, enough);
+    const auto visit = [&](int i, int j) {
+        const TriangleBucket& a = left.buckets.at(i);
+        const TriangleBucket& b = right.buckets.at(j);
+        return a.part == leftPart && b.part == rightPart && search.visit(a, b);
+    };
+    const BoxTree* leftTree = bucketTreeOf(left);
+    const BoxTree* rightTree = bucketTreeOf(right);
+    if (leftTree && rightTree) {
+        leftTree->forEachNear(*rightTree, planOnly, search.limit(), visit);
+        return search.best();
+    }
+    for (int i = 0; i < left.buckets.size(); ++i) {
+        for (int j = 0; j < right.buckets.size(); ++j) {
+            if (boxDistance(left.buckets.at(i).box, right.buckets.at(j).box, planOnly)
+                    <= search.limit()
+                && visit(i, j))
+                return search.best();
+        }
+    }
+    return search.best();
+}
+
+double meshDistanceBruteForce(const ClashMesh& a, const ClashMesh& b, bool planOnly)
+{
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 0; i < a.triangles.size(); ++i) {
+        if (!a.isValidTriangle(i))
+            continue;
+        for (int j = 0; j < b.triangles.size(); ++j) {
+            if (b.isValidTriangle(j))
+                shortest = std::min(shortest, triangleDistance(a, i, b, j, planOnly));
+        }
+    }
+    return shortest;
 }
 
 geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion)

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <queue>
 #include <utility>
 
 namespace domainClashDetection {
@@ -67,8 +69,8 @@ PreparedGeometry prepareGeometry(
     const QVector<ClashMesh>& parts, const geometry3D::BoundingBox* box = nullptr);
 
 // How two elements clash. A negative tolerance demands that the element boxes overlap by its
-// magnitude and leaves out crossings shorter than 0.001; a positive one lets corners closer
-// than it to the other triangle count.
+// magnitude and leaves out crossings shorter than 0.001; a positive one lets triangles count
+// that come closer than it to each other without crossing.
 struct ClashTolerance
 {
     double eps = -0.01;
@@ -86,6 +88,18 @@ bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
 bool meshesClashBruteForce(
     const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance);
+
+// The shortest distance between the part `leftPart` of `left` and the part `rightPart` of
+// `right` (in plan with planOnly: every z taken as 0); the largest double when either part has
+// no triangle. The bucket trees are walked together, the nearest boxes first; buckets and
+// triangles whose boxes lie as far away as the best distance found so far, or further, are
+// left out, so the answer may exceed the distance of every pair of triangles by a trillionth
+// of it (the rounding errors of triangles that lie exactly that far away). Once the best
+// distance is below `enough`, the walk stops and answers it.
+double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
+    int rightPart, bool planOnly, double enough = -std::numeric_limits<double>::infinity());
+// The same distance from every pair of triangles: the reference of the tests.
+double meshDistanceBruteForce(const ClashMesh& a, const ClashMesh& b, bool planOnly);
 
 // The clearance box of an element's box: it reaches `extrusion` (with autosize the box's
 // longer horizontal edge) further on both sides of its vertical edge when that edge is not
@@ -119,6 +133,12 @@ public:
     // other are left out whole.
     template <typename Visit>
     bool forEachOverlap(const BoxTree& other, double tolerance, Visit visit) const;
+    // Hands visit(index here, index in other) every pair of a box of this tree and a box of
+    // the other tree whose distance (in plan only with planOnly) is not above `limit`, the
+    // nearest pairs of nodes first, until visit answers true. Visit may lower the limit on
+    // the way; what lies further away than the lowered limit is left out.
+    template <typename Visit>
+    void forEachNear(const BoxTree& other, bool planOnly, const double& limit, Visit visit) const;
     // The number of boxes it was built over.
     int size() const { return m_boxes.size(); }
 
@@ -195,6 +215,62 @@ bool BoxTree::forEachOverlap(const BoxTree& other, double tolerance, Visit visit
         }
     }
     return false;
+}
+
+template <typename Visit>
+void BoxTree::forEachNear(
+    const BoxTree& other, bool planOnly, const double& limit, Visit visit) const
+{
+    if (m_nodes.isEmpty() || other.m_nodes.isEmpty())
+        return;
+    const auto distance
+        = [planOnly](const geometry3D::BoundingBox& a, const geometry3D::BoundingBox& b) {
+              return planOnly ? a.distance2D(b) : a.distance(b);
+          };
+    struct Step
+    {
+        double distance;
+        int here;
+        int there;
+        bool operator<(const Step& step) const { return distance > step.distance; }
+    };
+    std::priority_queue<Step> steps;
+    steps.push({distance(m_nodes.at(0).box, other.m_nodes.at(0).box), 0, 0});
+    while (!steps.empty()) {
+        const Step top = steps.top();
+        steps.pop();
+        // Every pair still waiting lies at least as far away.
+        if (top.distance > limit)
+            return;
+        const Node& a = m_nodes.at(top.here);
+        const Node& b = other.m_nodes.at(top.there);
+        const bool aLeaf = a.left < 0;
+        const bool bLeaf = b.left < 0;
+        if (aLeaf && bLeaf) {
+            for (int i = a.first; i < a.first + a.count; ++i) {
+                const int here = m_order.at(i);
+                const geometry3D::BoundingBox& box = m_boxes.at(here);
+                for (int j = b.first; j < b.first + b.count; ++j) {
+                    const int there = other.m_order.at(j);
+                    if (!(distance(box, other.m_boxes.at(there)) > limit) && visit(here, there))
+                        return;
+                }
+            }
+            continue;
+        }
+        const auto push = [&](int here, int there) {
+            const double d = distance(m_nodes.at(here).box, other.m_nodes.at(there).box);
+            if (!(d > limit))
+                steps.push({d, here, there});
+        };
+        if (bLeaf || (!aLeaf && boxTreeDetail::size(a.box) >= boxTreeDetail::size(b.box))) {
+            push(a.left, top.there);
+            push(a.right, top.there);
+        } else {
+            push(top.here, b.left);
+            push(top.here, b.right);
+        }
+    }
 }
 
 // The pairs (left index, right index) whose boxes overlap within the margin, in the order of a

@@ -1,10 +1,10 @@
 #include "formula.h"
 
 #include "domainmask.h"
+#include "formulaengine.h"
 #include "objectlinks.h"
 #include "project.h"
 #include "property.h"
-#include "scripttimelimit.h"
 
 #include <basic/progress.h>
 #include <basic/textutils.h>
@@ -13,14 +13,9 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMap>
-#include <QPointer>
-#include <QScriptEngine>
-#include <QScriptValue>
-#include <QScriptValueIterator>
 #include <QVector>
 
 #include <cmath>
-#include <memory>
 
 namespace model {
 
@@ -477,123 +472,12 @@ void IProject::minMaxValues(IContainer* container, const QString& name, int data
     }
 }
 
-namespace {
-
-// How the global object and the built-ins stand: the global's own properties, theirs, and
-// those of their prototypes ("String.prototype.trim").
-using EngineState = QHash<QString, QScriptValue>;
-
-void collectState(const QScriptValue& object, const QString& path, int depth, EngineState& state)
-{
-    QScriptValueIterator it(object);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = path + QLatin1Char('.') + it.name();
-        const QScriptValue value = it.value();
-        state.insert(name, value);
-        if (depth > 0 && value.isObject())
-            collectState(value, name, depth - 1, state);
-    }
-}
-
-EngineState engineState(QScriptEngine& engine)
-{
-    EngineState state;
-    collectState(engine.globalObject(), QString(), 2, state);
-    return state;
-}
-
-bool sameState(const EngineState& before, const EngineState& after)
-{
-    if (before.size() != after.size())
-        return false;
-    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
-        const auto found = after.constFind(it.key());
-        if (found == after.constEnd() || !found->strictlyEquals(*it))
-            return false;
-    }
-    return true;
-}
-
-// The engine that formulas share as long as none leaves anything behind. Each formula runs
-// in a context of its own, so that its variables go with that context; an engine in which a
-// formula set a global or replaced a built-in is dropped, and the next formula gets a new one.
-// Setting an engine up costs far more than a formula, so the clean one is kept.
-class FormulaEngine
-{
-public:
-    FormulaEngine()
-        : m_state(engineState(m_engine))
-    {
-    }
-
-    QScriptEngine& engine() { return m_engine; }
-    bool isClean() { return sameState(m_state, engineState(m_engine)); }
-
-private:
-    QScriptEngine m_engine;
-    EngineState m_state;
-};
-
-std::unique_ptr<FormulaEngine>& sharedFormulaEngine()
-{
-    static std::unique_ptr<FormulaEngine> engine;
-    return engine;
-}
-
-void dropSharedFormulaEngine()
-{
-    sharedFormulaEngine().reset();
-}
-
-// Keeps the clean engine while the application lives; it goes with the application.
-void keepFormulaEngine(std::unique_ptr<FormulaEngine> engine)
-{
-    static QPointer<QCoreApplication> registeredWith;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    if (registeredWith != application) {
-        qAddPostRoutine(dropSharedFormulaEngine);
-        registeredWith = application;
-    }
-    sharedFormulaEngine() = std::move(engine);
-}
-
-} // namespace
-
 bool IProject::runScript(
     const QString& script, QVariant& result, QString& error, const QString& formula)
 {
     // Never the project's engine: globals that one formula sets or built-ins it replaces
     // must not change the result of another, nor the project's scripts.
-    std::unique_ptr<FormulaEngine>& shared = sharedFormulaEngine();
-    std::unique_ptr<FormulaEngine> taken = std::move(shared);
-    if (!taken)
-        taken = std::make_unique<FormulaEngine>();
-    QScriptEngine& engine = taken->engine();
-    engine.pushContext();
-    bool timedOut = false;
-    const QScriptValue value
-        = ScriptTimeLimit::evaluate(&engine, script, QString(), 1, timedOut, formula);
-    const bool failed = engine.hasUncaughtException();
-    const QString exception = failed ? engine.uncaughtException().toString() : QString();
-    if (!timedOut && !failed)
-        result = value.toVariant();
-    engine.clearExceptions();
-    engine.popContext();
-    // A formula that ran out of time may have been stopped anywhere.
-    if (!timedOut && taken->isClean())
-        keepFormulaEngine(std::move(taken));
-    if (timedOut) {
-        error = ScriptTimeLimit::timedOutText();
-        return false;
-    }
-    if (failed) {
-        error = exception;
-        return false;
-    }
-    return true;
+    return FormulaEngine::evaluate(script, formula, result, error);
 }
 
 QVariant IProject::evaluateSumLinked(

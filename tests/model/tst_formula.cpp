@@ -1,5 +1,6 @@
 #include <model/domainmask.h>
 #include <model/formula.h>
+#include <model/formulaengine.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/property.h>
@@ -385,8 +386,37 @@ private slots:
         QCOMPARE(sheet.result("=typeof v"), QVariant("undefined"));
         QCOMPARE(sheet.result("=String.prototype.charAt = 1; 0"), QVariant(0.0));
         QCOMPARE(sheet.result("=typeof 'a'.charAt"), QVariant("function"));
+        QCOMPARE(sheet.result("=Object.prototype.yy = 1; 0"), QVariant(0.0));
+        QCOMPARE(sheet.result("=typeof yy"), QVariant("undefined"));
+        QCOMPARE(sheet.result("=/(q)/.exec('q').length"), QVariant(2.0));
+        QCOMPARE(sheet.result("=RegExp.$1"), QVariant(""));
+        QCOMPARE(sheet.result("=({max: Object.defineProperty}).max(Math, 'ww', {value: 3}); 0"),
+            QVariant(0.0));
+        QCOMPARE(sheet.result("=if (1) /'/; Math.vv = 1; //'"), QVariant(1.0));
+        QCOMPARE(sheet.result("=typeof Math.ww + typeof Math.vv"), QVariant("undefinedundefined"));
+        QCOMPARE(sheet.result("=var a = 1\nuu = 2"), QVariant(2.0));
+        QCOMPARE(sheet.result("=typeof uu"), QVariant("undefined"));
         // The project's own engine, which its scripts use, sees none of it.
         QVERIFY(!sheet.project.getScriptEngine()->globalObject().property("zz").isNumber());
+    }
+
+    // Formulas that cannot change anything share one engine.
+    void aSecondFormulaReusesTheEngine()
+    {
+        Sheet sheet;
+        QCOMPARE(sheet.result("=[[Width##xs:double]] * 2"), QVariant(5.0));
+        const quint64 made = model::FormulaEngine::enginesMade();
+        QCOMPARE(sheet.result("=Math.max([[Height##xs:int]], 7)"), QVariant(7.0));
+        QCOMPARE(sheet.result("=isNaN(NaN) ? 'nan' : 'number'"), QVariant("nan"));
+        QCOMPARE(sheet.result("=var w = [[Width##xs:double]]; if (w > 1) { w * 4 } else { 0 }"),
+            QVariant(10.0));
+        QCOMPARE(sheet.result("=typeof w"), QVariant("undefined"));
+        QCOMPARE(model::FormulaEngine::enginesMade(), made);
+        // One that may leave something behind runs on an engine of its own.
+        QCOMPARE(sheet.result("=zz = 3"), QVariant(3.0));
+        QCOMPARE(model::FormulaEngine::enginesMade(), made + 1);
+        QCOMPARE(sheet.result("=typeof zz"), QVariant("undefined"));
+        QCOMPARE(model::FormulaEngine::enginesMade(), made + 1);
     }
 
     void numericValuesStayValues_data()

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(geometry3D::Point)
 
 using domainClashDetection::ClashMesh;
@@ -114,6 +116,18 @@ private slots:
         QTest::newRow("10 mm apart, beside, +0.02")
             << Point(0.2, 0.2, 1.01) << Point(0.8, 0.8, 2) << 0.02 << true;
         QTest::newRow("30 mm apart, +0.02") << Point(1.03, 0, 0) << Point(2, 1, 1) << 0.02 << false;
+        // Edges or corners close together, where no corner of one box lies in front of a face
+        // of the other.
+        const double edgeStep = 0.008 / std::sqrt(2.0);
+        QTest::newRow("parallel edges 8 mm apart, +0.02")
+            << Point(1 + edgeStep, 1 + edgeStep, 0) << Point(2, 2, 1) << 0.02 << true;
+        QTest::newRow("parallel edges 8 mm apart, +0.005")
+            << Point(1 + edgeStep, 1 + edgeStep, 0) << Point(2, 2, 1) << 0.005 << false;
+        const double cornerStep = 0.008 / std::sqrt(3.0);
+        QTest::newRow("corners 8 mm apart, +0.02")
+            << Point(1 + cornerStep, 1 + cornerStep, 1 + cornerStep) << Point(2, 2, 2) << 0.02
+            << true;
+        QTest::newRow("edges touching, +0.02") << Point(1, 1, 0) << Point(2, 2, 1) << 0.02 << true;
         QTest::newRow("overlap thinner than the tolerance")
             << Point(0.995, 0.2, 0.2) << Point(2, 0.8, 0.8) << -0.01 << true;
     }
@@ -360,6 +374,72 @@ private slots:
         }
         QVERIFY(!reference.isEmpty());
         QCOMPARE(found, reference);
+    }
+
+    // The tree search finds the distance that every pair of triangles gives (to a trillionth),
+    // in space and in plan, between any two parts of elements of several parts, also without
+    // bucket trees; allowed to stop below a bound, it answers a distance below that bound only
+    // when the distance is.
+    void distancesAgreeWithTheReference_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("planOnly");
+        QTest::newRow("in space") << 11u << false;
+        QTest::newRow("in plan") << 12u << true;
+        QTest::newRow("in space, other scenes") << 13u << false;
+    }
+
+    void distancesAgreeWithTheReference()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, planOnly);
+        QRandomGenerator random(seed);
+        auto centre
+            = [&] { return Point(random.bounded(6.0), random.bounded(6.0), random.bounded(3.0)); };
+        auto element = [&] {
+            QVector<ClashMesh> parts;
+            parts.append(randomMesh(
+                random, centre(), 0.2 + random.bounded(1.0), 1 + int(random.bounded(60))));
+            if (random.bounded(2) == 0) {
+                const Point lo = centre();
+                parts.append(
+                    finelyCutBox(lo, lo + Point(0.4, 1.2, 0.8), 1 + int(random.bounded(5))));
+            }
+            return domainClashDetection::prepareGeometry(parts);
+        };
+        int touching = 0;
+        int apart = 0;
+        for (int k = 0; k < 40; ++k) {
+            const PreparedGeometry left = element();
+            const PreparedGeometry right = element();
+            PreparedGeometry withoutTree = right;
+            withoutTree.bucketTree.reset();
+            for (int a = 0; a < left.parts.size(); ++a) {
+                for (int b = 0; b < right.parts.size(); ++b) {
+                    const double reference = domainClashDetection::meshDistanceBruteForce(
+                        left.parts.at(a), right.parts.at(b), planOnly);
+                    const double found
+                        = domainClashDetection::meshDistance(left, a, right, b, planOnly);
+                    const auto same = [reference](double distance) {
+                        return distance >= reference && distance <= reference * (1 + 1e-12);
+                    };
+                    QVERIFY2(same(found),
+                        qPrintable(QStringLiteral("%1 against %2")
+                                       .arg(found, 0, 'g', 17)
+                                       .arg(reference, 0, 'g', 17)));
+                    QVERIFY(same(
+                        domainClashDetection::meshDistance(left, a, withoutTree, b, planOnly)));
+                    const double early = domainClashDetection::meshDistance(
+                        left, a, right, b, planOnly, reference + 0.25);
+                    QVERIFY(early >= reference && early < reference + 0.25);
+                    QVERIFY(same(domainClashDetection::meshDistance(
+                        left, a, right, b, planOnly, reference)));
+                    ++(reference == 0.0 ? touching : apart);
+                }
+            }
+        }
+        QVERIFY(touching > 0);
+        QVERIFY(apart > 0);
     }
 };
 
