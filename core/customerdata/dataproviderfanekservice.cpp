@@ -54,6 +54,18 @@ QByteArray jsonText(const QVariantMap& body)
     return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Indented);
 }
 
+// Posts the body to the service's endpoint, the reply's end connected to the slot, and logs
+// the sending and, once sent, the wait for the answer.
+void sendRequest(DataProviderFanek& provider, const QString& endpoint, const QVariantMap& body,
+    void (DataProviderFanek::*slot)())
+{
+    provider.appendLog(DataProviderFanek::tr("Sending request ..."));
+    if (!provider.postJson(endpoint, jsonText(body), slot))
+        return;
+    provider.appendLog(DataProviderFanek::tr("Waiting for response ..."));
+    processEvents();
+}
+
 // The text form of a JSON scalar: numbers in plain decimal, booleans as words.
 QString scalarText(const QJsonValue& value)
 {
@@ -382,12 +394,8 @@ void DataProviderFanek::readComponents()
     processEvents();
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("readComponents"), jsonText(body),
-            &DataProviderFanek::onHttpReadComponentsFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("readComponents"), body,
+        &DataProviderFanek::onHttpReadComponentsFinished);
 }
 
 void DataProviderFanek::reportReadComponentsError(int status)
@@ -504,12 +512,8 @@ void DataProviderFanek::loadUsersFromStatusDB()
     setBusy(true);
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("readProject"), jsonText(body),
-            &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("readProject"), body,
+        &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished);
 }
 
 void DataProviderFanek::reportLoadUsersError(int status)
@@ -779,12 +783,8 @@ void DataProviderFanek::checkProjectExists(int mode)
     setBusy(true);
     QVariantMap body;
     body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("existsProject"), jsonText(body),
-            &DataProviderFanek::onHttpcheckProjectExistFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("existsProject"), body,
+        &DataProviderFanek::onHttpcheckProjectExistFinished);
 }
 
 void DataProviderFanek::reportCheckProjectError(int status)
@@ -864,12 +864,8 @@ void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
     QVariantMap body;
     body.insert(QStringLiteral("projects"), QVariantList {project});
     body.insert(QStringLiteral("deleted_projects"), QVariantList());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("writeProjects"), jsonText(body),
-            &DataProviderFanek::onHttpWriteProjectsFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("writeProjects"), body,
+        &DataProviderFanek::onHttpWriteProjectsFinished);
 }
 
 void DataProviderFanek::reportWriteProjectsError(int status)
