@@ -39,18 +39,11 @@ bool askAgain(const QString& title, const QString& text)
         == QMessageBox::Yes;
 }
 
-void collectScheduleTasks(Task* task, QSet<Task*>& set)
-{
-    for (Task* child : task->getChildTasks()) {
-        set.insert(child);
-        collectScheduleTasks(child, set);
-    }
-}
-
 } // namespace
 
 ActivitySyncMpp::ActivitySyncMpp(ActivityProject* project)
-    : activityProject(project)
+    : ActivitySyncBase(ScheduleMappingFiles::MsProject)
+    , activityProject(project)
 {
 }
 
@@ -87,28 +80,6 @@ void ActivitySyncMpp::onPropertyChanged(const QString&)
 {
 }
 
-void ActivitySyncMpp::log(const QString& line, bool toProgress)
-{
-    logStream.write(line);
-    if (toProgress)
-        progressMessage(line);
-}
-
-bool ActivitySyncMpp::readIdMapping(const QString& path, const QString& prefix)
-{
-    const basic::ErrorCode read = mapping.readIdMapping(path, prefix);
-    if (read.code == -2)
-        log(read.text, false);
-    return read.code != -1 && read.code != 0;
-}
-
-void ActivitySyncMpp::readAttributeMapping(const QString& path)
-{
-    const basic::ErrorCode read = mapping.readAttributeMapping(path);
-    if (read.code == -2)
-        log(read.text, false);
-}
-
 void ActivitySyncMpp::writeIdMapping(const QString& path, const QString& prefix)
 {
     mapping.writeIdMapping(path, prefix);
@@ -119,16 +90,6 @@ QString ActivitySyncMpp::keyOf(AutomationObject* msTask) const
     const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
     return !guid.isEmpty() ? guid
                            : idPrefix + msTask->readProperty(QStringLiteral("UniqueID")).toString();
-}
-
-Task* ActivitySyncMpp::findTask(const QString& key) const
-{
-    model::Repository* repository = taskModel->getRepository();
-    if (auto* task = dynamic_cast<Task*>(repository->getObject(key)))
-        return task;
-    if (mapping.idMap.contains(key))
-        return dynamic_cast<Task*>(repository->getObject(mapping.idMap.value(key)));
-    return nullptr;
 }
 
 void ActivitySyncMpp::collectTasks(AutomationObject* collection, QList<AutomationObject*>& list)
