@@ -54,6 +54,23 @@ QByteArray jsonText(const QVariantMap& body)
     return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Indented);
 }
 
+// Whether the project has a directory to keep the service's data in; otherwise the user is
+// told to save the project first.
+bool hasProjectDirectory(const QString& directory, const QString& title)
+{
+    if (!directory.isEmpty())
+        return true;
+    basicGui::warning(
+        nullptr, title, DataProviderFanek::tr("Project directory unknown. Save project first!"));
+    return false;
+}
+
+// The body of a request about the project: its project definition.
+QVariantMap projectBody(const QString& projectNumber)
+{
+    return {{QStringLiteral("project_def"), projectNumber}};
+}
+
 // Posts the body to the service's endpoint, the reply's end connected to the slot, and logs
 // the sending and, once sent, the wait for the answer.
 void sendRequest(DataProviderFanek& provider, const QString& endpoint, const QVariantMap& body,
@@ -383,18 +400,14 @@ void DataProviderFanek::readComponents()
         basicGui::warning(panel, title, tr("Please provide the project number"));
         return;
     }
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     determineDataDirectory();
     setBusy(true);
     processEvents();
     appendLog(tr("Preparing request ..."));
     processEvents();
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    sendRequest(*this, QStringLiteral("readComponents"), body,
+    sendRequest(*this, QStringLiteral("readComponents"), projectBody(projectNumber()),
         &DataProviderFanek::onHttpReadComponentsFinished);
 }
 
@@ -500,19 +513,15 @@ void DataProviderFanek::loadUsersFromStatusDB()
         return;
     }
     clearLog();
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     if (projectNumber().trimmed().isEmpty()) {
         basicGui::warning(panel, title, tr("Please provide the project number!"));
         return;
     }
     appendLog(tr("Preparing request ..."));
     setBusy(true);
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    sendRequest(*this, QStringLiteral("readProject"), body,
+    sendRequest(*this, QStringLiteral("readProject"), projectBody(projectNumber()),
         &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished);
 }
 
@@ -564,11 +573,8 @@ void DataProviderFanek::readPrecastParts()
         basicGui::warning(panel, tr("Read PrecastParts"), tr("Please provide the project number!"));
         return;
     }
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(
-            nullptr, tr("Read Components"), tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), tr("Read Components")))
         return;
-    }
     determineDataDirectory();
     setBusy(true);
     processEvents();
@@ -770,10 +776,8 @@ void DataProviderFanek::checkProjectExists(int mode)
     }
     uploadMode = mode;
     clearLog();
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     if (projectNumber().trimmed().isEmpty()) {
         basicGui::warning(panel, title, tr("Please provide the project number"));
         return;
@@ -781,9 +785,7 @@ void DataProviderFanek::checkProjectExists(int mode)
     appendLog(tr("Check if project exists ..."));
     appendLog(tr("Preparing request for checking project ..."));
     setBusy(true);
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    sendRequest(*this, QStringLiteral("existsProject"), body,
+    sendRequest(*this, QStringLiteral("existsProject"), projectBody(projectNumber()),
         &DataProviderFanek::onHttpcheckProjectExistFinished);
 }
 
@@ -843,9 +845,7 @@ void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
     appendLog(tr("Writing project ..."));
     appendLog(tr("Preparing request ..."));
     if (!continueWithComponents) {
-        if (navigator->getProjectDirectory().isEmpty()) {
-            basicGui::warning(
-                nullptr, tr("Write Project"), tr("Project directory unknown. Save project first!"));
+        if (!hasProjectDirectory(navigator->getProjectDirectory(), tr("Write Project"))) {
             appendLog(tr("Request terminated."));
             return;
         }
