@@ -1,15 +1,35 @@
 #include "activitysyncbase.h"
 
+#include "activityproject.h"
 #include "task.h"
 #include "taskmodel.h"
 
 #include <basic/errorcode.h>
+#include <model/domainmask.h>
+#include <model/globalproject.h>
+#include <model/property.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
+
+#include <algorithm>
 
 namespace domainActivities {
 
-ActivitySyncBase::ActivitySyncBase(ScheduleMappingFiles::Program program)
+namespace {
+
+void collectScheduleTasks(Task* task, QSet<Task*>& set)
+{
+    for (Task* child : task->getChildTasks()) {
+        set.insert(child);
+        collectScheduleTasks(child, set);
+    }
+}
+
+} // namespace
+
+ActivitySyncBase::ActivitySyncBase(ActivityProject* project, ScheduleMappingFiles::Program program)
     : mapping(program)
+    , activityProject(project)
 {
 }
 
@@ -45,11 +65,33 @@ void ActivitySyncBase::log(const QString& line, bool toProgress)
         progressMessage(line);
 }
 
-void ActivitySyncBase::collectScheduleTasks(Task* task, QSet<Task*>& set)
+void ActivitySyncBase::startUnsynchronizedTasks(Task* root)
 {
-    for (Task* child : task->getChildTasks()) {
-        set.insert(child);
-        collectScheduleTasks(child, set);
+    unsynchronizedTasks.clear();
+    collectScheduleTasks(root, unsynchronizedTasks);
+}
+
+void ActivitySyncBase::dropUnsynchronizedTasks(bool deleteTasks, bool withoutDuration)
+{
+    QList<Task*> ordered = unsynchronizedTasks.values();
+    std::sort(ordered.begin(), ordered.end(),
+        [](const Task* a, const Task* b) { return a->getID() < b->getID(); });
+    if (deleteTasks) {
+        log(tr("Delete %1 unsynchronized velmar tasks ...").arg(ordered.size()));
+        QList<model::Element*> elements;
+        for (Task* task : ordered)
+            elements << task;
+        if (model::IGlobalProject* global = activityProject->getGlobalProject())
+            global->deleteElements(elements, false);
+        return;
+    }
+    log(tr("Set 'Deleted' flag to %1 unsynchronized velmar tasks ...").arg(ordered.size()));
+    for (Task* task : ordered) {
+        if (withoutDuration)
+            task->setDuration(0);
+        taskModel->getRepository()->setProperty(task->getID(),
+            model::PropertyType::createTypedProperty(QStringLiteral("Deleted"),
+                model::DataTypeBoolean, model::DomainActivities, QString(), false, true));
     }
 }
 

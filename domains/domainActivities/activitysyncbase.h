@@ -3,16 +3,21 @@
 #include "activityexchange.h"
 #include "schedulemappingfiles.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace domainActivities {
+
+class ActivityProject;
 
 // What the synchronisers of the scheduling programs share: the ID and attribute mapping of a
 // run, the schedule it brings into line, its run log and the search of a program key's task.
 class ActivitySyncBase : public IActivitySync
 {
+    Q_DECLARE_TR_FUNCTIONS(ActivitySyncBase)
+
 public:
-    explicit ActivitySyncBase(ScheduleMappingFiles::Program program);
+    ActivitySyncBase(ActivityProject* project, ScheduleMappingFiles::Program program);
 
     // False when the ID mapping file exists but cannot be opened, or does not exist; a parsing
     // error goes to the run log, with the pairs read before it kept.
@@ -27,11 +32,16 @@ public:
 
 protected:
     void log(const QString& line, bool toProgress = true);
-    // Every task below the task, at any depth.
-    static void collectScheduleTasks(Task* task, QSet<Task*>& set);
+    // Every task below the root is unsynchronized until a task of the file matches it.
+    void startUnsynchronizedTasks(Task* root);
+    // The unsynchronized tasks, in the order of their identifiers: deleted (deleteTasks), else
+    // flagged "Deleted", first without duration where withoutDuration says so.
+    void dropUnsynchronizedTasks(bool deleteTasks, bool withoutDuration);
 
+    ActivityProject* activityProject;
     TaskModel* taskModel = nullptr;
     ExchangeRunLog logStream;
+    QSet<Task*> unsynchronizedTasks;
 };
 
 } // namespace domainActivities

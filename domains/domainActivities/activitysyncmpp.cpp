@@ -42,8 +42,7 @@ bool askAgain(const QString& title, const QString& text)
 } // namespace
 
 ActivitySyncMpp::ActivitySyncMpp(ActivityProject* project)
-    : ActivitySyncBase(ScheduleMappingFiles::MsProject)
-    , activityProject(project)
+    : ActivitySyncBase(project, ScheduleMappingFiles::MsProject)
 {
 }
 
@@ -224,8 +223,7 @@ int ActivitySyncMpp::synchronize(TaskModel* schedule, const ExportConfiguration*
     const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
     log(tr("Reading %1 tasks ...").arg(count));
 
-    unsynchronizedTasks.clear();
-    collectScheduleTasks(root, unsynchronizedTasks);
+    startUnsynchronizedTasks(root);
     linkTable.clear();
     outlineTable.clear();
     for (int position = 1; position <= count; ++position)
@@ -328,25 +326,7 @@ void ActivitySyncMpp::removeUnsynchronizedTasks(const ExportConfiguration& confi
                 .arg(unsynchronizedTasks.size()));
         return;
     }
-    QList<Task*> ordered = unsynchronizedTasks.values();
-    std::sort(ordered.begin(), ordered.end(),
-        [](const Task* a, const Task* b) { return a->getID() < b->getID(); });
-    if (configuration.deleteTasks) {
-        log(tr("Delete %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-        QList<model::Element*> elements;
-        for (Task* task : ordered)
-            elements << task;
-        if (model::IGlobalProject* global = activityProject->getGlobalProject())
-            global->deleteElements(elements, false);
-        return;
-    }
-    log(tr("Set 'Deleted' flag to %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-    for (Task* task : ordered) {
-        task->setDuration(0);
-        taskModel->getRepository()->setProperty(task->getID(),
-            model::PropertyType::createTypedProperty(QStringLiteral("Deleted"),
-                model::DataTypeBoolean, model::DomainActivities, QString(), false, true));
-    }
+    dropUnsynchronizedTasks(configuration.deleteTasks, true);
 }
 
 void ActivitySyncMpp::synchronizeLinks()

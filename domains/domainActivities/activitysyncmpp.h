@@ -56,14 +56,12 @@ private:
     void removeUnsynchronizedTasks(const ExportConfiguration& configuration);
     void synchronizeLinks();
 
-    ActivityProject* activityProject;
     AutomationObject* application = nullptr;
     std::unique_ptr<AutomationObject> project;
     std::unique_ptr<AutomationObject> tasks;
     QString idPrefix;
     QHash<QPair<QString, QString>, model::LagInfo> linkTable;
     QHash<QString, Task*> outlineTable;
-    QSet<Task*> unsynchronizedTasks;
     int m_unreadTasks = 0;
 };
 

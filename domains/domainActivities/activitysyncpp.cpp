@@ -46,8 +46,7 @@ int minutesOf(AutomationObject* task, const char* name)
 } // namespace
 
 ActivitySyncPP::ActivitySyncPP(ActivityProject* project)
-    : ActivitySyncBase(ScheduleMappingFiles::AstaPowerproject)
-    , activityProject(project)
+    : ActivitySyncBase(project, ScheduleMappingFiles::AstaPowerproject)
 {
 }
 
@@ -273,8 +272,7 @@ int ActivitySyncPP::synchronize(TaskModel* schedule, const ExportConfiguration* 
     collectPPTasks(bars.get(), QString());
     log(tr("Got %1 tasks.").arg(taskList.size()));
 
-    unsynchronizedTasks.clear();
-    collectScheduleTasks(root, unsynchronizedTasks);
+    startUnsynchronizedTasks(root);
     outlineTable.clear();
     linkTable.clear();
     progressValue(0);
@@ -487,23 +485,7 @@ void ActivitySyncPP::removeUnsynchronizedTasks(const ExportConfiguration& config
                 .arg(unsynchronizedTasks.size()));
         return;
     }
-    QList<Task*> ordered = unsynchronizedTasks.values();
-    std::sort(ordered.begin(), ordered.end(),
-        [](const Task* a, const Task* b) { return a->getID() < b->getID(); });
-    if (configuration.deleteTasks) {
-        log(tr("Delete %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-        QList<model::Element*> elements;
-        for (Task* task : ordered)
-            elements << task;
-        if (model::IGlobalProject* global = activityProject->getGlobalProject())
-            global->deleteElements(elements, false);
-        return;
-    }
-    log(tr("Set 'Deleted' flag to %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-    for (Task* task : ordered)
-        taskModel->getRepository()->setProperty(task->getID(),
-            model::PropertyType::createTypedProperty(QStringLiteral("Deleted"),
-                model::DataTypeBoolean, model::DomainActivities, QString(), false, true));
+    dropUnsynchronizedTasks(configuration.deleteTasks, false);
 }
 
 void ActivitySyncPP::synchronizeLinks()

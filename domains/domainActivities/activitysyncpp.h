@@ -62,7 +62,6 @@ private:
     void removeUnsynchronizedTasks(const ExportConfiguration& configuration);
     void synchronizeLinks();
 
-    ActivityProject* activityProject;
     AutomationObject* application = nullptr;
     std::unique_ptr<AutomationObject> project;
     std::unique_ptr<AutomationObject> bars;
@@ -73,7 +72,6 @@ private:
     QHash<int, QString> pathTable;
     QHash<QString, Task*> outlineTable;
     QHash<QPair<QString, QString>, model::LagInfo> linkTable;
-    QSet<Task*> unsynchronizedTasks;
     int m_unreadItems = 0;
 };
 
