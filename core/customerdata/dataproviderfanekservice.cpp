@@ -54,6 +54,35 @@ QByteArray jsonText(const QVariantMap& body)
     return QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Indented);
 }
 
+// Whether the project has a directory to keep the service's data in; otherwise the user is
+// told to save the project first.
+bool hasProjectDirectory(const QString& directory, const QString& title)
+{
+    if (!directory.isEmpty())
+        return true;
+    basicGui::warning(
+        nullptr, title, DataProviderFanek::tr("Project directory unknown. Save project first!"));
+    return false;
+}
+
+// The body of a request about the project: its project definition.
+QVariantMap projectBody(const QString& projectNumber)
+{
+    return {{QStringLiteral("project_def"), projectNumber}};
+}
+
+// Posts the body to the service's endpoint, the reply's end connected to the slot, and logs
+// the sending and, once sent, the wait for the answer.
+void sendRequest(DataProviderFanek& provider, const QString& endpoint, const QVariantMap& body,
+    void (DataProviderFanek::*slot)())
+{
+    provider.appendLog(DataProviderFanek::tr("Sending request ..."));
+    if (!provider.postJson(endpoint, jsonText(body), slot))
+        return;
+    provider.appendLog(DataProviderFanek::tr("Waiting for response ..."));
+    processEvents();
+}
+
 // The text form of a JSON scalar: numbers in plain decimal, booleans as words.
 QString scalarText(const QJsonValue& value)
 {
@@ -371,23 +400,15 @@ void DataProviderFanek::readComponents()
         basicGui::warning(panel, title, tr("Please provide the project number"));
         return;
     }
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     determineDataDirectory();
     setBusy(true);
     processEvents();
     appendLog(tr("Preparing request ..."));
     processEvents();
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("readComponents"), jsonText(body),
-            &DataProviderFanek::onHttpReadComponentsFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("readComponents"), projectBody(projectNumber()),
+        &DataProviderFanek::onHttpReadComponentsFinished);
 }
 
 void DataProviderFanek::reportReadComponentsError(int status)
@@ -492,24 +513,16 @@ void DataProviderFanek::loadUsersFromStatusDB()
         return;
     }
     clearLog();
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     if (projectNumber().trimmed().isEmpty()) {
         basicGui::warning(panel, title, tr("Please provide the project number!"));
         return;
     }
     appendLog(tr("Preparing request ..."));
     setBusy(true);
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("readProject"), jsonText(body),
-            &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("readProject"), projectBody(projectNumber()),
+        &DataProviderFanek::onHttpLoadUsersFromStatusDBFinished);
 }
 
 void DataProviderFanek::reportLoadUsersError(int status)
@@ -560,11 +573,8 @@ void DataProviderFanek::readPrecastParts()
         basicGui::warning(panel, tr("Read PrecastParts"), tr("Please provide the project number!"));
         return;
     }
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(
-            nullptr, tr("Read Components"), tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), tr("Read Components")))
         return;
-    }
     determineDataDirectory();
     setBusy(true);
     processEvents();
@@ -766,10 +776,8 @@ void DataProviderFanek::checkProjectExists(int mode)
     }
     uploadMode = mode;
     clearLog();
-    if (navigator->getProjectDirectory().isEmpty()) {
-        basicGui::warning(nullptr, title, tr("Project directory unknown. Save project first!"));
+    if (!hasProjectDirectory(navigator->getProjectDirectory(), title))
         return;
-    }
     if (projectNumber().trimmed().isEmpty()) {
         basicGui::warning(panel, title, tr("Please provide the project number"));
         return;
@@ -777,14 +785,8 @@ void DataProviderFanek::checkProjectExists(int mode)
     appendLog(tr("Check if project exists ..."));
     appendLog(tr("Preparing request for checking project ..."));
     setBusy(true);
-    QVariantMap body;
-    body.insert(QStringLiteral("project_def"), projectNumber());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("existsProject"), jsonText(body),
-            &DataProviderFanek::onHttpcheckProjectExistFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("existsProject"), projectBody(projectNumber()),
+        &DataProviderFanek::onHttpcheckProjectExistFinished);
 }
 
 void DataProviderFanek::reportCheckProjectError(int status)
@@ -843,9 +845,7 @@ void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
     appendLog(tr("Writing project ..."));
     appendLog(tr("Preparing request ..."));
     if (!continueWithComponents) {
-        if (navigator->getProjectDirectory().isEmpty()) {
-            basicGui::warning(
-                nullptr, tr("Write Project"), tr("Project directory unknown. Save project first!"));
+        if (!hasProjectDirectory(navigator->getProjectDirectory(), tr("Write Project"))) {
             appendLog(tr("Request terminated."));
             return;
         }
@@ -864,12 +864,8 @@ void DataProviderFanek::writeProjects(bool continueWithComponentsUpload)
     QVariantMap body;
     body.insert(QStringLiteral("projects"), QVariantList {project});
     body.insert(QStringLiteral("deleted_projects"), QVariantList());
-    appendLog(tr("Sending request ..."));
-    if (!postJson(QStringLiteral("writeProjects"), jsonText(body),
-            &DataProviderFanek::onHttpWriteProjectsFinished))
-        return;
-    appendLog(tr("Waiting for response ..."));
-    processEvents();
+    sendRequest(*this, QStringLiteral("writeProjects"), body,
+        &DataProviderFanek::onHttpWriteProjectsFinished);
 }
 
 void DataProviderFanek::reportWriteProjectsError(int status)

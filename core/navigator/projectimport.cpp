@@ -170,14 +170,10 @@ domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
 void ProjectBase::importZrb(const QString& file, const domainBim::ImportOptions& options,
     domainGeometry3D::Model*& model, basic::ErrorCode& status)
 {
-    status = basic::ErrorCode();
     model = nullptr;
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        status = basic::ErrorCode(-1, tr("File does not exist."));
+    QString path;
+    if (!findImportFile(file, status, path))
         return;
-    }
-    const QString path = info.absoluteFilePath();
     datamodelZri::FactoryBase factory;
     factory.options = options;
     factory.options.importedBy = m_appConfig.userName;
@@ -186,16 +182,9 @@ void ProjectBase::importZrb(const QString& file, const domainBim::ImportOptions&
         reader.importFile(status, &factory, path, progress());
     });
     std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    if (status.code <= 0)
-        return;
-    if (!imported) {
-        warnNoModel();
-        status = basic::ErrorCode(-1, tr("No Model!"));
-        return;
-    }
-    imported->getMetaData().setExportFileName(path);
-    model = imported.release();
-    addImportedModel(model, factory.options, tr("Model imported."));
+    if (imported)
+        imported->getMetaData().setExportFileName(path);
+    adoptImportedModel(std::move(imported), factory.options, status, model);
 }
 
 ModelImport ProjectBase::runImporter(const QString& format, const QString& formatName,

@@ -10,6 +10,32 @@
 
 namespace domainActivities {
 
+void IActivityExport::writeLogHeading(const QString& title, bool toProgress, QChar frame)
+{
+    const QString heading = QString(frame) + QLatin1Char(' ') + title + QLatin1Char(' ') + frame;
+    const QString border(heading.size(), frame);
+    writeLog(border, toProgress);
+    writeLog(heading, toProgress);
+    writeLog(border, toProgress);
+    writeLog(QStringLiteral("\n"), toProgress);
+}
+
+int linkTypeOfAstaKind(int kind)
+{
+    switch (kind) {
+    case 0:
+        return model::LagInfo::FinishToStart;
+    case 1:
+        return model::LagInfo::StartToStart;
+    case 2:
+        return model::LagInfo::FinishToFinish;
+    case 3:
+        return model::LagInfo::StartToFinish;
+    default:
+        return model::LagInfo::LinkNotSet;
+    }
+}
+
 QString ExchangeRunLog::fileName(const QString& folder, const QString& prefix,
     const QString& separator, const QString& rootTaskId, const QDateTime& start)
 {

@@ -40,7 +40,9 @@ public:
         TaskModel* schedule, const ExportConfiguration* configuration, int* result)
         = 0;
     virtual void writeLog(const QString& line, bool toProgress) = 0;
-    virtual void writeLogHeading(const QString& title, bool toProgress, QChar frame) = 0;
+    // The title framed by the character, between two borders of it, and an empty line, each
+    // written through writeLog.
+    virtual void writeLogHeading(const QString& title, bool toProgress, QChar frame);
     virtual bool readIdMapping(const QString& path, const QString& prefix) = 0;
     virtual bool readAttributeMapping(const QString& path) = 0;
 };
@@ -64,6 +66,10 @@ public:
     // Copies one program task into one schedule task.
     virtual void updateTask(Task* task, AutomationObject* programTask) = 0;
 };
+
+// The link type of an Asta Powerproject link kind: 0 finish-to-start, 1 start-to-start,
+// 2 finish-to-finish, 3 start-to-finish; LinkNotSet for any other kind.
+int linkTypeOfAstaKind(int kind);
 
 // The run log of an exchange run: one text file in the log folder, named by the class prefix,
 // the start time, a separator and the schedule number, every line flushed at once.

@@ -82,16 +82,6 @@ void ActivityExportMpp::writeLog(const QString& line, bool toProgress)
         progressMessage(line);
 }
 
-void ActivityExportMpp::writeLogHeading(const QString& title, bool toProgress, QChar frame)
-{
-    const QString heading = QString(frame) + QLatin1Char(' ') + title + QLatin1Char(' ') + frame;
-    const QString border(heading.size(), frame);
-    writeLog(border, toProgress);
-    writeLog(heading, toProgress);
-    writeLog(border, toProgress);
-    writeLog(QStringLiteral("\n"), toProgress);
-}
-
 bool ActivityExportMpp::readIdMapping(const QString& path, const QString& prefix)
 {
     const basic::ErrorCode read = mapping.readIdMapping(path, prefix);

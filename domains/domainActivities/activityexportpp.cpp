@@ -23,11 +23,6 @@ namespace {
 
 using Object = std::unique_ptr<AutomationObject>;
 
-Object sub(AutomationObject* object, const QString& name, const QVariantList& arguments = {})
-{
-    return Object(object ? object->querySubObject(name, arguments) : nullptr);
-}
-
 int astaKindOfLinkType(int linkType)
 {
     switch (linkType) {
@@ -39,22 +34,6 @@ int astaKindOfLinkType(int linkType)
         return 1;
     default:
         return 0;
-    }
-}
-
-int linkTypeOfAstaKind(int kind)
-{
-    switch (kind) {
-    case 0:
-        return model::LagInfo::FinishToStart;
-    case 1:
-        return model::LagInfo::StartToStart;
-    case 2:
-        return model::LagInfo::FinishToFinish;
-    case 3:
-        return model::LagInfo::StartToFinish;
-    default:
-        return model::LagInfo::LinkNotSet;
     }
 }
 
@@ -126,16 +105,6 @@ void ActivityExportPP::writeLog(const QString& line, bool toProgress)
     logStream.write(line);
     if (toProgress)
         progressMessage(line);
-}
-
-void ActivityExportPP::writeLogHeading(const QString& title, bool toProgress, QChar frame)
-{
-    const QString heading = QString(frame) + QLatin1Char(' ') + title + QLatin1Char(' ') + frame;
-    const QString border(heading.size(), frame);
-    writeLog(border, toProgress);
-    writeLog(heading, toProgress);
-    writeLog(border, toProgress);
-    writeLog(QStringLiteral("\n"), toProgress);
 }
 
 bool ActivityExportPP::readIdMapping(const QString& path, const QString& prefix)
@@ -266,8 +235,8 @@ void ActivityExportPP::exportSchedule(
         // looked at where they were.
         const int count = bars->readProperty(QStringLiteral("Count")).toInt();
         for (int i = count; i >= 1; --i) {
-            const Object bar = sub(bars.get(), QStringLiteral("Item(QVariant)"), {i});
-            const Object tasks = sub(bar.get(), QStringLiteral("Tasks"));
+            const Object bar = subObject(bars.get(), QStringLiteral("Item(QVariant)"), {i});
+            const Object tasks = subObject(bar.get(), QStringLiteral("Tasks"));
             if (tasks && tasks->readProperty(QStringLiteral("Count")).toInt() == 0)
                 bars->dynamicCall(QStringLiteral("Remove(int, QVariant)"), {i, true});
         }
@@ -326,7 +295,7 @@ void ActivityExportPP::exportSchedule(
 
 bool ActivityExportPP::openProject(const QString& target)
 {
-    const Object projects = sub(application, QStringLiteral("Projects"));
+    const Object projects = subObject(application, QStringLiteral("Projects"));
     if (!projects) {
         writeLog(tr("Could not get Asta Powerproject application project object..."), true);
         return false;
@@ -383,12 +352,12 @@ void ActivityExportPP::removeDeletedTasks(AutomationObject* collection)
     QList<int> gone;
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
-        const Object item = sub(collection, QStringLiteral("Item(QVariant)"), {i});
+        const Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item)
             continue;
         const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
         if (type == 7) {
-            if (const Object tasks = sub(item.get(), QStringLiteral("Tasks")))
+            if (const Object tasks = subObject(item.get(), QStringLiteral("Tasks")))
                 removeDeletedTasks(tasks.get());
             continue;
         }
@@ -399,7 +368,7 @@ void ActivityExportPP::removeDeletedTasks(AutomationObject* collection)
             ++deletedCount;
         }
         if (type == 23 || type == 15000)
-            if (const Object childBars = sub(item.get(), QStringLiteral("ChildBars")))
+            if (const Object childBars = subObject(item.get(), QStringLiteral("ChildBars")))
                 removeDeletedTasks(childBars.get());
     }
     // From the last index to the first: each removal shifts only the items behind it.
@@ -464,11 +433,11 @@ void ActivityExportPP::exportTask(Task* task, int level, int& counter)
 
 AutomationObject* ActivityExportPP::createPPTask(Task* task)
 {
-    const Object bar = sub(bars.get(), QStringLiteral("Add()"));
+    const Object bar = subObject(bars.get(), QStringLiteral("Add()"));
     if (!bar)
         return nullptr;
     bar->dynamicCall(QStringLiteral("SetName(QString)"), {task->getName()});
-    const Object tasks = sub(bar.get(), QStringLiteral("Tasks()"));
+    const Object tasks = subObject(bar.get(), QStringLiteral("Tasks()"));
     if (!tasks)
         return nullptr;
     QDateTime start = task->getStart();
@@ -550,7 +519,7 @@ void ActivityExportPP::writeTaskProperties(Task* task, AutomationObject* astaTas
             astaTask->dynamicCall(
                 QStringLiteral("SetActualEnd( QDateTime )"), {value.toDateTime()});
         } else if (!created && tsName == QLatin1String("Duration")) {
-            const Object duration = sub(astaTask, QStringLiteral("Duration"));
+            const Object duration = subObject(astaTask, QStringLiteral("Duration"));
             const int oldMinutes = duration
                 ? int(duration->readProperty(QStringLiteral("Hours")).toDouble() * 60.0)
                 : 0;
@@ -581,12 +550,12 @@ void ActivityExportPP::collectPPObjects(
 {
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
-        Object item = sub(collection, QStringLiteral("Item(QVariant)"), {i});
+        Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item)
             continue;
         const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
         if (type == 7) {
-            const Object tasks = sub(item.get(), QStringLiteral("Tasks"));
+            const Object tasks = subObject(item.get(), QStringLiteral("Tasks"));
             if (tasks && tasks->readProperty(QStringLiteral("Count")).toInt() > 1)
                 list << item.release();
             if (tasks)
@@ -596,7 +565,7 @@ void ActivityExportPP::collectPPObjects(
         } else if (type == 23 || type == 15000) {
             AutomationObject* summary = item.release();
             list << summary;
-            if (const Object childBars = sub(summary, QStringLiteral("ChildBars")))
+            if (const Object childBars = subObject(summary, QStringLiteral("ChildBars")))
                 collectPPObjects(childBars.get(), list);
         }
     }
@@ -611,16 +580,16 @@ void ActivityExportPP::updateTaskLinks()
     for (AutomationObject* object : qAsConst(objects)) {
         if (object->readProperty(QStringLiteral("type")).toInt() == 7)
             continue;
-        const Object links = sub(object, QStringLiteral("LinksIn()"));
+        const Object links = subObject(object, QStringLiteral("LinksIn()"));
         if (!links)
             continue;
         const int count = links->readProperty(QStringLiteral("Count")).toInt();
         for (int d = count; d >= 1; --d) {
-            const Object link = sub(links.get(), QStringLiteral("Item(int)"), {d});
+            const Object link = subObject(links.get(), QStringLiteral("Item(int)"), {d});
             if (!link)
                 continue;
-            const Object startTask = sub(link.get(), QStringLiteral("StartTask()"));
-            const Object endTask = sub(link.get(), QStringLiteral("EndTask()"));
+            const Object startTask = subObject(link.get(), QStringLiteral("StartTask()"));
+            const Object endTask = subObject(link.get(), QStringLiteral("EndTask()"));
             Task* predecessor = findTask(startTask.get());
             Task* successor = findTask(endTask.get());
             if (!predecessor || !successor)
@@ -628,7 +597,7 @@ void ActivityExportPP::updateTaskLinks()
             if (!relation.findPredecessorLink(successor, predecessor)) {
                 const int type
                     = linkTypeOfAstaKind(link->readProperty(QStringLiteral("type")).toInt());
-                const Object leadLag = sub(link.get(), QStringLiteral("LeadLag()"));
+                const Object leadLag = subObject(link.get(), QStringLiteral("LeadLag()"));
                 const double hours
                     = leadLag ? leadLag->readProperty(QStringLiteral("Hours")).toDouble() : 0.0;
                 links->dynamicCall(QStringLiteral("Remove(int Item)"), {d});
@@ -654,7 +623,7 @@ void ActivityExportPP::updateTaskLinks()
                 continue;
             }
             const model::LagInfo lag = link->getData().lag();
-            const Object added = sub(to.get(), QStringLiteral("LinkFrom(IDispatch*)"),
+            const Object added = subObject(to.get(), QStringLiteral("LinkFrom(IDispatch*)"),
                 {QVariant::fromValue(from.get())});
             if (!added) {
                 writeLog(tr("Failed to create link '%1'.").arg(lag.toString()), true);
@@ -662,7 +631,7 @@ void ActivityExportPP::updateTaskLinks()
             }
             added->dynamicCall(
                 QStringLiteral("setType(ppLinkKind)"), {astaKindOfLinkType(lag.type)});
-            if (const Object lagObject = sub(added.get(), QStringLiteral("StartLagTime()"))) {
+            if (const Object lagObject = subObject(added.get(), QStringLiteral("StartLagTime()"))) {
                 lagObject->dynamicCall(QStringLiteral("SetHours(double)"), {lagHours(lag)});
                 added->dynamicCall(QStringLiteral("SetStartLagTime(IDispatch*)"),
                     {QVariant::fromValue(lagObject.get())});

@@ -36,7 +36,6 @@ public:
     void exportSchedule(
         TaskModel* schedule, const ExportConfiguration* configuration, int* result) override;
     void writeLog(const QString& line, bool toProgress) override;
-    void writeLogHeading(const QString& title, bool toProgress, QChar frame) override;
     bool readIdMapping(const QString& path, const QString& prefix) override;
     bool readAttributeMapping(const QString& path) override;
     void writeIdMapping(const QString& path);

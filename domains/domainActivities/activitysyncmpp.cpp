@@ -39,18 +39,10 @@ bool askAgain(const QString& title, const QString& text)
         == QMessageBox::Yes;
 }
 
-void collectScheduleTasks(Task* task, QSet<Task*>& set)
-{
-    for (Task* child : task->getChildTasks()) {
-        set.insert(child);
-        collectScheduleTasks(child, set);
-    }
-}
-
 } // namespace
 
 ActivitySyncMpp::ActivitySyncMpp(ActivityProject* project)
-    : activityProject(project)
+    : ActivitySyncBase(project, ScheduleMappingFiles::MsProject)
 {
 }
 
@@ -87,28 +79,6 @@ void ActivitySyncMpp::onPropertyChanged(const QString&)
 {
 }
 
-void ActivitySyncMpp::log(const QString& line, bool toProgress)
-{
-    logStream.write(line);
-    if (toProgress)
-        progressMessage(line);
-}
-
-bool ActivitySyncMpp::readIdMapping(const QString& path, const QString& prefix)
-{
-    const basic::ErrorCode read = mapping.readIdMapping(path, prefix);
-    if (read.code == -2)
-        log(read.text, false);
-    return read.code != -1 && read.code != 0;
-}
-
-void ActivitySyncMpp::readAttributeMapping(const QString& path)
-{
-    const basic::ErrorCode read = mapping.readAttributeMapping(path);
-    if (read.code == -2)
-        log(read.text, false);
-}
-
 void ActivitySyncMpp::writeIdMapping(const QString& path, const QString& prefix)
 {
     mapping.writeIdMapping(path, prefix);
@@ -119,16 +89,6 @@ QString ActivitySyncMpp::keyOf(AutomationObject* msTask) const
     const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
     return !guid.isEmpty() ? guid
                            : idPrefix + msTask->readProperty(QStringLiteral("UniqueID")).toString();
-}
-
-Task* ActivitySyncMpp::findTask(const QString& key) const
-{
-    model::Repository* repository = taskModel->getRepository();
-    if (auto* task = dynamic_cast<Task*>(repository->getObject(key)))
-        return task;
-    if (mapping.idMap.contains(key))
-        return dynamic_cast<Task*>(repository->getObject(mapping.idMap.value(key)));
-    return nullptr;
 }
 
 void ActivitySyncMpp::collectTasks(AutomationObject* collection, QList<AutomationObject*>& list)
@@ -263,8 +223,7 @@ int ActivitySyncMpp::synchronize(TaskModel* schedule, const ExportConfiguration*
     const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
     log(tr("Reading %1 tasks ...").arg(count));
 
-    unsynchronizedTasks.clear();
-    collectScheduleTasks(root, unsynchronizedTasks);
+    startUnsynchronizedTasks(root);
     linkTable.clear();
     outlineTable.clear();
     for (int position = 1; position <= count; ++position)
@@ -367,25 +326,7 @@ void ActivitySyncMpp::removeUnsynchronizedTasks(const ExportConfiguration& confi
                 .arg(unsynchronizedTasks.size()));
         return;
     }
-    QList<Task*> ordered = unsynchronizedTasks.values();
-    std::sort(ordered.begin(), ordered.end(),
-        [](const Task* a, const Task* b) { return a->getID() < b->getID(); });
-    if (configuration.deleteTasks) {
-        log(tr("Delete %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-        QList<model::Element*> elements;
-        for (Task* task : ordered)
-            elements << task;
-        if (model::IGlobalProject* global = activityProject->getGlobalProject())
-            global->deleteElements(elements, false);
-        return;
-    }
-    log(tr("Set 'Deleted' flag to %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-    for (Task* task : ordered) {
-        task->setDuration(0);
-        taskModel->getRepository()->setProperty(task->getID(),
-            model::PropertyType::createTypedProperty(QStringLiteral("Deleted"),
-                model::DataTypeBoolean, model::DomainActivities, QString(), false, true));
-    }
+    dropUnsynchronizedTasks(configuration.deleteTasks, true);
 }
 
 void ActivitySyncMpp::synchronizeLinks()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "activityexchange.h"
-#include "schedulemappingfiles.h"
+#include "activitysyncbase.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,7 +17,7 @@ class ActivityProject;
 // identifiers and the mapped fields; the outline numbers place it in the tree; the schedule
 // tasks the file no longer has are deleted or flagged "Deleted"; the links are made equal to
 // the file's. Nothing is written into the MS Project file. The run log is "SyncMpp-...".
-class ActivitySyncMpp : public QObject, public IActivitySync
+class ActivitySyncMpp : public QObject, public ActivitySyncBase
 {
     Q_OBJECT
     Q_INTERFACES(domainActivities::IActivitySync)
@@ -40,14 +39,8 @@ public:
     void collectTasks(AutomationObject* collection, QList<AutomationObject*>& list) override;
     void updateTask(Task* task, AutomationObject* msTask) override;
 
-    bool readIdMapping(const QString& path, const QString& prefix);
-    void readAttributeMapping(const QString& path);
     void writeIdMapping(const QString& path, const QString& prefix);
-    // The schedule task of an MS Project key: the task with that identifier, else the task the
-    // ID mapping file pairs the key with.
-    Task* findTask(const QString& key) const;
 
-    ScheduleMappingFiles mapping {ScheduleMappingFiles::MsProject};
     ProgramWorkingTime workingTime;
     bool scheduleWasEmpty = false;
     QSet<QString> fixedFieldNames;
@@ -58,22 +51,17 @@ public slots:
     void onPropertyChanged(const QString& name);
 
 private:
-    void log(const QString& line, bool toProgress = true);
     QString keyOf(AutomationObject* msTask) const;
     void synchronizeTask(int position, int count);
     void removeUnsynchronizedTasks(const ExportConfiguration& configuration);
     void synchronizeLinks();
 
-    ActivityProject* activityProject;
-    TaskModel* taskModel = nullptr;
     AutomationObject* application = nullptr;
     std::unique_ptr<AutomationObject> project;
     std::unique_ptr<AutomationObject> tasks;
     QString idPrefix;
-    ExchangeRunLog logStream;
     QHash<QPair<QString, QString>, model::LagInfo> linkTable;
     QHash<QString, Task*> outlineTable;
-    QSet<Task*> unsynchronizedTasks;
     int m_unreadTasks = 0;
 };
 

@@ -31,27 +31,6 @@ namespace {
 
 using Object = std::unique_ptr<AutomationObject>;
 
-Object sub(AutomationObject* object, const QString& name, const QVariantList& arguments = {})
-{
-    return Object(object ? object->querySubObject(name, arguments) : nullptr);
-}
-
-int linkTypeOfAstaKind(int kind)
-{
-    switch (kind) {
-    case 0:
-        return model::LagInfo::FinishToStart;
-    case 1:
-        return model::LagInfo::StartToStart;
-    case 2:
-        return model::LagInfo::FinishToFinish;
-    case 3:
-        return model::LagInfo::StartToFinish;
-    default:
-        return model::LagInfo::LinkNotSet;
-    }
-}
-
 // Asta's value for "no date".
 bool isNoDate(const QDateTime& value)
 {
@@ -60,22 +39,14 @@ bool isNoDate(const QDateTime& value)
 
 int minutesOf(AutomationObject* task, const char* name)
 {
-    const Object duration = sub(task, QLatin1String(name));
+    const Object duration = subObject(task, QLatin1String(name));
     return duration ? int(duration->readProperty(QStringLiteral("Hours")).toDouble() * 60.0) : 0;
-}
-
-void collectScheduleTasks(Task* task, QSet<Task*>& set)
-{
-    for (Task* child : task->getChildTasks()) {
-        set.insert(child);
-        collectScheduleTasks(child, set);
-    }
 }
 
 } // namespace
 
 ActivitySyncPP::ActivitySyncPP(ActivityProject* project)
-    : activityProject(project)
+    : ActivitySyncBase(project, ScheduleMappingFiles::AstaPowerproject)
 {
 }
 
@@ -123,41 +94,9 @@ void ActivitySyncPP::onPropertyChanged(const QString&)
 {
 }
 
-void ActivitySyncPP::log(const QString& line, bool toProgress)
-{
-    logStream.write(line);
-    if (toProgress)
-        progressMessage(line);
-}
-
-bool ActivitySyncPP::readIdMapping(const QString& path, const QString& prefix)
-{
-    const basic::ErrorCode read = mapping.readIdMapping(path, prefix);
-    if (read.code == -2)
-        log(read.text, false);
-    return read.code != -1 && read.code != 0;
-}
-
-void ActivitySyncPP::readAttributeMapping(const QString& path)
-{
-    const basic::ErrorCode read = mapping.readAttributeMapping(path);
-    if (read.code == -2)
-        log(read.text, false);
-}
-
 void ActivitySyncPP::writeIdMapping(const QString& path)
 {
     mapping.writeIdMapping(path, idPrefix);
-}
-
-Task* ActivitySyncPP::findTask(const QString& key) const
-{
-    model::Repository* repository = taskModel->getRepository();
-    if (auto* task = dynamic_cast<Task*>(repository->getObject(key)))
-        return task;
-    if (mapping.idMap.contains(key))
-        return dynamic_cast<Task*>(repository->getObject(mapping.idMap.value(key)));
-    return nullptr;
 }
 
 AutomationObject* ActivitySyncPP::openModel(
@@ -168,7 +107,7 @@ AutomationObject* ActivitySyncPP::openModel(
         *result = -3;
         return nullptr;
     }
-    const Object projects = sub(application, QStringLiteral("Projects"));
+    const Object projects = subObject(application, QStringLiteral("Projects"));
     if (!projects) {
         progressMessage(tr("Could not get the Asta PP application project object..."));
         *result = -4;
@@ -212,7 +151,7 @@ void ActivitySyncPP::collectPPTasks(
         return;
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
-        Object item = sub(collection, QStringLiteral("Item(QVariant)"), {i});
+        Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item) {
             ++m_unreadItems;
             continue;
@@ -225,7 +164,7 @@ void ActivitySyncPP::collectPPTasks(
         if (type == 7) {
             // A bar of several tasks is a task of its own and holds its tasks in their order;
             // the one task of a bar takes the bar's place.
-            const Object tasks = sub(item.get(), QStringLiteral("Tasks"));
+            const Object tasks = subObject(item.get(), QStringLiteral("Tasks"));
             const bool ownTask = tasks && tasks->readProperty(QStringLiteral("Count")).toInt() > 1;
             if (ownTask) {
                 pathTable.insert(id, numbered);
@@ -236,7 +175,7 @@ void ActivitySyncPP::collectPPTasks(
             const QString path = positional ? numbered : parentPath;
             pathTable.insert(id, path);
             const Object childBars = type == 23 || type == 15000
-                ? sub(item.get(), QStringLiteral("ChildBars"))
+                ? subObject(item.get(), QStringLiteral("ChildBars"))
                 : nullptr;
             taskList.push_back(std::move(item));
             collectPPTasks(childBars.get(), path);
@@ -255,7 +194,7 @@ void ActivitySyncPP::collectTasks(AutomationObject* collection, QList<Automation
             continue;
         const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
         const Object below
-            = sub(item, type == 7 ? QStringLiteral("Tasks") : QStringLiteral("ChildBars"));
+            = subObject(item, type == 7 ? QStringLiteral("Tasks") : QStringLiteral("ChildBars"));
         const bool listed = type == 7
             ? below && below->readProperty(QStringLiteral("Count")).toInt() > 1
             : (type >= 21 && type <= 24) || type == 15000;
@@ -333,8 +272,7 @@ int ActivitySyncPP::synchronize(TaskModel* schedule, const ExportConfiguration* 
     collectPPTasks(bars.get(), QString());
     log(tr("Got %1 tasks.").arg(taskList.size()));
 
-    unsynchronizedTasks.clear();
-    collectScheduleTasks(root, unsynchronizedTasks);
+    startUnsynchronizedTasks(root);
     outlineTable.clear();
     linkTable.clear();
     progressValue(0);
@@ -398,12 +336,12 @@ void ActivitySyncPP::synchronizeTask(int position)
 
     log(tr("Collecting predecessors for task '%1' [%2] ...").arg(task->getName(), task->getID()),
         false);
-    if (const Object links = sub(object, QStringLiteral("LinksIn()"))) {
+    if (const Object links = subObject(object, QStringLiteral("LinksIn()"))) {
         const int linkCount = links->readProperty(QStringLiteral("Count")).toInt();
         for (int j = 1; j <= linkCount; ++j) {
-            const Object link = sub(links.get(), QStringLiteral("Item(int)"), {j});
-            const Object start = sub(link.get(), QStringLiteral("StartTask()"));
-            const Object end = sub(link.get(), QStringLiteral("EndTask()"));
+            const Object link = subObject(links.get(), QStringLiteral("Item(int)"), {j});
+            const Object start = subObject(link.get(), QStringLiteral("StartTask()"));
+            const Object end = subObject(link.get(), QStringLiteral("EndTask()"));
             if (!start || !end) {
                 log(tr("Warning, missing predecessor or successor task!"), false);
                 continue;
@@ -413,7 +351,7 @@ void ActivitySyncPP::synchronizeTask(int position)
                 idPrefix + end->readProperty(QStringLiteral("ID")).toString());
             if (linkTable.contains(pair))
                 continue;
-            const Object lead = sub(link.get(), QStringLiteral("LeadLag()"));
+            const Object lead = subObject(link.get(), QStringLiteral("LeadLag()"));
             const double hours
                 = lead ? lead->readProperty(QStringLiteral("Hours")).toDouble() : 0.0;
             linkTable.insert(pair,
@@ -547,23 +485,7 @@ void ActivitySyncPP::removeUnsynchronizedTasks(const ExportConfiguration& config
                 .arg(unsynchronizedTasks.size()));
         return;
     }
-    QList<Task*> ordered = unsynchronizedTasks.values();
-    std::sort(ordered.begin(), ordered.end(),
-        [](const Task* a, const Task* b) { return a->getID() < b->getID(); });
-    if (configuration.deleteTasks) {
-        log(tr("Delete %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-        QList<model::Element*> elements;
-        for (Task* task : ordered)
-            elements << task;
-        if (model::IGlobalProject* global = activityProject->getGlobalProject())
-            global->deleteElements(elements, false);
-        return;
-    }
-    log(tr("Set 'Deleted' flag to %1 unsynchronized velmar tasks ...").arg(ordered.size()));
-    for (Task* task : ordered)
-        taskModel->getRepository()->setProperty(task->getID(),
-            model::PropertyType::createTypedProperty(QStringLiteral("Deleted"),
-                model::DataTypeBoolean, model::DomainActivities, QString(), false, true));
+    dropUnsynchronizedTasks(configuration.deleteTasks, false);
 }
 
 void ActivitySyncPP::synchronizeLinks()
@@ -605,7 +527,8 @@ void ActivitySyncPP::synchronizeLinks()
     const auto inFile = [this](Task* task) {
         QString id = mapping.reverseIdMap.value(task->getID(), task->getID());
         id.remove(idPrefix);
-        const Object object = sub(application, QStringLiteral("ObjectFromID(int)"), {id.toInt()});
+        const Object object
+            = subObject(application, QStringLiteral("ObjectFromID(int)"), {id.toInt()});
         return object != nullptr;
     };
     int removed = 0;

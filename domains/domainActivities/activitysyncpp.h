@@ -1,7 +1,6 @@
 #pragma once
 
-#include "activityexchange.h"
-#include "schedulemappingfiles.h"
+#include "activitysyncbase.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,7 +18,7 @@ class ActivityProject;
 // positions of the bars place it in the tree; the schedule tasks the file no longer has are
 // deleted or flagged "Deleted"; the links are made equal to the file's. Nothing is written into
 // the file. The run log is "SyncPP-...".
-class ActivitySyncPP : public QObject, public IActivitySync
+class ActivitySyncPP : public QObject, public ActivitySyncBase
 {
     Q_OBJECT
     Q_INTERFACES(domainActivities::IActivitySync)
@@ -42,12 +41,8 @@ public:
     void collectTasks(AutomationObject* collection, QList<AutomationObject*>& list) override;
     void updateTask(Task* task, AutomationObject* astaTask) override;
 
-    bool readIdMapping(const QString& path, const QString& prefix);
-    void readAttributeMapping(const QString& path);
     void writeIdMapping(const QString& path);
-    Task* findTask(const QString& key) const;
 
-    ScheduleMappingFiles mapping {ScheduleMappingFiles::AstaPowerproject};
     bool comOk = false;
     QString lastComError;
     int comExceptionCount = 0;
@@ -58,7 +53,6 @@ public slots:
     void onPropertyChanged(const QString& name);
 
 private:
-    void log(const QString& line, bool toProgress = true);
     // Walks a bar collection: the tasks to synchronise in walk order with their position paths;
     // `positional` numbers the items of the collection below the parent path.
     void collectPPTasks(
@@ -68,20 +62,16 @@ private:
     void removeUnsynchronizedTasks(const ExportConfiguration& configuration);
     void synchronizeLinks();
 
-    ActivityProject* activityProject;
-    TaskModel* taskModel = nullptr;
     AutomationObject* application = nullptr;
     std::unique_ptr<AutomationObject> project;
     std::unique_ptr<AutomationObject> bars;
     QString idPrefix;
-    ExchangeRunLog logStream;
     QString m_modelUser;
     QString m_modelPassword;
     std::vector<std::unique_ptr<AutomationObject>> taskList;
     QHash<int, QString> pathTable;
     QHash<QString, Task*> outlineTable;
     QHash<QPair<QString, QString>, model::LagInfo> linkTable;
-    QSet<Task*> unsynchronizedTasks;
     int m_unreadItems = 0;
 };
 

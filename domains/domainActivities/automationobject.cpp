@@ -45,6 +45,13 @@ void setAutomationServer(const AutomationServer& server)
     installedServer() = server;
 }
 
+std::unique_ptr<AutomationObject> subObject(
+    AutomationObject* object, const QString& name, const QVariantList& arguments)
+{
+    return std::unique_ptr<AutomationObject>(
+        object ? object->querySubObject(name, arguments) : nullptr);
+}
+
 QString automationExceptionText(
     int code, const QString& source, const QString& description, const QString& help)
 {

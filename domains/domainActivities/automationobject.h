@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace domainActivities {
 
@@ -55,6 +56,11 @@ using AutomationServer = std::function<AutomationObject*(const QString& classId)
 AutomationObject* createAutomationObject(const QString& classId);
 // Installs the server that createAutomationObject asks; an empty function goes back to none.
 void setAutomationServer(const AutomationServer& server);
+
+// The sub-object of the object by name (or call signature), owned by the answer; null for a
+// null object and where the server has none.
+std::unique_ptr<AutomationObject> subObject(
+    AutomationObject* object, const QString& name, const QVariantList& arguments = {});
 
 // "Code: %1, Source: %2, Disc: %3, Help: %4", the text of an automation exception.
 QString automationExceptionText(

@@ -8,8 +8,6 @@
 #include <model/model.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
-#include <model/tablecolumnsmodel.h>
-#include <model/tablecolumnsvisiblemodel.h>
 
 #include <QColor>
 #include <QPixmap>
@@ -20,13 +18,7 @@ ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project)
     : model::NumberedObjectHierarchy(root, name, project, nullptr)
 {
-    model::PropertyType* ordinal
-        = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
-            DomainBit, QString(), false, QString());
-    ordinal->setDisplayName(QStringLiteral("#"));
-    ordinal->clearModified();
-    getTableColumnsModel()->getVisibleModel()->setFixedKeys({ordinal->getKey(),
-        model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString)});
+    fixOrdinalAndNameColumns(DomainBit);
 }
 
 namespace {
@@ -167,14 +159,9 @@ QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
 
 Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = model::IObjectHierarchy::flags(index);
-    if (!index.isValid())
-        return result;
-    if (index.column() == 0)
-        return result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    if (index.column() == 1)
-        return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    return result & ~Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags result = numberedFlags(index);
+    // The property columns take no drops.
+    return index.isValid() && index.column() > 1 ? result & ~Qt::ItemIsDropEnabled : result;
 }
 
 QString ObjectHierarchy::ordinalNumberOf(model::IObject* object) const

@@ -7,19 +7,13 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/metadata.h>
-#include <model/objectlinks.h>
 #include <model/propertytype.h>
-#include <model/tablecolumnsmodel.h>
-#include <model/tablecolumnsvisiblemodel.h>
 
 #include <QColor>
 
 namespace domainTypes {
 
 namespace {
-
-const model::PropertyTypeKey OrdinalKey(QStringLiteral("OrdinalNumber"), model::DataTypeString);
-const model::PropertyTypeKey NameKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString);
 
 TypeItem* itemAt(const QModelIndex& index)
 {
@@ -40,11 +34,7 @@ ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
     : model::NumberedObjectHierarchy(root, name, project, parent)
 {
-    model::PropertyType* ordinal = model::PropertyType::registerType(
-        OrdinalKey.getName(), model::DataTypeString, DomainBit, QString(), false, QString());
-    ordinal->setDisplayName(QStringLiteral("#"));
-    ordinal->clearModified();
-    getTableColumnsModel()->getVisibleModel()->setFixedKeys({ordinal->getKey(), NameKey});
+    fixOrdinalAndNameColumns(DomainBit);
 }
 
 QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
@@ -63,13 +53,7 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         if (column == 0)
             return item ? QVariant(item->getOrdinalNumber()) : QVariant();
         if (column == 1) {
-            QString text = object->getName();
-            const int links = role == Qt::DisplayRole && getProject()
-                ? getProject()->getLinkSet()->countLinkedObjects(object)
-                : 0;
-            if (links > 0)
-                text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(links);
-            return text;
+            return linkedName(object, role);
         }
         return propertyData(index, role);
     case Qt::DecorationRole:
@@ -143,14 +127,7 @@ QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
 
 Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = model::IObjectHierarchy::flags(index);
-    if (!index.isValid())
-        return result;
-    if (index.column() == 0)
-        return result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    if (index.column() == 1)
-        return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    return result;
+    return numberedFlags(index);
 }
 
 QString ObjectHierarchy::ordinalNumberOf(model::IObject* object) const

@@ -5,10 +5,7 @@
 #include "processcomponents.h"
 
 #include <model/metadata.h>
-#include <model/objectlinks.h>
 #include <model/propertytype.h>
-#include <model/tablecolumnsmodel.h>
-#include <model/tablecolumnsvisiblemodel.h>
 
 #include <QColor>
 #include <QPixmap>
@@ -30,13 +27,7 @@ ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
     : model::NumberedObjectHierarchy(root, name, project, parent)
 {
-    model::PropertyType* ordinal
-        = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
-            DomainBit, QString(), false, QString());
-    ordinal->setDisplayName(QStringLiteral("#"));
-    ordinal->clearModified();
-    getTableColumnsModel()->getVisibleModel()->setFixedKeys({ordinal->getKey(),
-        model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString)});
+    fixOrdinalAndNameColumns(DomainBit);
 }
 
 QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
@@ -56,13 +47,7 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         if (column == 0)
             return element ? QVariant(element->getOrdinalNumber()) : QVariant();
         if (column == 1) {
-            QString text = object->getName();
-            const int links = role == Qt::DisplayRole && getProject()
-                ? getProject()->getLinkSet()->countLinkedObjects(object)
-                : 0;
-            if (links > 0)
-                text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(links);
-            return text;
+            return linkedName(object, role);
         }
         return propertyData(index, role);
     case Qt::DecorationRole: {

@@ -4,12 +4,9 @@
 #include "resourcesmodel.h"
 
 #include <model/metadata.h>
-#include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
-#include <model/tablecolumnsmodel.h>
-#include <model/tablecolumnsvisiblemodel.h>
 
 #include <QColor>
 #include <QPixmap>
@@ -31,13 +28,7 @@ ObjectHierarchy::ObjectHierarchy(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
     : model::NumberedObjectHierarchy(root, name, project, parent)
 {
-    model::PropertyType* ordinal
-        = model::PropertyType::registerType(QStringLiteral("OrdinalNumber"), model::DataTypeString,
-            DomainBit, QString(), false, QString());
-    ordinal->setDisplayName(QStringLiteral("#"));
-    ordinal->clearModified();
-    getTableColumnsModel()->getVisibleModel()->setFixedKeys({ordinal->getKey(),
-        model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString)});
+    fixOrdinalAndNameColumns(DomainBit);
 }
 
 QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
@@ -56,13 +47,7 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         if (column == 1) {
             if (!object)
                 return QVariant();
-            QString text = object->getName();
-            const int links = role == Qt::DisplayRole && getProject()
-                ? getProject()->getLinkSet()->countLinkedObjects(object)
-                : 0;
-            if (links > 0)
-                text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(links);
-            return text;
+            return linkedName(object, role);
         }
         return propertyData(index, role);
     case Qt::DecorationRole:
@@ -132,14 +117,7 @@ QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
 
 Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = model::IObjectHierarchy::flags(index);
-    if (!index.isValid())
-        return result;
-    if (index.column() == 0)
-        return result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    if (index.column() == 1)
-        return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    return result;
+    return numberedFlags(index);
 }
 
 ResourcesModel* ObjectHierarchy::getModelOfItem(const ResourceItem* item) const

@@ -416,4 +416,14 @@ int runImportDialog(ImportDialogBase& dialog, bool applyToAll, basic::ErrorCode&
     return answer;
 }
 
+int runBatchImportDialog(ImportDialogBase& dialog, bool applyToAll, int& status)
+{
+    basic::ErrorCode result;
+    const int answer = runImportDialog(dialog, applyToAll, result);
+    status = result.code;
+    if (applyToAll && (status <= 0 || dialog.isCanceled()))
+        return 0;
+    return answer;
+}
+
 } // namespace datamodelZriGui

@@ -140,5 +140,8 @@ private:
 // rejected); with apply to all left set in the factory's options by an earlier file, the
 // import runs at once and the answer is 1. The import's code and message go to result.
 int runImportDialog(ImportDialogBase& dialog, bool applyToAll, basic::ErrorCode& result);
+// runImportDialog with the import's code in status; as nobody answers a batch run, with apply
+// to all the answer is 1 only when the import succeeded and was not cancelled.
+int runBatchImportDialog(ImportDialogBase& dialog, bool applyToAll, int& status);
 
 } // namespace datamodelZriGui

@@ -29,6 +29,34 @@ QLineEdit* createNumberEdit(QWidget* parent, const char* name, const QString& to
 
 } // namespace
 
+void ImportSettingsForm::setupUi(
+    QDialog* dialog, const QString& windowTitle, const QString& headerText)
+{
+    dialog->setWindowTitle(windowTitle);
+    dialog->resize(701, 601);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(createHeader(dialog, headerText));
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(9, 0, 9, 0);
+    auto* settings = named(new QFrame(dialog), "frameSettings");
+    auto* settingsColumn = new QVBoxLayout(settings);
+    addNamespaceGroup(settings, settingsColumn);
+    QFrame* dotted = createLine(settings);
+    dotted->setStyleSheet(QStringLiteral("border-top: 1px dotted #999999;"));
+    settingsColumn->addWidget(dotted);
+    addTransformationGroup(settings, settingsColumn);
+    body->addWidget(settings);
+
+    createLogWidgets(dialog);
+    body->addWidget(textBrowserLog, 1);
+    body->addWidget(labelProgressLine);
+    body->addWidget(progressBar);
+    column->addLayout(body, 1);
+    column->addWidget(createButtonRow(dialog, tr("Apply to all")));
+}
+
 QFrame* createLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);

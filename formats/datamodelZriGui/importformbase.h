@@ -61,6 +61,14 @@ protected:
     QWidget* createButtonRow(QDialog* dialog, const QString& applyToAllText);
 };
 
+// The form of an import dialog with no settings of its own: the header, the namespace and
+// transformation groups (parted by a dotted line), the log and the bottom row with "Apply to all".
+class ImportSettingsForm : public ImportFormBase
+{
+public:
+    void setupUi(QDialog* dialog, const QString& windowTitle, const QString& headerText);
+};
+
 // Small builders of the import forms.
 QFrame* createLine(QWidget* parent);
 QCheckBox* createCheckBox(

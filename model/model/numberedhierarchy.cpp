@@ -1,6 +1,11 @@
 #include "numberedhierarchy.h"
 
 #include "fixedcolumns.h"
+#include "objectlinks.h"
+#include "project.h"
+#include "propertytype.h"
+#include "tablecolumnsmodel.h"
+#include "tablecolumnsvisiblemodel.h"
 
 namespace model {
 
@@ -17,6 +22,39 @@ void NumberedObjectHierarchy::getColumnValues(int column, QStringList& values, i
     if (!getFixedColumnValues(*this, column, values, maxValues, more, hiddenExist, ordinalOf))
         IObjectHierarchy::getColumnValues(
             column, values, maxValues, more, hiddenExist, withInherited, progress);
+}
+
+void NumberedObjectHierarchy::fixOrdinalAndNameColumns(int domainBit)
+{
+    PropertyType* ordinal = PropertyType::registerType(
+        QStringLiteral("OrdinalNumber"), DataTypeString, domainBit, QString(), false, QString());
+    ordinal->setDisplayName(QStringLiteral("#"));
+    ordinal->clearModified();
+    getTableColumnsModel()->getVisibleModel()->setFixedKeys(
+        {ordinal->getKey(), PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), DataTypeString)});
+}
+
+QString NumberedObjectHierarchy::linkedName(IObject* object, int role) const
+{
+    QString text = object->getName();
+    const int links = role == Qt::DisplayRole && getProject()
+        ? getProject()->getLinkSet()->countLinkedObjects(object)
+        : 0;
+    if (links > 0)
+        text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(links);
+    return text;
+}
+
+Qt::ItemFlags NumberedObjectHierarchy::numberedFlags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags result = IObjectHierarchy::flags(index);
+    if (!index.isValid())
+        return result;
+    if (index.column() == 0)
+        return result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (index.column() == 1)
+        return result | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return result;
 }
 
 } // namespace model

@@ -24,6 +24,15 @@ public:
 protected:
     // The ordinal number of an object of the tree; empty for objects that have none.
     virtual QString ordinalNumberOf(IObject* object) const = 0;
+    // Registers the ordinal number column ("#", of the domain) and keeps it and the name column
+    // shown, as the first two.
+    void fixOrdinalAndNameColumns(int domainBit);
+    // The object's name; shown (display role), with " ( » N)" for the N objects it is linked
+    // with in the project's link set.
+    QString linkedName(IObject* object, int role) const;
+    // The base tree's flags; the ordinal number and the name drag and take drops, the name is
+    // editable.
+    Qt::ItemFlags numberedFlags(const QModelIndex& index) const;
 };
 
 } // namespace model

@@ -24,6 +24,17 @@ geometry3D::Point point(const float* p)
     return geometry3D::Point(double(p[0]), double(p[1]), double(p[2]));
 }
 
+// The points of the closed curve o + a cos t + b sin t, one for every step of t over a whole
+// turn (a circle when a and b are perpendicular and of one length).
+QVector<geometry3D::Point> closedCurve(
+    const geometry3D::Point& o, const geometry3D::Point& a, const geometry3D::Point& b, float step)
+{
+    QVector<geometry3D::Point> points;
+    for (float t = 0.0f; double(t) <= 6.283195307179586; t += step)
+        points.append(o + a * std::cos(double(t)) + b * std::sin(double(t)));
+    return points;
+}
+
 // Whether the line-like geometry of the innermost segment is left out (edge segments); the
 // import options' own flag of the importer says whether edge segments are skipped.
 bool skipsLines(Factory* factory, const W3DSegment& segment)
@@ -314,12 +325,7 @@ TK_Status myCircleHandler::Execute(BStreamFileToolkit& tk)
         return TK_Normal;
     }
     const geometry3D::Point o = point(m_center);
-    const geometry3D::Point s = point(m_start) - o;
-    const geometry3D::Point m = point(m_middle) - o;
-    QVector<geometry3D::Point> points;
-    for (float t = 0.0f; double(t) <= 6.283195307179586; t += 0.31415927f)
-        points.append(o + s * std::cos(double(t)) + m * std::sin(double(t)));
-    segment->addPolyline(points);
+    segment->addPolyline(closedCurve(o, point(m_start) - o, point(m_middle) - o, 0.31415927f));
     return TK_Normal;
 }
 
@@ -418,12 +424,7 @@ TK_Status myEllipseHandler::Execute(BStreamFileToolkit& tk)
     if (skipsLines(m_factory, *segment))
         return TK_Normal;
     const geometry3D::Point o = point(m_center);
-    const geometry3D::Point a = point(m_major) - o;
-    const geometry3D::Point b = point(m_minor) - o;
-    QVector<geometry3D::Point> points;
-    for (float t = 0.0f; double(t) <= 6.283195307179586; t += 0.2617994f)
-        points.append(o + a * std::cos(double(t)) + b * std::sin(double(t)));
-    segment->addPolyline(points);
+    segment->addPolyline(closedCurve(o, point(m_major) - o, point(m_minor) - o, 0.2617994f));
     return TK_Normal;
 }
 

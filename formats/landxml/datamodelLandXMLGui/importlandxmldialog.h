@@ -17,16 +17,6 @@ class Factory;
 
 namespace datamodelLandXMLGui {
 
-// The widgets of the LandXML import dialog: the shared header, namespace and transformation
-// groups, the log and the bottom row.
-class ImportLandXMLForm : public datamodelZriGui::ImportFormBase
-{
-    Q_DECLARE_TR_FUNCTIONS(ImportLandXMLDialog)
-
-public:
-    void setupUi(QDialog* dialog);
-};
-
 // Imports one LandXML file interactively: the namespace and transformation settings go into
 // the factory's options, then the reader runs with this dialog as its progress sink.
 class ImportLandXMLDialog : public datamodelZriGui::ImportDialogBase
@@ -41,7 +31,7 @@ public:
 private:
     void importFile(basic::ErrorCode& result) override;
 
-    ImportLandXMLForm m_ui;
+    datamodelZriGui::ImportSettingsForm m_ui;
     model::IProject* m_project = nullptr;
     datamodelLandXML::Factory* m_factory = nullptr;
 };

@@ -17,16 +17,6 @@ class Factory;
 
 namespace datamodelShapeXMLGui {
 
-// The widgets of the GIS data (ShapeXML) import dialog: the shared header, namespace and
-// transformation groups, the log and the bottom row.
-class ImportShapeXMLForm : public datamodelZriGui::ImportFormBase
-{
-    Q_DECLARE_TR_FUNCTIONS(ImportShapeXMLDialog)
-
-public:
-    void setupUi(QDialog* dialog);
-};
-
 // Imports one GIS data file interactively: the namespace and transformation settings go into
 // the factory's options, then the reader runs with this dialog as its progress sink.
 class ImportShapeXMLDialog : public datamodelZriGui::ImportDialogBase
@@ -41,7 +31,7 @@ public:
 private:
     void importFile(basic::ErrorCode& result) override;
 
-    ImportShapeXMLForm m_ui;
+    datamodelZriGui::ImportSettingsForm m_ui;
     model::IProject* m_project = nullptr;
     datamodelShapeXML::Factory* m_factory = nullptr;
 };

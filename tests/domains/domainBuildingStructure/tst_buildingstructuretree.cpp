@@ -67,7 +67,11 @@ private slots:
                      .value(Qt::UserRole)
                      .toString(),
             QStringLiteral("<bsRoot>%1</bsRoot>").arg(model->getRootElement()->getID()));
-        QVERIFY(tree->flags(storeyName) & Qt::ItemIsEditable);
+        // The number drags and takes drops; the name is editable besides.
+        const Qt::ItemFlags moves = Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        QCOMPARE(tree->flags(storeyNumber) & (moves | Qt::ItemIsEditable), moves);
+        QCOMPARE(
+            tree->flags(storeyName) & (moves | Qt::ItemIsEditable), moves | Qt::ItemIsEditable);
         // Qt's own checks of an item model: the root answers no flags but drops.
         QAbstractItemModelTester tester(tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
 

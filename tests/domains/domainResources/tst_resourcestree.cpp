@@ -65,6 +65,10 @@ private slots:
         QCOMPARE(tree->itemData(name).value(Qt::UserRole).toString(),
             QStringLiteral("<resInst>c1</resInst>"));
         QCOMPARE(tree->getModelOfItem(crane), model);
+        // The number drags and takes drops; the name is editable besides.
+        const Qt::ItemFlags moves = Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        QCOMPARE(tree->flags(number) & (moves | Qt::ItemIsEditable), moves);
+        QCOMPARE(tree->flags(name) & (moves | Qt::ItemIsEditable), moves | Qt::ItemIsEditable);
 
         model->getMetaData().clearModified();
         QVERIFY(!tree->setData(name, QStringLiteral("Crane 1"), Qt::EditRole));
