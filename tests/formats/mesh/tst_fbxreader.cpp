@@ -276,7 +276,11 @@ private slots:
         QTest::newRow("crash") << QByteArray(box).replace("count=\"24\"", "count=\"-1\"") << 0
                                << QStringLiteral("The file cannot be read: the reader stopped "
                                                  "with signal 11 (Segmentation fault)");
-        QTest::newRow("time limit") << box << 1
+        // Sixteen megabytes of comment keep assimp busy far beyond the limit, however fast the
+        // machine is.
+        const QByteArray slowBox = QByteArray(box).replace(
+            "<asset>", "<!-- " + QByteArray(16 << 20, 'x') + " --><asset>");
+        QTest::newRow("time limit") << slowBox << 1
                                     << QStringLiteral("The file cannot be read: the reader "
                                                       "stopped at its time limit of 0.001 s");
     }
