@@ -8,6 +8,11 @@ program, the samples, QML pages and forms) other than on a line that declares or
 operation of that name. Public slots and Q_INVOKABLE operations are marked: scripts and web forms reach them
 through the meta-object system by name, so they may be meant for those callers only.
 Overrides of virtual operations are left out, since the base's callers reach them.
+
+Each listed operation is decided in docs/UNCALLED.md, one table row per header and name. The
+script prints the operations that have no row, and the stale rows: a kept operation that is now
+called or no longer declared, and a removed operation that is declared again. It exits with 1
+when it printed anything.
 """
 import os
 import re
@@ -24,6 +29,9 @@ DECLARATION = re.compile(
     r'[\w:<>,*&\s]+?[\s*&](\w+)\s*\([^;{]*\)\s*(const)?\s*(override|final)?[^;{]*[;{]')
 SECTION = re.compile(r'^\s*(public|protected|private)\s*(Q_SLOTS|slots)?\s*:')
 SIGNALS = re.compile(r'^\s*(signals|Q_SIGNALS)\s*:')
+DECISIONS = os.path.join(ROOT, 'docs', 'UNCALLED.md')
+DECISION_ROW = re.compile(r'^\|\s*`([^`:]+):(\w+)`\s*\|\s*([^|]*?)\s*\|')
+REMOVED = 'remove'
 
 
 def sources(folders, suffixes):
@@ -66,8 +74,25 @@ def declared_operations(header):
     return found
 
 
-def main():
-    folders = sys.argv[1:] or LIBRARIES
+def decisions():
+    """{(header, name): decision} of the table in docs/UNCALLED.md."""
+    table = {}
+    if os.path.exists(DECISIONS):
+        with open(DECISIONS, errors='ignore') as stream:
+            for line in stream:
+                match = DECISION_ROW.match(line)
+                if match:
+                    table[(match.group(1), match.group(2))] = match.group(3)
+    return table
+
+
+def declares(header, name):
+    path = os.path.join(ROOT, header)
+    return os.path.exists(path) and any(found == name for found, _, _ in declared_operations(path))
+
+
+def called_words():
+    """How often each word occurs in the callers' sources, declarations and definitions left out."""
     words = {}
     definition = re.compile(r'^(?!\s)[\w:<>,*&\s]*?(\w+)::(\w+)\s*\(')
     for path in sources(CALLERS, SOURCE_SUFFIXES):
@@ -84,15 +109,41 @@ def main():
                 for word in re.findall(r'[A-Za-z_]\w*', line):
                     if word not in skipped:
                         words[word] = words.get(word, 0) + 1
+    return words
+
+
+def main():
+    folders = sys.argv[1:] or LIBRARIES
+    words = called_words()
     uncalled = []
     for header in sources(folders, ('.h',)):
         for name, slot, line in declared_operations(header):
             if words.get(name, 0) == 0:
                 uncalled.append((os.path.relpath(header, ROOT), line, name, slot))
-    for header, line, name, slot in sorted(uncalled):
+    table = decisions()
+    listed = {(header, name) for header, _, name, _ in uncalled}
+    undecided = [entry for entry in sorted(uncalled) if (entry[0], entry[2]) not in table]
+    for header, line, name, slot in undecided:
         print('%s:%d: %s%s' % (header, line, name, ' (slot)' if slot else ''))
-    print('%d operations' % len(uncalled), file=sys.stderr)
+    stale = 0
+    in_scope = lambda header: any(header.startswith(folder.rstrip('/') + '/') for folder in folders)
+    for (header, name), decision in sorted(table.items()):
+        if not in_scope(header):
+            continue
+        if decision == REMOVED:
+            reason = 'removed, but declared again' if declares(header, name) else None
+        elif (header, name) in listed:
+            reason = None
+        else:
+            reason = 'now called' if declares(header, name) else 'no longer declared'
+        if reason:
+            stale += 1
+            print('%s: stale row %s:%s (%s): %s'
+                  % (os.path.relpath(DECISIONS, ROOT), header, name, decision, reason))
+    print('%d operations, %d undecided, %d stale rows' % (len(uncalled), len(undecided), stale),
+          file=sys.stderr)
+    return 1 if undecided or stale else 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

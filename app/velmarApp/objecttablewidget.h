@@ -39,7 +39,6 @@ public:
     QLineEdit* searchLine() const { return m_search; }
     QLabel* searchResult() const { return m_searchResult; }
     QTableView* tableView() const { return m_table; }
-    ObjectRowsModel* rowsModel() const { return m_rows; }
     bool isTableShown() const;
 
 public slots:

@@ -173,8 +173,6 @@ public:
     // platform's sensors.
     using SensorControlFactory = std::function<SensorControl*()>;
     static void setSensorControlFactory(SensorControlFactory factory);
-    // Null without gps or before the sensors were set up.
-    SensorControl* getSensorControl() const { return sensorControl.get(); }
     // Null unless the sensor platform opened.
     GpsCameraControl* getLocationCamera() const { return locationCamera.get(); }
 

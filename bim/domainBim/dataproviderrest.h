@@ -63,8 +63,6 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
-    // The path of the bookmark service below the cloud service's address.
-    const QString& getServicePath() const { return m_servicePath; }
     // Asks the service at the address for its property-type bookmark lists; the answer comes
     // with propertyTypeBkmList. False while another request is pending.
     bool readPropertyTypeBkmList(const QUrl& service);

@@ -71,7 +71,6 @@ public:
     static void collectObjects(const model::IContainer* container, QList<model::IObject*>& objects,
         int depth, int maxDepth);
 
-    DataProviderMaterial* getMaterialProvider() { return &m_materialProvider; }
 
 private:
     enum class ParentKind { AnyContainer, GeometricContainer };

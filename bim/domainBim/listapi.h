@@ -25,7 +25,6 @@ public:
     explicit ListAPI(AutomationBase* automation, QObject* parent = nullptr);
     ~ListAPI() override;
 
-    AutomationBase* getAutomation() const { return m_automation; }
     // Replaces a list of the same name.
     void setList(const QString& name, const QList<model::IObject*>& list);
     void clearLists();

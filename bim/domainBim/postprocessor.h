@@ -48,7 +48,6 @@ public:
     const QList<ObjectSelector*>& getRuleKinds() const { return m_ruleKinds; }
     // The file that was read; empty when none.
     const QString& getConfigurationPath() const { return m_configurationPath; }
-    const QString& getFormatKey() const { return m_formatKey; }
 
     // "ConfigImport.xml", or "ConfigImport.<key>.xml" for a key.
     static QString configurationFileName(const QString& formatKey);

@@ -26,7 +26,6 @@ public:
     explicit PropertyCodeModel(QObject* parent = nullptr);
     ~PropertyCodeModel() override;
 
-    model::IPropertyProvider* getProvider() const { return m_provider; }
     void setProvider(model::IPropertyProvider* provider) { m_provider = provider; }
 
     // Appends a script under a name made unique among all scripts ("Area", "Area~(2)", ...),

@@ -37,7 +37,6 @@ public:
     ~ScriptPostProcessor() override;
 
     BimProject* getBimProject() const { return m_project; }
-    AutomationAPI* getApi() const { return m_api.get(); }
     // Creates the engine and the console on the first call.
     QScriptEngine* getScriptEngine();
     // Whether the engine exists yet.

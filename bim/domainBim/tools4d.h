@@ -121,7 +121,6 @@ public:
     QString sourceKey(Task* task);
     void collectTaskIdsByKey(Task* task);
     void collectTasksByKey(Task* task, QHash<QString, Task*>& tasks);
-    const QHash<QString, QString>& getOldTaskIds() const { return oldTaskIds; }
 
     // --- The generation
 

@@ -238,7 +238,6 @@ public:
     void setActiveMaterialMapping(const QString& name) { m_activeMaterialMapping = name; }
     xqtgl::xQGLWidgetOptions& getStoredViewOptions() { return m_viewOptions; }
     domainGeometry3DGL::PainterOptions& getStoredPainterOptions() { return m_painterOptions; }
-    xqtgl::ClippingOptions& getStoredClippingOptions() { return m_clippingOptions; }
 
     // The domain projects in the order in which the tick lets them announce their changes.
     QList<model::IProject*> getTickProjects() const;

@@ -24,7 +24,6 @@ public:
 
     QToolButton* createModelButton() const { return m_model; }
     QToolButton* createContainerButton() const { return m_container; }
-    QToolButton* createObjectButton() const { return m_object; }
 
 signals:
     void createModel();
@@ -48,7 +47,6 @@ public:
         QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Popup);
 
     QToolButton* deleteElementsButton() const { return m_elements; }
-    QToolButton* deleteModelsButton() const { return m_models; }
 
 signals:
     void deleteElements();

@@ -90,10 +90,8 @@ public:
     }
     QToolButton* getToolButtonInsert() const { return ui.toolButtonInsert; }
     QToolButton* getToolButtonTools() const { return ui.toolButtonTools; }
-    TextEditToolsWidget* getToolsWidget() const { return toolsWidget.get(); }
     TextEditInsertWidget* getInsertWidget() const { return insertWidget.get(); }
     ExportNotesWidget* getExportWidget() const { return exportWidget.get(); }
-    basicGui::PrintWidget* getPrintWidget() const { return printWidget.get(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

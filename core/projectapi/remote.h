@@ -107,7 +107,6 @@ public:
 
     // The secret that received commands must carry; empty accepts every command.
     void setToken(const QByteArray& token) { m_token = token; }
-    bool isSelectionNotifications() const { return m_selectionNotifications; }
     quint16 port() const { return m_port; }
 
 public slots:

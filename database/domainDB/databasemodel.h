@@ -80,7 +80,6 @@ public:
     void loadPropertyTypeIds();
 
     const QString& getProjectDbFileName() const { return m_projectDbFileName; }
-    void setProjectDbFileName(const QString& fileName) { m_projectDbFileName = fileName; }
     DataBasePropertyTypeModel* propertyTypeModel() { return &m_propertyTypeModel; }
 
     // --- Property types ---
@@ -105,7 +104,6 @@ public:
 
     // Set while the property table is rebuilt or values are created: look-ups answer nothing.
     bool isUpdateRunning() const { return m_updateRunning; }
-    void setUpdateRunning(bool running) { m_updateRunning = running; }
     // Fills the caches of one property for the listed objects with one query.
     void prepareCache(const QString& name, int datatype, const QList<model::IObject*>& objects);
     // Drops the entries of every property whose name contains `name`; -1 for a datatype

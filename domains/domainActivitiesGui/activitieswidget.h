@@ -90,7 +90,6 @@ public:
     domainActivities::ActivityProject* activityProject() const { return m_activityProject; }
     model::IProject* geometryProject() const { return m_geometryProject; }
     xqtgl::xQGLWidget* glWidget() const { return m_glWidget; }
-    ActivitiesTreeView* activitiesTreeView() const { return m_activitiesTreeView; }
     TimelineSliderWidget* timelineSlider() const { return m_timelineSlider; }
     TimelineExportWidget* timelineExport() const { return m_timelineExport; }
     SimulationConfigWidget* simulationConfig() const { return m_simulationConfig; }

@@ -69,7 +69,6 @@ public:
     QLabel* leftSetLabel() const { return m_leftSetLabel; }
     QLabel* rightSetLabel() const { return m_rightSetLabel; }
     ClashDetectionDetailsTreeView* leftSetView() const { return m_leftView; }
-    ClashDetectionDetailsTreeView* rightSetView() const { return m_rightView; }
     QString infoHtml() const;
     QString debugOutput() const;
     // The page shown: 0 information, 1 sets, 2 options, 3 code.
@@ -80,7 +79,6 @@ public:
     void showSetsPage();
     // The filter-rule windows of the two sets.
     modelGui::FilterListWidget* leftFilterList() const { return m_leftFilterList; }
-    modelGui::FilterListWidget* rightFilterList() const { return m_rightFilterList; }
     // The headings above the two set views.
     QLabel* leftSetHeading() const { return m_leftHeading; }
     QLabel* rightSetHeading() const { return m_rightHeading; }

@@ -70,7 +70,6 @@ public:
     QSet<model::IContainerObject*> getSelectedObjects(bool withChildren) const;
     QTreeView* treeView() const;
     AddClashDetectionElementWidget* createWidget() const { return m_createWidget; }
-    DeleteCdWidget* deleteWidget() const { return m_deleteWidget; }
     CdToolsWidget* toolsWidget() const { return m_toolsWidget; }
     ExportCdWidget* exportWidget() const { return m_exportWidget; }
     // The folder of the exchange dialogs; at first the project's directory.

@@ -18,7 +18,6 @@ namespace domainClashDetectionGui {
 class ClashDisplayState
 {
 public:
-    bool isHeld() const { return m_held; }
     // The first call after a restore remembers the visible and the locked objects and unlocks
     // the locked ones; later calls change nothing.
     void hold(domainGeometry3D::Project* project);

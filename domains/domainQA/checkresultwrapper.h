@@ -19,7 +19,6 @@ public:
     CheckResultWrapper(QObject* parent, ObjectCheckResult* result);
     ~CheckResultWrapper() override;
 
-    ObjectCheckResult* getResult() const { return m_result; }
 
 public slots:
     // "UNDEFINED", "IGNORED", "PASSED", "WARNING" or "FAILED" in any case; any other text

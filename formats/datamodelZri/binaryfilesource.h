@@ -32,7 +32,6 @@ public:
     BinaryFileSource& operator=(const BinaryFileSource&) = delete;
 
     QIODevice* device() const { return m_device; }
-    bool isCompressed() const { return m_device == &m_buffer; }
 
 private:
     QByteArray m_bytes;

@@ -70,8 +70,6 @@ public:
     {
         return m_foreignMaterialList;
     }
-    // The model's project file name, shown in the section status lines.
-    const QString& writerLabel() const { return m_writerLabel; }
     // The model of a model document; null while a project document is written.
     domainGeometry3D::Model* currentModel() const { return m_currentModel; }
     domainGeometry3D::Project* geometryProject() const { return m_geometryProject; }

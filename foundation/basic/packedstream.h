@@ -75,8 +75,6 @@ public:
     // more than isUnpackingAllowed() lets an archive of its size unpack into folder (empty: no
     // free-space check); refused then receives the reason of the refusal.
     int open(const QString& folder = QString(), QString* refused = nullptr);
-    // The bytes the inner stream states it holds.
-    qint64 unpackedSize() const { return m_stated; }
     QString baseFolder() const { return m_baseFolder; }
     // The file count the archive states; older writers counted files they did not write, so
     // next() may end before it.

@@ -23,7 +23,6 @@ public:
     explicit BaseModelDetailsWidget(QWidget* parent = nullptr);
 
     void setCurrentItem(model::IContainerObject* item) { m_currentItem = item; }
-    model::IContainerObject* currentItem() const { return m_currentItem; }
     void setProject(model::IProject* project) { m_project = project; }
     model::IProject* project() const { return m_project; }
 

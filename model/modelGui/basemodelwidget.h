@@ -67,15 +67,10 @@ public:
     ExportReportDialog* reportDialog() const { return m_reportDialog; }
     FilterWidget* columnFilter() const { return m_columnFilter; }
     FilterSettingsWidget* filterSettings() const { return m_filterSettings; }
-    FindElementsWidget* findPanel() const { return m_findPanel; }
     ConfigColumnsWidget* columnBookmarks() const { return m_columnBookmarks; }
     TableActionsWidget* tableActions() const { return m_tableActions; }
     // Every action of the widget, by its slot's name.
     QAction* action(const char* slot) const;
-    void setHeaderFilterEnabled(bool on) { m_headerFilterEnabled = on; }
-    void setHeaderMenuEnabled(bool on) { m_headerMenuEnabled = on; }
-    void setTreeMenuEnabled(bool on) { m_treeMenuEnabled = on; }
-    int contextColumn() const { return m_contextColumn; }
     void updateColumnActionTexts(int column);
 
     virtual void updateDetailsWidget();

@@ -60,7 +60,6 @@ public:
 
     // Not owned; a non-null acceptor also switches dragging and dropping on.
     void setDropAcceptor(model::IDropAcceptor* acceptor);
-    model::IDropAcceptor* dropAcceptor() const { return m_dropAcceptor; }
     HeaderViewFilter* filterHeader() const { return m_header; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,14 +61,12 @@ public:
     explicit CreatePropertyTypeWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Popup);
 
     void setPropertyTypeMode(bool typeMode);
-    bool isPropertyTypeMode() const { return m_propertyTypeMode; }
     void setDomainProject(model::IProject* project);
     void setDataBaseDelegate(model::IDataBaseDelegate* database);
     QToolButton* chooseDomainsButton() const { return m_chooseDomains; }
     ChooseDomainsWidget* domainChooser() const { return m_domainChooser; }
     // The names joined by ";" as the domain text.
     void setDomainsText(const QStringList& names);
-    void setKnownKeys(const QList<model::PropertyTypeKey>& keys) { m_knownKeys = keys; }
 
 signals:
     void propertyCreated(const model::PropertyTypeKey& key);

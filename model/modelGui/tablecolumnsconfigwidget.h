@@ -39,7 +39,6 @@ public:
     ~TableColumnsConfigWidget() override;
 
     void setColumnsModel(model::TableColumnsModel* columns);
-    model::TableColumnsModel* columnsModel() const { return m_columns; }
     void setHeaderText(const QString& text);
     void setHeaderPixmap(const QPixmap& picture);
     QTableView* getPropertyListView() const { return m_available; }

@@ -24,7 +24,6 @@ public:
 
     // Folders whose files (and subfolders) may be read; empty folders are ignored.
     void setAllowedFolders(const QStringList& folders);
-    const QStringList& allowedFolders() const { return m_folders; }
     bool isAllowed(const QUrl& url) const;
 
 protected:
@@ -49,7 +48,6 @@ public:
     void setConsoleWidget(QTextEdit* console);
     void setConsoleProgress(basic::IProgress* progress);
     void setAskToInterruptScripts(bool ask) { m_askToInterrupt = ask; }
-    bool askToInterruptScripts() const { return m_askToInterrupt; }
     FolderBoundNetworkAccess* folderBoundAccess() const { return m_access; }
 
 public slots:

@@ -74,7 +74,6 @@ public:
     void setMultisample(bool multisample) { m_multisample = multisample; }
     // Meshes whose box lies outside the frame's frustum get no command (on by default; they
     // would not reach a pixel).
-    bool frustumCulling() const { return m_frustumCulling; }
     void setFrustumCulling(bool cull) { m_frustumCulling = cull; }
     // Material textures are bound; set from the painter options.
     bool textures() const { return m_textures; }

@@ -161,7 +161,6 @@ public:
     // owner, which removes it before it goes.
     void setReleaseListener(const QObject* owner, std::function<void()> listener);
     void removeReleaseListener(const QObject* owner);
-    xqtgl::xQGLWidgetOptions* getViewOptions() const { return m_viewOptions; }
     // The scene reads its drawing and selection options here.
     const domainGeometry3DGL::PainterOptions& getPainterOptions() const { return m_painterOptions; }
     // Takes the options over, pushes what changed into everything that draws with them and

@@ -63,7 +63,6 @@ public:
     void releaseObjects();
     // 0 horizontal, 1 vertical, 2 perpendicular.
     void setCuttingMode(int mode);
-    int cuttingMode() const { return m_cuttingMode; }
     // 0 point, 1 line.
     void setSnapMode(int mode);
     int snapMode() const { return m_snapMode; }
@@ -77,7 +76,6 @@ public:
     const QList<geometry3D::Line>& sectionLines() const { return m_sectionLines; }
     model::Element* hoveredObject() const { return m_hoveredObject; }
     model::Element* currentElement() const { return m_currentElement; }
-    const geometry3D::Point& currentPoint() const { return m_currentPoint; }
     CuttingPlaneHandlerThread* worker() const { return m_worker.get(); }
 
     void writeCuttingLine();

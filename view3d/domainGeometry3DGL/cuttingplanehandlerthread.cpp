@@ -72,12 +72,6 @@ int CuttingPlaneHandlerThread::snapMode() const
     return m_snapMode;
 }
 
-bool CuttingPlaneHandlerThread::stopRequested() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_stopRequest;
-}
-
 void CuttingPlaneHandlerThread::stop()
 {
     if (!isRunning())

@@ -42,7 +42,6 @@ public:
     int snapMode() const;
     double step() const { return m_step; }
     bool isBusy() const { return m_busy; }
-    bool stopRequested() const;
     // Quits the event loop and waits for the thread; nothing when it does not run.
     void stop();
 

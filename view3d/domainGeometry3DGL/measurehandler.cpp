@@ -135,14 +135,6 @@ void MeasureHandler::resetTool()
     widget()->update();
 }
 
-int MeasureHandler::modeFromWord(const QString& word)
-{
-    static const QStringList words
-        = {QStringLiteral("points"), QStringLiteral("lines"), QStringLiteral("polylines"),
-            QStringLiteral("polygons"), QStringLiteral("faces"), QStringLiteral("distance")};
-    return int(words.indexOf(word.toLower())) + 1;
-}
-
 QString MeasureHandler::wordOfMode(int mode)
 {
     static const QStringList words

@@ -72,9 +72,8 @@ public:
     bool wantsMouseTracking() const override;
     void resetTool() override;
 
-    // The mode words of the script interface ("points" ... "distance") and back; 0 and the
-    // empty text for anything else.
-    static int modeFromWord(const QString& word);
+    // The mode word of the script interface ("points" ... "distance"); empty for anything
+    // else.
     static QString wordOfMode(int mode);
 
     void setMeasureMode(int mode);
@@ -86,14 +85,12 @@ public:
     const QList<MeasurePointItem>& pointItems() const { return m_points; }
     const QList<MeasureLineItem>& lineItems() const { return m_lines; }
     const QList<MeasurePolylineItem>& polylineItems() const { return m_polylines; }
-    const QList<xqtgl::MeasureDimension>& dimensionItems() const { return m_dimensions; }
     const QList<geometry3D::Mesh*>& faceItems() const { return m_faces; }
     int pendingTriangleCount() const { return m_pendingTriangles.size(); }
     // Null before the first accepted click.
     const geometry3D::Point* lastClickedPoint() const { return m_lastClickedPoint.get(); }
     const geometry3D::Point& foundPoint() const { return m_foundPoint; }
     ePointType foundPointType() const { return m_foundPointType; }
-    bool isFoundValid() const { return m_foundValid; }
     model::Element* foundElement() const { return m_foundElement; }
     MeasureHandlerOptions& options() { return m_options; }
     MeasureHandlerThread* searchThread() const { return m_searchThread.get(); }

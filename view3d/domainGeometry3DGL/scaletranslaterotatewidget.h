@@ -81,7 +81,6 @@ public:
     void setTargets(domainGeometry3D::Project* project,
         const QList<domainGeometry3D::GeometricContainer*>& targets);
     void resetTransformations(const QList<domainGeometry3D::GeometricContainer*>& containers);
-    const InputValueSets& valueSets() const { return m_valueSets; }
     bool hasPendingChanges() const;
 
     // The transformation the panel builds from a container's current one and the value sets.

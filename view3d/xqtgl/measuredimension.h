@@ -73,7 +73,6 @@ public:
     // The names of the measured elements.
     const QString& text1() const { return m_text1; }
     void setText1(const QString& text) { m_text1 = text; }
-    const QString& text2() const { return m_text2; }
     void setText2(const QString& text) { m_text2 = text; }
 
 private:

@@ -61,7 +61,6 @@ public:
 
     // Whether render meshes are drawn from vertex buffers (on by default); off, every command
     // draws from client-side arrays, for comparison.
-    bool meshBuffers() const { return m_useMeshBuffers; }
     void setMeshBuffers(bool on) { m_useMeshBuffers = on; }
 
 private:

@@ -67,10 +67,8 @@ public:
     // Whether column 3 is the Created column; the extra columns follow the fixed ones. Callers
     // reset the model afterwards so that views see the new columns.
     void setShowCreatedColumn(bool show);
-    bool getShowCreatedColumn() const { return m_showCreatedColumn; }
     // Whether the Description column shows the whole annotation or the part before "-----".
     void setFullAnnotation(bool full) { m_fullAnnotation = full; }
-    bool getFullAnnotation() const { return m_fullAnnotation; }
 
     // ---- The item model
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

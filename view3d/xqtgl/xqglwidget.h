@@ -103,7 +103,6 @@ public:
     void setPaintingSuppressed(bool suppressed) { m_paintingSuppressed = suppressed; }
     bool isPaintingSuppressed() const { return m_paintingSuppressed; }
     bool isRepaintPending() const { return m_repaintPending; }
-    double getOrbitStep() const { return m_orbitStep; }
 
     // Scene-graph callbacks: the scene changed, and its box changed.
     void markRepaintPending();

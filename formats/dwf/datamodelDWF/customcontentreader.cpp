@@ -40,10 +40,6 @@ void CustomContentReader::notifyEndElement(const QString& name)
     qDebug("**** Nofity End Element [%s]", qUtf8Printable(name));
 }
 
-void CustomContentReader::notifyCharacterData(const QString&)
-{
-}
-
 DWFToolkit::DWFEntity* CustomContentReader::provideEntity(
     DWFToolkit::DWFEntity* entity, const QStringList& references)
 {

@@ -29,7 +29,6 @@ public:
     ~CustomContentReader() override;
 
     void notifyEndElement(const QString& name) override;
-    void notifyCharacterData(const QString& text) override;
     DWFToolkit::DWFEntity* provideEntity(
         DWFToolkit::DWFEntity* entity, const QStringList& references) override;
     DWFToolkit::DWFObject* provideObject(

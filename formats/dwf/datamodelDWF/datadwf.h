@@ -87,8 +87,6 @@ public:
     // (a parse error, a newer stream version, an opcode outside any segment: the error line
     // counts what was read); true when it was read or the user cancelled.
     bool readW3DStream(DWFToolkit::DWFManifest* manifest);
-    // Whether the last readW3DStream stopped on a damaged stream (not on a missing one).
-    bool streamDamaged() const { return m_streamDamaged; }
 
     Factory* factory() const { return m_factory; }
     // The companion property file of a package: the path up to its last "." and ".pxml".

@@ -89,9 +89,6 @@ void DWFContentReader::notifyStartNamespace(const QString&, const QString&)
 void DWFContentReader::notifyEndNamespace(const QString&)
 {
 }
-void DWFContentReader::notifyCharacterData(const QString&)
-{
-}
 void DWFContentReader::provideVersion(const QString&)
 {
 }

@@ -98,13 +98,6 @@ void readResource(QXmlStreamReader& xml, DWFSection& section)
             for (int i = 0; i < 16; ++i)
                 graphic->m_transform[i] = values.at(i).toDouble();
         }
-        const QStringList extents
-            = attribute(xml, "extents").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (extents.size() == 6) {
-            graphic->m_hasExtents = true;
-            for (int i = 0; i < 6; ++i)
-                graphic->m_extents[i] = extents.at(i).toDouble();
-        }
         resource = graphic;
     } else if (element == QLatin1String("ImageResource")) {
         resource = std::make_shared<DWFImageResource>();

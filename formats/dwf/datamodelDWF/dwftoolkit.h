@@ -172,13 +172,8 @@ public:
     ~DWFGraphicResource() override;
     // Row-major 4 x 4 transform; identity unless the descriptor gives one.
     const double* transform() const { return m_transform; }
-    // The extents the descriptor states (minimum x, y, z, maximum x, y, z), when it does.
-    bool hasExtents() const { return m_hasExtents; }
-    const double* extents() const { return m_extents; }
 
     double m_transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    bool m_hasExtents = false;
-    double m_extents[6] = {0, 0, 0, 0, 0, 0};
 };
 
 class DWFImageResource : public DWFResource
@@ -267,7 +262,6 @@ public:
     virtual void notifyEndElement(const QString& name);
     virtual void notifyStartNamespace(const QString& prefix, const QString& uri);
     virtual void notifyEndNamespace(const QString& prefix);
-    virtual void notifyCharacterData(const QString& text);
     virtual void provideVersion(const QString& version);
     virtual void provideClass(const QString& id);
     virtual DWFEntity* provideEntity(DWFEntity* entity, const QStringList& references);
@@ -358,7 +352,6 @@ public:
 
     // Reads the section's descriptor (once); throws DWFCore::DWFException on a malformed one.
     void readDescriptor();
-    bool descriptorRead() const { return m_descriptorRead; }
     // Role and resource pairs in descriptor order.
     QList<QPair<DWFString, const DWFResource*>> getResourcesByRole() const;
     QList<const DWFResource*> findResourcesByRole(const DWFString& role) const;

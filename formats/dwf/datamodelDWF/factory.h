@@ -83,7 +83,6 @@ public:
     bool addObjectIdAlias(const QString& id, const QString& replacement);
     bool addGuidObjectId(const QString& guid, const QString& id);
     QString getObjectIdByGuid(const QString& guid) const;
-    int nodeCount() const { return m_nodeIds.size(); }
 
     // Textures and materials ------------------------------------------------------------------
     // Takes the pixmap over (a second one of a known name is deleted).
@@ -139,15 +138,12 @@ public:
     // The import options' flag free for the importer: edge segments are skipped (on unless a
     // caller turns it off; no dialog shows it).
     bool skipEdgeSegments() const { return options.auxiliaryFlag; }
-    void setSkipEdgeSegments(bool skip) { options.auxiliaryFlag = skip; }
     // The configuration file of the post-process events an import dialog last showed, kept in
     // the options' text free for the importer.
     const QString& postProcessConfigFile() const { return options.auxiliaryText; }
-    void setPostProcessConfigFile(const QString& path) { options.auxiliaryText = path; }
 
     // Placement -------------------------------------------------------------------------------
     void setSectionMatrix(const vmp::aMatrix& matrix) { m_sectionMatrix = matrix; }
-    const vmp::aMatrix& sectionMatrix() const { return m_sectionMatrix; }
     void setLocation(const PxmlProjectLocation& location) { m_location = location; }
     const PxmlProjectLocation& location() const { return m_location; }
     void setSectionUnit(const QString& unit) { m_sectionUnit = unit; }

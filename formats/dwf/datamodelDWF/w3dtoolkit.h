@@ -140,7 +140,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    quint32 GetFlags() const { return m_flags; }
 
 protected:
     quint32 m_flags = 0;
@@ -154,7 +153,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    const QString& GetComment() const { return m_comment; }
 
 protected:
     QString m_comment;
@@ -168,7 +166,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    const QString& GetSegment() const { return m_name; }
 
 protected:
     QString m_name;
@@ -192,8 +189,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    const QString& GetSegment() const { return m_path; }
-    bool GetFollow() const { return m_follow; }
 
 protected:
     QString m_path;
@@ -208,7 +203,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    const float* GetMatrix() const { return m_matrix; }
 
 protected:
     float m_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -240,7 +234,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    const QString& GetOptions() const { return m_options; }
 
 protected:
     QString m_options;
@@ -268,8 +261,6 @@ public:
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    quint32 GetGeometry() const { return m_mask; }
-    const float* GetRGB() const { return m_rgb; }
 
 protected:
     quint32 m_mask = 0;
@@ -349,7 +340,6 @@ public:
     // "plain", "edgebreaker", "quantized", "compressed faces", "bounding box only", "empty".
     static QString encodingName(int encoding);
     bool HasVertexAttributes() const { return m_parameterWidth > 0; }
-    int GetEncoding() const { return m_encoding; }
 
 protected:
     TK_Status readOptionals(BStreamFileToolkit& tk, BPayloadReader& payload, int pointCount);

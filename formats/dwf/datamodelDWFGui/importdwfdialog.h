@@ -56,7 +56,6 @@ public:
     ~ImportDwfDialog() override;
 
     const ImportDwfForm& form() const { return m_ui; }
-    const QString& configurationPath() const { return m_configPath; }
 
 protected slots:
     // Accepts at once only with apply to all, or after a successful import the user did not

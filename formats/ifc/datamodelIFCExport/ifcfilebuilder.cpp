@@ -34,11 +34,6 @@ std::string IfcFileBuilder::uniqueGlobalId(const std::string& candidate)
     return globalId;
 }
 
-bool IfcFileBuilder::isGlobalIdUsed(const std::string& globalId) const
-{
-    return m_globalIds.count(globalId) > 0;
-}
-
 void IfcFileBuilder::setRoot(Instance* instance)
 {
     set(instance, "GlobalId", text(newGlobalId()));

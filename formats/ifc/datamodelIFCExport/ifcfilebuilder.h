@@ -47,7 +47,6 @@ public:
     // the answer is marked as used.
     std::string uniqueGlobalId(const std::string& candidate);
     std::string newGlobalId() { return uniqueGlobalId(std::string()); }
-    bool isGlobalIdUsed(const std::string& globalId) const;
 
     // --- header, owner history, project
     Instance* createOwnerHistory(const QString& userName, const QString& organisation,

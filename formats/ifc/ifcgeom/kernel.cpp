@@ -226,11 +226,6 @@ bool Kernel::convertWire(const IfcEntity* curve, TopoDS_Wire& result)
     return guarded(curve, [&] { result = wire(curve); });
 }
 
-bool Kernel::convertProfile(const IfcEntity* profile, TopoDS_Shape& result)
-{
-    return guarded(profile, [&] { result = this->profile(profile); });
-}
-
 bool Kernel::convertShape(const IfcEntity* item, TopoDS_Shape& result)
 {
     return guarded(item, [&] { result = shape(item); });

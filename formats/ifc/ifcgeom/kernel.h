@@ -61,9 +61,6 @@ public:
     // A bounded curve as a wire: polyline, indexed poly curve, composite and trimmed curves,
     // circle, ellipse, B-spline.
     bool convertWire(const IfcParse::IfcEntity* curve, TopoDS_Wire& result);
-    // A profile as a planar face in its own plane (z = 0), or a compound of faces for a
-    // composite profile.
-    bool convertProfile(const IfcParse::IfcEntity* profile, TopoDS_Shape& result);
     // One representation item that makes one shape: the swept, CSG, half-space, boolean, brep and
     // face set items, the bounding box, sectioned spines, and planes bounded by curves and
     // rectangularly trimmed surfaces as faces.
@@ -103,7 +100,6 @@ public:
     // then come with a mesh and a null shape (ShapeItem::mesh). Items inside other booleans and
     // openings always become shapes. Off unless set.
     void setPrismMeshes(bool on) { prismMeshes_ = on; }
-    bool prismMeshes() const { return prismMeshes_; }
 
     // Where prism meshes are on, extrusions of other profiles (circles, ...) come placed by
     // their position alone with a mesh key, so that the cache meshes each profile's extrusion

@@ -144,11 +144,6 @@ void CharacterDecoder::setConversionMode(ConversionMode value)
     mode = value;
 }
 
-CharacterDecoder::ConversionMode CharacterDecoder::conversionMode()
-{
-    return mode;
-}
-
 void CharacterDecoder::setCompatibilityMode(bool on)
 {
     compatibility = on;

@@ -23,7 +23,6 @@ public:
     enum ConversionMode { Default = 0 };
 
     static void setConversionMode(ConversionMode mode);
-    static ConversionMode conversionMode();
     static void setCompatibilityMode(bool on);
     static bool compatibilityMode();
 

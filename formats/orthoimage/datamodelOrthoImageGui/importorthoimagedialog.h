@@ -54,7 +54,6 @@ public:
     ~ImportOrthoImageDialog() override;
 
     bool worldFileLoaded() const { return m_worldFileLoaded; }
-    const datamodelOrthoImage::WorldFileData& worldData() const { return m_worldData; }
 
 private slots:
     // Shows the pixel terms and the size at that resolution; the options change on Open.
