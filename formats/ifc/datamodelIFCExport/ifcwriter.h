@@ -41,6 +41,8 @@ class IPropertyProvider;
 
 namespace datamodelIFC {
 
+class ElementPropertyKeys;
+
 // One rule of a type-mapping file: objects whose value of the property matches the pattern get
 // the IFC type.
 class IfcTypeMappingRule : public model::Filter
@@ -143,8 +145,9 @@ private:
     struct ProviderTypes
     {
         model::IPropertyProvider* provider = nullptr;
-        QStringList keyTexts; // in text order
+        QStringList keyTexts; // in text order; empty when narrowed
         QHash<QString, model::PropertyTypeKey> keys;
+        bool narrowed = false; // asked per element for the keys it may have
     };
 
     void begin(basic::IProgress* progress, const QString& fileName);
@@ -178,6 +181,7 @@ private:
     QString m_fileName;
     // The property types of each provider of the options, asked once per export.
     std::vector<ProviderTypes> m_providerTypes;
+    std::unique_ptr<ElementPropertyKeys> m_elementKeys;
     QSet<QString> m_excludedKeys;
     bool m_activeOnly = false;
 };

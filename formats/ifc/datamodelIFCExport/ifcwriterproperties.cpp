@@ -1,5 +1,7 @@
 #include "ifcwriter.h"
 
+#include "elementpropertykeys.h"
+
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>
 
@@ -76,14 +78,18 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
         return;
     if (m_providerTypes.empty()) {
         prepareExcludedKeys();
+        m_elementKeys = std::make_unique<ElementPropertyKeys>(m_options.inheritedValues);
         for (model::IPropertyProvider* provider : qAsConst(m_options.propertyProviders)) {
             if (!provider)
                 continue;
             ProviderTypes types;
             types.provider = provider;
             provider->getPropertyTypes(model::DomainAll, types.keys);
-            types.keyTexts = types.keys.keys();
-            std::sort(types.keyTexts.begin(), types.keyTexts.end());
+            types.narrowed = m_elementKeys->prepare(provider, types.keys);
+            if (!types.narrowed) {
+                types.keyTexts = types.keys.keys();
+                std::sort(types.keyTexts.begin(), types.keyTexts.end());
+            }
             m_providerTypes.push_back(std::move(types));
         }
     }
@@ -91,7 +97,11 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
     for (const ProviderTypes& types : m_providerTypes) {
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
-        for (const QString& keyText : types.keyTexts) {
+        // A narrowed provider is asked for the keys the element may have, in the same order.
+        const QStringList keyTexts = types.narrowed
+            ? m_elementKeys->keysOf(types.provider, element, types.keys)
+            : types.keyTexts;
+        for (const QString& keyText : keyTexts) {
             if (used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <model/propertytype.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace model {
+class Element;
+class IPropertyProvider;
+class Repository;
+} // namespace model
+
+namespace datamodelIFC {
+
+// The property types one element may have a value of, per provider, so that the property
+// collection asks a provider for these keys and not for every type of the project.
+//
+// Two kinds of provider are narrowed: a geometry model, which answers from its repository
+// alone, and a project that reads its own repository and such models. Their answer is a
+// superset of the keys the provider yields a value of: the types of the values stored for the
+// element (and, with inherited values, for its ancestors), and every type of the project that
+// some other source may answer (its computed values, the providers it reads that cannot be
+// told per element). Other providers are not narrowed: each of their types is asked.
+class ElementPropertyKeys
+{
+public:
+    // With `inherited`, the values stored for the ancestors count too.
+    explicit ElementPropertyKeys(bool inherited);
+
+    // Prepares the provider once per export; `types` are its types (getPropertyTypes, all
+    // domains). Answers whether its keys are narrowed per element.
+    bool prepare(model::IPropertyProvider* provider, const QHash<QString, model::PropertyTypeKey>& types);
+
+    // The key texts of a prepared provider that narrows, which the element may have, in text
+    // order; only texts among `types`.
+    QStringList keysOf(model::IPropertyProvider* provider, model::Element* element,
+        const QHash<QString, model::PropertyTypeKey>& types) const;
+
+private:
+    struct Narrowed
+    {
+        QList<model::Repository*> stores;
+        QStringList alwaysAsked; // in text order
+        QSet<QString> alwaysAskedSet;
+    };
+
+    static model::Repository* storeOf(model::IPropertyProvider* provider);
+    void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
+
+    bool m_inherited;
+    QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
+};
+
+} // namespace datamodelIFC
