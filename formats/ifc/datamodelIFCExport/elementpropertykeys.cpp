@@ -5,6 +5,7 @@
 
 #include <model/domainmask.h>
 #include <model/element.h>
+#include <model/property.h>
 #include <model/propertyprovider.h>
 #include <model/repository.h>
 
@@ -55,11 +56,16 @@ bool ElementPropertyKeys::prepare(
     if (!provider || typeid(*provider) != typeid(domainGeometry3D::Project))
         return false;
     auto* project = static_cast<domainGeometry3D::Project*>(provider);
+    narrowed.projectStore = project->getRepository();
+    narrowed.domain = project->getType();
     narrowed.stores.append(project->getRepository());
     QHash<QString, model::PropertyTypeKey> stored;
     project->getRepository()->getPropertyTypes(stored);
     const QStringList computed = computedKeys();
     QSet<QString> otherwise(computed.cbegin(), computed.cend());
+    QSet<QString> listed;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        listed.insert(it.key());
     QList<model::IPropertyProvider*> sources = project->getPropertyProviders();
     for (model::IPropertyProvider* source : project->getForeignPropertyProviders()) {
         if (!sources.contains(source))
@@ -68,6 +74,12 @@ bool ElementPropertyKeys::prepare(
     for (model::IPropertyProvider* source : qAsConst(sources)) {
         QHash<QString, model::PropertyTypeKey> sourceTypes;
         source->getPropertyTypes(model::DomainAll, sourceTypes);
+        const bool ownDomainSource = project->getPropertyProviders().contains(source);
+        for (auto it = sourceTypes.cbegin(); it != sourceTypes.cend(); ++it) {
+            listed.insert(it.key());
+            if (ownDomainSource)
+                narrowed.sourcesOf[it.key()].append(source);
+        }
         if (model::Repository* store = storeOf(source)) {
             narrowed.stores.append(store);
             stored.insert(sourceTypes);
@@ -83,6 +95,11 @@ bool ElementPropertyKeys::prepare(
             narrowed.alwaysAsked.append(it.key());
     }
     std::sort(narrowed.alwaysAsked.begin(), narrowed.alwaysAsked.end());
+    narrowed.computed = QSet<QString>(computed.cbegin(), computed.cend());
+    for (auto it = types.cbegin(); it != types.cend(); ++it) {
+        if (!listed.contains(it.key()))
+            narrowed.computed.insert(it.key());
+    }
     narrowed.alwaysAskedSet = QSet<QString>(narrowed.alwaysAsked.cbegin(), narrowed.alwaysAsked.cend());
     m_narrowed.insert(provider, narrowed);
     return true;
@@ -125,6 +142,34 @@ QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
     std::merge(own.cbegin(), own.cend(), narrowed->alwaysAsked.cbegin(),
         narrowed->alwaysAsked.cend(), std::back_inserter(keys));
     return keys;
+}
+
+ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider* provider,
+    model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    QVariant& value) const
+{
+    const auto narrowed = m_narrowed.constFind(provider);
+    if (narrowed == m_narrowed.cend() || !narrowed->projectStore
+        || element->getType() != narrowed->domain || narrowed->computed.contains(keyText))
+        return AskProvider;
+    const QString& name = key.getName();
+    const int dataType = key.getDataType();
+    model::IProperty* property
+        = narrowed->projectStore->getProperty(element, name, dataType, false, nullptr);
+    const auto sources = narrowed->sourcesOf.constFind(keyText);
+    if (!property && sources != narrowed->sourcesOf.cend()) {
+        for (model::IPropertyProvider* source : *sources) {
+            property = source->getProperty(element, name, dataType, false, nullptr);
+            if (property)
+                break;
+        }
+    }
+    if (!property)
+        return m_inherited ? AskProvider : NoValue;
+    if (property->toString().startsWith(QLatin1Char('=')))
+        return AskProvider;
+    value = property->getValue();
+    return ValueRead;
 }
 
 } // namespace datamodelIFC

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 namespace model {
 class Element;
@@ -17,7 +19,8 @@ class Repository;
 namespace datamodelIFC {
 
 // The property types one element may have a value of, per provider, so that the property
-// collection asks a provider for these keys and not for every type of the project.
+// collection asks a provider for these keys and not for every type of the project; and for a
+// geometry project, the value of such a key read from the sources that list its type.
 //
 // Two kinds of provider are narrowed: a geometry model, which answers from its repository
 // alone, and a project that reads its own repository and such models. Their answer is a
@@ -40,9 +43,22 @@ public:
     QStringList keysOf(model::IPropertyProvider* provider, model::Element* element,
         const QHash<QString, model::PropertyTypeKey>& types) const;
 
+    enum Reading { ValueRead, NoValue, AskProvider };
+    // For a prepared geometry project: the element's value of the key as the project's
+    // getPropertyValue gives it, asked from the project's repository and then from the sources
+    // that list the type, in rank order (a source answers the types it lists). AskProvider
+    // where the project has to be asked itself: computed values, formulas, values that are
+    // not the element's own when inherited values count, objects of another domain.
+    Reading read(model::IPropertyProvider* provider, model::Element* element,
+        const QString& keyText, const model::PropertyTypeKey& key, QVariant& value) const;
+
 private:
     struct Narrowed
     {
+        model::Repository* projectStore = nullptr; // a geometry project's own values
+        int domain = 0;
+        QHash<QString, QVector<model::IPropertyProvider*>> sourcesOf; // by key text
+        QSet<QString> computed; // types the project answers itself
         QList<model::Repository*> stores;
         QStringList alwaysAsked; // in text order
         QSet<QString> alwaysAskedSet;

@@ -112,8 +112,14 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             const model::PropertyTypeKey key = types.keys.value(keyText);
             QVariant value;
             if (isProject) {
-                value = m_geometryProject->getPropertyValue(element, key,
-                    m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
+                const ElementPropertyKeys::Reading reading = types.narrowed
+                    ? m_elementKeys->read(types.provider, element, keyText, key, value)
+                    : ElementPropertyKeys::AskProvider;
+                if (reading == ElementPropertyKeys::NoValue)
+                    continue;
+                if (reading == ElementPropertyKeys::AskProvider)
+                    value = m_geometryProject->getPropertyValue(element, key,
+                        m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
                 if (!value.isValid())
                     continue;
             } else {
