@@ -124,11 +124,17 @@ void ElementPropertyKeys::addStoredKeys(
 }
 
 QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
-    model::Element* element, const QHash<QString, model::PropertyTypeKey>& types) const
+    model::Element* element, const QHash<QString, model::PropertyTypeKey>& types)
 {
     const auto narrowed = m_narrowed.constFind(provider);
     if (narrowed == m_narrowed.cend())
         return QStringList();
+    if (narrowed->projectStore) {
+        QHash<QString, model::PropertyType*> own;
+        narrowed->projectStore->getPropertyTypesOfObject(element->getID(), own);
+        m_projectValues = QSet<QString>(own.keyBegin(), own.keyEnd());
+        m_projectValuesOf = element;
+    }
     QSet<QString> stored;
     addStoredKeys(*narrowed, element, stored);
     QStringList own;
@@ -154,8 +160,9 @@ ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider*
         return AskProvider;
     const QString& name = key.getName();
     const int dataType = key.getDataType();
-    model::IProperty* property
-        = narrowed->projectStore->getProperty(element, name, dataType, false, nullptr);
+    model::IProperty* property = element != m_projectValuesOf || m_projectValues.contains(keyText)
+        ? narrowed->projectStore->getProperty(element, name, dataType, false, nullptr)
+        : nullptr;
     const auto sources = narrowed->sourcesOf.constFind(keyText);
     if (!property && sources != narrowed->sourcesOf.cend()) {
         for (model::IPropertyProvider* source : *sources) {

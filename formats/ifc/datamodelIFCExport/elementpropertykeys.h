@@ -39,9 +39,9 @@ public:
     bool prepare(model::IPropertyProvider* provider, const QHash<QString, model::PropertyTypeKey>& types);
 
     // The key texts of a prepared provider that narrows, which the element may have, in text
-    // order; only texts among `types`.
+    // order; only texts among `types`. Asked before the element's values are read.
     QStringList keysOf(model::IPropertyProvider* provider, model::Element* element,
-        const QHash<QString, model::PropertyTypeKey>& types) const;
+        const QHash<QString, model::PropertyTypeKey>& types);
 
     enum Reading { ValueRead, NoValue, AskProvider };
     // For a prepared geometry project: the element's value of the key as the project's
@@ -68,6 +68,10 @@ private:
     void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
 
     bool m_inherited;
+    // The types of the values a geometry project stores itself for the element last given to
+    // keysOf; read asks the project's repository for these alone.
+    const model::Element* m_projectValuesOf = nullptr;
+    QSet<QString> m_projectValues;
     QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
 };
 
