@@ -150,6 +150,16 @@ private:
         bool narrowed = false; // asked per element for the keys it may have
     };
 
+    // The unit and datatype name of a registered property type, by key text.
+    struct RegisteredType
+    {
+        QString unit;
+        QString dataTypeName;
+    };
+
+    // One collected property; unit and datatype name from the registered type, else empty.
+    model::zriPropertyData recordOf(const model::Element* element, const QString& keyText,
+        const model::PropertyTypeKey& key, const QVariant& value);
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);
@@ -182,6 +192,7 @@ private:
     // The property types of each provider of the options, asked once per export.
     std::vector<ProviderTypes> m_providerTypes;
     std::unique_ptr<ElementPropertyKeys> m_elementKeys;
+    QHash<QString, RegisteredType> m_registeredTypes;
     QSet<QString> m_excludedKeys;
     bool m_activeOnly = false;
 };

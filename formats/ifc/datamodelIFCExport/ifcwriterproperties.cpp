@@ -53,24 +53,28 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-namespace {
-
-model::zriPropertyData recordOf(
-    const model::Element* element, const model::PropertyTypeKey& key, const QVariant& value)
+model::zriPropertyData IfcWriter::recordOf(
+    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    const QVariant& value)
 {
+    auto details = m_registeredTypes.constFind(keyText);
+    if (details == m_registeredTypes.cend()) {
+        RegisteredType registered;
+        if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
+            registered.unit = type->getUnit();
+            registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
+        }
+        details = m_registeredTypes.insert(keyText, registered);
+    }
     model::zriPropertyData record;
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
     record.dataType = key.getDataType();
-    if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
-        record.unit = type->getUnit();
-        record.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
-    }
+    record.unit = details->unit;
+    record.dataTypeName = details->dataTypeName;
     return record;
 }
-
-} // namespace
 
 void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
 {
@@ -129,7 +133,7 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
                     continue;
                 value = property->getValue();
             }
-            records.append(recordOf(element, key, value));
+            records.append(recordOf(element, keyText, key, value));
             used.insert(keyText);
         }
     }
@@ -167,7 +171,7 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
             nullptr, false, {});
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
-        records.append(recordOf(element, key, value));
+        records.append(recordOf(element, key.toString(), key, value));
     }
     for (int i = records.size() - 1; i >= 0; --i)
         sets.insert(setNameOf(records.at(i).name), records.at(i));
