@@ -2,7 +2,12 @@
 #include <datamodelIFC/factory.h>
 #include <datamodelIFCExport/ifcwriter.h>
 
+#include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/scenegraph.h>
+
+#include <bim/testbimproject.h>
 
 #include "../benchmemory.h"
 #include "benchfiles.h"
@@ -20,11 +25,15 @@
 #include <cstdio>
 #include <memory>
 
-// The IFC export of two large models: the generated building of about 50,000 products and 200
-// copies of the sample house, each imported once. Per export: the written IFC text in MB/s, the
-// peak memory above what the process held before against the memory the imported model takes,
-// and, where the program ifcppWrite is built (IFC++ from Debian), the MB/s of IFC++'s writer
-// writing the same model, read from the exported file, in the same run.
+// The IFC export of large models as the user exports them: each file imported once into the
+// geometry project of a global project, and exported with the project as the source of the
+// property sets (the model's own values, the project's, the computed and material values).
+// The files: the generated building of about 50,000 products, 200 copies of the sample house
+// and 400 copies of a public file with property sets (the composite-profile sample). Per
+// export: the written IFC text in MB/s, the seconds of the export against those of the import
+// of the same file, the peak memory above what the process held before against the memory the
+// imported model takes, and, where the program ifcppWrite is built (IFC++ from Debian), the
+// MB/s of IFC++'s writer writing the same model, read from the exported file, in the same run.
 
 namespace {
 
@@ -52,16 +61,22 @@ QApplication& application()
     return app;
 }
 
-// A model imported from a file written for the benchmark, with the memory it took.
+// A model imported from a file written for the benchmark into the geometry project of a global
+// project, with the memory it took and the seconds of its import.
 struct ImportedModel
 {
     QTemporaryDir folder {temporaryTemplate()};
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene;
+    std::unique_ptr<bimTestSupport::TestBimProject> project;
     std::unique_ptr<domainGeometry3D::Model> model;
     qint64 modelBytes = 0;
+    double importSeconds = 0.0;
 
     template <typename Write> explicit ImportedModel(Write write)
     {
         application();
+        scene = std::make_unique<domainGeometry3D::SceneGraph>();
+        project = std::make_unique<bimTestSupport::TestBimProject>();
         const QString path = folder.filePath(QStringLiteral("source.ifc"));
         if (!write(path))
             return;
@@ -70,12 +85,27 @@ struct ImportedModel
         datamodelIFC::Factory factory;
         datamodelIFC::DataIFC importer;
         basic::ErrorCode result;
+        const auto start = std::chrono::steady_clock::now();
         importer.importFile(result, &factory, path, nullptr);
+        importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         model.reset(factory.model);
         factory.model = nullptr;
         QFile::remove(path);
+        if (model)
+            geometryProject()->addModel(model.get());
         malloc_trim(0);
         modelBytes = benchMemory::statusValue("VmRSS:") - before;
+    }
+
+    ~ImportedModel()
+    {
+        if (model)
+            geometryProject()->removeModel(model.get());
+    }
+
+    domainGeometry3D::Project* geometryProject() const
+    {
+        return project->getDomainGeometry()->getProject();
     }
 };
 
@@ -111,8 +141,8 @@ void exportModel(benchmark::State& state, ImportedModel& imported)
         const qint64 before = benchMemory::statusValue("VmRSS:");
         benchMemory::resetPeakMemory();
         datamodelIFC::ExportOptions options;
-        options.propertyProviders = {imported.model.get()};
-        datamodelIFC::IfcWriter writer(nullptr);
+        options.propertyProviders = {imported.geometryProject()};
+        datamodelIFC::IfcWriter writer(imported.project.get());
         const auto start = std::chrono::steady_clock::now();
         const bool written = writer.exportDocument(imported.model.get(), options, path, nullptr);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -125,6 +155,9 @@ void exportModel(benchmark::State& state, ImportedModel& imported)
     const double megabytes = double(QFileInfo(path).size()) / 1e6;
     state.counters["MB"] = megabytes;
     state.counters["MB/s"] = megabytes * double(state.iterations()) / seconds;
+    state.counters["export_s"] = seconds / double(state.iterations());
+    state.counters["import_s"] = imported.importSeconds;
+    state.counters["export/import"] = seconds / double(state.iterations()) / imported.importSeconds;
     state.counters["modelMB"] = double(imported.modelBytes) / 1e6;
     state.counters["peakMB"] = double(peak) / 1e6;
     state.counters["peak/model"] = imported.modelBytes > 0 ? double(peak) / double(imported.modelBytes) : 0.0;
@@ -149,7 +182,16 @@ void exportTiledHouses(benchmark::State& state)
     exportModel(state, houses);
 }
 
+void exportTiledPropertySets(benchmark::State& state)
+{
+    static ImportedModel profiles([](const QString& path) {
+        return benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_PROPERTY_SETS), 400, path);
+    });
+    exportModel(state, profiles);
+}
+
 } // namespace
 
 BENCHMARK(exportGenerated)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(exportTiledHouses)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(exportTiledPropertySets)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

@@ -244,7 +244,14 @@ bool PropertyTypeKey::operator==(const PropertyTypeKey& other) const
 
 QString PropertyTypeKey::makeKeyString(const QString& name, int dataType)
 {
-    return withoutSubstitutes(name) + keySeparator + dataTypeToString(dataType);
+    // Built in one allocation: the lookups of every value read make keys.
+    if (!isKnownDataType(dataType) || name.contains(substituteCharacter))
+        return withoutSubstitutes(name) + keySeparator + dataTypeToString(dataType);
+    const QLatin1String type(dataTypeTexts[dataType - DataTypeVoid]);
+    QString key;
+    key.reserve(name.size() + keySeparator.size() + type.size());
+    key.append(name).append(keySeparator).append(type);
+    return key;
 }
 
 QString PropertyTypeKey::nameFromKeyString(const QString& keyText)

@@ -1,5 +1,7 @@
 #include "ifcwriter.h"
 
+#include "elementpropertykeys.h"
+
 #include <datamodelIFC/ifchelper.h>
 
 #include <domainBim/bimproject.h>

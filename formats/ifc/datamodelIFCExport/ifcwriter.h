@@ -41,6 +41,8 @@ class IPropertyProvider;
 
 namespace datamodelIFC {
 
+class ElementPropertyKeys;
+
 // One rule of a type-mapping file: objects whose value of the property matches the pattern get
 // the IFC type.
 class IfcTypeMappingRule : public model::Filter
@@ -143,10 +145,21 @@ private:
     struct ProviderTypes
     {
         model::IPropertyProvider* provider = nullptr;
-        QStringList keyTexts; // in text order
+        QStringList keyTexts; // in text order; empty when narrowed
         QHash<QString, model::PropertyTypeKey> keys;
+        bool narrowed = false; // asked per element for the keys it may have
     };
 
+    // The unit and datatype name of a registered property type, by key text.
+    struct RegisteredType
+    {
+        QString unit;
+        QString dataTypeName;
+    };
+
+    // One collected property; unit and datatype name from the registered type, else empty.
+    model::zriPropertyData recordOf(const model::Element* element, const QString& keyText,
+        const model::PropertyTypeKey& key, const QVariant& value);
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);
@@ -178,6 +191,8 @@ private:
     QString m_fileName;
     // The property types of each provider of the options, asked once per export.
     std::vector<ProviderTypes> m_providerTypes;
+    std::unique_ptr<ElementPropertyKeys> m_elementKeys;
+    QHash<QString, RegisteredType> m_registeredTypes;
     QSet<QString> m_excludedKeys;
     bool m_activeOnly = false;
 };

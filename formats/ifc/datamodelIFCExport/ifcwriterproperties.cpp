@@ -1,5 +1,7 @@
 #include "ifcwriter.h"
 
+#include "elementpropertykeys.h"
+
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>
 
@@ -51,24 +53,28 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-namespace {
-
-model::zriPropertyData recordOf(
-    const model::Element* element, const model::PropertyTypeKey& key, const QVariant& value)
+model::zriPropertyData IfcWriter::recordOf(
+    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    const QVariant& value)
 {
+    auto details = m_registeredTypes.constFind(keyText);
+    if (details == m_registeredTypes.cend()) {
+        RegisteredType registered;
+        if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
+            registered.unit = type->getUnit();
+            registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
+        }
+        details = m_registeredTypes.insert(keyText, registered);
+    }
     model::zriPropertyData record;
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
     record.dataType = key.getDataType();
-    if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
-        record.unit = type->getUnit();
-        record.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
-    }
+    record.unit = details->unit;
+    record.dataTypeName = details->dataTypeName;
     return record;
 }
-
-} // namespace
 
 void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
 {
@@ -76,14 +82,18 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
         return;
     if (m_providerTypes.empty()) {
         prepareExcludedKeys();
+        m_elementKeys = std::make_unique<ElementPropertyKeys>(m_options.inheritedValues);
         for (model::IPropertyProvider* provider : qAsConst(m_options.propertyProviders)) {
             if (!provider)
                 continue;
             ProviderTypes types;
             types.provider = provider;
             provider->getPropertyTypes(model::DomainAll, types.keys);
-            types.keyTexts = types.keys.keys();
-            std::sort(types.keyTexts.begin(), types.keyTexts.end());
+            types.narrowed = m_elementKeys->prepare(provider, types.keys);
+            if (!types.narrowed) {
+                types.keyTexts = types.keys.keys();
+                std::sort(types.keyTexts.begin(), types.keyTexts.end());
+            }
             m_providerTypes.push_back(std::move(types));
         }
     }
@@ -91,7 +101,11 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
     for (const ProviderTypes& types : m_providerTypes) {
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
-        for (const QString& keyText : types.keyTexts) {
+        // A narrowed provider is asked for the keys the element may have, in the same order.
+        const QStringList keyTexts = types.narrowed
+            ? m_elementKeys->keysOf(types.provider, element, types.keys)
+            : types.keyTexts;
+        for (const QString& keyText : keyTexts) {
             if (used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));
@@ -102,8 +116,14 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             const model::PropertyTypeKey key = types.keys.value(keyText);
             QVariant value;
             if (isProject) {
-                value = m_geometryProject->getPropertyValue(element, key,
-                    m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
+                const ElementPropertyKeys::Reading reading = types.narrowed
+                    ? m_elementKeys->read(types.provider, element, keyText, key, value)
+                    : ElementPropertyKeys::AskProvider;
+                if (reading == ElementPropertyKeys::NoValue)
+                    continue;
+                if (reading == ElementPropertyKeys::AskProvider)
+                    value = m_geometryProject->getPropertyValue(element, key,
+                        m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
                 if (!value.isValid())
                     continue;
             } else {
@@ -113,7 +133,7 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
                     continue;
                 value = property->getValue();
             }
-            records.append(recordOf(element, key, value));
+            records.append(recordOf(element, keyText, key, value));
             used.insert(keyText);
         }
     }
@@ -151,7 +171,7 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
             nullptr, false, {});
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
-        records.append(recordOf(element, key, value));
+        records.append(recordOf(element, key.toString(), key, value));
     }
     for (int i = records.size() - 1; i >= 0; --i)
         sets.insert(setNameOf(records.at(i).name), records.at(i));

@@ -13,6 +13,7 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
+#include <model/domainmask.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -214,6 +215,72 @@ private slots:
                 QCOMPARE(QString::fromStdString(single->get("NominalValue").toString()),
                     QStringLiteral("Wand Ω 北"));
         }
+    }
+
+    // Each element is asked for the values it may have, not for every type of the project: the
+    // written properties are those that asking the project for each of its types finds, from
+    // the model, the project's own values (which win over the model's), the computed and
+    // material values, and with inherited values those of the container.
+    void propertiesFromEverySource_data()
+    {
+        QTest::addColumn<bool>("inherited");
+        QTest::newRow("own values") << false;
+        QTest::newRow("inherited values") << true;
+    }
+
+    void propertiesFromEverySource()
+    {
+        QFETCH(bool, inherited);
+        ExportProject project;
+        Model* model = project.add(wallModel());
+        const QString wall = QStringLiteral("ns::2O2Fr$t4X7Zf8NOew3FLOH");
+        setValue(*model, wall, QStringLiteral("Pset_Wall:Depth"), model::DataTypeDouble,
+            QStringLiteral("m"), 0.3);
+        setValue(*model, wall, QStringLiteral("Shared"), model::DataTypeString, QString(),
+            QStringLiteral("model"));
+        setValue(*model, QStringLiteral("ns::level"), QStringLiteral("Zone"),
+            model::DataTypeString, QString(), QStringLiteral("north"));
+        QVERIFY(project.geometry->setObjectPropertyValue(
+            wall, QStringLiteral("Fire"), model::DataTypeString, QStringLiteral("F90"), true));
+        QVERIFY(project.geometry->setObjectPropertyValue(
+            wall, QStringLiteral("Shared"), model::DataTypeString, QStringLiteral("project"), true));
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders << model;
+        options.groupPropertySets = false;
+        options.inheritedValues = inherited;
+        QCOMPARE(project.exportModel(model, QStringLiteral("p.ifc"), options).code, 1);
+
+        QHash<QString, model::PropertyTypeKey> types;
+        project.geometry->getPropertyTypes(model::DomainAll, types);
+        model::Element* element = model->getRepository()->getObject(wall);
+        QMap<QString, QString> expected;
+        for (const model::PropertyTypeKey& key : qAsConst(types)) {
+            const QVariant value = project.geometry->getPropertyValue(
+                element, key, true, inherited, nullptr, false, {});
+            if (value.isValid())
+                expected.insert(key.getName(), value.toString());
+        }
+        QCOMPARE(expected.value(QStringLiteral("Shared")), QStringLiteral("project"));
+        QCOMPARE(expected.contains(QStringLiteral("Zone")), inherited);
+        QVERIFY(expected.contains(QStringLiteral("zrMaterialTransparency")));
+
+        ReadBack back(project.folder.filePath(QStringLiteral("p.ifc")));
+        QMap<QString, QString> written;
+        IfcParse::IfcEntity* product = productNamed(back, "Wall ü");
+        QVERIFY(product);
+        for (IfcParse::IfcEntity* relation : product->getInverse("IsDefinedBy")) {
+            IfcParse::IfcEntity* set = relation->getEntity("RelatingPropertyDefinition");
+            for (IfcParse::IfcEntity* single : set->getEntities("HasProperties")) {
+                const QString name = QString::fromStdString(single->getString("Name"));
+                QVERIFY2(!written.contains(name), qPrintable(name));
+                written.insert(name, QString::fromStdString(single->get("NominalValue").toStep()));
+            }
+        }
+        QCOMPARE(written.keys(), expected.keys());
+        QCOMPARE(written.value(QStringLiteral("Shared")), QStringLiteral("IFCLABEL('project')"));
+        QCOMPARE(written.value(QStringLiteral("Fire")), QStringLiteral("IFCLABEL('F90')"));
+        QCOMPARE(written.value(QStringLiteral("Zone")),
+            inherited ? QStringLiteral("IFCLABEL('north')") : QString());
     }
 
     // A file that cannot be made (no such folder) or not be written whole (the disk full, by a

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <model/propertytype.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace model {
+class Element;
+class IPropertyProvider;
+class Repository;
+} // namespace model
+
+namespace datamodelIFC {
+
+// The property types one element may have a value of, per provider, so that the property
+// collection asks a provider for these keys and not for every type of the project; and for a
+// geometry project, the value of such a key read from the sources that list its type.
+//
+// Two kinds of provider are narrowed: a geometry model, which answers from its repository
+// alone, and a project that reads its own repository and such models. Their answer is a
+// superset of the keys the provider yields a value of: the types of the values stored for the
+// element (and, with inherited values, for its ancestors), and every type of the project that
+// some other source may answer (its computed values, the providers it reads that cannot be
+// told per element). Other providers are not narrowed: each of their types is asked.
+class ElementPropertyKeys
+{
+public:
+    // With `inherited`, the values stored for the ancestors count too.
+    explicit ElementPropertyKeys(bool inherited);
+
+    // Prepares the provider once per export; `types` are its types (getPropertyTypes, all
+    // domains). Answers whether its keys are narrowed per element.
+    bool prepare(model::IPropertyProvider* provider, const QHash<QString, model::PropertyTypeKey>& types);
+
+    // The key texts of a prepared provider that narrows, which the element may have, in text
+    // order; only texts among `types`. Asked before the element's values are read.
+    QStringList keysOf(model::IPropertyProvider* provider, model::Element* element,
+        const QHash<QString, model::PropertyTypeKey>& types);
+
+    enum Reading { ValueRead, NoValue, AskProvider };
+    // For a prepared geometry project: the element's value of the key as the project's
+    // getPropertyValue gives it, asked from the project's repository and then from the sources
+    // that list the type, in rank order (a source answers the types it lists). AskProvider
+    // where the project has to be asked itself: computed values, formulas, values that are
+    // not the element's own when inherited values count, objects of another domain.
+    Reading read(model::IPropertyProvider* provider, model::Element* element,
+        const QString& keyText, const model::PropertyTypeKey& key, QVariant& value) const;
+
+private:
+    struct Narrowed
+    {
+        model::Repository* projectStore = nullptr; // a geometry project's own values
+        int domain = 0;
+        QHash<QString, QVector<model::IPropertyProvider*>> sourcesOf; // by key text
+        QSet<QString> computed; // types the project answers itself
+        QList<model::Repository*> stores;
+        QStringList alwaysAsked; // in text order
+        QSet<QString> alwaysAskedSet;
+    };
+
+    static model::Repository* storeOf(model::IPropertyProvider* provider);
+    void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
+
+    bool m_inherited;
+    // The types of the values a geometry project stores itself for the element last given to
+    // keysOf; read asks the project's repository for these alone.
+    const model::Element* m_projectValuesOf = nullptr;
+    QSet<QString> m_projectValues;
+    QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
+};
+
+} // namespace datamodelIFC
