@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -69,6 +70,22 @@ bool isCloser(double a, double b)
     return a < b || (std::isnan(b) && !std::isnan(a));
 }
 
+// The same for equal positions, 0 and -0 alike.
+quint64 positionHash(const Point& p)
+{
+    const auto bits = [](double v) {
+        if (v == 0.0)
+            v = 0.0;
+        quint64 b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    quint64 h = bits(p.x) * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ (h >> 31) ^ bits(p.y)) * 0xC2B2AE3D27D4EB4FULL;
+    h = (h ^ (h >> 29) ^ bits(p.z)) * 0x165667B19E3779F9ULL;
+    return h ^ (h >> 32);
+}
+
 } // namespace
 
 int PointList::add(const Point& point)
@@ -97,42 +114,99 @@ Point* PointList::merge(int& count, double tolerance)
     m_merged = true;
     const int n = int(m_items.size());
 
-    // order[p]: the item at sorted position p.
-    std::vector<int> order(n);
-    if (tolerance < 0.0) {
+    // With a positive tolerance, a copy of an earlier point goes wherever that point goes: it
+    // has the same distance from the first point, follows it in the sorted order and is near
+    // the same survivors, so either the earlier point survives and takes the copy over, or the
+    // survivor that took the earlier point over is the earliest to take the copy too. Only the
+    // first of equal points is sorted and searched; copyOf[i] names it for every point.
+    std::vector<int> copyOf;
+    std::vector<int> order;
+    if (tolerance > 0.0)
+        findFirstCopies(copyOf, order);
+    else {
+        order.resize(size_t(n));
         std::iota(order.begin(), order.end(), 0);
-    } else {
-        std::vector<std::pair<double, int>> byDistance(n);
-        for (int i = 0; i < n; ++i)
-            byDistance[i] = {m_items[i].distance, i};
-        std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) {
-            if (isCloser(a.first, b.first))
-                return true;
-            return !isCloser(b.first, a.first) && a.second < b.second;
-        });
-        for (int p = 0; p < n; ++p)
-            order[p] = byDistance[p].second;
     }
 
-    std::vector<int> absorber(n);
+    // order[p]: the item at sorted position p.
+    if (tolerance >= 0.0)
+        sortByDistance(order);
+    const int sorted = int(order.size());
+
+    std::vector<int> absorber(order.size());
     std::iota(absorber.begin(), absorber.end(), 0);
     if (tolerance > 0.0)
         findAbsorbers(order, tolerance, absorber);
 
     count = 0;
-    for (int p = 0; p < n; ++p) {
+    for (int p = 0; p < sorted; ++p) {
         Item& item = m_items[order[p]];
         item.mergedIndex = absorber[p] == p ? count++ : m_items[order[absorber[p]]].mergedIndex;
     }
     Point* merged = new Point[count];
-    for (int p = 0; p < n; ++p) {
+    for (int p = 0; p < sorted; ++p) {
         if (absorber[p] == p) {
             const Item& item = m_items[order[p]];
             merged[item.mergedIndex] = item.point;
         }
     }
+    if (!copyOf.empty()) {
+        for (int i = 0; i < n; ++i)
+            m_items[i].mergedIndex = m_items[copyOf[i]].mergedIndex;
+    }
     m_mergedCount = count;
     return merged;
+}
+
+void PointList::sortByDistance(std::vector<int>& order) const
+{
+    std::vector<std::pair<double, int>> byDistance(order.size());
+    for (size_t p = 0; p < order.size(); ++p)
+        byDistance[p] = {m_items[order[p]].distance, order[p]};
+    std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) {
+        if (isCloser(a.first, b.first))
+            return true;
+        return !isCloser(b.first, a.first) && a.second < b.second;
+    });
+    for (size_t p = 0; p < order.size(); ++p)
+        order[p] = byDistance[p].second;
+}
+
+// An open-addressed table of the first point of each position, at most half full. Points with
+// an infinite or missing coordinate are near nothing and each stays its own.
+void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firsts) const
+{
+    const size_t n = m_items.size();
+    copyOf.resize(n);
+    firsts.clear();
+    size_t slotCount = 16;
+    while (slotCount < 2 * n)
+        slotCount *= 2;
+    const size_t mask = slotCount - 1;
+    std::vector<int> table(slotCount, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const Point& point = m_items[i].point;
+        if (!isFinite(point)) {
+            copyOf[i] = int(i);
+            firsts.push_back(int(i));
+            continue;
+        }
+        size_t slot = size_t(positionHash(point)) & mask;
+        for (;;) {
+            const int first = table[slot];
+            if (first < 0) {
+                table[slot] = int(i);
+                copyOf[i] = int(i);
+                firsts.push_back(int(i));
+                break;
+            }
+            if (m_items[size_t(first)].point == point) {
+                copyOf[i] = first;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
 }
 
 // Walking the sorted order, a point is taken over by the earliest survivor before it that is
