@@ -12,6 +12,9 @@
 
 #include <model/metadata.h>
 
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -30,6 +33,15 @@ namespace {
 
 using domainLaserScan::Model;
 using domainLaserScan::PointCloud;
+
+// The r, g, b bytes the cloud's point mesh draws, point by point.
+std::vector<int> drawnColours(const PointCloud& cloud)
+{
+    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().mesh(cloud.renderMesh());
+    if (!mesh || !mesh->colours)
+        return {};
+    return std::vector<int>(mesh->colours, mesh->colours + size_t(mesh->vertexCount) * 3);
+}
 
 // Counts, box and colour sums of a cloud, as the reference reports them.
 struct CloudFigures
@@ -186,9 +198,53 @@ private:
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
-    // Colours that give the same three bytes share a group; the map form cuts channels toward
+    // Colours that give the same three bytes are drawn alike; the map form cuts channels toward
     // zero; lists that do not hold whole triples, or differ in length, are refused and the
     // cloud keeps its points.
+    // The whole cloud is one point mesh of its points in their order, one material of width 2,
+    // each point in the bytes of its colour key; a colour beyond 0 to 1 shares its key with
+    // another and every point of a key shows the first point's colour as the display clamps it.
+    void cloudIsOneMeshInPerPointColours()
+    {
+        Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-222222222222}"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model.getRoot(), QStringLiteral("c"), QStringLiteral("Scan Data"));
+        auto* cloud = new PointCloud(container, QStringLiteral("p"), QStringLiteral("PointCloud"));
+        cloud->createRenderMeshes();
+        QCOMPARE(cloud->renderMesh(), 0u);
+        const int count = 3000;
+        for (int i = 0; i < count; ++i) {
+            cloud->addPoint(geometry3D::Point(i, i % 7, 0),
+                basic::Color3(float(i % 256) / 255.0f, float((i / 3) % 256) / 255.0f, 0.25f));
+        }
+        cloud->createRenderMeshes();
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const xqtgl::RenderMesh* mesh = objects.mesh(cloud->renderMesh());
+        QVERIFY(mesh);
+        QCOMPARE(mesh->next, 0u);
+        QCOMPARE(mesh->vertexCount, quint32(count));
+        QCOMPARE(mesh->primitive, int(xqtgl::Points));
+        QCOMPARE(xqtgl::RenderMaterials::instance().getMaterial(mesh->baseMaterial)->lineWidth(),
+            2.0f);
+        for (int i = 0; i < count; i += 97) {
+            QCOMPARE(mesh->vertices[i * 3], float(i));
+            QCOMPARE(mesh->vertices[i * 3 + 1], float(i % 7));
+            QCOMPARE(int(mesh->colours[i * 3]), i % 256);
+            QCOMPARE(int(mesh->colours[i * 3 + 1]), (i / 3) % 256);
+            QCOMPARE(int(mesh->colours[i * 3 + 2]), 64);
+        }
+
+        cloud->clear();
+        cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(306.0f / 255.0f, 0.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(1, 0, 0), basic::Color3(50.0f / 255.0f, 0.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(2, 0, 0), basic::Color3(0.2f, 0.4f, 0.6f));
+        cloud->addPoint(geometry3D::Point(3, 0, 0), basic::Color3(-0.1f, 0.0f, 1.0f));
+        cloud->createRenderMeshes();
+        QCOMPARE(drawnColours(*cloud),
+            (std::vector<int> {255, 0, 0, 255, 0, 0, 51, 102, 153, 0, 0, 255}));
+        QCOMPARE(cloud->toVariantMap().value("colorList").toList().at(3).toInt(), 50);
+    }
+
     void cloudGroupsColoursAndReadsItsMap()
     {
         Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-111111111111}"));
@@ -200,8 +256,9 @@ private slots:
         cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(0.5f, 0.5f, 0.5f));
         cloud->addPoint(geometry3D::Point(1, 2, 3), basic::Color3(0.501f, 0.5f, 0.5f));
         cloud->addPoint(geometry3D::Point(5, 5, 5), basic::Color3(0.9999f, 0.0f, 1.0f));
-        QCOMPARE(int(cloud->colorGroups().size()), 2);
         cloud->createRenderMeshes();
+        QCOMPARE(drawnColours(*cloud),
+            (std::vector<int> {128, 128, 128, 128, 128, 128, 255, 0, 255}));
         cloud->computeBoundingBox();
         QCOMPARE(model.getBoundingBox().maxX, 5.0);
         const QVariantList colours = cloud->toVariantMap().value("colorList").toList();
