@@ -7,7 +7,8 @@
 // of the Python interpreter. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
-//   readersBench            generates the files in a temporary folder and prints the table
+//   readersBench [obj|ply|pts|xyz ...]   generates the files in a temporary folder and prints
+//                                        the table, of the formats named or of all
 //   readersBench --child READER FILE   one read (used by the run itself)
 
 #include "benchapplication.h"
@@ -25,11 +26,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -201,6 +204,8 @@ Run runChild(const std::vector<std::string>& command)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    // The readers' messages and warnings are not part of the table.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& argument : command)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -221,7 +226,12 @@ Run runChild(const std::vector<std::string>& command)
     rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return run;
-    run.ok = std::sscanf(output.c_str(), "%lf %lld", &run.seconds, &run.count) == 2;
+    // open3d writes its warnings to the standard output: the figures are the last line.
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    const size_t lastLine = output.rfind('\n');
+    const std::string figures = lastLine == std::string::npos ? output : output.substr(lastLine + 1);
+    run.ok = std::sscanf(figures.c_str(), "%lf %lld", &run.seconds, &run.count) == 2;
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     return run;
 }
@@ -255,6 +265,15 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return childRead(argv[2], argv[3]);
 
+    std::vector<std::string> formats;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            formats.push_back(argv[i]);
+    }
+    const auto wanted = [&](const std::string& format) {
+        return formats.empty() || std::find(formats.begin(), formats.end(), format) != formats.end();
+    };
+
     QTemporaryDir folder;
     const auto at = [&](const char* name) { return folder.filePath(QLatin1String(name)).toStdString(); };
     const std::string self = "/proc/self/exe";
@@ -266,13 +285,20 @@ int main(int argc, char** argv)
 
     std::printf("generating the files ...\n");
     std::fflush(stdout);
-    writeObj(at("mesh.obj"));
-    writePly(at("few.ply"), false);
-    writePly(at("many.ply"), true);
-    writeText(at("few.pts"), true, false);
-    writeText(at("many.pts"), true, true);
-    writeText(at("few.xyz"), false, false);
-    writeText(at("many.xyz"), false, true);
+    if (wanted("obj"))
+        writeObj(at("mesh.obj"));
+    if (wanted("ply")) {
+        writePly(at("few.ply"), false);
+        writePly(at("many.ply"), true);
+    }
+    if (wanted("pts")) {
+        writeText(at("few.pts"), true, false);
+        writeText(at("many.pts"), true, true);
+    }
+    if (wanted("xyz")) {
+        writeText(at("few.xyz"), false, false);
+        writeText(at("many.xyz"), false, true);
+    }
 
     const Run oursIdle = runChild({program, "--child", "idle", "-"});
     const Run tinyIdle {true, 0.0, 0.0, 0};
@@ -282,10 +308,13 @@ int main(int argc, char** argv)
     std::printf("%-26s %8s %8s %7s %9s %9s %7s %9s %9s %7s  %s\n", "input", "ours s", "peer s",
         "ratio", "ours MB", "peer MB", "ratio", "ours +MB", "peer +MB", "ratio", "peer");
 
-    const Run objOurs = runChild({program, "--child", "ours", at("mesh.obj")});
-    const Run objTiny = runChild({program, "--child", "tinyobjloader", at("mesh.obj")});
-    const std::string objName = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
-    printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    if (wanted("obj")) {
+        const Run objOurs = runChild({program, "--child", "ours", at("mesh.obj")});
+        const Run objTiny = runChild({program, "--child", "tinyobjloader", at("mesh.obj")});
+        const std::string objName
+            = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
+        printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    }
 
     struct Cloud
     {
@@ -302,6 +331,8 @@ int main(int argc, char** argv)
         {"many.xyz", "xyzrgb", "XYZ 1 M, many colours"},
     };
     for (const Cloud& cloud : clouds) {
+        if (!wanted(std::string(cloud.file).substr(std::string(cloud.file).find('.') + 1)))
+            continue;
         const Run ours = runChild({program, "--child", "ours", at(cloud.file)});
         const Run open3d = runChild({python, "-c", open3dScript, at(cloud.file), cloud.format});
         printRow(cloud.label, "open3d", ours, open3d, oursIdle, open3dIdle);
