@@ -4,7 +4,8 @@
 // a colour of its own nearly every point. Every read runs in a child process of its own, so
 // that its peak memory is the child's maximum resident set (getrusage); the time is the
 // reader's own, measured in the child around the read, without the start of the process or
-// of the Python interpreter. The peak of a child that starts and reads nothing is printed too,
+// of the Python interpreter; the CPU seconds are the whole child's, over all its threads and
+// with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
 //   readersBench [obj|ply|pts|xyz ...]   generates the files in a temporary folder and prints
@@ -190,6 +191,7 @@ struct Run
     bool ok = false;
     double seconds = 0.0;
     double peakMb = 0.0;
+    double cpuSeconds = 0.0; // user and system time of the whole child, every thread
     long long count = 0;
 };
 
@@ -233,6 +235,8 @@ Run runChild(const std::vector<std::string>& command)
     const std::string figures = lastLine == std::string::npos ? output : output.substr(lastLine + 1);
     run.ok = std::sscanf(figures.c_str(), "%lf %lld", &run.seconds, &run.count) == 2;
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return run;
 }
 
@@ -250,10 +254,10 @@ void printRow(const char* input, const char* anchorName, const Run& ours, const 
         std::printf("%-26s %s\n", input, !ours.ok ? "our reader failed" : "the anchor failed");
         return;
     }
-    std::printf("%-26s %8.2f %8.2f %6.2fx %9.0f %9.0f %6.2fx %9.0f %9.0f %6.2fx  %s\n", input,
-        ours.seconds, anchor.seconds, ours.seconds / anchor.seconds, ours.peakMb, anchor.peakMb,
-        ours.peakMb / anchor.peakMb, ours.peakMb - oursIdle.peakMb,
-        anchor.peakMb - anchorIdle.peakMb,
+    std::printf("%-26s %8.2f %8.2f %6.2fx %8.2f %8.2f %9.0f %9.0f %6.2fx %9.0f %9.0f %6.2fx  %s\n",
+        input, ours.seconds, anchor.seconds, ours.seconds / anchor.seconds, ours.cpuSeconds,
+        anchor.cpuSeconds, ours.peakMb, anchor.peakMb, ours.peakMb / anchor.peakMb,
+        ours.peakMb - oursIdle.peakMb, anchor.peakMb - anchorIdle.peakMb,
         (ours.peakMb - oursIdle.peakMb) / (anchor.peakMb - anchorIdle.peakMb), anchorName);
     std::fflush(stdout);
 }
@@ -305,8 +309,9 @@ int main(int argc, char** argv)
     const Run open3dIdle = runChild({python, "-c", open3dScript, "-", "-"});
     std::printf("peak of a child that reads nothing: ours %.0f MB, python3 with open3d %.0f MB%s\n",
         oursIdle.peakMb, open3dIdle.peakMb, open3dIdle.ok ? "" : " (python3-open3d missing)");
-    std::printf("%-26s %8s %8s %7s %9s %9s %7s %9s %9s %7s  %s\n", "input", "ours s", "peer s",
-        "ratio", "ours MB", "peer MB", "ratio", "ours +MB", "peer +MB", "ratio", "peer");
+    std::printf("%-26s %8s %8s %7s %8s %8s %9s %9s %7s %9s %9s %7s  %s\n", "input", "ours s",
+        "peer s", "ratio", "ours cpu", "peer cpu", "ours MB", "peer MB", "ratio", "ours +MB",
+        "peer +MB", "ratio", "peer");
 
     if (wanted("obj")) {
         const Run objOurs = runChild({program, "--child", "ours", at("mesh.obj")});
