@@ -23,10 +23,13 @@
 #include <QDataStream>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTextStream>
 #include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -416,6 +419,91 @@ private slots:
             qPrintable(progress.messages.join('\n')));
         QVERIFY(progress.messages.contains(
             QStringLiteral("2 line(s) hold no point and were not read.")));
+    }
+
+    // Every value of a text cloud reads as QString::toDouble reads its text, in every form it is
+    // written in (signs, exponents, many digits, ".5", tabs, line ends of CR LF, a byte order
+    // mark, non-ASCII lines) and across the reader's blocks of the file.
+    void textValuesReadAsTheirText_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+
+        QRandomGenerator random(77);
+        const auto value = [&random](int form) {
+            const double v = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(9));
+            switch (form % 6) {
+            case 0:
+                return QByteArray::number(v, 'g', 17);
+            case 1:
+                return QByteArray::number(v, 'f', 3);
+            case 2:
+                return QByteArray::number(v, 'e', 9);
+            case 3:
+                return QByteArray("+") + QByteArray::number(std::abs(v), 'f', 2);
+            case 4:
+                return QByteArray::number(qRound(v));
+            default:
+                return QByteArray::number(std::abs(v) - std::floor(std::abs(v)), 'f', 4).mid(1);
+            }
+        };
+        const auto channel = [&random] { return QByteArray::number(random.bounded(256)); };
+        const auto cloud = [&](int count, bool pts, const QByteArray& end, const QByteArray& gap) {
+            QByteArray bytes = pts ? QByteArray::number(count) + end : QByteArray();
+            for (int i = 0; i < count; ++i) {
+                bytes += value(i) + gap + value(i + 1) + ' ' + value(i + 2);
+                if (pts)
+                    bytes += ' ' + QByteArray::number(random.bounded(4096) - 2048);
+                bytes += ' ' + channel() + ' ' + channel() + ' ' + channel() + end;
+            }
+            return bytes;
+        };
+        QTest::newRow("xyz, every form") << "xyz" << cloud(600, false, "\n", " ") << 600;
+        QTest::newRow("pts, every form") << "pts" << cloud(600, true, "\n", " ") << 601;
+        QTest::newRow("xyz, tabs and CR LF") << "xyz" << cloud(300, false, "\r\n", "\t") << 300;
+        QTest::newRow("pts, CR LF") << "pts" << cloud(300, true, "\r\n", " ") << 301;
+        QTest::newRow("xyz, byte order mark")
+            << "xyz" << QByteArray("\xEF\xBB\xBF") + cloud(50, false, "\n", " ") << 50;
+        QTest::newRow("pts, a line of other text")
+            << "pts" << cloud(20, true, "\n", " ") + "x\xC3\xA9 1 2 3\n" + cloud(20, true, "\n", " ")
+            << 43;
+        QTest::newRow("xyz, beyond one block of the file")
+            << "xyz" << cloud(120000, false, "\n", " ") << 120000;
+    }
+    void textValuesReadAsTheirText()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("v." + suffix, bytes), {}, status, &progress));
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(status, 1);
+
+        QTextStream stream(bytes);
+        QVector<QStringList> expected;
+        for (int n = 0; n < lines; ++n) {
+            const QStringList fields
+                = stream.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() >= 6)
+                expected.append(fields);
+        }
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QStringList& fields = expected.at(i);
+            bool ok = false;
+            QCOMPARE(points[size_t(i)].position.x, fields.at(0).toDouble(&ok));
+            QVERIFY(ok);
+            QCOMPARE(points[size_t(i)].position.y, fields.at(1).toDouble());
+            QCOMPARE(points[size_t(i)].position.z, fields.at(2).toDouble());
+            const int first = fields.size() - 3;
+            QCOMPARE(points[size_t(i)].r, fields.at(first).toInt() / 255.0f);
+            QCOMPARE(points[size_t(i)].b, fields.at(first + 2).toInt() / 255.0f);
+        }
     }
 
     // The columns are taken from the lines themselves: their number, whether three of them
