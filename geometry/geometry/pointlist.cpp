@@ -1,6 +1,6 @@
 #include "pointlist.h"
 
-#include <QHash>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,60 @@ uint qHash(const Cell& cell, uint seed = 0)
     h ^= h >> 29;
     return uint(h ^ (h >> 32)) ^ seed;
 }
+
+// The latest survivor of each cell, open-addressed: a table at most half full, made once for
+// the points of one merge.
+class CellTable
+{
+public:
+    explicit CellTable(size_t points)
+    {
+        size_t size = 16;
+        while (size < 2 * points)
+            size *= 2;
+        m_mask = size - 1;
+        m_entries.resize(size);
+    }
+
+    // The survivor stored for the cell, or -1.
+    int find(const Cell& cell) const
+    {
+        for (size_t slot = qHash(cell) & m_mask;; slot = (slot + 1) & m_mask) {
+            const Entry& entry = m_entries[slot];
+            if (entry.value < 0)
+                return -1;
+            if (entry.cell == cell)
+                return entry.value;
+        }
+    }
+
+    // Stores the survivor for the cell and returns the one it replaces, or -1.
+    int replace(const Cell& cell, int value)
+    {
+        for (size_t slot = qHash(cell) & m_mask;; slot = (slot + 1) & m_mask) {
+            Entry& entry = m_entries[slot];
+            if (entry.value < 0) {
+                entry = {cell, value};
+                return -1;
+            }
+            if (entry.cell == cell) {
+                const int previous = entry.value;
+                entry.value = value;
+                return previous;
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        Cell cell {0, 0, 0};
+        int value = -1;
+    };
+
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+};
 
 // A coordinate in cell widths, clamped well inside the exact range of a double and of the cell
 // numbers. Points beyond the clamp (coordinates vast against the tolerance) share the border
@@ -244,8 +298,7 @@ void PointList::findAbsorbers(
     }
     const double cellSize = 2.0 * tolerance;
     // The latest survivor of each cell; previousInCell chains it to the earlier ones.
-    QHash<Cell, int> latestInCell;
-    latestInCell.reserve(n);
+    CellTable latestInCell(order.size());
     std::vector<int> previousInCell(n, -1);
     for (int p = 0; p < n; ++p) {
         const Item& item = m_items[order[p]];
@@ -263,10 +316,8 @@ void PointList::findAbsorbers(
         for (qint64 cx = firstX; cx <= lastX; ++cx) {
             for (qint64 cy = firstY; cy <= lastY; ++cy) {
                 for (qint64 cz = firstZ; cz <= lastZ; ++cz) {
-                    const auto found = latestInCell.constFind(Cell {cx, cy, cz});
-                    if (found == latestInCell.cend())
-                        continue;
-                    for (int q = *found; q >= 0; q = previousInCell[q]) {
+                    for (int q = latestInCell.find(Cell {cx, cy, cz}); q >= 0;
+                         q = previousInCell[q]) {
                         if (best >= 0 && q > best)
                             continue;
                         const Item& survivor = m_items[order[q]];
@@ -281,9 +332,8 @@ void PointList::findAbsorbers(
         if (best >= 0) {
             absorber[p] = best;
         } else {
-            const Cell cell {cellNumber(x), cellNumber(y), cellNumber(z)};
-            previousInCell[p] = latestInCell.value(cell, -1);
-            latestInCell.insert(cell, p);
+            previousInCell[p] = latestInCell.replace(
+                Cell {cellNumber(x), cellNumber(y), cellNumber(z)}, p);
         }
     }
 }
