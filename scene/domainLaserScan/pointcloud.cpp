@@ -32,6 +32,8 @@ quint32 clampedByte(float c)
     return c >= 1.0f ? 255u : quint32(std::floor(c * 255.0f + 0.5f));
 }
 
+constexpr size_t MeshPoints = size_t(1) << 20;
+
 int channelInt(float c)
 {
     return int(c * 255.0f);
@@ -102,24 +104,29 @@ void PointCloud::createRenderMeshes()
     objects.clearObject(getRenderObjectId());
     m_renderMesh = 0;
     const size_t n = m_points.size();
-    if (n > 0) {
-        if (!m_renderMaterial) {
-            m_renderMaterial = xqtgl::RenderMaterials::instance().createLineMaterial(
-                basic::Color4(1.0f, 1.0f, 1.0f, 1.0f), 2.0f);
-        }
-        std::vector<float> positions(n * 3);
-        for (size_t i = 0; i < n; ++i) {
-            const geometry3D::Point& p = m_points[i].position;
+    if (n > 0 && !m_renderMaterial) {
+        m_renderMaterial = xqtgl::RenderMaterials::instance().createLineMaterial(
+            basic::Color4(1.0f, 1.0f, 1.0f, 1.0f), 2.0f);
+    }
+    const std::vector<quint8> colours = drawnColours();
+    // Meshes of at most a million points: the temporary arrays stay small beside the points.
+    const size_t chunk = std::min(n, MeshPoints);
+    std::vector<float> positions(chunk * 3);
+    std::vector<quint32> indices(chunk);
+    std::iota(indices.begin(), indices.end(), 0u);
+    for (size_t first = 0; first < n; first += chunk) {
+        const size_t count = std::min(chunk, n - first);
+        for (size_t i = 0; i < count; ++i) {
+            const geometry3D::Point& p = m_points[first + i].position;
             positions[i * 3] = float(p.x);
             positions[i * 3 + 1] = float(p.y);
             positions[i * 3 + 2] = float(p.z);
         }
-        const std::vector<quint8> colours = drawnColours();
-        std::vector<quint32> indices(n);
-        std::iota(indices.begin(), indices.end(), 0u);
-        m_renderMesh = objects.createMesh(getRenderObjectId(), xqtgl::Points, positions.data(),
-            nullptr, nullptr, quint32(n), indices.data(), quint32(n), m_renderMaterial,
-            domainGeometry3D::PointCloudMeshTag, 0, colours.data());
+        const quint32 mesh = objects.createMesh(getRenderObjectId(), xqtgl::Points,
+            positions.data(), nullptr, nullptr, quint32(count), indices.data(), quint32(count),
+            m_renderMaterial, domainGeometry3D::PointCloudMeshTag, 0, colours.data() + first * 3);
+        if (!m_renderMesh)
+            m_renderMesh = mesh;
     }
     notifyGeometryChanged();
 }

@@ -21,9 +21,9 @@ struct ScanPoint
     float b = 0.0f;
 };
 
-// A point cloud: every point with its colour, drawn as one point mesh whose vertices carry the
-// colours (as bytes of the colour key), so that a cloud of a million colours is one mesh and one
-// render material. The element's own vertex array stays empty; the points live here, and the
+// A point cloud: every point with its colour, drawn as point meshes whose vertices carry the
+// colours (as bytes of the colour key), so that a cloud of a million colours needs no more
+// meshes than one of a single colour, and one render material. The element's own vertex array stays empty; the points live here, and the
 // box is computed from them.
 class PointCloud : public domainGeometry3D::GeometricElement
 {
@@ -38,8 +38,9 @@ public:
 
     // Appends one point; meshes and box stay.
     void addPoint(const geometry3D::Point& position, const basic::Color3& colour);
-    // Rebuilds the point mesh: the points in their order, each drawn in the colour of the first
-    // point that has its colour key (channels beyond 0 to 1 drawn at the nearer end).
+    // Rebuilds the point meshes: the points in their order, a mesh for each million of them,
+    // each point drawn in the colour of the first point that has its colour key (channels
+    // beyond 0 to 1 drawn at the nearer end).
     void createRenderMeshes();
     // Removes every point and frees the mesh and the material.
     void clear();
@@ -47,7 +48,8 @@ public:
     void reservePoints(int count);
 
     const std::vector<ScanPoint>& points() const { return m_points; }
-    // The point mesh of the last build; 0 before and for an empty cloud.
+    // The first point mesh of the last build (the others follow it in the render object's
+    // chain); 0 before and for an empty cloud.
     quint32 renderMesh() const { return m_renderMesh; }
     int getPointCount() const { return int(m_points.size()); }
 

@@ -204,10 +204,11 @@ private slots:
     // Colours that give the same three bytes are drawn alike; the map form cuts channels toward
     // zero; lists that do not hold whole triples, or differ in length, are refused and the
     // cloud keeps its points.
-    // The whole cloud is one point mesh of its points in their order, one material of width 2,
-    // each point in the bytes of its colour key; a colour beyond 0 to 1 shares its key with
+    // The cloud is point meshes of its points in their order (a mesh for each million), one
+    // material of width 2, each point in the bytes of its colour key; a colour beyond 0 to 1
+    // shares its key with
     // another and every point of a key shows the first point's colour as the display clamps it.
-    void cloudIsOneMeshInPerPointColours()
+    void cloudMeshesCarryPerPointColours()
     {
         Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-222222222222}"));
         auto* container = new domainGeometry3D::GeometricContainer(
@@ -236,6 +237,22 @@ private slots:
             QCOMPARE(int(mesh->colours[i * 3 + 1]), (i / 3) % 256);
             QCOMPARE(int(mesh->colours[i * 3 + 2]), 64);
         }
+
+        for (int i = count; i < (1 << 20) + 5; ++i)
+            cloud->addPoint(geometry3D::Point(i, 0, 0), basic::Color3(0.0f, 1.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(-1, 0, 0), basic::Color3(1.0f, 0.0f, 1.0f));
+        cloud->createRenderMeshes();
+        const xqtgl::RenderMesh* first = objects.mesh(cloud->renderMesh());
+        QVERIFY(first);
+        QCOMPARE(first->vertexCount, quint32(1 << 20));
+        const xqtgl::RenderMesh* second = objects.mesh(first->next);
+        QVERIFY(second);
+        QCOMPARE(second->next, 0u);
+        QCOMPARE(second->vertexCount, 6u);
+        QCOMPARE(second->vertices[15], -1.0f);
+        QCOMPARE(int(second->colours[15]), 255);
+        QCOMPARE(int(second->colours[16]), 0);
+        QCOMPARE(second->baseMaterial, first->baseMaterial);
 
         cloud->clear();
         cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(306.0f / 255.0f, 0.0f, 0.0f));
