@@ -8,8 +8,9 @@
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
-//   readersBench [obj|ply|pts|xyz ...]   generates the files in a temporary folder and prints
-//                                        the table, of the formats named or of all
+//   readersBench [obj|ply|pts|xyz ...] [FILE ...]   generates the files in a temporary folder
+//       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
+//       XYZ files of other programs, such as the shared samples) are read by both sides too
 //   readersBench --child READER FILE   one read (used by the run itself)
 
 #include "benchapplication.h"
@@ -25,6 +26,7 @@
 #include <tiny_obj_loader.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -270,10 +272,17 @@ int main(int argc, char** argv)
         return childRead(argv[2], argv[3]);
 
     std::vector<std::string> formats;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] != '-')
+        if (argv[i][0] == '-')
+            continue;
+        if (QFileInfo::exists(QString::fromLocal8Bit(argv[i])))
+            files.push_back(argv[i]);
+        else
             formats.push_back(argv[i]);
     }
+    if (formats.empty() && !files.empty())
+        formats.push_back("none");
     const auto wanted = [&](const std::string& format) {
         return formats.empty() || std::find(formats.begin(), formats.end(), format) != formats.end();
     };
@@ -341,6 +350,19 @@ int main(int argc, char** argv)
         const Run ours = runChild({program, "--child", "ours", at(cloud.file)});
         const Run open3d = runChild({python, "-c", open3dScript, at(cloud.file), cloud.format});
         printRow(cloud.label, "open3d", ours, open3d, oursIdle, open3dIdle);
+    }
+    for (const std::string& file : files) {
+        const QString suffix = QFileInfo(QString::fromStdString(file)).suffix().toLower();
+        const std::string label = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+        const Run ours = runChild({program, "--child", "ours", file});
+        if (suffix == QLatin1String("obj")) {
+            const Run tiny = runChild({program, "--child", "tinyobjloader", file});
+            printRow(label.c_str(), "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+            continue;
+        }
+        const std::string format = suffix == QLatin1String("xyz") ? "xyzrgb" : suffix.toStdString();
+        const Run open3d = runChild({python, "-c", open3dScript, file, format});
+        printRow(label.c_str(), "open3d", ours, open3d, oursIdle, open3dIdle);
     }
     return 0;
 }
