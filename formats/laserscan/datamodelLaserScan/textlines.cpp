@@ -14,6 +14,7 @@ namespace datamodelLaserScan {
 namespace {
 
 constexpr qint64 BlockSize = 4 << 20;
+constexpr qint64 MaxLine = 256 << 20;
 
 bool isAsciiSpace(char c)
 {
@@ -75,9 +76,11 @@ bool ByteLines::next(ByteField& line)
             line = {begin, found > begin && found[-1] == '\r' ? found - 1 : found};
             return true;
         }
-        if (fill())
+        // A run of bytes without a line end is handed out in pieces of a bounded size: a
+        // damaged file must not grow the block without limit.
+        if (blockEnd - begin < MaxLine && fill())
             continue;
-        // The end of the file: what is left is the last line, without a line end.
+        // The end of the file (or of a piece): what is left is a line without a line end.
         if (begin == blockEnd)
             return false;
         m_consumed += blockEnd - begin;

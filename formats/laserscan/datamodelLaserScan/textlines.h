@@ -20,7 +20,8 @@ struct ByteField
 
 // The lines of an open text file as bytes, read in large blocks: no decoding and no copy per
 // line. A line is what QTextStream::readLine gives: up to a line feed, without it and without a
-// carriage return before it; a last line without a line end counts when it holds a byte.
+// carriage return before it; a last line without a line end counts when it holds a byte. A line
+// of more than 256 MiB (no text cloud has one) comes in pieces of that size.
 class ByteLines
 {
 public:
