@@ -118,13 +118,7 @@ bool isFinite(const Point& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Ascending, with NaN distances (points without coordinates) after all others.
-bool isCloser(double a, double b)
-{
-    return a < b || (std::isnan(b) && !std::isnan(a));
-}
-
-// The same for equal positions, 0 and -0 alike.
+// A hash of a position, the same for equal positions, 0 and -0 alike.
 quint64 positionHash(const Point& p)
 {
     const auto bits = [](double v) {
@@ -214,15 +208,16 @@ Point* PointList::merge(int& count, double tolerance)
 
 void PointList::sortByDistance(std::vector<int>& order) const
 {
-    std::vector<std::pair<double, int>> byDistance(order.size());
-    for (size_t p = 0; p < order.size(); ++p)
-        byDistance[p] = {m_items[order[p]].distance, order[p]};
-    std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) {
-        if (isCloser(a.first, b.first))
-            return true;
-        return !isCloser(b.first, a.first) && a.second < b.second;
-    });
-    for (size_t p = 0; p < order.size(); ++p)
+    // The points come in the order added; those without a distance (NaN) go last in that
+    // order, the others are sorted by plain comparisons.
+    const auto withDistance = std::stable_partition(order.begin(), order.end(),
+        [this](int i) { return !std::isnan(m_items[size_t(i)].distance); });
+    const size_t sorted = size_t(withDistance - order.begin());
+    std::vector<std::pair<double, int>> byDistance(sorted);
+    for (size_t p = 0; p < sorted; ++p)
+        byDistance[p] = {m_items[size_t(order[p])].distance, order[p]};
+    std::sort(byDistance.begin(), byDistance.end());
+    for (size_t p = 0; p < sorted; ++p)
         order[p] = byDistance[p].second;
 }
 
