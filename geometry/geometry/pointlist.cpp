@@ -1,9 +1,10 @@
 #include "pointlist.h"
 
-#include <QHash>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -31,6 +32,60 @@ uint qHash(const Cell& cell, uint seed = 0)
     h ^= h >> 29;
     return uint(h ^ (h >> 32)) ^ seed;
 }
+
+// The latest survivor of each cell, open-addressed: a table at most half full, made once for
+// the points of one merge.
+class CellTable
+{
+public:
+    explicit CellTable(size_t points)
+    {
+        size_t size = 16;
+        while (size < 2 * points)
+            size *= 2;
+        m_mask = size - 1;
+        m_entries.resize(size);
+    }
+
+    // The survivor stored for the cell, or -1.
+    int find(const Cell& cell) const
+    {
+        for (size_t slot = qHash(cell) & m_mask;; slot = (slot + 1) & m_mask) {
+            const Entry& entry = m_entries[slot];
+            if (entry.value < 0)
+                return -1;
+            if (entry.cell == cell)
+                return entry.value;
+        }
+    }
+
+    // Stores the survivor for the cell and returns the one it replaces, or -1.
+    int replace(const Cell& cell, int value)
+    {
+        for (size_t slot = qHash(cell) & m_mask;; slot = (slot + 1) & m_mask) {
+            Entry& entry = m_entries[slot];
+            if (entry.value < 0) {
+                entry = {cell, value};
+                return -1;
+            }
+            if (entry.cell == cell) {
+                const int previous = entry.value;
+                entry.value = value;
+                return previous;
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        Cell cell {0, 0, 0};
+        int value = -1;
+    };
+
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+};
 
 // A coordinate in cell widths, clamped well inside the exact range of a double and of the cell
 // numbers. Points beyond the clamp (coordinates vast against the tolerance) share the border
@@ -63,10 +118,20 @@ bool isFinite(const Point& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Ascending, with NaN distances (points without coordinates) after all others.
-bool isCloser(double a, double b)
+// A hash of a position, the same for equal positions, 0 and -0 alike.
+quint64 positionHash(const Point& p)
 {
-    return a < b || (std::isnan(b) && !std::isnan(a));
+    const auto bits = [](double v) {
+        if (v == 0.0)
+            v = 0.0;
+        quint64 b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    quint64 h = bits(p.x) * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ (h >> 31) ^ bits(p.y)) * 0xC2B2AE3D27D4EB4FULL;
+    h = (h ^ (h >> 29) ^ bits(p.z)) * 0x165667B19E3779F9ULL;
+    return h ^ (h >> 32);
 }
 
 } // namespace
@@ -97,42 +162,100 @@ Point* PointList::merge(int& count, double tolerance)
     m_merged = true;
     const int n = int(m_items.size());
 
-    // order[p]: the item at sorted position p.
-    std::vector<int> order(n);
-    if (tolerance < 0.0) {
+    // With a positive tolerance, a copy of an earlier point goes wherever that point goes: it
+    // has the same distance from the first point, follows it in the sorted order and is near
+    // the same survivors, so either the earlier point survives and takes the copy over, or the
+    // survivor that took the earlier point over is the earliest to take the copy too. Only the
+    // first of equal points is sorted and searched; copyOf[i] names it for every point.
+    std::vector<int> copyOf;
+    std::vector<int> order;
+    if (tolerance > 0.0)
+        findFirstCopies(copyOf, order);
+    else {
+        order.resize(size_t(n));
         std::iota(order.begin(), order.end(), 0);
-    } else {
-        std::vector<std::pair<double, int>> byDistance(n);
-        for (int i = 0; i < n; ++i)
-            byDistance[i] = {m_items[i].distance, i};
-        std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) {
-            if (isCloser(a.first, b.first))
-                return true;
-            return !isCloser(b.first, a.first) && a.second < b.second;
-        });
-        for (int p = 0; p < n; ++p)
-            order[p] = byDistance[p].second;
     }
 
-    std::vector<int> absorber(n);
+    // order[p]: the item at sorted position p.
+    if (tolerance >= 0.0)
+        sortByDistance(order);
+    const int sorted = int(order.size());
+
+    std::vector<int> absorber(order.size());
     std::iota(absorber.begin(), absorber.end(), 0);
     if (tolerance > 0.0)
         findAbsorbers(order, tolerance, absorber);
 
     count = 0;
-    for (int p = 0; p < n; ++p) {
+    for (int p = 0; p < sorted; ++p) {
         Item& item = m_items[order[p]];
         item.mergedIndex = absorber[p] == p ? count++ : m_items[order[absorber[p]]].mergedIndex;
     }
     Point* merged = new Point[count];
-    for (int p = 0; p < n; ++p) {
+    for (int p = 0; p < sorted; ++p) {
         if (absorber[p] == p) {
             const Item& item = m_items[order[p]];
             merged[item.mergedIndex] = item.point;
         }
     }
+    if (!copyOf.empty()) {
+        for (int i = 0; i < n; ++i)
+            m_items[i].mergedIndex = m_items[copyOf[i]].mergedIndex;
+    }
     m_mergedCount = count;
     return merged;
+}
+
+void PointList::sortByDistance(std::vector<int>& order) const
+{
+    // The points come in the order added; those without a distance (NaN) go last in that
+    // order, the others are sorted by plain comparisons.
+    const auto withDistance = std::stable_partition(order.begin(), order.end(),
+        [this](int i) { return !std::isnan(m_items[size_t(i)].distance); });
+    const size_t sorted = size_t(withDistance - order.begin());
+    std::vector<std::pair<double, int>> byDistance(sorted);
+    for (size_t p = 0; p < sorted; ++p)
+        byDistance[p] = {m_items[size_t(order[p])].distance, order[p]};
+    std::sort(byDistance.begin(), byDistance.end());
+    for (size_t p = 0; p < sorted; ++p)
+        order[p] = byDistance[p].second;
+}
+
+// An open-addressed table of the first point of each position, at most half full. Points with
+// an infinite or missing coordinate are near nothing and each stays its own.
+void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firsts) const
+{
+    const size_t n = m_items.size();
+    copyOf.resize(n);
+    firsts.clear();
+    size_t slotCount = 16;
+    while (slotCount < 2 * n)
+        slotCount *= 2;
+    const size_t mask = slotCount - 1;
+    std::vector<int> table(slotCount, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const Point& point = m_items[i].point;
+        if (!isFinite(point)) {
+            copyOf[i] = int(i);
+            firsts.push_back(int(i));
+            continue;
+        }
+        size_t slot = size_t(positionHash(point)) & mask;
+        for (;;) {
+            const int first = table[slot];
+            if (first < 0) {
+                table[slot] = int(i);
+                copyOf[i] = int(i);
+                firsts.push_back(int(i));
+                break;
+            }
+            if (m_items[size_t(first)].point == point) {
+                copyOf[i] = first;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
 }
 
 // Walking the sorted order, a point is taken over by the earliest survivor before it that is
@@ -170,8 +293,7 @@ void PointList::findAbsorbers(
     }
     const double cellSize = 2.0 * tolerance;
     // The latest survivor of each cell; previousInCell chains it to the earlier ones.
-    QHash<Cell, int> latestInCell;
-    latestInCell.reserve(n);
+    CellTable latestInCell(order.size());
     std::vector<int> previousInCell(n, -1);
     for (int p = 0; p < n; ++p) {
         const Item& item = m_items[order[p]];
@@ -189,10 +311,8 @@ void PointList::findAbsorbers(
         for (qint64 cx = firstX; cx <= lastX; ++cx) {
             for (qint64 cy = firstY; cy <= lastY; ++cy) {
                 for (qint64 cz = firstZ; cz <= lastZ; ++cz) {
-                    const auto found = latestInCell.constFind(Cell {cx, cy, cz});
-                    if (found == latestInCell.cend())
-                        continue;
-                    for (int q = *found; q >= 0; q = previousInCell[q]) {
+                    for (int q = latestInCell.find(Cell {cx, cy, cz}); q >= 0;
+                         q = previousInCell[q]) {
                         if (best >= 0 && q > best)
                             continue;
                         const Item& survivor = m_items[order[q]];
@@ -207,9 +327,8 @@ void PointList::findAbsorbers(
         if (best >= 0) {
             absorber[p] = best;
         } else {
-            const Cell cell {cellNumber(x), cellNumber(y), cellNumber(z)};
-            previousInCell[p] = latestInCell.value(cell, -1);
-            latestInCell.insert(cell, p);
+            previousInCell[p] = latestInCell.replace(
+                Cell {cellNumber(x), cellNumber(y), cellNumber(z)}, p);
         }
     }
 }

@@ -47,6 +47,11 @@ private:
         int mergedIndex;
     };
 
+    // copyOf[i] becomes the first added point at the position of point i; firsts the first
+    // points in the order added.
+    void findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firsts) const;
+    // Orders the points by ascending distance from the first point, ties in the order added.
+    void sortByDistance(std::vector<int>& order) const;
     // absorber[p] becomes the sorted position of the survivor that took over the point at
     // sorted position p.
     void findAbsorbers(

@@ -324,6 +324,9 @@ void RenderBackend::addMesh(RenderCommands& commands, quint32 meshId)
         std::copy(material->colour, material->colour + 4, payload.colour);
         payload.width = width;
         payload.mesh = meshId;
+        // A mesh in a state of its own (selected, locked) shows the state's one colour.
+        if (mesh->colours && materialIndex == mesh->baseMaterial)
+            command->flags |= VertexColours;
     }
     command->key = (quint32(materialIndex) & KeyMaterialMask) | primitiveKeyBits(mesh->primitive)
         | (lit ? quint32(KeyLit) : 0u) | (transparent ? quint32(KeyTransparent) : 0u);

@@ -34,6 +34,8 @@ enum DrawFlag : quint32 {
     Clipped = 0x1, // the frame's clip planes apply
     NoDepthWrite = 0x2, // depth writes off (transparent colour pass)
     DepthOnly = 0x4, // colour writes off
+    // A colour mesh drawn in its mesh's per-vertex colours instead of the payload's colour.
+    VertexColours = 0x8,
 };
 
 enum QueueId { SceneQueue = 0, OverlayQueue = 1, PickQueue = 2, QueueCount = 3 };

@@ -159,7 +159,7 @@ void RenderObjects::releaseAllMeshes()
 
 quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* vertices,
     const float* normals, const float* texCoords, quint32 vertexCount, const quint32* indices,
-    quint32 indexCount, int baseMaterial, int category, quint32 flags)
+    quint32 indexCount, int baseMaterial, int category, quint32 flags, const quint8* colours)
 {
     if (!vertexCount || !indexCount || !vertices || !indices)
         return 0;
@@ -190,8 +190,9 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     const size_t normalBytes = normals ? positionBytes : 0;
     const size_t texCoordBytes = texCoords ? size_t(vertexCount) * 2 * sizeof(float) : 0;
     const size_t indexBytes = size_t(indexCount) * sizeof(quint32);
-    auto* block
-        = static_cast<char*>(std::malloc(positionBytes + normalBytes + texCoordBytes + indexBytes));
+    const size_t colourBytes = colours ? size_t(vertexCount) * 3 : 0;
+    auto* block = static_cast<char*>(std::malloc(
+        positionBytes + normalBytes + texCoordBytes + indexBytes + colourBytes));
     if (!block)
         return 0;
     const quint32 meshId = allocateMeshId();
@@ -234,6 +235,11 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     }
     std::memcpy(cursor, indices, indexBytes);
     mesh.indices = reinterpret_cast<quint32*>(cursor);
+    cursor += indexBytes;
+    if (colours) {
+        std::memcpy(cursor, colours, colourBytes);
+        mesh.colours = reinterpret_cast<quint8*>(cursor);
+    }
 
     RenderObject& object = m_objects[objectId];
     if (!(mesh.flags & RenderMesh::Auxiliary))

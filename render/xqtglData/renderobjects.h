@@ -40,6 +40,8 @@ struct RenderMesh
     float* normals; // x, y, z per vertex, or null
     float* texCoords; // u, v per vertex, or null
     quint32* indices;
+    // r, g, b per vertex, drawn in place of the base material's colour; or null.
+    quint8* colours;
     float centre[3];
     float halfSize[3];
     float radius; // length of the half size: the bounding sphere of size culling
@@ -86,10 +88,12 @@ public:
     // chain; flags gain Exists, and unless Auxiliary is given the object's box grows to
     // enclose the mesh. A single point is given a box of 0.5 on each side. Returns 0, and
     // changes nothing, when a count is 0, an array is missing, an index is not below the
-    // vertex count, the object is not in use or the mesh ids are exhausted.
+    // vertex count, the object is not in use or the mesh ids are exhausted. Colours, when given,
+    // are r, g, b bytes per vertex: an unlit mesh drawn with its base material shows them in
+    // place of the material's colour (one mesh for points of many colours).
     quint32 createMesh(quint32 objectId, int primitive, const float* vertices, const float* normals,
         const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
-        int baseMaterial, int category, quint32 flags);
+        int baseMaterial, int category, quint32 flags, const quint8* colours = nullptr);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
     quint32 createIndexedMesh(quint32 objectId, int primitive, const float* vertices,

@@ -8,7 +8,6 @@
 
 #include <QVariantMap>
 
-#include <map>
 #include <vector>
 
 namespace domainLaserScan {
@@ -22,18 +21,10 @@ struct ScanPoint
     float b = 0.0f;
 };
 
-// The points of one colour: indices into the cloud's points in the order they were added, the
-// point mesh of the last build (0 before) and the line material of the colour.
-struct ColorGroup
-{
-    std::vector<int> pointIndices;
-    quint32 renderMesh = 0;
-    int renderMaterial = 0;
-};
-
-// A point cloud: every point with its colour, grouped by colour so that each colour is drawn
-// as one point mesh with one render material. The element's own vertex array stays empty; the
-// points live here, and the box is computed from them.
+// A point cloud: every point with its colour, drawn as point meshes whose vertices carry the
+// colours (as bytes of the colour key), so that a cloud of a million colours needs no more
+// meshes than one of a single colour, and one render material. The element's own vertex array stays empty; the points live here, and the
+// box is computed from them.
 class PointCloud : public domainGeometry3D::GeometricElement
 {
 public:
@@ -45,17 +36,21 @@ public:
     // single precision, of which only the low 8 bits count.
     static quint32 colorKey(float r, float g, float b);
 
-    // Appends one point and files it in the group of its colour; meshes and box stay.
+    // Appends one point; meshes and box stay.
     void addPoint(const geometry3D::Point& position, const basic::Color3& colour);
-    // Rebuilds one point mesh per colour group, in ascending key order.
+    // Rebuilds the point meshes: the points in their order, a mesh for each million of them,
+    // each point drawn in the colour of the first point that has its colour key (channels
+    // beyond 0 to 1 drawn at the nearer end).
     void createRenderMeshes();
-    // Removes every point and group and frees their materials and meshes.
+    // Removes every point and frees the mesh and the material.
     void clear();
     // Room for so many points without reallocating.
     void reservePoints(int count);
 
     const std::vector<ScanPoint>& points() const { return m_points; }
-    const std::map<quint32, ColorGroup>& colorGroups() const { return m_groups; }
+    // The first point mesh of the last build (the others follow it in the render object's
+    // chain); 0 before and for an empty cloud.
+    quint32 renderMesh() const { return m_renderMesh; }
     int getPointCount() const { return int(m_points.size()); }
 
     bool isPointCloud() const override { return true; }
@@ -78,8 +73,13 @@ public:
     bool fromVariantMap(const QVariantMap& map);
 
 private:
+    // The r, g, b bytes each point is drawn in.
+    std::vector<quint8> drawnColours() const;
+
     std::vector<ScanPoint> m_points;
-    std::map<quint32, ColorGroup> m_groups;
+    quint32 m_renderMesh = 0;
+    // The line material of width 2 the mesh is drawn with; 0 until the first build.
+    int m_renderMaterial = 0;
 };
 
 } // namespace domainLaserScan

@@ -220,6 +220,27 @@ private slots:
             Point(-1e20, 1e20, 1e20), Point(1e20, -1e20, 1e20 + 32768)};
         QTest::newRow("coordinates beyond the cell numbers") << huge << 1e-3;
 
+        // Mesh corners: every vertex repeated by the triangles around it, some near others,
+        // signed zeros among them.
+        QVector<Point> corners;
+        for (int k = 0; k < 3000; ++k) {
+            const int v = int(random.bounded(400));
+            const double x = (v % 20) * 0.07 + (v % 7 == 0 ? 0.01 : 0.0);
+            const double y = (v / 20) * 0.07;
+            corners.append(Point(v % 5 == 0 ? -0.0 : x, y, v % 3 == 0 ? -0.0 : 0.0));
+        }
+        for (const double tolerance : {1e-9, 0.015, 0.1, 0.5})
+            QTest::addRow("repeated corners, tolerance %g", tolerance) << corners << tolerance;
+        QVector<Point> withCopies = clusters;
+        for (int k = 0; k < 2000; ++k)
+            withCopies.append(withCopies.at(int(random.bounded(withCopies.size()))));
+        std::shuffle(withCopies.begin() + 1, withCopies.end(), std::mt19937(11));
+        QTest::newRow("jittered clusters with exact copies") << withCopies << 0.05;
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("copies of an infinite point")
+            << QVector<Point> {Point(1, 1, 1), Point(inf, 0, 0), Point(1, 1, 1), Point(inf, 0, 0)}
+            << 0.5;
+
         QVector<Point> grid;
         for (int i = 0; i < 30; ++i) {
             for (int j = 0; j < 30; ++j)

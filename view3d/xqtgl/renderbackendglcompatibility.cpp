@@ -396,6 +396,7 @@ void RenderBackendGLCompatibility::drawCommand(
     setColourWrites(!(command.flags & DepthOnly));
 
     const GLvoid* indices = nullptr;
+    const quint8* vertexColours = nullptr;
     switch (command.kind) {
     case ColourBatch: {
         const ColourBatchPayload& payload = command.payload.colourBatch;
@@ -451,6 +452,11 @@ void RenderBackendGLCompatibility::drawCommand(
         unbindTexture();
         setVertexPointer(0, payload.vertices);
         indices = payload.indices;
+        if (command.flags & VertexColours) {
+            quint32 meshId = 0;
+            if (const RenderMesh* mesh = commandMesh(command, meshId); mesh && mesh->colours)
+                vertexColours = mesh->colours;
+        }
         break;
     }
     case IdMesh: {
@@ -470,7 +476,17 @@ void RenderBackendGLCompatibility::drawCommand(
     GLenum mode = GL_POINTS;
     if (!primitiveMode(command.primitive, mode))
         return;
+    if (vertexColours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, vertexColours);
+    }
     glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
+    if (vertexColours) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        // The current colour is undefined after drawing with a colour array.
+        m_colour = {0.0f, 0.0f, 0.0f, -1.0f};
+        ++m_statistics.stateChanges;
+    }
     ++m_statistics.drawCalls;
     ++m_statistics.openGLDraws;
 }
@@ -482,7 +498,8 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
         return false;
     quint32 meshId = 0;
     const RenderMesh* mesh = commandMesh(command, meshId);
-    if (!mesh)
+    // The buffers hold no colours: meshes in their own colours draw from their arrays.
+    if (!mesh || (command.flags & VertexColours))
         return false;
     MeshBuffers& buffers = *m_frameBuffers->buffers;
     const quint64 changes = buffers.changes();

@@ -237,6 +237,12 @@ const ColumnLayout& TextColumns::layout(const QStringList& fields)
     return m_layouts.emplace(n, decideLayout(figures)).first->second;
 }
 
+const ColumnLayout* TextColumns::decidedLayout(int fields) const
+{
+    const auto known = m_layouts.find(fields);
+    return known == m_layouts.end() ? nullptr : &known->second;
+}
+
 QVector<ColumnLayout> TextColumns::usedLayouts() const
 {
     QVector<ColumnLayout> used;

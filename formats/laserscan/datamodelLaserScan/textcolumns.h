@@ -58,6 +58,11 @@ public:
     const ColumnLayout& layout(const QStringList& fields);
     // The layouts used so far, by number of values.
     QVector<ColumnLayout> usedLayouts() const;
+    // The layout already decided for lines of that many values, or none.
+    const ColumnLayout* decidedLayout(int fields) const;
+    // Whether blanks and tabs separate the values; the separator otherwise.
+    bool splitsAtBlanks() const { return m_blanks; }
+    QChar separator() const { return m_separator; }
 
 private:
     struct ColumnFigures

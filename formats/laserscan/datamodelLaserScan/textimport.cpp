@@ -1,6 +1,7 @@
 #include "importfile.h"
 #include "readerframe.h"
 #include "textcolumns.h"
+#include "textlines.h"
 
 #include <domainLaserScan/laserscanmodel.h>
 
@@ -9,6 +10,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace datamodelLaserScan {
 
@@ -38,6 +43,102 @@ int intensityGrey(float intensity)
     return qBound(0, int(grey), 255);
 }
 
+// The most values a line read without decoding holds; longer lines take the general way.
+constexpr int FastFields = 32;
+
+// A line of plain ASCII numbers in a layout already decided, read straight from its bytes
+// with the results of the general reading below; false, and nothing added, for any other
+// line, which the general reading then takes.
+bool readPlainXYZ(const ByteField& line, TextColumns& columns, ReaderFrame& frame)
+{
+    const QChar separator = columns.separator();
+    if (!isAscii(line) || separator.unicode() >= 0x80)
+        return false;
+    ByteField fields[FastFields];
+    int count = 0;
+    if (!splitFields(line, char(separator.unicode()), columns.splitsAtBlanks(), fields,
+            FastFields, count)
+        || count < 3)
+        return false;
+    const ColumnLayout* layout = columns.decidedLayout(count);
+    if (!layout)
+        return false;
+    int id = 0;
+    if (layout->position > 0 && !plainInt(fields[0], id))
+        return false;
+    double xyz[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!plainDouble(fields[layout->position + i], xyz[i]))
+            return false;
+    }
+    int rgb[3] = {120, 120, 120};
+    if (layout->colour >= 0) {
+        for (int c = 0; c < 3; ++c) {
+            double value = 0.0;
+            if (!plainDouble(fields[layout->colour + c], value))
+                return false;
+            rgb[c] = layout->channel(value);
+        }
+    } else if (layout->intensity >= 0) {
+        double value = 0.0;
+        if (!plainDouble(fields[layout->intensity], value))
+            return false;
+        rgb[0] = rgb[1] = rgb[2] = layout->grey(value);
+    }
+    frame.addPoint(geometry3D::Point(xyz[0], xyz[1], xyz[2]),
+        basic::Color3(frame.shiftChannel(rgb[0], 0), frame.shiftChannel(rgb[1], 1),
+            frame.shiftChannel(rgb[2], 2)));
+    return true;
+}
+
+// QString::toFloat of a plain value: the double when a float holds it.
+bool plainFloat(const ByteField& field, float& value)
+{
+    double wide = 0.0;
+    if (!plainDouble(field, wide) || std::abs(wide) > double(std::numeric_limits<float>::max()))
+        return false;
+    value = float(wide);
+    return wide == 0.0 || value != 0.0f;
+}
+
+// A point line of plain ASCII numbers (3 values or more), read straight from its bytes with
+// the results of the general reading in importFilePTS; false, and nothing added, for any other
+// line.
+bool readPlainPTS(const ByteField& line, ReaderFrame& frame, int& r, int& g, int& b)
+{
+    if (!isAscii(line))
+        return false;
+    ByteField fields[FastFields];
+    int count = 0;
+    if (!splitFields(line, ' ', false, fields, FastFields, count) || count < 3)
+        return false;
+    double xyz[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!plainDouble(fields[i], xyz[i]))
+            return false;
+    }
+    int rgb[3] = {120, 120, 120};
+    if (count == 4 || count == 5) {
+        float intensity = 0.0f;
+        if (!plainFloat(fields[3], intensity))
+            return false;
+        rgb[0] = rgb[1] = rgb[2] = intensityGrey(intensity);
+    } else if (count > 5) {
+        const int first = count == 6 ? 3 : 4;
+        for (int c = 0; c < 3; ++c) {
+            double value = 0.0;
+            if (!plainDouble(fields[first + c], value))
+                return false;
+            rgb[c] = frame.shiftChannel(qRound(value), c);
+        }
+    }
+    r = rgb[0];
+    g = rgb[1];
+    b = rgb[2];
+    frame.addPoint(geometry3D::Point(xyz[0], xyz[1], xyz[2]), basic::Color3(r, g, b));
+    return true;
+}
+
 void dataError(qint64 line)
 {
     qDebug("*** Data Error in line %lld ***", static_cast<long long>(line));
@@ -48,26 +149,31 @@ void dataError(qint64 line)
 class LastLines
 {
 public:
-    void add(const QString& line, qint64 number)
+    void add(const LineSource& lines, const ByteField& line, qint64 number)
     {
-        if (line.trimmed().isEmpty())
+        if (lines.holdsNothing(line))
             return;
-        m_previous = m_last;
-        m_last = line;
+        m_previous.swap(m_last);
+        m_last.assign(line.begin, line.end);
         m_lastNumber = number;
+        m_any = true;
     }
 
     // Reads the file's last byte; false when the last line ends with a line end or holds all
     // the fields of the line before it, and at least `minimum`.
-    bool cutOff(const QString& fileName, const TextColumns& columns, int minimum)
+    bool cutOff(
+        const QString& fileName, const LineSource& lines, const TextColumns& columns, int minimum)
     {
         QFile file(fileName);
         char last = '\n';
-        if (m_last.isNull() || !file.open(QIODevice::ReadOnly) || file.size() == 0
+        if (!m_any || !file.open(QIODevice::ReadOnly) || file.size() == 0
             || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r')
             return false;
-        m_fields = int(columns.split(m_last).size());
-        m_expected = qMax(minimum, int(columns.split(m_previous).size()));
+        const auto decoded = [&lines](const std::string& line) {
+            return lines.decode({line.data(), line.data() + line.size()});
+        };
+        m_fields = int(columns.split(decoded(m_last)).size());
+        m_expected = qMax(minimum, int(columns.split(decoded(m_previous)).size()));
         return m_fields < m_expected;
     }
 
@@ -81,8 +187,9 @@ public:
     }
 
 private:
-    QString m_last;
-    QString m_previous;
+    std::string m_last;
+    std::string m_previous;
+    bool m_any = false;
     qint64 m_lastNumber = 0;
     int m_fields = 0;
     int m_expected = 0;
@@ -137,25 +244,28 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
     const QChar separator
         = options.columnSeparator.isNull() ? QLatin1Char(',') : options.columnSeparator;
     TextColumns columns = sampleColumns(fileName, separator);
-    QTextStream stream(&file);
+    LineSource lines(file);
     LastLines lastLines;
     qint64 notPoints = 0;
+    ByteField bytes;
     for (qint64 n = 1;; ++n) {
         if (frame.isCanceled())
             break;
-        const QString line = stream.readLine();
-        if (line.isNull())
+        if (!lines.next(bytes))
             break;
-        lastLines.add(line, n);
+        lastLines.add(lines, bytes, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading line %1 ...").arg(n));
-            frame.setFraction(double(file.pos()) / size);
+            frame.setFraction(double(lines.consumed()) / size);
         }
         if (!frame.keeps(n)) {
             // A line the point step passes over still counts as a point of the file.
-            frame.passOver(!line.trimmed().isEmpty());
+            frame.passOver(!lines.holdsNothing(bytes));
             continue;
         }
+        if (readPlainXYZ(bytes, columns, frame))
+            continue;
+        const QString line = lines.decode(bytes);
         const QStringList fields = columns.split(line);
         const ColumnLayout& layout = columns.layout(fields);
         if (!layout.isPoint()) {
@@ -183,7 +293,7 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
                 frame.shiftChannel(rgb[2], 2)));
     }
     if (!frame.isCanceled()) {
-        if (lastLines.cutOff(fileName, columns, 3))
+        if (lastLines.cutOff(fileName, lines, columns, 3))
             return failCut(frame, lastLines.message(), status);
         for (const ColumnLayout& layout : columns.usedLayouts())
             frame.message(trLaserScan("Lines of %1 values read as: %2")
@@ -212,7 +322,7 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
     frame.message(trLaserScan("Import LaserScan Data from file [%1].").arg(fileName));
     frame.createModel(QStringLiteral("{%1}"), QStringLiteral("N/A"));
     const double size = qMax<qint64>(1, file.size());
-    QTextStream stream(&file);
+    LineSource lines(file);
     int r = 0;
     int g = 0;
     int b = 0;
@@ -220,24 +330,30 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
     qint64 announced = 0;
     qint64 notPoints = 0;
     LastLines lastLines;
+    ByteField bytes;
     for (qint64 n = 1; !frame.isCanceled(); ++n) {
-        const QString line = stream.readLine();
-        if (line.isNull())
+        if (!lines.next(bytes))
             break;
-        lastLines.add(line, n);
+        lastLines.add(lines, bytes, n);
         if (n % frame.progressStep() == 0) {
             frame.status(trLaserScan("Reading Data Point %1 ...").arg(n + 1));
-            frame.setFraction(double(file.pos()) / size);
+            frame.setFraction(double(lines.consumed()) / size);
         }
         // A count line announces the point lines of one scan; lines past them, up to the next
         // count line, are no points of it.
         const bool kept = frame.keeps(n);
         if (!kept && remaining != 0) {
-            frame.passOver(!line.trimmed().isEmpty());
+            frame.passOver(!lines.holdsNothing(bytes));
             if (remaining > 0)
                 --remaining;
             continue;
         }
+        if (kept && remaining != 0 && readPlainPTS(bytes, frame, r, g, b)) {
+            if (remaining > 0)
+                --remaining;
+            continue;
+        }
+        const QString line = lines.decode(bytes);
         const QStringList fields = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() == 1) {
             bool ok = false;
@@ -293,7 +409,7 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
                     .arg(announced - remaining)
                     .arg(announced),
                 status);
-        if (lastLines.cutOff(fileName, TextColumns(QLatin1Char(' ')), 3))
+        if (lastLines.cutOff(fileName, lines, TextColumns(QLatin1Char(' ')), 3))
             return failCut(frame, lastLines.message(), status);
         if (notPoints > 0)
             frame.message(

@@ -55,11 +55,17 @@ void SurfaceMergeQueue::work()
 
 void SurfaceMergeQueue::merge(Item& item) const
 {
+    // With a positive tolerance a point collected again merges wherever its first use merges
+    // (PointList::merge), so each point is collected once, at its first use: the same vertices
+    // and triangles from a sixth of the items for a closed mesh.
+    const bool once = m_tolerance > 0.0;
     geometry3D::PointList collected;
-    collected.reserve(item.indices.size());
+    collected.reserve(once ? qMin(item.indices.size(), item.points.size()) : item.indices.size());
     std::vector<int> latestUse(std::size_t(item.points.size()), -1);
-    for (const quint32 index : qAsConst(item.indices))
-        latestUse[index] = collected.add(item.points.at(int(index)));
+    for (const quint32 index : qAsConst(item.indices)) {
+        if (!once || latestUse[index] < 0)
+            latestUse[index] = collected.add(item.points.at(int(index)));
+    }
     item.vertices.reset(collected.merge(item.vertexCount, m_tolerance));
     item.triangles.reserve(item.indices.size());
     for (const quint32 index : qAsConst(item.indices))

@@ -12,6 +12,9 @@
 
 #include <model/metadata.h>
 
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -20,16 +23,28 @@
 #include <QDataStream>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTextStream>
 #include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
 
 using domainLaserScan::Model;
 using domainLaserScan::PointCloud;
+
+// The r, g, b bytes the cloud's point mesh draws, point by point.
+std::vector<int> drawnColours(const PointCloud& cloud)
+{
+    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().mesh(cloud.renderMesh());
+    if (!mesh || !mesh->colours)
+        return {};
+    return std::vector<int>(mesh->colours, mesh->colours + size_t(mesh->vertexCount) * 3);
+}
 
 // Counts, box and colour sums of a cloud, as the reference reports them.
 struct CloudFigures
@@ -186,9 +201,70 @@ private:
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
-    // Colours that give the same three bytes share a group; the map form cuts channels toward
+    // Colours that give the same three bytes are drawn alike; the map form cuts channels toward
     // zero; lists that do not hold whole triples, or differ in length, are refused and the
     // cloud keeps its points.
+    // The cloud is point meshes of its points in their order (a mesh for each million), one
+    // material of width 2, each point in the bytes of its colour key; a colour beyond 0 to 1
+    // shares its key with
+    // another and every point of a key shows the first point's colour as the display clamps it.
+    void cloudMeshesCarryPerPointColours()
+    {
+        Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-222222222222}"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model.getRoot(), QStringLiteral("c"), QStringLiteral("Scan Data"));
+        auto* cloud = new PointCloud(container, QStringLiteral("p"), QStringLiteral("PointCloud"));
+        cloud->createRenderMeshes();
+        QCOMPARE(cloud->renderMesh(), 0u);
+        const int count = 3000;
+        for (int i = 0; i < count; ++i) {
+            cloud->addPoint(geometry3D::Point(i, i % 7, 0),
+                basic::Color3(float(i % 256) / 255.0f, float((i / 3) % 256) / 255.0f, 0.25f));
+        }
+        cloud->createRenderMeshes();
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const xqtgl::RenderMesh* mesh = objects.mesh(cloud->renderMesh());
+        QVERIFY(mesh);
+        QCOMPARE(mesh->next, 0u);
+        QCOMPARE(mesh->vertexCount, quint32(count));
+        QCOMPARE(mesh->primitive, int(xqtgl::Points));
+        QCOMPARE(xqtgl::RenderMaterials::instance().getMaterial(mesh->baseMaterial)->lineWidth(),
+            2.0f);
+        for (int i = 0; i < count; i += 97) {
+            QCOMPARE(mesh->vertices[i * 3], float(i));
+            QCOMPARE(mesh->vertices[i * 3 + 1], float(i % 7));
+            QCOMPARE(int(mesh->colours[i * 3]), i % 256);
+            QCOMPARE(int(mesh->colours[i * 3 + 1]), (i / 3) % 256);
+            QCOMPARE(int(mesh->colours[i * 3 + 2]), 64);
+        }
+
+        for (int i = count; i < (1 << 20) + 5; ++i)
+            cloud->addPoint(geometry3D::Point(i, 0, 0), basic::Color3(0.0f, 1.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(-1, 0, 0), basic::Color3(1.0f, 0.0f, 1.0f));
+        cloud->createRenderMeshes();
+        const xqtgl::RenderMesh* first = objects.mesh(cloud->renderMesh());
+        QVERIFY(first);
+        QCOMPARE(first->vertexCount, quint32(1 << 20));
+        const xqtgl::RenderMesh* second = objects.mesh(first->next);
+        QVERIFY(second);
+        QCOMPARE(second->next, 0u);
+        QCOMPARE(second->vertexCount, 6u);
+        QCOMPARE(second->vertices[15], -1.0f);
+        QCOMPARE(int(second->colours[15]), 255);
+        QCOMPARE(int(second->colours[16]), 0);
+        QCOMPARE(second->baseMaterial, first->baseMaterial);
+
+        cloud->clear();
+        cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(306.0f / 255.0f, 0.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(1, 0, 0), basic::Color3(50.0f / 255.0f, 0.0f, 0.0f));
+        cloud->addPoint(geometry3D::Point(2, 0, 0), basic::Color3(0.2f, 0.4f, 0.6f));
+        cloud->addPoint(geometry3D::Point(3, 0, 0), basic::Color3(-0.1f, 0.0f, 1.0f));
+        cloud->createRenderMeshes();
+        QCOMPARE(drawnColours(*cloud),
+            (std::vector<int> {255, 0, 0, 255, 0, 0, 51, 102, 153, 0, 0, 255}));
+        QCOMPARE(cloud->toVariantMap().value("colorList").toList().at(3).toInt(), 50);
+    }
+
     void cloudGroupsColoursAndReadsItsMap()
     {
         Model model(QStringLiteral("{6f9a0d52-3b1e-4c8a-9d2f-111111111111}"));
@@ -200,8 +276,9 @@ private slots:
         cloud->addPoint(geometry3D::Point(0, 0, 0), basic::Color3(0.5f, 0.5f, 0.5f));
         cloud->addPoint(geometry3D::Point(1, 2, 3), basic::Color3(0.501f, 0.5f, 0.5f));
         cloud->addPoint(geometry3D::Point(5, 5, 5), basic::Color3(0.9999f, 0.0f, 1.0f));
-        QCOMPARE(int(cloud->colorGroups().size()), 2);
         cloud->createRenderMeshes();
+        QCOMPARE(drawnColours(*cloud),
+            (std::vector<int> {128, 128, 128, 128, 128, 128, 255, 0, 255}));
         cloud->computeBoundingBox();
         QCOMPARE(model.getBoundingBox().maxX, 5.0);
         const QVariantList colours = cloud->toVariantMap().value("colorList").toList();
@@ -359,6 +436,91 @@ private slots:
             qPrintable(progress.messages.join('\n')));
         QVERIFY(progress.messages.contains(
             QStringLiteral("2 line(s) hold no point and were not read.")));
+    }
+
+    // Every value of a text cloud reads as QString::toDouble reads its text, in every form it is
+    // written in (signs, exponents, many digits, ".5", tabs, line ends of CR LF, a byte order
+    // mark, non-ASCII lines) and across the reader's blocks of the file.
+    void textValuesReadAsTheirText_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+
+        QRandomGenerator random(77);
+        const auto value = [&random](int form) {
+            const double v = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(9));
+            switch (form % 6) {
+            case 0:
+                return QByteArray::number(v, 'g', 17);
+            case 1:
+                return QByteArray::number(v, 'f', 3);
+            case 2:
+                return QByteArray::number(v, 'e', 9);
+            case 3:
+                return QByteArray("+") + QByteArray::number(std::abs(v), 'f', 2);
+            case 4:
+                return QByteArray::number(qRound(v));
+            default:
+                return QByteArray::number(std::abs(v) - std::floor(std::abs(v)), 'f', 4).mid(1);
+            }
+        };
+        const auto channel = [&random] { return QByteArray::number(random.bounded(256)); };
+        const auto cloud = [&](int count, bool pts, const QByteArray& end, const QByteArray& gap) {
+            QByteArray bytes = pts ? QByteArray::number(count) + end : QByteArray();
+            for (int i = 0; i < count; ++i) {
+                bytes += value(i) + gap + value(i + 1) + ' ' + value(i + 2);
+                if (pts)
+                    bytes += ' ' + QByteArray::number(random.bounded(4096) - 2048);
+                bytes += ' ' + channel() + ' ' + channel() + ' ' + channel() + end;
+            }
+            return bytes;
+        };
+        QTest::newRow("xyz, every form") << "xyz" << cloud(600, false, "\n", " ") << 600;
+        QTest::newRow("pts, every form") << "pts" << cloud(600, true, "\n", " ") << 601;
+        QTest::newRow("xyz, tabs and CR LF") << "xyz" << cloud(300, false, "\r\n", "\t") << 300;
+        QTest::newRow("pts, CR LF") << "pts" << cloud(300, true, "\r\n", " ") << 301;
+        QTest::newRow("xyz, byte order mark")
+            << "xyz" << QByteArray("\xEF\xBB\xBF") + cloud(50, false, "\n", " ") << 50;
+        QTest::newRow("pts, a line of other text")
+            << "pts" << cloud(20, true, "\n", " ") + "x\xC3\xA9 1 2 3\n" + cloud(20, true, "\n", " ")
+            << 43;
+        QTest::newRow("xyz, beyond one block of the file")
+            << "xyz" << cloud(120000, false, "\n", " ") << 120000;
+    }
+    void textValuesReadAsTheirText()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("v." + suffix, bytes), {}, status, &progress));
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(status, 1);
+
+        QTextStream stream(bytes);
+        QVector<QStringList> expected;
+        for (int n = 0; n < lines; ++n) {
+            const QStringList fields
+                = stream.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() >= 6)
+                expected.append(fields);
+        }
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QStringList& fields = expected.at(i);
+            bool ok = false;
+            QCOMPARE(points[size_t(i)].position.x, fields.at(0).toDouble(&ok));
+            QVERIFY(ok);
+            QCOMPARE(points[size_t(i)].position.y, fields.at(1).toDouble());
+            QCOMPARE(points[size_t(i)].position.z, fields.at(2).toDouble());
+            const int first = fields.size() - 3;
+            QCOMPARE(points[size_t(i)].r, fields.at(first).toInt() / 255.0f);
+            QCOMPARE(points[size_t(i)].b, fields.at(first + 2).toInt() / 255.0f);
+        }
     }
 
     // The columns are taken from the lines themselves: their number, whether three of them

@@ -2,6 +2,7 @@
 
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelOBJ/surfacemerge.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -15,6 +16,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QImage>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,50 @@ class TestObjReader : public QObject
     Q_OBJECT
 
 private slots:
+    // The merge off the reading thread gives every surface the vertices and triangles that
+    // Surface::setTriangles gives it: points used again and again, points at equal places under
+    // other indices, points closer than the tolerance and triangles that become degenerate.
+    void mergeQueueMergesAsTheSurfaceDoes_data()
+    {
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("tolerance of the reader") << 1e-5;
+        QTest::newRow("wide tolerance") << 0.3;
+        QTest::newRow("no tolerance") << 0.0;
+        QTest::newRow("negative tolerance") << -1.0;
+    }
+    void mergeQueueMergesAsTheSurfaceDoes()
+    {
+        QFETCH(double, tolerance);
+        QRandomGenerator random(4242);
+        QVector<geometry3D::Point> points;
+        for (int i = 0; i < 900; ++i) {
+            const int k = int(random.bounded(300));
+            const double near = random.bounded(4) == 0 ? random.bounded(2e-5) : 0.0;
+            points.append(geometry3D::Point((k % 10) * 0.25 + near, (k / 10) * 0.25, k % 3));
+        }
+        QVector<quint32> indices;
+        for (int i = 0; i < 3000; ++i)
+            indices.append(quint32(random.bounded(points.size())));
+
+        Surface expected(nullptr, QStringLiteral("e"), QStringLiteral("e"));
+        expected.setTriangles(points, indices, {}, tolerance);
+        Surface queued(nullptr, QStringLiteral("q"), QStringLiteral("q"));
+        {
+            datamodelOBJ::SurfaceMergeQueue queue(tolerance);
+            queue.add(&queued, points, indices);
+            queue.finish();
+        }
+        QCOMPARE(queued.getVertexCount(), expected.getVertexCount());
+        for (int v = 0; v < expected.getVertexCount(); ++v)
+            QCOMPARE(*queued.getVertex(v), *expected.getVertex(v));
+        QCOMPARE(queued.getTriangleCount(), expected.getTriangleCount());
+        for (int t = 0; t < expected.getTriangleCount(); ++t) {
+            const Surface::Triangle& a = queued.getTriangles().at(t);
+            const Surface::Triangle& b = expected.getTriangles().at(t);
+            QCOMPARE(QVector<quint32>({a.a, a.b, a.c}), QVector<quint32>({b.a, b.b, b.c}));
+        }
+    }
+
     void cleanup() { testSupport::resetSingletons(); }
 
     // The model, its root with the file's name and property, and the identifiers of groups,

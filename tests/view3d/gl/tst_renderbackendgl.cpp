@@ -712,6 +712,62 @@ private slots:
         m_backend->deleteTexture(texture);
     }
 
+    // Points with colours of their own draw in them while the mesh shows its base material,
+    // from client arrays and with mesh buffers alike; a state material shows its one colour,
+    // the pick pass the identifier, and the next colour mesh its own colour again.
+    void pointsDrawInTheirVertexColours()
+    {
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const int base = materials.createLineMaterial(white, 2.0f);
+        const int selection = materials.createLineMaterial(red, 2.0f);
+        const int plain = materials.createLineMaterial(green, 2.0f);
+        const int pixels[][2] = {{10, 10}, {20, 40}, {33, 33}, {50, 12}, {60, 60}};
+        const quint8 colours[] = {255, 0, 0, 0, 200, 17, 1, 2, 3, 128, 128, 128, 90, 10, 250};
+        std::vector<float> vertices;
+        for (const auto& p : pixels) {
+            vertices.insert(vertices.end(),
+                {(float(p[0]) + 0.5f) / 32.0f - 1.0f, (float(p[1]) + 0.5f) / 32.0f - 1.0f, 0.0f});
+        }
+        const quint32 indices[] = {0, 1, 2, 3, 4};
+        const float plainVertex[] = {(40.5f / 32.0f) - 1.0f, (20.5f / 32.0f) - 1.0f, 0.0f};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 object = objects.createObject();
+        const quint32 cloud = objects.createMesh(object, xqtgl::Points, vertices.data(), nullptr,
+            nullptr, 5, indices, 5, base, 0, 0, colours);
+        const quint32 other
+            = objects.createMesh(object, xqtgl::Points, plainVertex, nullptr, nullptr, 1, indices,
+                1, plain, 0, 0);
+        QVERIFY(cloud && other);
+        objects.setCurrentMaterial(other, plain);
+
+        const auto draw = [&](int material, bool buffers, bool pick) {
+            objects.setCurrentMaterial(cloud, material);
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            if (pick) {
+                m_backend->addIdMesh(*m_commands, cloud, 0x030201);
+            } else {
+                m_backend->addMesh(*m_commands, cloud);
+                m_backend->addMesh(*m_commands, other);
+            }
+            drawFrame(black);
+        };
+        for (const bool buffers : {false, true}) {
+            draw(base, buffers, false);
+            for (int i = 0; i < 5; ++i) {
+                const Pixel expected {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2], 255};
+                QCOMPARE(pixel(pixels[i][0], pixels[i][1]), expected);
+            }
+            QCOMPARE(pixel(40, 20), pixelOf(green));
+            draw(selection, buffers, false);
+            for (const auto& p : pixels)
+                QCOMPARE(pixel(p[0], p[1]), pixelOf(red));
+            draw(base, buffers, true);
+            for (const auto& p : pixels)
+                QCOMPARE(pixel(p[0], p[1]), (Pixel {1, 2, 3, 255}));
+        }
+    }
+
     // A mesh freed and replaced by another under the same id is uploaded again.
     void aMeshReplacedUnderItsIdIsDrawnAnew()
     {

@@ -1,0 +1,368 @@
+// Our mesh and point-cloud readers against the open readers on the same generated files, in
+// one run: OBJ of 5 million triangles against tinyobjloader, PLY (5 million points), PTS and
+// XYZ (1 million points each) against open3d, each cloud once with few colours and once with
+// a colour of its own nearly every point. Every read runs in a child process of its own, so
+// that its peak memory is the child's maximum resident set (getrusage); the time is the
+// reader's own, measured in the child around the read, without the start of the process or
+// of the Python interpreter; the CPU seconds are the whole child's, over all its threads and
+// with its start. The peak of a child that starts and reads nothing is printed too,
+// and the peaks less that start.
+//
+//   readersBench [obj|ply|pts|xyz ...] [FILE ...]   generates the files in a temporary folder
+//       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
+//       XYZ files of other programs, such as the shared samples) are read by both sides too
+//   readersBench --child READER FILE   one read (used by the run itself)
+
+#include "benchapplication.h"
+
+#include <datamodelLaserScan/importfile.h>
+#include <datamodelOBJ/dataobj.h>
+#include <datamodelOBJ/factory.h>
+
+#include <domainBim/importoptions.h>
+#include <domainLaserScan/laserscanmodel.h>
+#include <domainLaserScan/pointcloud.h>
+
+#include <tiny_obj_loader.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int ObjObjects = 100;
+constexpr int ObjColumns = 250;
+constexpr int ObjRows = 100;
+constexpr long long ObjTriangles = 1LL * ObjObjects * ObjColumns * ObjRows * 2;
+constexpr long long PlyPoints = 5000000;
+constexpr long long TextPoints = 1000000;
+
+// 100 grids of 250 x 100 squares, two triangles each, as a modelling program writes them.
+void writeObj(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    long long base = 0;
+    for (int object = 0; object < ObjObjects; ++object) {
+        std::fprintf(file, "o part%d\n", object);
+        for (int row = 0; row <= ObjRows; ++row) {
+            for (int column = 0; column <= ObjColumns; ++column)
+                std::fprintf(file, "v %.6f %.6f %.6f\n", object * 300.0 + column * 0.75,
+                    row * 0.5, 0.01 * ((row * column) % 97));
+        }
+        for (int row = 0; row < ObjRows; ++row) {
+            for (int column = 0; column < ObjColumns; ++column) {
+                const long long a = base + row * (ObjColumns + 1) + column + 1;
+                const long long c = a + ObjColumns + 1;
+                std::fprintf(file, "f %lld %lld %lld\nf %lld %lld %lld\n", a, a + 1, c + 1, a,
+                    c + 1, c);
+            }
+        }
+        base += 1LL * (ObjRows + 1) * (ObjColumns + 1);
+    }
+    std::fclose(file);
+}
+
+struct CloudPoint
+{
+    float x, y, z;
+    unsigned char r, g, b;
+};
+
+// A scanned facade: points on a 4000-wide raster. Few colours: eight tones. Many colours: a
+// photograph's colours, nearly every point its own (a fixed pseudo-random 24-bit value).
+CloudPoint cloudPoint(long long i, bool manyColours)
+{
+    CloudPoint p;
+    p.x = float(i % 4000) * 0.01f;
+    p.y = float((i / 4000) % 4000) * 0.01f;
+    p.z = float(i % 977) * 0.003f;
+    if (manyColours) {
+        unsigned long long h = (unsigned long long)(i) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+        p.r = (unsigned char)(h);
+        p.g = (unsigned char)(h >> 8);
+        p.b = (unsigned char)(h >> 16);
+    } else {
+        const int tone = int((i / 50000) % 8);
+        p.r = (unsigned char)(tone * 30);
+        p.g = (unsigned char)(255 - tone * 30);
+        p.b = (unsigned char)(tone * 17);
+    }
+    return p;
+}
+
+void writePly(const std::string& path, bool manyColours)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fprintf(file,
+        "ply\nformat binary_little_endian 1.0\nelement vertex %lld\nproperty float x\n"
+        "property float y\nproperty float z\nproperty uchar red\nproperty uchar green\n"
+        "property uchar blue\nend_header\n",
+        PlyPoints);
+    for (long long i = 0; i < PlyPoints; ++i) {
+        const CloudPoint p = cloudPoint(i, manyColours);
+        char record[15];
+        std::memcpy(record, &p.x, 4);
+        std::memcpy(record + 4, &p.y, 4);
+        std::memcpy(record + 8, &p.z, 4);
+        record[12] = char(p.r);
+        record[13] = char(p.g);
+        record[14] = char(p.b);
+        std::fwrite(record, 1, sizeof record, file);
+    }
+    std::fclose(file);
+}
+
+// PTS: the count, then x y z intensity r g b. XYZ: x y z r g b.
+void writeText(const std::string& path, bool pts, bool manyColours)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (pts)
+        std::fprintf(file, "%lld\n", TextPoints);
+    for (long long i = 0; i < TextPoints; ++i) {
+        const CloudPoint p = cloudPoint(i, manyColours);
+        if (pts)
+            std::fprintf(file, "%.3f %.3f %.3f %d %d %d %d\n", p.x, p.y, p.z, int(i % 2048) - 1024,
+                p.r, p.g, p.b);
+        else
+            std::fprintf(file, "%.3f %.3f %.3f %d %d %d\n", p.x, p.y, p.z, p.r, p.g, p.b);
+    }
+    std::fclose(file);
+}
+
+// The reads of a child: prints the seconds of the read and what it read.
+int childRead(const std::string& reader, const std::string& path)
+{
+    if (reader == "tinyobjloader") {
+        QElapsedTimer timer;
+        timer.start();
+        tinyobj::ObjReader objReader;
+        tinyobj::ObjReaderConfig config;
+        config.triangulate = true;
+        if (!objReader.ParseFromFile(path, config))
+            return 1;
+        size_t triangles = 0;
+        for (const tinyobj::shape_t& shape : objReader.GetShapes())
+            triangles += shape.mesh.num_face_vertices.size();
+        std::printf("%.4f %zu\n", double(timer.nsecsElapsed()) * 1e-9, triangles);
+        return 0;
+    }
+    formatsBench::application();
+    if (reader == "idle") {
+        std::printf("0 0\n");
+        return 0;
+    }
+    const QString file = QString::fromStdString(path);
+    QElapsedTimer timer;
+    timer.start();
+    if (file.endsWith(QLatin1String(".obj"))) {
+        datamodelOBJ::Factory factory;
+        if (datamodelOBJ::DataOBJ().importFile(&factory, file, nullptr) != 1)
+            return 1;
+        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        return 0;
+    }
+    int status = 0;
+    const std::unique_ptr<domainLaserScan::Model> model(
+        datamodelLaserScan::importFile(file, domainBim::ImportOptions(), status, nullptr));
+    if (!model || status != 1)
+        return 1;
+    std::printf("%.4f %d\n", double(timer.nsecsElapsed()) * 1e-9,
+        model->getPointCloud()->getPointCount());
+    return 0;
+}
+
+struct Run
+{
+    bool ok = false;
+    double seconds = 0.0;
+    double peakMb = 0.0;
+    double cpuSeconds = 0.0; // user and system time of the whole child, every thread
+    long long count = 0;
+};
+
+// Runs the command as a child and reads its one line of output; the peak is its ru_maxrss.
+Run runChild(const std::vector<std::string>& command)
+{
+    Run run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    // The readers' messages and warnings are not part of the table.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t got = 0;
+    while (spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    // open3d writes its warnings to the standard output: the figures are the last line.
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    const size_t lastLine = output.rfind('\n');
+    const std::string figures = lastLine == std::string::npos ? output : output.substr(lastLine + 1);
+    run.ok = std::sscanf(figures.c_str(), "%lf %lld", &run.seconds, &run.count) == 2;
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return run;
+}
+
+const char* open3dScript = "import sys, time, open3d as o3d\n"
+                           "if sys.argv[1] == '-':\n"
+                           "    print(0, 0); sys.exit(0)\n"
+                           "t = time.perf_counter()\n"
+                           "p = o3d.io.read_point_cloud(sys.argv[1], format=sys.argv[2])\n"
+                           "print(time.perf_counter() - t, len(p.points))\n";
+
+void printRow(const char* input, const char* anchorName, const Run& ours, const Run& anchor,
+    const Run& oursIdle, const Run& anchorIdle)
+{
+    if (!ours.ok || !anchor.ok) {
+        std::printf("%-26s %s\n", input, !ours.ok ? "our reader failed" : "the anchor failed");
+        return;
+    }
+    std::printf("%-26s %8.2f %8.2f %6.2fx %8.2f %8.2f %9.0f %9.0f %6.2fx %9.0f %9.0f %6.2fx  %s\n",
+        input, ours.seconds, anchor.seconds, ours.seconds / anchor.seconds, ours.cpuSeconds,
+        anchor.cpuSeconds, ours.peakMb, anchor.peakMb, ours.peakMb / anchor.peakMb,
+        ours.peakMb - oursIdle.peakMb, anchor.peakMb - anchorIdle.peakMb,
+        (ours.peakMb - oursIdle.peakMb) / (anchor.peakMb - anchorIdle.peakMb), anchorName);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return childRead(argv[2], argv[3]);
+
+    std::vector<std::string> formats;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
+        if (QFileInfo::exists(QString::fromLocal8Bit(argv[i])))
+            files.push_back(argv[i]);
+        else
+            formats.push_back(argv[i]);
+    }
+    if (formats.empty() && !files.empty())
+        formats.push_back("none");
+    const auto wanted = [&](const std::string& format) {
+        return formats.empty() || std::find(formats.begin(), formats.end(), format) != formats.end();
+    };
+
+    QTemporaryDir folder;
+    const auto at = [&](const char* name) { return folder.filePath(QLatin1String(name)).toStdString(); };
+    const std::string self = "/proc/self/exe";
+    char selfPath[4096] = {};
+    if (readlink(self.c_str(), selfPath, sizeof selfPath - 1) <= 0)
+        return 1;
+    const std::string program = selfPath;
+    const std::string python = "/usr/bin/python3";
+
+    std::printf("generating the files ...\n");
+    std::fflush(stdout);
+    if (wanted("obj"))
+        writeObj(at("mesh.obj"));
+    if (wanted("ply")) {
+        writePly(at("few.ply"), false);
+        writePly(at("many.ply"), true);
+    }
+    if (wanted("pts")) {
+        writeText(at("few.pts"), true, false);
+        writeText(at("many.pts"), true, true);
+    }
+    if (wanted("xyz")) {
+        writeText(at("few.xyz"), false, false);
+        writeText(at("many.xyz"), false, true);
+    }
+
+    const Run oursIdle = runChild({program, "--child", "idle", "-"});
+    const Run tinyIdle {true, 0.0, 0.0, 0};
+    const Run open3dIdle = runChild({python, "-c", open3dScript, "-", "-"});
+    std::printf("peak of a child that reads nothing: ours %.0f MB, python3 with open3d %.0f MB%s\n",
+        oursIdle.peakMb, open3dIdle.peakMb, open3dIdle.ok ? "" : " (python3-open3d missing)");
+    std::printf("%-26s %8s %8s %7s %8s %8s %9s %9s %7s %9s %9s %7s  %s\n", "input", "ours s",
+        "peer s", "ratio", "ours cpu", "peer cpu", "ours MB", "peer MB", "ratio", "ours +MB",
+        "peer +MB", "ratio", "peer");
+
+    if (wanted("obj")) {
+        const Run objOurs = runChild({program, "--child", "ours", at("mesh.obj")});
+        const Run objTiny = runChild({program, "--child", "tinyobjloader", at("mesh.obj")});
+        const std::string objName
+            = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
+        printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    }
+
+    struct Cloud
+    {
+        const char* file;
+        const char* format;
+        const char* label;
+    };
+    const Cloud clouds[] = {
+        {"few.ply", "ply", "PLY 5 M, few colours"},
+        {"many.ply", "ply", "PLY 5 M, many colours"},
+        {"few.pts", "pts", "PTS 1 M, few colours"},
+        {"many.pts", "pts", "PTS 1 M, many colours"},
+        {"few.xyz", "xyzrgb", "XYZ 1 M, few colours"},
+        {"many.xyz", "xyzrgb", "XYZ 1 M, many colours"},
+    };
+    for (const Cloud& cloud : clouds) {
+        if (!wanted(std::string(cloud.file).substr(std::string(cloud.file).find('.') + 1)))
+            continue;
+        const Run ours = runChild({program, "--child", "ours", at(cloud.file)});
+        const Run open3d = runChild({python, "-c", open3dScript, at(cloud.file), cloud.format});
+        printRow(cloud.label, "open3d", ours, open3d, oursIdle, open3dIdle);
+    }
+    for (const std::string& file : files) {
+        const QString suffix = QFileInfo(QString::fromStdString(file)).suffix().toLower();
+        const std::string label = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+        const Run ours = runChild({program, "--child", "ours", file});
+        if (suffix == QLatin1String("obj")) {
+            const Run tiny = runChild({program, "--child", "tinyobjloader", file});
+            printRow(label.c_str(), "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+            continue;
+        }
+        const std::string format = suffix == QLatin1String("xyz") ? "xyzrgb" : suffix.toStdString();
+        const Run open3d = runChild({python, "-c", open3dScript, file, format});
+        printRow(label.c_str(), "open3d", ours, open3d, oursIdle, open3dIdle);
+    }
+    return 0;
+}
