@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ namespace domainRdbms {
 class GroupModel;
 class PermissionCache;
 class PropertyTypeModel;
+class ServerAccounts;
 class ProjectModel;
 class RoleModel;
 class Schema;
@@ -221,6 +223,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // Not read-only and open.
     bool isWritable() const;
+    // Keeps the server's own account of a user (ServerAccounts) in step with his row, on a
+    // MySQL server: set while he lives, dropped once he is deleted. A login that may not keep
+    // accounts leaves them as they are, with a line in the log; false then.
+    bool keepAccount(const QUuid& userRecId);
+    // The same for every user of the database: an administrator's login gives the users of a
+    // database made before the accounts theirs, and brings them in step with changed roles.
+    bool keepAllAccounts();
 
     // --- Preparing a new database ---
     // Creates the tables of a fresh database on the Qt connection the record names (opened by
@@ -503,6 +512,7 @@ private:
     static constexpr int SupportedDomains = 1983;
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
+    bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
     void finishSessions();
     // Commits and closes the connection when it is open.
     void disconnectDatabase();

@@ -5,6 +5,7 @@
 #include "adminmodels.h"
 #include "rdbmserror.h"
 #include "schema.h"
+#include "serveraccounts.h"
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
@@ -216,7 +217,12 @@ void DataRDBMS::initialiseDatabase(
         error.copyTo(result);
         return;
     }
-    handler.commitTransaction(result);
+    if (!handler.commitTransaction(result) || connection.DbType != db::ConnectionData::DbTypeMySql)
+        return;
+    // The administrator's account, after the commit that its statements would force.
+    ServerAccounts accounts(handler.getConnection(), connection.DbName);
+    if (accounts.setAllAccounts() < 0)
+        report(tr("The server account of the administrator could not be made."));
 }
 
 bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
@@ -283,6 +289,34 @@ QString DataRDBMS::logQueryError(const QSqlQuery& query)
 
 // --- Login ---------------------------------------------------------------------------------
 
+bool DataRDBMS::keepAccount(const QUuid& userRecId)
+{
+    return keepAccounts(
+        [&userRecId](ServerAccounts& accounts) { return accounts.keepAccount(userRecId); });
+}
+
+bool DataRDBMS::keepAllAccounts()
+{
+    return keepAccounts([](ServerAccounts& accounts) { return accounts.setAllAccounts() >= 0; });
+}
+
+bool DataRDBMS::keepAccounts(const std::function<bool(ServerAccounts&)>& work)
+{
+    if (!isWritable() || connectionData().DbType != db::ConnectionData::DbTypeMySql)
+        return false;
+    // The account statements commit by themselves: inside a transaction they wait for the
+    // next administrator's login.
+    if (isInTransaction()) {
+        m_log.write(QStringLiteral("Server accounts left for the next administrator's login"));
+        return false;
+    }
+    ServerAccounts accounts(connection(), connectionData().DbName);
+    if (work(accounts))
+        return true;
+    m_log.write(QStringLiteral("Server accounts not kept: ") + accounts.lastError());
+    return false;
+}
+
 UserRecord* DataRDBMS::getCurrentUser() const
 {
     return m_userModel->getCurrentUser();
@@ -343,6 +377,8 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     }
     connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
+    if (record->data.admin)
+        keepAllAccounts();
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
 }
@@ -728,6 +764,7 @@ void DataRDBMS::addUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, true);
+        keepAccount(userRecId);
         result.code = SUCCESS;
     } catch (const DbError& error) {
         error.copyTo(result);
@@ -751,6 +788,7 @@ void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, false);
+        keepAccount(userRecId);
         result.code = SUCCESS;
     } catch (const DbError& error) {
         error.copyTo(result);

@@ -1,0 +1,185 @@
+#include "serveraccounts.h"
+
+#include "records.h"
+#include "schema2140.h"
+
+#include <basic/identifiers.h>
+#include <db/connectiondata.h>
+#include <db/sqlhelpers.h>
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace domainRdbms {
+
+namespace {
+
+// Written by administrators only: who may do what, and the reference rows.
+const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
+    QStringLiteral("zrtObjectType"), QStringLiteral("zrtIssueStatus"),
+    QStringLiteral("zrtUserObjectLinkType"), QStringLiteral("zrtScope"), QStringLiteral("zrtUser"),
+    QStringLiteral("zrtLinkUserGroup"), QStringLiteral("zrtRole"),
+    QStringLiteral("zrtLinkProjectUserRole"), QStringLiteral("zrtDomainPermission"),
+    QStringLiteral("zrtModelPermission"), QStringLiteral("zrtPropertyPermission"),
+    // Written by its trigger, with the rights of the trigger's author.
+    QStringLiteral("zrtPropertyHistory")};
+
+// The columns of zrtUser that every account reads: all but the password digest and salt.
+const QString UserColumnsReadByAll = QStringLiteral(
+    "RecID, ScopeRecID, ID, IsGroup, IsAdmin, Details, Avatar, GlobalUserPermission, "
+    "GlobalRolePermission, GlobalProjectPermission, GlobalPropertyTypePermission, CreatedOn, "
+    "CreatedBy, UpdatedOn, UpdatedBy, Status, IsDeleted");
+
+// A level of 2 or more lets a user modify something.
+const QString WritingRoles = QStringLiteral(
+    "SELECT COUNT(*) FROM zrtLinkProjectUserRole AS l INNER JOIN zrtRole AS r ON r.RecID = "
+    "l.RoleRecID WHERE l.UserRecID = :userRecId AND l.IsDeleted = 0 AND r.IsDeleted = 0 AND "
+    "(GREATEST(r.ProjectPermission, r.PropertyTypePermission, r.DefaultDomainPermission, "
+    "r.DefaultModelPermission, r.DefaultPropertyPermission) >= 2 OR EXISTS (SELECT 1 FROM "
+    "zrtPropertyPermission AS p WHERE p.RoleRecID = r.RecID AND p.ProjectVariantRecID = "
+    "l.ProjectVariantRecID AND p.IsDeleted = 0 AND p.Permission >= 2))");
+
+} // namespace
+
+ServerAccounts::ServerAccounts(QSqlDatabase connection, const QString& databaseName)
+    : m_connection(connection)
+    , m_databaseName(databaseName)
+{
+}
+
+QString ServerAccounts::accountName(const QString& databaseName, const QUuid& userRecId)
+{
+    // Hexadecimal digits only, so that the name needs no quoting and fits every server's
+    // limit of 32 characters.
+    const QByteArray digest = QCryptographicHash::hash(
+        (databaseName + QLatin1Char('/') + recIdText(userRecId)).toUtf8(),
+        QCryptographicHash::Sha1);
+    return QStringLiteral("vu") + QString::fromLatin1(digest.toHex().left(30));
+}
+
+QString ServerAccounts::account(const QUuid& userRecId) const
+{
+    return QLatin1Char('\'') + accountName(m_databaseName, userRecId) + QStringLiteral("'@'%'");
+}
+
+bool ServerAccounts::run(const QString& statement)
+{
+    QSqlQuery query(m_connection);
+    if (query.exec(statement))
+        return true;
+    m_lastError = query.lastError().text();
+    return false;
+}
+
+QStringList ServerAccounts::grants(const QString& account, Level level) const
+{
+    const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
+    if (level == Administrator)
+        return {QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2 WITH GRANT OPTION")
+                    .arg(database, account),
+            QStringLiteral("GRANT CREATE USER ON *.* TO %1 WITH GRANT OPTION").arg(account)};
+    QStringList statements;
+    const QString on
+        = QStringLiteral("GRANT %1 ON ") + database + QStringLiteral(".%2 TO ") + account;
+    for (const QString& table : Schema_2_1_4_0::tableNames()) {
+        if (table == QLatin1String("zrtUser"))
+            continue;
+        const bool writes = level == Writer && !RightsTables.contains(table);
+        statements << on.arg(
+            writes ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE") : QStringLiteral("SELECT"),
+            table);
+    }
+    statements << on.arg(
+        QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll), QStringLiteral("zrtUser"));
+    // Everybody who logs in writes his session.
+    if (level == Reader)
+        statements << on.arg(QStringLiteral("INSERT, UPDATE"), QStringLiteral("zrtUserSession"));
+    return statements;
+}
+
+bool ServerAccounts::setAccount(const QUuid& userRecId, const QString& passwordDigest, Level level)
+{
+    m_lastError.clear();
+    // The digest goes into the statement as text: only hexadecimal digits pass.
+    if (userRecId.isNull() || !basic::isHashHex(passwordDigest)) {
+        m_lastError = QStringLiteral("no user or no password digest");
+        return false;
+    }
+    const QString name = account(userRecId);
+    const QString password = QStringLiteral(" IDENTIFIED BY '%1'").arg(passwordDigest);
+    if (!run(QStringLiteral("CREATE USER IF NOT EXISTS ") + name + password)
+        || !run(QStringLiteral("ALTER USER ") + name + password)
+        || !run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + name))
+        return false;
+    for (const QString& statement : grants(name, level)) {
+        if (!run(statement))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::dropAccount(const QUuid& userRecId)
+{
+    m_lastError.clear();
+    return !userRecId.isNull() && run(QStringLiteral("DROP USER IF EXISTS ") + account(userRecId));
+}
+
+ServerAccounts::Level ServerAccounts::levelOf(const QUuid& userRecId)
+{
+    QSqlQuery user(m_connection);
+    user.prepare(QStringLiteral(
+        "SELECT IsAdmin, GREATEST(GlobalProjectPermission, GlobalPropertyTypePermission) FROM "
+        "zrtUser WHERE RecID = :userRecId AND IsGroup = 0 AND IsDeleted = 0"));
+    user.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!user.exec() || !user.next())
+        return Reader;
+    if (user.value(0).toInt() != 0)
+        return Administrator;
+    if (user.value(1).toInt() >= 2)
+        return Writer;
+    QSqlQuery roles(m_connection);
+    roles.prepare(WritingRoles);
+    roles.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    return roles.exec() && roles.next() && roles.value(0).toInt() > 0 ? Writer : Reader;
+}
+
+bool ServerAccounts::keepAccount(const QUuid& userRecId)
+{
+    QSqlQuery user(m_connection);
+    user.prepare(QStringLiteral(
+        "SELECT PasswordHash FROM zrtUser WHERE RecID = :userRecId AND IsGroup = 0 AND "
+        "IsDeleted = 0"));
+    user.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!user.exec()) {
+        m_lastError = user.lastError().text();
+        return false;
+    }
+    if (!user.next())
+        return dropAccount(userRecId);
+    const QString digest = user.value(0).toString();
+    user.finish();
+    return setAccount(userRecId, digest, levelOf(userRecId));
+}
+
+int ServerAccounts::setAllAccounts()
+{
+    // The deleted users too: an account whose drop failed goes now.
+    QSqlQuery users(m_connection);
+    if (!users.exec(QStringLiteral("SELECT RecID FROM zrtUser WHERE IsGroup = 0"))) {
+        m_lastError = users.lastError().text();
+        return -1;
+    }
+    QList<QUuid> all;
+    while (users.next())
+        all.append(QUuid(users.value(0).toString()));
+    users.finish();
+    for (const QUuid& user : all) {
+        if (!keepAccount(user))
+            return -1;
+    }
+    return all.size();
+}
+
+} // namespace domainRdbms

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace domainRdbms {
+
+// The server's own accounts of the program's users on a MySQL or MariaDB server, so that the
+// server itself refuses what a user's rights do not allow, whatever client he connects with.
+// Every live user has an account of his own, named after the database and his RecID (so that
+// a change of his ID keeps it) and reached from any host; its password is the user's stored
+// password digest, which only administrators can read. Its privileges follow his level:
+//   reader: reads every table but the password columns of zrtUser, writes only his sessions;
+//   writer: also writes the data tables (projects, models, objects, property types, values);
+//   administrator: every privilege on the database, with CREATE USER and GRANT OPTION, so
+//   that his session keeps the accounts of the others.
+// The tables of users, groups, roles and permissions are written by administrators only.
+class ServerAccounts
+{
+public:
+    enum Level { Reader, Writer, Administrator };
+
+    // The statements run on the given connection, whose database is the named one and whose
+    // login holds CREATE USER and GRANT OPTION. They commit by themselves on MySQL: the
+    // connection must have no open transaction.
+    ServerAccounts(QSqlDatabase connection, const QString& databaseName);
+
+    static QString accountName(const QString& databaseName, const QUuid& userRecId);
+
+    // Creates the user's account when it is missing and sets its password and privileges.
+    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, Level level);
+    bool dropAccount(const QUuid& userRecId);
+    // Sets the account of a live user as his row holds him now and drops that of a deleted
+    // or removed one.
+    bool keepAccount(const QUuid& userRecId);
+    // The level that the user's stored rights give: the administrator flag, his global
+    // permissions and the permissions of the roles he holds in any project variant.
+    Level levelOf(const QUuid& userRecId);
+    // Keeps the account of every user of the database as the rows hold him now: for a
+    // database made before the accounts, and after changes of roles. Returns the number of
+    // users gone through, -1 on a failure.
+    int setAllAccounts();
+
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    bool run(const QString& statement);
+    QString account(const QUuid& userRecId) const;
+    QStringList grants(const QString& account, Level level) const;
+
+    QSqlDatabase m_connection;
+    QString m_databaseName;
+    QString m_lastError;
+};
+
+} // namespace domainRdbms
