@@ -26,6 +26,11 @@ const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zr
     // Written by its trigger, with the rights of the trigger's author.
     QStringLiteral("zrtPropertyHistory")};
 
+// Written also by those who may modify roles, and by those who give roles to users.
+const QStringList RoleTables {QStringLiteral("zrtRole"), QStringLiteral("zrtDomainPermission"),
+    QStringLiteral("zrtModelPermission"), QStringLiteral("zrtPropertyPermission")};
+const QStringList LinkTables {QStringLiteral("zrtLinkProjectUserRole")};
+
 // The columns of zrtUser that every account reads: all but the password digest and salt.
 const QString UserColumnsReadByAll = QStringLiteral(
     "RecID, ScopeRecID, ID, IsGroup, IsAdmin, Details, Avatar, GlobalUserPermission, "
@@ -73,10 +78,10 @@ bool ServerAccounts::run(const QString& statement)
     return false;
 }
 
-QStringList ServerAccounts::grants(const QString& account, Level level) const
+QStringList ServerAccounts::grants(const QString& account, const Rights& rights) const
 {
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
-    if (level == Administrator)
+    if (rights.level == Administrator)
         return {QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2 WITH GRANT OPTION")
                     .arg(database, account),
             QStringLiteral("GRANT CREATE USER ON *.* TO %1 WITH GRANT OPTION").arg(account)};
@@ -86,7 +91,9 @@ QStringList ServerAccounts::grants(const QString& account, Level level) const
     for (const QString& table : Schema_2_1_4_0::tableNames()) {
         if (table == QLatin1String("zrtUser"))
             continue;
-        const bool writes = level == Writer && !RightsTables.contains(table);
+        const bool writes = (rights.level == Writer && !RightsTables.contains(table))
+            || (rights.roles && RoleTables.contains(table))
+            || (rights.links && LinkTables.contains(table));
         statements << on.arg(
             writes ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE") : QStringLiteral("SELECT"),
             table);
@@ -94,12 +101,13 @@ QStringList ServerAccounts::grants(const QString& account, Level level) const
     statements << on.arg(
         QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll), QStringLiteral("zrtUser"));
     // Everybody who logs in writes his session.
-    if (level == Reader)
+    if (rights.level == Reader)
         statements << on.arg(QStringLiteral("INSERT, UPDATE"), QStringLiteral("zrtUserSession"));
     return statements;
 }
 
-bool ServerAccounts::setAccount(const QUuid& userRecId, const QString& passwordDigest, Level level)
+bool ServerAccounts::setAccount(
+    const QUuid& userRecId, const QString& passwordDigest, const Rights& rights)
 {
     m_lastError.clear();
     // The digest goes into the statement as text: only hexadecimal digits pass.
@@ -110,10 +118,13 @@ bool ServerAccounts::setAccount(const QUuid& userRecId, const QString& passwordD
     const QString name = account(userRecId);
     const QString password = QStringLiteral(" IDENTIFIED BY '%1'").arg(passwordDigest);
     if (!run(QStringLiteral("CREATE USER IF NOT EXISTS ") + name + password)
-        || !run(QStringLiteral("ALTER USER ") + name + password)
-        || !run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + name))
+        || !run(QStringLiteral("ALTER USER ") + name + password))
         return false;
-    for (const QString& statement : grants(name, level)) {
+    // An administrator keeps every privilege, also while his own session sets his account.
+    if (rights.level != Administrator
+        && !run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + name))
+        return false;
+    for (const QString& statement : grants(name, rights)) {
         if (!run(statement))
             return false;
     }
@@ -126,23 +137,36 @@ bool ServerAccounts::dropAccount(const QUuid& userRecId)
     return !userRecId.isNull() && run(QStringLiteral("DROP USER IF EXISTS ") + account(userRecId));
 }
 
-ServerAccounts::Level ServerAccounts::levelOf(const QUuid& userRecId)
+ServerAccounts::Rights ServerAccounts::rightsOf(const QUuid& userRecId)
 {
+    Rights rights;
     QSqlQuery user(m_connection);
     user.prepare(QStringLiteral(
-        "SELECT IsAdmin, GREATEST(GlobalProjectPermission, GlobalPropertyTypePermission) FROM "
-        "zrtUser WHERE RecID = :userRecId AND IsGroup = 0 AND IsDeleted = 0"));
+        "SELECT IsAdmin, GREATEST(GlobalProjectPermission, GlobalPropertyTypePermission), "
+        "GlobalRolePermission, GlobalUserPermission, GlobalProjectPermission FROM zrtUser WHERE "
+        "RecID = :userRecId AND IsGroup = 0 AND IsDeleted = 0"));
     user.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     if (!user.exec() || !user.next())
-        return Reader;
-    if (user.value(0).toInt() != 0)
-        return Administrator;
-    if (user.value(1).toInt() >= 2)
-        return Writer;
+        return rights;
+    if (user.value(0).toInt() != 0) {
+        rights.level = Administrator;
+        return rights;
+    }
+    // Who creates roles, and who modifies them.
+    rights.roles = user.value(2).toInt() >= 3 || user.value(3).toInt() >= 2;
+    // Who gives roles, and who creates a project and so takes its default roles.
+    rights.links = user.value(3).toInt() >= 2 || user.value(4).toInt() >= 3;
+    if (user.value(1).toInt() >= 2) {
+        rights.level = Writer;
+        return rights;
+    }
+    user.finish();
     QSqlQuery roles(m_connection);
     roles.prepare(WritingRoles);
     roles.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
-    return roles.exec() && roles.next() && roles.value(0).toInt() > 0 ? Writer : Reader;
+    if (roles.exec() && roles.next() && roles.value(0).toInt() > 0)
+        rights.level = Writer;
+    return rights;
 }
 
 bool ServerAccounts::keepAccount(const QUuid& userRecId)
@@ -160,7 +184,7 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId)
         return dropAccount(userRecId);
     const QString digest = user.value(0).toString();
     user.finish();
-    return setAccount(userRecId, digest, levelOf(userRecId));
+    return setAccount(userRecId, digest, rightsOf(userRecId));
 }
 
 int ServerAccounts::setAllAccounts()

@@ -16,11 +16,23 @@ namespace domainRdbms {
 //   writer: also writes the data tables (projects, models, objects, property types, values);
 //   administrator: every privilege on the database, with CREATE USER and GRANT OPTION, so
 //   that his session keeps the accounts of the others.
-// The tables of users, groups, roles and permissions are written by administrators only.
+// The tables of users and groups are written by administrators only; roles, their
+// permissions and their links to users also by those whose global permissions let them
+// modify these.
 class ServerAccounts
 {
 public:
     enum Level { Reader, Writer, Administrator };
+    struct Rights
+    {
+        Level level = Reader;
+        // Global role permission 3 or more, or user permission 2 or more: writes roles and
+        // their permissions.
+        bool roles = false;
+        // Global user permission 2 or more, or project permission 3 or more: writes the
+        // roles' links to users.
+        bool links = false;
+    };
 
     // The statements run on the given connection, whose database is the named one and whose
     // login holds CREATE USER and GRANT OPTION. They commit by themselves on MySQL: the
@@ -28,16 +40,15 @@ public:
     ServerAccounts(QSqlDatabase connection, const QString& databaseName);
 
     static QString accountName(const QString& databaseName, const QUuid& userRecId);
-
     // Creates the user's account when it is missing and sets its password and privileges.
-    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, Level level);
+    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights);
     bool dropAccount(const QUuid& userRecId);
     // Sets the account of a live user as his row holds him now and drops that of a deleted
     // or removed one.
     bool keepAccount(const QUuid& userRecId);
-    // The level that the user's stored rights give: the administrator flag, his global
+    // What the user's stored rights give: the administrator flag, his global
     // permissions and the permissions of the roles he holds in any project variant.
-    Level levelOf(const QUuid& userRecId);
+    Rights rightsOf(const QUuid& userRecId);
     // Keeps the account of every user of the database as the rows hold him now: for a
     // database made before the accounts, and after changes of roles. Returns the number of
     // users gone through, -1 on a failure.
@@ -48,7 +59,7 @@ public:
 private:
     bool run(const QString& statement);
     QString account(const QUuid& userRecId) const;
-    QStringList grants(const QString& account, Level level) const;
+    QStringList grants(const QString& account, const Rights& rights) const;
 
     QSqlDatabase m_connection;
     QString m_databaseName;

@@ -221,6 +221,17 @@ private slots:
             QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 4")));
         }
         {
+            // Who may modify users modifies roles and gives them, but no user row.
+            const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
+            OwnConnection own(admin.database, manager);
+            QVERIFY(own.isOpen());
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
+            QVERIFY(own.runs(QStringLiteral("DELETE FROM zrtLinkProjectUserRole")));
+            QVERIFY(!own.runs(promote));
+            QVERIFY(!own.runs(digests));
+            QVERIFY(!own.runs(valueWrite));
+        }
+        {
             OwnConnection own(admin.database, administrator);
             QVERIFY(own.isOpen());
             QVERIFY(own.runs(digests));
