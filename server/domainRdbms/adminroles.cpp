@@ -271,7 +271,7 @@ void RoleModel::updateRole(
         return;
     }
     // What the role's holders may do has changed.
-    m_owner->keepAllAccounts();
+    m_owner->keepAccountsOfRole(roleRecId);
     refresh();
     result.code = SUCCESS;
 }
@@ -306,7 +306,7 @@ void RoleModel::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
     if (result.code >= 1)
         result.code = SUCCESS;
     // Kept after the transaction, whose end the account statements would force.
-    m_owner->keepAllAccounts();
+    m_owner->keepAccountsOfRole(roleRecId);
 }
 
 } // namespace domainRdbms

@@ -227,9 +227,11 @@ public:
     // MySQL server: set while he lives, dropped once he is deleted. A login that may not keep
     // accounts leaves them as they are, with a line in the log; false then.
     bool keepAccount(const QUuid& userRecId);
-    // The same for every user of the database: an administrator's login gives the users of a
-    // database made before the accounts theirs, and brings them in step with changed roles.
-    bool keepAllAccounts();
+    // The same for the users who hold or held a role, after a change of the role.
+    bool keepAccountsOfRole(const QUuid& roleRecId);
+    // Accounts for the users who have none: an administrator's login gives the users of a
+    // database made before the accounts theirs.
+    bool giveMissingAccounts();
 
     // --- Preparing a new database ---
     // Creates the tables of a fresh database on the Qt connection the record names (opened by

@@ -221,7 +221,7 @@ void DataRDBMS::initialiseDatabase(
         return;
     // The administrator's account, after the commit that its statements would force.
     ServerAccounts accounts(handler.getConnection(), connection.DbName);
-    if (accounts.setAllAccounts() < 0)
+    if (accounts.setMissingAccounts() < 0)
         report(tr("The server account of the administrator could not be made."));
 }
 
@@ -295,19 +295,26 @@ bool DataRDBMS::keepAccount(const QUuid& userRecId)
         [&userRecId](ServerAccounts& accounts) { return accounts.keepAccount(userRecId); });
 }
 
-bool DataRDBMS::keepAllAccounts()
+bool DataRDBMS::keepAccountsOfRole(const QUuid& roleRecId)
 {
-    return keepAccounts([](ServerAccounts& accounts) { return accounts.setAllAccounts() >= 0; });
+    return keepAccounts([&roleRecId](ServerAccounts& accounts) {
+        return accounts.setAccountsOfRole(roleRecId) >= 0;
+    });
+}
+
+bool DataRDBMS::giveMissingAccounts()
+{
+    return keepAccounts(
+        [](ServerAccounts& accounts) { return accounts.setMissingAccounts() >= 0; });
 }
 
 bool DataRDBMS::keepAccounts(const std::function<bool(ServerAccounts&)>& work)
 {
     if (!isWritable() || connectionData().DbType != db::ConnectionData::DbTypeMySql)
         return false;
-    // The account statements commit by themselves: inside a transaction they wait for the
-    // next administrator's login.
+    // The account statements commit by themselves: never inside a transaction.
     if (isInTransaction()) {
-        m_log.write(QStringLiteral("Server accounts left for the next administrator's login"));
+        m_log.write(QStringLiteral("Server accounts not kept inside a transaction"));
         return false;
     }
     ServerAccounts accounts(connection(), connectionData().DbName);
@@ -378,7 +385,7 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
     if (record->data.admin)
-        keepAllAccounts();
+        giveMissingAccounts();
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
 }

@@ -109,6 +109,12 @@ QStringList ServerAccounts::grants(const QString& account, const Rights& rights)
 bool ServerAccounts::setAccount(
     const QUuid& userRecId, const QString& passwordDigest, const Rights& rights)
 {
+    return setAccount(userRecId, passwordDigest, rights, false);
+}
+
+bool ServerAccounts::setAccount(
+    const QUuid& userRecId, const QString& passwordDigest, const Rights& rights, bool onlyMissing)
+{
     m_lastError.clear();
     // The digest goes into the statement as text: only hexadecimal digits pass.
     if (userRecId.isNull() || !basic::isHashHex(passwordDigest)) {
@@ -117,8 +123,19 @@ bool ServerAccounts::setAccount(
     }
     const QString name = account(userRecId);
     const QString password = QStringLiteral(" IDENTIFIED BY '%1'").arg(passwordDigest);
-    if (!run(QStringLiteral("CREATE USER IF NOT EXISTS ") + name + password)
-        || !run(QStringLiteral("ALTER USER ") + name + password))
+    if (!run(QStringLiteral("CREATE USER IF NOT EXISTS ") + name + password))
+        return false;
+    // The server notes an account that was there already.
+    if (onlyMissing) {
+        QSqlQuery notes(m_connection);
+        if (!notes.exec(QStringLiteral("SHOW WARNINGS"))) {
+            m_lastError = notes.lastError().text();
+            return false;
+        }
+        if (notes.next())
+            return true;
+    }
+    if (!run(QStringLiteral("ALTER USER ") + name + password))
         return false;
     // An administrator keeps every privilege, also while his own session sets his account.
     if (rights.level != Administrator
@@ -171,6 +188,11 @@ ServerAccounts::Rights ServerAccounts::rightsOf(const QUuid& userRecId)
 
 bool ServerAccounts::keepAccount(const QUuid& userRecId)
 {
+    return keepAccount(userRecId, false);
+}
+
+bool ServerAccounts::keepAccount(const QUuid& userRecId, bool onlyMissing)
+{
     QSqlQuery user(m_connection);
     user.prepare(QStringLiteral(
         "SELECT PasswordHash FROM zrtUser WHERE RecID = :userRecId AND IsGroup = 0 AND "
@@ -184,10 +206,32 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId)
         return dropAccount(userRecId);
     const QString digest = user.value(0).toString();
     user.finish();
-    return setAccount(userRecId, digest, rightsOf(userRecId));
+    return setAccount(userRecId, digest, rightsOf(userRecId), onlyMissing);
 }
 
-int ServerAccounts::setAllAccounts()
+int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)
+{
+    // The links taken away too: their users may have lost a right.
+    QSqlQuery holders(m_connection);
+    holders.prepare(QStringLiteral(
+        "SELECT DISTINCT UserRecID FROM zrtLinkProjectUserRole WHERE RoleRecID = :roleRecId"));
+    holders.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    if (!holders.exec()) {
+        m_lastError = holders.lastError().text();
+        return -1;
+    }
+    QList<QUuid> users;
+    while (holders.next())
+        users.append(QUuid(holders.value(0).toString()));
+    holders.finish();
+    for (const QUuid& user : users) {
+        if (!keepAccount(user))
+            return -1;
+    }
+    return users.size();
+}
+
+int ServerAccounts::setMissingAccounts()
 {
     // The deleted users too: an account whose drop failed goes now.
     QSqlQuery users(m_connection);
@@ -200,7 +244,7 @@ int ServerAccounts::setAllAccounts()
         all.append(QUuid(users.value(0).toString()));
     users.finish();
     for (const QUuid& user : all) {
-        if (!keepAccount(user))
+        if (!keepAccount(user, true))
             return -1;
     }
     return all.size();

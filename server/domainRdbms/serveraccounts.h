@@ -49,14 +49,20 @@ public:
     // What the user's stored rights give: the administrator flag, his global
     // permissions and the permissions of the roles he holds in any project variant.
     Rights rightsOf(const QUuid& userRecId);
-    // Keeps the account of every user of the database as the rows hold him now: for a
-    // database made before the accounts, and after changes of roles. Returns the number of
-    // users gone through, -1 on a failure.
-    int setAllAccounts();
+    // Keeps the accounts of the users who hold or held the role in any project variant, as
+    // their rows hold them now. Returns the number of users gone through, -1 on a failure.
+    int setAccountsOfRole(const QUuid& roleRecId);
+    // Gives every live user of the database who has no account his own, as his row holds
+    // him now, and drops the accounts of deleted users: for a database made before the
+    // accounts. Returns the number of users gone through, -1 on a failure.
+    int setMissingAccounts();
 
     const QString& lastError() const { return m_lastError; }
 
 private:
+    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights,
+        bool onlyMissing);
+    bool keepAccount(const QUuid& userRecId, bool onlyMissing);
     bool run(const QString& statement);
     QString account(const QUuid& userRecId) const;
     QStringList grants(const QString& account, const Rights& rights) const;

@@ -243,13 +243,19 @@ private slots:
                      .toInt(),
             0);
 
-        // A role that lets him modify a project variant makes the reader a writer, until it is
-        // taken from him again.
+        // A role that lets him modify a project variant makes the reader a writer, until the
+        // role no longer does or is taken from him.
         basic::ErrorCode result;
         const QUuid editing = admin.model.createRole(result, makeRole(QStringLiteral("Edit"), 2));
         const auto project = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         admin.model.addUserRole(result, reader, editing, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database, reader).runs(valueWrite));
+        admin.model.updateRole(result, makeRole(QStringLiteral("Edit"), 1));
+        QCOMPARE(result.code, 1);
+        QVERIFY(!OwnConnection(admin.database, reader).runs(valueWrite));
+        admin.model.updateRole(result, makeRole(QStringLiteral("Edit"), 2));
         QCOMPARE(result.code, 1);
         QVERIFY(OwnConnection(admin.database, reader).runs(valueWrite));
         admin.model.removeUserRole(result, reader, editing, project.variantRecId);
