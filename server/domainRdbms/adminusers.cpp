@@ -234,6 +234,8 @@ void UserModel::updateUser(
         return;
     }
     if (userRecId == m_currentUser->RecID) {
+        if (!data.passwordHash.isEmpty())
+            m_owner->setOwnAccountPassword(data.passwordHash);
         std::unique_ptr<UserRecord> stored;
         try {
             stored = schema->selectUser(userRecId, true);

@@ -227,6 +227,8 @@ public:
     // MySQL server: set while he lives, dropped once he is deleted. A login that may not keep
     // accounts leaves them as they are, with a line in the log; false then.
     bool keepAccount(const QUuid& userRecId);
+    // A user who changed his own password gives it to the server account he works on.
+    void setOwnAccountPassword(const QString& passwordDigest);
     // The same for the users who hold or held a role, after a change of the role.
     bool keepAccountsOfRole(const QUuid& roleRecId);
     // Accounts for the users who have none: an administrator's login gives the users of a
@@ -515,6 +517,17 @@ private:
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
     bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
+    // Moves the model's connection to the user's own server account when the server takes
+    // his password for it: from then on the server checks what he does.
+    bool connectAsOwnAccount(const QUuid& userRecId, const QString& salt, const QString& password);
+    // Back to the connection the database was opened with.
+    void leaveOwnAccount();
+    // Statements, transactions and schema begin anew on the model's connection.
+    void restartOnConnection();
+    // The program's own check, for a user who has no server account yet.
+    bool matchesStoredPassword(const QUuid& userRecId, const QString& password);
+    void setSessionOptions();
+    static QString ownConnectionName();
     void finishSessions();
     // Commits and closes the connection when it is open.
     void disconnectDatabase();

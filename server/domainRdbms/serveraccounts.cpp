@@ -46,6 +46,16 @@ const QString WritingRoles = QStringLiteral(
     "zrtPropertyPermission AS p WHERE p.RoleRecID = r.RecID AND p.ProjectVariantRecID = "
     "l.ProjectVariantRecID AND p.IsDeleted = 0 AND p.Permission >= 2))");
 
+// Every user changes his own name, password, details and picture; who may modify users
+// changes their permissions and deletes them. The administrator flag only administrators.
+const QString UserColumnsWrittenByAll
+    = QStringLiteral("ID, PasswordHash, PasswordSalt, Details, Avatar, UpdatedOn, UpdatedBy");
+const QString UserColumnsWrittenByManagers
+    = QStringLiteral("GlobalUserPermission, GlobalRolePermission, GlobalProjectPermission, "
+                     "GlobalPropertyTypePermission, IsDeleted");
+
+const char SaltFunction[] = "zrtPasswordSalt";
+
 } // namespace
 
 ServerAccounts::ServerAccounts(QSqlDatabase connection, const QString& databaseName)
@@ -67,6 +77,48 @@ QString ServerAccounts::accountName(const QString& databaseName, const QUuid& us
 QString ServerAccounts::account(const QUuid& userRecId) const
 {
     return QLatin1Char('\'') + accountName(m_databaseName, userRecId) + QStringLiteral("'@'%'");
+}
+
+ServerAccounts::Salt ServerAccounts::loginSalt(
+    QSqlDatabase connection, const QString& userId, QString& salt)
+{
+    salt.clear();
+    QSqlQuery query(connection);
+    query.prepare(QStringLiteral("SELECT %1(:id)").arg(QLatin1String(SaltFunction)));
+    query.bindValue(QStringLiteral(":id"), userId);
+    if (query.exec() && query.next()) {
+        salt = query.value(0).toString();
+        return SaltRead;
+    }
+    QSqlQuery function(connection);
+    function.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND "
+        "ROUTINE_NAME = :name"));
+    function.bindValue(QStringLiteral(":name"), QLatin1String(SaltFunction));
+    return function.exec() && function.next() && function.value(0).toInt() == 0 ? NoAccounts
+                                                                                : SaltFailed;
+}
+
+bool ServerAccounts::setOwnPassword(QSqlDatabase connection, const QString& passwordDigest)
+{
+    if (!basic::isHashHex(passwordDigest))
+        return false;
+    QSqlQuery query(connection);
+    return query.exec(QStringLiteral("SET PASSWORD = PASSWORD('%1')").arg(passwordDigest));
+}
+
+bool ServerAccounts::createSaltFunction(bool replace)
+{
+    const QString text
+        = QStringLiteral("VARCHAR(128) CHARACTER SET %1 COLLATE %2")
+              .arg(QLatin1String(db::MySqlCharacterSet), QLatin1String(db::MySqlCollation));
+    return run(QStringLiteral("CREATE %1 FUNCTION %2 %3(userId %4) RETURNS %4 READS SQL DATA "
+                              "SQL SECURITY DEFINER RETURN (SELECT PasswordSalt FROM zrtUser "
+                              "WHERE ID = userId AND IsGroup = 0 AND IsDeleted = 0 LIMIT 1)")
+                   .arg(replace ? QStringLiteral("OR REPLACE DEFINER = CURRENT_USER")
+                                : QStringLiteral("DEFINER = CURRENT_USER"),
+                       replace ? QString() : QStringLiteral("IF NOT EXISTS"),
+                       QLatin1String(SaltFunction), text));
 }
 
 bool ServerAccounts::run(const QString& statement)
@@ -93,13 +145,21 @@ QStringList ServerAccounts::grants(const QString& account, const Rights& rights)
             continue;
         const bool writes = (rights.level == Writer && !RightsTables.contains(table))
             || (rights.roles && RoleTables.contains(table))
-            || (rights.links && LinkTables.contains(table));
+            || (rights.links && LinkTables.contains(table))
+            || (rights.users && table == QLatin1String("zrtLinkUserGroup"));
         statements << on.arg(
             writes ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE") : QStringLiteral("SELECT"),
             table);
     }
     statements << on.arg(
         QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll), QStringLiteral("zrtUser"));
+    statements << on.arg(QStringLiteral("UPDATE (%1)")
+                             .arg(rights.users ? UserColumnsWrittenByAll + QStringLiteral(", ")
+                                         + UserColumnsWrittenByManagers
+                                               : UserColumnsWrittenByAll),
+        QStringLiteral("zrtUser"));
+    statements << QStringLiteral("GRANT EXECUTE ON FUNCTION %1.%2 TO %3")
+                      .arg(database, QLatin1String(SaltFunction), account);
     // Everybody who logs in writes his session.
     if (rights.level == Reader)
         statements << on.arg(QStringLiteral("INSERT, UPDATE"), QStringLiteral("zrtUserSession"));
@@ -135,7 +195,7 @@ bool ServerAccounts::setAccount(
         if (notes.next())
             return true;
     }
-    if (!run(QStringLiteral("ALTER USER ") + name + password))
+    if (!run(QStringLiteral("ALTER USER ") + name + password) || !createSaltFunction(false))
         return false;
     // An administrator keeps every privilege, also while his own session sets his account.
     if (rights.level != Administrator
@@ -151,7 +211,8 @@ bool ServerAccounts::setAccount(
 bool ServerAccounts::dropAccount(const QUuid& userRecId)
 {
     m_lastError.clear();
-    return !userRecId.isNull() && run(QStringLiteral("DROP USER IF EXISTS ") + account(userRecId));
+    return !userRecId.isNull() && run(QStringLiteral("DROP USER IF EXISTS ") + account(userRecId))
+        && createSaltFunction(true);
 }
 
 ServerAccounts::Rights ServerAccounts::rightsOf(const QUuid& userRecId)
@@ -169,10 +230,12 @@ ServerAccounts::Rights ServerAccounts::rightsOf(const QUuid& userRecId)
         rights.level = Administrator;
         return rights;
     }
-    // Who creates roles, and who modifies them.
-    rights.roles = user.value(2).toInt() >= 3 || user.value(3).toInt() >= 2;
+    // Who creates roles, who modifies them, and who deletes a project with its permissions.
+    rights.roles
+        = user.value(2).toInt() >= 3 || user.value(3).toInt() >= 2 || user.value(4).toInt() >= 4;
     // Who gives roles, and who creates a project and so takes its default roles.
     rights.links = user.value(3).toInt() >= 2 || user.value(4).toInt() >= 3;
+    rights.users = user.value(3).toInt() >= 2;
     if (user.value(1).toInt() >= 2) {
         rights.level = Writer;
         return rights;
@@ -233,6 +296,8 @@ int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)
 
 int ServerAccounts::setMissingAccounts()
 {
+    if (!createSaltFunction(true))
+        return -1;
     // The deleted users too: an account whose drop failed goes now.
     QSqlQuery users(m_connection);
     if (!users.exec(QStringLiteral("SELECT RecID FROM zrtUser WHERE IsGroup = 0"))) {

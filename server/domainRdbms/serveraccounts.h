@@ -12,13 +12,14 @@ namespace domainRdbms {
 // Every live user has an account of his own, named after the database and his RecID (so that
 // a change of his ID keeps it) and reached from any host; its password is the user's stored
 // password digest, which only administrators can read. Its privileges follow his level:
-//   reader: reads every table but the password columns of zrtUser, writes only his sessions;
+//   reader: reads every table but the password columns of zrtUser, writes only his sessions
+//   and the columns of zrtUser that a user changes of himself;
 //   writer: also writes the data tables (projects, models, objects, property types, values);
 //   administrator: every privilege on the database, with CREATE USER and GRANT OPTION, so
 //   that his session keeps the accounts of the others.
-// The tables of users and groups are written by administrators only; roles, their
-// permissions and their links to users also by those whose global permissions let them
-// modify these.
+// The administrator flag, new users and groups are written by administrators only; roles,
+// their permissions, their links to users and the permissions of users also by those whose
+// global permissions let them modify these. A user logs in on his own account.
 class ServerAccounts
 {
 public:
@@ -26,12 +27,15 @@ public:
     struct Rights
     {
         Level level = Reader;
-        // Global role permission 3 or more, or user permission 2 or more: writes roles and
-        // their permissions.
+        // Global role permission 3 or more, user permission 2 or more, or project permission
+        // 4: writes roles and their permissions.
         bool roles = false;
         // Global user permission 2 or more, or project permission 3 or more: writes the
         // roles' links to users.
         bool links = false;
+        // Global user permission 2 or more: changes the permissions of users, deletes them
+        // and puts them into groups.
+        bool users = false;
     };
 
     // The statements run on the given connection, whose database is the named one and whose
@@ -40,6 +44,14 @@ public:
     ServerAccounts(QSqlDatabase connection, const QString& databaseName);
 
     static QString accountName(const QString& databaseName, const QUuid& userRecId);
+    enum Salt { SaltRead, NoAccounts, SaltFailed };
+    // The salt of a live user's password (empty when there is none), the one thing of the
+    // password columns that a login reads, through a function that runs with the rights of the
+    // administrator who made it. NoAccounts when the database has no such function: its users
+    // have no accounts yet.
+    static Salt loginSalt(QSqlDatabase connection, const QString& userId, QString& salt);
+    // A user's own session sets its account's password.
+    static bool setOwnPassword(QSqlDatabase connection, const QString& passwordDigest);
     // Creates the user's account when it is missing and sets its password and privileges.
     bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights);
     bool dropAccount(const QUuid& userRecId);
@@ -60,6 +72,9 @@ public:
     const QString& lastError() const { return m_lastError; }
 
 private:
+    // Made again by every administrator who gives missing accounts or drops one, so that
+    // its author is an account that lives.
+    bool createSaltFunction(bool replace);
     bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights,
         bool onlyMissing);
     bool keepAccount(const QUuid& userRecId, bool onlyMissing);

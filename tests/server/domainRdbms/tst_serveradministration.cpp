@@ -283,18 +283,70 @@ private slots:
         const QString id = QStringLiteral("older@example.com");
         const QUuid older = admin.createUser(id, 1, 1, 1);
         const QUuid administrator = admin.model.getCurrentUser()->RecID;
+        admin.model.logout();
+        // As it was: no accounts, no login function.
         for (const QUuid& user : {older, administrator})
             QVERIFY(admin.database.run(
                 QStringLiteral("DROP USER '%1'@'%'")
                     .arg(domainRdbms::ServerAccounts::accountName(admin.database.name(), user))));
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtPasswordSalt")));
+        const QString shared = admin.model.connection().userName();
+        // Until an administrator logs in, the program checks the passwords.
         QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(), shared);
         QCOMPARE(accountCount(admin.database, older), 0);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         QCOMPARE(accountCount(admin.database, older), 1);
         QCOMPARE(accountCount(admin.database, administrator), 1);
-        OwnConnection own(admin.database, older);
-        QVERIFY(own.isOpen());
-        QVERIFY(!own.runs(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        {
+            OwnConnection own(admin.database, older);
+            QVERIFY(own.isOpen());
+            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        }
+        // From then on the server checks them, and the user works on his own account.
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(),
+            domainRdbms::ServerAccounts::accountName(admin.database.name(), older));
+        admin.model.logout();
+        basic::ErrorCode result;
+        admin.model.login(result, id, QStringLiteral("wrong"));
+        QCOMPARE(result.code, -5);
+    }
+
+    // Logged in, a user works on his own server account: the program's own connection is
+    // refused what his rights do not allow, and his own password change reaches the account.
+    void theProgramWorksOnTheUsersOwnAccount_data() { addDriverRows(); }
+    void theProgramWorksOnTheUsersOwnAccount()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        const QUuid reader = admin.createUser(id, 1, 1, 1);
+        QVERIFY(admin.loginAs(id));
+        QSqlQuery query(admin.model.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtProperty")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtPropertyType SET Name = 'x'")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtUser SET IsAdmin = 1 WHERE RecID = '%1'")
+                                .arg(domainRdbms::recIdText(reader))));
+        QVERIFY(!query.exec(QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser")));
+        query.finish();
+
+        basic::ErrorCode result;
+        domainRdbms::UserData own = admin.model.getCurrentUser()->data;
+        QVERIFY(own.setPassword(QStringLiteral("a-new-one-7")));
+        admin.model.updateUser(result, own);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        admin.model.login(result, id, QStringLiteral("pw-") + id);
+        QCOMPARE(result.code, -5);
+        admin.model.login(result, id, QStringLiteral("a-new-one-7"));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.model.connection().userName(),
+            domainRdbms::ServerAccounts::accountName(admin.database.name(), reader));
     }
 
     void usersAreListedAndEditedWithRights_data() { addDriverRows(); }
