@@ -332,6 +332,12 @@ bool DataRDBMS::keepAccounts(const std::function<bool(ServerAccounts&)>& work)
 {
     if (!isWritable() || connectionData().DbType != db::ConnectionData::DbTypeMySql)
         return false;
+    // Only an administrator's own account keeps the accounts of others.
+    const UserRecord* user = getCurrentUser();
+    if (QSqlDatabase::contains(ownConnectionName()) && (!user || !user->data.admin)) {
+        m_log.write(QStringLiteral("Server accounts are kept by administrators"));
+        return false;
+    }
     // The account statements commit by themselves: never inside a transaction.
     if (isInTransaction()) {
         m_log.write(QStringLiteral("Server accounts not kept inside a transaction"));
