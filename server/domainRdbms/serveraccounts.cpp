@@ -107,18 +107,32 @@ bool ServerAccounts::setOwnPassword(QSqlDatabase connection, const QString& pass
     return query.exec(QStringLiteral("SET PASSWORD = PASSWORD('%1')").arg(passwordDigest));
 }
 
-bool ServerAccounts::createSaltFunction(bool replace)
+bool ServerAccounts::createLoginRoutines(bool replace)
 {
     const QString text
         = QStringLiteral("VARCHAR(128) CHARACTER SET %1 COLLATE %2")
               .arg(QLatin1String(db::MySqlCharacterSet), QLatin1String(db::MySqlCollation));
-    return run(QStringLiteral("CREATE %1 FUNCTION %2 %3(userId %4) RETURNS %4 READS SQL DATA "
-                              "SQL SECURITY DEFINER RETURN (SELECT PasswordSalt FROM zrtUser "
-                              "WHERE ID = userId AND IsGroup = 0 AND IsDeleted = 0 LIMIT 1)")
-                   .arg(replace ? QStringLiteral("OR REPLACE DEFINER = CURRENT_USER")
-                                : QStringLiteral("DEFINER = CURRENT_USER"),
-                       replace ? QString() : QStringLiteral("IF NOT EXISTS"),
-                       QLatin1String(SaltFunction), text));
+    const QString create = replace ? QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER")
+                                   : QStringLiteral("CREATE DEFINER = CURRENT_USER");
+    const QString ifMissing = replace ? QString() : QStringLiteral("IF NOT EXISTS");
+    // The account name of a row, as accountName makes it.
+    const QString rowAccount
+        = QStringLiteral("CONCAT('vu', LEFT(SHA1(CONCAT(DATABASE(), '/', %1)), 30))");
+    return run(QStringLiteral("%1 FUNCTION %2 %3(userId %4) RETURNS %4 READS SQL DATA SQL "
+                              "SECURITY DEFINER RETURN (SELECT PasswordSalt FROM zrtUser WHERE "
+                              "ID = userId AND IsGroup = 0 AND IsDeleted = 0 LIMIT 1)")
+                   .arg(create, ifMissing, QLatin1String(SaltFunction), text))
+        // Column privileges cannot tell rows apart: on his own account a user changes his own
+        // row only, unless he may modify users.
+        && run(QStringLiteral(
+            "%1 TRIGGER %2 zrtUserOwnRow BEFORE UPDATE ON zrtUser FOR EACH ROW BEGIN "
+            "IF SUBSTRING_INDEX(USER(), '@', 1) LIKE 'vu%' AND SUBSTRING_INDEX(USER(), "
+            "'@', 1) <> %3 AND NOT EXISTS (SELECT 1 FROM zrtUser AS u WHERE %4 = "
+            "SUBSTRING_INDEX(USER(), '@', 1) AND u.IsDeleted = 0 AND (u.IsAdmin = 1 OR "
+            "u.GlobalUserPermission >= 2)) THEN SIGNAL SQLSTATE '45000' SET "
+            "MESSAGE_TEXT = 'Only the own user row'; END IF; END")
+                   .arg(create, ifMissing, rowAccount.arg(QStringLiteral("OLD.RecID")),
+                       rowAccount.arg(QStringLiteral("u.RecID"))));
 }
 
 bool ServerAccounts::run(const QString& statement)
@@ -195,7 +209,7 @@ bool ServerAccounts::setAccount(
         if (notes.next())
             return true;
     }
-    if (!run(QStringLiteral("ALTER USER ") + name + password) || !createSaltFunction(false))
+    if (!run(QStringLiteral("ALTER USER ") + name + password) || !createLoginRoutines(false))
         return false;
     // An administrator keeps every privilege, also while his own session sets his account.
     if (rights.level != Administrator
@@ -212,7 +226,7 @@ bool ServerAccounts::dropAccount(const QUuid& userRecId)
 {
     m_lastError.clear();
     return !userRecId.isNull() && run(QStringLiteral("DROP USER IF EXISTS ") + account(userRecId))
-        && createSaltFunction(true);
+        && createLoginRoutines(true);
 }
 
 ServerAccounts::Rights ServerAccounts::rightsOf(const QUuid& userRecId)
@@ -296,7 +310,7 @@ int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)
 
 int ServerAccounts::setMissingAccounts()
 {
-    if (!createSaltFunction(true))
+    if (!createLoginRoutines(true))
         return -1;
     // The deleted users too: an account whose drop failed goes now.
     QSqlQuery users(m_connection);

@@ -72,9 +72,10 @@ public:
     const QString& lastError() const { return m_lastError; }
 
 private:
-    // Made again by every administrator who gives missing accounts or drops one, so that
-    // its author is an account that lives.
-    bool createSaltFunction(bool replace);
+    // The salt function and the trigger that keeps users to their own rows of zrtUser. Made
+    // again by every administrator who gives missing accounts or drops one, so that their
+    // author is an account that lives.
+    bool createLoginRoutines(bool replace);
     bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights,
         bool onlyMissing);
     bool keepAccount(const QUuid& userRecId, bool onlyMissing);

@@ -219,14 +219,24 @@ private slots:
             QVERIFY(!own.runs(promote));
             QVERIFY(!own.runs(digests));
             QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 4")));
+            // Of the user rows his own only.
+            const QString details
+                = QStringLiteral("UPDATE zrtUser SET Details = 'x' WHERE RecID = '%1'");
+            QVERIFY(own.runs(details.arg(domainRdbms::recIdText(writer))));
+            QVERIFY(!own.runs(details.arg(domainRdbms::recIdText(reader))));
+            QVERIFY(!own.runs(details.arg(domainRdbms::recIdText(administrator))));
         }
         {
-            // Who may modify users modifies roles and gives them, but no user row.
+            // Who may modify users modifies roles and gives them, and the permissions of
+            // users, but not their administrator flag.
             const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
             OwnConnection own(admin.database, manager);
             QVERIFY(own.isOpen());
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
             QVERIFY(own.runs(QStringLiteral("DELETE FROM zrtLinkProjectUserRole")));
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalProjectPermission = 1 "
+                                            "WHERE RecID = '%1'")
+                                 .arg(domainRdbms::recIdText(reader))));
             QVERIFY(!own.runs(promote));
             QVERIFY(!own.runs(digests));
             QVERIFY(!own.runs(valueWrite));
