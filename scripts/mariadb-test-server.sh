@@ -80,7 +80,7 @@ start_mariadb_test_server() {
     # The password goes through standard input, never a command line.
     if ! mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL; then
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
 SQL
         echo "The MariaDB test user could not be made." >&2
         return 1

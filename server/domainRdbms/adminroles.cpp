@@ -270,6 +270,8 @@ void RoleModel::updateRole(
         result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
         return;
     }
+    // What the role's holders may do has changed.
+    m_owner->keepAccountsOfRole(roleRecId);
     refresh();
     result.code = SUCCESS;
 }
@@ -303,6 +305,8 @@ void RoleModel::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
     });
     if (result.code >= 1)
         result.code = SUCCESS;
+    // Kept after the transaction, whose end the account statements would force.
+    m_owner->keepAccountsOfRole(roleRecId);
 }
 
 } // namespace domainRdbms

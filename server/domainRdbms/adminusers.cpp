@@ -202,6 +202,7 @@ UserRecordPtr UserModel::createUser(
         const UserRecord inserted
             = m_owner->getSchema()->insertUser(m_currentUser.get(), data, scopeRecId);
         UserRecordPtr record = withoutDigest(inserted);
+        m_owner->keepAccount(inserted.RecID);
         m_users << record;
         resetModel();
         result.code = SUCCESS;
@@ -233,6 +234,8 @@ void UserModel::updateUser(
         return;
     }
     if (userRecId == m_currentUser->RecID) {
+        if (!data.passwordHash.isEmpty())
+            m_owner->setOwnAccountPassword(data.passwordHash);
         std::unique_ptr<UserRecord> stored;
         try {
             stored = schema->selectUser(userRecId, true);
@@ -248,6 +251,7 @@ void UserModel::updateUser(
         }
         setCurrentUser(*stored);
     }
+    m_owner->keepAccount(userRecId);
     refresh();
     result.code = SUCCESS;
 }
@@ -280,6 +284,8 @@ void UserModel::deleteUser(basic::ErrorCode& result, const QUuid& userRecId)
     });
     if (result.code >= 1)
         result.code = SUCCESS;
+    // Kept after the transaction, whose end the account statements would force.
+    m_owner->keepAccount(userRecId);
 }
 
 // --- Groups --------------------------------------------------------------------------------

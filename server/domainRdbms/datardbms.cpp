@@ -41,7 +41,7 @@ void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId
         result = basic::ErrorCode(-1, text);
         return;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("SELECT DomainRecID, Name, ImportOptions, MetaData FROM zrtModel "
                                  "WHERE zrtModel.RecID = :modelRecId AND zrtModel.IsDeleted = 0"));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
@@ -83,7 +83,7 @@ void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&
     if (!m_transactionHandler) {
         // A connection the model did not open holds no project variant: only the models'
         // writing is bracketed.
-        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        QSqlDatabase connection = this->connection();
         if (!connection.transaction()) {
             result = basic::ErrorCode(ERR_DATABASE,
                 tr("The transaction could not begin: %1").arg(connection.lastError().text()));
@@ -146,7 +146,7 @@ void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
     m_writtenModelIds.clear();
     m_previousModelTable.clear();
     if (!m_transactionHandler) {
-        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        QSqlDatabase connection = this->connection();
         if (!succeeded) {
             connection.rollback();
             result = basic::ErrorCode(

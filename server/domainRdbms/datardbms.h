@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ namespace domainRdbms {
 class GroupModel;
 class PermissionCache;
 class PropertyTypeModel;
+class ServerAccounts;
 class ProjectModel;
 class RoleModel;
 class Schema;
@@ -221,6 +223,17 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // Not read-only and open.
     bool isWritable() const;
+    // Keeps the server's own account of a user (ServerAccounts) in step with his row, on a
+    // MySQL server: set while he lives, dropped once he is deleted. A login that may not keep
+    // accounts leaves them as they are, with a line in the log; false then.
+    bool keepAccount(const QUuid& userRecId);
+    // A user who changed his own password gives it to the server account he works on.
+    void setOwnAccountPassword(const QString& passwordDigest);
+    // The same for the users who hold or held a role, after a change of the role.
+    bool keepAccountsOfRole(const QUuid& roleRecId);
+    // Accounts for the users who have none: an administrator's login gives the users of a
+    // database made before the accounts theirs.
+    bool giveMissingAccounts();
 
     // --- Preparing a new database ---
     // Creates the tables of a fresh database on the Qt connection the record names (opened by
@@ -503,6 +516,18 @@ private:
     static constexpr int SupportedDomains = 1983;
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
+    bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
+    // Moves the model's connection to the user's own server account when the server takes
+    // his password for it: from then on the server checks what he does.
+    bool connectAsOwnAccount(const QUuid& userRecId, const QString& salt, const QString& password);
+    // Back to the connection the database was opened with.
+    void leaveOwnAccount();
+    // Statements, transactions and schema begin anew on the model's connection.
+    void restartOnConnection();
+    // The program's own check, for a user who has no server account yet.
+    bool matchesStoredPassword(const QUuid& userRecId, const QString& password);
+    void setSessionOptions();
+    static QString ownConnectionName();
     void finishSessions();
     // Commits and closes the connection when it is open.
     void disconnectDatabase();

@@ -54,7 +54,7 @@ void DataRDBMS::getObjectHierarchyForModel(
         result = basic::ErrorCode(-1, tr("Database not open."));
         return;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("SELECT zrtObject.RecID, zrtObject.ParentRecID, "
                                  "zrtObject.ObjectTypeRecID, zrtObject.ObjectID, zrtObject.Name, "
                                  "zrtObject.PropertySet, zrtObject.InternalPropSet")
@@ -82,7 +82,7 @@ void DataRDBMS::getMaterial(
         result = basic::ErrorCode(-1, tr("Database not open."));
         return;
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("SELECT MaterialID, Name, Data, Texture FROM zrtMaterial "
                                  "WHERE RecID = :matRecID AND IsDeleted = 0"));
     query.bindValue(QStringLiteral(":matRecID"), materialRecId);
@@ -112,7 +112,7 @@ void DataRDBMS::getMaterialsOfModel(
         return;
     }
     materials.clear();
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral(
         "SELECT zrtMaterial.RecID, zrtMaterial.MaterialID, zrtMaterial.Name, zrtMaterial.Data, "
         "zrtMaterial.Texture FROM zrtMaterial"
@@ -154,7 +154,7 @@ GeoObjectRecordPtr DataRDBMS::getRepresentationsOfObject(
         result = basic::ErrorCode(-1, tr("Database not open."));
         return {};
     }
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("SELECT ") + QLatin1String(geoObjectColumns)
         + QStringLiteral(" FROM zrtGeoObject go INNER JOIN zrtRepresentation AS rep"
                          " ON go.RepresentationRecID = rep.RecID WHERE go.ObjectRecID = :recId"
@@ -180,7 +180,7 @@ void DataRDBMS::getRepresentationsOfModel(const QString& modelRecId, int levelOf
 {
     if (!isOpen())
         return;
-    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("SELECT o.RecID, ") + QLatin1String(geoObjectColumns)
         + QStringLiteral(
             " FROM zrtGeoObject AS go INNER JOIN zrtObject o ON go.ObjectRecID = o.RecID"
@@ -208,7 +208,7 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
     if (values.isEmpty())
         return records;
     if (!m_propertyTypesRead && isOpen()) {
-        QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+        QSqlQuery query(connection());
         if (query.exec(QStringLiteral("SELECT RecID, Name, Datatype, Unit FROM zrtPropertyType"))) {
             m_propertyTypesRead = true;
             while (query.next()) {

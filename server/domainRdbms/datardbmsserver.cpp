@@ -5,6 +5,7 @@
 #include "adminmodels.h"
 #include "rdbmserror.h"
 #include "schema.h"
+#include "serveraccounts.h"
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
@@ -47,9 +48,17 @@ bool DataRDBMS::isOpen() const
 
 QSqlDatabase DataRDBMS::connection() const
 {
+    // A logged-in user works on his own server account when he has one.
+    if (QSqlDatabase::contains(ownConnectionName()))
+        return QSqlDatabase::database(ownConnectionName(), false);
     if (!QSqlDatabase::contains(connectionName()))
         return QSqlDatabase();
     return QSqlDatabase::database(connectionName(), false);
+}
+
+QString DataRDBMS::ownConnectionName()
+{
+    return connectionName() + QStringLiteral("Own");
 }
 
 bool DataRDBMS::isWritable() const
@@ -105,14 +114,7 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         progressError(QStringLiteral("[%1]").arg(result.text));
         return;
     }
-    if (connectionData().DbType == db::ConnectionData::DbTypeMySql) {
-        // Rows another user's open save holds are waited for briefly, not for the server's
-        // default of most of a minute.
-        QSqlQuery session(this->connection());
-        if (!session.exec(
-                QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds)))
-            m_log.write(getQueryErrorText(session));
-    }
+    setSessionOptions();
     getSchema()->createTables(result);
     if (result.code < 1) {
         progressMessage(tr("Error initializing table structure"));
@@ -123,6 +125,18 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     }
     progressMessage(tr("Database %1 opened and checked.").arg(display));
     emit sigDBOpened();
+}
+
+void DataRDBMS::setSessionOptions()
+{
+    if (connectionData().DbType != db::ConnectionData::DbTypeMySql)
+        return;
+    // Rows another user's open save holds are waited for briefly, not for the server's
+    // default of most of a minute.
+    QSqlQuery session(connection());
+    if (!session.exec(
+            QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds)))
+        m_log.write(getQueryErrorText(session));
 }
 
 void DataRDBMS::closeDB(int code)
@@ -216,7 +230,12 @@ void DataRDBMS::initialiseDatabase(
         error.copyTo(result);
         return;
     }
-    handler.commitTransaction(result);
+    if (!handler.commitTransaction(result) || connection.DbType != db::ConnectionData::DbTypeMySql)
+        return;
+    // The administrator's account, after the commit that its statements would force.
+    ServerAccounts accounts(handler.getConnection(), connection.DbName);
+    if (accounts.setMissingAccounts() < 0)
+        report(tr("The server account of the administrator could not be made."));
 }
 
 bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
@@ -283,6 +302,54 @@ QString DataRDBMS::logQueryError(const QSqlQuery& query)
 
 // --- Login ---------------------------------------------------------------------------------
 
+bool DataRDBMS::keepAccount(const QUuid& userRecId)
+{
+    return keepAccounts(
+        [&userRecId](ServerAccounts& accounts) { return accounts.keepAccount(userRecId); });
+}
+
+void DataRDBMS::setOwnAccountPassword(const QString& passwordDigest)
+{
+    if (QSqlDatabase::contains(ownConnectionName())
+        && !ServerAccounts::setOwnPassword(connection(), passwordDigest))
+        m_log.write(QStringLiteral("The password of the own server account was not changed"));
+}
+
+bool DataRDBMS::keepAccountsOfRole(const QUuid& roleRecId)
+{
+    return keepAccounts([&roleRecId](ServerAccounts& accounts) {
+        return accounts.setAccountsOfRole(roleRecId) >= 0;
+    });
+}
+
+bool DataRDBMS::giveMissingAccounts()
+{
+    return keepAccounts(
+        [](ServerAccounts& accounts) { return accounts.setMissingAccounts() >= 0; });
+}
+
+bool DataRDBMS::keepAccounts(const std::function<bool(ServerAccounts&)>& work)
+{
+    if (!isWritable() || connectionData().DbType != db::ConnectionData::DbTypeMySql)
+        return false;
+    // Only an administrator's own account keeps the accounts of others.
+    const UserRecord* user = getCurrentUser();
+    if (QSqlDatabase::contains(ownConnectionName()) && (!user || !user->data.admin)) {
+        m_log.write(QStringLiteral("Server accounts are kept by administrators"));
+        return false;
+    }
+    // The account statements commit by themselves: never inside a transaction.
+    if (isInTransaction()) {
+        m_log.write(QStringLiteral("Server accounts not kept inside a transaction"));
+        return false;
+    }
+    ServerAccounts accounts(connection(), connectionData().DbName);
+    if (work(accounts))
+        return true;
+    m_log.write(QStringLiteral("Server accounts not kept: ") + accounts.lastError());
+    return false;
+}
+
 UserRecord* DataRDBMS::getCurrentUser() const
 {
     return m_userModel->getCurrentUser();
@@ -316,18 +383,33 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         return;
     }
     std::unique_ptr<UserRecord> record;
+    bool authenticated = false;
     try {
         const QUuid recId = getSchema()->selectUserRecID(userId, true, QUuid());
-        if (!recId.isNull())
+        if (!recId.isNull()) {
+            // Once its users have accounts, the server checks the password; before, the
+            // program does.
+            QString salt;
+            const ServerAccounts::Salt read
+                = connectionData().DbType == db::ConnectionData::DbTypeMySql
+                ? ServerAccounts::loginSalt(connection(), userId, salt)
+                : ServerAccounts::NoAccounts;
+            if (read == ServerAccounts::SaltFailed)
+                m_log.write(QStringLiteral("DataRDBMS::login() : the salt was not read"));
+            const bool accounts = read != ServerAccounts::NoAccounts;
+            if (read == ServerAccounts::SaltRead)
+                authenticated = connectAsOwnAccount(recId, salt, password);
             record = getSchema()->selectUser(recId, true);
+            if (record && !accounts)
+                authenticated = matchesStoredPassword(recId, password);
+        }
     } catch (const DbError& error) {
         error.copyTo(result);
         return;
     }
     // An unknown ID and a wrong password answer alike, so that the answer tells nobody which
     // IDs exist.
-    if (!record
-        || !basic::checkPassword(password, record->data.passwordHash, record->data.passwordSalt)) {
+    if (!record || !authenticated) {
         m_log.write(QStringLiteral("DataRDBMS::login() : login refused"));
         result = basic::ErrorCode(ERR_PARAMETERS, tr("Could not login. Wrong Password."));
         return;
@@ -343,8 +425,66 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     }
     connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
+    if (record->data.admin)
+        giveMissingAccounts();
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
+}
+
+bool DataRDBMS::connectAsOwnAccount(
+    const QUuid& userRecId, const QString& salt, const QString& password)
+{
+    const QString digest = UserData::passwordDigest(password, salt);
+    if (digest.isEmpty())
+        return false;
+    db::ConnectionData own = connectionData();
+    own.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
+    own.DbUserName = ServerAccounts::accountName(own.DbName, userRecId);
+    own.DbPassword = digest;
+    own.ConnectionName = ownConnectionName();
+    basic::ErrorCode opened;
+    db::openConnection(opened, own, nullptr);
+    own.clear();
+    if (opened.code < 1)
+        return false;
+    restartOnConnection();
+    m_log.write(QStringLiteral("DataRDBMS::login() : on the user's own server account"));
+    return true;
+}
+
+void DataRDBMS::leaveOwnAccount()
+{
+    if (!QSqlDatabase::contains(ownConnectionName()))
+        return;
+    // Nothing may hold the connection when it goes.
+    m_preparedQueries.clear();
+    m_schema.reset();
+    m_transactionHandler.reset();
+    QSqlDatabase::database(ownConnectionName(), false).close();
+    QSqlDatabase::removeDatabase(ownConnectionName());
+    restartOnConnection();
+}
+
+void DataRDBMS::restartOnConnection()
+{
+    m_preparedQueries.clear();
+    m_schema.reset();
+    m_transactionHandler = std::make_unique<TransactionHandler>(this);
+    setSessionOptions();
+}
+
+bool DataRDBMS::matchesStoredPassword(const QUuid& userRecId, const QString& password)
+{
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser WHERE RecID = :userRecId"));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (!query.exec()) {
+        m_log.write(getQueryErrorText(query));
+        return false;
+    }
+    return query.next()
+        && basic::checkPassword(password, query.value(0).toString(), query.value(1).toString());
 }
 
 void DataRDBMS::finishSessions()
@@ -358,6 +498,7 @@ void DataRDBMS::logout()
     basic::ErrorCode ignored;
     projectLogout(ignored);
     finishSessions();
+    leaveOwnAccount();
     m_userModel->clearCurrentUser();
     connectionData().ProjectUserName.clear();
     emit sigCurrentUserChanged();
@@ -728,6 +869,7 @@ void DataRDBMS::addUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, true);
+        keepAccount(userRecId);
         result.code = SUCCESS;
     } catch (const DbError& error) {
         error.copyTo(result);
@@ -751,6 +893,7 @@ void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, false);
+        keepAccount(userRecId);
         result.code = SUCCESS;
     } catch (const DbError& error) {
         error.copyTo(result);

@@ -278,6 +278,14 @@ bool UserData::isValid() const
         && basic::isSha256Hex(passwordSalt) && globalPermissions.isValid();
 }
 
+QString UserData::passwordDigest(const QString& password, const QString& salt)
+{
+    if (password.isEmpty() || salt.isEmpty())
+        return QString();
+    return basic::hashPasswordIterated(password, salt, QCryptographicHash::Sha1, PasswordRounds)
+        .digest;
+}
+
 bool UserData::setPassword(const QString& password)
 {
     if (password.isEmpty())

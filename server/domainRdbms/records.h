@@ -145,6 +145,8 @@ public:
     // Stores the salted digest of the password (SHA-1, 8192 rounds) and its salt, a new random
     // salt when there is none; false for an empty password. The password itself is not kept.
     bool setPassword(const QString& password);
+    // The digest that setPassword makes of the password with the salt given.
+    static QString passwordDigest(const QString& password, const QString& salt);
     // The details "FirstName" and "LastName"; empty when absent.
     QString getFirstName() const;
     QString getLastName() const;

@@ -129,10 +129,11 @@ std::unique_ptr<UserRecord> Schema_2_1_4_0::selectUser(const QUuid& userRecId, b
     if (userRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
-        QStringLiteral("SELECT ID, ScopeRecID, IsAdmin, PasswordHash, PasswordSalt, Details, "
-                       "Avatar, GlobalProjectPermission, GlobalUserPermission, "
-                       "GlobalRolePermission, GlobalPropertyTypePermission, CreatedOn, CreatedBy, "
-                       "UpdatedOn, UpdatedBy FROM zrtUser WHERE RecID = :userRecId AND IsGroup = 0")
+        QStringLiteral(
+            "SELECT ID, ScopeRecID, IsAdmin, NULL AS PasswordHash, NULL AS "
+            "PasswordSalt, Details, Avatar, GlobalProjectPermission, GlobalUserPermission, "
+            "GlobalRolePermission, GlobalPropertyTypePermission, CreatedOn, CreatedBy, "
+            "UpdatedOn, UpdatedBy FROM zrtUser WHERE RecID = :userRecId AND IsGroup = 0")
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     execute(query);
@@ -385,7 +386,10 @@ void Schema_2_1_4_0::updateUser(
     QString text = QStringLiteral("UPDATE zrtUser SET ID=:newId, ");
     if (!keepPassword)
         text += QStringLiteral("PasswordHash=:passwordHash, PasswordSalt=:passwordSalt, ");
-    text += QStringLiteral("UpdatedOn=getDate(), UpdatedBy=:updatedBy, IsDeleted=:deleted");
+    text += QStringLiteral("UpdatedOn=getDate(), UpdatedBy=:updatedBy");
+    // A user who edits only himself never deletes, nor brings back, a row.
+    if (permitted)
+        text += QStringLiteral(", IsDeleted=:deleted");
     if (!deleting) {
         text += QStringLiteral(", Details=:details, Avatar=:avatar");
         if (permitted) {
@@ -405,7 +409,8 @@ void Schema_2_1_4_0::updateUser(
         query.bindValue(QStringLiteral(":passwordSalt"), stored.passwordSalt);
     }
     query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-    query.bindValue(QStringLiteral(":deleted"), deleted);
+    if (permitted)
+        query.bindValue(QStringLiteral(":deleted"), deleted);
     if (!deleting) {
         query.bindValue(QStringLiteral(":details"), nullableText(stored.getDetailsJson()));
         query.bindValue(QStringLiteral(":avatar"), avatarValue(stored));

@@ -2,6 +2,8 @@
 
 #include "../../database/mariadbserver.h"
 
+#include <domainRdbms/serveraccounts.h>
+
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
 
@@ -10,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 #include <QVariant>
 
 namespace testSupport {
@@ -36,8 +40,10 @@ public:
     ServerDatabase& operator=(const ServerDatabase&) = delete;
     ~ServerDatabase()
     {
-        if (m_ready)
+        if (m_ready) {
+            dropAccounts();
             admin().exec(QStringLiteral("DROP DATABASE ") + m_name);
+        }
         if (QSqlDatabase::contains(AdminConnection)) {
             QSqlDatabase::database(AdminConnection, false).close();
             QSqlDatabase::removeDatabase(AdminConnection);
@@ -85,6 +91,21 @@ public:
     db::ConnectionData connection;
 
 private:
+    // The server accounts of the database's users outlive it otherwise.
+    void dropAccounts()
+    {
+        QSqlQuery users = admin();
+        if (!users.exec(QStringLiteral("SELECT RecID FROM zrtUser")))
+            return;
+        QStringList names;
+        while (users.next())
+            names << QStringLiteral("'%1'@'%'")
+                         .arg(domainRdbms::ServerAccounts::accountName(
+                             m_name, QUuid(users.value(0).toString())));
+        if (!names.isEmpty())
+            run(QStringLiteral("DROP USER IF EXISTS ") + names.join(QLatin1Char(',')));
+    }
+
     static constexpr const char* AdminConnection = "serverTestAdmin";
     QString m_name;
     bool m_ready = false;

@@ -4,6 +4,7 @@
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/rdbmserror.h>
 #include <domainRdbms/schema.h>
+#include <domainRdbms/serveraccounts.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -96,6 +97,57 @@ private:
     bool m_ready = false;
 };
 
+// A connection of a user's own server account, as any SQL client of his would make it, in the
+// database of the test.
+class OwnConnection
+{
+public:
+    OwnConnection(ServerDatabase& database, const QUuid& userRecId)
+    {
+        const QString digest = database
+                                   .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE "
+                                                         "RecID = '%1'")
+                                              .arg(domainRdbms::recIdText(userRecId)))
+                                   .toString();
+        db::ConnectionData login;
+        testSupport::mariadbTestServer(login, false);
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Name);
+        connection.setHostName(login.ServerName);
+        connection.setPort(int(login.Port));
+        connection.setUserName(
+            domainRdbms::ServerAccounts::accountName(database.name(), userRecId));
+        connection.setPassword(digest);
+        connection.setDatabaseName(database.name());
+        m_open = connection.open();
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    ~OwnConnection()
+    {
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+    bool isOpen() const { return m_open; }
+    bool runs(const QString& statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(Name, false));
+        return query.exec(statement);
+    }
+
+private:
+    static constexpr const char* Name = "serverTestOwnAccount";
+    bool m_open = false;
+};
+
+int accountCount(ServerDatabase& database, const QUuid& userRecId)
+{
+    return database
+        .value(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = '%1'")
+                   .arg(domainRdbms::ServerAccounts::accountName(database.name(), userRecId)))
+        .toInt();
+}
+
 int rowOf(const QAbstractItemModel& table, const QString& text, int column = 0)
 {
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -131,6 +183,181 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
     }
     void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+
+    void ownAccountsFollowTheUsersRights_data() { addDriverRows(); }
+    void ownAccountsFollowTheUsersRights()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid reader = admin.createUser(QStringLiteral("reader@example.com"), 1, 1, 1);
+        const QUuid writer = admin.createUser(QStringLiteral("writer@example.com"), 2, 1, 1);
+        QVERIFY(!reader.isNull() && !writer.isNull());
+        const QUuid administrator = admin.model.getCurrentUser()->RecID;
+        const QString promote = QStringLiteral("UPDATE zrtUser SET IsAdmin = 1 WHERE RecID = '%1'")
+                                    .arg(domainRdbms::recIdText(reader));
+        const QString digests = QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser");
+        const QString valueWrite = QStringLiteral("UPDATE zrtProperty SET IntValue = 1");
+        const QString typeWrite = QStringLiteral("DELETE FROM zrtPropertyType");
+        {
+            OwnConnection own(admin.database, reader);
+            QVERIFY(own.isOpen());
+            QVERIFY(own.runs(QStringLiteral("SELECT ID, IsAdmin FROM zrtUser")));
+            QVERIFY(own.runs(QStringLiteral("SELECT COUNT(*) FROM zrtProperty")));
+            QVERIFY(!own.runs(valueWrite));
+            QVERIFY(!own.runs(typeWrite));
+            QVERIFY(!own.runs(promote));
+            QVERIFY(!own.runs(digests));
+        }
+        {
+            OwnConnection own(admin.database, writer);
+            QVERIFY(own.isOpen());
+            QVERIFY(own.runs(valueWrite));
+            QVERIFY(own.runs(typeWrite));
+            QVERIFY(!own.runs(promote));
+            QVERIFY(!own.runs(digests));
+            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 4")));
+            // Of the user rows his own only.
+            const QString details
+                = QStringLiteral("UPDATE zrtUser SET Details = 'x' WHERE RecID = '%1'");
+            QVERIFY(own.runs(details.arg(domainRdbms::recIdText(writer))));
+            QVERIFY(!own.runs(details.arg(domainRdbms::recIdText(reader))));
+            QVERIFY(!own.runs(details.arg(domainRdbms::recIdText(administrator))));
+        }
+        {
+            // Who may modify users modifies roles and gives them, and the permissions of
+            // users, but not their administrator flag.
+            const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
+            OwnConnection own(admin.database, manager);
+            QVERIFY(own.isOpen());
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
+            QVERIFY(own.runs(QStringLiteral("DELETE FROM zrtLinkProjectUserRole")));
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalProjectPermission = 1 "
+                                            "WHERE RecID = '%1'")
+                                 .arg(domainRdbms::recIdText(reader))));
+            QVERIFY(!own.runs(promote));
+            QVERIFY(!own.runs(digests));
+            QVERIFY(!own.runs(valueWrite));
+        }
+        {
+            OwnConnection own(admin.database, administrator);
+            QVERIFY(own.isOpen());
+            QVERIFY(own.runs(digests));
+        }
+        QCOMPARE(admin.database
+                     .value(QStringLiteral("SELECT IsAdmin FROM zrtUser WHERE RecID = "
+                                           "'%1'")
+                                .arg(domainRdbms::recIdText(reader)))
+                     .toInt(),
+            0);
+
+        // A role that lets him modify a project variant makes the reader a writer, until the
+        // role no longer does or is taken from him.
+        basic::ErrorCode result;
+        const QUuid editing = admin.model.createRole(result, makeRole(QStringLiteral("Edit"), 2));
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.addUserRole(result, reader, editing, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database, reader).runs(valueWrite));
+        admin.model.updateRole(result, makeRole(QStringLiteral("Edit"), 1));
+        QCOMPARE(result.code, 1);
+        QVERIFY(!OwnConnection(admin.database, reader).runs(valueWrite));
+        admin.model.updateRole(result, makeRole(QStringLiteral("Edit"), 2));
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database, reader).runs(valueWrite));
+        admin.model.removeUserRole(result, reader, editing, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!OwnConnection(admin.database, reader).runs(valueWrite));
+
+        // Deleting the user drops his account.
+        QCOMPARE(accountCount(admin.database, reader), 1);
+        admin.model.deleteUser(result, reader);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(accountCount(admin.database, reader), 0);
+        QVERIFY(!OwnConnection(admin.database, reader).isOpen());
+    }
+
+    // A database made before the accounts has users without one: an administrator's login
+    // gives them theirs, with the password they have, and nobody else's login does.
+    void anAdministratorsLoginGivesOlderUsersTheirAccounts_data() { addDriverRows(); }
+    void anAdministratorsLoginGivesOlderUsersTheirAccounts()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("older@example.com");
+        const QUuid older = admin.createUser(id, 1, 1, 1);
+        const QUuid administrator = admin.model.getCurrentUser()->RecID;
+        admin.model.logout();
+        // As it was: no accounts, no login function.
+        for (const QUuid& user : {older, administrator})
+            QVERIFY(admin.database.run(
+                QStringLiteral("DROP USER '%1'@'%'")
+                    .arg(domainRdbms::ServerAccounts::accountName(admin.database.name(), user))));
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtPasswordSalt")));
+        const QString shared = admin.model.connection().userName();
+        // Until an administrator logs in, the program checks the passwords.
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(), shared);
+        QCOMPARE(accountCount(admin.database, older), 0);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(accountCount(admin.database, older), 1);
+        QCOMPARE(accountCount(admin.database, administrator), 1);
+        {
+            OwnConnection own(admin.database, older);
+            QVERIFY(own.isOpen());
+            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        }
+        // From then on the server checks them, and the user works on his own account.
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(),
+            domainRdbms::ServerAccounts::accountName(admin.database.name(), older));
+        admin.model.logout();
+        basic::ErrorCode result;
+        admin.model.login(result, id, QStringLiteral("wrong"));
+        QCOMPARE(result.code, -5);
+    }
+
+    // Logged in, a user works on his own server account: the program's own connection is
+    // refused what his rights do not allow, and his own password change reaches the account.
+    void theProgramWorksOnTheUsersOwnAccount_data() { addDriverRows(); }
+    void theProgramWorksOnTheUsersOwnAccount()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        const QUuid reader = admin.createUser(id, 1, 1, 1);
+        QVERIFY(admin.loginAs(id));
+        QSqlQuery query(admin.model.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtProperty")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtPropertyType SET Name = 'x'")));
+        QVERIFY(!query.exec(QStringLiteral("UPDATE zrtUser SET IsAdmin = 1 WHERE RecID = '%1'")
+                                .arg(domainRdbms::recIdText(reader))));
+        QVERIFY(!query.exec(QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser")));
+        query.finish();
+
+        basic::ErrorCode result;
+        domainRdbms::UserData own = admin.model.getCurrentUser()->data;
+        QVERIFY(own.setPassword(QStringLiteral("a-new-one-7")));
+        admin.model.updateUser(result, own);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        admin.model.login(result, id, QStringLiteral("pw-") + id);
+        QCOMPARE(result.code, -5);
+        admin.model.login(result, id, QStringLiteral("a-new-one-7"));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.model.connection().userName(),
+            domainRdbms::ServerAccounts::accountName(admin.database.name(), reader));
+    }
 
     void usersAreListedAndEditedWithRights_data() { addDriverRows(); }
     void usersAreListedAndEditedWithRights()

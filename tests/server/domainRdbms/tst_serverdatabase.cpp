@@ -471,13 +471,14 @@ private slots:
         model.login(result, QLatin1String(AdminId), QLatin1String(AdminPassword));
         QCOMPARE(result.code, 1);
 
-        // The user list reaches the client without password digests; login still checks them.
+        // No password digest reaches the client, neither in the user list nor in the
+        // logged-in user's own record.
         const QList<domainRdbms::UserRecord> users
             = model.getSchema()->selectUsers(model.getCurrentUser(), QUuid());
         QCOMPARE(users.size(), 1);
         QVERIFY(users.first().data.passwordHash.isEmpty());
         QVERIFY(users.first().data.passwordSalt.isEmpty());
-        QVERIFY(!model.getCurrentUser()->data.passwordHash.isEmpty());
+        QVERIFY(model.getCurrentUser()->data.passwordHash.isEmpty());
 
         // Updating a project that is missing or deleted writes nothing and says so.
         const auto project = model.createProject(
