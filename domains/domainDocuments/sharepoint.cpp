@@ -246,7 +246,7 @@ QVariantMap WebServiceBrunot::toVariantMap(const QStringList& excludeKeys) const
 
 bool WebServiceBrunot::isBusy() const
 {
-    return m_request || m_downloadReply || (m_thread && m_thread->isRunning());
+    return m_request || m_downloadReply || m_downloadRunning || (m_thread && m_thread->isRunning());
 }
 
 void WebServiceBrunot::forgetCredentials()
@@ -962,6 +962,7 @@ void WebServiceBrunot::startDownloadThread()
         &WebServiceBrunot::onThreaddownloadFinished, Qt::QueuedConnection);
     connect(m_thread, &WebserviceBrunotThread::updateElementUrl, this,
         &WebServiceBrunot::onUpdateDocumentUrls, Qt::QueuedConnection);
+    m_downloadRunning = true;
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -972,6 +973,7 @@ void WebServiceBrunot::onUpdateDocumentUrls(QString elementId, QString path)
 
 void WebServiceBrunot::onThreaddownloadFinished(bool success, QString message)
 {
+    m_downloadRunning = false;
     takeProgress();
     if (!success) {
         errorLine(message);

@@ -187,6 +187,9 @@ private:
     QList<QPair<QString, QString>> m_folderAssignments;
     QList<QPair<QString, QString>> m_urlUpdates;
     QPointer<WebserviceBrunotThread> m_thread;
+    // From the start of a download run until its result has been taken: the thread may have
+    // ended while its queued result still waits.
+    bool m_downloadRunning = false;
 };
 
 } // namespace domainDocuments
