@@ -404,12 +404,14 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
                 authenticated = matchesStoredPassword(recId, password);
         }
     } catch (const DbError& error) {
+        leaveOwnAccount();
         error.copyTo(result);
         return;
     }
     // An unknown ID and a wrong password answer alike, so that the answer tells nobody which
     // IDs exist.
     if (!record || !authenticated) {
+        leaveOwnAccount();
         m_log.write(QStringLiteral("DataRDBMS::login() : login refused"));
         result = basic::ErrorCode(ERR_PARAMETERS, tr("Could not login. Wrong Password."));
         return;
@@ -417,8 +419,9 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     m_userModel->setCurrentUser(*record);
     std::unique_ptr<Session> session = Session::start(result, this, QUuid());
     if (result.code < 1 || !session) {
-        // Without its session the login has not happened.
+        // Without its session the login has not happened, and the user's own account goes.
         m_userModel->clearCurrentUser();
+        leaveOwnAccount();
         if (result.code >= 1)
             result.code = ERR_DATABASE;
         return;

@@ -65,7 +65,12 @@ bool hasTable(QSqlDatabase connection, int dialect, const QString& table)
         if (name.compare(table, Qt::CaseInsensitive) == 0)
             return true;
     }
-    return false;
+    // MariaDB's table list leaves out a table while another session rebuilds it or its
+    // triggers: the table itself answers.
+    if (dialect != db::ConnectionData::DbTypeMySql)
+        return false;
+    QSqlQuery probe(connection);
+    return probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table));
 }
 
 // --- Versions ------------------------------------------------------------------------------
