@@ -195,8 +195,8 @@ private slots:
         QVERIFY(checked > 2);
     }
 
-    // A long name in the narrow panel breaks between words only, never inside one; a text
-    // value keeps the unit of its type.
+    // A long name in the narrow panel breaks between words only, never inside one, also
+    // between the words of a name written together; a text value keeps the unit of its type.
     void namesBreakBetweenWordsOnly()
     {
         SelectionFixture fixture;
@@ -235,9 +235,15 @@ private slots:
                 QVERIFY2(!inWord,
                     qPrintable(text.left(start) + QLatin1Char('|') + text.mid(start)));
             }
-            checked += text.contains(QLatin1String("BuildingStoreyNameOfTheLevel")) ? 1 : 0;
+            checked += QString(text).remove(QChar(0x200B)).contains(
+                           QLatin1String("BuildingStoreyNameOfTheLevel"))
+                ? 1
+                : 0;
         }
         QCOMPARE(checked, 1);
+        QVERIFY2(page.ui.textBrowser->toPlainText().contains(
+                     QStringLiteral("Building\u200BStorey")),
+            "the words written together may break between them");
     }
 
     void templateFillsThePageUntilAMissingFileDropsIt()
