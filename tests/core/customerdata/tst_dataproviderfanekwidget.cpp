@@ -3,6 +3,7 @@
 #include <testSupport/testregistry.h>
 
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -75,6 +76,11 @@ private slots:
         sidePanel.setFixedSize(300, 900);
         auto* pages = new QStackedLayout(&sidePanel);
         pages->addWidget(panel);
+        // The provider owns the panel.
+        const auto release = qScopeGuard([&] {
+            pages->removeWidget(panel);
+            panel->setParent(nullptr);
+        });
         sidePanel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidePanel));
         QCOMPARE(panel->width(), 300);
@@ -98,8 +104,6 @@ private slots:
             ++checked;
         }
         QCOMPARE(checked, 7);
-        pages->removeWidget(panel);
-        panel->setParent(nullptr);
     }
 
     // A number in the condition column makes a deviation interval of the rule interval.

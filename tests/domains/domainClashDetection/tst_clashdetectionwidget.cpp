@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolBox>
 #include <QToolButton>
@@ -849,6 +850,11 @@ private slots:
         site.attachView();
         QStackedWidget pages;
         pages.addWidget(site.panel.get());
+        // The site owns the panel.
+        const auto release = qScopeGuard([&] {
+            pages.removeWidget(site.panel.get());
+            site.panel->setParent(nullptr);
+        });
         auto* otherPage = new QWidget;
         pages.addWidget(otherPage);
         pages.show();
@@ -867,8 +873,6 @@ private slots:
         QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
         pages.setCurrentWidget(site.panel.get());
         QVERIFY(!site.view->getPainters().contains(painter));
-        pages.removeWidget(site.panel.get());
-        site.panel->setParent(nullptr);
     }
 
     // A result whose left object was deleted still shows, with its right object, and the
