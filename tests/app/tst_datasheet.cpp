@@ -8,9 +8,9 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
-#include <navigator/navigatorproject.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
+#include <navigator/navigatorproject.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -202,12 +202,11 @@ private slots:
         SelectionFixture fixture;
         domainGeometry3D::Project* geometry = fixture.navigator.getDomainGeometry()->getProject();
         const QString longName = QStringLiteral("IdentityData:BuildingStoreyNameOfTheLevel");
-        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), longName,
-                     model::DataTypeString, QStringLiteral("Ground floor of house A")),
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), longName, model::DataTypeString,
+                     QStringLiteral("Ground floor of house A")),
             1);
         model::PropertyType::registerType(QStringLiteral("ifcMaterialLayerThickness"),
-            model::DataTypeString, model::DomainGeometry, QStringLiteral("m"), true,
-            QString());
+            model::DataTypeString, model::DomainGeometry, QStringLiteral("m"), true, QString());
         QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"),
                      QStringLiteral("ifcMaterialLayerThickness"), model::DataTypeString,
                      QStringLiteral("0.36")),
@@ -232,17 +231,18 @@ private slots:
                 const int start = layout->lineAt(i).textStart();
                 const bool inWord
                     = text.at(start - 1).isLetterOrNumber() && text.at(start).isLetterOrNumber();
-                QVERIFY2(!inWord,
-                    qPrintable(text.left(start) + QLatin1Char('|') + text.mid(start)));
+                QVERIFY2(
+                    !inWord, qPrintable(text.left(start) + QLatin1Char('|') + text.mid(start)));
             }
-            checked += QString(text).remove(QChar(0x200B)).contains(
-                           QLatin1String("BuildingStoreyNameOfTheLevel"))
+            checked += QString(text)
+                           .remove(QChar(0x200B))
+                           .contains(QLatin1String("BuildingStoreyNameOfTheLevel"))
                 ? 1
                 : 0;
         }
         QCOMPARE(checked, 1);
-        QVERIFY2(page.ui.textBrowser->toPlainText().contains(
-                     QStringLiteral("Building\u200BStorey")),
+        QVERIFY2(
+            page.ui.textBrowser->toPlainText().contains(QStringLiteral("Building\u200BStorey")),
             "the words written together may break between them");
     }
 

@@ -7,13 +7,13 @@
 
 #include <customerdata/dataproviderfanekwidget.h>
 #include <domainActivitiesGui/activitieswidget.h>
+#include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 #include <domainDocuments/documentproject.h>
-#include <domainBim/domaingeometry.h>
+#include <domainDocuments/documentswidget.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
-#include <domainDocuments/documentswidget.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlertouchselect.h>

@@ -219,8 +219,8 @@ void Factory::createPropertiesFromIfcMaterialSelect(
     if (!materialText.isEmpty())
         appendProperty(properties, "ifcMaterial", model::DataTypeString, QString(), materialText);
     if (!thicknessText.isEmpty())
-        appendProperty(properties, "ifcMaterialLayerThickness", model::DataTypeString, metre,
-            thicknessText);
+        appendProperty(
+            properties, "ifcMaterialLayerThickness", model::DataTypeString, metre, thicknessText);
     if (sum > 0.0)
         appendProperty(
             properties, "ifcMaterialLayerTotalThickness", model::DataTypeDouble, metre, sum);

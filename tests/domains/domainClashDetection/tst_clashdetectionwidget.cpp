@@ -47,9 +47,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocument>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeView>
@@ -668,13 +668,15 @@ private slots:
         const QByteArray home = qgetenv("HOME");
         testSupport::TempFolder emptyHome;
         qputenv("HOME", emptyHome.path().toLocal8Bit());
-        QVERIFY(!QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists());
+        const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+        QVERIFY(
+            !QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists());
         domainClashDetectionGui::reportFolder().clear();
         site.prompts.enqueue(QString());
         site.panel->createReportTablePerPage();
-        qputenv("HOME", home);
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
-        QCOMPARE(QFileInfo(site.prompts.proposedSaveNames().value(0)).absolutePath(), project.path());
+        QCOMPARE(
+            QFileInfo(site.prompts.proposedSaveNames().value(0)).absolutePath(), project.path());
     }
 
     // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
