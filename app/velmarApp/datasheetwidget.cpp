@@ -76,6 +76,9 @@ DataSheetWidget::DataSheetWidget(QWidget* parent, Qt::WindowFlags flags)
 {
     ui.setupUi(this);
     ui.textBrowser->setStyleSheet(QStringLiteral("QFrame { background-color: white; }"));
+    // Names and values break between words only; a word wider than its column widens the
+    // table instead of being cut in two.
+    ui.textBrowser->setWordWrapMode(QTextOption::WordWrap);
     connect(ui.textBrowser, &QTextBrowser::anchorClicked, this, &DataSheetWidget::openLink);
     ui.textBrowser->viewport()->installEventFilter(this);
     // The property columns shown in the panels become a quick-info template of the project.

@@ -2,6 +2,7 @@
 
 #include "sectionwidget.h"
 
+#include <domainClashDetectionGui/clashdetectionwidget.h>
 #include <domainGeometry3DGL/cuttingplanehandler.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/measurehandler.h>
@@ -250,6 +251,13 @@ void velmarZenta::showTransformPanel()
         m_transformPanel = std::make_unique<domainGeometry3DGui::ScaleTranslateRotateWidget>(
             this, Qt::Tool);
         m_transformPanel->setGLWidget(glView);
+        // The clash lines shown were found where the objects stood before: a moved model
+        // leaves them behind, so they go, and the model gets its own display back.
+        connect(m_transformPanel.get(),
+            &domainGeometry3DGui::ScaleTranslateRotateWidget::coordinatesTransformed, this, [this] {
+                if (clashPanel)
+                    clashPanel->resetClashPainter();
+            });
     }
     QSet<model::Element*> selected;
     project->getSelectedObjects(selected);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -72,6 +73,23 @@ QPushButton* pushButtonWith(
     return button;
 }
 
+// The words of a text one under the other, as a button under its icon shows them.
+QString wordsOnLines(const QString& text)
+{
+    return text.simplified().replace(QLatin1Char(' '), QLatin1Char('\n'));
+}
+
+// The page in a scroll area of its own that fits the page to its width where it can.
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 const QString addIcon = QStringLiteral(":/addremove/Resources/addremove/add_green_16x16.png");
 const QString removeIcon = QStringLiteral(":/addremove/Resources/addremove/remove_red_16x16.png");
 
@@ -102,15 +120,24 @@ void DataProviderFanekWidget::buildForm()
     frameHeader = make<QFrame>(this, "frameHeader");
     frameHeader->setMinimumHeight(64);
     frameHeader->setStyleSheet(QStringLiteral("QFrame#frameHeader { background: white; }"));
-    auto* header = new QHBoxLayout(frameHeader);
-    header->setSpacing(4);
+    // Two rows, so that the page keeps its texts whole in a narrow side panel: the date, and
+    // below it the actions, each with its words under its icon.
+    auto* header = new QVBoxLayout(frameHeader);
+    header->setSpacing(2);
     header->setContentsMargins(4, 2, 4, 2);
+    auto* dateRow = new QHBoxLayout;
+    header->addLayout(dateRow);
     auto* logo = make<QLabel>(frameHeader, "labelIconTF");
-    header->addWidget(logo);
+    dateRow->addWidget(logo);
     dateEdit = make<QDateEdit>(frameHeader, "dateEdit");
     dateEdit->setCalendarPopup(true);
     dateEdit->setDate(QDate::currentDate());
-    header->addWidget(dateEdit);
+    dateEdit->setMinimumWidth(dateEdit->sizeHint().width());
+    dateRow->addWidget(dateEdit);
+    dateRow->addStretch();
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(4);
+    header->addLayout(actions);
     toolButtonCreate = toolButtonWith(frameHeader, "toolButtonCreate", tr("Create ALL"),
         tr("Create SelectionsSets and Color Scheme"),
         QStringLiteral(":/media/Resources/media/media_play_green_16x16.png"));
@@ -124,9 +151,10 @@ void DataProviderFanekWidget::buildForm()
         {toolButtonCreate, toolButtonCreateVisible, toolButtonReleaseProject}) {
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        header->addWidget(button);
+        button->setText(wordsOnLines(button->text()));
+        actions->addWidget(button);
     }
-    header->addStretch();
+    actions->addStretch();
     top->addWidget(frameHeader, 0, 0);
 
     auto* frameMain = make<QFrame>(this, "frameMain");
@@ -135,13 +163,15 @@ void DataProviderFanekWidget::buildForm()
     main->setHorizontalSpacing(0);
     main->setVerticalSpacing(2);
     tabWidget = make<QTabWidget>(frameMain, "tabWidget");
+    // The pages with long paths and addresses scroll in a narrow side panel rather than
+    // squeezing the header and the other pages below the widths of their texts.
     tabWidget->addTab(buildIntervalsPage(), QIcon(), tr("Intervalle"));
-    tabWidget->addTab(buildSettingsPage(),
+    tabWidget->addTab(scrolling(buildSettingsPage()),
         QIcon(QStringLiteral(":/options/Resources/options/wrench_32x32_popup.png")),
         tr("Configuration"));
-    tabWidget->addTab(buildWebServicePage(), QIcon(), tr("Status Database"));
-    tabWidget->addTab(buildV5Page(), QIcon(), tr("V 5"));
-    tabWidget->addTab(buildToolsPage(), QIcon(), tr("Tools"));
+    tabWidget->addTab(scrolling(buildWebServicePage()), QIcon(), tr("Status Database"));
+    tabWidget->addTab(scrolling(buildV5Page()), QIcon(), tr("V 5"));
+    tabWidget->addTab(scrolling(buildToolsPage()), QIcon(), tr("Tools"));
     tabWidget->setCurrentIndex(0);
     main->addWidget(tabWidget, 1, 0);
     frameProgress = make<QFrame>(frameMain, "frameProgress");
@@ -194,8 +224,11 @@ QWidget* DataProviderFanekWidget::buildIntervalsPage()
     treeWidget->setFrameShape(QFrame::NoFrame);
     treeLayout->addWidget(treeWidget, 0, 0);
     auto* bar = make<QFrame>(treeFrame, "frame_6");
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(2, 2, 2, 2);
+    auto* barRows = new QVBoxLayout(bar);
+    barRows->setContentsMargins(2, 2, 2, 2);
+    barRows->setSpacing(0);
+    auto* barLayout = new QHBoxLayout;
+    barRows->addLayout(barLayout);
     toolButtonAddInterval = toolButtonWith(
         bar, "toolButtonAddInterval", QStringLiteral("+"), tr("New Interval"), addIcon);
     toolButtonRemoveInterval = toolButtonWith(
@@ -210,13 +243,18 @@ QWidget* DataProviderFanekWidget::buildIntervalsPage()
     toolButtonCollapse
         = toolButtonWith(bar, "toolButtonCollapse", tr("Details"), tr("Show/Hide Item Details"),
             QStringLiteral(":/arrows/Resources/arrows/navigate_up_office_16x16.png"));
+    // The editing buttons and the view's buttons in rows of their own, each whole in the
+    // narrow side panel.
     barLayout->addWidget(toolButtonAddInterval);
     barLayout->addWidget(toolButtonRemoveInterval);
     barLayout->addWidget(toolButton);
     barLayout->addStretch();
-    barLayout->addWidget(toolButtonClearCache);
-    barLayout->addWidget(toolButtonShowMissingSOLL);
     barLayout->addWidget(toolButtonCollapse);
+    auto* viewRow = new QHBoxLayout;
+    barRows->addLayout(viewRow);
+    viewRow->addStretch();
+    viewRow->addWidget(toolButtonClearCache);
+    viewRow->addWidget(toolButtonShowMissingSOLL);
     treeLayout->addWidget(bar, 1, 0);
 
     frameStatusSettings = make<QFrame>(splitter, "frameStatusSettings");

@@ -214,11 +214,11 @@ void ClashDetectionProject::calculateRuns(
     if (progress->isCanceled()) {
         progress->setProgress(0.0);
         progress->message(
-            QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b>"));
+            QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b><br>"));
     } else {
         progress->setProgress(1.0);
         progress->message(
-            QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b>"));
+            QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b><br>"));
     }
     progress->status(tr("Ready."));
 }

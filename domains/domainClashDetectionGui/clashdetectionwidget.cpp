@@ -45,6 +45,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -52,8 +53,10 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -910,6 +913,13 @@ void ClashDetectionWidget::objectsRemoved(const QSet<model::Element*>& removed)
         showClashResults(remaining, false);
 }
 
+void ClashDetectionWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        resetClashPainter();
+}
+
 void ClashDetectionWidget::resetClashPainter()
 {
     domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
@@ -1057,11 +1067,11 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (!m_project)
         return;
     QString& folder = reportFolder();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = folder + QStringLiteral("/Clashes_")
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = firstReportFolder();
+    const QString proposed = QDir(folder).filePath(QStringLiteral("Clashes_")
         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" _")
-        + basic::currentUserName();
+        + basic::currentUserName());
     QList<ClashDetectionResultItem*> items;
     for (ClashDetectionResultItem* result : selectedResults()) {
         if (m_project->isVisible(result) == 1)
@@ -1073,17 +1083,43 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         return;
     folder = QFileInfo(file).absolutePath();
     if (!writeReport(items, file, templateName)) {
-        basicGui::warning(
-            this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+        const QString failed = tr("Could not write file [%1].").arg(file);
+        logLine(failed.toHtmlEscaped());
+        basicGui::warning(this, tr("Export Clash Report"), failed);
         return;
     }
     const QString written
         = tr("Clash report with %n result(s) written to '%1'.", nullptr, items.size())
               .arg(QDir::toNativeSeparators(file));
-    message(written.toHtmlEscaped() + QStringLiteral("<br/>"));
-    model::IGlobalProject* global = m_project->getGlobalProject();
-    if (!global || !global->openLink(file, QString()))
-        basicGui::information(this, tr("Export Clash Report"), written);
+    logLine(written.toHtmlEscaped());
+    // The report is the user's own new file: the desktop shows it, and only when it cannot
+    // is the user told, in one box, where the report is.
+    if (!m_viewer(QUrl::fromLocalFile(file)))
+        basicGui::information(this, tr("Export Clash Report"),
+            written + QLatin1Char('\n')
+                + tr("It could not be shown: no program opens PDF files on this desktop."));
+}
+
+QString ClashDetectionWidget::firstReportFolder() const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr;
+    const QString project = global ? global->getProjectDirectory() : QString();
+    if (!project.isEmpty() && QDir(project).exists())
+        return project;
+    return QDir::homePath();
+}
+
+void ClashDetectionWidget::logLine(const QString& html)
+{
+    QTextCursor cursor = m_output->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock();
+    m_output->setTextCursor(cursor);
+    message(html + QStringLiteral("<br/>"));
 }
 
 bool ClashDetectionWidget::writeReport(

@@ -7,10 +7,14 @@
 
 #include <basic/progress.h>
 
+#include <QDesktopServices>
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QProgressBar;
@@ -99,6 +103,9 @@ public:
     // is remembered for resetClashPainter.
     void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material);
     domainClashDetectionGL::Painter* clashPainter() const { return m_painter; }
+    // What shows a written report on the desktop; false when it could not.
+    using DocumentViewer = std::function<bool(const QUrl&)>;
+    void setDocumentViewer(DocumentViewer viewer) { m_viewer = std::move(viewer); }
     // The application's builder of result geometry (not owned; may stay null).
     void setClashTools(domainClashDetection::IClashDetectionTools* tools) { m_tools = tools; }
 
@@ -161,6 +168,11 @@ public slots:
     // Line objects of the intersection lines of the selected results.
     void createCuttingLinesAsObjects();
 
+protected:
+    // Leaving the page (another page of the window takes its place) takes the results out of
+    // the view: the model comes back as it was. Minimising the window keeps them.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // The selected objects of the class, in the tree's order.
     template <class T> QList<T*> selected(bool withChildren) const;
@@ -183,6 +195,11 @@ private:
     // The results' geometry objects, the results shown and zoomed, and a colour scheme of the
     // current materials named after the moment; answers the scheme's name.
     QString prepareViewpoint(const QList<domainClashDetection::ClashDetectionResultItem*>& results);
+    // Where the first report is proposed: the documents folder, the project's folder when
+    // there is none, else the home folder.
+    QString firstReportFolder() const;
+    // The text as a line of the output of its own.
+    void logLine(const QString& html);
     QString annotationOf(
         domainClashDetection::ClashDetectionResultItem* result, const QString& scheme) const;
 
@@ -207,6 +224,7 @@ private:
     QPointer<domainClashDetectionGL::Painter> m_painter;
     ClashDisplayState m_display;
     domainClashDetection::IClashDetectionTools* m_tools = nullptr;
+    DocumentViewer m_viewer = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 };
 
 // The folder of the last report, shared by all panels.

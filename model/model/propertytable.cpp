@@ -133,6 +133,20 @@ QString dataTypeCell(int dataType)
         + dataTypeToString(dataType) + QStringLiteral("</font></td>");
 }
 
+// A property name whose words run together ("BuildingStoreyName") may break between them in
+// a narrow column: a zero-width space stands before each capital that follows a small letter.
+QString nameText(const QString& name)
+{
+    QString text;
+    text.reserve(name.size() + 8);
+    for (int i = 0; i < name.size(); ++i) {
+        if (i > 0 && name.at(i).isUpper() && name.at(i - 1).isLower())
+            text += QChar(0x200B);
+        text += name.at(i);
+    }
+    return htmlText(text);
+}
+
 QString unitSuffix(const QString& keyText)
 {
     const PropertyType* type = PropertyType::lookup(keyText);
@@ -325,7 +339,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
             + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td title=\"")
             + htmlAttribute(name) + QStringLiteral("\">")
-            + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : ")) + htmlText(shown)
+            + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : ")) + nameText(shown)
             + QStringLiteral("</td><td>") + value + unitSuffix(keyText) + QStringLiteral("</td>")
             + dataTypeCell(key.getDataType());
         if (equalLinks)
@@ -353,7 +367,7 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
             continue;
         html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
             + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td>")
-            + htmlText(key.getName()) + QStringLiteral("</td><td>") + htmlText(text)
+            + nameText(key.getName()) + QStringLiteral("</td><td>") + htmlText(text)
             + unitSuffix(keyText) + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td></td>");

@@ -8,6 +8,8 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
+#include <model/domainmask.h>
+#include <model/propertytype.h>
 #include <navigator/navigatorproject.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -191,6 +193,57 @@ private slots:
             QVERIFY2(block.layout()->lineCount() == 1, qPrintable(text));
         }
         QVERIFY(checked > 2);
+    }
+
+    // A long name in the narrow panel breaks between words only, never inside one, also
+    // between the words of a name written together; a text value keeps the unit of its type.
+    void namesBreakBetweenWordsOnly()
+    {
+        SelectionFixture fixture;
+        domainGeometry3D::Project* geometry = fixture.navigator.getDomainGeometry()->getProject();
+        const QString longName = QStringLiteral("IdentityData:BuildingStoreyNameOfTheLevel");
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"), longName, model::DataTypeString,
+                     QStringLiteral("Ground floor of house A")),
+            1);
+        model::PropertyType::registerType(QStringLiteral("ifcMaterialLayerThickness"),
+            model::DataTypeString, model::DomainGeometry, QStringLiteral("m"), true, QString());
+        QCOMPARE(geometry->setPropertyValue(QStringLiteral("s0"),
+                     QStringLiteral("ifcMaterialLayerThickness"), model::DataTypeString,
+                     QStringLiteral("0.36")),
+            1);
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        page.resize(300, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        fixture.select(1);
+        page.renderObjectInfo();
+        QVERIFY2(page.ui.textBrowser->toPlainText().contains(QLatin1String("0.36 [m]")),
+            qPrintable(page.ui.textBrowser->toPlainText()));
+        QTextDocument* document = page.ui.textBrowser->document();
+        document->documentLayout()->documentSize();
+        int checked = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            QTextLayout* layout = block.layout();
+            QVERIFY(layout);
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                const bool inWord
+                    = text.at(start - 1).isLetterOrNumber() && text.at(start).isLetterOrNumber();
+                QVERIFY2(
+                    !inWord, qPrintable(text.left(start) + QLatin1Char('|') + text.mid(start)));
+            }
+            checked += QString(text)
+                           .remove(QChar(0x200B))
+                           .contains(QLatin1String("BuildingStoreyNameOfTheLevel"))
+                ? 1
+                : 0;
+        }
+        QCOMPARE(checked, 1);
+        QVERIFY2(
+            page.ui.textBrowser->toPlainText().contains(QStringLiteral("Building\u200BStorey")),
+            "the words written together may break between them");
     }
 
     void templateFillsThePageUntilAMissingFileDropsIt()

@@ -7,10 +7,13 @@
 
 #include <customerdata/dataproviderfanekwidget.h>
 #include <domainActivitiesGui/activitieswidget.h>
+#include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 #include <domainDocuments/documentproject.h>
 #include <domainDocuments/documentswidget.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlertouchselect.h>
@@ -116,6 +119,34 @@ private slots:
         button->click();
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
+    }
+
+    // The clash lines in the view go when the model is moved: they stood where the objects
+    // were.
+    void clashLinesGoWhenTheModelMoves()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonClashDetection"))
+            ->click();
+        settle();
+        auto* panel = qobject_cast<domainClashDetectionGui::ClashDetectionWidget*>(
+            window.currentSidePage());
+        QVERIFY(panel);
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        QCOMPARE(window.getNavigator().getDomainGeometry()->getProject()->getView(), view);
+        const auto painterShown
+            = [&] { return view->getPainters().contains(panel->clashPainter()); };
+        view->addPainter(panel->clashPainter());
+
+        window.findChild<QToolButton*>(QStringLiteral("toolButtonTransform"))->click();
+        auto* mover = window.findChild<domainGeometry3DGui::ScaleTranslateRotateWidget*>();
+        QVERIFY(mover);
+        emit mover->coordinatesTransformed();
+        QVERIFY(!painterShown());
+        mover->close();
     }
 
     // The main menu's documents button opens the documents panel over the project's tree.

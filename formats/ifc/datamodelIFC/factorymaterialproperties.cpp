@@ -214,14 +214,16 @@ void Factory::createPropertiesFromIfcMaterialSelect(
     }
     const QString materialText = materials.join(QLatin1Char(';'));
     const QString thicknessText = thicknesses.join(QLatin1Char(';'));
+    // The layer thicknesses were scaled to metres above, like their sum.
+    const QString metre = basic::UnitCatalog::findUnit(QStringLiteral("m"));
     if (!materialText.isEmpty())
         appendProperty(properties, "ifcMaterial", model::DataTypeString, QString(), materialText);
     if (!thicknessText.isEmpty())
-        appendProperty(properties, "ifcMaterialLayerThickness", model::DataTypeString, QString(),
-            thicknessText);
+        appendProperty(
+            properties, "ifcMaterialLayerThickness", model::DataTypeString, metre, thicknessText);
     if (sum > 0.0)
-        appendProperty(properties, "ifcMaterialLayerTotalThickness", model::DataTypeDouble,
-            basic::UnitCatalog::findUnit(QStringLiteral("m")), sum);
+        appendProperty(
+            properties, "ifcMaterialLayerTotalThickness", model::DataTypeDouble, metre, sum);
     if (!setName.isEmpty())
         appendProperty(
             properties, "ifcMaterialLayerSetName", model::DataTypeString, QString(), setName);

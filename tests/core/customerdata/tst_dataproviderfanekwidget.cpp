@@ -2,6 +2,9 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QDateEdit>
+#include <QScopeGuard>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -60,6 +63,47 @@ private slots:
         // The rows stay where they are and show the new priorities.
         QCOMPARE(column(row, 3), QStringList({"1", "_", "0"}));
         QVERIFY(panel->saveConfigButton()->isEnabled());
+    }
+
+    // In the side panel's 300 pixels the header's and the interval bar's buttons and the
+    // date keep the widths their texts need.
+    void textsStayWholeInTheNarrowSidePanel()
+    {
+        CustomerFixture fixture;
+        fixture.loadIntervalList(threeIntervals);
+        velmarCoreGui::DataProviderFanekWidget* panel = fixture.provider->widget();
+        QWidget sidePanel;
+        sidePanel.setFixedSize(300, 900);
+        auto* pages = new QStackedLayout(&sidePanel);
+        pages->addWidget(panel);
+        // The provider owns the panel.
+        const auto release = qScopeGuard([&] {
+            pages->removeWidget(panel);
+            panel->setParent(nullptr);
+        });
+        sidePanel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidePanel));
+        QCOMPARE(panel->width(), 300);
+        auto* date = panel->findChild<QDateEdit*>(QStringLiteral("dateEdit"));
+        QVERIFY(date);
+        QVERIFY2(date->width() >= date->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(date->sizeHint().width())));
+        int checked = 0;
+        for (const char* name : {"toolButtonCreate", "toolButtonCreateVisible",
+                 "toolButtonReleaseProject", "toolButtonClearCache", "toolButtonShowMissingSOLL",
+                 "toolButtonCollapse", "toolButtonAddInterval"}) {
+            auto* button = panel->findChild<QToolButton*>(QLatin1String(name));
+            QVERIFY2(button, name);
+            QVERIFY2(button->width() >= button->sizeHint().width()
+                    && button->height() >= button->sizeHint().height()
+                    && button->geometry().right() < button->parentWidget()->width(),
+                qPrintable(QStringLiteral("%1: %2 < %3")
+                               .arg(button->text())
+                               .arg(button->width())
+                               .arg(button->sizeHint().width())));
+            ++checked;
+        }
+        QCOMPARE(checked, 7);
     }
 
     // A number in the condition column makes a deviation interval of the rule interval.

@@ -47,6 +47,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QToolBox>
 #include <QToolButton>
@@ -66,6 +68,20 @@ class NoGeometryDomain : public domainGeometry3D::IDomainGeometry
 {
 public:
     domainGeometry3D::Model* createModel(const QString&) override { return nullptr; }
+};
+
+// Stands for the desktop: records the files it is asked to show, and shows them or not.
+struct DesktopRecorder
+{
+    explicit DesktopRecorder(ClashDetectionWidget& panel)
+    {
+        panel.setDocumentViewer([this](const QUrl& url) {
+            opened.append(url);
+            return answer;
+        });
+    }
+    QList<QUrl> opened;
+    bool answer = true;
 };
 
 // The clash panel over a clash model with a run between two overlapping boxes.
@@ -594,26 +610,73 @@ private slots:
         QCOMPARE(site.prompts.askedTitles().size(), 1);
     }
 
-    // The report goes to the chosen file, whose folder the next report proposes.
+    // The report goes to the chosen file, whose folder the next report proposes; the desktop
+    // shows it, and its line stands on its own in the output.
     void reportThroughTheDialog()
     {
         PanelSite site;
+        DesktopRecorder desktop(*site.panel);
         testSupport::TempFolder folder;
         const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
         site.select(site.run);
         site.prompts.enqueue(file);
         site.panel->createReportTablePerPage();
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
-        // The report written is opened for the user; one that cannot be written is reported
-        // and not opened.
-        QCOMPARE(site.global.openedLinks, QStringList({file}));
+        QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
+        QVERIFY2(site.panel->outputText().contains(
+                     QStringLiteral("Calculation finished.\nClash report with 1 result(s)")),
+            qPrintable(site.panel->outputText()));
+        // One that cannot be written is reported and not opened.
         site.prompts.enqueue(folder.path());
         site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->createReportItemPerPage();
         QCOMPARE(site.prompts.askedTitles().size(), 3);
-        QCOMPARE(site.global.openedLinks.size(), 1);
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY(site.panel->outputText().contains(QStringLiteral("\nCould not write file [")));
+    }
+
+    // A report the desktop cannot show is said once: written, where, and not shown.
+    void aReportTheDesktopCannotShowIsSaidOnce()
+    {
+        PanelSite site;
+        DesktopRecorder desktop(*site.panel);
+        desktop.answer = false;
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
+        site.prompts.enqueue(file);
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->createReportTablePerPage();
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(site.prompts.askedTitles(),
+            QStringList({"Export Clash Report", "Export Clash Report"}));
+        const QString text = site.prompts.askedTexts().last();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(file)) && text.contains("not be shown"),
+            qPrintable(text));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // Without a documents folder the first report is proposed in the project's folder.
+    void theFirstReportIsProposedInTheProjectsFolder()
+    {
+        PanelSite site;
+        testSupport::TempFolder project;
+        site.global.projectDirectory = project.path();
+        const QByteArray home = qgetenv("HOME");
+        testSupport::TempFolder emptyHome;
+        qputenv("HOME", emptyHome.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+        QVERIFY(
+            !QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists());
+        domainClashDetectionGui::reportFolder().clear();
+        site.prompts.enqueue(QString());
+        site.panel->createReportTablePerPage();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
+        QCOMPARE(
+            QFileInfo(site.prompts.proposedSaveNames().value(0)).absolutePath(), project.path());
     }
 
     // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
@@ -779,6 +842,39 @@ private slots:
         site.panel->calcSelectedRuns();
         QVERIFY(!site.view->getPainters().contains(painter));
         QCOMPARE(geometry.isVisible(site.other), 1);
+    }
+
+    // Another page taking the panel's place in the window takes the clash lines out of the
+    // view and gives the model its own display back; coming back shows nothing of them.
+    void leavingThePageTakesTheResultsOutOfTheView()
+    {
+        PanelSite site;
+        site.attachView();
+        QStackedWidget pages;
+        pages.addWidget(site.panel.get());
+        // The site owns the panel.
+        const auto release = qScopeGuard([&] {
+            pages.removeWidget(site.panel.get());
+            site.panel->setParent(nullptr);
+        });
+        auto* otherPage = new QWidget;
+        pages.addWidget(otherPage);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+
+        pages.setCurrentWidget(otherPage);
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+        pages.setCurrentWidget(site.panel.get());
+        QVERIFY(!site.view->getPainters().contains(painter));
     }
 
     // A result whose left object was deleted still shows, with its right object, and the

@@ -76,19 +76,19 @@ private slots:
         const QString total = QStringLiteral("ifcMaterialLayerTotalThickness xs:double ");
         const QString setName = QStringLiteral("ifcMaterialLayerSetName xs:string ");
         const QStringList wall{material + "concrete;insulation;(undefined)",
-            thickness + "0.24;0.12;0.01", total + "0.37 m", setName + "Wall 370"};
+            thickness + "0.24;0.12;0.01 m", total + "0.37 m", setName + "Wall 370"};
         QTest::newRow("layer set usage") << ifc4 << "mm" << 108 << wall;
         QTest::newRow("layer set") << ifc4 << "mm" << 107 << wall;
         QTest::newRow("layer in a metre file") << ifc4 << "m" << 104
-            << QStringList{material + "concrete", thickness + "240", total + "240 m"};
+            << QStringList{material + "concrete", thickness + "240 m", total + "240 m"};
         QTest::newRow("length unit of unknown size") << ifc4 << "Step" << 104
-            << QStringList{material + "concrete", thickness + "240", total + "240 m"};
+            << QStringList{material + "concrete", thickness + "240 m", total + "240 m"};
         QTest::newRow("six digits before scaling") << ifc4 << "mm" << 109
-            << QStringList{material + "Structural:C30/37", thickness + "1.23e+03", total + "1234.57 m"};
+            << QStringList{material + "Structural:C30/37", thickness + "1.23e+03 m", total + "1234.57 m"};
         QTest::newRow("layer without thickness") << ifc4 << "mm" << 123
-            << QStringList{material + "concrete", thickness + "0"};
+            << QStringList{material + "concrete", thickness + "0 m"};
         QTest::newRow("name holding ##") << ifc4 << "mm" << 112
-            << QStringList{material + "A##B", thickness + "0.05", total + "0.05 m"};
+            << QStringList{material + "A##B", thickness + "0.05 m", total + "0.05 m"};
         QTest::newRow("material with category") << ifc4 << "mm" << 102
             << QStringList{material + "Structural:C30/37"};
         QTest::newRow("material with category only") << ifc4 << "mm" << 103 << QStringList();
@@ -105,7 +105,7 @@ private slots:
             << QStringList{material + "concrete;insulation"};
         QTest::newRow("no material") << ifc4 << "mm" << 10 << QStringList();
         QTest::newRow("IFC2X3 layer set usage") << ifc2x3 << "mm" << 54
-            << QStringList{material + "Brick;(undefined)", thickness + "0.115;0.02",
+            << QStringList{material + "Brick;(undefined)", thickness + "0.115;0.02 m",
                    total + "0.135 m", setName + "Brick 115"};
         QTest::newRow("IFC2X3 list") << ifc2x3 << "mm" << 55 << QStringList{material + "Brick"};
         QTest::newRow("IFC2X3 material") << ifc2x3 << "mm" << 50 << QStringList{material + "Brick"};

@@ -122,7 +122,7 @@ private slots:
                                          << "IfcWallStandardCase";
         QTest::newRow("house wall material") << house << 40u << "ifcMaterial" << text << "Brick";
         QTest::newRow("house wall layer thickness")
-            << house << 40u << "ifcMaterialLayerThickness" << text << "0.36";
+            << house << 40u << "ifcMaterialLayerThickness" << text << "0.36 m";
         QTest::newRow("house wall total thickness")
             << house << 40u << "ifcMaterialLayerTotalThickness" << real << "0.36 m";
         QTest::newRow("house wall representations")
