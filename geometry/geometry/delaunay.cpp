@@ -176,12 +176,13 @@ int DelaunayMeshGenerator::meshRegion(bool announce)
         release();
         return -1;
     }
-    // The triangles as the front would make them, or as they came where that fails.
+    // A small mesh gets its triangles as the front would make them (unless that fails), a
+    // large one as they come.
     FrontOrder& order = scratch.order;
+    const bool inFrontOrder = vertices.size() <= smallMesh
+        && order.run(points, triangulation.triangles(), triangulation.neighbours(), ends, leftmost);
     const std::vector<int>& triangles
-        = order.run(points, triangulation.triangles(), triangulation.neighbours(), ends, leftmost)
-        ? order.triangles()
-        : triangulation.triangles();
+        = inFrontOrder ? order.triangles() : triangulation.triangles();
     for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
         m_mesh->createTriangle(corners[size_t(triangles[k])], corners[size_t(triangles[k + 1])],
             corners[size_t(triangles[k + 2])]);

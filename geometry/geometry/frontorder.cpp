@@ -1,12 +1,14 @@
 #include "frontorder.h"
 
+#include <geometry/planetests.h>
 #include <geometry/regiontriangulation.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace geometry2D {
 
 namespace {
-
-constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
 
 int nextSide(int h)
 {
@@ -18,9 +20,27 @@ int previousSide(int h)
     return h % 3 == 0 ? h + 2 : h - 1;
 }
 
-std::uint64_t keyOf(int u, int v)
+// The circle parameter as the front computes it: the signed distance of the centre of the
+// circle through a, b and p from the middle of ab along the unit normal on ab's left.
+double circleParameter(const Point& a, const Point& normal, const Point& b, const Point& p)
 {
-    return (std::uint64_t(std::uint32_t(u)) << 32) | std::uint32_t(v);
+    const Point toA = p - a;
+    const Point toB = p - b;
+    const double h = 2.0 * (toA.x * normal.x + toA.y * normal.y);
+    return (toA.x * toB.x + toA.y * toB.y) / h;
+}
+
+// Whether p lies clearly on the left of ab, as the front asks of an apex: by a small area, or
+// by a small sine of its angle seen from the farther end of ab.
+bool clearlyLeft(const Point& a, const Point& normal, const Point& b, const Point& p)
+{
+    constexpr double minArea = 1e-8;
+    constexpr double minSine = 1e-9;
+    const Point toA = p - a;
+    const double h = 2.0 * (toA.x * normal.x + toA.y * normal.y);
+    if (triangleArea(a, b, p) >= minArea && h >= minArea)
+        return true;
+    return h > 2.0 * minSine * std::max(p.distance(a), p.distance(b));
 }
 
 } // namespace
@@ -36,28 +56,32 @@ bool FrontOrder::run(const std::vector<Point>& points, const std::vector<int>& t
     const int sides = int(m_corners.size());
     const int count = sides / 3;
     m_closed.assign(size_t(count), 0);
-    // Room for every side and for the two new ones of each flip, at most half full.
-    m_flipsLeft = count;
-    std::uint64_t size = 16;
-    while (size < 2 * std::uint64_t(sides + 2 * m_flipsLeft))
-        size <<= 1;
-    m_mask = size - 1;
-    m_keys.assign(size_t(size), kEmpty);
-    m_sides.assign(size_t(size), -1);
+    m_visited.assign(size_t(count), 0);
+    m_stamp = 0;
+    // Points on one circle can need a walk across it for every apex; a bound all the same.
+    m_flipsLeft = count * std::min(count, 1024);
+    m_outgoing.assign(points.size(), -1);
     for (int h = 0; h < sides; ++h)
-        put(m_corners[size_t(h)], m_corners[size_t(nextSide(h))], h);
+        m_outgoing[size_t(m_corners[size_t(h)])] = h;
 
     m_queue.clear();
     m_queue.reserve(edges.size() + size_t(2 * count));
+    const auto enqueue = [this](const std::pair<int, int>& edge) {
+        m_queue.push_back({locate(edge.first, edge.second), edge.first, edge.second});
+    };
     if (firstEdge >= 0 && firstEdge < int(edges.size()))
-        m_queue.push_back(edges[size_t(firstEdge)]);
-    m_queue.insert(m_queue.end(), edges.begin(), edges.end());
+        enqueue(edges[size_t(firstEdge)]);
+    for (const std::pair<int, int>& edge : edges)
+        enqueue(edge);
     m_result.reserve(m_corners.size());
     for (size_t k = 0; k < m_queue.size(); ++k) {
-        const std::pair<int, int> edge = m_queue[k];
-        const int side = find(edge.first, edge.second);
+        const Entry entry = m_queue[k];
+        int side = entry.side;
+        if (side < 0 || m_corners[size_t(side)] != entry.from
+            || m_corners[size_t(nextSide(side))] != entry.to)
+            side = locate(entry.from, entry.to);
         if (side < 0) {
-            // An edge of the input must be a side; a front edge always is.
+            // Every edge of the input is a side, and so is every front edge.
             m_result.clear();
             return false;
         }
@@ -71,6 +95,35 @@ bool FrontOrder::run(const std::vector<Point>& points, const std::vector<int>& t
     return true;
 }
 
+int FrontOrder::locate(int u, int v) const
+{
+    // Around u one way until the hull or an edge, then the other way.
+    const int start = m_outgoing[size_t(u)];
+    if (start < 0)
+        return -1;
+    int h = start;
+    for (;;) {
+        if (m_corners[size_t(nextSide(h))] == v)
+            return h;
+        h = m_neighbours[size_t(previousSide(h))];
+        if (h < 0)
+            break;
+        if (h == start)
+            return -1;
+    }
+    h = start;
+    for (;;) {
+        const int twin = m_neighbours[size_t(h)];
+        if (twin < 0)
+            return -1;
+        h = nextSide(twin);
+        if (h == start)
+            return -1;
+        if (m_corners[size_t(nextSide(h))] == v)
+            return h;
+    }
+}
+
 void FrontOrder::close(int side)
 {
     const int a = m_corners[size_t(side)];
@@ -82,57 +135,90 @@ void FrontOrder::close(int side)
     m_result.push_back(apex);
     // Apex->a, then b->apex: a side whose far triangle is closed (or that is an edge) was on
     // the front and leaves it; any other joins it the other way round.
-    const int toA = previousSide(side);
-    const int toApex = nextSide(side);
-    const int beyondA = m_neighbours[size_t(toA)];
+    const int beyondA = m_neighbours[size_t(previousSide(side))];
     if (beyondA >= 0 && !m_closed[size_t(beyondA / 3)])
-        m_queue.emplace_back(a, apex);
-    const int beyondApex = m_neighbours[size_t(toApex)];
+        m_queue.push_back({beyondA, a, apex});
+    const int beyondApex = m_neighbours[size_t(nextSide(side))];
     if (beyondApex >= 0 && !m_closed[size_t(beyondApex / 3)])
-        m_queue.emplace_back(apex, b);
+        m_queue.push_back({beyondApex, apex, b});
 }
 
 int FrontOrder::preferredSide(int side)
 {
+    // The apex ties with every point on its circle that the triangles beyond its other sides
+    // reach (points on one circle triangulate any way). The front takes the smallest circle
+    // parameter among them, the first in point order on equal ones; the sides towards it are
+    // flipped until it is the apex.
+    const std::vector<Point>& points = *m_points;
     const int a = m_corners[size_t(side)];
     const int b = m_corners[size_t(nextSide(side))];
-    for (bool flipped = true; flipped && m_flipsLeft > 0;) {
-        flipped = false;
-        const int apex = m_corners[size_t(previousSide(side))];
-        for (const int other : {nextSide(side), previousSide(side)}) {
-            const int beyond = m_neighbours[size_t(other)];
-            if (beyond < 0 || m_closed[size_t(beyond / 3)])
+    const Point& pa = points[size_t(a)];
+    const Point& pb = points[size_t(b)];
+    const double length = pa.distance(pb);
+    const Point normal(-(pb.y - pa.y) / length, (pb.x - pa.x) / length);
+    const int apex = m_corners[size_t(previousSide(side))];
+    const double apexT = circleParameter(pa, normal, pb, points[size_t(apex)]);
+    const double tie = apexT + 1e-9 * (std::abs(apexT) + length);
+    int best = apex;
+    double bestT = apexT;
+    ++m_stamp;
+    m_visited[size_t(side / 3)] = m_stamp;
+    m_search.clear();
+    m_search.push_back(side / 3);
+    for (size_t k = 0; k < m_search.size(); ++k) {
+        const int t = m_search[k];
+        for (int h = t * 3; h < t * 3 + 3; ++h) {
+            const int beyond = m_neighbours[size_t(h)];
+            if (h == side || beyond < 0 || m_closed[size_t(beyond / 3)]
+                || m_visited[size_t(beyond / 3)] == m_stamp)
                 continue;
             const int candidate = m_corners[size_t(previousSide(beyond))];
-            if (prefers(a, b, candidate, apex) && flip(other)) {
-                --m_flipsLeft;
-                side = find(a, b);
-                flipped = true;
-                break;
+            const Point& p = points[size_t(candidate)];
+            const double candidateT = circleParameter(pa, normal, pb, p);
+            if (!(candidateT <= tie) || !clearlyLeft(pa, normal, pb, p))
+                continue;
+            m_visited[size_t(beyond / 3)] = m_stamp;
+            m_search.push_back(beyond / 3);
+            if (candidateT < bestT || (candidateT == bestT && candidate < best)) {
+                best = candidate;
+                bestT = candidateT;
             }
         }
     }
+    if (best != apex && bringApex(side, best, 0))
+        side = locate(a, b);
     return side;
 }
 
-bool FrontOrder::prefers(int a, int b, int candidate, int apex) const
+bool FrontOrder::bringApex(int side, int target, int depth)
 {
-    // The circle parameter as the front computes it: the signed distance of the centre of the
-    // circle through a, b and the point from the middle of ab along ab's left normal.
-    const Point& pa = (*m_points)[size_t(a)];
-    const Point& pb = (*m_points)[size_t(b)];
-    const double length = pa.distance(pb);
-    const Point normal(-(pb.y - pa.y) / length, (pb.x - pa.x) / length);
-    const auto parameter = [&](int index) {
-        const Point& p = (*m_points)[size_t(index)];
-        const Point toA = p - pa;
-        const Point toB = p - pb;
-        const double h = 2.0 * (toA.x * normal.x + toA.y * normal.y);
-        return (toA.x * toB.x + toA.y * toB.y) / h;
-    };
-    const double candidateT = parameter(candidate);
-    const double apexT = parameter(apex);
-    return candidateT < apexT || (candidateT == apexT && candidate < apex);
+    // The target lies beyond one of the other sides of the triangle of the side: once it is
+    // the apex beyond that side (brought there the same way), one flip makes it this one's.
+    const std::vector<Point>& points = *m_points;
+    const int a = m_corners[size_t(side)];
+    const int b = m_corners[size_t(nextSide(side))];
+    const Point& q = points[size_t(target)];
+    while (m_corners[size_t(previousSide(side))] != target) {
+        const int apex = m_corners[size_t(previousSide(side))];
+        const int other = orientation(points[size_t(b)], points[size_t(apex)], q) < 0
+            ? nextSide(side)
+            : previousSide(side);
+        const int beyond = m_neighbours[size_t(other)];
+        if (beyond < 0 || m_closed[size_t(beyond / 3)] || m_flipsLeft <= 0 || depth > 1024)
+            return false;
+        if (m_corners[size_t(previousSide(beyond))] != target
+            && !bringApex(beyond, target, depth + 1))
+            return false;
+        // The recursion flipped only beyond this triangle, whose sides stay where they were.
+        const int across = m_neighbours[size_t(other)];
+        if (across < 0 || m_corners[size_t(previousSide(across))] != target || !flip(other))
+            return false;
+        --m_flipsLeft;
+        side = locate(a, b);
+        if (side < 0)
+            return false;
+    }
+    return true;
 }
 
 bool FrontOrder::flip(int side)
@@ -160,10 +246,8 @@ bool FrontOrder::flip(int side)
     link(u, q, qy);
     link(u + 1, y, yz);
     link(u + 2, z, t + 2);
-    put(x, y, -1);
-    put(y, x, -1);
     for (const int h : {t, t + 1, t + 2, u, u + 1, u + 2})
-        put(m_corners[size_t(h)], m_corners[size_t(nextSide(h))], h);
+        m_outgoing[size_t(m_corners[size_t(h)])] = h;
     return true;
 }
 
@@ -173,27 +257,6 @@ void FrontOrder::link(int side, int corner, int beyond)
     m_neighbours[size_t(side)] = beyond;
     if (beyond >= 0)
         m_neighbours[size_t(beyond)] = side;
-}
-
-std::uint64_t FrontOrder::slotOf(int u, int v) const
-{
-    const std::uint64_t key = keyOf(u, v);
-    std::uint64_t slot = (key * 0x9e3779b97f4a7c15ULL) >> 20 & m_mask;
-    while (m_keys[size_t(slot)] != kEmpty && m_keys[size_t(slot)] != key)
-        slot = (slot + 1) & m_mask;
-    return slot;
-}
-
-int FrontOrder::find(int u, int v) const
-{
-    return m_sides[size_t(slotOf(u, v))];
-}
-
-void FrontOrder::put(int u, int v, int side)
-{
-    const std::uint64_t slot = slotOf(u, v);
-    m_keys[size_t(slot)] = keyOf(u, v);
-    m_sides[size_t(slot)] = side;
 }
 
 } // namespace geometry2D

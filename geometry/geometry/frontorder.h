@@ -2,7 +2,6 @@
 
 #include <geometry/point2d.h>
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,9 +11,8 @@ namespace geometry2D {
 // them: the front starts as the given edges, the first edge taken is the given one and the rest
 // are taken first in, first out; each taken edge A->B is closed by the triangle on its left,
 // listed as A, B, apex, and the triangle's other two sides leave the front or join it at its
-// end. Where the apex ties with a vertex across one of the triangle's other sides (points on
-// one circle), the side is flipped to the apex the front prefers: the smaller circle
-// parameter, then the first in point order.
+// end. Where the apex ties with other points on its circle, sides are flipped until the apex is
+// the one the front prefers: the smallest circle parameter, then the first in point order.
 class FrontOrder
 {
 public:
@@ -28,14 +26,13 @@ public:
     const std::vector<int>& triangles() const { return m_result; }
 
 private:
-    // The side from u to v in the table, or -1.
-    int find(int u, int v) const;
-    void put(int u, int v, int side);
-    std::uint64_t slotOf(int u, int v) const;
-    // Replaces the apex of the triangle of side ab by one across its other sides while the
-    // front prefers that one.
+    // The side from u to v, found around u, or -1.
+    int locate(int u, int v) const;
+    // The side of the triangle of ab that the front closes it with: ab itself, or after flips
+    // of the triangle's other sides towards the apex the front prefers.
     int preferredSide(int side);
-    bool prefers(int a, int b, int candidate, int apex) const;
+    // Flips sides until the target is the apex of the side's triangle.
+    bool bringApex(int side, int target, int depth);
     bool flip(int side);
     void link(int side, int corner, int beyond);
     void close(int side);
@@ -44,12 +41,22 @@ private:
     std::vector<int> m_corners;
     std::vector<int> m_neighbours;
     std::vector<char> m_closed;
-    // Open addressing by the ends of a side; a side flipped away keeps its key with -1.
-    std::vector<std::uint64_t> m_keys;
-    std::vector<int> m_sides;
-    std::uint64_t m_mask = 0;
+    // The triangles one apex search has met, and the ones still to look beyond.
+    std::vector<int> m_visited;
+    int m_stamp = 0;
+    std::vector<int> m_search;
+    // A side leaving each point.
+    std::vector<int> m_outgoing;
     int m_flipsLeft = 0;
-    std::vector<std::pair<int, int>> m_queue;
+    // The front edges by their side and ends; a side that a flip moved is found again by its
+    // ends.
+    struct Entry
+    {
+        int side;
+        int from;
+        int to;
+    };
+    std::vector<Entry> m_queue;
     std::vector<int> m_result;
 };
 

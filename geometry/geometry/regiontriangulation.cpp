@@ -225,7 +225,7 @@ bool RegionTriangulation::triangulatePoints()
         entry.first = hilbertIndex(cell(p.x, minX), cell(p.y, minY));
     }
     for (int end = n; end > 0;) {
-        const int begin = end > 128 ? end / 2 : 0;
+        const int begin = end > 16 ? end / 2 : 0;
         std::sort(order.begin() + begin, order.begin() + end);
         end = begin;
     }
