@@ -185,38 +185,43 @@ int FrontOrder::preferredSide(int side)
             }
         }
     }
-    if (best != apex && bringApex(side, best, 0))
+    if (best != apex && bringApex(side, best))
         side = locate(a, b);
     return side;
 }
 
-bool FrontOrder::bringApex(int side, int target, int depth)
+bool FrontOrder::bringApex(int side, int target)
 {
-    // The target lies beyond one of the other sides of the triangle of the side: once it is
-    // the apex beyond that side (brought there the same way), one flip makes it this one's.
+    // The target lies beyond one of the other sides of the triangle of a side: once it is the
+    // apex beyond that side (brought there first, the same way), one flip makes it this side's
+    // apex. The sides still waiting are kept by their ends, as flips move sides.
     const std::vector<Point>& points = *m_points;
-    const int a = m_corners[size_t(side)];
-    const int b = m_corners[size_t(nextSide(side))];
     const Point& q = points[size_t(target)];
-    while (m_corners[size_t(previousSide(side))] != target) {
-        const int apex = m_corners[size_t(previousSide(side))];
+    m_pending.clear();
+    m_pending.emplace_back(m_corners[size_t(side)], m_corners[size_t(nextSide(side))]);
+    while (!m_pending.empty()) {
+        const int current = locate(m_pending.back().first, m_pending.back().second);
+        if (current < 0 || int(m_pending.size()) > int(m_closed.size()))
+            return false;
+        const int apex = m_corners[size_t(previousSide(current))];
+        if (apex == target) {
+            m_pending.pop_back();
+            continue;
+        }
+        const int b = m_corners[size_t(nextSide(current))];
         const int other = orientation(points[size_t(b)], points[size_t(apex)], q) < 0
-            ? nextSide(side)
-            : previousSide(side);
+            ? nextSide(current)
+            : previousSide(current);
         const int beyond = m_neighbours[size_t(other)];
-        if (beyond < 0 || m_closed[size_t(beyond / 3)] || m_flipsLeft <= 0 || depth > 1024)
+        if (beyond < 0 || m_closed[size_t(beyond / 3)] || m_flipsLeft <= 0)
             return false;
-        if (m_corners[size_t(previousSide(beyond))] != target
-            && !bringApex(beyond, target, depth + 1))
-            return false;
-        // The recursion flipped only beyond this triangle, whose sides stay where they were.
-        const int across = m_neighbours[size_t(other)];
-        if (across < 0 || m_corners[size_t(previousSide(across))] != target || !flip(other))
+        if (m_corners[size_t(previousSide(beyond))] != target) {
+            m_pending.emplace_back(m_corners[size_t(beyond)], m_corners[size_t(nextSide(beyond))]);
+            continue;
+        }
+        if (!flip(other))
             return false;
         --m_flipsLeft;
-        side = locate(a, b);
-        if (side < 0)
-            return false;
     }
     return true;
 }

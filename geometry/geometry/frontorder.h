@@ -32,7 +32,7 @@ private:
     // of the triangle's other sides towards the apex the front prefers.
     int preferredSide(int side);
     // Flips sides until the target is the apex of the side's triangle.
-    bool bringApex(int side, int target, int depth);
+    bool bringApex(int side, int target);
     bool flip(int side);
     void link(int side, int corner, int beyond);
     void close(int side);
@@ -45,6 +45,7 @@ private:
     std::vector<int> m_visited;
     int m_stamp = 0;
     std::vector<int> m_search;
+    std::vector<std::pair<int, int>> m_pending;
     // A side leaving each point.
     std::vector<int> m_outgoing;
     int m_flipsLeft = 0;
