@@ -97,7 +97,8 @@ bool FrontOrder::run(const std::vector<Point>& points, const std::vector<int>& t
 
 int FrontOrder::locate(int u, int v) const
 {
-    // Around u one way until the hull or an edge, then the other way.
+    // Around u one way until the hull or an edge, then the other way. A point where rings meet
+    // has several such fans; the other ones are searched side by side.
     const int start = m_outgoing[size_t(u)];
     if (start < 0)
         return -1;
@@ -109,19 +110,28 @@ int FrontOrder::locate(int u, int v) const
         if (h < 0)
             break;
         if (h == start)
-            return -1;
+            return searchAll(u, v);
     }
     h = start;
     for (;;) {
         const int twin = m_neighbours[size_t(h)];
         if (twin < 0)
-            return -1;
+            return searchAll(u, v);
         h = nextSide(twin);
         if (h == start)
-            return -1;
+            return searchAll(u, v);
         if (m_corners[size_t(nextSide(h))] == v)
             return h;
     }
+}
+
+int FrontOrder::searchAll(int u, int v) const
+{
+    for (int h = 0; h < int(m_corners.size()); ++h) {
+        if (m_corners[size_t(h)] == u && m_corners[size_t(nextSide(h))] == v)
+            return h;
+    }
+    return -1;
 }
 
 void FrontOrder::close(int side)

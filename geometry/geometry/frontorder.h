@@ -28,6 +28,7 @@ public:
 private:
     // The side from u to v, found around u, or -1.
     int locate(int u, int v) const;
+    int searchAll(int u, int v) const;
     // The side of the triangle of ab that the front closes it with: ab itself, or after flips
     // of the triangle's other sides towards the apex the front prefers.
     int preferredSide(int side);

@@ -429,6 +429,10 @@ private slots:
             << Rings {{Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0), Point(3, 1), Point(3, 2),
                    Point(2, 2), Point(1, 2), Point(0, 2), Point(0, 1)}}
             << Ring {Point(1, 1), Point(2, 1)};
+        QTest::newRow("points on a straight side")
+            << Rings {{Point(0, 0), Point(1, 0), Point(2, 0), Point(2, 2), Point(0, 2)}} << none;
+        QTest::newRow("hole touching the outer ring at a corner")
+            << Rings {rectangle(0, 0, 4, 4), {Point(0, 0), Point(1, 2), Point(2, 1)}} << none;
         QTest::newRow("star") << Rings {star(60, 2, 10)} << none;
         QTest::newRow("random star") << Rings {randomStar(200, 100, 1000)} << none;
         QTest::newRow("comb") << Rings {longComb(40, 100)} << none;
