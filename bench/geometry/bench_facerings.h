@@ -180,7 +180,7 @@ inline geometry3D::Polygon tiltedRing(const QVector<geometry2D::Point>& plane)
 template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
 {
     for (long shape = Convex; shape <= WithHoles; ++shape) {
-        for (long n : {1000, 4000, 16000, 32000})
+        for (long n : {8, 32, 128, 200, 1000, 4000, 16000, 32000})
             benchmark->Args({shape, n});
     }
 }

@@ -1,5 +1,6 @@
 #include "delaunay.h"
 
+#include <geometry/frontorder.h>
 #include <geometry/planetests.h>
 #include <geometry/regiontriangulation.h>
 
@@ -23,12 +24,33 @@ constexpr double kHuge = 3.4028234663852886e38;
 constexpr double kMinArea = 1e-8;
 constexpr double kMinSine = 1e-9;
 // Up to this many vertices the search structures cost more than they spare: every step ranks
-// all candidates and looks at all front edges.
+// all candidates and looks at all front edges. Such a mesh goes to the front only when a
+// progress object follows it step by step; otherwise it is meshed as a whole region too.
 constexpr int smallMesh = 256;
 
 bool isFinite(const Vertex* v)
 {
     return std::isfinite(v->x) && std::isfinite(v->y);
+}
+
+// What a whole-region run works in, kept per thread from run to run: most faces are small and
+// many, and would spend more on allocating than on meshing.
+struct RegionScratch
+{
+    std::vector<Point> points;
+    std::vector<Vertex*> corners;
+    std::vector<std::pair<int, int>> ends;
+    RegionTriangulation triangulation;
+    FrontOrder order;
+};
+
+// Past this many points a run gives its memory back rather than keep it for the next.
+constexpr size_t keptScratchPoints = 4096;
+
+RegionScratch& regionScratch()
+{
+    thread_local RegionScratch scratch;
+    return scratch;
 }
 
 } // namespace
@@ -80,7 +102,7 @@ int DelaunayMeshGenerator::runConstrained(IMesh* mesh, basic::IProgress* progres
 
 int DelaunayMeshGenerator::meshRegion(bool announce)
 {
-    if (m_mesh->vertices().size() <= smallMesh)
+    if (m_progress && m_mesh->vertices().size() <= smallMesh)
         return 0;
     // The plane points: the vertices in their first place, then edge ends that are none. The
     // vertices' count of front edges holds their point index meanwhile.
@@ -98,8 +120,20 @@ int DelaunayMeshGenerator::meshRegion(bool announce)
         edge->first()->activeEdges = -1;
         edge->second()->activeEdges = -1;
     }
-    std::vector<Point> points;
-    std::vector<Vertex*> corners;
+    // The first vertex with the smallest x, whose edge the front closes first.
+    int leftmost = -1;
+    double minX = kHuge;
+    for (int i = 0; i < vertices.size(); ++i) {
+        if (vertices.at(i)->x < minX) {
+            minX = vertices.at(i)->x;
+            leftmost = i;
+        }
+    }
+    RegionScratch& scratch = regionScratch();
+    std::vector<Point>& points = scratch.points;
+    std::vector<Vertex*>& corners = scratch.corners;
+    points.clear();
+    corners.clear();
     points.reserve(size_t(vertices.size()));
     corners.reserve(size_t(vertices.size()));
     const auto add = [&](Vertex* v) {
@@ -112,7 +146,8 @@ int DelaunayMeshGenerator::meshRegion(bool announce)
     };
     for (Vertex* v : vertices)
         add(v);
-    std::vector<std::pair<int, int>> ends;
+    std::vector<std::pair<int, int>>& ends = scratch.ends;
+    ends.clear();
     ends.reserve(size_t(edges.size()));
     for (const IEdge* edge : edges) {
         const int from = add(edge->first());
@@ -123,23 +158,37 @@ int DelaunayMeshGenerator::meshRegion(bool announce)
         v->activeEdges = 0;
         v->onFront = true;
     }
-    RegionTriangulation triangulation;
+    RegionTriangulation& triangulation = scratch.triangulation;
     m_regionRefused = ends.empty() || !triangulation.run(points, ends);
-    if (m_regionRefused)
+    const auto release = [&scratch]() {
+        if (scratch.points.size() > keptScratchPoints)
+            scratch = RegionScratch();
+    };
+    if (m_regionRefused) {
+        release();
         return 0;
+    }
     if (announce)
         message(QT_TR_NOOP("Initialise mesh generator."));
     message(QT_TR_NOOP("Start meshing."));
     if (m_progress && m_progress->isCanceled()) {
         message(QT_TR_NOOP("Meshing aborted."));
+        release();
         return -1;
     }
-    const std::vector<int>& triangles = triangulation.triangles();
+    // A small mesh gets its triangles as the front would make them (unless that fails), a
+    // large one as they come.
+    FrontOrder& order = scratch.order;
+    const bool inFrontOrder = vertices.size() <= smallMesh
+        && order.run(points, triangulation.triangles(), triangulation.neighbours(), ends, leftmost);
+    const std::vector<int>& triangles
+        = inFrontOrder ? order.triangles() : triangulation.triangles();
     for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
         m_mesh->createTriangle(corners[size_t(triangles[k])], corners[size_t(triangles[k + 1])],
             corners[size_t(triangles[k + 2])]);
     }
     m_triangleCount = int(triangles.size() / 3);
+    release();
     message(QT_TR_NOOP("Finished."));
     return 1;
 }

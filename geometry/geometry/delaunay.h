@@ -131,10 +131,12 @@ public:
 // never split and no vertex is added, so every edge of the mesh is an edge of the result.
 // Free vertices (on no edge) inside the region become corners too.
 //
-// A mesh of more than a few hundred vertices is first meshed as a whole region at once, as a
-// constrained Delaunay triangulation (RegionTriangulation), in n log n for the usual faces; it
-// gives a valid mesh of the same region, though not always the triangles the front would lay.
-// Input that the whole-region mesher refuses (see there) goes to the front as before.
+// A mesh is first meshed as a whole region at once, as a constrained Delaunay triangulation
+// (RegionTriangulation), in n log n for the usual faces, unless it has at most a few hundred
+// vertices and a progress object follows the run step by step. It gives a valid mesh of the same
+// region; for a mesh of at most a few hundred vertices the triangles are the ones the front lays,
+// in its order and from the same corners (FrontOrder), for a larger one not always. Input that
+// the whole-region mesher refuses (see there) goes to the front as before.
 //
 // Every run starts afresh. The generator works without recursion and ends every run: a run that
 // cannot continue, that would lay a triangle over an earlier one (a hole given in the outer
@@ -155,11 +157,12 @@ public:
     // 1 when the region is meshed, -1 on failure or cancellation. With a progress object every
     // step writes a line and a cancel request ends the run at the next step.
     int run(IMesh* mesh, basic::IProgress* progress);
-    // Only the meshing of a whole region at once that run tries first for more than a few
-    // hundred vertices: 1 when meshed, -1 when cancelled, and 0, with nothing written to the
-    // progress object and nothing added to the mesh, for input that it leaves to the front
-    // (crossing edges among them; see RegionTriangulation). A caller that must refuse crossing
-    // edges before the front runs checks only after an answer of 0.
+    // Only the meshing of a whole region at once that run tries first (for a mesh of at most a
+    // few hundred vertices only without a progress object): 1 when meshed, -1 when cancelled,
+    // and 0, with nothing written to the progress object and nothing added to the mesh, for
+    // input that it leaves to the front (crossing edges among them; see RegionTriangulation). A
+    // caller that must refuse crossing edges before the front runs checks only after an answer
+    // of 0.
     int runConstrained(IMesh* mesh, basic::IProgress* progress);
 
 private:

@@ -308,21 +308,30 @@ void MeshGenerator::buildFace(
     // entered as they come and looked at first, being later than all of the outer ring.
     QMultiMap<double, geometry2D::Vertex*> byX;
     std::vector<std::pair<double, int>> outerByX;
-    outerByX.reserve(size_t(outer.points.size()));
     QVector<geometry2D::Point> ring;
+    ring.reserve(outer.points.size());
+    int pointCount = outer.points.size();
+    for (const Polygon& hole : holes)
+        pointCount += hole.points.size();
+    m_vertices.reserve(pointCount);
+    m_edges.reserve(pointCount);
+    m_triangles.reserve(2 * pointCount);
     for (const Point& p : outer.points) {
         const geometry2D::Point position = project(projection, p);
         ring.append(position);
         addVertex(position, &p);
     }
-    // Latest first, kept so among equal x by the stable sort (a ring's x values rise and fall
-    // in long runs, on which a merge sort is quick).
-    for (int i = m_vertices.size() - 1; i >= 0; --i)
-        outerByX.emplace_back(ring.at(i).x, i);
     const auto byXOnly = [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
         return l.first < r.first;
     };
-    std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
+    // Only holes look for shared vertices. Latest first, kept so among equal x by the stable
+    // sort (a ring's x values rise and fall in long runs, on which a merge sort is quick).
+    if (!holes.isEmpty()) {
+        outerByX.reserve(size_t(outer.points.size()));
+        for (int i = m_vertices.size() - 1; i >= 0; --i)
+            outerByX.emplace_back(ring.at(i).x, i);
+        std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
+    }
     const auto sharedVertex = [&](const geometry2D::Point& position) -> geometry2D::Vertex* {
         for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
              ++it) {

@@ -87,18 +87,13 @@ constexpr char givenSide = 2;
 
 } // namespace
 
-int orientation(const Point& a, const Point& b, const Point& c)
+namespace {
+
+// The sign of the orientation determinant from its exact expansion.
+int exactOrientation(const Point& a, const Point& b, const Point& c)
 {
-    const double left = (a.x - c.x) * (b.y - c.y);
-    const double right = (a.y - c.y) * (b.x - c.x);
-    const double det = left - right;
-    const double bound = kOrientationBound * (std::abs(left) + std::abs(right));
-    if (det > bound)
-        return 1;
-    if (-det > bound)
-        return -1;
-    // Exactly: ax by - ax cy - cx by - ay bx + ay cx + cy bx, each product split into its
-    // rounded value and its exact error.
+    // ax by - ax cy - cx by - ay bx + ay cx + cy bx, each product split into its rounded value
+    // and its exact error.
     double terms[12];
     int count = 0;
     const auto product = [&terms, &count](double x, double y, double sign) {
@@ -115,17 +110,41 @@ int orientation(const Point& a, const Point& b, const Point& c)
     return signOfSum(terms, count);
 }
 
+// The plain determinant where its rounding cannot change the sign, else the exact one; kept
+// here so that the triangulation's own calls are inlined.
+inline int orient(const Point& a, const Point& b, const Point& c)
+{
+    const double left = (a.x - c.x) * (b.y - c.y);
+    const double right = (a.y - c.y) * (b.x - c.x);
+    const double det = left - right;
+    const double bound = kOrientationBound * (std::abs(left) + std::abs(right));
+    if (det > bound)
+        return 1;
+    if (-det > bound)
+        return -1;
+    return exactOrientation(a, b, c);
+}
+
+} // namespace
+
+int orientation(const Point& a, const Point& b, const Point& c)
+{
+    return orient(a, b, c);
+}
+
 bool RegionTriangulation::run(
     const std::vector<Point>& points, const std::vector<std::pair<int, int>>& edges)
 {
     m_result.clear();
+    m_neighbours.clear();
     m_points = &points;
     const int n = int(points.size());
     if (n < 3)
         return false;
     // Two points at one place need no test of their own: the second is found at a corner of
     // the triangles, which the insertion refuses.
-    std::vector<long long> directed;
+    std::vector<long long>& directed = m_directed;
+    directed.clear();
     directed.reserve(edges.size());
     for (const auto& edge : edges) {
         if (edge.first == edge.second || edge.first < 0 || edge.second < 0 || edge.first >= n
@@ -190,7 +209,8 @@ bool RegionTriangulation::triangulatePoints()
     // (points along a ring taken in their own order would each flip sides right across it).
     const double side = std::max(maxX - minX, maxY - minY);
     const double scale = side > 0.0 ? 65535.0 / side : 0.0;
-    std::vector<std::pair<std::uint64_t, int>> order(static_cast<size_t>(n));
+    std::vector<std::pair<std::uint64_t, int>>& order = m_order;
+    order.resize(static_cast<size_t>(n));
     std::uint64_t state = 0x9e3779b97f4a7c15ULL;
     for (int i = 0; i < n; ++i) {
         order[size_t(i)].second = i;
@@ -205,7 +225,7 @@ bool RegionTriangulation::triangulatePoints()
         entry.first = hilbertIndex(cell(p.x, minX), cell(p.y, minY));
     }
     for (int end = n; end > 0;) {
-        const int begin = end > 128 ? end / 2 : 0;
+        const int begin = end > 16 ? end / 2 : 0;
         std::sort(order.begin() + begin, order.begin() + end);
         end = begin;
     }
@@ -220,7 +240,7 @@ bool RegionTriangulation::triangulatePoints()
         if (i1 < 0) {
             if (!(p == points[size_t(i0)]))
                 i1 = entry.second;
-        } else if (orientation(points[size_t(i0)], points[size_t(i1)], p) != 0) {
+        } else if (orient(points[size_t(i0)], points[size_t(i1)], p) != 0) {
             i2 = entry.second;
             break;
         }
@@ -232,7 +252,7 @@ bool RegionTriangulation::triangulatePoints()
     m_halfEdges.clear();
     m_corners.reserve(maxTriangles * 3);
     m_halfEdges.reserve(maxTriangles * 3);
-    if (orientation(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
+    if (orient(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
         addTriangle(i0, i1, i2, -1, -1, -1);
     else
         addTriangle(i0, i2, i1, -1, -1, -1);
@@ -277,7 +297,7 @@ int RegionTriangulation::insertPoint(int i, int start)
         on = -1;
         for (int k = 0; k < 3; ++k) {
             const int h = t * 3 + (k + step) % 3;
-            const int turn = orientation(points[size_t(m_corners[size_t(h)])],
+            const int turn = orient(points[size_t(m_corners[size_t(h)])],
                 points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
             if (turn < 0) {
                 next = h;
@@ -309,7 +329,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             while (m_halfEdges[size_t(g)] >= 0)
                 g = previousHalfEdge(m_halfEdges[size_t(g)]);
             if (g == last
-                || orientation(points[size_t(m_corners[size_t(g)])],
+                || orient(points[size_t(m_corners[size_t(g)])],
                        points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
                     >= 0)
                 break;
@@ -320,7 +340,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             while (m_halfEdges[size_t(g)] >= 0)
                 g = nextHalfEdge(m_halfEdges[size_t(g)]);
             if (g == first
-                || orientation(points[size_t(m_corners[size_t(g)])],
+                || orient(points[size_t(m_corners[size_t(g)])],
                        points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
                     >= 0)
                 break;
@@ -413,8 +433,8 @@ void RegionTriangulation::legalizePoint()
         const Point& P0 = points[size_t(p0)];
         const Point& P1 = points[size_t(p1)];
         if (!(inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0)
-            || orientation(P0, points[size_t(pr)], P1) <= 0
-            || orientation(P0, P1, points[size_t(pl)]) <= 0)
+            || orient(P0, points[size_t(pr)], P1) <= 0
+            || orient(P0, P1, points[size_t(pl)]) <= 0)
             continue;
         m_corners[size_t(a)] = p1;
         m_corners[size_t(b)] = p0;
@@ -527,8 +547,8 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
     anyOutgoing(a, [&](int h) {
         const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
         const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
-        const int ou = orientation(A, U, B);
-        const int ow = orientation(A, W, B);
+        const int ou = orient(A, U, B);
+        const int ow = orient(A, W, B);
         if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
             blocked = true;
             return true;
@@ -560,7 +580,7 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
         const int v = m_corners[size_t(previousHalfEdge(t))];
         if (v == b)
             break;
-        const int side = orientation(A, B, points[size_t(v)]);
+        const int side = orient(A, B, points[size_t(v)]);
         if (side == 0)
             return false;
         if (side > 0) {
@@ -662,7 +682,7 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
                 best = k;
         }
         const int c = m_fillChain[size_t(best)];
-        if (freeSlot >= m_cavity.size() || orientation(U, V, points[size_t(c)]) <= 0)
+        if (freeSlot >= m_cavity.size() || orient(U, V, points[size_t(c)]) <= 0)
             return restoreCavity();
         const int t = m_cavity[freeSlot++] * 3;
         m_corners[size_t(t)] = task.u;
@@ -728,8 +748,8 @@ bool RegionTriangulation::isConvex(int h) const
         return false;
     const Point& p0 = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
     const Point& p1 = points[size_t(m_corners[size_t(previousHalfEdge(twin))])];
-    return orientation(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
-        && orientation(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
+    return orient(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
+        && orient(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
 }
 
 void RegionTriangulation::flip(int a)
@@ -783,8 +803,8 @@ bool RegionTriangulation::flipCrossed(int a, int b)
     anyOutgoing(a, [&](int h) {
         const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
         const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
-        const int ou = orientation(A, U, B);
-        const int ow = orientation(A, W, B);
+        const int ou = orient(A, U, B);
+        const int ow = orient(A, W, B);
         if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
             blocked = true;
             return true;
@@ -811,7 +831,7 @@ bool RegionTriangulation::flipCrossed(int a, int b)
         const int v = m_corners[size_t(previousHalfEdge(t))];
         if (v == b)
             break;
-        const int side = orientation(A, B, points[size_t(v)]);
+        const int side = orient(A, B, points[size_t(v)]);
         if (side == 0)
             return false;
         crossed = side > 0 ? nextHalfEdge(t) : previousHalfEdge(t);
@@ -822,8 +842,8 @@ bool RegionTriangulation::flipCrossed(int a, int b)
             return false;
         const Point& U = points[size_t(u)];
         const Point& V = points[size_t(v)];
-        return orientation(A, B, U) * orientation(A, B, V) < 0
-            && orientation(U, V, A) * orientation(U, V, B) < 0;
+        return orient(A, B, U) * orient(A, B, V) < 0
+            && orient(U, V, A) * orient(U, V, B) < 0;
     };
     m_made.clear();
     size_t head = 0;
@@ -893,7 +913,7 @@ bool RegionTriangulation::isValid() const
             return false;
     }
     for (size_t t = 0; t < m_corners.size(); t += 3) {
-        if (orientation(points[size_t(m_corners[t])], points[size_t(m_corners[t + 1])],
+        if (orient(points[size_t(m_corners[t])], points[size_t(m_corners[t + 1])],
                 points[size_t(m_corners[t + 2])])
             <= 0)
             return false;
@@ -909,8 +929,10 @@ bool RegionTriangulation::classify(const std::vector<std::pair<int, int>>& edges
     constexpr char unknown = 0;
     constexpr char inside = 1;
     constexpr char outside = 2;
-    std::vector<char> label(m_corners.size() / 3, unknown);
-    std::vector<int> queue;
+    std::vector<char>& label = m_label;
+    label.assign(m_corners.size() / 3, unknown);
+    std::vector<int>& queue = m_queue;
+    queue.clear();
     queue.reserve(label.size());
     const auto mark = [&](int t, char value) {
         if (label[size_t(t)] == unknown) {
@@ -952,12 +974,30 @@ bool RegionTriangulation::classify(const std::vector<std::pair<int, int>>& edges
                 return false;
         }
     }
+    // The place of each inside triangle in the result, then the result's sides across.
+    std::vector<int>& placed = m_placed;
+    placed.assign(label.size(), -1);
+    int count = 0;
     for (size_t t = 0; t < label.size(); ++t) {
         if (label[t] == unknown)
             return false;
-        if (label[t] == inside)
+        if (label[t] == inside) {
+            placed[t] = count++;
             m_result.insert(m_result.end(), m_corners.begin() + long(t * 3),
                 m_corners.begin() + long(t * 3 + 3));
+        }
+    }
+    m_neighbours.assign(m_result.size(), -1);
+    for (size_t t = 0; t < label.size(); ++t) {
+        if (placed[t] < 0)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            const size_t h = t * 3 + size_t(i);
+            const int twin = m_halfEdges[h];
+            if (m_constrained[h] || twin < 0 || placed[size_t(twin / 3)] < 0)
+                continue;
+            m_neighbours[size_t(placed[t] * 3 + i)] = placed[size_t(twin / 3)] * 3 + twin % 3;
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <geometry/point2d.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     bool run(const std::vector<Point>& points, const std::vector<std::pair<int, int>>& edges);
     // Three point indices per triangle, counter-clockwise.
     const std::vector<int>& triangles() const { return m_result; }
+    // Per side of the result (three per triangle, side k from corner k to the next), the side of
+    // the result triangle beyond it, -1 where an edge or the hull lies there.
+    const std::vector<int>& neighbours() const { return m_neighbours; }
 
 private:
     bool triangulatePoints();
@@ -112,6 +116,13 @@ private:
     std::vector<char> m_vertexChain;
     std::vector<int> m_sideOf;
     std::vector<int> m_result;
+    std::vector<int> m_neighbours;
+    // Kept from run to run only to spare allocations.
+    std::vector<long long> m_directed;
+    std::vector<std::pair<std::uint64_t, int>> m_order;
+    std::vector<char> m_label;
+    std::vector<int> m_queue;
+    std::vector<int> m_placed;
 };
 
 } // namespace geometry2D

@@ -406,6 +406,62 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // A small mesh followed step by step goes through the front; without a progress object it
+    // is meshed as a whole region, and must come out the same: the same triangles, in the same
+    // order, each from the same corner.
+    void sameMeshWithoutProgress_data()
+    {
+        QTest::addColumn<Rings>("rings");
+        QTest::addColumn<Ring>("freePoints");
+
+        const Ring none;
+        QTest::newRow("square") << Rings {rectangle(0, 0, 1, 1)} << none;
+        QTest::newRow("L-shape") << Rings {{Point(0, 0), Point(2, 0), Point(2, 1), Point(1, 1),
+            Point(1, 2), Point(0, 2)}} << none;
+        QTest::newRow("square with a square hole")
+            << Rings {rectangle(0, 0, 4, 4), reversed(rectangle(1, 1, 3, 3))} << none;
+        QTest::newRow("ring with a constrained inner edge")
+            << Rings {rectangle(0, 0, 4, 4), {Point(1, 2), Point(3, 2)}} << none;
+        QTest::newRow("free inner point") << Rings {rectangle(0, 0, 2, 2)} << Ring {Point(1, 1)};
+        QTest::newRow("two separate squares")
+            << Rings {rectangle(0, 0, 1, 1), rectangle(3, 0, 4, 1)} << none;
+        QTest::newRow("grid of unit squares")
+            << Rings {{Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0), Point(3, 1), Point(3, 2),
+                   Point(2, 2), Point(1, 2), Point(0, 2), Point(0, 1)}}
+            << Ring {Point(1, 1), Point(2, 1)};
+        QTest::newRow("points on a straight side")
+            << Rings {{Point(0, 0), Point(1, 0), Point(2, 0), Point(2, 2), Point(0, 2)}} << none;
+        QTest::newRow("hole touching the outer ring at a corner")
+            << Rings {rectangle(0, 0, 4, 4), {Point(0, 0), Point(1, 2), Point(2, 1)}} << none;
+        QTest::newRow("star") << Rings {star(60, 2, 10)} << none;
+        QTest::newRow("random star") << Rings {randomStar(200, 100, 1000)} << none;
+        QTest::newRow("comb") << Rings {longComb(40, 100)} << none;
+        // Points on one circle: nearly every circle parameter ties.
+        QTest::newRow("circle") << Rings {circle(64, 10, 0, 0)} << none;
+        QTest::newRow("circle with a hole")
+            << Rings {circle(48, 10, 0, 0), reversed(circle(12, 3, 1, 1))} << none;
+    }
+
+    void sameMeshWithoutProgress()
+    {
+        QFETCH(Rings, rings);
+        QFETCH(Ring, freePoints);
+        TestMesh mesh;
+        for (const Ring& ring : rings)
+            mesh.addRing(ring);
+        for (const Point& p : freePoints)
+            mesh.addVertex(p);
+        RecordingSink sink;
+        DelaunayMeshGenerator front;
+        QCOMPARE(front.run(&mesh, &sink), 1);
+        QVERIFY(sink.steps > 0);
+        const QStringList expected = texts(mesh.triangles());
+        mesh.clearTriangles();
+        DelaunayMeshGenerator region;
+        QCOMPARE(region.run(&mesh, nullptr), 1);
+        QCOMPARE(texts(mesh.triangles()), expected);
+    }
+
     // Of several vertices on the circle of an edge, the first in vertex order wins.
     void firstCandidateWinsOnEqualCircles()
     {
