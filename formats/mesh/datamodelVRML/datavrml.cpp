@@ -40,11 +40,6 @@ constexpr int MaxUseDepth = 64;
 // few enough that a file cannot multiply its work without end.
 constexpr int MaxUseRepeats = 100000;
 
-bool is(const QString& token, const char* word)
-{
-    return token == QLatin1String(word);
-}
-
 // The node types of VRML 2.0 that draw nothing of their own or that the reader reads where
 // they stand: nodes of other types count as not read.
 bool isKnownNode(const QString& type)

@@ -3,6 +3,7 @@
 #include "datavrml.h"
 
 #include "factory.h"
+#include "vrmltokens.h"
 
 #include <domainGeometry3D/elementcreation.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -36,11 +37,6 @@ constexpr double MergeTolerance = 1e-5;
 constexpr int PrimitiveSegments = 24;
 const char* const DefaultObjectMaterial = "vrml-default-mat-objects";
 const char* const DefaultLineMaterial = "vrml-default-mat-lines";
-
-bool is(const QString& token, const char* word)
-{
-    return token == QLatin1String(word);
-}
 
 bool flagValue(const QString& token)
 {

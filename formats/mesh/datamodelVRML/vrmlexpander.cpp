@@ -17,11 +17,6 @@ namespace {
 constexpr int MinimumLimit = 4000000;
 constexpr int GrowthFactor = 8;
 
-bool is(const QString& token, const char* word)
-{
-    return token == QLatin1String(word);
-}
-
 // Tokens an SF value of the type takes; 0 for SFNode and SFImage, -1 for an unknown type.
 int valueWidth(const QString& type)
 {

@@ -6,6 +6,12 @@
 
 namespace datamodelVRML {
 
+// Whether a token is the keyword or field name.
+inline bool is(const QString& token, const char* word)
+{
+    return token == QLatin1String(word);
+}
+
 // Splits the text of VRML files into tokens. Braces and brackets are tokens of their own,
 // white space separates the others, "#" outside a quoted string starts a comment up to the end
 // of its line, and a quoted string (with \" and \\ inside) is one token, quotes included, also
