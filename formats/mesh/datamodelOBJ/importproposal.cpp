@@ -159,8 +159,6 @@ void ImportProposal::readHeaderComment(const QString& comment)
 {
     if (comment.isEmpty())
         return;
-    if (m_producer.isEmpty())
-        m_producer = comment;
     const QRegularExpressionMatch up = upAxisPattern().match(comment);
     if (up.hasMatch()) {
         // A comment naming the axis outranks what its producer usually writes.

@@ -41,22 +41,15 @@ public:
     // nothing was.
     QStringList applyTo(domainBim::ImportOptions& options) const;
 
-    UpAxis upAxis() const { return m_upAxis; }
-    // The unit code the header states ("mm", "cm", "m", "in", "ft"); empty for none.
-    const QString& statedUnit() const { return m_statedUnit; }
-    // The first comment of the header, which names the producer where the writer names itself.
-    const QString& producer() const { return m_producer; }
-    // The largest side of the vertices' box in file units; 0 without vertices.
-    double largestSide() const { return m_largestSide; }
-
 private:
     void readHeaderComment(const QString& comment);
 
     UpAxis m_upAxis = UpAxis::Unknown;
     // The statement that gave the up axis: the comment itself or the producer's name.
     QString m_upAxisSource;
+    // The unit code the header states ("mm", "cm", "m", "in", "ft"); empty for none.
     QString m_statedUnit;
-    QString m_producer;
+    // The largest side of the vertices' box in file units; 0 without vertices.
     double m_largestSide = 0.0;
 };
 
