@@ -265,7 +265,9 @@ private slots:
     {
         testSupport::ScopedPrompts prompts;
         W3DWriter inner;
-        inner.triangle(1).edgebreakerShell(4).boundingShell();
+        inner.triangle(1)
+            .edgebreakerShell(QByteArray("\x00\x00\x03\x02", 4), {0}, QVector<float>(12, 1.0f), true)
+            .boundingShell();
         const QString path = write(onePartPackage(W3DWriter().compressed(inner).triangle(2)));
         Import import;
         import.run(path);
@@ -276,7 +278,7 @@ private slots:
             2);
         QCOMPARE(import.errors.size(), 3);
         QVERIFY(import.errors.at(0).contains(QStringLiteral("Shell 2 (tag 0)")));
-        QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker")));
+        QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker with quantized points")));
         QVERIFY(import.errors.at(1).contains(QStringLiteral("bounding box only")));
         QVERIFY(import.errors.at(2).startsWith(QStringLiteral("2 shells were not read")));
     }
