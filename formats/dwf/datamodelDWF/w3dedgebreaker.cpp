@@ -64,7 +64,9 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
     const auto tableScheme = static_cast<unsigned char>(block[1]);
     if (scheme != readScheme || tableScheme != 0)
         return fail(Unread,
-            QStringLiteral("edgebreaker scheme %1 with table scheme %2").arg(scheme).arg(tableScheme));
+            QStringLiteral("edgebreaker scheme %1 with table scheme %2")
+                .arg(scheme)
+                .arg(tableScheme));
     const qint32 opsLength = int32At(block, 4);
     const qint32 tableLength = int32At(block, 8);
     const qint32 pointsLength = int32At(block, 12);
@@ -93,7 +95,8 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
     return Decoded;
 }
 
-W3DEdgebreaker::Status W3DEdgebreaker::readTables(const char* block, int length, int tableStart, int tableLength)
+W3DEdgebreaker::Status W3DEdgebreaker::readTables(
+    const char* block, int length, int tableStart, int tableLength)
 {
     const qint64 end = std::min<qint64>(qint64(tableStart) + tableLength, length);
     qint64 at = tableStart;
@@ -288,9 +291,8 @@ bool W3DEdgebreaker::triangulate(const unsigned char* ops, int count)
                 --loop;
             } else if (op == OpE) {
                 if (loop != 3) {
-                    m_reason = QStringLiteral("edgebreaker op %1 closing a loop of %2")
-                                   .arg(i)
-                                   .arg(loop);
+                    m_reason
+                        = QStringLiteral("edgebreaker op %1 closing a loop of %2").arg(i).arg(loop);
                     return false;
                 }
                 triangle(nodes.at(right).next, left, right);
@@ -368,10 +370,11 @@ bool W3DEdgebreaker::compact(int pointCount)
             continue;
         const qint32 patched = patchedTo.at(vertex);
         if (patched >= next) {
-            m_reason = QStringLiteral("edgebreaker vertex %1 patched with point %2 of %3 met so far")
-                           .arg(vertex)
-                           .arg(patched)
-                           .arg(next);
+            m_reason
+                = QStringLiteral("edgebreaker vertex %1 patched with point %2 of %3 met so far")
+                      .arg(vertex)
+                      .arg(patched)
+                      .arg(next);
             return false;
         }
         point[vertex] = patched >= 0 ? patched : next++;
