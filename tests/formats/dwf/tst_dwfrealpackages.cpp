@@ -140,6 +140,30 @@ double enclosedVolume(const Surface& surface)
     return volume;
 }
 
+// The directed edges of the surfaces' triangles, their ends taken by position, that are not
+// matched by exactly one edge the other way.
+int unpairedEdges(const QList<const Surface*>& surfaces)
+{
+    using Position = std::tuple<double, double, double>;
+    QMap<QPair<Position, Position>, int> uses;
+    for (const Surface* surface : surfaces) {
+        for (const Surface::Triangle& t : surface->getTriangles()) {
+            const quint32 corners[3] = {t.a, t.b, t.c};
+            for (int k = 0; k < 3; ++k) {
+                const geometry3D::Point& a = *surface->getVertex(int(corners[k]));
+                const geometry3D::Point& b = *surface->getVertex(int(corners[(k + 1) % 3]));
+                ++uses[qMakePair(Position(a.x, a.y, a.z), Position(b.x, b.y, b.z))];
+            }
+        }
+    }
+    int unpaired = 0;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (it.value() != 1 || uses.value(qMakePair(it.key().second, it.key().first)) != 1)
+            ++unpaired;
+    }
+    return unpaired;
+}
+
 // The lines whose two ends are vertices of the surfaces (within a tenth of a millimetre), and
 // how many of those lie on an edge of one of their triangles.
 QPair<int, int> linesOnMeshEdges(
@@ -308,7 +332,15 @@ private slots:
         // The shells' headers state 16128 points; their op codes make 17892 triangles less
         // those around dummy vertices. Placed in 42 instances they give 22840 triangles, of
         // which the tenth-of-a-millimetre merge of the surfaces folds 192 slivers.
-        QCOMPARE(triangleCount(shellsBelow(import, import.model->getRoot())), 22648);
+        const QList<const Surface*> shells = shellsBelow(import, import.model->getRoot());
+        QCOMPARE(triangleCount(shells), 22648);
+        // Each part is a solid, some of several shells (the frame and its thread faces): all
+        // together, every edge is met once in each direction, around a positive volume.
+        QCOMPARE(unpairedEdges(shells), 0);
+        double volume = 0;
+        for (const Surface* shell : shells)
+            volume += enclosedVolume(*shell);
+        QVERIFY(volume > 0);
         QVERIFY(import.messages.contains(
             QStringLiteral("456 NURBS curves of the W3D stream are not imported.")));
         QVERIFY(prompts.askedTitles().isEmpty());
