@@ -90,7 +90,17 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
     if (tables != Decoded)
         return fail(tables, m_reason);
     const auto* ops = reinterpret_cast<const unsigned char*>(block + headerLength);
-    if (!splitPieces(ops, opsLength) || !triangulate(ops, opsLength) || !compact(pointCount))
+    if (!splitPieces(ops, opsLength))
+        return fail(Damaged, m_reason);
+    if (m_vertexCount != qint64(pointCount) + m_dummies.size() + m_patches.size())
+        return fail(Damaged,
+            QStringLiteral("edgebreaker op codes of %1 vertices for %2 points, %3 dummies and %4 "
+                           "patches")
+                .arg(m_vertexCount)
+                .arg(pointCount)
+                .arg(m_dummies.size())
+                .arg(m_patches.size()));
+    if (!triangulate(ops, opsLength) || !compact())
         return fail(Damaged, m_reason);
     return Decoded;
 }
@@ -330,17 +340,8 @@ bool W3DEdgebreaker::triangulate(const unsigned char* ops, int count)
     return true;
 }
 
-bool W3DEdgebreaker::compact(int pointCount)
+bool W3DEdgebreaker::compact()
 {
-    if (m_vertexCount != qint64(pointCount) + m_dummies.size() + m_patches.size()) {
-        m_reason = QStringLiteral("edgebreaker op codes of %1 vertices for %2 points, %3 dummies "
-                                  "and %4 patches")
-                       .arg(m_vertexCount)
-                       .arg(pointCount)
-                       .arg(m_dummies.size())
-                       .arg(m_patches.size());
-        return false;
-    }
     const int total = int(m_vertexCount);
     constexpr qint32 dummy = -1;
     constexpr qint32 unset = -2;

@@ -53,7 +53,7 @@ private:
     Status readTables(const char* block, int length, int tableStart, int tableLength);
     bool splitPieces(const unsigned char* ops, int count);
     bool triangulate(const unsigned char* ops, int count);
-    bool compact(int pointCount);
+    bool compact();
 
     QVector<qint32> m_faces;
     QString m_reason;
