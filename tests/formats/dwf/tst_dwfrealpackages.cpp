@@ -501,6 +501,15 @@ private slots:
         QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
         QCOMPARE(import.factory.counters.shells, 8);
         QCOMPARE(import.factory.counters.unreadShells, 0);
+        // The segments include the library's shells 1, 2, 4, 6, 7, 4 and 8: closed parts of 450
+        // points and 896 triangles each.
+        const QList<const Surface*> shells = shellsBelow(import, import.model->getRoot());
+        QCOMPARE(shells.size(), 7);
+        for (const Surface* shell : shells) {
+            QCOMPARE(shell->getTriangleCount(), 896);
+            QCOMPARE(shell->getVertexCount(), 450);
+            QVERIFY(isClosed(*shell));
+        }
     }
 
     // A set of 2D sheets is refused for what it is, without a model.
