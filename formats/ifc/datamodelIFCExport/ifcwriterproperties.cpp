@@ -2,6 +2,8 @@
 
 #include "elementpropertykeys.h"
 
+#include <datamodelIFC/ifcvaluetypes.h>
+
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>
 
@@ -15,6 +17,7 @@
 #include <model/propertytypemodel.h>
 #include <model/propertytypetree.h>
 
+#include <QMap>
 #include <QSet>
 
 namespace datamodelIFC {
@@ -53,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-model::zriPropertyData IfcWriter::recordOf(
-    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
-    const QVariant& value)
+model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
+    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
+    QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -64,8 +67,11 @@ model::zriPropertyData IfcWriter::recordOf(
             registered.unit = type->getUnit();
             registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
         }
+        registered.valueType = IfcValueTypes::typeOf(keyText);
         details = m_registeredTypes.insert(keyText, registered);
     }
+    if (valueType)
+        *valueType = details->valueType;
     model::zriPropertyData record;
     record.name = key.getName();
     record.value = value;
@@ -77,6 +83,12 @@ model::zriPropertyData IfcWriter::recordOf(
 }
 
 void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+{
+    collectProperties(element, records, nullptr);
+}
+
+void IfcWriter::collectProperties(model::Element* element,
+    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
 {
     if (m_options.propertyProviders.isEmpty())
         return;
@@ -133,7 +145,10 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
                     continue;
                 value = property->getValue();
             }
-            records.append(recordOf(element, keyText, key, value));
+            QByteArray valueType;
+            records.append(recordOf(element, keyText, key, value, &valueType));
+            if (valueTypes)
+                valueTypes->append(valueType);
             used.insert(keyText);
         }
     }
@@ -181,17 +196,32 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
 {
     if (!product)
         return;
-    if (m_options.groupPropertySets) {
-        QMultiMap<QString, model::zriPropertyData> sets;
-        collectPropertiesBySet(element, sets);
-        for (const QString& setName : sets.uniqueKeys()) {
-            if (Instance* set = builder.createPropertySet(setName, sets.values(setName)))
-                builder.createPropertyRelation(product, set);
+    QList<model::zriPropertyData> records;
+    QVector<QByteArray> valueTypes;
+    collectProperties(element, records, &valueTypes);
+    if (!m_options.groupPropertySets) {
+        if (Instance* set = builder.createPropertySet(QString(), records, valueTypes))
+            builder.createPropertyRelation(product, set);
+        return;
+    }
+    // Each set's records in collection order, the sets by name; the values that were imported
+    // as quantities go into an element quantity of the set's name.
+    QMap<QString, QVector<int>> sets;
+    for (int i = 0; i < records.size(); ++i)
+        sets[setNameOf(records.at(i).name)].append(i);
+    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+        QList<model::zriPropertyData> properties;
+        QVector<QByteArray> propertyTypes;
+        QList<model::zriPropertyData> quantities;
+        QVector<QByteArray> quantityTypes;
+        for (const int i : it.value()) {
+            const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.at(i));
+            (quantity ? quantities : properties).append(records.at(i));
+            (quantity ? quantityTypes : propertyTypes).append(valueTypes.at(i));
         }
-    } else {
-        QList<model::zriPropertyData> records;
-        collectProperties(element, records);
-        if (Instance* set = builder.createPropertySet(QString(), records))
+        if (Instance* set = builder.createPropertySet(it.key(), properties, propertyTypes))
+            builder.createPropertyRelation(product, set);
+        if (Instance* set = builder.createElementQuantity(it.key(), quantities, quantityTypes))
             builder.createPropertyRelation(product, set);
     }
 }
