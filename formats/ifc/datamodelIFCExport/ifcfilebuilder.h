@@ -6,6 +6,7 @@
 #include <model/propertydata.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace IfcParse {
+struct TypeDef;
+}
 namespace geometry3D {
 class Line;
 }
@@ -173,6 +177,8 @@ private:
     };
 
     void setRoot(Instance* instance);
+    // The schema's defined type of a value type name, looked up once; null when it has none.
+    const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);
     Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
 
     std::unordered_set<std::string> m_globalIds;
@@ -186,6 +192,7 @@ private:
     int m_projectCount = 0;
     Instance* m_axisZ = nullptr;
     Instance* m_axisX = nullptr;
+    QHash<QByteArray, const IfcParse::TypeDef*> m_valueTypeDefinitions;
 };
 
 } // namespace datamodelIFC

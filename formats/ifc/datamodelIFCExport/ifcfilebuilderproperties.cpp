@@ -70,11 +70,9 @@ bool isTextual(int dataType)
 
 // The value as a value of the defined type it was read with; false when the schema lacks the
 // type or the record's datatype does not fit it.
-bool measuredValue(const model::zriPropertyData& record, const QByteArray& typeName, Argument& out)
+bool measuredValue(
+    const model::zriPropertyData& record, const IfcParse::TypeDef* type, Argument& out)
 {
-    if (typeName.isEmpty())
-        return false;
-    const IfcParse::TypeDef* type = IfcParse::Schema::findType(typeName.toStdString());
     if (!type || type->kind != IfcParse::TypeKind::Simple)
         return false;
     const int dataType = record.dataType;
@@ -121,13 +119,24 @@ bool IfcFileBuilder::isQuantityType(const QByteArray& typeName)
     return quantityKind(typeName) != nullptr;
 }
 
+const IfcParse::TypeDef* IfcFileBuilder::valueTypeDefinition(const QByteArray& typeName)
+{
+    if (typeName.isEmpty())
+        return nullptr;
+    auto found = m_valueTypeDefinitions.constFind(typeName);
+    if (found == m_valueTypeDefinitions.cend())
+        found = m_valueTypeDefinitions.insert(
+            typeName, IfcParse::Schema::findType(typeName.toStdString()));
+    return found.value();
+}
+
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySingleValue(
     const model::zriPropertyData& record, const QString& name, const QByteArray& valueType)
 {
     const QVariant& value = record.value;
     Argument nominal;
     const QuantityKind* quantity = quantityKind(valueType);
-    if (measuredValue(record, valueType, nominal)) {
+    if (measuredValue(record, valueTypeDefinition(valueType), nominal)) {
         // As it was read.
     } else if (quantity) {
         // A quantity in a property set holds the measure of its kind.
