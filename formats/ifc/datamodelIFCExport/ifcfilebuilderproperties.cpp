@@ -33,6 +33,8 @@ const QuantityKind quantityKinds[] = {
 
 const QuantityKind* quantityKind(const QByteArray& typeName)
 {
+    if (!typeName.startsWith("IfcQuantity"))
+        return nullptr;
     for (const QuantityKind& kind : quantityKinds) {
         if (typeName == kind.name)
             return &kind;

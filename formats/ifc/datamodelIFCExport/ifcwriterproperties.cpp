@@ -206,23 +206,32 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
     }
     // Each set's records in collection order, the sets by name; the values that were imported
     // as quantities go into an element quantity of the set's name.
-    QMap<QString, QVector<int>> sets;
-    for (int i = 0; i < records.size(); ++i)
-        sets[setNameOf(records.at(i).name)].append(i);
-    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+    struct SetRecords
+    {
         QList<model::zriPropertyData> properties;
         QVector<QByteArray> propertyTypes;
         QList<model::zriPropertyData> quantities;
         QVector<QByteArray> quantityTypes;
-        for (const int i : it.value()) {
-            const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.at(i));
-            (quantity ? quantities : properties).append(records.at(i));
-            (quantity ? quantityTypes : propertyTypes).append(valueTypes.at(i));
+    };
+    QMap<QString, SetRecords> sets;
+    for (int i = 0; i < records.size(); ++i) {
+        SetRecords& set = sets[setNameOf(records.at(i).name)];
+        if (IfcFileBuilder::isQuantityType(valueTypes.at(i))) {
+            set.quantities.append(records.at(i));
+            set.quantityTypes.append(valueTypes.at(i));
+        } else {
+            set.properties.append(records.at(i));
+            set.propertyTypes.append(valueTypes.at(i));
         }
-        if (Instance* set = builder.createPropertySet(it.key(), properties, propertyTypes))
-            builder.createPropertyRelation(product, set);
-        if (Instance* set = builder.createElementQuantity(it.key(), quantities, quantityTypes))
-            builder.createPropertyRelation(product, set);
+    }
+    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+        const SetRecords& set = it.value();
+        if (Instance* written
+            = builder.createPropertySet(it.key(), set.properties, set.propertyTypes))
+            builder.createPropertyRelation(product, written);
+        if (Instance* written
+            = builder.createElementQuantity(it.key(), set.quantities, set.quantityTypes))
+            builder.createPropertyRelation(product, written);
     }
 }
 
