@@ -418,6 +418,43 @@ private slots:
         QVERIFY(counts.value(QStringLiteral("products")).toInt() > 0);
     }
 
+    void ifcPlusPlusCounts_data() { webIfcCounts_data(); }
+
+    // IFC++ reads the export without a warning, with as many element quantities and quantities
+    // as the source file's text holds and every product in a spatial container.
+    void ifcPlusPlusCounts()
+    {
+#ifndef VELMAR_IFCPP_PRODUCTS
+        QSKIP("IFC++ (libifcplusplus-dev) is not installed");
+#else
+        QFETCH(QString, file);
+        const QString source = testSupport::dataPath(QStringLiteral("formats/ifc/") + file);
+        ExportProject project;
+        domainGeometry3D::Model* model = project.import(source, true);
+        QVERIFY(model);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        QCOMPARE(project.exportModel(model, QStringLiteral("out.ifc"), options).code, 1);
+        QProcess reader;
+        reader.start(QStringLiteral(VELMAR_IFCPP_PRODUCTS),
+            {project.folder.filePath(QStringLiteral("out.ifc"))});
+        QVERIFY(reader.waitForFinished(120000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QStringList figures = QString::fromLatin1(reader.readAllStandardOutput())
+                                        .simplified()
+                                        .split(QLatin1Char(' '));
+        QVERIFY2(figures.value(1) == QLatin1String("0"), reader.readAllStandardError().constData());
+        const QMap<QString, int> expected = stepCounts(source);
+        int quantities = 0;
+        for (const char* kind : {"IFCQUANTITYLENGTH", "IFCQUANTITYAREA", "IFCQUANTITYVOLUME",
+                 "IFCQUANTITYCOUNT", "IFCQUANTITYWEIGHT", "IFCQUANTITYTIME"})
+            quantities += expected.value(QLatin1String(kind));
+        QCOMPARE(figures.value(2).toInt(), expected.value(QStringLiteral("IFCELEMENTQUANTITY")));
+        QCOMPARE(figures.value(3).toInt(), quantities);
+        QCOMPARE(figures.value(4), QStringLiteral("0"));
+#endif
+    }
+
     void ifcPlusPlusReads_data() { samples(); }
 
     // IFC++ reads as many products from the exported file as the project's parser, without a
