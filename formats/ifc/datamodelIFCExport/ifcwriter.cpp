@@ -306,21 +306,23 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
                 m_productsById.insert(object->getID(), product);
                 setTag(object, product, builder);
             }
-            QMultiMap<QString, model::zriPropertyData> sets;
-            collectSelectedPropertiesBySet(object, propertyKeysByDomain, propertiesOptions, sets);
-            if (sets.isEmpty()) {
+            QList<model::zriPropertyData> records;
+            QVector<QByteArray> valueTypes;
+            collectSelectedProperties(
+                object, propertyKeysByDomain, propertiesOptions, records, &valueTypes);
+            if (records.isEmpty()) {
                 progressMessage(
                     tr("No properties available for object '%1' ...").arg(object->getName()));
                 continue;
             }
+            QSet<QString> setNames;
+            for (const model::zriPropertyData& record : qAsConst(records))
+                setNames.insert(setNameOf(record.name));
             progressMessage(tr("Writing %1 properties (in %2 sets) for object '%3' ...")
-                                .arg(sets.size())
-                                .arg(sets.uniqueKeys().size())
+                                .arg(records.size())
+                                .arg(setNames.size())
                                 .arg(object->getName()));
-            for (const QString& setName : sets.uniqueKeys()) {
-                if (Instance* set = builder.createPropertySet(setName, sets.values(setName)))
-                    builder.createPropertyRelation(product, set);
-            }
+            writePropertySets(records, valueTypes, product, builder);
         }
     }
     if (progressCanceled()) {

@@ -160,6 +160,17 @@ private:
         QByteArray valueType;
     };
 
+    // collectSelectedPropertiesBySet as one list in key order, with the IFC type of each record
+    // when valueTypes is given.
+    void collectSelectedProperties(model::Element* element,
+        const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+        const domainBim::ExportOptionsProperties& propertiesOptions,
+        QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes);
+    // The records grouped by set name (ascending) and related to the product: a property set
+    // of each set's values and an element quantity of its quantities (the records whose IFC
+    // type is a quantity).
+    void writePropertySets(const QList<model::zriPropertyData>& records,
+        const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder);
     // collectProperties, with the IFC type of each record when valueTypes is given.
     void collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
         QVector<QByteArray>* valueTypes);

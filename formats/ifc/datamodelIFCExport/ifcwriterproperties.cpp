@@ -169,6 +169,17 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
     const domainBim::ExportOptionsProperties& propertiesOptions,
     QMultiMap<QString, model::zriPropertyData>& sets)
 {
+    QList<model::zriPropertyData> records;
+    collectSelectedProperties(element, selectedKeys, propertiesOptions, records, nullptr);
+    for (int i = records.size() - 1; i >= 0; --i)
+        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::collectSelectedProperties(model::Element* element,
+    const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+    const domainBim::ExportOptionsProperties& propertiesOptions,
+    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+{
     if (selectedKeys.isEmpty() || !m_geometryProject)
         return;
     prepareExcludedKeys();
@@ -177,7 +188,6 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
         [](const model::PropertyTypeKey& a, const model::PropertyTypeKey& b) {
             return a.toString() < b.toString();
         });
-    QList<model::zriPropertyData> records;
     for (const model::PropertyTypeKey& key : qAsConst(keys)) {
         if (isExcluded(key.toString()))
             continue;
@@ -186,10 +196,45 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
             nullptr, false, {});
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
-        records.append(recordOf(element, key.toString(), key, value));
+        QByteArray valueType;
+        records.append(recordOf(element, key.toString(), key, value, &valueType));
+        if (valueTypes)
+            valueTypes->append(valueType);
     }
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
+    const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder)
+{
+    // Each set's records in collection order, the sets by name; the values that were imported
+    // as quantities go into an element quantity of the set's name.
+    struct SetRecords
+    {
+        QList<model::zriPropertyData> properties;
+        QVector<QByteArray> propertyTypes;
+        QList<model::zriPropertyData> quantities;
+        QVector<QByteArray> quantityTypes;
+    };
+    QMap<QString, SetRecords> sets;
+    for (int i = 0; i < records.size(); ++i) {
+        SetRecords& set = sets[setNameOf(records.at(i).name)];
+        if (IfcFileBuilder::isQuantityType(valueTypes.value(i))) {
+            set.quantities.append(records.at(i));
+            set.quantityTypes.append(valueTypes.value(i));
+        } else {
+            set.properties.append(records.at(i));
+            set.propertyTypes.append(valueTypes.value(i));
+        }
+    }
+    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+        const SetRecords& set = it.value();
+        if (Instance* written
+            = builder.createPropertySet(it.key(), set.properties, set.propertyTypes))
+            builder.createPropertyRelation(product, written);
+        if (Instance* written
+            = builder.createElementQuantity(it.key(), set.quantities, set.quantityTypes))
+            builder.createPropertyRelation(product, written);
+    }
 }
 
 void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
@@ -204,35 +249,7 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
             builder.createPropertyRelation(product, set);
         return;
     }
-    // Each set's records in collection order, the sets by name; the values that were imported
-    // as quantities go into an element quantity of the set's name.
-    struct SetRecords
-    {
-        QList<model::zriPropertyData> properties;
-        QVector<QByteArray> propertyTypes;
-        QList<model::zriPropertyData> quantities;
-        QVector<QByteArray> quantityTypes;
-    };
-    QMap<QString, SetRecords> sets;
-    for (int i = 0; i < records.size(); ++i) {
-        SetRecords& set = sets[setNameOf(records.at(i).name)];
-        if (IfcFileBuilder::isQuantityType(valueTypes.at(i))) {
-            set.quantities.append(records.at(i));
-            set.quantityTypes.append(valueTypes.at(i));
-        } else {
-            set.properties.append(records.at(i));
-            set.propertyTypes.append(valueTypes.at(i));
-        }
-    }
-    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
-        const SetRecords& set = it.value();
-        if (Instance* written
-            = builder.createPropertySet(it.key(), set.properties, set.propertyTypes))
-            builder.createPropertyRelation(product, written);
-        if (Instance* written
-            = builder.createElementQuantity(it.key(), set.quantities, set.quantityTypes))
-            builder.createPropertyRelation(product, written);
-    }
+    writePropertySets(records, valueTypes, product, builder);
 }
 
 } // namespace datamodelIFC

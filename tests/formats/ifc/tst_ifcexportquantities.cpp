@@ -1,6 +1,7 @@
 #include "ifcexportfixture.h"
 
 #include <basic/unitcatalog.h>
+#include <domainBim/propertylistoptions.h>
 #include <model/property.h>
 #include <model/repository.h>
 
@@ -176,6 +177,51 @@ private slots:
                 found = QString::fromStdString(single->get("NominalValue").toStep());
         }
         QCOMPARE(found, nominal);
+    }
+
+    // The properties export of chosen types writes the chosen quantities as quantities and the
+    // chosen values with their types, the empty one included.
+    void propertiesExport()
+    {
+        QuantitiesExport imported;
+        QVERIFY(imported.run());
+        model::Element* wall
+            = imported.model->getRepository()->getObject(QString::fromLatin1(wallId));
+        QVERIFY(wall);
+        const QSet<model::PropertyTypeKey> keys {
+            {QStringLiteral("Qto_WallBaseQuantities:NetVolume"), model::DataTypeDouble},
+            {QStringLiteral("Qto_WallBaseQuantities:Anchors"), model::DataTypeLong},
+            {QStringLiteral("Pset_WallCommon:SurfaceTemperature"), model::DataTypeDouble},
+            {QStringLiteral("Pset_WallCommon:FireRating"), model::DataTypeString}};
+        domainBim::ExportOptionsProperties options;
+        options.fileName = imported.project.folder.filePath(QStringLiteral("properties.ifc"));
+        datamodelIFC::IfcWriter writer(&imported.project.project);
+        testSupport::RecordingProgress progress;
+        QVERIFY(writer.exportProperties({{model::DomainGeometry, {wall}}},
+            {{model::DomainGeometry, keys}}, options, &progress));
+        ReadBack back(options.fileName);
+        IfcParse::IfcEntity* product = productWithId(back, wallId);
+        QVERIFY(product);
+        QMap<QString, QString> written;
+        for (IfcParse::IfcEntity* set : definitionsOf(product, Type::IfcElementQuantity)) {
+            for (IfcParse::IfcEntity* quantity : set->getEntities("Quantities"))
+                written.insert(QString::fromStdString(quantity->getString("Name")),
+                    QString::fromStdString(quantity->typeName()) + QLatin1Char(' ')
+                        + QString::number(quantity->argument(3).toDouble()));
+        }
+        for (IfcParse::IfcEntity* set : definitionsOf(product, Type::IfcPropertySet)) {
+            for (IfcParse::IfcEntity* single : set->getEntities("HasProperties"))
+                written.insert(QString::fromStdString(single->getString("Name")),
+                    QString::fromStdString(single->get("NominalValue").toStep()));
+        }
+        const QMap<QString, QString> expected {
+            {QStringLiteral("NetVolume"), QStringLiteral("IfcQuantityVolume 2.4")},
+            {QStringLiteral("Anchors"), QStringLiteral("IfcQuantityCount 6")},
+            {QStringLiteral("SurfaceTemperature"),
+                QStringLiteral("IFCTHERMODYNAMICTEMPERATUREMEASURE(20.)")},
+            {QStringLiteral("FireRating"), QStringLiteral("IFCLABEL('')")},
+        };
+        QCOMPARE(written, expected);
     }
 
     // The kerbs and the pavement of an IFC4X3 road stay in the road and in its part, which the
