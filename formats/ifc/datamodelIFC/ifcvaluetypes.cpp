@@ -35,11 +35,7 @@ void IfcValueTypes::record(const QString& keyText, const QByteArray& typeName)
 {
     Registry& r = registry();
     const QMutexLocker lock(&r.mutex);
-    auto found = r.types.find(keyText);
-    if (found == r.types.end())
-        r.types.insert(keyText, typeName);
-    else if (*found != typeName)
-        *found = typeName;
+    r.types.insert(keyText, typeName);
 }
 
 QByteArray IfcValueTypes::typeOf(const QString& keyText)
