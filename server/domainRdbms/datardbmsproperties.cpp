@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace domainRdbms {
 
 namespace {
@@ -370,13 +372,28 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
         result = failure;
     };
     // New values of a type go in batches of rows, one statement each; stored ones one by one.
+    // Types and objects go in the order of the table's key: rows that follow each other in it
+    // fill its pages one after the other, where rows in hash order would split pages all over.
+    QStringList typeKeys = propertyHash.keys();
+    std::sort(typeKeys.begin(), typeKeys.end());
     QList<QPair<PropertyValueEntry*, QString>> batch;
-    for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
-        if (!mayWriteValuesOf(result, type.key(), type.value())) {
+    QVector<QHash<QString, PropertyValueEntry>::iterator> writes;
+    for (const QString& typeKey : qAsConst(typeKeys)) {
+        QHash<QString, PropertyValueEntry>& values = propertyHash[typeKey];
+        if (!mayWriteValuesOf(result, typeKey, values)) {
             fail();
             return;
         }
-        for (auto value = type.value().begin(); value != type.value().end(); ++value) {
+        writes.clear();
+        for (auto value = values.begin(); value != values.end(); ++value) {
+            const PropertyValueEntry& entry = value.value();
+            if (entry.changed && !(entry.deleted && !entry.inDatabase))
+                writes.append(value);
+        }
+        number += values.size() - writes.size();
+        std::sort(writes.begin(), writes.end(),
+            [](const auto& left, const auto& right) { return left.key() < right.key(); });
+        for (const auto& value : qAsConst(writes)) {
             ++number;
             if (timer.elapsed() > 1000) {
                 progressStatus(
@@ -384,8 +401,6 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
                 timer.restart();
             }
             PropertyValueEntry& entry = value.value();
-            if (!entry.changed || (entry.deleted && !entry.inDatabase))
-                continue;
             if (!entry.inDatabase) {
                 batch.append({&entry, value.key()});
                 if (batch.size() < InsertBatch)
