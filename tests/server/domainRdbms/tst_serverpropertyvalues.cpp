@@ -859,6 +859,48 @@ private slots:
         }
     }
 
+    // Stored values are checked against their rows many at a time: another user's change of one
+    // row of a later statement refuses the whole save, naming him, and nothing of it is kept.
+    void batchedEditsMeetAnotherUsersChange_data() { addDriverRows(); }
+    void batchedEditsMeetAnotherUsersChange()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        constexpr int Objects = 2 * DataRDBMS::InsertBatch + 100;
+        const auto objectId = [](int n) { return QStringLiteral("o%1").arg(n, 4, 10, QChar('0')); };
+        basic::ErrorCode result;
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), double(n));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        ServerDatabase& database = project.database;
+        QVERIFY(database.run(QStringLiteral("UPDATE zrtProperty SET DoubleValue = -1, UpdatedBy = "
+                                            "'other@example.com' WHERE ObjectID = '%1'")
+                                 .arg(objectId(Objects - 10))));
+        const QString edited = QStringLiteral("zrtProperty WHERE DoubleValue = %1");
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), 0.5);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QVERIFY2(result.text.contains(QStringLiteral("other@example.com"))
+                && result.text.contains(objectId(Objects - 10)),
+            qPrintable(result.text));
+        QCOMPARE(database.count(edited.arg(0.5)), 0);
+        QVERIFY(project.entry(LengthKey, objectId(0)).changed);
+
+        // Read again, the edits of every row land.
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, objectId(Objects - 10)).value.toDouble(), -1.0);
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), 0.5);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.count(edited.arg(0.5)), Objects);
+        QCOMPARE(database.count(QStringLiteral("zrtPropertyHistory")), Objects + 1);
+    }
+
     // A save the user may make only in part is refused whole: the values of the type he may
     // write, already sent in statements of their own, are not kept either.
     void partlyPermittedSaveWritesNothing()
