@@ -187,6 +187,14 @@ void BM_ServerWriteAndRead(benchmark::State& state)
             return;
         }
         const double values = double(Objects) * Types;
+        for (const QString& database : {modelDatabase, plainDatabase, batchedDatabase}) {
+            QSqlQuery count = admin();
+            if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1.zrtProperty").arg(database))
+                || !count.next() || count.value(0).toDouble() != values) {
+                state.SkipWithError("The clients did not write every row");
+                return;
+            }
+        }
         state.counters["values"] = values;
         state.counters["model_values_per_s"] = values / modelSeconds;
         state.counters["plain_values_per_s"] = values / plainSeconds;
