@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSqlDriver>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -274,12 +275,20 @@ bool DataRDBMS::readPropertiesIntoHash(
         result.code = SUCCESS_NO_MATCH;
         return true;
     }
+    // Qt's ODBC driver ends a text it reads at its first NUL character; from a MySQL server
+    // the texts then come as the hexadecimal digits of their UTF-8 bytes, decoded below.
+    const QSqlDatabase db = connection();
+    const bool textAsHex = db.driverName().startsWith(QLatin1String("QODBC"))
+        && (connectionData().DbType == db::ConnectionData::DbTypeMySql
+            || (db.driver() && db.driver()->dbmsType() == QSqlDriver::MySqlServer));
     QSqlQuery query;
     prepareQuery(query,
-        QStringLiteral("SELECT p.PropertyTypeRecID, p.ObjectID, p.IsDeleted, p.StringValue, "
+        QStringLiteral("SELECT p.PropertyTypeRecID, p.ObjectID, p.IsDeleted, %1, "
                        "p.DoubleValue, p.IntValue, p.BoolValue, p.DatetimeValue, p.DateValue, "
                        "p.IdValue, p.UrlValue, p.Formula FROM zrtProperty AS p WHERE "
                        "p.ProjectVariantRecID = :projectVariantRecId AND p.PropertyTypeRecId IN ")
+                .arg(textAsHex ? QStringLiteral("HEX(p.StringValue)")
+                               : QStringLiteral("p.StringValue"))
             + makeInList(recIds));
     query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(active->variant.RecID));
     if (!query.exec()) {
@@ -318,6 +327,11 @@ bool DataRDBMS::readPropertiesIntoHash(
         columns.clear();
         for (int column = 3; column <= 10; ++column)
             columns.append(query.value(column));
+        if (textAsHex && !columns.at(0).isNull()) {
+            // With its size: QString::fromUtf8(QByteArray) too would stop at a NUL.
+            const QByteArray bytes = QByteArray::fromHex(columns.at(0).toString().toLatin1());
+            columns[0] = QString::fromUtf8(bytes.constData(), bytes.size());
+        }
         entry.stored = {readType->valueColumn < 0 ? QVariant() : columns.at(readType->valueColumn),
             query.value(11), entry.deleted};
         entry.value = fromColumnValues(columns, readType->datatype, entry.formula);

@@ -851,11 +851,10 @@ private slots:
         project.model.getPropertyHash().clear();
         QVERIFY(project.model.readCustomProperties());
         QCOMPARE(project.model.getPropertyHash().value(NoteKey).size(), Objects);
-        // The ODBC driver ends a text it reads at a NUL character, the stored text goes on.
+        // Over ODBC too the text comes back whole, past its NUL characters.
         for (int n = 0; n < Objects; ++n) {
             QCOMPARE(project.entry(LengthKey, objectId(n)).value.toDouble(), n * 0.25 - 100);
-            const QString read = project.entry(NoteKey, objectId(n)).value.toString();
-            QCOMPARE(read, odbc ? text(n).section(QChar(0), 0, 0) : text(n));
+            QCOMPARE(project.entry(NoteKey, objectId(n)).value.toString(), text(n));
         }
     }
 
