@@ -13,8 +13,8 @@ bool isManual(const Task* task)
 
 } // namespace
 
-void ScheduleNetwork::stampTree(const Task* task, bool visibleOnly, const Visibility& visible,
-    std::vector<TaskStamp>& stamps)
+void ScheduleNetwork::stampTree(
+    const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {
     const QList<Task*> children = task->getChildTasks();
     stamps.push_back({task, isManual(task) ? 1 : 0, int(children.size()), task->getID(),
