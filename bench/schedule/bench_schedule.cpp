@@ -941,35 +941,244 @@ struct SimulatedSchedule
     int linkCount = 0;
 };
 
+// The anchor of the 4D step: a plain pass over arrays, object by object. The tasks' dates (as
+// local wall-clock milliseconds) and styles and each object's tasks in task order are read
+// once; a pass tints the running tasks, decides every object's look from its tasks' dates as
+// the 4D rules say, sets the material that differs and shows or hides what changed.
+class PlainSimulationPass
+{
+public:
+    PlainSimulationPass(domainActivities::ActivityProject& project, const QList<Task*>& tasks,
+        const QList<domainGeometry3D::GeometricElement*>& objects)
+        : m_tasks(tasks)
+        , m_objects(objects)
+    {
+        QHash<model::IObject*, int> position;
+        for (int o = 0; o < objects.size(); ++o)
+            position.insert(objects.at(o), o);
+        std::vector<std::vector<int>> tasksOf(size_t(objects.size()));
+        for (int i = 0; i < tasks.size(); ++i) {
+            Task* task = tasks.at(i);
+            TaskDates dates;
+            const QDateTime start = project.getTaskStart(task);
+            const QDateTime finish = project.getTaskFinish(task);
+            dates.dated = start.isValid() && finish.isValid();
+            dates.start = dates.dated ? wallClock(start) : 0;
+            dates.finish = dates.dated ? wallClock(finish) : 0;
+            dates.style = project.getVisualisationModel().getTaskVisualisation(task, true, nullptr);
+            m_dates.push_back(dates);
+            if (!dates.dated || !dates.style)
+                continue;
+            QSet<model::IObject*> linked;
+            project.getLinkSet()->getLinkedObjects(task, linked);
+            QList<int> own;
+            for (model::IObject* object : qAsConst(linked)) {
+                const int o = position.value(object, -1);
+                if (o >= 0)
+                    own.append(o);
+            }
+            for (int o : qAsConst(own))
+                tasksOf[size_t(o)].push_back(i);
+        }
+        m_first.push_back(0);
+        for (const std::vector<int>& list : tasksOf) {
+            m_taskOf.insert(m_taskOf.end(), list.cbegin(), list.cend());
+            m_first.push_back(int(m_taskOf.size()));
+        }
+        m_phase.resize(size_t(tasks.size()));
+        m_shown.assign(size_t(objects.size()), 0);
+        m_material.assign(size_t(objects.size()), nullptr);
+    }
+
+    static qint64 wallClock(const QDateTime& date)
+    {
+        return date.date().toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+    }
+
+    // One date; the number of objects shown.
+    int run(const QDateTime& date, domainGeometry3D::Project& geometry)
+    {
+        using domainActivities::TaskVisualisation;
+        using domainActivities::TaskVisualisationState;
+        const qint64 at = wallClock(date);
+        for (size_t i = 0; i < m_dates.size(); ++i) {
+            const TaskDates& dates = m_dates[i];
+            const int phase = !dates.dated ? 0 : dates.finish < at ? 1 : dates.start <= at ? 2 : 3;
+            m_phase[i] = char(phase);
+            m_tasks.at(int(i))->setStateColor(
+                phase == 2 && dates.style ? dates.style->active.colour : QColor());
+        }
+        int shownCount = 0;
+        for (size_t o = 0; o < size_t(m_objects.size()); ++o) {
+            const TaskDates* finished = nullptr;
+            const TaskDates* starting = nullptr;
+            TaskVisualisation* activeStyle = nullptr;
+            bool active = false;
+            for (int k = m_first[o]; k < m_first[o + 1]; ++k) {
+                const int i = m_taskOf[size_t(k)];
+                const TaskDates& dates = m_dates[size_t(i)];
+                if (m_phase[size_t(i)] == 1 && (!finished || dates.finish > finished->finish))
+                    finished = &dates;
+                else if (m_phase[size_t(i)] == 2) {
+                    if (!active || dates.style->active.type > TaskVisualisationState::TypeNotSet)
+                        activeStyle = dates.style;
+                    active = true;
+                } else if (m_phase[size_t(i)] == 3 && (!starting || dates.start < starting->start))
+                    starting = &dates;
+            }
+            TaskVisualisation* style = nullptr;
+            int phase = 0;
+            int mode = TaskVisualisationState::TypeNotSet;
+            if (active) {
+                style = activeStyle;
+                phase = TaskVisualisation::PhaseActive;
+                mode = style->active.type;
+            } else if (finished && starting) {
+                const int a = finished->style->after.type;
+                const int b = starting->style->before.type;
+                mode = std::max(a, b);
+                const bool startingDecides = mode == TaskVisualisationState::TypeColor
+                    && (a != b ? b > a : at - finished->finish > starting->start - at);
+                style = startingDecides ? starting->style : finished->style;
+                phase = startingDecides ? TaskVisualisation::PhaseBefore
+                                        : TaskVisualisation::PhaseAfter;
+            } else if (finished) {
+                style = finished->style;
+                phase = TaskVisualisation::PhaseAfter;
+                mode = style->after.type;
+            } else if (starting) {
+                style = starting->style;
+                phase = TaskVisualisation::PhaseBefore;
+                mode = style->before.type;
+            }
+            domainGeometry3D::GeometricElement* object = m_objects.at(int(o));
+            bool shown = style != nullptr;
+            if (mode == TaskVisualisationState::TypeColor) {
+                domainGeometry3D::Material* material = style->getMaterial(phase);
+                if (material && object->getMaterial() != material)
+                    object->setMaterial(material);
+            } else if (mode == TaskVisualisationState::TypeModelColor) {
+                if (object->getMaterial() != object->getOriginalMaterial())
+                    object->resetMaterial();
+            } else if (mode == TaskVisualisationState::TypeHide) {
+                shown = false;
+            }
+            if (shown != (m_shown[o] != 0) || !m_applied) {
+                geometry.setVisible(object, shown);
+                m_shown[o] = shown;
+            }
+            // A material only where the mode sets one; any other keeps what came before.
+            m_material[o] = mode == TaskVisualisationState::TypeColor
+                    || mode == TaskVisualisationState::TypeModelColor
+                ? object->getMaterial()
+                : nullptr;
+            shownCount += shown ? 1 : 0;
+        }
+        m_applied = true;
+        return shownCount;
+    }
+
+    const std::vector<char>& shown() const { return m_shown; }
+    // The material each object took at the last date; null where its mode set none.
+    const std::vector<domainGeometry3D::Material*>& materials() const { return m_material; }
+
+private:
+    struct TaskDates
+    {
+        bool dated = false;
+        qint64 start = 0;
+        qint64 finish = 0;
+        domainActivities::TaskVisualisation* style = nullptr;
+    };
+
+    QList<Task*> m_tasks;
+    QList<domainGeometry3D::GeometricElement*> m_objects;
+    std::vector<TaskDates> m_dates;
+    std::vector<int> m_first;
+    std::vector<int> m_taskOf;
+    std::vector<char> m_phase;
+    std::vector<char> m_shown;
+    std::vector<domainGeometry3D::Material*> m_material;
+    bool m_applied = false;
+};
+
 // One date of the 4D simulation without drawing: decide every linked element's look, show and
 // hide what changed and render the legend of the active tasks, as the schedule panel's pass
-// does before its repaint. The argument is the step in hours: a day as the play loop steps, or
-// a stride of almost a year that changes most of the model on every date.
+// does before its repaint. The counters give the decision's time (the legend's apart), the
+// anchor's and their ratio, and whether both gave the same look. The argument is the step in
+// hours: a day as the play loop steps, or a stride of almost a year that changes most of the
+// model on every date.
 void BM_SimulationStep(benchmark::State& state)
 {
     application();
     SimulatedSchedule schedule;
+    domainGeometry3D::Project& geometry = *schedule.site.project;
+    const qint64 span = schedule.start.secsTo(schedule.finish);
+    // Dates stride through the whole span so that every pass meets another state.
+    const auto dateOf = [&](qint64 step) {
+        return schedule.start.addSecs((step * state.range(0) * 3600) % span);
+    };
+    QList<domainGeometry3D::GeometricElement*> cubes;
+    geometry.getAllGeometricElements(cubes);
     domainActivitiesGL::LegendPainter legend(&schedule.project);
     domainActivities::SimulationDecision decision(&schedule.project);
-    decision.saveMaterials(*schedule.site.project);
+    decision.saveMaterials(geometry);
     schedule.project.getVisualisationModel().updateMaterials();
     decision.prepare(schedule.tasks);
-    const qint64 span = schedule.start.secsTo(schedule.finish);
     state.counters["tasks"] = schedule.tasks.size();
     state.counters["links"] = schedule.linkCount;
     qint64 step = 0;
     qint64 shown = 0;
+    qint64 decisionNs = 0;
+    qint64 legendNs = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
-        // Dates stride through the whole span so that every pass meets another state.
-        const QDateTime date = schedule.start.addSecs((step++ * state.range(0) * 3600) % span);
+        const QDateTime date = dateOf(step++);
+        timer.start();
         domainActivities::SimulationDecision::VisibleLists visible;
         decision.decide(schedule.tasks, date, visible);
-        decision.applyVisibility(*schedule.site.project, visible);
+        decision.applyVisibility(geometry, visible);
+        decisionNs += timer.nsecsElapsed();
+        timer.start();
         legend.setDate(date);
+        legendNs += timer.nsecsElapsed();
         shown += visible.finished.size() + visible.notStarted.size() + visible.mixed.size()
             + visible.active.size();
     }
+    const double iterations = double(state.iterations());
+
+    // The anchor over the same dates, from the look the scene had before the run.
+    decision.restoreMaterials(geometry);
+    geometry.setVisibleAll(true);
+    PlainSimulationPass plain(schedule.project, schedule.tasks, cubes);
+    const qint64 plainSteps = step;
+    timer.start();
+    for (qint64 k = 0; k < plainSteps; ++k)
+        plain.run(dateOf(k), geometry);
+    const double plainMs = double(timer.nsecsElapsed()) / 1e6 / double(plainSteps);
+    const std::vector<char> plainShown = plain.shown();
+    const std::vector<domainGeometry3D::Material*> plainMaterials = plain.materials();
     state.counters["shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
+    state.counters["decision_ms"] = double(decisionNs) / 1e6 / iterations;
+    state.counters["legend_ms"] = double(legendNs) / 1e6 / iterations;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ratio"] = double(decisionNs) / 1e6 / iterations / plainMs;
+
+    // At the last date both show the same objects in the same materials.
+    domainActivities::SimulationDecision::VisibleLists visible;
+    decision.decide(schedule.tasks, dateOf(plainSteps - 1), visible);
+    QSet<model::Element*> listed;
+    for (const auto* list :
+        {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active})
+        listed.unite(QSet<model::Element*>(list->cbegin(), list->cend()));
+    bool same = true;
+    for (int o = 0; o < cubes.size(); ++o) {
+        const bool own = listed.contains(cubes.at(o));
+        same = same && own == (plainShown[size_t(o)] != 0)
+            && (!own || !plainMaterials[size_t(o)]
+                || cubes.at(o)->getMaterial() == plainMaterials[size_t(o)]);
+    }
+    state.counters["sameAsPlainPass"] = same ? 1 : 0;
 }
 BENCHMARK(BM_SimulationStep)->Arg(24)->Arg(7919)->Unit(benchmark::kMillisecond);
 
