@@ -67,11 +67,18 @@ double cgalVolume(const QVector<geometry3D::Point>& input)
     return boxVolume(corners);
 }
 
+QVector<geometry3D::Point> otherPoints(int kind, int n, std::mt19937& random);
+
 // The box search and CGAL on the same points in the same iterations: the time of each, the
-// ratio of the times and of the volumes (ours over CGAL's).
+// ratio of the times and of the volumes (ours over CGAL's). The second argument is the input:
+// 0 the brick, 1 the cloud, 2 the sphere.
 void orientedBoxAgainstCgal(benchmark::State& state)
 {
-    const QVector<geometry3D::Point> points = benchObb::brickPoints(int(state.range(0)));
+    std::mt19937 random(5);
+    const int n = int(state.range(0));
+    const QVector<geometry3D::Point> points = state.range(1) == 0
+        ? benchObb::brickPoints(n)
+        : otherPoints(int(state.range(1)) - 1, n, random);
     QElapsedTimer timer;
     qint64 ownNs = 0;
     qint64 cgalNs = 0;
@@ -172,6 +179,8 @@ void orientedBoxOverRandomTurns(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(orientedBoxAgainstCgal)->Arg(8)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(orientedBoxAgainstCgal)
+    ->ArgsProduct({{8, 100, 1000, 10000, 100000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(orientedBoxOverRandomTurns)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(cgalOrientedBox)->Arg(8)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -213,30 +213,17 @@ double faceFlushBox(const QVector<Point>& points, const Point& n, Point& u, Poin
     // plane hull; the monotone chain then sorts the few others.
     if (plane.size() > 16) {
         size_t extreme[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        const auto key = [](const std::pair<double, double>& q, int d) {
-            switch (d) {
-            case 0:
-                return q.first;
-            case 1:
-                return q.first + q.second;
-            case 2:
-                return q.second;
-            case 3:
-                return q.second - q.first;
-            case 4:
-                return -q.first;
-            case 5:
-                return -q.first - q.second;
-            case 6:
-                return -q.second;
-            default:
-                return q.first - q.second;
-            }
-        };
-        for (size_t i = 1; i < plane.size(); ++i) {
+        double most[8];
+        for (double& m : most)
+            m = -std::numeric_limits<double>::max();
+        for (size_t i = 0; i < plane.size(); ++i) {
+            const double x = plane[i].first, y = plane[i].second;
+            const double keys[8] = {x, x + y, y, y - x, -x, -x - y, -y, x - y};
             for (int d = 0; d < 8; ++d) {
-                if (key(plane[i], d) > key(plane[extreme[d]], d))
+                if (keys[d] > most[d]) {
+                    most[d] = keys[d];
                     extreme[d] = i;
+                }
             }
         }
         std::pair<double, double> octagon[8];
@@ -283,7 +270,16 @@ double faceFlushBox(const QVector<Point>& points, const Point& n, Point& u, Poin
     double best = std::numeric_limits<double>::max();
     double bestX = 1.0, bestY = 0.0;
     const size_t m = hull.size();
-    for (size_t i = 0; i < m; ++i) {
+    // Rotating calipers: along each edge the farthest corners ahead, behind and to the left
+    // move on with the edge, each round the polygon once.
+    const auto along = [&hull](size_t i, double ex, double ey) {
+        return hull[i].first * ex + hull[i].second * ey;
+    };
+    const auto left = [&hull](size_t i, const std::pair<double, double>& a, double ex, double ey) {
+        return (hull[i].second - a.second) * ex - (hull[i].first - a.first) * ey;
+    };
+    size_t ahead = 0, behind = 0, across = 0;
+    for (size_t i = 0; i < m && m >= 3; ++i) {
         const auto& a = hull[i];
         const auto& b = hull[(i + 1) % m];
         double ex = b.first - a.first, ey = b.second - a.second;
@@ -292,16 +288,28 @@ double faceFlushBox(const QVector<Point>& points, const Point& n, Point& u, Poin
             continue;
         ex /= length;
         ey /= length;
-        double lo0 = std::numeric_limits<double>::max(), hi0 = -lo0, lo1 = lo0, hi1 = hi0;
-        for (const auto& q : hull) {
-            const double s0 = q.first * ex + q.second * ey;
-            const double s1 = q.second * ex - q.first * ey;
-            lo0 = std::min(lo0, s0);
-            hi0 = std::max(hi0, s0);
-            lo1 = std::min(lo1, s1);
-            hi1 = std::max(hi1, s1);
+        if (i == 0) {
+            for (size_t q = 1; q < m; ++q) {
+                if (along(q, ex, ey) > along(ahead, ex, ey))
+                    ahead = q;
+                if (along(q, ex, ey) < along(behind, ex, ey))
+                    behind = q;
+                if (left(q, a, ex, ey) > left(across, a, ex, ey))
+                    across = q;
+            }
+        } else {
+            for (size_t step = 0;
+                 step < m && along((ahead + 1) % m, ex, ey) >= along(ahead, ex, ey); ++step)
+                ahead = (ahead + 1) % m;
+            for (size_t step = 0;
+                 step < m && along((behind + 1) % m, ex, ey) <= along(behind, ex, ey); ++step)
+                behind = (behind + 1) % m;
+            for (size_t step = 0;
+                 step < m && left((across + 1) % m, a, ex, ey) >= left(across, a, ex, ey); ++step)
+                across = (across + 1) % m;
         }
-        const double area = (hi0 - lo0) * (hi1 - lo1);
+        const double area
+            = (along(ahead, ex, ey) - along(behind, ex, ey)) * left(across, a, ex, ey);
         if (area < best) {
             best = area;
             bestX = ex;
@@ -315,17 +323,17 @@ double faceFlushBox(const QVector<Point>& points, const Point& n, Point& u, Poin
     return best * (high - low);
 }
 
-// The local angle search from a centre, in a cell of the half width, down to the tolerance;
-// centre and volume become the best found.
-void refineFrom(
-    const QVector<Point>& points, double halfWidth, double tol, Point& centre, double& volume)
+// The local angle search from a centre, in a cell of the half width, down to the tolerance or
+// for at most the given number of steps; centre and volume become the best found.
+void refineFrom(const QVector<Point>& points, double halfWidth, double tol, Point& centre,
+    double& volume, int mostSteps = std::numeric_limits<int>::max())
 {
     BoundingBox cell(centre.x - halfWidth, centre.x + halfWidth, centre.y - halfWidth,
         centre.y + halfWidth, centre.z - halfWidth, centre.z + halfWidth);
     volume = volumeAt(points, centre);
     // A winning centre shrinks the cell; once floating point cannot split it any more its
     // width is 0, so a positive tol always ends the loop.
-    while (tol < cell.maxZ - cell.minZ) {
+    for (int step = 0; step < mostSteps && tol < cell.maxZ - cell.minZ; ++step) {
         cell = refineStep(points, cell, centre, volume);
         // The winner's volume serves again unless rounding moved the new centre.
         const Point next = cell.center();
@@ -359,11 +367,14 @@ QVector<Point> distinctNormals(const QVector<Point>& normals)
 
 // The work of the face frames: at most this many point projections over all faces, the
 // largest faces first, and at least the frames of this many faces.
-constexpr double mostProjections = 4e6;
+constexpr double mostProjections = 4e5;
 constexpr int leastFaces = 32;
 
 // The width of the cells that polish the frames of the hull faces: a few degrees.
 constexpr double polishWidth = 0.05;
+// The steps of one polish: on a round hull the volume barely changes with the frame, and the
+// search would wander through many near-equal frames.
+constexpr int mostPolishSteps = 60;
 // How many of the best face frames are polished.
 constexpr int polishedFrames = 4;
 } // namespace
@@ -632,7 +643,7 @@ OBB OBB::fromPoints(const QVector<Point>& allPoints, double tol)
             }
         };
         take(centre, volume);
-        refineFrom(points, polishWidth, tol, centre, volume);
+        refineFrom(points, polishWidth, tol, centre, volume, mostPolishSteps);
         take(centre, volume);
     }
     return result;
