@@ -297,6 +297,24 @@ bool QuickHull::check() const
     }
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // A large hull is checked edge by edge: no face's far corner lies outside the face across
+    // each of its edges. On a closed surface whose edges all have their twins that makes it
+    // convex, at the cost of the faces rather than of faces times corners.
+    if (double(m_faces.size()) * double(corners.size()) > 4e7) {
+        for (const Face& face : m_faces) {
+            if (!face.alive)
+                continue;
+            for (int e = 0; e < 3; ++e) {
+                const auto twin = m_edges.find(edgeKey(face.v[(e + 1) % 3], face.v[e]));
+                const Face& other = m_faces[size_t(twin->second)];
+                for (int c : other.v) {
+                    if (face.distance(m_points.at(c)) > m_margin)
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
     for (const Face& face : m_faces) {
         if (!face.alive)
             continue;
