@@ -1150,12 +1150,19 @@ void BM_SimulationStep(benchmark::State& state)
     // The anchor over the same dates, from the look the scene had before the run.
     decision.restoreMaterials(geometry);
     geometry.setVisibleAll(true);
+    // The legend runs between the steps as in the decision's loop, untimed, so that both
+    // start each step with the caches the legend left.
     PlainSimulationPass plain(schedule.project, schedule.tasks, cubes);
     const qint64 plainSteps = step;
-    timer.start();
-    for (qint64 k = 0; k < plainSteps; ++k)
-        plain.run(dateOf(k), geometry);
-    const double plainMs = double(timer.nsecsElapsed()) / 1e6 / double(plainSteps);
+    qint64 plainNs = 0;
+    for (qint64 k = 0; k < plainSteps; ++k) {
+        const QDateTime date = dateOf(k);
+        timer.start();
+        plain.run(date, geometry);
+        plainNs += timer.nsecsElapsed();
+        legend.setDate(date);
+    }
+    const double plainMs = double(plainNs) / 1e6 / double(plainSteps);
     const std::vector<char> plainShown = plain.shown();
     const std::vector<domainGeometry3D::Material*> plainMaterials = plain.materials();
     state.counters["shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
