@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -347,9 +348,12 @@ struct GeneratedSchedule
     int taskCount = 0;
 };
 
-// The anchor: a plain forward and backward pass over the same network, in arrays, with the
-// same link and calendar operations, then the same roll-up. It keeps no graph: the edges of
-// each task are lists of indices, the order comes from in-degree counts.
+// The anchor: a plain critical-path pass over arrays. The network is read once from the
+// project into index arrays (edges in the order the calculation binds them, the order from
+// in-degree counts), with each task's calendar, restriction, duration and flags; a run is then
+// a forward and a backward pass over the arrays in that order, with the dates in arrays and the
+// working-time arithmetic of the tasks' calendars, the roll-up of the summaries over the same
+// arrays, and the dates written back to the tasks. It gives the calculation's dates.
 class PlainSchedulePass
 {
 public:
@@ -358,73 +362,177 @@ public:
     {
     }
 
-    void run(Task* root)
+    // Reads the network below the root; the tasks' dates are read by each run.
+    void prepare(Task* root)
     {
         m_tasks.clear();
         m_index.clear();
-        collect(root);
+        m_parent.clear();
+        collect(root, -1);
         const int n = int(m_tasks.size());
         m_in.assign(size_t(n), {});
         m_out.assign(size_t(n), {});
+        m_info.assign(size_t(n), {});
         QSet<quint64> joined;
         const auto addEdge = [&](Task* from, Task* to, const model::LagInfo& lag) {
-            const int f = m_index.value(from);
-            const int t = m_index.value(to);
-            if (!joined.contains(quint64(f) << 32 | quint64(t))) {
-                joined.insert(quint64(f) << 32 | quint64(t));
-                m_in[size_t(t)].push_back({f, lag});
-                m_out[size_t(f)].push_back({t, lag});
-            }
+            const int f = m_index.value(from, -1);
+            const int t = m_index.value(to, -1);
+            if (f < 0 || t < 0 || joined.contains(quint64(f) << 32 | quint64(t)))
+                return;
+            joined.insert(quint64(f) << 32 | quint64(t));
+            const Lag converted = convert(lag);
+            m_in[size_t(t)].push_back({f, converted});
+            m_out[size_t(f)].push_back({t, converted});
         };
+        const auto byId = [](const Task* a, const Task* b) { return a->getID() < b->getID(); };
         for (Task* task : m_tasks) {
-            QSet<domainActivities::TaskLink*> links;
-            m_project.getTaskRelation().getSuccessorLinks(task, links);
+            QSet<domainActivities::TaskLink*> linkSet;
+            m_project.getTaskRelation().getSuccessorLinks(task, linkSet);
+            QList<domainActivities::TaskLink*> links = linkSet.values();
+            std::sort(links.begin(), links.end(), [&](const auto* a, const auto* b) {
+                return byId(a->getData().successor, b->getData().successor);
+            });
+            QList<std::pair<Task*, Task*>> inherited;
+            QList<model::LagInfo> inheritedLags;
             for (const domainActivities::TaskLink* link : qAsConst(links)) {
                 Task* successor = link->getData().successor;
                 if (isParentOf(task, successor) || isParentOf(successor, task))
                     continue;
-                domainActivities::TaskSet targets;
-                domainActivities::collectLeafTasks(successor, targets);
+                domainActivities::TaskSet targetSet;
+                domainActivities::collectLeafTasks(successor, targetSet);
+                QList<Task*> targets = targetSet.values();
+                std::sort(targets.begin(), targets.end(), byId);
                 for (Task* target : qAsConst(targets)) {
                     if (isManual(task) && isManual(target))
                         continue;
-                    if (isManual(target))
-                        addEdge(target, task, link->getData().lag());
-                    else
-                        addEdge(task, target, link->getData().lag());
+                    const auto edge = isManual(target) ? std::make_pair(target, task)
+                                                       : std::make_pair(task, target);
+                    if (target == successor) {
+                        addEdge(edge.first, edge.second, link->getData().lag());
+                    } else {
+                        inherited.append(edge);
+                        inheritedLags.append(link->getData().lag());
+                    }
                 }
             }
+            for (int k = 0; k < inherited.size(); ++k)
+                addEdge(inherited.at(k).first, inherited.at(k).second, inheritedLags.at(k));
             for (Task* child : task->getChildTasks())
                 addEdge(child, task,
                     model::LagInfo(model::LagInfo::StartToStart, 0.0, model::LagInfo::UnitMinutes));
         }
         std::vector<int> degree(size_t(n), 0);
-        std::vector<int> order;
+        m_order.clear();
         for (int i = 0; i < n; ++i) {
             degree[size_t(i)] = int(m_in[size_t(i)].size());
             if (degree[size_t(i)] == 0)
-                order.push_back(i);
+                m_order.push_back(i);
         }
-        for (size_t k = 0; k < order.size(); ++k) {
-            for (const Edge& edge : m_out[size_t(order[k])]) {
+        for (size_t k = 0; k < m_order.size(); ++k) {
+            for (const Edge& edge : m_out[size_t(m_order[k])]) {
                 if (--degree[size_t(edge.task)] == 0)
-                    order.push_back(edge.task);
+                    m_order.push_back(edge.task);
             }
         }
-        for (int i : order)
+        for (int i = 0; i < n; ++i) {
+            Task* task = m_tasks[size_t(i)];
+            TaskInfo& info = m_info[size_t(i)];
+            info.calendar = m_project.getCalendarModel().getCalendarForTask(task, true, nullptr);
+            info.restriction
+                = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+            info.manual = isManual(task);
+            info.automatic = task->getMode() == Task::ModeAutomatic;
+            info.summary = task->isSummary();
+            info.setsSpan = info.automatic || m_project.isModelRoot(task, nullptr);
+            info.duration = task->getDuration();
+        }
+        m_start.resize(size_t(n));
+        m_finish.resize(size_t(n));
+        m_spanStart.resize(size_t(n));
+        m_spanFinish.resize(size_t(n));
+    }
+
+    void run()
+    {
+        const int n = int(m_tasks.size());
+        for (int i = 0; i < n; ++i) {
+            m_start[size_t(i)] = m_tasks[size_t(i)]->getStart();
+            m_finish[size_t(i)] = m_tasks[size_t(i)]->getFinish();
+        }
+        for (int i : m_order)
             forward(i);
-        for (auto it = order.crbegin(); it != order.crend(); ++it)
+        for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
             backward(*it);
-        basic::ErrorCode result;
-        m_project.rollUpSummaryTasks(result, false);
+        // The summaries' spans from their children, deepest first: the tree order reversed.
+        for (int i = n - 1; i >= 0; --i)
+            span(i, true);
+        if (n > 0 && m_parent[0] < 0) {
+            m_start[0] = m_spanStart[0];
+            m_finish[0] = m_spanFinish[0];
+        }
+        for (int i = 0; i < n; ++i) {
+            m_tasks[size_t(i)]->setStart(m_start[size_t(i)]);
+            m_tasks[size_t(i)]->setFinish(m_finish[size_t(i)]);
+        }
     }
 
 private:
+    // A lag as seconds of elapsed time, or a percent of a span; `valid` false when it has no
+    // length a date can be moved by.
+    struct Lag
+    {
+        int type = 0;
+        bool percent = false;
+        bool valid = true;
+        double value = 0.0;
+        qint64 seconds = 0;
+    };
     struct Edge
     {
         int task;
-        model::LagInfo lag;
+        Lag lag;
     };
+    struct TaskInfo
+    {
+        domainActivities::Calendar* calendar = nullptr;
+        const domainActivities::TaskRestrictions* restriction = nullptr;
+        bool manual = false;
+        bool automatic = false;
+        bool summary = false;
+        bool setsSpan = false;
+        int duration = 0;
+    };
+
+    static Lag convert(const model::LagInfo& lag)
+    {
+        Lag converted;
+        converted.type = lag.type;
+        converted.value = lag.value;
+        if (lag.unit == model::LagInfo::UnitPercent) {
+            converted.percent = true;
+            return converted;
+        }
+        basic::ErrorCode conversion;
+        const double minutes = lag.valueInUnit(conversion, model::LagInfo::UnitMinutes);
+        converted.valid
+            = !conversion.failed() && std::isfinite(minutes) && std::abs(minutes) * 60.0 <= 1e15;
+        converted.seconds = converted.valid ? qint64(std::trunc(minutes)) * 60 : 0;
+        return converted;
+    }
+
+    // The lag in seconds over a span of the given length; false when it cannot move a date.
+    static bool offsetOver(const Lag& lag, qint64 spanSeconds, qint64& offset)
+    {
+        if (!lag.percent) {
+            offset = lag.seconds;
+            return lag.valid;
+        }
+        const double value = lag.value * 0.01 * double(spanSeconds);
+        if (!std::isfinite(value) || std::abs(value) > 1e15)
+            return false;
+        offset = qint64(std::trunc(value));
+        return true;
+    }
 
     static bool isManual(const Task* task) { return task->getMode() == Task::ModeManual; }
     static bool isParentOf(const Task* candidate, const Task* task)
@@ -435,98 +543,217 @@ private:
         }
         return false;
     }
+    static bool later(const QDateTime& a, const QDateTime& b) { return Task::isEarlier(b, a); }
 
-    void collect(Task* task)
+    // Whether work can begin at the time: a span of its day runs on after it.
+    static bool beginsWork(const domainActivities::Calendar& calendar, const QDateTime& time)
+    {
+        const domainActivities::CalendarDay* day = calendar.getDay(time.date());
+        if (!day)
+            return true;
+        const QList<domainActivities::TimeSpan>& spans = day->getTimeSpans();
+        return std::any_of(spans.cbegin(), spans.cend(), [&time](const auto& span) {
+            return span.getFrom() <= time.time()
+                && (span.getTo() == QTime(0, 0) || time.time() < span.getTo());
+        });
+    }
+
+    void collect(Task* task, int parent)
     {
         m_index.insert(task, int(m_tasks.size()));
         m_tasks.push_back(task);
-        for (Task* child : task->getChildTasks())
-            collect(child);
+        m_parent.push_back(parent);
+        const int own = int(m_tasks.size()) - 1;
+        m_children.resize(m_tasks.size());
+        for (Task* child : task->getChildTasks()) {
+            m_children[size_t(own)].push_back(int(m_tasks.size()));
+            collect(child, own);
+        }
     }
 
-    domainActivities::Calendar* calendarOf(Task* task) const
+    // The span of a task's children, as the roll-up gives it, set as the task's dates when `set`
+    // and the task takes them; a task without children answers its own dates. The spans of the
+    // child summaries are current.
+    void span(int i, bool set)
     {
-        return m_project.getCalendarModel().getCalendarForTask(task, true, nullptr);
+        const std::vector<int>& children = m_children[size_t(i)];
+        if (children.empty()) {
+            m_spanStart[size_t(i)] = m_start[size_t(i)];
+            m_spanFinish[size_t(i)] = m_finish[size_t(i)];
+            return;
+        }
+        QDateTime start;
+        QDateTime finish;
+        for (int child : children) {
+            const bool leaf = m_children[size_t(child)].empty();
+            const QDateTime& childStart
+                = leaf ? m_start[size_t(child)] : m_spanStart[size_t(child)];
+            const QDateTime& childFinish
+                = leaf ? m_finish[size_t(child)] : m_spanFinish[size_t(child)];
+            if (childStart.isValid() && (!start.isValid() || childStart < start))
+                start = childStart;
+            if (childFinish.isValid() && (!finish.isValid() || finish < childFinish))
+                finish = childFinish;
+        }
+        m_spanStart[size_t(i)] = start;
+        m_spanFinish[size_t(i)] = finish;
+        if (set && m_info[size_t(i)].setsSpan) {
+            m_start[size_t(i)] = start;
+            m_finish[size_t(i)] = finish;
+        }
+    }
+
+    QDateTime linkedStart(const Edge& edge, int successor, bool& ok) const
+    {
+        const Lag& lag = edge.lag;
+        const int p = edge.task;
+        const bool fromFinish = lag.type == model::LagInfo::FinishToStart
+            || lag.type == model::LagInfo::FinishToFinish;
+        ok = false;
+        if (!fromFinish && lag.type != model::LagInfo::StartToStart
+            && lag.type != model::LagInfo::StartToFinish)
+            return QDateTime();
+        const QDateTime& start = m_start[size_t(p)];
+        const QDateTime& finish = m_finish[size_t(p)];
+        qint64 offset = 0;
+        if (lag.percent && !(start.isValid() && finish.isValid()))
+            offset = 0;
+        else if (!offsetOver(lag, lag.percent ? start.secsTo(finish) : 0, offset))
+            return QDateTime();
+        const QDateTime& base = fromFinish ? finish : start;
+        if (!base.isValid())
+            return QDateTime();
+        const QDateTime moved = base.addSecs(offset);
+        if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart) {
+            ok = true;
+            return moved;
+        }
+        const TaskInfo& info = m_info[size_t(successor)];
+        basic::ErrorCode subtraction;
+        const QDateTime allowed
+            = info.calendar->subtractWorkingMinutes(subtraction, moved, info.duration);
+        ok = !subtraction.failed();
+        return ok ? allowed : QDateTime();
+    }
+
+    QDateTime linkedFinish(const Edge& edge, int task, bool& ok) const
+    {
+        const Lag& lag = edge.lag;
+        const int s = edge.task;
+        ok = false;
+        if (lag.type < model::LagInfo::FinishToFinish || lag.type > model::LagInfo::StartToStart)
+            return QDateTime();
+        const TaskInfo& info = m_info[size_t(task)];
+        const bool fromStart
+            = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart;
+        const QDateTime& successorStart = m_start[size_t(s)];
+        qint64 offset = 0;
+        if (lag.percent) {
+            basic::ErrorCode subtraction;
+            const QDateTime earlier
+                = info.calendar->subtractWorkingMinutes(subtraction, successorStart, info.duration);
+            if (subtraction.failed()) {
+                if (!fromStart)
+                    return QDateTime();
+            } else if (!offsetOver(lag, earlier.secsTo(successorStart), offset)) {
+                return QDateTime();
+            }
+        } else if (!offsetOver(lag, 0, offset)) {
+            return QDateTime();
+        }
+        const QDateTime& base = fromStart ? successorStart : m_finish[size_t(s)];
+        if (!base.isValid())
+            return QDateTime();
+        const QDateTime moved = base.addSecs(-offset);
+        ok = true;
+        if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::FinishToFinish)
+            return moved;
+        basic::ErrorCode ignored;
+        return info.calendar->addWorkingMinutes(ignored, moved, info.duration);
     }
 
     void forward(int i)
     {
-        Task* task = m_tasks[size_t(i)];
-        domainActivities::Calendar* calendar = calendarOf(task);
-        if (!calendar || isManual(task))
-            return;
-        if (task->isSummary()) {
-            QDateTime start;
-            QDateTime finish;
-            m_project.computeSummarySpan(task, start, finish);
+        const TaskInfo& info = m_info[size_t(i)];
+        // A summary's span is current for the summaries above it, whether or not it takes it.
+        if (info.summary) {
+            span(i, info.calendar && !info.manual);
             return;
         }
+        if (!info.calendar || info.manual)
+            return;
         QDateTime date;
         for (const Edge& edge : m_in[size_t(i)]) {
-            basic::ErrorCode linkResult;
-            const QDateTime allowed
-                = m_project.getLinkedStart(linkResult, m_tasks[size_t(edge.task)], task, edge.lag);
-            if (linkResult.code == 1 && Task::isEarlier(date, allowed))
+            bool ok = false;
+            const QDateTime allowed = linkedStart(edge, i, ok);
+            if (ok && later(allowed, date))
                 date = allowed;
         }
-        if (!date.isValid()) {
-            date = task->getStart().isValid() ? task->getStart()
-                                              : m_project.getSettings().getProjectStart();
-        }
-        const domainActivities::TaskRestrictions* restriction
-            = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+        if (!date.isValid())
+            date = m_start[size_t(i)].isValid() ? m_start[size_t(i)]
+                                                : m_project.getSettings().getProjectStart();
+        const domainActivities::TaskRestrictions* restriction = info.restriction;
+        const domainActivities::Calendar& calendar = *info.calendar;
         basic::ErrorCode ignored;
         if (restriction && restriction->getStartTime().isValid())
-            date = calendar->applyStartTime(ignored, date, restriction->getStartTime());
+            date = calendar.applyStartTime(ignored, date, restriction->getStartTime());
         if (restriction && restriction->getStartDay() > 0)
-            date = calendar->applyStartDay(
+            date = calendar.applyStartDay(
                 ignored, date, restriction->getStartDay(), restriction->getStartTime());
-        date = calendar->getNextWorkingTime(ignored, date);
-        task->setStart(date);
+        date = calendar.getNextWorkingTime(ignored, date);
+        if (info.duration > 0 && ignored.code == 1 && !beginsWork(calendar, date))
+            date = calendar.getNextWorkingTime(ignored, date.addMSecs(1));
+        m_start[size_t(i)] = date;
         if (restriction && restriction->getFixedTime() >= 0)
-            task->setFinish(date.addSecs(qint64(restriction->getFixedTime()) * 60));
+            m_finish[size_t(i)] = date.addSecs(qint64(restriction->getFixedTime()) * 60);
         else
-            task->setFinish(calendar->addWorkingMinutes(ignored, date, task->getDuration()));
+            m_finish[size_t(i)] = calendar.addWorkingMinutes(ignored, date, info.duration);
     }
 
     void backward(int i)
     {
-        Task* task = m_tasks[size_t(i)];
-        domainActivities::Calendar* calendar = calendarOf(task);
-        if (!calendar || isManual(task))
+        const TaskInfo& info = m_info[size_t(i)];
+        if (!info.calendar || info.manual)
             return;
-        QDateTime finish = task->getFinish();
-        const domainActivities::TaskRestrictions* restriction
-            = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+        QDateTime finish = m_finish[size_t(i)];
+        const domainActivities::TaskRestrictions* restriction = info.restriction;
         basic::ErrorCode ignored;
         if (!m_out[size_t(i)].empty()) {
             for (const Edge& edge : m_out[size_t(i)]) {
-                Task* successor = m_tasks[size_t(edge.task)];
-                if (successor->isSummary() || successor->getMode() == Task::ModeAutomatic)
+                const TaskInfo& successor = m_info[size_t(edge.task)];
+                if (successor.summary || successor.automatic)
                     continue;
-                basic::ErrorCode linkResult;
-                const QDateTime allowed
-                    = m_project.getLinkedFinish(linkResult, successor, task, edge.lag);
-                if (linkResult.code == 1 && Task::isEarlier(finish, allowed))
+                bool ok = false;
+                const QDateTime allowed = linkedFinish(edge, i, ok);
+                if (ok && later(allowed, finish))
                     finish = allowed;
             }
             if (!restriction || restriction->getFixedTime() < 0)
-                finish = calendar->getPreviousWorkingTime(ignored, finish, task->getDuration());
+                finish = info.calendar->getPreviousWorkingTime(ignored, finish, info.duration);
         }
-        if (finish == task->getFinish())
+        if (finish == m_finish[size_t(i)])
             return;
-        task->setFinish(finish);
+        m_finish[size_t(i)] = finish;
         if (restriction && restriction->getFixedTime() >= 0)
-            task->setStart(finish.addSecs(-qint64(restriction->getFixedTime()) * 60));
+            m_start[size_t(i)] = finish.addSecs(-qint64(restriction->getFixedTime()) * 60);
         else
-            task->setStart(calendar->subtractWorkingMinutes(ignored, finish, task->getDuration()));
+            m_start[size_t(i)]
+                = info.calendar->subtractWorkingMinutes(ignored, finish, info.duration);
     }
 
     domainActivities::ActivityProject& m_project;
     std::vector<Task*> m_tasks;
     QHash<Task*, int> m_index;
+    std::vector<int> m_parent;
+    std::vector<std::vector<int>> m_children;
     std::vector<std::vector<Edge>> m_in;
     std::vector<std::vector<Edge>> m_out;
+    std::vector<TaskInfo> m_info;
+    std::vector<int> m_order;
+    std::vector<QDateTime> m_start;
+    std::vector<QDateTime> m_finish;
+    std::vector<QDateTime> m_spanStart;
+    std::vector<QDateTime> m_spanFinish;
 };
 
 // Every task's start and finish, in tree order.
@@ -562,8 +789,9 @@ void prepareRun(benchmark::State& state)
 }
 
 // The calculation on one network, and in the same iterations the anchor on a copy of it: the
-// counters give the anchor's time per pass and the ratio of the two. The third argument is 1
-// for the zone pinned as in the program, 0 for TZ unset.
+// counters give the anchor's time per pass, the ratio of the two, the time of the first
+// calculation (which builds the network) and whether both gave the same dates. The third
+// argument is 1 for the zone pinned as in the program, 0 for TZ unset.
 void BM_CalculateSchedule(benchmark::State& state)
 {
     const int shape = int(state.range(0));
@@ -572,9 +800,17 @@ void BM_CalculateSchedule(benchmark::State& state)
     GeneratedSchedule schedule(shape, summaries);
     GeneratedSchedule plain(shape, summaries);
     PlainSchedulePass pass(plain.project);
+    pass.prepare(plain.model->getRootTask());
+    pass.run();
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
     QElapsedTimer timer;
+    // The first calculation builds the network that the later ones keep, as the anchor's
+    // preparation reads it once.
+    timer.start();
+    basic::ErrorCode first;
+    schedule.project.calculateSchedule(first, schedule.model->getRootTask(), false);
+    state.counters["first_ms"] = double(timer.nsecsElapsed()) / 1e6;
     qint64 ownNs = 0;
     qint64 plainNs = 0;
     for (auto _ : state) {
@@ -588,7 +824,7 @@ void BM_CalculateSchedule(benchmark::State& state)
         }
         state.PauseTiming();
         timer.start();
-        pass.run(plain.model->getRootTask());
+        pass.run();
         plainNs += timer.nsecsElapsed();
         state.ResumeTiming();
     }
@@ -622,8 +858,9 @@ void BM_PlainSchedulePass(benchmark::State& state)
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
     PlainSchedulePass pass(schedule.project);
+    pass.prepare(schedule.model->getRootTask());
     for (auto _ : state)
-        pass.run(schedule.model->getRootTask());
+        pass.run();
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
 }
 BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisecond);
@@ -704,35 +941,251 @@ struct SimulatedSchedule
     int linkCount = 0;
 };
 
+// The anchor of the 4D step: a plain pass over arrays, object by object. The tasks' dates (as
+// local wall-clock milliseconds) and styles and each object's tasks in task order are read
+// once; a pass tints the running tasks, decides every object's look from its tasks' dates as
+// the 4D rules say, sets the material that differs and shows or hides what changed.
+class PlainSimulationPass
+{
+public:
+    PlainSimulationPass(domainActivities::ActivityProject& project, const QList<Task*>& tasks,
+        const QList<domainGeometry3D::GeometricElement*>& objects)
+        : m_tasks(tasks)
+        , m_objects(objects)
+    {
+        QHash<model::IObject*, int> position;
+        for (int o = 0; o < objects.size(); ++o)
+            position.insert(objects.at(o), o);
+        std::vector<std::vector<int>> tasksOf(size_t(objects.size()));
+        for (int i = 0; i < tasks.size(); ++i) {
+            Task* task = tasks.at(i);
+            TaskDates dates;
+            const QDateTime start = project.getTaskStart(task);
+            const QDateTime finish = project.getTaskFinish(task);
+            dates.dated = start.isValid() && finish.isValid();
+            dates.start = dates.dated ? wallClock(start) : 0;
+            dates.finish = dates.dated ? wallClock(finish) : 0;
+            dates.style = project.getVisualisationModel().getTaskVisualisation(task, true, nullptr);
+            m_dates.push_back(dates);
+            if (!dates.dated || !dates.style)
+                continue;
+            QSet<model::IObject*> linked;
+            project.getLinkSet()->getLinkedObjects(task, linked);
+            QList<int> own;
+            for (model::IObject* object : qAsConst(linked)) {
+                const int o = position.value(object, -1);
+                if (o >= 0)
+                    own.append(o);
+            }
+            for (int o : qAsConst(own))
+                tasksOf[size_t(o)].push_back(i);
+        }
+        m_first.push_back(0);
+        for (const std::vector<int>& list : tasksOf) {
+            m_taskOf.insert(m_taskOf.end(), list.cbegin(), list.cend());
+            m_first.push_back(int(m_taskOf.size()));
+        }
+        m_phase.resize(size_t(tasks.size()));
+        m_shown.assign(size_t(objects.size()), 0);
+        m_material.assign(size_t(objects.size()), nullptr);
+    }
+
+    static qint64 wallClock(const QDateTime& date)
+    {
+        return date.date().toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+    }
+
+    // One date; the number of objects shown.
+    int run(const QDateTime& date, domainGeometry3D::Project& geometry)
+    {
+        using domainActivities::TaskVisualisation;
+        using domainActivities::TaskVisualisationState;
+        const qint64 at = wallClock(date);
+        for (size_t i = 0; i < m_dates.size(); ++i) {
+            const TaskDates& dates = m_dates[i];
+            const int phase = !dates.dated ? 0 : dates.finish < at ? 1 : dates.start <= at ? 2 : 3;
+            m_phase[i] = char(phase);
+            m_tasks.at(int(i))->setStateColor(
+                phase == 2 && dates.style ? dates.style->active.colour : QColor());
+        }
+        int shownCount = 0;
+        for (size_t o = 0; o < size_t(m_objects.size()); ++o) {
+            const TaskDates* finished = nullptr;
+            const TaskDates* starting = nullptr;
+            TaskVisualisation* activeStyle = nullptr;
+            bool active = false;
+            for (int k = m_first[o]; k < m_first[o + 1]; ++k) {
+                const int i = m_taskOf[size_t(k)];
+                const TaskDates& dates = m_dates[size_t(i)];
+                if (m_phase[size_t(i)] == 1 && (!finished || dates.finish > finished->finish))
+                    finished = &dates;
+                else if (m_phase[size_t(i)] == 2) {
+                    if (!active || dates.style->active.type > TaskVisualisationState::TypeNotSet)
+                        activeStyle = dates.style;
+                    active = true;
+                } else if (m_phase[size_t(i)] == 3 && (!starting || dates.start < starting->start))
+                    starting = &dates;
+            }
+            TaskVisualisation* style = nullptr;
+            int phase = 0;
+            int mode = TaskVisualisationState::TypeNotSet;
+            if (active) {
+                style = activeStyle;
+                phase = TaskVisualisation::PhaseActive;
+                mode = style->active.type;
+            } else if (finished && starting) {
+                const int a = finished->style->after.type;
+                const int b = starting->style->before.type;
+                mode = std::max(a, b);
+                const bool startingDecides = mode == TaskVisualisationState::TypeColor
+                    && (a != b ? b > a : at - finished->finish > starting->start - at);
+                style = startingDecides ? starting->style : finished->style;
+                phase = startingDecides ? TaskVisualisation::PhaseBefore
+                                        : TaskVisualisation::PhaseAfter;
+            } else if (finished) {
+                style = finished->style;
+                phase = TaskVisualisation::PhaseAfter;
+                mode = style->after.type;
+            } else if (starting) {
+                style = starting->style;
+                phase = TaskVisualisation::PhaseBefore;
+                mode = style->before.type;
+            }
+            domainGeometry3D::GeometricElement* object = m_objects.at(int(o));
+            bool shown = style != nullptr;
+            if (mode == TaskVisualisationState::TypeColor) {
+                domainGeometry3D::Material* material = style->getMaterial(phase);
+                if (material && object->getMaterial() != material)
+                    object->setMaterial(material);
+            } else if (mode == TaskVisualisationState::TypeModelColor) {
+                if (object->getMaterial() != object->getOriginalMaterial())
+                    object->resetMaterial();
+            } else if (mode == TaskVisualisationState::TypeHide) {
+                shown = false;
+            }
+            if (shown != (m_shown[o] != 0) || !m_applied) {
+                geometry.setVisible(object, shown);
+                m_shown[o] = shown;
+            }
+            // A material only where the mode sets one; any other keeps what came before.
+            m_material[o] = mode == TaskVisualisationState::TypeColor
+                    || mode == TaskVisualisationState::TypeModelColor
+                ? object->getMaterial()
+                : nullptr;
+            shownCount += shown ? 1 : 0;
+        }
+        m_applied = true;
+        return shownCount;
+    }
+
+    const std::vector<char>& shown() const { return m_shown; }
+    // The material each object took at the last date; null where its mode set none.
+    const std::vector<domainGeometry3D::Material*>& materials() const { return m_material; }
+
+private:
+    struct TaskDates
+    {
+        bool dated = false;
+        qint64 start = 0;
+        qint64 finish = 0;
+        domainActivities::TaskVisualisation* style = nullptr;
+    };
+
+    QList<Task*> m_tasks;
+    QList<domainGeometry3D::GeometricElement*> m_objects;
+    std::vector<TaskDates> m_dates;
+    std::vector<int> m_first;
+    std::vector<int> m_taskOf;
+    std::vector<char> m_phase;
+    std::vector<char> m_shown;
+    std::vector<domainGeometry3D::Material*> m_material;
+    bool m_applied = false;
+};
+
 // One date of the 4D simulation without drawing: decide every linked element's look, show and
 // hide what changed and render the legend of the active tasks, as the schedule panel's pass
-// does before its repaint. The argument is the step in hours: a day as the play loop steps, or
-// a stride of almost a year that changes most of the model on every date.
+// does before its repaint. The counters give the decision's time (the legend's apart), the
+// anchor's and their ratio, and whether both gave the same look. The argument is the step in
+// hours: a day as the play loop steps, or a stride of almost a year that changes most of the
+// model on every date.
 void BM_SimulationStep(benchmark::State& state)
 {
     application();
     SimulatedSchedule schedule;
+    domainGeometry3D::Project& geometry = *schedule.site.project;
+    const qint64 span = schedule.start.secsTo(schedule.finish);
+    // Dates stride through the whole span so that every pass meets another state.
+    const auto dateOf = [&](qint64 step) {
+        return schedule.start.addSecs((step * state.range(0) * 3600) % span);
+    };
+    QList<domainGeometry3D::GeometricElement*> cubes;
+    geometry.getAllGeometricElements(cubes);
     domainActivitiesGL::LegendPainter legend(&schedule.project);
     domainActivities::SimulationDecision decision(&schedule.project);
-    decision.saveMaterials(*schedule.site.project);
+    decision.saveMaterials(geometry);
     schedule.project.getVisualisationModel().updateMaterials();
     decision.prepare(schedule.tasks);
-    const qint64 span = schedule.start.secsTo(schedule.finish);
     state.counters["tasks"] = schedule.tasks.size();
     state.counters["links"] = schedule.linkCount;
     qint64 step = 0;
     qint64 shown = 0;
+    qint64 decisionNs = 0;
+    qint64 legendNs = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
-        // Dates stride through the whole span so that every pass meets another state.
-        const QDateTime date = schedule.start.addSecs((step++ * state.range(0) * 3600) % span);
+        const QDateTime date = dateOf(step++);
+        timer.start();
         domainActivities::SimulationDecision::VisibleLists visible;
         decision.decide(schedule.tasks, date, visible);
-        decision.applyVisibility(*schedule.site.project, visible);
+        decision.applyVisibility(geometry, visible);
+        decisionNs += timer.nsecsElapsed();
+        timer.start();
         legend.setDate(date);
+        legendNs += timer.nsecsElapsed();
         shown += visible.finished.size() + visible.notStarted.size() + visible.mixed.size()
             + visible.active.size();
     }
+    const double iterations = double(state.iterations());
+
+    // The anchor over the same dates, from the look the scene had before the run.
+    decision.restoreMaterials(geometry);
+    geometry.setVisibleAll(true);
+    // The legend runs between the steps as in the decision's loop, untimed, so that both
+    // start each step with the caches the legend left.
+    PlainSimulationPass plain(schedule.project, schedule.tasks, cubes);
+    const qint64 plainSteps = step;
+    qint64 plainNs = 0;
+    for (qint64 k = 0; k < plainSteps; ++k) {
+        const QDateTime date = dateOf(k);
+        timer.start();
+        plain.run(date, geometry);
+        plainNs += timer.nsecsElapsed();
+        legend.setDate(date);
+    }
+    const double plainMs = double(plainNs) / 1e6 / double(plainSteps);
+    const std::vector<char> plainShown = plain.shown();
+    const std::vector<domainGeometry3D::Material*> plainMaterials = plain.materials();
     state.counters["shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
+    state.counters["decision_ms"] = double(decisionNs) / 1e6 / iterations;
+    state.counters["legend_ms"] = double(legendNs) / 1e6 / iterations;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ratio"] = double(decisionNs) / 1e6 / iterations / plainMs;
+
+    // At the last date both show the same objects in the same materials.
+    domainActivities::SimulationDecision::VisibleLists visible;
+    decision.decide(schedule.tasks, dateOf(plainSteps - 1), visible);
+    QSet<model::Element*> listed;
+    for (const auto* list :
+        {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active})
+        listed.unite(QSet<model::Element*>(list->cbegin(), list->cend()));
+    bool same = true;
+    for (int o = 0; o < cubes.size(); ++o) {
+        const bool own = listed.contains(cubes.at(o));
+        same = same && own == (plainShown[size_t(o)] != 0)
+            && (!own || !plainMaterials[size_t(o)]
+                || cubes.at(o)->getMaterial() == plainMaterials[size_t(o)]);
+    }
+    state.counters["sameAsPlainPass"] = same ? 1 : 0;
 }
 BENCHMARK(BM_SimulationStep)->Arg(24)->Arg(7919)->Unit(benchmark::kMillisecond);
 

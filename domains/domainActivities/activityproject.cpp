@@ -250,6 +250,7 @@ void ActivityProject::reset()
     m_restrictions.clear();
     m_calendars.clear();
     m_taskRelation.clear();
+    m_scheduleNetwork.clear();
     m_settings.resetToDefaults();
     m_hierarchy->clear();
     finishReset();

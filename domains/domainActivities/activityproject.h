@@ -3,7 +3,7 @@
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activityprojectsettings.h>
 #include <domainActivities/calendarmodels.h>
-#include <domainActivities/schedulegraph.h>
+#include <domainActivities/schedulenetwork.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 #include <domainActivities/taskvisualisationmodel.h>
@@ -28,8 +28,6 @@ namespace domainActivities {
 class IActivityTools;
 class Task;
 class TaskModel;
-
-using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
 
 // What calculateValuesOverTime distributes over which days.
 struct ValueOverTimeRequest
@@ -207,6 +205,8 @@ public:
 
     // Schedules the tasks below the root from their links, durations, calendars and
     // restrictions. Codes: 1 done, -1 no root task, -2 the links are cyclic (nothing changed).
+    // The network of the links is kept for the next calculation as long as the links and the
+    // task trees stay as they are.
     void calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly);
     void buildScheduleGraph(
         Task* task, ScheduleGraph& graph, bool visibleOnly, QList<TaskLinkData>& invalidLinks);
@@ -251,6 +251,8 @@ private:
         Task* to;
         TaskLinkData value;
     };
+    // The kept network, rebuilt when the links or the task trees changed since it was built.
+    ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
     void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
         QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
     // A line for the user: the global project's progress messages, else the log.
@@ -270,6 +272,7 @@ private:
     ActivityProjectSettings m_settings;
     ActivityProjectOptions m_options;
     TaskRelation m_taskRelation;
+    ScheduleNetwork m_scheduleNetwork;
 };
 
 } // namespace domainActivities

@@ -383,25 +383,28 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
         result = basic::ErrorCode(-1, tr("No roottask"));
         return;
     }
-    ScheduleGraph graph;
-    QList<TaskLinkData> invalidLinks;
-    buildScheduleGraph(root, graph, visibleOnly, invalidLinks);
-    int status = 0;
-    const QList<Task*> order = graph::topologicalOrder(graph, status);
-    if (status < 0) {
+    ScheduleNetwork& network = scheduleNetwork(root, visibleOnly);
+    if (network.orderStatus < 0) {
         result = basic::ErrorCode(
             -2, tr("Project cannot be calculated. Dependencies contain cycles."));
         return;
     }
     // Links between a task and its own parents cannot be scheduled; they go only once the
-    // calculation is sure to run, and each is logged, as the user made them.
-    for (const TaskLinkData& link : qAsConst(invalidLinks)) {
-        qInfo().noquote() << tr(
-            "Removed the link from %1 to %2: one task is a parent of the other.")
-                                 .arg(link.predecessor->getOrdinalNumber(),
-                                     link.successor->getOrdinalNumber());
-        m_taskRelation.removeSuccessor(link.predecessor, link.successor);
+    // calculation is sure to run, and each is logged, as the user made them. The network has
+    // no edge of theirs, so it stays good without them.
+    if (!network.invalidLinks.isEmpty()) {
+        for (const TaskLinkData& link : qAsConst(network.invalidLinks)) {
+            qInfo().noquote() << tr(
+                "Removed the link from %1 to %2: one task is a parent of the other.")
+                                     .arg(link.predecessor->getOrdinalNumber(),
+                                         link.successor->getOrdinalNumber());
+            m_taskRelation.removeSuccessor(link.predecessor, link.successor);
+        }
+        network.invalidLinks.clear();
+        network.setLinkRevision(m_taskRelation.revision());
     }
+    const ScheduleGraph& graph = network.graph;
+    const QList<Task*>& order = network.order;
     for (Task* task : order) {
         basic::ErrorCode taskResult;
         scheduleTaskForward(taskResult, task, graph);
@@ -412,6 +415,28 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     }
     rollUpSummaryTasks(result, visibleOnly);
     result = basic::ErrorCode(1, QString());
+}
+
+ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
+{
+    // Every tree a link can reach: the activities root's and the root's own, when it stands
+    // apart.
+    QList<Task*> tops {m_activitiesRoot};
+    Task* top = root;
+    while (top->getParentTask())
+        top = top->getParentTask();
+    if (top != m_activitiesRoot)
+        tops.append(top);
+    const ScheduleNetwork::Visibility visible
+        = [this](const Task* task) { return isVisible(task) > 0; };
+    if (m_scheduleNetwork.matches(tops, root, visibleOnly, m_taskRelation.revision(), visible))
+        return m_scheduleNetwork;
+    m_scheduleNetwork.clear();
+    buildScheduleGraph(root, m_scheduleNetwork.graph, visibleOnly, m_scheduleNetwork.invalidLinks);
+    m_scheduleNetwork.order
+        = graph::topologicalOrder(m_scheduleNetwork.graph, m_scheduleNetwork.orderStatus);
+    m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
+    return m_scheduleNetwork;
 }
 
 void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,

@@ -30,6 +30,7 @@ SimulationDecision::SimulationDecision(ActivityProject* project)
 void SimulationDecision::saveMaterials(const domainGeometry3D::Project& geometry)
 {
     m_saved.clear();
+    m_index.valid = false;
     QList<GeometricElement*> elements;
     geometry.getAllGeometricElements(elements);
     for (GeometricElement* element : qAsConst(elements)) {
@@ -45,6 +46,7 @@ void SimulationDecision::restoreMaterials(const domainGeometry3D::Project& geome
     for (GeometricElement* element : qAsConst(elements))
         showModelColour(element);
     m_saved.clear();
+    m_index.valid = false;
 }
 
 void SimulationDecision::showModelColour(GeometricElement* element) const
@@ -117,11 +119,144 @@ const SimulationDecision::TaskEntry& SimulationDecision::entryOf(Task* task)
 void SimulationDecision::prepare(const QList<Task*>& tasks)
 {
     m_shown.clear();
+    m_shownOthers.clear();
     m_shownOnce = false;
+    m_index = ElementIndex();
+    m_decided = VisibleLists();
+    m_decidedShown.clear();
     m_entries.clear();
     m_entries.reserve(tasks.size());
     for (Task* task : tasks)
         entryOf(task);
+}
+
+void SimulationDecision::indexTasks(const QList<Task*>& tasks)
+{
+    // What the last pass showed stays shown under the new index.
+    QSet<model::Element*> shownBefore = m_shownOthers;
+    for (size_t e = 0; e < m_shown.size() && e < m_index.elements.size(); ++e) {
+        if (m_shown[e])
+            shownBefore.insert(m_index.elements[e]);
+    }
+    for (Task* task : tasks)
+        entryOf(task);
+    ElementIndex index;
+    index.tasks = tasks;
+    index.dates.reserve(size_t(tasks.size()));
+    index.counted.reserve(size_t(tasks.size()));
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const TaskEntry& entry = m_entries.find(tasks.at(i)).value();
+        index.dates.push_back({entry.dated, entry.start, entry.finish, entry.style});
+        index.counted.push_back(m_project->getLinkSet()->countLinkedObjects(tasks.at(i)) != 0);
+        if (!entry.dated)
+            continue;
+        for (GeometricElement* element : entry.elements) {
+            auto found = index.position.find(element);
+            if (found == index.position.end()) {
+                found = index.position.insert(element, int(index.elements.size()));
+                index.elements.push_back(element);
+            }
+            pairs.emplace_back(found.value(), i);
+        }
+    }
+    // The elements in the order the geometry holds them, which is mostly the order of their
+    // memory, the others behind them in the order of their first task.
+    if (domainGeometry3D::Project* geometry = m_project->getLinkedProject()) {
+        QList<GeometricElement*> all;
+        geometry->getAllGeometricElements(all);
+        QHash<const GeometricElement*, int> held;
+        held.reserve(all.size());
+        for (int i = 0; i < all.size(); ++i)
+            held.insert(all.at(i), i);
+        std::vector<std::pair<int, int>> keys;
+        keys.reserve(index.elements.size());
+        for (size_t e = 0; e < index.elements.size(); ++e)
+            keys.emplace_back(held.value(index.elements[e], all.size() + int(e)), int(e));
+        std::sort(keys.begin(), keys.end());
+        std::vector<int> moved(keys.size());
+        std::vector<GeometricElement*> sorted(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            moved[size_t(keys[k].second)] = int(k);
+            sorted[k] = index.elements[size_t(keys[k].second)];
+        }
+        index.elements = std::move(sorted);
+        for (auto& pair : pairs)
+            pair.first = moved[size_t(pair.first)];
+        for (size_t e = 0; e < index.elements.size(); ++e)
+            index.position[index.elements[e]] = int(e);
+    }
+    // The tasks of each element in list order: a stable count sort of the pairs.
+    const size_t count = index.elements.size();
+    index.firstTask.assign(count + 1, 0);
+    for (const auto& pair : pairs)
+        ++index.firstTask[size_t(pair.first) + 1];
+    for (size_t e = 0; e < count; ++e)
+        index.firstTask[e + 1] += index.firstTask[e];
+    index.taskOf.resize(pairs.size());
+    std::vector<int> next(index.firstTask.begin(), index.firstTask.end() - 1);
+    for (const auto& pair : pairs)
+        index.taskOf[size_t(next[size_t(pair.first)]++)] = pair.second;
+    index.modelMaterial.resize(count);
+    index.savedMaterial.resize(count);
+    for (size_t e = 0; e < count; ++e) {
+        GeometricElement* element = index.elements[e];
+        const auto saved = m_saved.constFind(element);
+        index.savedMaterial[e] = saved != m_saved.cend();
+        index.modelMaterial[e]
+            = index.savedMaterial[e] ? saved.value() : element->getOriginalMaterial();
+    }
+    index.valid = true;
+    m_index = std::move(index);
+    m_shown.assign(count, 0);
+    m_shownOthers.clear();
+    for (model::Element* element : qAsConst(shownBefore)) {
+        const int position = m_index.position.value(element, -1);
+        if (position >= 0)
+            m_shown[size_t(position)] = 1;
+        else
+            m_shownOthers.insert(element);
+    }
+    m_decided = VisibleLists();
+    m_decidedShown.clear();
+}
+
+void SimulationDecision::showModelColourAt(int index) const
+{
+    GeometricElement* element = m_index.elements[size_t(index)];
+    domainGeometry3D::Material* material = m_index.modelMaterial[size_t(index)];
+    if (m_index.savedMaterial[size_t(index)]) {
+        if (element->getMaterial() != material)
+            element->setMaterial(material);
+    } else if (element->getMaterial() != material) {
+        element->resetMaterial();
+    }
+}
+
+bool SimulationDecision::isShown(model::Element* element, const std::vector<char>& flags,
+    const QSet<model::Element*>& others) const
+{
+    const int position = m_index.position.value(element, -1);
+    if (position >= 0 && size_t(position) < flags.size())
+        return flags[size_t(position)] != 0;
+    return others.contains(element);
+}
+
+void SimulationDecision::collectShown(
+    const VisibleLists& visible, std::vector<char>& flags, QSet<model::Element*>& others) const
+{
+    flags.assign(m_index.elements.size(), 0);
+    others.clear();
+    for (const QList<model::Element*>* list :
+        {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active}) {
+        for (model::Element* element : *list) {
+            const int position = m_index.position.value(element, -1);
+            if (position >= 0)
+                flags[size_t(position)] = 1;
+            else
+                others.insert(element);
+        }
+    }
 }
 
 void SimulationDecision::collectTaskElements(Task* task, ElementTasks& elements)
@@ -206,6 +341,15 @@ bool SimulationDecision::applyMode(
     }
 }
 
+bool SimulationDecision::applyModeAt(int index, TaskVisualisation* style, int phase, int mode) const
+{
+    if (mode == TaskVisualisationState::TypeModelColor) {
+        showModelColourAt(index);
+        return true;
+    }
+    return applyMode(m_index.elements[size_t(index)], style, phase, mode);
+}
+
 namespace {
 
 // What the tasks of one element say at the date, gathered in the order of the tasks.
@@ -230,59 +374,70 @@ void SimulationDecision::decide(
     const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible)
 {
     const qint64 at = wallClock(date);
-    for (Task* task : tasks)
-        entryOf(task);
-    QHash<GeometricElement*, ElementTasksAt> elements;
-    elements.reserve(m_entries.size() * 3);
+    if (!m_index.valid || m_index.tasks != tasks)
+        indexTasks(tasks);
     const bool linkedOnly = m_project->getOptions().getShowOnlyTasksWithLinkedObjects();
-    for (Task* task : tasks) {
-        const TaskEntry& entry = m_entries.find(task).value();
+    // The phase of every task: 0 undated, 1 finished, 2 active, 3 not started.
+    m_phase.assign(size_t(tasks.size()), 0);
+    for (int i = 0; i < tasks.size(); ++i) {
+        const TaskDates& entry = m_index.dates[size_t(i)];
         if (!entry.dated)
             continue;
+        Task* task = tasks.at(i);
         if (entry.finish < at) {
+            m_phase[size_t(i)] = 1;
             task->setStateColor(QColor());
-            for (GeometricElement* element : entry.elements) {
-                ElementTasksAt& state = elements[element];
+        } else if (entry.start <= at) {
+            m_phase[size_t(i)] = 2;
+            const bool tint = entry.style && !(linkedOnly && !m_index.counted[size_t(i)]);
+            task->setStateColor(tint ? entry.style->active.colour : QColor());
+        } else {
+            m_phase[size_t(i)] = 3;
+            task->setStateColor(QColor());
+        }
+    }
+
+    visible = VisibleLists();
+    const int count = int(m_index.elements.size());
+    m_decidedShown.assign(size_t(count), 0);
+    for (int e = 0; e < count; ++e) {
+        ElementTasksAt state;
+        for (int k = m_index.firstTask[size_t(e)]; k < m_index.firstTask[size_t(e) + 1]; ++k) {
+            const int i = m_index.taskOf[size_t(k)];
+            const TaskDates& entry = m_index.dates[size_t(i)];
+            switch (m_phase[size_t(i)]) {
+            case 1:
                 if (!state.finished || entry.finish > state.finish) {
                     state.finished = true;
                     state.finish = entry.finish;
                     state.finishedStyle = entry.style;
                 }
-            }
-        } else if (entry.start <= at) {
-            const bool tint = entry.style
-                && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
-            task->setStateColor(tint ? entry.style->active.colour : QColor());
-            for (GeometricElement* element : entry.elements) {
-                ElementTasksAt& state = elements[element];
+                break;
+            case 2:
                 if (!state.active
                     || (entry.style
                         && entry.style->active.type > TaskVisualisationState::TypeNotSet))
                     state.activeStyle = entry.style;
                 state.active = true;
-            }
-        } else {
-            task->setStateColor(QColor());
-            for (GeometricElement* element : entry.elements) {
-                ElementTasksAt& state = elements[element];
+                break;
+            case 3:
                 if (!state.starting || entry.start < state.start) {
                     state.starting = true;
                     state.start = entry.start;
                     state.startingStyle = entry.style;
                 }
+                break;
+            default:
+                break;
             }
         }
-    }
-
-    visible = VisibleLists();
-    for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
-        GeometricElement* element = it.key();
-        const ElementTasksAt& state = it.value();
+        model::Element* element = m_index.elements[size_t(e)];
+        QList<model::Element*>* list = nullptr;
         if (state.active) {
             // An active task decides alone.
             TaskVisualisation* style = state.activeStyle;
-            if (applyMode(element, style, TaskVisualisation::PhaseActive, style->active.type))
-                visible.active.append(element);
+            if (applyModeAt(e, style, TaskVisualisation::PhaseActive, style->active.type))
+                list = &visible.active;
         } else if (state.finished && state.starting) {
             const int a = state.finishedStyle->after.type;
             const int b = state.startingStyle->before.type;
@@ -291,31 +446,43 @@ void SimulationDecision::decide(
             const bool startingDecides = mode == TaskVisualisationState::TypeColor
                 && (a != b ? b > a : at - state.finish > state.start - at);
             const bool shown = startingDecides
-                ? applyMode(element, state.startingStyle, TaskVisualisation::PhaseBefore, mode)
-                : applyMode(element, state.finishedStyle, TaskVisualisation::PhaseAfter, mode);
+                ? applyModeAt(e, state.startingStyle, TaskVisualisation::PhaseBefore, mode)
+                : applyModeAt(e, state.finishedStyle, TaskVisualisation::PhaseAfter, mode);
             if (shown)
-                visible.mixed.append(element);
+                list = &visible.mixed;
         } else if (state.finished) {
             TaskVisualisation* style = state.finishedStyle;
-            if (applyMode(element, style, TaskVisualisation::PhaseAfter, style->after.type))
-                visible.finished.append(element);
+            if (applyModeAt(e, style, TaskVisualisation::PhaseAfter, style->after.type))
+                list = &visible.finished;
         } else if (state.starting) {
             TaskVisualisation* style = state.startingStyle;
-            if (applyMode(element, style, TaskVisualisation::PhaseBefore, style->before.type))
-                visible.notStarted.append(element);
+            if (applyModeAt(e, style, TaskVisualisation::PhaseBefore, style->before.type))
+                list = &visible.notStarted;
+        }
+        if (list) {
+            list->append(element);
+            m_decidedShown[size_t(e)] = 1;
         }
     }
+    m_decided = visible;
 }
 
 void SimulationDecision::applyVisibility(model::IProject& geometry, const VisibleLists& visible)
 {
-    QSet<model::Element*> shown;
+    // The lists of the last pass come with their flags; any others are looked up.
+    const bool decided = visible.finished.isSharedWith(m_decided.finished)
+        && visible.notStarted.isSharedWith(m_decided.notStarted)
+        && visible.mixed.isSharedWith(m_decided.mixed)
+        && visible.active.isSharedWith(m_decided.active)
+        && m_decidedShown.size() == m_index.elements.size();
+    std::vector<char> shown;
+    QSet<model::Element*> others;
+    if (decided)
+        shown = m_decidedShown;
+    else
+        collectShown(visible, shown, others);
     const QList<const QList<model::Element*>*> lists {
         &visible.finished, &visible.notStarted, &visible.mixed, &visible.active};
-    for (const QList<model::Element*>* list : lists) {
-        for (model::Element* element : *list)
-            shown.insert(element);
-    }
     if (!m_shownOnce) {
         if (m_project->getOptions().getHideUnscheduledObjects()) {
             geometry.setVisibleAll(false);
@@ -325,7 +492,7 @@ void SimulationDecision::applyVisibility(model::IProject& geometry, const Visibl
             QSet<model::Element*> entered;
             for (const TaskEntry& entry : qAsConst(m_entries)) {
                 for (GeometricElement* element : entry.elements) {
-                    if (!shown.contains(element) && !entered.contains(element)) {
+                    if (!isShown(element, shown, others) && !entered.contains(element)) {
                         entered.insert(element);
                         hide.append(element);
                     }
@@ -337,20 +504,30 @@ void SimulationDecision::applyVisibility(model::IProject& geometry, const Visibl
             geometry.setVisibleList(*list, true);
         m_shownOnce = true;
     } else {
+        // Only what changed since the last pass: hidden what it showed and this one does not,
+        // shown what is new.
         QList<model::Element*> hide;
-        for (model::Element* element : qAsConst(m_shown)) {
-            if (!shown.contains(element))
+        QList<model::Element*> show;
+        m_shown.resize(shown.size(), 0);
+        for (size_t e = 0; e < shown.size(); ++e) {
+            if (m_shown[e] && !shown[e])
+                hide.append(m_index.elements[e]);
+            else if (!m_shown[e] && shown[e])
+                show.append(m_index.elements[e]);
+        }
+        for (model::Element* element : qAsConst(m_shownOthers)) {
+            if (!others.contains(element))
                 hide.append(element);
         }
-        QList<model::Element*> show;
-        for (model::Element* element : qAsConst(shown)) {
-            if (!m_shown.contains(element))
+        for (model::Element* element : qAsConst(others)) {
+            if (!m_shownOthers.contains(element))
                 show.append(element);
         }
         geometry.setVisibleList(hide, false);
         geometry.setVisibleList(show, true);
     }
-    m_shown = shown;
+    m_shown = std::move(shown);
+    m_shownOthers = others;
 }
 
 QDateTime SimulationDecision::simulatedDate(const QDateTime& date, bool withTime, double stepDays)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSet>
 
+#include <vector>
+
 namespace model {
 class Element;
 class IProject;
@@ -55,7 +57,11 @@ public:
     // record is emptied.
     void restoreMaterials(const domainGeometry3D::Project& geometry);
     const SavedMaterials& getSavedMaterials() const { return m_saved; }
-    void setSavedMaterials(const SavedMaterials& saved) { m_saved = saved; }
+    void setSavedMaterials(const SavedMaterials& saved)
+    {
+        m_saved = saved;
+        m_index.valid = false;
+    }
 
     // Reads the dates, styles and linked elements of the run's tasks once; a pass reads those
     // of a task it meets for the first time. Links and dates changed during a run take effect
@@ -105,7 +111,42 @@ private:
         QList<domainGeometry3D::GeometricElement*> elements;
     };
     static qint64 wallClock(const QDateTime& date);
+    struct TaskDates
+    {
+        bool dated = false;
+        qint64 start = 0;
+        qint64 finish = 0;
+        TaskVisualisation* style = nullptr;
+    };
+    // The elements of one list of tasks, each with its tasks in list order, read once for the
+    // passes over that list: a pass then walks arrays, element by element.
+    struct ElementIndex
+    {
+        bool valid = false;
+        QList<Task*> tasks;
+        // The dates and style of every task of the list, in list order.
+        std::vector<TaskDates> dates;
+        std::vector<bool> counted;
+        std::vector<domainGeometry3D::GeometricElement*> elements;
+        // The tasks of element e are taskOf[firstTask[e]] to taskOf[firstTask[e + 1]].
+        std::vector<int> firstTask;
+        std::vector<int> taskOf;
+        // The material of the model colour: the saved one, else the original.
+        std::vector<domainGeometry3D::Material*> modelMaterial;
+        std::vector<char> savedMaterial;
+        QHash<const model::Element*, int> position;
+    };
     const TaskEntry& entryOf(Task* task);
+    void indexTasks(const QList<Task*>& tasks);
+    // Whether the element is among the shown ones: the flags of the indexed elements, the set
+    // of the others.
+    bool isShown(model::Element* element, const std::vector<char>& flags,
+        const QSet<model::Element*>& others) const;
+    // Collects the listed elements as flags of the indexed ones and a set of the others.
+    void collectShown(
+        const VisibleLists& visible, std::vector<char>& flags, QSet<model::Element*>& others) const;
+    void showModelColourAt(int index) const;
+    bool applyModeAt(int index, TaskVisualisation* style, int phase, int mode) const;
     int findLastFinished(qint64 date, const QList<Task*>& tasks);
     int findNextStarting(qint64 date, const QList<Task*>& tasks);
     // Applies the mode of the style's state of the phase; true when the element is to be shown.
@@ -116,9 +157,17 @@ private:
     ActivityProject* m_project;
     SavedMaterials m_saved;
     QHash<Task*, TaskEntry> m_entries;
-    // What the last pass showed; none since prepare until the first pass.
-    QSet<model::Element*> m_shown;
+    ElementIndex m_index;
+    // What the last pass showed, as flags of the indexed elements and a set of the others;
+    // none since prepare until the first pass.
+    std::vector<char> m_shown;
+    QSet<model::Element*> m_shownOthers;
     bool m_shownOnce = false;
+    // The lists of the last pass with the flags of the elements they hold: a visibility
+    // change of the same lists needs no look-up.
+    VisibleLists m_decided;
+    std::vector<char> m_decidedShown;
+    std::vector<char> m_phase;
 };
 
 } // namespace domainActivities

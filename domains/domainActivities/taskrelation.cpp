@@ -114,6 +114,7 @@ void TaskRelation::addLink(Task* predecessor, Task* successor, const model::LagI
     TaskLink* link = findSuccessorLink(predecessor, successor);
     if (link && link->getData().lag() == lag)
         return;
+    ++m_revision;
     if (link) {
         link->setLag(lag);
     } else {
@@ -161,6 +162,7 @@ void TaskRelation::removeLink(TaskLink* link, const QString& stamp)
             m_incoming.erase(in);
     }
     m_allLinks.remove(link);
+    ++m_revision;
     delete link;
 }
 
@@ -227,6 +229,7 @@ void TaskRelation::removeLinksOfTasks(const QList<model::IObject*>& objects)
                 m_incoming.erase(in);
         }
         m_allLinks.remove(link);
+        ++m_revision;
     }
     getLinks()->removeObjects(entries, basic::currentUserName(), QDateTime::currentDateTime());
     qDeleteAll(dropped);
@@ -409,6 +412,7 @@ void TaskRelation::clear()
     getLinks()->clear();
     qDeleteAll(m_allLinks);
     m_allLinks.clear();
+    ++m_revision;
     m_outgoing.clear();
     m_incoming.clear();
     m_pending.clear();

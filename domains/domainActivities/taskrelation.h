@@ -47,9 +47,12 @@ public:
 
     int getType() const override;
     const TaskLinkData& getData() const { return m_data; }
-    void setLag(const model::LagInfo& lag) { m_data.setLag(lag); }
 
 private:
+    // Through the store only, which counts the change.
+    friend class TaskRelation;
+    void setLag(const model::LagInfo& lag) { m_data.setLag(lag); }
+
     TaskLinkData m_data;
 };
 
@@ -116,6 +119,8 @@ public:
     // Every link and pending link in the text order of predecessor and successor identifiers.
     QList<LinkRecord> getTaskLinks() const;
     int linkCount() const { return m_allLinks.size(); }
+    // Moves on with every change of a link: added, removed or given another lag.
+    quint64 revision() const { return m_revision; }
     // Destroys every link and forgets the pending ones.
     void clear();
 
@@ -130,6 +135,7 @@ private:
     QHash<Task*, QHash<Task*, TaskLink*>> m_outgoing;
     QHash<Task*, QHash<Task*, TaskLink*>> m_incoming;
     QList<PendingTaskLink> m_pending;
+    quint64 m_revision = 0;
     // Who made the links and when, asked of the system at most once a second: an import adds
     // tens of thousands of links, and every question reads the user and time-zone files.
     QString m_stampUser;

@@ -33,14 +33,38 @@ std::uint64_t edgeKey(int from, int to)
 class QuickHull
 {
 public:
-    QuickHull(const QVector<Point>& points, double eps, double margin)
-        : m_points(points), m_eps(eps), m_margin(margin), m_keep(size_t(points.size()), false)
+    QuickHull(const QVector<Point>& points, double eps, double margin, bool anyCorners)
+        : m_points(points)
+        , m_eps(eps)
+        , m_margin(margin)
+        , m_anyCorners(anyCorners)
+        , m_keep(size_t(points.size()), false)
     {
     }
 
     // False when the list is flat, the hull degenerates or it fails its check.
     bool build();
     const std::vector<bool>& kept() const { return m_keep; }
+    // The outward unit normals of the hull's faces, the largest faces first.
+    QVector<Point> faceNormals() const
+    {
+        std::vector<std::pair<double, int>> areas;
+        for (size_t f = 0; f < m_faces.size(); ++f) {
+            const Face& face = m_faces[f];
+            if (!face.alive)
+                continue;
+            const Point& a = m_points.at(face.v[0]);
+            const double area
+                = (m_points.at(face.v[1]) - a).cross(m_points.at(face.v[2]) - a).length();
+            areas.emplace_back(-area, int(f));
+        }
+        std::sort(areas.begin(), areas.end());
+        QVector<Point> normals;
+        normals.reserve(int(areas.size()));
+        for (const auto& area : areas)
+            normals.append(m_faces[size_t(area.second)].normal);
+        return normals;
+    }
 
 private:
     bool startTetrahedron();
@@ -52,6 +76,8 @@ private:
     const QVector<Point>& m_points;
     const double m_eps;
     const double m_margin;
+    // Whether a hull with corners on most of the list is built all the same.
+    const bool m_anyCorners;
     std::vector<bool> m_keep;
     std::vector<Face> m_faces;
     std::unordered_map<std::uint64_t, int> m_edges;
@@ -125,8 +151,8 @@ bool QuickHull::startTetrahedron()
     }
     if (i2 < 0)
         return false;
-    const Point planeNormal =
-        (m_points.at(i1) - origin).cross(m_points.at(i2) - origin).normalized();
+    const Point planeNormal
+        = (m_points.at(i1) - origin).cross(m_points.at(i2) - origin).normalized();
     int i3 = -1;
     farthest = m_margin;
     for (int i = 0; i < n; ++i) {
@@ -140,8 +166,8 @@ bool QuickHull::startTetrahedron()
         return false;
 
     const int corners[4] = {i0, i1, i2, i3};
-    const Point centre =
-        (m_points.at(i0) + m_points.at(i1) + m_points.at(i2) + m_points.at(i3)) * 0.25;
+    const Point centre
+        = (m_points.at(i0) + m_points.at(i1) + m_points.at(i2) + m_points.at(i3)) * 0.25;
     const int faceCorners[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
     std::vector<int> faces;
     for (const auto& f : faceCorners) {
@@ -209,7 +235,7 @@ bool QuickHull::addPoint(int faceIndex)
 
     // 1 seen from the eye, 2 not seen.
     std::unordered_map<int, int> marks;
-    std::vector<int> visible{faceIndex};
+    std::vector<int> visible {faceIndex};
     marks[faceIndex] = 1;
     std::vector<std::pair<int, int>> horizon;
     for (size_t k = 0; k < visible.size(); ++k) {
@@ -271,6 +297,24 @@ bool QuickHull::check() const
     }
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // A large hull is checked edge by edge: no face's far corner lies outside the face across
+    // each of its edges. On a closed surface whose edges all have their twins that makes it
+    // convex, at the cost of the faces rather than of faces times corners.
+    if (double(m_faces.size()) * double(corners.size()) > 4e7) {
+        for (const Face& face : m_faces) {
+            if (!face.alive)
+                continue;
+            for (int e = 0; e < 3; ++e) {
+                const auto twin = m_edges.find(edgeKey(face.v[(e + 1) % 3], face.v[e]));
+                const Face& other = m_faces[size_t(twin->second)];
+                for (int c : other.v) {
+                    if (face.distance(m_points.at(c)) > m_margin)
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
     for (const Face& face : m_faces) {
         if (!face.alive)
             continue;
@@ -288,7 +332,7 @@ bool QuickHull::build()
         return false;
     // Each step makes one more point a corner. A hull with corners on most of the list would
     // drop little, so the search gives up there and the list stays whole.
-    const int mostCorners = m_points.size() / 2;
+    const int mostCorners = m_anyCorners ? m_points.size() : m_points.size() / 2;
     for (int corners = 4; !m_pending.empty();) {
         const int f = m_pending.back();
         if (!m_faces[size_t(f)].alive || m_faces[size_t(f)].outside.empty()) {
@@ -303,7 +347,10 @@ bool QuickHull::build()
 
 } // namespace
 
-QVector<Point> hullCandidates(const QVector<Point>& points, int minimumPoints)
+namespace {
+
+QVector<Point> candidatesOf(
+    const QVector<Point>& points, int minimumPoints, QVector<Point>* faceNormals)
 {
     if (points.size() < std::max(minimumPoints, 4))
         return points;
@@ -317,7 +364,7 @@ QVector<Point> hullCandidates(const QVector<Point>& points, int minimumPoints)
     // point counts as outside a face above eps, and is dropped only when deeper than margin.
     const double eps = scale * 1e-12;
     const double margin = scale * 1e-9;
-    QuickHull hull(points, eps, margin);
+    QuickHull hull(points, eps, margin, faceNormals != nullptr);
     if (!hull.build())
         return points;
     QVector<Point> candidates;
@@ -326,7 +373,22 @@ QVector<Point> hullCandidates(const QVector<Point>& points, int minimumPoints)
         if (kept[size_t(i)])
             candidates.append(points.at(i));
     }
+    if (faceNormals)
+        *faceNormals = hull.faceNormals();
     return candidates;
+}
+
+} // namespace
+
+QVector<Point> hullCandidates(const QVector<Point>& points, int minimumPoints)
+{
+    return candidatesOf(points, minimumPoints, nullptr);
+}
+
+QVector<Point> hullCandidates(const QVector<Point>& points, QVector<Point>& faceNormals)
+{
+    faceNormals.clear();
+    return candidatesOf(points, 4, &faceNormals);
 }
 
 } // namespace geometry3D

@@ -15,5 +15,9 @@ namespace geometry3D {
 // than minimumPoints points, flat or collinear lists, non-finite coordinates and a hull that
 // fails its check all give the list unchanged. The points keep their order.
 QVector<Point> hullCandidates(const QVector<Point>& points, int minimumPoints = 64);
+// The same from four points on, with the outward unit normals of the hull's faces (the largest
+// faces first), however many of the points are its corners; no normals where the list is given
+// back unchanged.
+QVector<Point> hullCandidates(const QVector<Point>& points, QVector<Point>& faceNormals);
 
 } // namespace geometry3D

@@ -10,8 +10,12 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace geometry3D {
 
@@ -187,6 +191,192 @@ QVector<Point> hullFaceFrames(const QVector<Point>& points)
     return frames;
 }
 
+// The frame whose face lies on a hull face: for the face normal n, the least rectangle around
+// the points seen along n (on their plane hull, one side along a hull edge), times the depth
+// along n. Returns the volume and sets u and v, the rectangle's sides, with u x v = n.
+double faceFlushBox(const QVector<Point>& points, const Point& n, Point& u, Point& v)
+{
+    const Point helper = std::fabs(n.x) < 0.6 ? Point(1, 0, 0) : Point(0, 1, 0);
+    const Point u0 = (helper - n * n.dot(helper)).normalized();
+    const Point v0 = n.cross(u0);
+    std::vector<std::pair<double, double>> plane;
+    plane.reserve(size_t(points.size()));
+    double low = std::numeric_limits<double>::max();
+    double high = -low;
+    for (const Point& p : points) {
+        plane.emplace_back(p.dot(u0), p.dot(v0));
+        const double d = p.dot(n);
+        low = std::min(low, d);
+        high = std::max(high, d);
+    }
+    // Points inside the octagon of the extremes in eight directions are no corners of the
+    // plane hull; the monotone chain then sorts the few others.
+    if (plane.size() > 16) {
+        size_t extreme[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        double most[8];
+        for (double& m : most)
+            m = -std::numeric_limits<double>::max();
+        for (size_t i = 0; i < plane.size(); ++i) {
+            const double x = plane[i].first, y = plane[i].second;
+            const double keys[8] = {x, x + y, y, y - x, -x, -x - y, -y, x - y};
+            for (int d = 0; d < 8; ++d) {
+                if (keys[d] > most[d]) {
+                    most[d] = keys[d];
+                    extreme[d] = i;
+                }
+            }
+        }
+        std::pair<double, double> octagon[8];
+        for (int d = 0; d < 8; ++d)
+            octagon[d] = plane[extreme[d]];
+        // Counter-clockwise by construction; a point is kept unless strictly left of every
+        // side that has a length.
+        const auto inside = [&octagon](const std::pair<double, double>& q) {
+            for (int d = 0; d < 8; ++d) {
+                const auto& a = octagon[d];
+                const auto& b = octagon[(d + 1) % 8];
+                if (a == b)
+                    continue;
+                if ((b.first - a.first) * (q.second - a.second)
+                        - (b.second - a.second) * (q.first - a.first)
+                    <= 0.0)
+                    return false;
+            }
+            return true;
+        };
+        plane.erase(std::remove_if(plane.begin(), plane.end(), inside), plane.end());
+    }
+    // The plane hull by the monotone chain, counter-clockwise.
+    std::sort(plane.begin(), plane.end());
+    plane.erase(std::unique(plane.begin(), plane.end()), plane.end());
+    const auto turn = [](const std::pair<double, double>& o, const std::pair<double, double>& a,
+                          const std::pair<double, double>& b) {
+        return (a.first - o.first) * (b.second - o.second)
+            - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull(2 * plane.size() + 1);
+    size_t k = 0;
+    for (size_t i = 0; i < plane.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], plane[i]) <= 0.0)
+            --k;
+        hull[k++] = plane[i];
+    }
+    for (size_t i = plane.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], plane[i - 1]) <= 0.0)
+            --k;
+        hull[k++] = plane[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    double best = std::numeric_limits<double>::max();
+    double bestX = 1.0, bestY = 0.0;
+    const size_t m = hull.size();
+    // Rotating calipers: along each edge the farthest corners ahead, behind and to the left
+    // move on with the edge, each round the polygon once.
+    const auto along = [&hull](size_t i, double ex, double ey) {
+        return hull[i].first * ex + hull[i].second * ey;
+    };
+    const auto left = [&hull](size_t i, const std::pair<double, double>& a, double ex, double ey) {
+        return (hull[i].second - a.second) * ex - (hull[i].first - a.first) * ey;
+    };
+    size_t ahead = 0, behind = 0, across = 0;
+    for (size_t i = 0; i < m && m >= 3; ++i) {
+        const auto& a = hull[i];
+        const auto& b = hull[(i + 1) % m];
+        double ex = b.first - a.first, ey = b.second - a.second;
+        const double length = std::hypot(ex, ey);
+        if (!(length > 0.0))
+            continue;
+        ex /= length;
+        ey /= length;
+        if (i == 0) {
+            for (size_t q = 1; q < m; ++q) {
+                if (along(q, ex, ey) > along(ahead, ex, ey))
+                    ahead = q;
+                if (along(q, ex, ey) < along(behind, ex, ey))
+                    behind = q;
+                if (left(q, a, ex, ey) > left(across, a, ex, ey))
+                    across = q;
+            }
+        } else {
+            for (size_t step = 0;
+                 step < m && along((ahead + 1) % m, ex, ey) >= along(ahead, ex, ey); ++step)
+                ahead = (ahead + 1) % m;
+            for (size_t step = 0;
+                 step < m && along((behind + 1) % m, ex, ey) <= along(behind, ex, ey); ++step)
+                behind = (behind + 1) % m;
+            for (size_t step = 0;
+                 step < m && left((across + 1) % m, a, ex, ey) >= left(across, a, ex, ey); ++step)
+                across = (across + 1) % m;
+        }
+        const double area
+            = (along(ahead, ex, ey) - along(behind, ex, ey)) * left(across, a, ex, ey);
+        if (area < best) {
+            best = area;
+            bestX = ex;
+            bestY = ey;
+        }
+    }
+    if (m < 3)
+        best = 0.0;
+    u = u0 * bestX + v0 * bestY;
+    v = n.cross(u);
+    return best * (high - low);
+}
+
+// The local angle search from a centre, in a cell of the half width, down to the tolerance or
+// for at most the given number of steps; centre and volume become the best found.
+void refineFrom(const QVector<Point>& points, double halfWidth, double tol, Point& centre,
+    double& volume, int mostSteps = std::numeric_limits<int>::max())
+{
+    BoundingBox cell(centre.x - halfWidth, centre.x + halfWidth, centre.y - halfWidth,
+        centre.y + halfWidth, centre.z - halfWidth, centre.z + halfWidth);
+    volume = volumeAt(points, centre);
+    // A winning centre shrinks the cell; once floating point cannot split it any more its
+    // width is 0, so a positive tol always ends the loop.
+    for (int step = 0; step < mostSteps && tol < cell.maxZ - cell.minZ; ++step) {
+        cell = refineStep(points, cell, centre, volume);
+        // The winner's volume serves again unless rounding moved the new centre.
+        const Point next = cell.center();
+        if (next != centre) {
+            centre = next;
+            volume = volumeAt(points, centre);
+        }
+    }
+}
+
+// The normals of a list in their order, one of each pair of opposite ones and of nearly equal
+// ones.
+QVector<Point> distinctNormals(const QVector<Point>& normals)
+{
+    std::set<std::tuple<qint64, qint64, qint64>> seen;
+    QVector<Point> distinct;
+    for (const Point& n : normals) {
+        // Of n and -n the one whose largest component is positive.
+        const double largest = std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z)
+            ? n.x
+            : std::fabs(n.y) >= std::fabs(n.z) ? n.y
+                                               : n.z;
+        const Point d = largest < 0.0 ? n * -1.0 : n;
+        const auto key = std::make_tuple(qint64(std::llround(d.x * 1e9)),
+            qint64(std::llround(d.y * 1e9)), qint64(std::llround(d.z * 1e9)));
+        if (seen.insert(key).second)
+            distinct.append(d);
+    }
+    return distinct;
+}
+
+// The work of the face frames: at most this many point projections over all faces, the
+// largest faces first, and at least the frames of this many faces.
+constexpr double mostProjections = 4e5;
+constexpr int leastFaces = 32;
+
+// The width of the cells that polish the frames of the hull faces: a few degrees.
+constexpr double polishWidth = 0.05;
+// The steps of one polish: on a round hull the volume barely changes with the frame, and the
+// search would wander through many near-equal frames.
+constexpr int mostPolishSteps = 60;
+// How many of the best face frames are polished.
+constexpr int polishedFrames = 4;
 } // namespace
 
 void OBB::setAxis(int i, const Point& v)
@@ -416,27 +606,59 @@ OBB OBB::fromPoints(const QVector<Point>& allPoints, double tol)
     if (allPoints.isEmpty() || !(tol > 0.0))
         return result;
     // A box in any frame touches the hull only: the search runs on the points that can be
-    // extreme.
-    const QVector<Point> points = hullCandidates(allPoints);
+    // extreme, over the frames of the hull's faces.
+    QVector<Point> normals;
+    const QVector<Point> points = hullCandidates(allPoints, normals);
+    if (normals.isEmpty())
+        return fromPointsByAngles(points, tol);
+    // The frame of the list itself first: a box that is already upright keeps its angles 0.
+    result = fromPointsRotated(points, 0.0, 0.0, 0.0);
+    double best = result.volume();
+    // A minimal box mostly has a face on a hull face; the best of those frames are polished by
+    // the local angle search, which also finds the minima with no face on the hull.
+    std::vector<std::pair<double, Point>> frames;
+    const QVector<Point> faces = distinctNormals(normals);
+    const int faceCount = std::min(int(faces.size()),
+        std::max(leastFaces, int(mostProjections / std::max(1, int(points.size())))));
+    for (const Point& n : faces.mid(0, faceCount)) {
+        Point u, v;
+        const double volume = faceFlushBox(points, n, u, v);
+        frames.emplace_back(volume, anglesOfFrame(u, v));
+    }
+    const size_t polished = std::min(frames.size(), size_t(polishedFrames));
+    std::partial_sort(frames.begin(), frames.begin() + std::ptrdiff_t(polished), frames.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t f = 0; f < polished; ++f) {
+        Point centre = frames[f].second;
+        double volume = volumeAt(points, centre);
+        // Only a clearly smaller box replaces the one found so far, so that a box found
+        // already keeps its angles.
+        const auto take = [&](const Point& angles, double v) {
+            if (v < best * (1.0 - 1e-9)) {
+                best = v;
+                result = fromPointsRotated(points, angles.x, angles.y, angles.z);
+                result.angles[0] = angles.x;
+                result.angles[1] = angles.y;
+                result.angles[2] = angles.z;
+            }
+        };
+        take(centre, volume);
+        refineFrom(points, polishWidth, tol, centre, volume, mostPolishSteps);
+        take(centre, volume);
+    }
+    return result;
+}
+
+OBB OBB::fromPointsByAngles(const QVector<Point>& points, double tol)
+{
+    OBB result;
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < cellsPerAngle; ++i) {
         for (int j = 0; j < cellsPerAngle; ++j) {
             for (int k = 0; k < cellsPerAngle; ++k) {
-                BoundingBox cell(i * cellWidth, (i + 1) * cellWidth, j * cellWidth,
-                    (j + 1) * cellWidth, k * cellWidth, (k + 1) * cellWidth);
-                Point centre = cell.center();
-                double volume = volumeAt(points, centre);
-                // A winning centre shrinks the cell; once floating point cannot split it any
-                // more its width is 0, so a positive tol always ends the loop.
-                while (tol < cell.maxZ - cell.minZ) {
-                    cell = refineStep(points, cell, centre, volume);
-                    // The winner's volume serves again unless rounding moved the new centre.
-                    const Point next = cell.center();
-                    if (next != centre) {
-                        centre = next;
-                        volume = volumeAt(points, centre);
-                    }
-                }
+                Point centre((i + 0.5) * cellWidth, (j + 0.5) * cellWidth, (k + 0.5) * cellWidth);
+                double volume = 0.0;
+                refineFrom(points, cellWidth / 2.0, tol, centre, volume);
                 OBB box = fromPointsRotated(points, centre.x, centre.y, centre.z);
                 box.angles[0] = centre.x;
                 box.angles[1] = centre.y;

@@ -83,9 +83,12 @@ public:
     // width.
     static BoundingBox refineAngleBox(
         const QVector<Point>& points, const BoundingBox& cell, double tol);
-    // The box of least volume over rotation angles in [0, 90 degrees] each, refined down to
-    // the angle tolerance tol (radians). No points, or a tol that is not positive, give the
-    // zero box.
+    // The box of least volume around the points: the frames of the faces of their convex
+    // hull (a box face on a hull face, a side along the least rectangle seen along it), the
+    // best of them polished by the angle search down to the angle tolerance tol (radians).
+    // The list's own frame stays unless a clearly smaller box is found. Flat and collinear
+    // lists, where the hull has no faces, take the angle search over [0, 90 degrees] each.
+    // No points, or a tol that is not positive, give the zero box.
     static OBB fromPoints(const QVector<Point>& points, double tol);
 
     // Separating-axis test of two boxes with edges longer than 0: false on the first axis that
@@ -116,6 +119,9 @@ public:
 
 private:
     static int clampedAxis(int i) { return i < 0 ? 0 : (i > 2 ? 2 : i); }
+    // The angle search from 3 x 3 x 3 cells of 30 degrees, with the frames of the hull faces
+    // of small lists.
+    static OBB fromPointsByAngles(const QVector<Point>& points, double tol);
 };
 
 } // namespace geometry3D

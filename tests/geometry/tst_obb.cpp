@@ -1,4 +1,5 @@
 #include <geometry/box2d.h>
+#include <geometry/convexhull.h>
 #include <geometry/obb.h>
 #include <geometry/str.h>
 
@@ -25,6 +26,7 @@ using geometry3D::Plane;
 using geometry3D::Point;
 
 Q_DECLARE_METATYPE(geometry3D::Point)
+Q_DECLARE_METATYPE(QVector<geometry3D::Point>)
 
 namespace {
 
@@ -130,6 +132,63 @@ double referenceVolume(const QVector<Point>& points)
     return volume;
 }
 
+// The least volume over a grid of frames (every 6 degrees of the three angles over every
+// turn), then finer grids of 1 and 0.2 degrees around the best: a search that shares nothing
+// with the box search but the box of a frame.
+double gridVolume(const QVector<Point>& all)
+{
+    const QVector<Point> points = geometry3D::hullCandidates(all, 4);
+    const double pi = 3.14159265358979323846;
+    const double degree = pi / 180.0;
+    double best = std::numeric_limits<double>::max();
+    Point bestAngles;
+    const auto scan = [&](const Point& from, const Point& to, double step) {
+        for (double a = from.x; a <= to.x; a += step) {
+            for (double b = from.y; b <= to.y; b += step) {
+                for (double c = from.z; c <= to.z; c += step) {
+                    const double v = OBB::fromPointsRotated(points, a, b, c).volume();
+                    if (v < best) {
+                        best = v;
+                        bestAngles = Point(a, b, c);
+                    }
+                }
+            }
+        }
+    };
+    scan(Point(0, -pi / 2, 0), Point(pi, pi / 2, pi), 6 * degree);
+    for (const double step : {1.0 * degree, 0.2 * degree}) {
+        const Point around = bestAngles;
+        const Point reach(6 * step, 6 * step, 6 * step);
+        scan(around - reach, around + reach, step);
+    }
+    return best;
+}
+
+// n points of normal spread with the axes 9, 4 and 1, turned and moved.
+QVector<Point> cloud(int n, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const auto normal = [&random] {
+        const double u = std::max(random.generateDouble(), 1e-12);
+        return std::sqrt(-2 * std::log(u))
+            * std::cos(2 * 3.14159265358979 * random.generateDouble());
+    };
+    QVector<Point> points;
+    for (int i = 0; i < n; ++i)
+        points.append(Point(9 * normal(), 4 * normal(), normal()));
+    return turned(points, 0.7, -0.3, Point(50, 20, -3));
+}
+
+// n random points filling the brick 4 x 2 x 1, turned and moved.
+QVector<Point> filledBrick(int n, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QVector<Point> points;
+    for (int i = 0; i < n; ++i)
+        points.append(Point(
+            4 * random.generateDouble(), 2 * random.generateDouble(), random.generateDouble()));
+    return turnedBy(points, 0.3, -0.5, 0.8, 0.1);
+}
 } // namespace
 
 class TestOBB : public QObject
@@ -205,6 +264,27 @@ private slots:
                                     .arg(reference));
         }
         QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(QStringLiteral("; "))));
+    }
+
+    // On clouds and filled bricks of several sizes the box is within 5% of the least box a
+    // fine grid over every frame finds, and holds every point.
+    void volumeAgainstAFineGrid_data()
+    {
+        QTest::addColumn<QVector<Point>>("points");
+        QTest::newRow("brick of 20") << filledBrick(20, 3);
+        QTest::newRow("brick of 400") << filledBrick(400, 4);
+        QTest::newRow("cloud of 12") << cloud(12, 5);
+        QTest::newRow("cloud of 100") << cloud(100, 6);
+        QTest::newRow("cloud of 2000") << cloud(2000, 7);
+    }
+    void volumeAgainstAFineGrid()
+    {
+        QFETCH(QVector<Point>, points);
+        const OBB box = OBB::fromPoints(points, 0.001);
+        const double grid = gridVolume(points);
+        QVERIFY(encloses(box, points, 1e-9));
+        QVERIFY2(box.volume() <= grid * 1.05,
+            qPrintable(QStringLiteral("%1 against %2").arg(box.volume()).arg(grid)));
     }
 
     void searchWithoutAnswer_data()

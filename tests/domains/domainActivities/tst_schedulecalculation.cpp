@@ -1,5 +1,7 @@
 #include "schedulefixture.h"
 
+#include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 
@@ -14,6 +16,154 @@
 using domainActivities::Task;
 using domainActivities::TaskRestrictions;
 using model::LagInfo;
+
+namespace {
+
+// The changes that a calculation kept from before has to see.
+enum ScheduleChange : int {
+    LinkAdded,
+    LinkRemoved,
+    LagChanged,
+    DurationChanged,
+    CalendarAssigned,
+    CalendarWeekChanged,
+    RestrictionAssigned,
+    ModeChanged,
+    TaskAdded,
+    TaskMoved,
+    TaskDeleted,
+};
+
+// E of two hours, then the summary S with A of a day and B of half a day, then C of a day and D
+// of half a day: E -> S, A -> B, B -> C finish to start, C -> D finish to finish with two hours.
+struct ChangingSchedule
+{
+    ChangingSchedule()
+    {
+        e = f.add(nullptr, QStringLiteral("E"), 120);
+        s = f.add(nullptr, QStringLiteral("S"), 0);
+        a = f.add(s, QStringLiteral("A"), 480);
+        b = f.add(s, QStringLiteral("B"), 240);
+        c = f.add(nullptr, QStringLiteral("C"), 480);
+        d = f.add(nullptr, QStringLiteral("D"), 240);
+        const LagInfo next(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes);
+        link(e, s, next);
+        link(a, b, next);
+        link(b, c, next);
+        link(c, d, LagInfo(LagInfo::FinishToFinish, 2.0, LagInfo::UnitHours));
+    }
+
+    void link(Task* from, Task* to, const LagInfo& lag)
+    {
+        f.project.getTaskRelation().addSuccessor(from, to, lag);
+    }
+
+    void apply(int change)
+    {
+        domainActivities::CalendarModel& calendars = f.project.getCalendarModel();
+        switch (change) {
+        case LinkAdded:
+            link(e, d, LagInfo(LagInfo::FinishToStart, 2.0, LagInfo::UnitWeeks));
+            break;
+        case LinkRemoved:
+            // C keeps its start and no longer follows B.
+            f.project.getTaskRelation().removeSuccessor(b, c);
+            b->setDuration(1440);
+            break;
+        case LagChanged:
+            link(b, c, LagInfo(LagInfo::FinishToStart, 1.0, LagInfo::UnitDays));
+            break;
+        case DurationChanged:
+            a->setDuration(960);
+            break;
+        case CalendarAssigned: {
+            auto* roundTheClock = new domainActivities::Calendar;
+            for (int day = 0; day < 7; ++day) {
+                auto* whole = new domainActivities::CalendarDay;
+                whole->addTimeSpan(domainActivities::TimeSpan(QTime(0, 0), QTime(0, 0)));
+                roundTheClock->setWeekDay(day, whole);
+            }
+            calendars.addCalendar(roundTheClock);
+            calendars.setTaskCalendar(c, roundTheClock);
+            break;
+        }
+        case CalendarWeekChanged:
+            calendars.getDefaultCalendar()->setWeekDay(1, new domainActivities::CalendarDay);
+            break;
+        case RestrictionAssigned: {
+            auto* restriction = new TaskRestrictions(QStringLiteral("r"));
+            restriction->setStartTime(QTime(10, 0));
+            f.project.getRestrictionsModel().getRestrictions().append(restriction);
+            f.project.getRestrictionsModel().setTaskRestriction(c, restriction);
+            break;
+        }
+        case ModeChanged:
+            b->setMode(Task::ModeManual);
+            b->setStart(at(3, 9, 8));
+            b->setFinish(at(3, 9, 12));
+            break;
+        case TaskAdded:
+            f.add(s, QStringLiteral("N"), 600);
+            break;
+        case TaskMoved:
+            // A keeps its start and no longer follows E through the summary.
+            f.root()->addChild(a, true);
+            e->setDuration(960);
+            break;
+        case TaskDeleted: {
+            QSet<model::Element*> removed;
+            QHash<QString, QSet<model::IProperty*>> taken;
+            f.project.deleteObjects({a}, removed, taken);
+            delete a;
+            a = nullptr;
+            break;
+        }
+        }
+    }
+
+    int calculate()
+    {
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        return result.code;
+    }
+
+    // Every task's name, start and finish, in tree order.
+    static QStringList datesBelow(const Task* task)
+    {
+        QStringList dates {task->getName() + QLatin1Char(' ')
+            + task->getStart().toString(Qt::ISODate) + QLatin1Char(' ')
+            + task->getFinish().toString(Qt::ISODate)};
+        for (const Task* child : task->getChildTasks())
+            dates += datesBelow(child);
+        return dates;
+    }
+    QStringList dates() const { return datesBelow(f.root()); }
+
+    // Gives the tasks the dates of the same tasks of the other schedule: a task without a link
+    // that binds it keeps its start.
+    void takeDates(const ChangingSchedule& other)
+    {
+        const QList<Task*> own {e, s, a, b, c, d};
+        const QList<Task*> theirs {other.e, other.s, other.a, other.b, other.c, other.d};
+        for (int i = 0; i < own.size(); ++i) {
+            own.at(i)->setStart(theirs.at(i)->getStart());
+            own.at(i)->setFinish(theirs.at(i)->getFinish());
+        }
+        f.root()->setStart(other.f.root()->getStart());
+        f.root()->setFinish(other.f.root()->getFinish());
+    }
+
+    ScheduleProjectFixture f;
+    Task* e;
+    Task* s;
+    Task* a;
+    Task* b;
+    Task* c;
+    Task* d;
+};
+
+} // namespace
 
 // The project starts on Monday 2026-03-02 at 08:00 on the default week (08:00-12:00 and
 // 13:00-17:00 from Monday to Friday).
@@ -189,6 +339,53 @@ private slots:
         QCOMPARE(fixed->getFinish(), at(3, 4, 12));
         QCOMPARE(linking->getStart(), at(3, 4, 13));
         QCOMPARE(linking->getFinish(), at(3, 4, 17));
+    }
+
+    // The calculation keeps its network for the next one; a change of the links, the tasks, the
+    // calendars or the restrictions after a calculation is seen by the next, which gives the
+    // dates of a project that had the change from the start.
+    void changesAfterACalculationAreSeen_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("link added") << int(LinkAdded);
+        QTest::newRow("link removed") << int(LinkRemoved);
+        QTest::newRow("lag changed") << int(LagChanged);
+        QTest::newRow("duration changed") << int(DurationChanged);
+        QTest::newRow("calendar assigned") << int(CalendarAssigned);
+        QTest::newRow("calendar week changed") << int(CalendarWeekChanged);
+        QTest::newRow("restriction assigned") << int(RestrictionAssigned);
+        QTest::newRow("mode changed") << int(ModeChanged);
+        QTest::newRow("task added below a linked summary") << int(TaskAdded);
+        QTest::newRow("task moved out of the summary") << int(TaskMoved);
+        QTest::newRow("task deleted") << int(TaskDeleted);
+    }
+    void changesAfterACalculationAreSeen()
+    {
+        QFETCH(int, change);
+        ChangingSchedule kept;
+        QCOMPARE(kept.calculate(), 1);
+        const QStringList before = kept.dates();
+        QCOMPARE(kept.calculate(), 1);
+        QCOMPARE(kept.dates(), before);
+        ChangingSchedule fresh;
+        fresh.takeDates(kept);
+        kept.apply(change);
+        QCOMPARE(kept.calculate(), 1);
+        fresh.apply(change);
+        QCOMPARE(fresh.calculate(), 1);
+        QCOMPARE(kept.dates(), fresh.dates());
+        QVERIFY(kept.dates() != before);
+    }
+
+    // A link that closes a cycle after a calculation stops the next one.
+    void aCycleMadeAfterACalculationStopsTheNext()
+    {
+        ChangingSchedule kept;
+        QCOMPARE(kept.calculate(), 1);
+        kept.link(kept.d, kept.e, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+        QCOMPARE(kept.calculate(), -2);
+        kept.f.project.getTaskRelation().removeSuccessor(kept.d, kept.e);
+        QCOMPARE(kept.calculate(), 1);
     }
 
     void restrictionsMoveStartsAndFixTheDuration()

@@ -315,6 +315,38 @@ private slots:
         QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, third}));
     }
 
+    // A pass over another list of tasks decides that list's elements, and lists the caller
+    // changed are shown as they stand; the element lists come in the geometry's order.
+    void passesFollowTheirTaskListsAndTheListsGiven()
+    {
+        DecisionSite s;
+        s.link(s.a, s.cubes.at(2));
+        s.link(s.a, s.cubes.at(0));
+        s.link(s.b, s.cubes.at(1));
+        SimulationDecision decision(&s.f.project);
+        const auto shown = [&s] {
+            QList<bool> flags;
+            for (domainGeometry3D::GeometricElement* cube : qAsConst(s.cubes))
+                flags << (s.site.project->isVisible(cube) > 0);
+            return flags;
+        };
+        SimulationDecision::VisibleLists lists;
+        decision.decide({s.a}, at(3, 4, 12), lists);
+        QCOMPARE(lists.finished, (QList<model::Element*> {s.cubes.at(0), s.cubes.at(2)}));
+        QVERIFY(lists.active.isEmpty());
+        decision.applyVisibility(*s.site.project, lists);
+        decision.decide({s.a, s.b}, at(3, 4, 12), lists);
+        QCOMPARE(lists.active, QList<model::Element*> {s.cubes.at(1)});
+        decision.applyVisibility(*s.site.project, lists);
+        QCOMPARE(shown(), (QList<bool> {true, true, true}));
+        lists.finished.removeAll(s.cubes.at(2));
+        decision.applyVisibility(*s.site.project, lists);
+        QCOMPARE(shown(), (QList<bool> {true, true, false}));
+        decision.decide({s.b}, at(3, 4, 12), lists);
+        decision.applyVisibility(*s.site.project, lists);
+        QCOMPARE(shown(), (QList<bool> {false, true, false}));
+    }
+
     void midnightBecomesNoonForDailySteps_data()
     {
         QTest::addColumn<bool>("withTime");
