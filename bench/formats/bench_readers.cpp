@@ -1,5 +1,7 @@
 // Our mesh and point-cloud readers against the open readers on the same generated files, in
-// one run: OBJ of 5 million triangles against tinyobjloader, PLY (5 million points), PTS and
+// one run: OBJ of 5 million triangles against tinyobjloader, FBX and Collada of 1 million
+// triangles (the OBJ grids written by assimp's exporter) against assimp reading them as our
+// reader has it read them, PLY (5 million points), PTS and
 // XYZ (1 million points each) against open3d, each cloud once with few colours and once with
 // a colour of its own nearly every point. Every read runs in a child process of its own, so
 // that its peak memory is the child's maximum resident set (getrusage); the time is the
@@ -8,13 +10,16 @@
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
-//   readersBench [obj|ply|pts|xyz ...] [FILE ...]   generates the files in a temporary folder
+//   readersBench [obj|fbx|dae|ply|pts|xyz ...] [FILE ...]   generates the files in a temporary folder
 //       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
 //       XYZ files of other programs, such as the shared samples) are read by both sides too
 //   readersBench --child READER FILE   one read (used by the run itself)
 
 #include "benchapplication.h"
 
+#include <datamodelFBX/datafbx.h>
+#include <datamodelFBX/factory.h>
+#include <datamodelFBX/sceneworker.h>
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
@@ -24,6 +29,10 @@
 #include <domainLaserScan/pointcloud.h>
 
 #include <tiny_obj_loader.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,6 +49,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -47,18 +57,19 @@ extern char** environ;
 namespace {
 
 constexpr int ObjObjects = 100;
+constexpr int SceneObjects = 20;
 constexpr int ObjColumns = 250;
 constexpr int ObjRows = 100;
 constexpr long long ObjTriangles = 1LL * ObjObjects * ObjColumns * ObjRows * 2;
 constexpr long long PlyPoints = 5000000;
 constexpr long long TextPoints = 1000000;
 
-// 100 grids of 250 x 100 squares, two triangles each, as a modelling program writes them.
-void writeObj(const std::string& path)
+// Grids of 250 x 100 squares, two triangles each, as a modelling program writes them.
+void writeObj(const std::string& path, int objects = ObjObjects)
 {
     FILE* file = std::fopen(path.c_str(), "w");
     long long base = 0;
-    for (int object = 0; object < ObjObjects; ++object) {
+    for (int object = 0; object < objects; ++object) {
         std::fprintf(file, "o part%d\n", object);
         for (int row = 0; row <= ObjRows; ++row) {
             for (int column = 0; column <= ObjColumns; ++column)
@@ -76,6 +87,20 @@ void writeObj(const std::string& path)
         base += 1LL * (ObjRows + 1) * (ObjColumns + 1);
     }
     std::fclose(file);
+}
+
+// The grids of SceneObjects objects in the format assimp's exporter names ("collada", "fbxa":
+// its binary FBX of this size it cannot read back). Run in a child of its own, so that the
+// memory it takes is not in the peaks of the reads.
+int writeScene(const std::string& objPath, const std::string& path, const std::string& format)
+{
+    writeObj(objPath, SceneObjects);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(objPath, 0);
+    if (!scene || Assimp::Exporter().Export(scene, format, path) != AI_SUCCESS)
+        return 1;
+    std::printf("0 0\n");
+    return 0;
 }
 
 struct CloudPoint
@@ -163,6 +188,19 @@ int childRead(const std::string& reader, const std::string& path)
         std::printf("%.4f %zu\n", double(timer.nsecsElapsed()) * 1e-9, triangles);
         return 0;
     }
+    if (reader == "assimp") {
+        QElapsedTimer timer;
+        timer.start();
+        Assimp::Importer importer;
+        const aiScene* scene = datamodelFBX::readWithAssimp(importer, path);
+        if (!scene)
+            return 1;
+        size_t triangles = 0;
+        for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+            triangles += scene->mMeshes[i]->mNumFaces;
+        std::printf("%.4f %zu\n", double(timer.nsecsElapsed()) * 1e-9, triangles);
+        return 0;
+    }
     formatsBench::application();
     if (reader == "idle") {
         std::printf("0 0\n");
@@ -174,6 +212,13 @@ int childRead(const std::string& reader, const std::string& path)
     if (file.endsWith(QLatin1String(".obj"))) {
         datamodelOBJ::Factory factory;
         if (datamodelOBJ::DataOBJ().importFile(&factory, file, nullptr) != 1)
+            return 1;
+        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        return 0;
+    }
+    if (file.endsWith(QLatin1String(".fbx")) || file.endsWith(QLatin1String(".dae"))) {
+        datamodelFBX::Factory factory;
+        if (datamodelFBX::DataFBX().importFile(&factory, file, nullptr) != 1)
             return 1;
         std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
         return 0;
@@ -270,6 +315,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return childRead(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--scene") == 0)
+        return writeScene(argv[2], argv[3], argv[4]);
 
     std::vector<std::string> formats;
     std::vector<std::string> files;
@@ -300,6 +347,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (wanted("obj"))
         writeObj(at("mesh.obj"));
+    const auto sceneMade = [&](const char* name, const char* format) {
+        return runChild({program, "--scene", at("scene.obj"), at(name), format}).ok;
+    };
+    const bool fbx = wanted("fbx") && sceneMade("scene.fbx", "fbxa");
+    const bool dae = wanted("dae") && sceneMade("scene.dae", "collada");
     if (wanted("ply")) {
         writePly(at("few.ply"), false);
         writePly(at("many.ply"), true);
@@ -328,6 +380,17 @@ int main(int argc, char** argv)
         const std::string objName
             = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
         printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    }
+
+    const std::string sceneName
+        = std::to_string(ObjTriangles * SceneObjects / ObjObjects / 1000000) + " M triangles";
+    for (const auto& [made, name, label] :
+        {std::tuple {fbx, "scene.fbx", "FBX "}, std::tuple {dae, "scene.dae", "DAE "}}) {
+        if (!made)
+            continue;
+        const Run ours = runChild({program, "--child", "ours", at(name)});
+        const Run assimp = runChild({program, "--child", "assimp", at(name)});
+        printRow((label + sceneName).c_str(), "assimp", ours, assimp, oursIdle, tinyIdle);
     }
 
     struct Cloud

@@ -11,6 +11,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/nesting.h>
+#include <basic/parallel.h>
 #include <basic/textutils.h>
 
 #include <assimp/material.h>
@@ -21,6 +22,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <vector>
 
 namespace datamodelFBX {
 
@@ -155,10 +157,39 @@ public:
     {
         m_meshTotal = countMeshes(m_scene->mRootNode);
         walk(m_scene->mRootNode, aiMatrix4x4());
+        finishSurfaces();
         reportLeftOut();
     }
 
 private:
+    // A surface made and named while walking, whose mesh is set afterwards.
+    struct PendingSurface
+    {
+        domainGeometry3D::Surface* surface;
+        QVector<geometry3D::Point> points;
+        QVector<quint32> indices;
+        QVector<basic::TriangleUV> uvs;
+    };
+
+    // The surfaces merge their points and make their render arrays on all cores, each
+    // touching only itself; the render registry then takes the arrays here, in the order the
+    // meshes were read, as one thread would have given them.
+    void finishSurfaces()
+    {
+        for (PendingSurface& pending : m_pending)
+            pending.surface->holdRenderData();
+        basic::forEachOnThreads(m_pending.size(), 1, 0, [this](size_t i) {
+            PendingSurface& pending = m_pending[i];
+            pending.surface->setTriangles(
+                pending.points, pending.indices, pending.uvs, MergeTolerance);
+            pending.surface->prepareHeldRenderData();
+            pending = PendingSurface {pending.surface, {}, {}, {}};
+        });
+        for (const PendingSurface& pending : m_pending)
+            pending.surface->releaseRenderData();
+        m_pending.clear();
+    }
+
     int countMeshes(const aiNode* node) const
     {
         int count = int(node->mNumMeshes);
@@ -272,7 +303,7 @@ private:
             if (uv)
                 uvs.append(triangleUv);
         }
-        surface->setTriangles(points, indices, uvs, MergeTolerance);
+        m_pending.push_back({surface, std::move(points), std::move(indices), std::move(uvs)});
         ++m_meshesDone;
     }
 
@@ -381,6 +412,7 @@ private:
     qint64 m_segments = 0;
     qint64 m_otherFaces = 0;
     int m_colouredMeshes = 0;
+    std::vector<PendingSurface> m_pending;
 };
 
 } // namespace
