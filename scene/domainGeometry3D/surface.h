@@ -2,6 +2,7 @@
 
 #include <domainGeometry3D/adjacencygraph.h>
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/sharedrendershape.h>
 
 #include <basic/triangleuv.h>
 
@@ -391,6 +392,14 @@ public:
     void buildWireframeRenderData();
     void buildNormalRenderData();
     void prepareSelectionRenderData(bool tessellation, bool normals) override;
+    // Makes the triangle mesh a placed mesh of the shared shape wherever the surface's welded
+    // triangles are the shape's placed by the placement (see SharedRenderShape), a mesh of its
+    // own otherwise and for a null shape; rebuilds the triangle mesh. Copies of the surface do
+    // not take the shape.
+    void setSharedRenderShape(
+        std::shared_ptr<SharedRenderShape> shape, const ShapePlacement& placement);
+    const SharedRenderShape* sharedRenderShape() const;
+
     // While the render data is held, the build functions only note which meshes they would
     // replace, and nothing tells the scene: the geometry can then be worked on away from the
     // thread that owns the render registry. releaseRenderData builds the noted meshes.
@@ -466,6 +475,12 @@ private:
     bool m_renderHeld = false;
     quint8 m_heldMeshes = 0;
     std::unique_ptr<PreparedMeshes> m_preparedMeshes;
+    struct SharedPlacement
+    {
+        std::shared_ptr<SharedRenderShape> shape;
+        ShapePlacement placement;
+    };
+    std::unique_ptr<SharedPlacement> m_sharedPlacement;
 };
 
 // Removes every edge whose vertex pair, in either order, occurred earlier in the list; the

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace domainGeometry3D {
+
+// A placement of a shared render shape: 16 numbers, column-major like an OpenGL matrix, that
+// take the shape's coordinates to world coordinates (affine, non-uniform scaling and mirroring
+// allowed).
+using ShapePlacement = std::array<double, 16>;
+
+// One shape that several surfaces show at places of their own (the products of one IFC
+// representation map). The first surface that makes its triangle mesh through the shape leaves
+// its arrays here, taken back to the shape's coordinates, as one shared render geometry; every
+// further surface whose arrays are those arrays placed by its placement draws a placed mesh of
+// them instead of a copy. Whatever differs (other counts or indices, vertices moved since,
+// texture coordinates) gets no placed mesh, and the surface keeps a mesh of its own. Used on
+// the thread of the render registry.
+class SharedRenderShape
+{
+public:
+    SharedRenderShape() = default;
+    ~SharedRenderShape();
+    SharedRenderShape(const SharedRenderShape&) = delete;
+    SharedRenderShape& operator=(const SharedRenderShape&) = delete;
+
+    // A placed triangle mesh in the render object for arrays in world coordinates (x, y, z
+    // positions and unit normals per vertex, three indices a triangle); 0, and nothing made,
+    // when they do not match the shape placed by the placement, when the placement cannot be
+    // inverted, or when the registry refuses.
+    quint32 createPlacedMesh(quint32 objectId, const ShapePlacement& placement,
+        const float* positions, const float* normals, quint32 vertexCount, const quint32* indices,
+        quint32 indexCount, int material, int category, quint32 flags);
+    // The shared render geometry; 0 before the first mesh and after the registry was reset.
+    quint32 geometry() const;
+
+private:
+    bool matches(const ShapePlacement& placement, const float* positions, const float* normals,
+        quint32 vertexCount, const quint32* indices, quint32 indexCount) const;
+    bool share(const ShapePlacement& placement, const float* positions, const float* normals,
+        quint32 vertexCount, const quint32* indices, quint32 indexCount);
+
+    quint32 m_geometry = 0;
+    quint64 m_serial = 0; // of the geometry, which a reset of the registry may have freed
+    double m_magnitude = 0.0; // the largest world coordinate of the first surface
+};
+
+} // namespace domainGeometry3D
