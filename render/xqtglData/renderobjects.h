@@ -30,7 +30,8 @@ struct RenderGeometry
     qint32 primitive; // Primitive
     quint32 vertexCount;
     quint32 indexCount;
-    quint32 holds; // placed meshes referring to it, plus the holds of createGeometry and holdGeometry
+    // The placed meshes referring to it, plus the holds of createGeometry and holdGeometry.
+    quint32 holds;
     float* vertices; // the start of the allocation
     float* normals;
     float* texCoords;

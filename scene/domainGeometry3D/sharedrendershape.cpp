@@ -91,14 +91,39 @@ constexpr double normalTolerance = 1e-3;
 
 SharedRenderShape::~SharedRenderShape()
 {
-    if (geometry())
-        xqtgl::RenderObjects::instance().releaseGeometry(m_geometry);
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    for (const Variant& variant : m_variants) {
+        const xqtgl::RenderGeometry* shared = objects.geometry(variant.geometry);
+        if (shared && shared->serial == variant.serial)
+            objects.releaseGeometry(variant.geometry);
+    }
 }
 
 quint32 SharedRenderShape::geometry() const
 {
-    const xqtgl::RenderGeometry* shared = xqtgl::RenderObjects::instance().geometry(m_geometry);
-    return shared && shared->serial == m_serial ? m_geometry : 0;
+    for (const Variant& variant : m_variants) {
+        const xqtgl::RenderGeometry* shared
+            = xqtgl::RenderObjects::instance().geometry(variant.geometry);
+        if (shared && shared->serial == variant.serial)
+            return variant.geometry;
+    }
+    return 0;
+}
+
+void SharedRenderShape::dropUnplacedVariants()
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    const auto gone = [&objects](const Variant& variant) {
+        const xqtgl::RenderGeometry* shared = objects.geometry(variant.geometry);
+        if (!shared || shared->serial != variant.serial)
+            return true;
+        if (shared->holds > 1)
+            return false;
+        objects.releaseGeometry(variant.geometry);
+        return true;
+    };
+    m_variants.erase(
+        std::remove_if(m_variants.begin(), m_variants.end(), gone), m_variants.end());
 }
 
 quint32 SharedRenderShape::createPlacedMesh(quint32 objectId, const ShapePlacement& placement,
@@ -108,17 +133,25 @@ quint32 SharedRenderShape::createPlacedMesh(quint32 objectId, const ShapePlaceme
     if (!positions || !normals || !indices || !vertexCount || !indexCount
         || !(std::fabs(Linear(placement).determinant()) > smallestDeterminant))
         return 0;
-    if (!geometry()) {
-        if (!share(placement, positions, normals, vertexCount, indices, indexCount))
-            return 0;
-    } else if (!matches(placement, positions, normals, vertexCount, indices, indexCount)) {
+    dropUnplacedVariants();
+    const auto found = std::find_if(m_variants.begin(), m_variants.end(),
+        [&](const Variant& variant) {
+            return matches(
+                variant, placement, positions, normals, vertexCount, indices, indexCount);
+        });
+    quint32 geometry = 0;
+    if (found != m_variants.end())
+        geometry = found->geometry;
+    else if (m_variants.size() < MaxVariants
+        && share(placement, positions, normals, vertexCount, indices, indexCount))
+        geometry = m_variants.back().geometry;
+    if (!geometry)
         return 0;
-    }
     xqtgl::Matrix4 matrix;
     std::transform(placement.begin(), placement.end(), matrix.begin(),
         [](double value) { return float(value); });
     return xqtgl::RenderObjects::instance().createPlacedMesh(
-        objectId, m_geometry, matrix, material, category, flags);
+        objectId, geometry, matrix, material, category, flags);
 }
 
 bool SharedRenderShape::share(const ShapePlacement& placement, const float* positions,
@@ -150,16 +183,17 @@ bool SharedRenderShape::share(const ShapePlacement& placement, const float* posi
         localNormals.data(), nullptr, vertexCount, indices, indexCount);
     if (!made)
         return false;
-    m_geometry = made;
-    m_serial = objects.geometry(made)->serial;
-    m_magnitude = largestCoordinate(positions, vertexCount);
+    m_variants.push_back(
+        {made, objects.geometry(made)->serial, largestCoordinate(positions, vertexCount)});
     return true;
 }
 
-bool SharedRenderShape::matches(const ShapePlacement& placement, const float* positions,
-    const float* normals, quint32 vertexCount, const quint32* indices, quint32 indexCount) const
+bool SharedRenderShape::matches(const Variant& variant, const ShapePlacement& placement,
+    const float* positions, const float* normals, quint32 vertexCount, const quint32* indices,
+    quint32 indexCount)
 {
-    const xqtgl::RenderGeometry* shared = xqtgl::RenderObjects::instance().geometry(m_geometry);
+    const xqtgl::RenderGeometry* shared
+        = xqtgl::RenderObjects::instance().geometry(variant.geometry);
     if (shared->vertexCount != vertexCount || shared->indexCount != indexCount)
         return false;
     // The triangles come in the same order, but welding may have numbered the vertices
@@ -182,7 +216,7 @@ bool SharedRenderShape::matches(const ShapePlacement& placement, const float* po
     const Linear linear(placement);
     const Linear normalMatrix = linear.inverse();
     const double tolerance
-        = positionTolerance * (1.0 + m_magnitude + largestCoordinate(positions, vertexCount));
+        = positionTolerance * (1.0 + variant.magnitude + largestCoordinate(positions, vertexCount));
     for (size_t v = 0; v < vertexCount; ++v) {
         if (sharedOf[v] == none)
             continue;

@@ -87,7 +87,8 @@ private slots:
     }
 
     // Surfaces whose triangles are one shape at several places draw placed meshes of one
-    // geometry, with the world boxes their own meshes had; one that differs keeps its own.
+    // geometry, with the world boxes their own meshes had; one that differs leaves a variant of
+    // its own, until there are as many as a shape keeps, and then keeps a mesh of its own.
     void surfacesOfOneShapeShareOneGeometry()
     {
         Surface* first = placedCube(m_root.get(), identity, "first");
@@ -98,25 +99,27 @@ private slots:
         const geometry3D::BoundingBox ownBox = renderBox(second);
         const auto ownUse = xqtgl::RenderObjects::instance().memoryUse();
 
-        const auto shape = std::make_shared<SharedRenderShape>();
+        auto shape = std::make_shared<SharedRenderShape>();
         first->setSharedRenderShape(shape, identity);
         second->setSharedRenderShape(shape, turned);
         other->setSharedRenderShape(shape, turned);
-        QVERIFY(shape->geometry());
-        QCOMPARE(triangles(first)->geometry, shape->geometry());
-        QCOMPARE(triangles(second)->geometry, shape->geometry());
-        QCOMPARE(triangles(other)->geometry, 0u);
+        const quint32 shared = shape->geometry();
+        QVERIFY(shared);
+        QCOMPARE(triangles(first)->geometry, shared);
+        QCOMPARE(triangles(second)->geometry, shared);
+        QVERIFY(triangles(other)->geometry != 0 && triangles(other)->geometry != shared);
+        QCOMPARE(shape->variantCount(), size_t(2));
         QVERIFY(boxesAgree(renderBox(second), ownBox));
         QVERIFY(boxesAgree(renderBox(second),
             geometry3D::BoundingBox(Point(9, 0, 0), Point(10, 2, 1))));
         const xqtgl::Vec3f corner = xqtgl::meshVertex(*triangles(second), 0);
         const Point expected = placed(turned, Point(0, 0, 0));
-        QCOMPARE(Point(corner[0], corner[1], corner[2]).distance(expected) < 1e-6, true);
+        QVERIFY(Point(corner[0], corner[1], corner[2]).distance(expected) < 1e-6);
 
-        // Two cubes' arrays fewer, less the one geometry and its two placements.
+        // One cube's arrays fewer; the triangles drawn stay.
         const auto use = xqtgl::RenderObjects::instance().memoryUse();
-        QCOMPARE(use.geometries, 1u);
-        QCOMPARE(use.placedMeshes, 2u);
+        QCOMPARE(use.geometries, 2u);
+        QCOMPARE(use.placedMeshes, 3u);
         QCOMPARE(use.triangles, ownUse.triangles);
         QVERIFY(use.arrayBytes < ownUse.arrayBytes);
 
@@ -125,24 +128,54 @@ private slots:
         move.reset();
         move.translation = Point(0, 0, 5);
         second->transform(move);
-        QCOMPARE(triangles(second)->geometry, 0u);
+        QVERIFY(triangles(second)->geometry != shared);
         QVERIFY(boxesAgree(renderBox(second),
             geometry3D::BoundingBox(Point(9, 0, 5), Point(10, 2, 6))));
+        QCOMPARE(shape->variantCount(), size_t(3));
+        Surface* fourth = placedCube(m_root.get(), turned, "fourth");
+        fourth->getVertex(1)->z += 0.5;
+        fourth->rebuildRenderData();
+        fourth->setSharedRenderShape(shape, turned);
+        QVERIFY(triangles(fourth)->geometry);
+        Surface* fifth = placedCube(m_root.get(), turned, "fifth");
+        fifth->getVertex(2)->z += 0.5;
+        fifth->rebuildRenderData();
+        fifth->setSharedRenderShape(shape, turned);
+        QCOMPARE(triangles(fifth)->geometry, 0u);
+        QCOMPARE(shape->variantCount(), SharedRenderShape::MaxVariants);
 
-        // The geometry stays while a surface or the shape holds it.
-        m_root->removeChild(first);
-        delete first;
+        // The geometries go with the last placement and the shape.
+        for (Surface* surface : {first, second, other, fourth, fifth})
+            surface->setSharedRenderShape(nullptr, identity);
+        QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().geometries, 4u);
+        shape.reset();
+        QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().geometries, 0u);
+        QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().placedMeshes, 0u);
+    }
+
+    // A geometry that no surface places any more follows the next surface that asks: one
+    // turned inside out after the shape was made (as the import's finishing may) still shares.
+    void anUnplacedGeometryFollowsTheNextSurface()
+    {
+        Surface* first = placedCube(m_root.get(), identity, "first");
+        Surface* second = placedCube(m_root.get(), turned, "second");
+        const auto shape = std::make_shared<SharedRenderShape>();
+        first->setSharedRenderShape(shape, identity);
+        second->setSharedRenderShape(shape, turned);
+        const quint32 before = shape->geometry();
+        for (Surface* surface : {first, second}) {
+            surface->holdRenderData();
+            surface->invertOrientation();
+            surface->rebuildRenderData();
+        }
+        first->releaseRenderData();
+        second->releaseRenderData();
         QVERIFY(shape->geometry());
-        first = placedCube(m_root.get(), turned, "again");
-        first->setSharedRenderShape(shape, turned);
         QCOMPARE(triangles(first)->geometry, shape->geometry());
-        const quint32 geometry = shape->geometry();
-        m_root->removeChild(first);
-        delete first;
-        QVERIFY(xqtgl::RenderObjects::instance().geometry(geometry));
-        second->setSharedRenderShape(nullptr, identity);
-        other->setSharedRenderShape(nullptr, identity);
-        QVERIFY(xqtgl::RenderObjects::instance().geometry(geometry));
+        QCOMPARE(triangles(second)->geometry, shape->geometry());
+        QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().geometries, 1u);
+        QVERIFY(!xqtgl::RenderObjects::instance().geometry(before)
+            || before == shape->geometry());
     }
 
     // The scene picks, selects and hides each placement on its own.
