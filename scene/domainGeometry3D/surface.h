@@ -398,7 +398,9 @@ public:
     // not take the shape.
     void setSharedRenderShape(
         std::shared_ptr<SharedRenderShape> shape, const ShapePlacement& placement);
-    const SharedRenderShape* sharedRenderShape() const;
+    // The shape and placement given; null and the identity without one.
+    std::shared_ptr<SharedRenderShape> sharedRenderShape() const;
+    ShapePlacement sharedRenderPlacement() const;
 
     // While the render data is held, the build functions only note which meshes they would
     // replace, and nothing tells the scene: the geometry can then be worked on away from the

@@ -234,9 +234,16 @@ void Surface::setSharedRenderShape(
     buildTriangleRenderData();
 }
 
-const SharedRenderShape* Surface::sharedRenderShape() const
+std::shared_ptr<SharedRenderShape> Surface::sharedRenderShape() const
 {
-    return m_sharedPlacement ? m_sharedPlacement->shape.get() : nullptr;
+    return m_sharedPlacement ? m_sharedPlacement->shape : nullptr;
+}
+
+ShapePlacement Surface::sharedRenderPlacement() const
+{
+    if (m_sharedPlacement)
+        return m_sharedPlacement->placement;
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
 void Surface::buildEdgeRenderData()
