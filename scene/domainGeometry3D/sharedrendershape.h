@@ -5,12 +5,19 @@
 #include <array>
 #include <vector>
 
+namespace geometry3D {
+class STR;
+} // namespace geometry3D
+
 namespace domainGeometry3D {
 
 // A placement of a shared render shape: 16 numbers, column-major like an OpenGL matrix, that
 // take the shape's coordinates to world coordinates (affine, non-uniform scaling and mirroring
 // allowed).
 using ShapePlacement = std::array<double, 16>;
+
+// The placement followed by the user-level transformation (affine like the placement).
+ShapePlacement transformedPlacement(const ShapePlacement& placement, const geometry3D::STR& str);
 
 // One shape that several surfaces show at places of their own (the products of one IFC
 // representation map). The first surface that makes its triangle mesh through the shape leaves

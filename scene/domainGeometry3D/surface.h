@@ -363,7 +363,8 @@ public:
 
     // The identity map, its "ElementType" "surface", or "opening" for an opening.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Moves the vertices, then rebuilds the render data.
+    // Moves the vertices (and the placement of a shared render shape), then rebuilds the
+    // render data.
     void transform(const geometry3D::STR& str) override;
     // Recomputes the normals and rebuilds all four render meshes.
     void rebuildRenderData() override;

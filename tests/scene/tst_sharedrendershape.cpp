@@ -123,29 +123,28 @@ private slots:
         QCOMPARE(use.triangles, ownUse.triangles);
         QVERIFY(use.arrayBytes < ownUse.arrayBytes);
 
-        // Moved afterwards, a surface is no longer the shape at its placement.
+        // Moved afterwards, a surface moves its placement along.
         geometry3D::STR move;
         move.reset();
         move.translation = Point(0, 0, 5);
         second->transform(move);
-        QVERIFY(triangles(second)->geometry != shared);
+        QCOMPARE(triangles(second)->geometry, shared);
         QVERIFY(boxesAgree(renderBox(second),
             geometry3D::BoundingBox(Point(9, 0, 5), Point(10, 2, 6))));
-        QCOMPARE(shape->variantCount(), size_t(3));
-        Surface* fourth = placedCube(m_root.get(), turned, "fourth");
-        fourth->getVertex(1)->z += 0.5;
-        fourth->rebuildRenderData();
-        fourth->setSharedRenderShape(shape, turned);
-        QVERIFY(triangles(fourth)->geometry);
-        Surface* fifth = placedCube(m_root.get(), turned, "fifth");
-        fifth->getVertex(2)->z += 0.5;
-        fifth->rebuildRenderData();
-        fifth->setSharedRenderShape(shape, turned);
-        QCOMPARE(triangles(fifth)->geometry, 0u);
+        QList<Surface*> differing;
+        for (int i = 0; i < 3; ++i) {
+            differing << placedCube(m_root.get(), turned, QStringLiteral("differing%1").arg(i));
+            differing.last()->getVertex(i + 1)->z += 0.5;
+            differing.last()->rebuildRenderData();
+            differing.last()->setSharedRenderShape(shape, turned);
+        }
+        QVERIFY(triangles(differing.at(0))->geometry);
+        QVERIFY(triangles(differing.at(1))->geometry);
+        QCOMPARE(triangles(differing.at(2))->geometry, 0u);
         QCOMPARE(shape->variantCount(), SharedRenderShape::MaxVariants);
 
         // The geometries go with the last placement and the shape.
-        for (Surface* surface : {first, second, other, fourth, fifth})
+        for (Surface* surface : QList<Surface*> {first, second, other} + differing)
             surface->setSharedRenderShape(nullptr, identity);
         QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().geometries, 4u);
         shape.reset();

@@ -53,7 +53,8 @@ const QString openingPrefix = QStringLiteral("IfcOpening");
 const qint64 statusPeriodMilliseconds = 100;
 
 // A product whose body is one mapped item: the map's number and the way from the map's
-// coordinates (the file's unit) to where the product's vertices go.
+// coordinates (the file's unit) to the element's vertices (before the import's transformation,
+// which moves the placement with them).
 struct MappedBody
 {
     unsigned int source = 0;
@@ -63,7 +64,7 @@ struct MappedBody
 
 // Every step is affine: the matrix follows from the images of the origin and the axes.
 bool mappedBodyOf(const DataIFC& data, const IfcGeom::TriangulationElement<double>& element,
-    double unitFactor, const geometry3D::STR& transformation, MappedBody& body)
+    double unitFactor, MappedBody& body)
 {
     try {
         const IfcParse::IfcEntity* representation = data.getEntity(element.info().representationId);
@@ -83,7 +84,6 @@ bool mappedBodyOf(const DataIFC& data, const IfcGeom::TriangulationElement<doubl
             p.scale(unitFactor);
             p = geometry3D::Point(m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9],
                 m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10], m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]);
-            transformation.transform(p);
             return p;
         };
         const geometry3D::Point origin = place(0, 0, 0);
@@ -354,13 +354,12 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
     const geometry3D::STR transformation = factory->options.getTransformation();
     const bool transformed = !transformation.isIdentity(identityTolerance);
     MappedBody mapped;
-    const bool shared = !type.startsWith(openingPrefix)
-        && mappedBodyOf(*this, element, factory->lengthUnitFactor(), transformation, mapped);
+    const bool shared
+        = !type.startsWith(openingPrefix) && mappedBodyOf(*this, element, factory->lengthUnitFactor(), mapped);
     int partNumber = 0;
-    // Given the shape before its triangles where nothing moves them after, the surface builds
-    // its render data once.
-    auto share = [&](Surface* surface, bool afterwards) {
-        if (!shared || afterwards != transformed)
+    // Given the shape before its triangles, the surface builds its render data once.
+    auto share = [&](Surface* surface) {
+        if (!shared)
             return;
         std::shared_ptr<domainGeometry3D::SharedRenderShape>& shape
             = m_mappedRenderShapes[std::make_tuple(mapped.source, mapped.mirrored, partNumber)];
@@ -386,11 +385,10 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
 
         if (into && groups.size() == 1) {
             into->setMaterial(material);
-            share(into, false);
+            share(into);
             into->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
             if (transformed)
                 into->transform(transformation);
-            share(into, true);
             return parts;
         }
         QString partId = baseId;
@@ -412,11 +410,10 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
         parts << part;
         // Placed before the surface takes them, so that it builds its render data once where
         // the import moves nothing.
-        share(part, false);
+        share(part);
         part->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
         if (transformed)
             part->transform(transformation);
-        share(part, true);
         ++partNumber;
     }
     return parts;
