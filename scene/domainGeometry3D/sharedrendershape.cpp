@@ -86,7 +86,7 @@ double largestCoordinate(const float* positions, quint32 vertexCount)
 constexpr double smallestDeterminant = 1e-12;
 // Vertices agree within this share of the largest world coordinate (float precision, with
 // room for the rounding of both surfaces), normals within this distance.
-constexpr double positionTolerance = 4e-6;
+constexpr double positionTolerance = 5e-7;
 constexpr double normalTolerance = 1e-3;
 
 } // namespace
