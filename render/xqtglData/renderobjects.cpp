@@ -47,8 +47,8 @@ RenderGeometry emptyGeometry()
 
 // The box of count points (x, y, z each), every point taken by the placement when there is
 // one; a single point is given a box of 0.5 on each side.
-void pointBox(const float* points, quint32 count, const float* placement, float* centre,
-    float* halfSize)
+void pointBox(
+    const float* points, quint32 count, const float* placement, float* centre, float* halfSize)
 {
     float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
     float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
@@ -132,8 +132,8 @@ bool copyArrays(const float* vertices, const float* normals, const float* texCoo
     return true;
 }
 
-size_t arrayBytes(quint32 vertexCount, quint32 indexCount, bool normals, bool texCoords,
-    bool colours)
+size_t arrayBytes(
+    quint32 vertexCount, quint32 indexCount, bool normals, bool texCoords, bool colours)
 {
     const size_t vertices = vertexCount;
     return vertices * 3 * sizeof(float) + (normals ? vertices * 3 * sizeof(float) : 0)
@@ -303,8 +303,7 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     if (!objectId || !isObjectInUse(objectId))
         return 0;
     CopiedArrays copy;
-    if (!copyArrays(
-            vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
+    if (!copyArrays(vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
         return 0;
     const quint32 meshId = allocateMeshId();
     if (!meshId) {
@@ -353,8 +352,7 @@ quint32 RenderObjects::createGeometry(int primitive, const float* vertices, cons
     const quint8* colours)
 {
     CopiedArrays copy;
-    if (!copyArrays(
-            vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
+    if (!copyArrays(vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
         return 0;
     quint32 id = 0;
     if (!m_freeGeometries.empty()) {
@@ -628,8 +626,8 @@ RenderMemoryUse RenderObjects::memoryUse() const
             use.sharedTriangles += triangles;
             use.tableBytes += sizeof(Matrix4);
         } else {
-            use.arrayBytes += arrayBytes(mesh.vertexCount, mesh.indexCount, mesh.normals,
-                mesh.texCoords, mesh.colours);
+            use.arrayBytes += arrayBytes(
+                mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
         }
     }
     for (const RenderGeometry& geometry : m_geometries) {

@@ -95,7 +95,8 @@ ShapePlacement transformedPlacement(const ShapePlacement& placement, const geome
 {
     // The images of the origin and the axes under both steps give the whole matrix.
     auto place = [&](double x, double y, double z) {
-        geometry3D::Point point(placement[0] * x + placement[4] * y + placement[8] * z + placement[12],
+        geometry3D::Point point(
+            placement[0] * x + placement[4] * y + placement[8] * z + placement[12],
             placement[1] * x + placement[5] * y + placement[9] * z + placement[13],
             placement[2] * x + placement[6] * y + placement[10] * z + placement[14]);
         str.transform(point);
@@ -150,8 +151,7 @@ void SharedRenderShape::dropUnplacedVariants()
         objects.releaseGeometry(variant.geometry);
         return true;
     };
-    m_variants.erase(
-        std::remove_if(m_variants.begin(), m_variants.end(), gone), m_variants.end());
+    m_variants.erase(std::remove_if(m_variants.begin(), m_variants.end(), gone), m_variants.end());
 }
 
 quint32 SharedRenderShape::createPlacedMesh(quint32 objectId, const ShapePlacement& placement,
@@ -162,11 +162,11 @@ quint32 SharedRenderShape::createPlacedMesh(quint32 objectId, const ShapePlaceme
         || !(std::fabs(Linear(placement).determinant()) > smallestDeterminant))
         return 0;
     dropUnplacedVariants();
-    const auto found = std::find_if(m_variants.begin(), m_variants.end(),
-        [&](const Variant& variant) {
-            return matches(
-                variant, placement, positions, normals, vertexCount, indices, indexCount);
-        });
+    const auto found
+        = std::find_if(m_variants.begin(), m_variants.end(), [&](const Variant& variant) {
+              return matches(
+                  variant, placement, positions, normals, vertexCount, indices, indexCount);
+          });
     quint32 geometry = 0;
     if (found != m_variants.end())
         geometry = found->geometry;

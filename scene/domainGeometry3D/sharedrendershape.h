@@ -60,8 +60,8 @@ private:
     // Forgets the variants whose geometry is gone and gives up those that no mesh places.
     void dropUnplacedVariants();
     static bool matches(const Variant& variant, const ShapePlacement& placement,
-        const float* positions, const float* normals, quint32 vertexCount,
-        const quint32* indices, quint32 indexCount);
+        const float* positions, const float* normals, quint32 vertexCount, const quint32* indices,
+        quint32 indexCount);
     // A new variant of the arrays; false when the registry refuses.
     bool share(const ShapePlacement& placement, const float* positions, const float* normals,
         quint32 vertexCount, const quint32* indices, quint32 indexCount);

@@ -218,8 +218,8 @@ void Surface::buildTriangleRenderData()
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
             xqtgl::Triangles, arrays.positions.data(), arrays.normals.data(),
             arrays.texCoords.empty() ? nullptr : arrays.texCoords.data(), arrays.vertexCount,
-            arrays.indices.data(), quint32(arrays.indices.size()), renderMaterial,
-            TriangleMeshKind, 0);
+            arrays.indices.data(), quint32(arrays.indices.size()), renderMaterial, TriangleMeshKind,
+            0);
     }
     notifyGeometryChanged();
 }

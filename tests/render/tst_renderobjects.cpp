@@ -454,7 +454,8 @@ private slots:
         QVERIFY(objects().mesh(b)->flags & RenderMesh::Enabled);
 
         const float own[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        objects().createMesh(first, xqtgl::Triangles, own, nullptr, nullptr, 3, indices, 3, 0, 0, 0);
+        objects().createMesh(
+            first, xqtgl::Triangles, own, nullptr, nullptr, 3, indices, 3, 0, 0, 0);
         const xqtgl::RenderMemoryUse use = objects().memoryUse();
         QCOMPARE(use.meshes, 3u);
         QCOMPARE(use.placedMeshes, 2u);

@@ -110,8 +110,8 @@ private slots:
         QVERIFY(triangles(other)->geometry != 0 && triangles(other)->geometry != shared);
         QCOMPARE(shape->variantCount(), size_t(2));
         QVERIFY(boxesAgree(renderBox(second), ownBox));
-        QVERIFY(boxesAgree(renderBox(second),
-            geometry3D::BoundingBox(Point(9, 0, 0), Point(10, 2, 1))));
+        QVERIFY(boxesAgree(
+            renderBox(second), geometry3D::BoundingBox(Point(9, 0, 0), Point(10, 2, 1))));
         const xqtgl::Vec3f corner = xqtgl::meshVertex(*triangles(second), 0);
         const Point expected = placed(turned, Point(0, 0, 0));
         QVERIFY(Point(corner[0], corner[1], corner[2]).distance(expected) < 1e-6);
@@ -129,8 +129,8 @@ private slots:
         move.translation = Point(0, 0, 5);
         second->transform(move);
         QCOMPARE(triangles(second)->geometry, shared);
-        QVERIFY(boxesAgree(renderBox(second),
-            geometry3D::BoundingBox(Point(9, 0, 5), Point(10, 2, 6))));
+        QVERIFY(boxesAgree(
+            renderBox(second), geometry3D::BoundingBox(Point(9, 0, 5), Point(10, 2, 6))));
         QList<Surface*> differing;
         for (int i = 0; i < 3; ++i) {
             differing << placedCube(m_root.get(), turned, QStringLiteral("differing%1").arg(i));
@@ -173,8 +173,7 @@ private slots:
         QCOMPARE(triangles(first)->geometry, shape->geometry());
         QCOMPARE(triangles(second)->geometry, shape->geometry());
         QCOMPARE(xqtgl::RenderObjects::instance().memoryUse().geometries, 1u);
-        QVERIFY(!xqtgl::RenderObjects::instance().geometry(before)
-            || before == shape->geometry());
+        QVERIFY(!xqtgl::RenderObjects::instance().geometry(before) || before == shape->geometry());
     }
 
     // The scene picks, selects and hides each placement on its own.

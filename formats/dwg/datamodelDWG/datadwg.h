@@ -236,8 +236,8 @@ private:
     void refuseExpansion(const Block* block, const QString& refusal);
     // Draws the surface of a block's solid, placed by the transformations, as a placement of
     // the shape all placements of that solid share.
-    void shareBlockSolid(const Block* block, const Entity* record, domainGeometry3D::Surface* surface,
-        const Transformations& transformations);
+    void shareBlockSolid(const Block* block, const Entity* record,
+        domainGeometry3D::Surface* surface, const Transformations& transformations);
     void expandBlockCell(EntityBlockRef* reference, Block* block,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
         const QString& key, const geometry3D::Point& offset);

@@ -531,7 +531,8 @@ private:
     void attachParts(domainGeometry3D::Surface* target, const QList<domainGeometry3D::Surface*>& parts);
     // The render shapes of the mapped representations the kernel pass met, by the map's
     // number, whether the product's mapping mirrors and the part; the surfaces keep them.
-    std::map<std::tuple<unsigned int, bool, int>, std::shared_ptr<domainGeometry3D::SharedRenderShape>>
+    std::map<std::tuple<unsigned int, bool, int>,
+        std::shared_ptr<domainGeometry3D::SharedRenderShape>>
         m_mappedRenderShapes;
 };
 

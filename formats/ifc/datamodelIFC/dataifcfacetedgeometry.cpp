@@ -139,8 +139,8 @@ struct Placing
             return applied(point);
         };
         const Point origin = place(0, 0, 0);
-        const Point axes[3] = {place(1, 0, 0) - origin, place(0, 1, 0) - origin,
-            place(0, 0, 1) - origin};
+        const Point axes[3]
+            = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
         ShapePlacement matrix = {};
         for (int c = 0; c < 3; ++c) {
             matrix[size_t(c * 4)] = axes[c].x;

@@ -74,8 +74,8 @@ bool mappedBodyOf(const DataIFC& data, const IfcGeom::TriangulationElement<doubl
         if (items.size() != 1 || !items.front()->is(Type::IfcMappedItem))
             return false;
         const IfcParse::IfcEntity* source = items.front()->getEntity("MappingSource");
-        const vmp::aMatrix target
-            = data.getMatrixFromIfcCartesianTransformationOperator(items.front()->getEntity("MappingTarget"))
+        const vmp::aMatrix target = data.getMatrixFromIfcCartesianTransformationOperator(
+                                        items.front()->getEntity("MappingTarget"))
             * data.getMatrixFromIfcAxis2Placement(source->getEntity("MappingOrigin"));
         const std::array<double, 12>& m = element.matrix();
         auto place = [&](double x, double y, double z) {
@@ -83,11 +83,13 @@ bool mappedBodyOf(const DataIFC& data, const IfcGeom::TriangulationElement<doubl
             transformPoint(p, target);
             p.scale(unitFactor);
             p = geometry3D::Point(m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9],
-                m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10], m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]);
+                m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10],
+                m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]);
             return p;
         };
         const geometry3D::Point origin = place(0, 0, 0);
-        const geometry3D::Point axes[3] = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
+        const geometry3D::Point axes[3]
+            = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
         for (int c = 0; c < 3; ++c) {
             body.placement[size_t(c * 4)] = axes[c].x;
             body.placement[size_t(c * 4 + 1)] = axes[c].y;
@@ -354,8 +356,8 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
     const geometry3D::STR transformation = factory->options.getTransformation();
     const bool transformed = !transformation.isIdentity(identityTolerance);
     MappedBody mapped;
-    const bool shared
-        = !type.startsWith(openingPrefix) && mappedBodyOf(*this, element, factory->lengthUnitFactor(), mapped);
+    const bool shared = !type.startsWith(openingPrefix)
+        && mappedBodyOf(*this, element, factory->lengthUnitFactor(), mapped);
     int partNumber = 0;
     // Given the shape before its triangles, the surface builds its render data once.
     auto share = [&](Surface* surface) {

@@ -214,16 +214,16 @@ QByteArray mappedFixture()
           "#322=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#320,#310,#321,$,$);\n"
           "#331=IFCCARTESIANPOINT((0.,10.,0.));\n"
           "#332=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#320,#310,#331,$,$);\n";
-    const auto product = [&](int number, int target, const char* name, const char* placement,
-                             const char* more) {
-        const QByteArray n = QByteArray::number(number);
-        const auto at = [&](int offset) { return "#" + QByteArray::number(number + offset); };
-        text += at(-4) + "=IFCMAPPEDITEM(#301,#" + QByteArray::number(target) + ");\n" + at(-3)
-            + "=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + at(-4) + more
-            + "));\n" + at(-2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(-3) + "));\n" + at(0)
-            + "=IFCBUILDINGELEMENTPROXY('0" + n + "',$,'" + name + "',$,$," + placement + ","
-            + at(-2) + ",$,$);\n";
-    };
+    const auto product
+        = [&](int number, int target, const char* name, const char* placement, const char* more) {
+              const QByteArray n = QByteArray::number(number);
+              const auto at = [&](int offset) { return "#" + QByteArray::number(number + offset); };
+              text += at(-4) + "=IFCMAPPEDITEM(#301,#" + QByteArray::number(target) + ");\n"
+                  + at(-3) + "=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + at(-4)
+                  + more + "));\n" + at(-2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(-3) + "));\n"
+                  + at(0) + "=IFCBUILDINGELEMENTPROXY('0" + n + "',$,'" + name + "',$,$,"
+                  + placement + "," + at(-2) + ",$,$);\n";
+          };
     product(407, 303, "Moved", "$", "");
     product(415, 311, "Turned", "#8", "");
     product(425, 322, "Mirrored", "$", "");

@@ -322,8 +322,8 @@ private slots:
         const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
         const quint32 indices[] = {0, 1, 2, 0, 2, 3};
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        const quint32 geometry = objects.createGeometry(
-            xqtgl::Triangles, vertices, normals, nullptr, 4, indices, 6);
+        const quint32 geometry
+            = objects.createGeometry(xqtgl::Triangles, vertices, normals, nullptr, 4, indices, 6);
         xqtgl::Matrix4 left = xqtgl::identityMatrix();
         left[12] = -0.75f;
         left[13] = -0.25f;
@@ -364,15 +364,18 @@ private slots:
             objects.setCurrentMaterial(a, lit);
             objects.setCurrentMaterial(b, lit);
             images[buffers] = frame(buffers, false, false);
-            QVERIFY2(isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
-            QVERIFY2(isNear(pixel(48, 32), litGrey), (row + " " + describe(pixel(48, 32))).constData());
+            QVERIFY2(
+                isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
+            QVERIFY2(
+                isNear(pixel(48, 32), litGrey), (row + " " + describe(pixel(48, 32))).constData());
             QCOMPARE(pixel(32, 32), pixelOf(black));
             QCOMPARE(pixel(16, 45), pixelOf(black));
             QCOMPARE(m_backend->lastFrameStatistics().triangles, quint64(4));
 
             objects.setCurrentMaterial(b, selected);
             frame(buffers, false, false);
-            QVERIFY2(isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
+            QVERIFY2(
+                isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
             QCOMPARE(pixel(48, 32), pixelOf(red));
 
             frame(buffers, true, false);
