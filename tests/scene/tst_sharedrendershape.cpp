@@ -205,6 +205,19 @@ private slots:
         QVERIFY(sceneFixtures::currentMaterial(far->triangleMesh()) != plain);
         QCOMPARE(sceneFixtures::currentMaterial(near->triangleMesh()), plain);
 
+        // A region around the far cube takes it alone.
+        m_scene->deselectAll();
+        std::vector<float> region = {1, 0, 0, -9, -1, 0, 0, 12, 0, 1, 0, 1, 0, -1, 0, 2, 0, 0, 1,
+            1, 0, 0, -1, 2};
+        for (int plane = 0; plane < 6; ++plane) {
+            for (int k = 0; k < 3; ++k)
+                region.push_back(std::fabs(region[size_t(plane * 4 + k)]));
+            region.push_back(0);
+        }
+        m_scene->selectInRegion(region.data(), nullptr, 0, false);
+        QVERIFY(m_scene->isItemSelected(farItem));
+        QVERIFY(!m_scene->isItemSelected(nearItem));
+
         m_scene->hideItem(nearItem);
         QVERIFY(!sceneFixtures::isEnabled(near->triangleMesh()));
         QVERIFY(sceneFixtures::isEnabled(far->triangleMesh()));
