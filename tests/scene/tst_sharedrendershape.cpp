@@ -207,8 +207,8 @@ private slots:
 
         // A region around the far cube takes it alone.
         m_scene->deselectAll();
-        std::vector<float> region = {1, 0, 0, -9, -1, 0, 0, 12, 0, 1, 0, 1, 0, -1, 0, 2, 0, 0, 1,
-            1, 0, 0, -1, 2};
+        std::vector<float> region
+            = {1, 0, 0, -9, -1, 0, 0, 12, 0, 1, 0, 1, 0, -1, 0, 2, 0, 0, 1, 1, 0, 0, -1, 2};
         for (int plane = 0; plane < 6; ++plane) {
             for (int k = 0; k < 3; ++k)
                 region.push_back(std::fabs(region[size_t(plane * 4 + k)]));

@@ -391,6 +391,16 @@ private slots:
         // Positions and normals of four vertices and six indices, once for both placements.
         QCOMPARE(m_backend->meshBufferStoredBytes(), quint64(4 * 24 + 6 * 4));
         QVERIFY(m_backend->meshBufferAllocatedBytes() >= m_backend->meshBufferStoredBytes());
+
+        // The copy stays while one placement does and goes with the geometry.
+        objects.deleteObject(objects.mesh(a)->object);
+        frame(true, false, false);
+        QCOMPARE(m_backend->meshBufferStoredBytes(), quint64(4 * 24 + 6 * 4));
+        QCOMPARE(pixel(48, 32), pixelOf(red));
+        objects.deleteObject(objects.mesh(b)->object);
+        frame(true, false, false);
+        QCOMPARE(m_backend->meshBufferStoredBytes(), quint64(0));
+        QCOMPARE(m_backend->meshBufferAllocatedBytes(), quint64(0));
     }
 
     void backFacesAreCulledWhenAsked_data()
