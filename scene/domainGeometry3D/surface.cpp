@@ -327,6 +327,9 @@ int Surface::childCount() const
 
 void Surface::transform(const geometry3D::STR& str)
 {
+    // A shared shape's placement moves with the vertices.
+    if (m_sharedPlacement)
+        m_sharedPlacement->placement = transformedPlacement(m_sharedPlacement->placement, str);
     GeometricElement::transform(str);
     geometryChanged();
     rebuildRenderData();

@@ -2,6 +2,7 @@
 
 #include <domainGeometry3D/adjacencygraph.h>
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/sharedrendershape.h>
 
 #include <basic/triangleuv.h>
 
@@ -362,7 +363,8 @@ public:
 
     // The identity map, its "ElementType" "surface", or "opening" for an opening.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Moves the vertices, then rebuilds the render data.
+    // Moves the vertices (and the placement of a shared render shape), then rebuilds the
+    // render data.
     void transform(const geometry3D::STR& str) override;
     // Recomputes the normals and rebuilds all four render meshes.
     void rebuildRenderData() override;
@@ -391,6 +393,16 @@ public:
     void buildWireframeRenderData();
     void buildNormalRenderData();
     void prepareSelectionRenderData(bool tessellation, bool normals) override;
+    // Makes the triangle mesh a placed mesh of the shared shape wherever the surface's welded
+    // triangles are the shape's placed by the placement (see SharedRenderShape), a mesh of its
+    // own otherwise and for a null shape; rebuilds the triangle mesh. Copies of the surface do
+    // not take the shape.
+    void setSharedRenderShape(
+        std::shared_ptr<SharedRenderShape> shape, const ShapePlacement& placement);
+    // The shape and placement given; null and the identity without one.
+    std::shared_ptr<SharedRenderShape> sharedRenderShape() const;
+    ShapePlacement sharedRenderPlacement() const;
+
     // While the render data is held, the build functions only note which meshes they would
     // replace, and nothing tells the scene: the geometry can then be worked on away from the
     // thread that owns the render registry. releaseRenderData builds the noted meshes.
@@ -466,6 +478,12 @@ private:
     bool m_renderHeld = false;
     quint8 m_heldMeshes = 0;
     std::unique_ptr<PreparedMeshes> m_preparedMeshes;
+    struct SharedPlacement
+    {
+        std::shared_ptr<SharedRenderShape> shape;
+        ShapePlacement placement;
+    };
+    std::unique_ptr<SharedPlacement> m_sharedPlacement;
 };
 
 // Removes every edge whose vertex pair, in either order, occurred earlier in the list; the

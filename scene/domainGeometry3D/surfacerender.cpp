@@ -206,15 +206,44 @@ void Surface::buildTriangleRenderData()
     const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasTriangles
         ? std::move(m_preparedMeshes->triangles)
         : triangleMeshArrays();
-    if (arrays.valid) {
-        const Material* material = getMaterial();
+    const Material* material = getMaterial();
+    const int renderMaterial = material ? material->getRenderMaterial() : 0;
+    if (arrays.valid && m_sharedPlacement && arrays.texCoords.empty()) {
+        m_triangleMesh = m_sharedPlacement->shape->createPlacedMesh(getRenderObjectId(),
+            m_sharedPlacement->placement, arrays.positions.data(), arrays.normals.data(),
+            arrays.vertexCount, arrays.indices.data(), quint32(arrays.indices.size()),
+            renderMaterial, TriangleMeshKind, 0);
+    }
+    if (arrays.valid && !m_triangleMesh) {
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
             xqtgl::Triangles, arrays.positions.data(), arrays.normals.data(),
             arrays.texCoords.empty() ? nullptr : arrays.texCoords.data(), arrays.vertexCount,
-            arrays.indices.data(), quint32(arrays.indices.size()),
-            material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
+            arrays.indices.data(), quint32(arrays.indices.size()), renderMaterial, TriangleMeshKind,
+            0);
     }
     notifyGeometryChanged();
+}
+
+void Surface::setSharedRenderShape(
+    std::shared_ptr<SharedRenderShape> shape, const ShapePlacement& placement)
+{
+    if (shape)
+        m_sharedPlacement.reset(new SharedPlacement {std::move(shape), placement});
+    else
+        m_sharedPlacement.reset();
+    buildTriangleRenderData();
+}
+
+std::shared_ptr<SharedRenderShape> Surface::sharedRenderShape() const
+{
+    return m_sharedPlacement ? m_sharedPlacement->shape : nullptr;
+}
+
+ShapePlacement Surface::sharedRenderPlacement() const
+{
+    if (m_sharedPlacement)
+        return m_sharedPlacement->placement;
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
 void Surface::buildEdgeRenderData()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace drawing {
@@ -28,6 +29,7 @@ class GeometricElement;
 class ObjectLines;
 class ObjectPoint;
 class ObjectText;
+class SharedRenderShape;
 class Surface;
 } // namespace domainGeometry3D
 
@@ -232,6 +234,10 @@ private:
     bool mayExpand(const EntityBlockRef* reference, const Block* block);
     QString budgetRefusal(const EntityBlockRef* reference, const Block* block) const;
     void refuseExpansion(const Block* block, const QString& refusal);
+    // Draws the surface of a block's solid, placed by the transformations, as a placement of
+    // the shape all placements of that solid share.
+    void shareBlockSolid(const Block* block, const Entity* record,
+        domainGeometry3D::Surface* surface, const Transformations& transformations);
     void expandBlockCell(EntityBlockRef* reference, Block* block,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
         const QString& key, const geometry3D::Point& offset);
@@ -248,6 +254,9 @@ private:
     // as refused; the entities that the expansion of references may still create.
     QStringList m_expandingBlocks;
     QSet<QString> m_refusedBlocks;
+    // The render shapes of the blocks' solids, by block and record handle and whether the
+    // placement mirrors: every placement of a block draws them from one geometry.
+    std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;
     qint64 m_expansionBudget = expansionLimit;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;

@@ -10,6 +10,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/sharedrendershape.h>
 #include <domainGeometry3D/surface.h>
 
 #include <basicGui/promptservice.h>
@@ -199,6 +200,40 @@ void DataDWG::createObjectsFromBlockRef(
     m_expandingBlocks.removeLast();
 }
 
+void DataDWG::shareBlockSolid(const Block* block, const Entity* record,
+    domainGeometry3D::Surface* surface, const Transformations& transformations)
+{
+    // The transformations apply last first, as applyTransformations applies them; every one
+    // is affine, so the images of the origin and the axes give the whole matrix.
+    auto place = [&transformations](double x, double y, double z) {
+        geometry3D::Point point(x, y, z);
+        for (int i = transformations.size() - 1; i >= 0; --i) {
+            if (!transformations.at(i).isIdentity(1e-6))
+                transformations.at(i).transform(point);
+        }
+        return point;
+    };
+    const geometry3D::Point origin = place(0, 0, 0);
+    const geometry3D::Point axes[3]
+        = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
+    domainGeometry3D::ShapePlacement placement = {};
+    for (int c = 0; c < 3; ++c) {
+        placement[size_t(c * 4)] = axes[c].x;
+        placement[size_t(c * 4 + 1)] = axes[c].y;
+        placement[size_t(c * 4 + 2)] = axes[c].z;
+    }
+    placement[12] = origin.x;
+    placement[13] = origin.y;
+    placement[14] = origin.z;
+    placement[15] = 1.0;
+    const bool mirrored = axes[0].dot(axes[1].cross(axes[2])) < 0.0;
+    std::shared_ptr<domainGeometry3D::SharedRenderShape>& shape = m_blockShapes[block->handle
+        + QLatin1Char('/') + record->handle + (mirrored ? QStringLiteral("/m") : QString())];
+    if (!shape)
+        shape = std::make_shared<domainGeometry3D::SharedRenderShape>();
+    surface->setSharedRenderShape(shape, placement);
+}
+
 void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, GeometricContainer* parent,
     const Transformations& transformations, const QString& key, const geometry3D::Point& offset)
 {
@@ -250,6 +285,8 @@ void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, Geometric
                 qDebug("no bounding box!");
             setObjectProperties(surface, entity);
             finishSurface(surface);
+            if (surface && !solid->triangles.isEmpty())
+                shareBlockSolid(block, entity, surface, transformations);
             break;
         }
         case KindLines:

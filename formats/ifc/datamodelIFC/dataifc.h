@@ -19,7 +19,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QTextStream;
@@ -41,6 +43,7 @@ enum eDataType : int;
 namespace domainGeometry3D {
 class GeometricContainer;
 class Material;
+class SharedRenderShape;
 class ObjectAlignment;
 class ObjectLines;
 class ObjectText;
@@ -526,6 +529,11 @@ private:
     // Geometry conversion: the object that takes the element's mesh, or null.
     domainGeometry3D::Surface* hierarchySurfaceFor(const IfcGeom::TriangulationElement<double>& element);
     void attachParts(domainGeometry3D::Surface* target, const QList<domainGeometry3D::Surface*>& parts);
+    // The render shapes of the mapped representations the kernel pass met, by the map's
+    // number, whether the product's mapping mirrors and the part; the surfaces keep them.
+    std::map<std::tuple<unsigned int, bool, int>,
+        std::shared_ptr<domainGeometry3D::SharedRenderShape>>
+        m_mappedRenderShapes;
 };
 
 // Multiplies (x, y, z, 1) by the 4 x 4 matrix and keeps the first three components; the

@@ -20,12 +20,16 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace datamodelIFC {
 
 namespace Type = Ifc4x1::Type;
 using domainGeometry3D::Material;
+using domainGeometry3D::ShapePlacement;
+using domainGeometry3D::SharedRenderShape;
 using domainGeometry3D::Surface;
 using geometry3D::Point;
 using IfcParse::IfcEntity;
@@ -116,6 +120,50 @@ struct Placing
         }
         surface->transform(transformation);
     }
+
+    Point applied(Point point) const
+    {
+        transformPoint(point, placement);
+        point.scale(unitFactor);
+        transformation.transform(point);
+        return point;
+    }
+
+    // The matrix of the whole way from a mapped representation's coordinates, which the
+    // target takes to the product's, to where the vertices go; every step is affine.
+    ShapePlacement matrixAfter(const vmp::Matrix& target) const
+    {
+        auto place = [&](double x, double y, double z) {
+            Point point(x, y, z);
+            transformPoint(point, target);
+            return applied(point);
+        };
+        const Point origin = place(0, 0, 0);
+        const Point axes[3]
+            = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
+        ShapePlacement matrix = {};
+        for (int c = 0; c < 3; ++c) {
+            matrix[size_t(c * 4)] = axes[c].x;
+            matrix[size_t(c * 4 + 1)] = axes[c].y;
+            matrix[size_t(c * 4 + 2)] = axes[c].z;
+        }
+        matrix[12] = origin.x;
+        matrix[13] = origin.y;
+        matrix[14] = origin.z;
+        matrix[15] = 1.0;
+        return matrix;
+    }
+};
+
+// What the products of one pass share of their mapped representations: the render shapes,
+// by the representation map's number, whether its target mirrors (the faces are turned then)
+// and the part number; and the meshes of the mapped items in the map's coordinates, by the
+// item's number, made once and placed for every product, so that all of them have the same
+// triangles.
+struct MappedShapes
+{
+    std::map<std::tuple<unsigned int, bool, int>, std::shared_ptr<SharedRenderShape>> shapes;
+    std::map<unsigned int, MaterialMesh> localMeshes;
 };
 
 // The meshes by number, the order in which they were made.
@@ -189,12 +237,14 @@ namespace {
 class FacetedProduct
 {
 public:
-    FacetedProduct(DataIFC& data, const IfcEntity* product, Surface* surface)
+    FacetedProduct(
+        DataIFC& data, const IfcEntity* product, Surface* surface, MappedShapes& mappedShapes)
         : m_data(data)
         , m_product(product)
         , m_type(product->type())
         , m_typeName(QString::fromStdString(product->typeName()))
         , m_surface(surface)
+        , m_mappedShapes(mappedShapes)
     {
     }
     ~FacetedProduct() { DataIFC::deleteMaterialMeshes(m_meshes); }
@@ -206,20 +256,33 @@ public:
 
 private:
     void dispatch(const IfcEntity* item, Material* material);
-    // The item by its kind; nothing for a kind not tessellated here.
-    void tessellate(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
+    // The item by its kind; nothing for a kind not tessellated here. A mapped item's faces are
+    // made once in the map's coordinates and placed by the item matrix.
+    void tessellate(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix,
+        bool mapped = false);
     // An item of a mapped representation; a mirroring target keeps its faces turned outwards.
     void tessellateMapped(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
     void fillSurface(const Placing& placing, double mergeTolerance);
     void replaceByParts(const Placing& placing, double mergeTolerance);
+    // A product whose only meshed item is one mapped item shows its surfaces as placements of
+    // the map's shapes, one per part.
+    void shareShapes(const Placing& placing) const;
 
     DataIFC& m_data;
     const IfcEntity* m_product;
     int m_type;
     QString m_typeName;
     Surface* m_surface;
+    MappedShapes& m_mappedShapes;
     MaterialMeshMap m_meshes;
     bool m_dispatched = false;
+    int m_tessellatedItems = 0;
+    int m_meshedDirectItems = 0;
+    int m_mappedItems = 0;
+    const IfcEntity* m_mapSource = nullptr;
+    vmp::aMatrix m_mapTarget = identity();
+    // The parts made, in the order of their numbers; the surface alone when it was filled.
+    QList<Surface*> m_made;
 };
 
 bool FacetedProduct::collect()
@@ -262,7 +325,10 @@ bool FacetedProduct::collect()
 void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
 {
     if (!item->is(Type::IfcMappedItem)) {
+        const int before = m_tessellatedItems;
         tessellate(item, material, identity());
+        if (m_tessellatedItems > before)
+            ++m_meshedDirectItems;
         return;
     }
     // The map's origin places the mapped items, then the item's target moves them, as the
@@ -272,18 +338,25 @@ void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
         = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"))
         * m_data.getMatrixFromIfcAxis2Placement(source->getEntity("MappingOrigin"));
     const IfcEntity* mapped = source->getEntity("MappedRepresentation");
+    const int before = m_tessellatedItems;
     for (const IfcEntity* inner : mapped->getEntities("Items")) {
         Material* innerMaterial
             = hasStyledItem(inner) ? m_data.getMaterialOfItem(inner, m_type) : material;
         tessellateMapped(inner, innerMaterial, target);
     }
+    if (m_tessellatedItems > before) {
+        ++m_mappedItems;
+        m_mapSource = source;
+        m_mapTarget = target;
+    }
 }
 
 void FacetedProduct::tessellate(
-    const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix)
+    const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix, bool mapped)
 {
     if (item->is(Type::IfcShellBasedSurfaceModel)) {
         m_dispatched = true;
+        ++m_tessellatedItems;
         m_data.getTessellationFromIfcShellBasedSurfaceModel(item, material, m_meshes, itemMatrix);
         return;
     }
@@ -303,20 +376,41 @@ void FacetedProduct::tessellate(
     if (!tessellator)
         return;
     m_dispatched = true;
+    ++m_tessellatedItems;
     MaterialMesh* mesh = materialMesh(m_meshes, material);
-    (m_data.*tessellator)(item, mesh->points, mesh->indices, itemMatrix);
+    if (!mapped) {
+        (m_data.*tessellator)(item, mesh->points, mesh->indices, itemMatrix);
+    } else {
+        auto local = m_mappedShapes.localMeshes.find(item->id());
+        if (local == m_mappedShapes.localMeshes.end()) {
+            MaterialMesh made;
+            (m_data.*tessellator)(item, made.points, made.indices, identity());
+            local = m_mappedShapes.localMeshes.emplace(item->id(), std::move(made)).first;
+        }
+        const auto b = static_cast<quint32>(mesh->points.size());
+        for (Point point : qAsConst(local->second.points)) {
+            transformPoint(point, itemMatrix);
+            mesh->points << point;
+        }
+        for (const quint32 index : qAsConst(local->second.indices))
+            mesh->indices << b + index;
+    }
 }
 
 void FacetedProduct::tessellateMapped(
     const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix)
 {
     // A swept disk builds its rings around the mapped path and needs no turning.
-    if (!mirrors(itemMatrix) || item->is(Type::IfcSweptDiskSolid)) {
+    if (item->is(Type::IfcSweptDiskSolid)) {
         tessellate(item, material, itemMatrix);
         return;
     }
+    if (!mirrors(itemMatrix)) {
+        tessellate(item, material, itemMatrix, true);
+        return;
+    }
     const QHash<quint64, int> counts = indexCounts(m_meshes);
-    tessellate(item, material, itemMatrix);
+    tessellate(item, material, itemMatrix, true);
     reverseTrianglesSince(m_meshes, counts);
 }
 
@@ -332,6 +426,25 @@ void FacetedProduct::assemble(const Placing& placing, double mergeTolerance)
     } else {
         replaceByParts(placing, mergeTolerance);
     }
+    shareShapes(placing);
+}
+
+void FacetedProduct::shareShapes(const Placing& placing) const
+{
+    if (m_mappedItems != 1 || m_meshedDirectItems != 0)
+        return;
+    const ShapePlacement placement = placing.matrixAfter(m_mapTarget);
+    const bool mirrored = mirrors(m_mapTarget);
+    for (int part = 0; part < m_made.size(); ++part) {
+        Surface* surface = m_made.at(part);
+        if (surface->isOpening())
+            continue;
+        std::shared_ptr<SharedRenderShape>& shape
+            = m_mappedShapes.shapes[std::make_tuple(m_mapSource->id(), mirrored, part)];
+        if (!shape)
+            shape = std::make_shared<SharedRenderShape>();
+        surface->setSharedRenderShape(shape, placement);
+    }
 }
 
 void FacetedProduct::fillSurface(const Placing& placing, double mergeTolerance)
@@ -345,6 +458,7 @@ void FacetedProduct::fillSurface(const Placing& placing, double mergeTolerance)
         return;
     m_surface->copyGeometry(mesh.get(), true);
     placing.apply(m_surface);
+    m_made << m_surface;
 }
 
 void FacetedProduct::replaceByParts(const Placing& placing, double mergeTolerance)
@@ -378,6 +492,7 @@ void FacetedProduct::replaceByParts(const Placing& placing, double mergeToleranc
             container, partId, QStringLiteral("%1:%2").arg(name).arg(number), false);
         part->copyGeometry(mesh.get(), true);
         placing.apply(part);
+        m_made << part;
     }
     DataIFC::sortChildrenByName(container);
     auto* first
@@ -422,6 +537,7 @@ bool DataIFC::createFacetedGeometry()
     progressValue(0.0);
     progressMessage(tr("Creating faceted geometry ..."));
     Placing placing {identity(), factory->lengthUnitFactor(), options.getTransformation()};
+    MappedShapes mappedShapes;
     const double mergeTolerance = mergeToleranceInMetres / placing.unitFactor;
     QElapsedTimer timer;
     timer.start();
@@ -452,7 +568,7 @@ bool DataIFC::createFacetedGeometry()
         progressStatus(
             tr("Processing #%1 %2('%3') ...").arg(number).arg(typeName, surface->getName()));
 
-        FacetedProduct faceted(*this, product, surface);
+        FacetedProduct faceted(*this, product, surface, mappedShapes);
         if (!faceted.collect())
             return false;
         if (!faceted.dispatched())

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/sharedrendershape.h>
 #include <domainGeometry3D/surface.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -17,6 +18,7 @@
 #include <ifcgeom/settings.h>
 #include <ifcparse/characterdecoder.h>
 #include <ifcparse/entity.h>
+#include <ifcparse/exception.h>
 #include <ifcparse/ifc4x1types.h>
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
@@ -49,6 +51,61 @@ const QString openingPrefix = QStringLiteral("IfcOpening");
 // The status line names the product taken at most this often (and always the first one): the
 // text of every product would cost the pass more than its surfaces.
 const qint64 statusPeriodMilliseconds = 100;
+
+// A product whose body is one mapped item: the map's number and the way from the map's
+// coordinates (the file's unit) to the element's vertices (before the import's transformation,
+// which moves the placement with them).
+struct MappedBody
+{
+    unsigned int source = 0;
+    bool mirrored = false;
+    domainGeometry3D::ShapePlacement placement = {};
+};
+
+// Every step is affine: the matrix follows from the images of the origin and the axes.
+bool mappedBodyOf(const DataIFC& data, const IfcGeom::TriangulationElement<double>& element,
+    double unitFactor, MappedBody& body)
+{
+    try {
+        const IfcParse::IfcEntity* representation = data.getEntity(element.info().representationId);
+        if (!representation || !representation->is(Type::IfcShapeRepresentation))
+            return false;
+        const std::vector<IfcParse::IfcEntity*> items = representation->getEntities("Items");
+        if (items.size() != 1 || !items.front()->is(Type::IfcMappedItem))
+            return false;
+        const IfcParse::IfcEntity* source = items.front()->getEntity("MappingSource");
+        const vmp::aMatrix target = data.getMatrixFromIfcCartesianTransformationOperator(
+                                        items.front()->getEntity("MappingTarget"))
+            * data.getMatrixFromIfcAxis2Placement(source->getEntity("MappingOrigin"));
+        const std::array<double, 12>& m = element.matrix();
+        auto place = [&](double x, double y, double z) {
+            geometry3D::Point p(x, y, z);
+            transformPoint(p, target);
+            p.scale(unitFactor);
+            p = geometry3D::Point(m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9],
+                m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10],
+                m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]);
+            return p;
+        };
+        const geometry3D::Point origin = place(0, 0, 0);
+        const geometry3D::Point axes[3]
+            = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
+        for (int c = 0; c < 3; ++c) {
+            body.placement[size_t(c * 4)] = axes[c].x;
+            body.placement[size_t(c * 4 + 1)] = axes[c].y;
+            body.placement[size_t(c * 4 + 2)] = axes[c].z;
+        }
+        body.placement[12] = origin.x;
+        body.placement[13] = origin.y;
+        body.placement[14] = origin.z;
+        body.placement[15] = 1.0;
+        body.mirrored = axes[0].dot(axes[1].cross(axes[2])) < 0.0;
+        body.source = source->id();
+        return true;
+    } catch (const IfcParse::IfcException&) {
+        return false;
+    }
+}
 
 // A file buffer written when full and when closed, not at every flush: the kernel's log
 // flushes after the lines of every product.
@@ -194,6 +251,7 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
         attachParts(target, createSurfacesFromElement(*element, empty ? target : nullptr));
     }
 
+    m_mappedRenderShapes.clear();
     progressValue(1.0);
     progressMessage(tr("%1 objects processed (%2 secs).")
                         .arg(count)
@@ -254,6 +312,9 @@ void DataIFC::attachParts(Surface* target, const QList<Surface*>& parts)
         return;
     if (parts.size() == 1 && target->getVertexCount() == 0) {
         Surface* part = parts.front();
+        // The shape first, so that the copy builds the render data once.
+        if (part->sharedRenderShape())
+            target->setSharedRenderShape(part->sharedRenderShape(), part->sharedRenderPlacement());
         target->copyGeometry(part, true);
         factory->removeElement(part);
         delete part;
@@ -293,6 +354,21 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
     std::vector<ElementParts::Part>& groups = prepared->parts();
 
     const geometry3D::STR transformation = factory->options.getTransformation();
+    const bool transformed = !transformation.isIdentity(identityTolerance);
+    MappedBody mapped;
+    const bool shared = !type.startsWith(openingPrefix)
+        && mappedBodyOf(*this, element, factory->lengthUnitFactor(), mapped);
+    int partNumber = 0;
+    // Given the shape before its triangles, the surface builds its render data once.
+    auto share = [&](Surface* surface) {
+        if (!shared)
+            return;
+        std::shared_ptr<domainGeometry3D::SharedRenderShape>& shape
+            = m_mappedRenderShapes[std::make_tuple(mapped.source, mapped.mirrored, partNumber)];
+        if (!shape)
+            shape = std::make_shared<domainGeometry3D::SharedRenderShape>();
+        surface->setSharedRenderShape(shape, mapped.placement);
+    };
     for (ElementParts::Part& group : groups) {
         const int index = group.materialIndex;
         Material* material = nullptr;
@@ -311,8 +387,9 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
 
         if (into && groups.size() == 1) {
             into->setMaterial(material);
+            share(into);
             into->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
-            if (!transformation.isIdentity(identityTolerance))
+            if (transformed)
                 into->transform(transformation);
             return parts;
         }
@@ -335,9 +412,11 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
         parts << part;
         // Placed before the surface takes them, so that it builds its render data once where
         // the import moves nothing.
+        share(part);
         part->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
-        if (!transformation.isIdentity(identityTolerance))
+        if (transformed)
             part->transform(transformation);
+        ++partNumber;
     }
     return parts;
 }

@@ -4,6 +4,9 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <xqtglData/renderobjects.h>
 
 #include <basicGui/promptservice.h>
 
@@ -227,6 +230,56 @@ private slots:
                 qPrintable(
                     dxfTest::boxText(box) + QStringLiteral(" ") + dxfTest::boxText(expected)));
         }
+    }
+
+    // The solids of a block placed in many cells draw placed meshes of one render geometry,
+    // each where its surface lies, also where the import moves, scales and turns the drawing.
+    void repeatedBlocksDrawTheirSolidsFromOneGeometry_data()
+    {
+        QTest::addColumn<bool>("transformed");
+        QTest::newRow("as drawn") << false;
+        QTest::newRow("transformed") << true;
+    }
+
+    void repeatedBlocksDrawTheirSolidsFromOneGeometry()
+    {
+        QFETCH(bool, transformed);
+        domainBim::ImportOptions options;
+        if (transformed) {
+            options.scale = 2.0;
+            options.offset = geometry3D::Point(1, 2, 3);
+            options.rotationAngle = 30.0;
+            options.rotationSine = 0.5;
+            options.rotationCosine = std::sqrt(0.75);
+        }
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("block_arrays.dxf")), options);
+        QCOMPARE(run.status, 1);
+        QList<GeometricContainer*> placements;
+        collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
+        QCOMPARE(placements.size(), 8);
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        QSet<quint32> geometries;
+        int surfaces = 0;
+        for (GeometricContainer* container : qAsConst(placements)) {
+            QList<domainGeometry3D::GeometryBaseElement*> elements;
+            collectElements(container, elements);
+            for (domainGeometry3D::GeometryBaseElement* element : qAsConst(elements)) {
+                auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element);
+                if (!surface)
+                    continue;
+                ++surfaces;
+                const xqtgl::RenderMesh* mesh = objects.mesh(surface->triangleMesh());
+                QVERIFY(mesh && mesh->geometry);
+                geometries.insert(mesh->geometry);
+                QVERIFY2(dxfTest::sameBox(objects.objectBox(surface->getRenderObjectId()),
+                             surface->getBoundingBox(), 1e-5),
+                    qPrintable(dxfTest::boxText(surface->getBoundingBox())));
+            }
+        }
+        QCOMPARE(surfaces, 8);
+        QCOMPARE(geometries.size(), 1);
+        QCOMPARE(objects.memoryUse().geometries, 1u);
     }
 
     // A block that inserts itself, and two blocks that insert each other, are expanded once

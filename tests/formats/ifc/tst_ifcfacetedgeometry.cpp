@@ -14,6 +14,8 @@
 
 #include <model/repository.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -147,9 +149,10 @@ QByteArray passFixture()
 // container, for the products the earlier import steps would have handed on.
 struct Pass
 {
-    Pass()
+    explicit Pass(const QByteArray& text = passFixture(),
+        const QList<unsigned int>& products = {200, 210, 220, 230, 250, 260, 270, 275, 290})
     {
-        ok = testSupport::parseIfcData(reader, dir, passFixture());
+        ok = testSupport::parseIfcData(reader, dir, text);
         reader.factory = &factory;
         reader.setProgress(&progress);
         factory.initModel(QStringLiteral("pass"));
@@ -157,7 +160,7 @@ struct Pass
             nullptr, QStringLiteral("0project"), QStringLiteral("P"), false);
         storey = factory.createContainer(
             factory.projectContainer, QStringLiteral("0storey"), QStringLiteral("Storey"), false);
-        for (unsigned int number : {200u, 210u, 220u, 230u, 250u, 260u, 270u, 275u, 290u})
+        for (const unsigned int number : products)
             addSurface(number);
     }
     ~Pass() { delete factory.model; }
@@ -185,6 +188,49 @@ struct Pass
     GeometricContainer* storey = nullptr;
     bool ok = false;
 };
+
+// The unit cube #131 in one representation map #301 (origin at the world origin), placed by
+// four mapped items:
+//   #407 "Moved": moved by (20, 0, 0)
+//   #415 "Turned": x turned onto y, scaled 2, 2 and 3, in the product placement (10, 0, 0)
+//   #425 "Mirrored": x mirrored, moved by (0, 5, 0); #435 "Mirrored again" the same by (0, 10, 0)
+// and #445 "With more": the mapped item and the triangle #141 beside it.
+QByteArray mappedFixture()
+{
+    QByteArray text = unitCube()
+        + "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+          "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+          "#6=IFCCARTESIANPOINT((10.,0.,0.));\n#7=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
+          "#8=IFCLOCALPLACEMENT($,#7);\n"
+          "#140=IFCCARTESIANPOINTLIST3D(((5.,0.,0.),(6.,0.,0.),(5.,1.,0.)));\n"
+          "#141=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,3)),$);\n"
+          "#300=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#131));\n"
+          "#301=IFCREPRESENTATIONMAP(#4,#300);\n"
+          "#302=IFCCARTESIANPOINT((20.,0.,0.));\n"
+          "#303=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#302,$,$);\n"
+          "#310=IFCDIRECTION((0.,1.,0.));\n"
+          "#311=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM(#310,$,#1,2.,$,$,3.);\n"
+          "#320=IFCDIRECTION((-1.,0.,0.));\n#321=IFCCARTESIANPOINT((0.,5.,0.));\n"
+          "#322=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#320,#310,#321,$,$);\n"
+          "#331=IFCCARTESIANPOINT((0.,10.,0.));\n"
+          "#332=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#320,#310,#331,$,$);\n";
+    const auto product
+        = [&](int number, int target, const char* name, const char* placement, const char* more) {
+              const QByteArray n = QByteArray::number(number);
+              const auto at = [&](int offset) { return "#" + QByteArray::number(number + offset); };
+              text += at(-4) + "=IFCMAPPEDITEM(#301,#" + QByteArray::number(target) + ");\n"
+                  + at(-3) + "=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + at(-4)
+                  + more + "));\n" + at(-2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(-3) + "));\n"
+                  + at(0) + "=IFCBUILDINGELEMENTPROXY('0" + n + "',$,'" + name + "',$,$,"
+                  + placement + "," + at(-2) + ",$,$);\n";
+          };
+    product(407, 303, "Moved", "$", "");
+    product(415, 311, "Turned", "#8", "");
+    product(425, 322, "Mirrored", "$", "");
+    product(435, 332, "Mirrored again", "$", "");
+    product(445, 303, "With more", "$", ",#141");
+    return text;
+}
 
 struct Box
 {
@@ -239,6 +285,7 @@ private slots:
     void materialOfItem_data();
     void materialOfItem();
     void cancellation();
+    void mappedItemsShareTheirRenderGeometry();
 };
 
 void TestIfcFacetedGeometry::reinforcingBars_data()
@@ -461,3 +508,41 @@ void TestIfcFacetedGeometry::cancellation()
 
 VELMAR_TEST(TestIfcFacetedGeometry)
 #include "tst_ifcfacetedgeometry.moc"
+
+// Products of one mapped item draw placed meshes of the map's shape, one geometry for the
+// plain and one for the mirrored placements, each where its surface lies; a product with a
+// further item keeps a mesh of its own.
+void TestIfcFacetedGeometry::mappedItemsShareTheirRenderGeometry()
+{
+    Pass pass(mappedFixture(), {407, 415, 425, 435, 445});
+    QVERIFY(pass.ok);
+    QVERIFY(pass.reader.createFacetedGeometry());
+    const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    const QStringList ids = {"0407", "0415", "0425", "0435", "0445"};
+    const QList<Box> expected = {{Point(20, 0, 0), Point(21, 1, 1)},
+        {Point(8, 0, 0), Point(10, 2, 3)}, {Point(-1, 5, 0), Point(0, 6, 1)},
+        {Point(-1, 10, 0), Point(0, 11, 1)}, {Point(5, 0, 0), Point(21, 1, 1)}};
+    QList<quint32> geometries;
+    for (int i = 0; i < ids.size(); ++i) {
+        const Surface* surface = pass.surface(ids.at(i));
+        QVERIFY2(surface, qPrintable(ids.at(i)));
+        const Box box = boxOf(surface);
+        QVERIFY2(near(box.min, expected.at(i).min) && near(box.max, expected.at(i).max),
+            qPrintable(ids.at(i)));
+        const xqtgl::RenderMesh* mesh = objects.mesh(surface->triangleMesh());
+        QVERIFY(mesh);
+        geometries << mesh->geometry;
+        const geometry3D::BoundingBox drawn = objects.objectBox(surface->getRenderObjectId());
+        const Point drawnMax(drawn.maxX, drawn.maxY, drawn.maxZ);
+        QVERIFY2(drawn.minPoint().distance(box.min) < 1e-5 && drawnMax.distance(box.max) < 1e-5,
+            qPrintable(ids.at(i)));
+    }
+    QVERIFY(geometries.at(0) != 0);
+    QCOMPARE(geometries.at(1), geometries.at(0));
+    QVERIFY(geometries.at(2) != 0 && geometries.at(2) != geometries.at(0));
+    QCOMPARE(geometries.at(3), geometries.at(2));
+    QCOMPARE(geometries.at(4), 0u);
+    const xqtgl::RenderMemoryUse use = objects.memoryUse();
+    QCOMPARE(use.geometries, 2u);
+    QCOMPARE(use.placedMeshes, 4u);
+}

@@ -12,6 +12,7 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <xqtglData/renderobjects.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -281,6 +282,48 @@ private slots:
         QCOMPARE(i.progress.messages.last(),
             i.progress.messages.filter(QStringLiteral("The geometry log")).value(0));
         QCOMPARE(i.text(globalId, property), value);
+    }
+
+    // Products of one mapped representation draw placed meshes of shared render geometries,
+    // each where its surface lies: every surface's drawn box is the box of its vertices, and
+    // the samples with repeated maps hold fewer geometries than placements.
+    void mappedItemsDrawFromSharedGeometry_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("placed");
+        QTest::addColumn<int>("geometries");
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc" << 24 << 5;
+        QTest::newRow("sample entities") << "Sample_entities.ifc" << 8 << 4;
+    }
+
+    void mappedItemsDrawFromSharedGeometry()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, placed);
+        QFETCH(int, geometries);
+        Import i(samplePath(file));
+        QCOMPARE(i.result.code, 1);
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        QStringList misplaced;
+        for (model::IObject* object : i.factory.createdObjects) {
+            const auto* surface = dynamic_cast<const Surface*>(object);
+            if (!surface || !surface->getTriangleCount() || !surface->triangleMesh())
+                continue;
+            geometry3D::BoundingBox own;
+            for (int v = 0; v < surface->getVertexCount(); ++v)
+                own.extend(*surface->getVertex(v));
+            const geometry3D::BoundingBox drawn = objects.objectBox(surface->getRenderObjectId());
+            const double tolerance = 1e-5 * (1.0 + own.diagonal() + own.minPoint().length());
+            if (drawn.minPoint().distance(own.minPoint()) > tolerance
+                || geometry3D::Point(drawn.maxX, drawn.maxY, drawn.maxZ)
+                        .distance(geometry3D::Point(own.maxX, own.maxY, own.maxZ))
+                    > tolerance)
+                misplaced << surface->getID();
+        }
+        QCOMPARE(misplaced, QStringList());
+        const xqtgl::RenderMemoryUse use = objects.memoryUse();
+        QCOMPARE(int(use.placedMeshes), placed);
+        QCOMPARE(int(use.geometries), geometries);
     }
 
     // The wall's two openings are cut out of it unless the subtraction is switched off; the
