@@ -34,6 +34,8 @@ public:
     // What a fast frame (the camera moving) leaves out of the scene queue.
     static constexpr float FastFrameMinimumPixels = 4.0f;
     static constexpr quint32 FastFrameIndexBudget = 1500000;
+    // At most this many meshes left out by the budget are drawn as their boxes instead.
+    static constexpr quint32 FastFrameStandInLimit = 16384;
 
     RenderBackend();
     virtual ~RenderBackend();
@@ -49,7 +51,11 @@ public:
     // frame the scene queue first loses the meshes whose bounding sphere is below
     // FastFrameMinimumPixels across on screen; then, largest on screen first, each mesh is
     // kept while it fits into FastFrameIndexBudget indices (the largest always is). Kept
-    // meshes of one key follow each other largest first.
+    // meshes of one key follow each other largest first. The largest FastFrameStandInLimit of
+    // the meshes the budget leaves out stand in as their boxes, while the immediate arrays
+    // have room: a triangle mesh as the box's faces that face the eye (a lit batch in the
+    // mesh's material, or a colour batch in its colour), a line mesh as the box's twelve
+    // edges; points, depth-only and transparent meshes get no stand-in.
     virtual void sort(RenderCommands& commands);
     // Filter 1 asks for linear filtering, anything else for nearest; pixels are width × height
     // × 4 bytes RGBA. The texture name, or 0 when none could be made.
@@ -134,6 +140,12 @@ public:
 private:
     void openBatch(
         RenderCommands& commands, int primitive, const basic::Color4& colour, float size);
+    // The box stand-ins of the scene commands a fast frame left out, largest first.
+    void addStandIns(RenderCommands& commands, const std::vector<DrawCommand>& leftOut);
+    // Appends the faces of the mesh's box that face the eye (homogeneous: a direction for an
+    // orthographic view), or its edges; false when the immediate arrays have no room for it.
+    bool addBoxFaces(RenderCommands& commands, const RenderMesh& mesh, const Vec4f& eye);
+    bool addBoxEdges(RenderCommands& commands, const RenderMesh& mesh);
 
     // The mesh when it exists and, with frustum culling, reaches into the frame's frustum.
     const RenderMesh* meshToDraw(const RenderCommands& commands, quint32 meshId) const;
