@@ -38,6 +38,117 @@ RenderMesh emptyMesh()
     return mesh;
 }
 
+RenderGeometry emptyGeometry()
+{
+    RenderGeometry geometry;
+    std::memset(static_cast<void*>(&geometry), 0, sizeof(geometry));
+    return geometry;
+}
+
+// The box of count points (x, y, z each), every point taken by the placement when there is
+// one; a single point is given a box of 0.5 on each side.
+void pointBox(const float* points, quint32 count, const float* placement, float* centre,
+    float* halfSize)
+{
+    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    for (size_t v = 0; v < count; ++v) {
+        const float* point = points + v * 3;
+        Vec3f placed;
+        if (placement) {
+            placed = transformPoint(placement, point);
+            point = placed.data();
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] = std::min(minimum[axis], point[axis]);
+            maximum[axis] = std::max(maximum[axis], point[axis]);
+        }
+    }
+    if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] -= 0.5f;
+            maximum[axis] += 0.5f;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
+        halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
+    }
+}
+
+// The arrays of createMesh and createGeometry in one allocation; false when the input fails
+// their conditions or no memory is left.
+struct CopiedArrays
+{
+    float* vertices = nullptr;
+    float* normals = nullptr;
+    float* texCoords = nullptr;
+    quint32* indices = nullptr;
+    quint8* colours = nullptr;
+    size_t bytes = 0;
+};
+
+bool copyArrays(const float* vertices, const float* normals, const float* texCoords,
+    quint32 vertexCount, const quint32* indices, quint32 indexCount, const quint8* colours,
+    CopiedArrays& copy)
+{
+    if (!vertexCount || !indexCount || !vertices || !indices)
+        return false;
+    // An index beyond the vertices would make the back end read outside the mesh's block.
+    for (quint32 i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount)
+            return false;
+    }
+    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
+    const size_t normalBytes = normals ? positionBytes : 0;
+    const size_t texCoordBytes = texCoords ? size_t(vertexCount) * 2 * sizeof(float) : 0;
+    const size_t indexBytes = size_t(indexCount) * sizeof(quint32);
+    const size_t colourBytes = colours ? size_t(vertexCount) * 3 : 0;
+    copy.bytes = positionBytes + normalBytes + texCoordBytes + indexBytes + colourBytes;
+    auto* block = static_cast<char*>(std::malloc(copy.bytes));
+    if (!block)
+        return false;
+    char* cursor = block;
+    std::memcpy(cursor, vertices, positionBytes);
+    copy.vertices = reinterpret_cast<float*>(cursor);
+    cursor += positionBytes;
+    if (normals) {
+        std::memcpy(cursor, normals, normalBytes);
+        copy.normals = reinterpret_cast<float*>(cursor);
+        cursor += normalBytes;
+    }
+    if (texCoords) {
+        std::memcpy(cursor, texCoords, texCoordBytes);
+        copy.texCoords = reinterpret_cast<float*>(cursor);
+        cursor += texCoordBytes;
+    }
+    std::memcpy(cursor, indices, indexBytes);
+    copy.indices = reinterpret_cast<quint32*>(cursor);
+    cursor += indexBytes;
+    if (colours) {
+        std::memcpy(cursor, colours, colourBytes);
+        copy.colours = reinterpret_cast<quint8*>(cursor);
+    }
+    return true;
+}
+
+size_t arrayBytes(quint32 vertexCount, quint32 indexCount, bool normals, bool texCoords,
+    bool colours)
+{
+    const size_t vertices = vertexCount;
+    return vertices * 3 * sizeof(float) + (normals ? vertices * 3 * sizeof(float) : 0)
+        + (texCoords ? vertices * 2 * sizeof(float) : 0) + size_t(indexCount) * sizeof(quint32)
+        + (colours ? vertices * 3 : 0);
+}
+
+void setRadius(RenderMesh& mesh)
+{
+    float squaredRadius = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
+    mesh.radius = std::sqrt(squaredRadius);
+}
+
 void enclose(RenderObject& object, const RenderMesh& mesh)
 {
     for (int axis = 0; axis < 3; ++axis) {
@@ -60,6 +171,21 @@ quint32 weldBucket(const float* position, quint32 mask)
 }
 
 } // namespace
+
+Vec3f transformPoint(const float* m, const float* p)
+{
+    return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12],
+        m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+        m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
+}
+
+Vec3f meshVertex(const RenderMesh& mesh, quint32 v)
+{
+    const float* position = mesh.vertices + size_t(v) * 3;
+    if (mesh.placement)
+        return transformPoint(mesh.placement, position);
+    return {position[0], position[1], position[2]};
+}
 
 RenderObjects& RenderObjects::instance()
 {
@@ -143,17 +269,30 @@ quint32 RenderObjects::allocateMeshId()
 
 void RenderObjects::freeMesh(quint32 meshId)
 {
-    std::free(m_meshes[meshId].vertices);
-    m_meshes[meshId] = emptyMesh();
+    RenderMesh& mesh = m_meshes[meshId];
+    if (mesh.geometry) {
+        std::free(const_cast<float*>(mesh.placement));
+        dropGeometryHold(mesh.geometry);
+    } else {
+        std::free(mesh.vertices);
+    }
+    mesh = emptyMesh();
     m_freeMeshes.push_back(meshId);
     ++m_releasedMeshes;
 }
 
 void RenderObjects::releaseAllMeshes()
 {
-    for (RenderMesh& mesh : m_meshes)
-        std::free(mesh.vertices);
+    for (RenderMesh& mesh : m_meshes) {
+        if (mesh.geometry)
+            std::free(const_cast<float*>(mesh.placement));
+        else
+            std::free(mesh.vertices);
+    }
     m_meshes.clear();
+    for (RenderGeometry& geometry : m_geometries)
+        std::free(geometry.vertices);
+    m_geometries.clear();
     ++m_releasedMeshes;
 }
 
@@ -161,43 +300,15 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     const float* normals, const float* texCoords, quint32 vertexCount, const quint32* indices,
     quint32 indexCount, int baseMaterial, int category, quint32 flags, const quint8* colours)
 {
-    if (!vertexCount || !indexCount || !vertices || !indices)
-        return 0;
     if (!objectId || !isObjectInUse(objectId))
         return 0;
-    // An index beyond the vertices would make the back end read outside the mesh's block.
-    for (quint32 i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount)
-            return 0;
-    }
-
-    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
-    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
-    for (size_t v = 0; v < vertexCount; ++v) {
-        for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] = std::min(minimum[axis], vertices[v * 3 + axis]);
-            maximum[axis] = std::max(maximum[axis], vertices[v * 3 + axis]);
-        }
-    }
-    if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
-        for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] -= 0.5f;
-            maximum[axis] += 0.5f;
-        }
-    }
-
-    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
-    const size_t normalBytes = normals ? positionBytes : 0;
-    const size_t texCoordBytes = texCoords ? size_t(vertexCount) * 2 * sizeof(float) : 0;
-    const size_t indexBytes = size_t(indexCount) * sizeof(quint32);
-    const size_t colourBytes = colours ? size_t(vertexCount) * 3 : 0;
-    auto* block = static_cast<char*>(std::malloc(
-        positionBytes + normalBytes + texCoordBytes + indexBytes + colourBytes));
-    if (!block)
+    CopiedArrays copy;
+    if (!copyArrays(
+            vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
         return 0;
     const quint32 meshId = allocateMeshId();
     if (!meshId) {
-        std::free(block);
+        std::free(copy.vertices);
         return 0;
     }
 
@@ -211,36 +322,20 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     mesh.currentMaterial = 0;
     mesh.object = objectId;
     mesh.serial = m_nextSerial++;
-    float squaredRadius = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        mesh.centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
-        mesh.halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
-        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
-    }
-    mesh.radius = std::sqrt(squaredRadius);
+    pointBox(copy.vertices, vertexCount, nullptr, mesh.centre, mesh.halfSize);
+    setRadius(mesh);
+    mesh.vertices = copy.vertices;
+    mesh.normals = copy.normals;
+    mesh.texCoords = copy.texCoords;
+    mesh.indices = copy.indices;
+    mesh.colours = copy.colours;
+    appendToObject(objectId, meshId);
+    return meshId;
+}
 
-    char* cursor = block;
-    std::memcpy(cursor, vertices, positionBytes);
-    mesh.vertices = reinterpret_cast<float*>(cursor);
-    cursor += positionBytes;
-    if (normals) {
-        std::memcpy(cursor, normals, normalBytes);
-        mesh.normals = reinterpret_cast<float*>(cursor);
-        cursor += normalBytes;
-    }
-    if (texCoords) {
-        std::memcpy(cursor, texCoords, texCoordBytes);
-        mesh.texCoords = reinterpret_cast<float*>(cursor);
-        cursor += texCoordBytes;
-    }
-    std::memcpy(cursor, indices, indexBytes);
-    mesh.indices = reinterpret_cast<quint32*>(cursor);
-    cursor += indexBytes;
-    if (colours) {
-        std::memcpy(cursor, colours, colourBytes);
-        mesh.colours = reinterpret_cast<quint8*>(cursor);
-    }
-
+void RenderObjects::appendToObject(quint32 objectId, quint32 meshId)
+{
+    RenderMesh& mesh = m_meshes[meshId];
     RenderObject& object = m_objects[objectId];
     if (!(mesh.flags & RenderMesh::Auxiliary))
         enclose(object, mesh);
@@ -251,6 +346,104 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
         mesh.previous = object.lastMesh;
     }
     object.lastMesh = meshId;
+}
+
+quint32 RenderObjects::createGeometry(int primitive, const float* vertices, const float* normals,
+    const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+    const quint8* colours)
+{
+    CopiedArrays copy;
+    if (!copyArrays(
+            vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
+        return 0;
+    quint32 id = 0;
+    if (!m_freeGeometries.empty()) {
+        id = m_freeGeometries.back();
+        m_freeGeometries.pop_back();
+    } else if (m_geometries.size() < GeometryCapacity) {
+        id = quint32(m_geometries.size());
+        m_geometries.push_back(emptyGeometry());
+    } else {
+        std::free(copy.vertices);
+        return 0;
+    }
+    RenderGeometry& geometry = m_geometries[id];
+    geometry.primitive = primitive;
+    geometry.vertexCount = vertexCount;
+    geometry.indexCount = indexCount;
+    geometry.holds = 1;
+    geometry.vertices = copy.vertices;
+    geometry.normals = copy.normals;
+    geometry.texCoords = copy.texCoords;
+    geometry.indices = copy.indices;
+    geometry.colours = copy.colours;
+    geometry.serial = m_nextSerial++;
+    pointBox(copy.vertices, vertexCount, nullptr, geometry.centre, geometry.halfSize);
+    return id;
+}
+
+bool RenderObjects::holdGeometry(quint32 geometryId)
+{
+    if (!geometry(geometryId))
+        return false;
+    ++m_geometries[geometryId].holds;
+    return true;
+}
+
+void RenderObjects::releaseGeometry(quint32 geometryId)
+{
+    if (geometry(geometryId))
+        dropGeometryHold(geometryId);
+}
+
+void RenderObjects::dropGeometryHold(quint32 geometryId)
+{
+    RenderGeometry& geometry = m_geometries[geometryId];
+    if (--geometry.holds)
+        return;
+    std::free(geometry.vertices);
+    geometry = emptyGeometry();
+    m_freeGeometries.push_back(geometryId);
+    ++m_releasedMeshes;
+}
+
+quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
+    const Matrix4& placement, int baseMaterial, int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId) || !geometry(geometryId))
+        return 0;
+    auto* matrix = static_cast<float*>(std::malloc(sizeof(Matrix4)));
+    if (!matrix)
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId) {
+        std::free(matrix);
+        return 0;
+    }
+    std::copy(placement.begin(), placement.end(), matrix);
+    RenderGeometry& shared = m_geometries[geometryId];
+    ++shared.holds;
+
+    RenderMesh& mesh = m_meshes[meshId];
+    mesh.primitive = shared.primitive;
+    mesh.category = category;
+    mesh.flags = flags | RenderMesh::Exists;
+    mesh.vertexCount = shared.vertexCount;
+    mesh.indexCount = shared.indexCount;
+    mesh.geometry = geometryId;
+    mesh.vertices = shared.vertices;
+    mesh.normals = shared.normals;
+    mesh.texCoords = shared.texCoords;
+    mesh.indices = shared.indices;
+    mesh.colours = shared.colours;
+    mesh.baseMaterial = baseMaterial;
+    mesh.currentMaterial = 0;
+    mesh.object = objectId;
+    mesh.serial = shared.serial;
+    mesh.placement = matrix;
+    pointBox(shared.vertices, shared.vertexCount, matrix, mesh.centre, mesh.halfSize);
+    setRadius(mesh);
+    appendToObject(objectId, meshId);
     return meshId;
 }
 
@@ -389,8 +582,11 @@ void RenderObjects::reset()
     std::vector<quint32>().swap(m_freeMeshes);
     std::vector<RenderObject>().swap(m_objects);
     std::vector<quint32>().swap(m_freeObjects);
-    // Id 0 of both kinds stays reserved: it is taken here and never used.
+    std::vector<RenderGeometry>().swap(m_geometries);
+    std::vector<quint32>().swap(m_freeGeometries);
+    // Id 0 of every kind stays reserved: it is taken here and never used.
     m_meshes.push_back(emptyMesh());
+    m_geometries.push_back(emptyGeometry());
     m_objects.push_back(emptyObject(false));
 }
 
@@ -404,6 +600,46 @@ const RenderMesh* RenderObjects::mesh(quint32 meshId) const
     if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
         return nullptr;
     return &m_meshes[meshId];
+}
+
+const RenderGeometry* RenderObjects::geometry(quint32 geometryId) const
+{
+    if (!geometryId || geometryId >= m_geometries.size() || !m_geometries[geometryId].holds)
+        return nullptr;
+    return &m_geometries[geometryId];
+}
+
+RenderMemoryUse RenderObjects::memoryUse() const
+{
+    RenderMemoryUse use;
+    use.tableBytes = m_meshes.capacity() * sizeof(RenderMesh)
+        + m_objects.capacity() * sizeof(RenderObject)
+        + m_geometries.capacity() * sizeof(RenderGeometry)
+        + (m_freeMeshes.capacity() + m_freeObjects.capacity() + m_freeGeometries.capacity())
+            * sizeof(quint32);
+    for (const RenderMesh& mesh : m_meshes) {
+        if (!(mesh.flags & RenderMesh::Exists))
+            continue;
+        ++use.meshes;
+        const quint64 triangles = mesh.primitive == Triangles ? mesh.indexCount / 3 : 0;
+        use.triangles += triangles;
+        if (mesh.geometry) {
+            ++use.placedMeshes;
+            use.sharedTriangles += triangles;
+            use.tableBytes += sizeof(Matrix4);
+        } else {
+            use.arrayBytes += arrayBytes(mesh.vertexCount, mesh.indexCount, mesh.normals,
+                mesh.texCoords, mesh.colours);
+        }
+    }
+    for (const RenderGeometry& geometry : m_geometries) {
+        if (!geometry.holds)
+            continue;
+        ++use.geometries;
+        use.arrayBytes += arrayBytes(geometry.vertexCount, geometry.indexCount, geometry.normals,
+            geometry.texCoords, geometry.colours);
+    }
+    return use;
 }
 
 geometry3D::BoundingBox RenderObjects::objectBox(quint32 objectId) const

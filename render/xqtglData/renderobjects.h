@@ -21,8 +21,35 @@ struct RenderObject
     bool inUse; // handed out and not deleted
 };
 
+// Arrays of one primitive held once for every mesh that places them (a door drawn at every
+// place it stands, one block at every insert): vertices in the geometry's own coordinates,
+// optional normals, texture coordinates and per-vertex colours, and an index array, in one
+// allocation. A geometry lives while its creator holds it or a placed mesh refers to it.
+struct RenderGeometry
+{
+    qint32 primitive; // Primitive
+    quint32 vertexCount;
+    quint32 indexCount;
+    quint32 holds; // placed meshes referring to it, plus the holds of createGeometry and holdGeometry
+    float* vertices; // the start of the allocation
+    float* normals;
+    float* texCoords;
+    quint32* indices;
+    quint8* colours;
+    // The box of the vertices in the geometry's own coordinates.
+    float centre[3];
+    float halfSize[3];
+    // Tells these arrays from those of every earlier geometry and mesh; never 0 for an existing
+    // geometry.
+    quint64 serial;
+};
+
 // One mesh: a vertex array with optional normals and texture coordinates and an index array
-// of one primitive, drawn with its current material. The four arrays share one allocation.
+// of one primitive, drawn with its current material. The four arrays share one allocation,
+// the mesh's own, or are those of a shared geometry that the mesh places: then its vertices
+// and normals are in the geometry's coordinates, and placement takes them to the world
+// (meshVertex gives a vertex in world coordinates for either kind). Box, centre, radius,
+// materials, flags and object are the mesh's own in both cases, in world coordinates.
 struct RenderMesh
 {
     enum Flag : quint32 {
@@ -36,7 +63,9 @@ struct RenderMesh
     quint32 flags; // Flag bits and the caller's further bits
     quint32 vertexCount;
     quint32 indexCount;
-    float* vertices; // x, y, z per vertex; the start of the allocation
+    // The shared geometry whose arrays these are, or 0 for arrays of the mesh's own.
+    quint32 geometry;
+    float* vertices; // x, y, z per vertex; the start of the allocation of the mesh's own arrays
     float* normals; // x, y, z per vertex, or null
     float* texCoords; // u, v per vertex, or null
     quint32* indices;
@@ -52,19 +81,46 @@ struct RenderMesh
     quint32 object; // the owning object
     // Tells this mesh's arrays from those of every earlier mesh that had the same id, so that
     // copies of them (vertex buffers) know when they are stale; never 0 for an existing mesh.
+    // A placed mesh has its geometry's serial: copies of shared arrays are keyed by the
+    // geometry id.
     quint64 serial;
+    // A placed mesh's matrix (16 floats, column-major as Matrix4) from the geometry's
+    // coordinates to world coordinates; null for a mesh whose arrays are in world coordinates.
+    // Owned by the registry; stays where it is until the mesh is freed.
+    const float* placement;
+};
+
+// Vertex v of the mesh in world coordinates (placed when the mesh is placed).
+Vec3f meshVertex(const RenderMesh& mesh, quint32 v);
+// The point p (x, y, z) taken by the column-major matrix m.
+Vec3f transformPoint(const float* m, const float* p);
+
+// What the registry holds for drawing: the bytes of mesh and geometry arrays (each shared
+// geometry counted once) and of the tables, and the triangles of the existing triangle meshes
+// (every placement counted: the triangles a frame of everything draws).
+struct RenderMemoryUse
+{
+    quint64 arrayBytes = 0;
+    quint64 tableBytes = 0; // mesh, object and geometry records and placement matrices
+    quint64 triangles = 0;
+    quint64 sharedTriangles = 0; // of the triangles, those of placed meshes
+    quint32 meshes = 0;
+    quint32 placedMeshes = 0;
+    quint32 geometries = 0;
 };
 
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
 // none. Every geometric element owns one object and hangs its meshes in it; the scene graph
 // sets the meshes' current materials and adds their draw commands; the back end draws a mesh
-// straight from its arrays. The capacities are limits: the tables grow on demand, and freed
-// ids are reused last in, first out.
+// straight from its arrays. Repeated shapes are kept once as shared geometries (id 0 means
+// none) and hung in objects as placed meshes. The capacities are limits: the tables grow on
+// demand, and freed ids are reused last in, first out.
 class RenderObjects
 {
 public:
     static constexpr quint32 ObjectCapacity = 0x200000;
     static constexpr quint32 MeshCapacity = 0x300000;
+    static constexpr quint32 GeometryCapacity = MeshCapacity;
 
     // The registry, made empty on first use.
     static RenderObjects& instance();
@@ -103,27 +159,49 @@ public:
     // drawStrokeText places it; 0 for a text without glyph lines.
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
+    // A shared geometry of copies of the arrays, under the same conditions as createMesh (0
+    // when they fail or the geometry ids are exhausted). The caller holds it once: it stays
+    // until releaseGeometry and the last mesh placing it are gone.
+    quint32 createGeometry(int primitive, const float* vertices, const float* normals,
+        const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        const quint8* colours = nullptr);
+    // Another hold of an existing geometry, for a second owner; false for an id not in use.
+    bool holdGeometry(quint32 geometryId);
+    // Gives up one hold; the arrays are freed with the last hold and the last placed mesh.
+    // 0 and ids not in use are ignored.
+    void releaseGeometry(quint32 geometryId);
+    // A mesh at the end of the object's chain that draws the geometry's arrays through the
+    // placement (column-major, geometry to world; any invertible affine matrix, non-uniform
+    // scaling included): its box encloses the placed vertices as createMesh's would, and it
+    // has its own materials and flags like a mesh of its own arrays. Returns 0, and changes
+    // nothing, when the geometry or the object is not in use or the mesh ids are exhausted.
+    quint32 createPlacedMesh(quint32 objectId, quint32 geometryId, const Matrix4& placement,
+        int baseMaterial, int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).
     quint32 deleteMesh(quint32 objectId, quint32 meshId);
     // Recomputes the object's box from its meshes that are not auxiliary.
     void updateObjectBox(quint32 objectId);
-    // Frees every mesh and empties both id spaces: the next ids handed out are 1.
+    // Frees every mesh and geometry and empties the id spaces: the next ids handed out are 1.
     void reset();
 
     // The object in use, or none.
     const RenderObject* object(quint32 objectId) const;
     // The existing mesh, or none. Like the object, valid until the next create or reset.
     const RenderMesh* mesh(quint32 meshId) const;
+    // The existing geometry, or none; valid until the next create or reset.
+    const RenderGeometry* geometry(quint32 geometryId) const;
+    // Walks the registry (linear in the meshes): for memory reports and benchmarks.
+    RenderMemoryUse memoryUse() const;
     // The object's box; the empty box of geometry3D when it has none.
     geometry3D::BoundingBox objectBox(quint32 objectId) const;
     // Switches the material an existing mesh is drawn with, without rebuilding it.
     void setCurrentMaterial(quint32 meshId, int material);
     // Switches the Enabled flag of an existing mesh.
     void setMeshEnabled(quint32 meshId, bool enabled);
-    // Counts the meshes freed so far; a copy of mesh arrays need look for stale meshes only
-    // when it changed.
+    // Counts the meshes and geometries freed so far; a copy of mesh arrays need look for stale
+    // meshes and geometries only when it changed.
     quint64 releasedMeshes() const { return m_releasedMeshes; }
     // Replaces the material an existing mesh returns to when it shows no particular state
     // (an element whose display material changed); the drawn material stays until it is set.
@@ -136,11 +214,16 @@ private:
     quint32 allocateMeshId();
     void freeMesh(quint32 meshId);
     void releaseAllMeshes();
+    void dropGeometryHold(quint32 geometryId);
+    // Links a filled mesh record at the end of the object's chain and grows the object's box.
+    void appendToObject(quint32 objectId, quint32 meshId);
 
     std::vector<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
     std::vector<RenderMesh> m_meshes;
     std::vector<quint32> m_freeMeshes;
+    std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
+    std::vector<quint32> m_freeGeometries;
     // Neither is reset with the registry: serials stay unique for the whole process.
     quint64 m_nextSerial = 1;
     quint64 m_releasedMeshes = 0;

@@ -25,9 +25,10 @@ struct Vec
     }
 };
 
+// In world coordinates, a placed mesh's vertices too.
 Vec vertexAt(const xqtgl::RenderMesh& mesh, quint32 index)
 {
-    const float* v = mesh.vertices + size_t(index) * 3;
+    const xqtgl::Vec3f v = xqtgl::meshVertex(mesh, index);
     return {v[0], v[1], v[2]};
 }
 

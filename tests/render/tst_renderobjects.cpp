@@ -404,6 +404,107 @@ private slots:
         QCOMPARE(secondTop[0], top[0] + 2.0f);
     }
 
+    // Two meshes place one geometry: they draw its arrays, each with its own box in world
+    // coordinates, its own materials and flags, and the registry holds the arrays once.
+    void placedMeshesShareOneGeometry()
+    {
+        const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+        const quint32 geometryId = objects().createGeometry(
+            xqtgl::Triangles, vertices, normals, nullptr, 4, indices, 12);
+        const xqtgl::RenderGeometry* geometry = objects().geometry(geometryId);
+        QVERIFY(geometry);
+        QCOMPARE(geometry->centre[0], 0.5f);
+
+        // Moved by (10, 0, 0); turned a quarter about z, stretched 2 along x and moved up 5.
+        xqtgl::Matrix4 moved = xqtgl::identityMatrix();
+        moved[12] = 10;
+        const xqtgl::Matrix4 turned = {0, 2, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+        const quint32 first = objects().createObject();
+        const quint32 second = objects().createObject();
+        const quint32 a = objects().createPlacedMesh(first, geometryId, moved, 3, 7, 0x10);
+        const quint32 b = objects().createPlacedMesh(second, geometryId, turned, 4, 8, 0);
+        QVERIFY(a && b);
+        const RenderMesh* meshA = objects().mesh(a);
+        const RenderMesh* meshB = objects().mesh(b);
+        QCOMPARE(meshA->geometry, geometryId);
+        QCOMPARE(meshA->vertices, geometry->vertices);
+        QCOMPARE(meshB->indices, geometry->indices);
+        QCOMPARE(meshB->normals, geometry->normals);
+        QCOMPARE(meshA->serial, geometry->serial);
+        QCOMPARE(meshA->indexCount, 12u);
+        QCOMPARE(meshA->primitive, int(xqtgl::Triangles));
+        QCOMPARE(meshA->flags, 0x11u);
+        QCOMPARE(meshA->category, 7);
+        QCOMPARE(meshB->baseMaterial, 4);
+        QCOMPARE(objects().objectBox(first),
+            geometry3D::BoundingBox(geometry3D::Point(10, 0, 0), geometry3D::Point(11, 1, 1)));
+        QCOMPARE(objects().objectBox(second),
+            geometry3D::BoundingBox(geometry3D::Point(-1, 0, 5), geometry3D::Point(0, 2, 6)));
+        QCOMPARE(meshB->radius, std::sqrt(0.25f + 1.0f + 0.25f));
+        QCOMPARE(xqtgl::meshVertex(*meshB, 1), (xqtgl::Vec3f {0, 2, 5}));
+        QCOMPARE(xqtgl::meshVertex(*meshA, 2), (xqtgl::Vec3f {10, 1, 0}));
+
+        objects().setCurrentMaterial(a, 9);
+        objects().setMeshEnabled(b, true);
+        QCOMPARE(objects().mesh(a)->currentMaterial, 9);
+        QCOMPARE(objects().mesh(b)->currentMaterial, 0);
+        QVERIFY(!(objects().mesh(a)->flags & RenderMesh::Enabled));
+        QVERIFY(objects().mesh(b)->flags & RenderMesh::Enabled);
+
+        const float own[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        objects().createMesh(first, xqtgl::Triangles, own, nullptr, nullptr, 3, indices, 3, 0, 0, 0);
+        const xqtgl::RenderMemoryUse use = objects().memoryUse();
+        QCOMPARE(use.meshes, 3u);
+        QCOMPARE(use.placedMeshes, 2u);
+        QCOMPARE(use.geometries, 1u);
+        QCOMPARE(use.triangles, quint64(4 + 4 + 1));
+        QCOMPARE(use.sharedTriangles, quint64(8));
+        // The geometry's positions, normals and indices once, and the own mesh's arrays.
+        QCOMPARE(use.arrayBytes, quint64(4 * 24 + 12 * 4 + 3 * 12 + 3 * 4));
+    }
+
+    // A geometry lives while it is held or placed; with the last of them its arrays go, and
+    // the copies of arrays learn of it. Placing what is not there changes nothing.
+    void geometryLivesWhileHeldOrPlaced()
+    {
+        const float vertices[] = {0, 0, 0, 1, 0, 0};
+        const quint32 indices[] = {0, 1};
+        const quint32 geometryId
+            = objects().createGeometry(xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 2);
+        QVERIFY(!objects().createGeometry(xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 0));
+        const quint32 wrong[] = {0, 2};
+        QVERIFY(!objects().createGeometry(xqtgl::Lines, vertices, nullptr, nullptr, 2, wrong, 2));
+        const quint32 object = objects().createObject();
+        const xqtgl::Matrix4 identity = xqtgl::identityMatrix();
+        QVERIFY(!objects().createPlacedMesh(object, geometryId + 1, identity, 0, 0, 0));
+        QVERIFY(!objects().createPlacedMesh(object + 1, geometryId, identity, 0, 0, 0));
+        QVERIFY(!objects().createPlacedMesh(object, 0, identity, 0, 0, 0));
+        QVERIFY(chain(object).isEmpty());
+
+        QVERIFY(objects().holdGeometry(geometryId));
+        const quint32 placed = objects().createPlacedMesh(object, geometryId, identity, 0, 0, 0);
+        objects().releaseGeometry(geometryId);
+        objects().releaseGeometry(geometryId);
+        QVERIFY(objects().geometry(geometryId));
+        const quint64 released = objects().releasedMeshes();
+        objects().deleteMesh(object, placed);
+        QVERIFY(!objects().geometry(geometryId));
+        QVERIFY(objects().releasedMeshes() > released + 1);
+        objects().releaseGeometry(geometryId);
+        QVERIFY(!objects().holdGeometry(geometryId));
+
+        // Freed ids are reused under a new serial; a reset frees the geometries too.
+        const quint32 again
+            = objects().createGeometry(xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 2);
+        QCOMPARE(again, geometryId);
+        objects().createPlacedMesh(object, again, identity, 0, 0, 0);
+        objects().reset();
+        QVERIFY(!objects().geometry(again));
+        QCOMPARE(objects().memoryUse().arrayBytes, quint64(0));
+    }
+
     void objectIdsRunOut()
     {
         quint32 last = 0;

@@ -38,6 +38,7 @@ void MeshBuffers::forget()
 {
     m_arenas.clear();
     m_entries.clear();
+    m_geometryEntries.clear();
     m_fillArenas[0] = m_fillArenas[1] = ~0u;
 }
 
@@ -47,11 +48,37 @@ quint32 MeshBuffers::arenaCount() const
         [](const Arena& arena) { return arena.arrayBuffer != 0; }));
 }
 
+quint64 MeshBuffers::allocatedBytes() const
+{
+    quint64 bytes = 0;
+    for (const Arena& arena : m_arenas) {
+        if (arena.arrayBuffer) {
+            bytes += quint64(arena.vertexCapacity) * vertexFloats(arena.texCoords) * sizeof(float)
+                + quint64(arena.indexCapacity) * indexBytes;
+        }
+    }
+    return bytes;
+}
+
+quint64 MeshBuffers::storedBytes() const
+{
+    quint64 bytes = 0;
+    for (const Arena& arena : m_arenas) {
+        if (arena.arrayBuffer) {
+            bytes += quint64(arena.vertexCount) * vertexFloats(arena.texCoords) * sizeof(float)
+                + quint64(arena.indexCount) * indexBytes;
+        }
+    }
+    return bytes;
+}
+
 bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
 {
-    if (meshId >= m_entries.size())
-        m_entries.resize(size_t(meshId) + 1);
-    Entry& entry = m_entries[meshId];
+    std::vector<Entry>& entries = mesh.geometry ? m_geometryEntries : m_entries;
+    const quint32 id = mesh.geometry ? mesh.geometry : meshId;
+    if (id >= entries.size())
+        entries.resize(size_t(id) + 1);
+    Entry& entry = entries[id];
     if (entry.serial != mesh.serial) {
         release(entry);
         if (!upload(mesh, entry))
@@ -76,7 +103,15 @@ void MeshBuffers::releaseStale(const RenderObjects& objects)
         if (!entry.serial)
             continue;
         const RenderMesh* mesh = objects.mesh(quint32(id));
-        if (!mesh || mesh->serial != entry.serial)
+        if (!mesh || mesh->geometry || mesh->serial != entry.serial)
+            release(entry);
+    }
+    for (size_t id = 0; id < m_geometryEntries.size(); ++id) {
+        Entry& entry = m_geometryEntries[id];
+        if (!entry.serial)
+            continue;
+        const RenderGeometry* geometry = objects.geometry(quint32(id));
+        if (!geometry || geometry->serial != entry.serial)
             release(entry);
     }
 }

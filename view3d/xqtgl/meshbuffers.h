@@ -18,7 +18,9 @@ class RenderObjects;
 // already count from the arena's first vertex, so that every mesh of an arena draws with the
 // same array pointers. A mesh is uploaded when it is first drawn and again when its id holds
 // another mesh; its place is given up when the mesh is freed, and an arena without meshes
-// is deleted (its space is not reused before). The context must be current for every call,
+// is deleted (its space is not reused before). The arrays of a shared geometry are uploaded
+// once, under the geometry's id, for every mesh that places them; their place is given up
+// when the geometry is freed. The context must be current for every call,
 // the destructor included.
 class MeshBuffers
 {
@@ -38,10 +40,11 @@ public:
     MeshBuffers(const MeshBuffers&) = delete;
     MeshBuffers& operator=(const MeshBuffers&) = delete;
 
-    // The place of the existing mesh of the id, uploaded first when needed; false when OpenGL
-    // gives no buffer for it.
+    // The place of the existing mesh of the id (of its geometry for a placed mesh), uploaded
+    // first when needed; false when OpenGL gives no buffer for it.
     bool place(quint32 meshId, const RenderMesh& mesh, Place& result);
-    // Gives up the places of meshes that were freed or replaced since the last call.
+    // Gives up the places of meshes and geometries that were freed or replaced since the last
+    // call.
     void releaseStale(const RenderObjects& objects);
     // Forgets every buffer without OpenGL calls, for a context that goes with its buffers.
     void forget();
@@ -51,6 +54,9 @@ public:
     static constexpr quint32 ArenaIndices = 0x400000;
 
     quint32 arenaCount() const;
+    // Bytes of the arenas' buffers as allocated, and of the vertices and indices stored in them.
+    quint64 allocatedBytes() const;
+    quint64 storedBytes() const;
     // Counts uploads and deleted arenas: a caller that caches buffer bindings knows when
     // they may be stale.
     quint64 changes() const { return m_changes; }
@@ -85,6 +91,7 @@ private:
     QOpenGLFunctions_1_5* m_gl;
     std::vector<Arena> m_arenas; // deleted arenas stay as empty slots with buffer 0
     std::vector<Entry> m_entries; // by mesh id
+    std::vector<Entry> m_geometryEntries; // by geometry id
     // The arenas new meshes without and with texture coordinates go to first; none at first.
     quint32 m_fillArenas[2] = {~0u, ~0u};
     quint64 m_releasedMeshes = 0;

@@ -124,7 +124,8 @@ bool RenderBackendGLCompatibility::MeshState::operator==(const MeshState& other)
     return kind == other.kind && flags == other.flags && mode == other.mode
         && arrayBuffer == other.arrayBuffer && elementBuffer == other.elementBuffer
         && stride == other.stride && normals == other.normals && texCoords == other.texCoords
-        && material == other.material && colour == other.colour && size == other.size;
+        && material == other.material && colour == other.colour && size == other.size
+        && placement == other.placement;
 }
 
 RenderBackendGLCompatibility::RenderBackendGLCompatibility() = default;
@@ -247,6 +248,7 @@ void RenderBackendGLCompatibility::drawFrame(
         m_frameBuffers->functions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     for (int queue = 0; queue < QueueCount; ++queue) {
+        m_queue = queue;
         setQueueState(queue);
         loadFrameState(commands);
         const CommandQueue& commandQueue = commands.queues[queue];
@@ -387,6 +389,8 @@ void RenderBackendGLCompatibility::drawCommand(
         m_pending.counts.push_back(GLsizei(command.indexCount));
         m_pending.offsets.push_back(bufferOffset(size_t(firstIndex) * sizeof(quint32)));
         ++m_statistics.drawCalls;
+        if (m_queue == SceneQueue && drawMode == GL_TRIANGLES)
+            m_statistics.triangles += command.indexCount / 3;
         return;
     }
     flushMeshDraws();
@@ -397,6 +401,9 @@ void RenderBackendGLCompatibility::drawCommand(
 
     const GLvoid* indices = nullptr;
     const quint8* vertexColours = nullptr;
+    quint32 meshId = 0;
+    const RenderMesh* mesh = commandMesh(command, meshId);
+    const float* placement = mesh ? mesh->placement : nullptr;
     switch (command.kind) {
     case ColourBatch: {
         const ColourBatchPayload& payload = command.payload.colourBatch;
@@ -452,11 +459,8 @@ void RenderBackendGLCompatibility::drawCommand(
         unbindTexture();
         setVertexPointer(0, payload.vertices);
         indices = payload.indices;
-        if (command.flags & VertexColours) {
-            quint32 meshId = 0;
-            if (const RenderMesh* mesh = commandMesh(command, meshId); mesh && mesh->colours)
-                vertexColours = mesh->colours;
-        }
+        if ((command.flags & VertexColours) && mesh && mesh->colours)
+            vertexColours = mesh->colours;
         break;
     }
     case IdMesh: {
@@ -480,7 +484,12 @@ void RenderBackendGLCompatibility::drawCommand(
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(3, GL_UNSIGNED_BYTE, 0, vertexColours);
     }
+    const bool lit = command.kind == LitMesh;
+    beginPlacement(placement, lit);
     glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
+    endPlacement(placement, lit);
+    if (m_queue == SceneQueue && mode == GL_TRIANGLES)
+        m_statistics.triangles += command.indexCount / 3;
     if (vertexColours) {
         glDisableClientState(GL_COLOR_ARRAY);
         // The current colour is undefined after drawing with a colour array.
@@ -519,6 +528,7 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     state.arrayBuffer = place.arrayBuffer;
     state.elementBuffer = place.elementBuffer;
     state.stride = place.stride;
+    state.placement = mesh->placement;
     switch (command.kind) {
     case LitMesh:
         state.normals = command.payload.litMesh.normals;
@@ -573,15 +583,63 @@ void RenderBackendGLCompatibility::flushMeshDraws()
         return;
     m_pending.open = false;
     const GLenum mode = m_pending.state.mode;
+    const float* placement = m_pending.state.placement;
+    const bool lit = m_pending.state.kind == LitMesh;
+    beginPlacement(placement, lit);
     if (m_pending.counts.size() == 1) {
         glDrawElements(mode, m_pending.counts[0], GL_UNSIGNED_INT, m_pending.offsets[0]);
     } else {
         m_frameBuffers->functions->glMultiDrawElements(mode, m_pending.counts.data(),
             GL_UNSIGNED_INT, m_pending.offsets.data(), GLsizei(m_pending.counts.size()));
     }
+    endPlacement(placement, lit);
     ++m_statistics.openGLDraws;
     m_pending.counts.clear();
     m_pending.offsets.clear();
+}
+
+void RenderBackendGLCompatibility::beginPlacement(const float* placement, bool lit)
+{
+    if (!placement)
+        return;
+    // The fixed-function pipeline takes normals by the inverse transpose of the model-view
+    // matrix, right under non-uniform scaling but no longer of unit length.
+    if (lit)
+        glEnable(GL_NORMALIZE);
+    glPushMatrix();
+    glMultMatrixf(placement);
+}
+
+void RenderBackendGLCompatibility::endPlacement(const float* placement, bool lit)
+{
+    if (!placement)
+        return;
+    glPopMatrix();
+    if (lit)
+        glDisable(GL_NORMALIZE);
+}
+
+quint64 RenderBackendGLCompatibility::meshBufferAllocatedBytes() const
+{
+    const ContextBuffers* context = contextBuffers();
+    return context ? context->buffers->allocatedBytes() : 0;
+}
+
+quint64 RenderBackendGLCompatibility::meshBufferStoredBytes() const
+{
+    const ContextBuffers* context = contextBuffers();
+    return context ? context->buffers->storedBytes() : 0;
+}
+
+const RenderBackendGLCompatibility::ContextBuffers*
+RenderBackendGLCompatibility::contextBuffers() const
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    for (const ContextBuffers& known : m_contexts) {
+        if (context && known.context == context)
+            return &known;
+    }
+    return nullptr;
 }
 
 void RenderBackendGLCompatibility::bindBuffers(quint32 arrayBuffer, quint32 elementBuffer)

@@ -37,12 +37,13 @@ public:
     // What the last frame asked of OpenGL: the commands drawn, the OpenGL draw calls they took,
     // and changes of the cached state (arrays on and off, lighting, material, texture, clip
     // planes, masks, colour, point and line size, buffer bindings). Array pointers are not
-    // counted.
+    // counted. Triangles counts those of the scene queue's triangle commands.
     struct FrameStatistics
     {
         quint32 drawCalls = 0;
         quint32 openGLDraws = 0;
         quint32 stateChanges = 0;
+        quint64 triangles = 0;
     };
 
     RenderBackendGLCompatibility();
@@ -62,6 +63,10 @@ public:
     // Whether render meshes are drawn from vertex buffers (on by default); off, every command
     // draws from client-side arrays, for comparison.
     void setMeshBuffers(bool on) { m_useMeshBuffers = on; }
+    // Bytes of the current context's vertex buffers, as allocated and as filled with meshes
+    // (each shared geometry once); 0 without a current context or before its first frame.
+    quint64 meshBufferAllocatedBytes() const;
+    quint64 meshBufferStoredBytes() const;
 
 private:
     // The state a buffered mesh command draws with; commands of equal state and buffers join
@@ -79,6 +84,7 @@ private:
         quint32 material = 0;
         std::array<float, 4> colour = {0.0f, 0.0f, 0.0f, 0.0f};
         float size = 0.0f;
+        const float* placement = nullptr; // of a placed mesh; its draws go one by one
 
         bool operator==(const MeshState& other) const;
     };
@@ -109,6 +115,8 @@ private:
 
     // The buffers of the current context, made on its first frame; none without OpenGL 1.5.
     ContextBuffers* currentContextBuffers();
+    // The known buffers of the current context, without making any.
+    const ContextBuffers* contextBuffers() const;
     void forgetContext(QOpenGLContext* context);
     // The state and place of a mesh command that draws from the buffers; false for every other
     // command.
@@ -117,6 +125,10 @@ private:
     // Sets the state of a buffered mesh command and opens a pending draw with it.
     void drawBufferedMesh(const DrawCommand& command, const MeshState& state);
     void flushMeshDraws();
+    // Multiplies the model-view matrix by a placed mesh's placement (nothing for null), with
+    // normals renormalised for lit drawing under scaling; endPlacement undoes it.
+    void beginPlacement(const float* placement, bool lit);
+    void endPlacement(const float* placement, bool lit);
     void bindBuffers(quint32 arrayBuffer, quint32 elementBuffer);
 
     void setClientMode(ClientMode mode);
@@ -172,6 +184,7 @@ private:
     // The frame's lights that OpenGL has.
     quint32 m_lightCount = 0;
     FrameStatistics m_statistics;
+    int m_queue = SceneQueue; // being drawn
 
     bool m_useMeshBuffers = true;
     std::vector<ContextBuffers> m_contexts;

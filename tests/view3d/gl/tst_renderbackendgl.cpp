@@ -312,6 +312,84 @@ private slots:
         QVERIFY2(isNear(pixel(10, 60), pixelOf(green)), describe(pixel(10, 60)).constData());
     }
 
+    // One square geometry placed twice: left of the centre as it is, right of it also flattened
+    // along z (its normals lengthen under the placement and must be renormalised). Each
+    // placement draws at its place in its own material, is clipped where it lies and is
+    // picked by its own identifier; from client arrays and from one buffer copy alike.
+    void placedMeshesDrawPerPlacement()
+    {
+        const float vertices[] = {0, 0, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 0.5f, 0};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 geometry = objects.createGeometry(
+            xqtgl::Triangles, vertices, normals, nullptr, 4, indices, 6);
+        xqtgl::Matrix4 left = xqtgl::identityMatrix();
+        left[12] = -0.75f;
+        left[13] = -0.25f;
+        xqtgl::Matrix4 right = left;
+        right[12] = 0.25f;
+        right[10] = 0.25f;
+        const quint32 a = objects.createPlacedMesh(objects.createObject(), geometry, left, 0, 0, 0);
+        const quint32 b
+            = objects.createPlacedMesh(objects.createObject(), geometry, right, 0, 0, 0);
+        objects.releaseGeometry(geometry);
+        QVERIFY(a && b);
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const basic::Color4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+        const int lit = materials.createLitMaterial(black, grey, black, 0.0f, 0);
+        const int selected = materials.createFlatMaterial(red);
+        const Pixel litGrey = {128, 128, 128, 255};
+
+        const auto frame = [&](bool buffers, bool clipped, bool pick) {
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            addWhiteLight();
+            if (clipped) {
+                m_backend->addClipPlane(*m_commands, {1, 0, 0, 0});
+                m_backend->setClipCommands(*m_commands);
+            }
+            for (const quint32 mesh : {a, b}) {
+                if (pick)
+                    m_backend->addIdMesh(*m_commands, mesh, mesh == a ? 0x0A0B0C : 0x010203);
+                else
+                    m_backend->addMesh(*m_commands, mesh);
+            }
+            drawFrame(black);
+            return image();
+        };
+        std::vector<uchar> images[2];
+        for (const bool buffers : {false, true}) {
+            const QByteArray row = buffers ? "buffers" : "client arrays";
+            objects.setCurrentMaterial(a, lit);
+            objects.setCurrentMaterial(b, lit);
+            images[buffers] = frame(buffers, false, false);
+            QVERIFY2(isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
+            QVERIFY2(isNear(pixel(48, 32), litGrey), (row + " " + describe(pixel(48, 32))).constData());
+            QCOMPARE(pixel(32, 32), pixelOf(black));
+            QCOMPARE(pixel(16, 45), pixelOf(black));
+            QCOMPARE(m_backend->lastFrameStatistics().triangles, quint64(4));
+
+            objects.setCurrentMaterial(b, selected);
+            frame(buffers, false, false);
+            QVERIFY2(isNear(pixel(16, 32), litGrey), (row + " " + describe(pixel(16, 32))).constData());
+            QCOMPARE(pixel(48, 32), pixelOf(red));
+
+            frame(buffers, true, false);
+            QCOMPARE(pixel(16, 32), pixelOf(black));
+            QCOMPARE(pixel(48, 32), pixelOf(red));
+
+            frame(buffers, false, true);
+            QCOMPARE(pixel(16, 32), (Pixel {0x0C, 0x0B, 0x0A, 255}));
+            QCOMPARE(pixel(48, 32), (Pixel {0x03, 0x02, 0x01, 255}));
+            QVERIFY(!glIsEnabled(GL_NORMALIZE));
+        }
+        QVERIFY(images[0] == images[1]);
+        // Positions and normals of four vertices and six indices, once for both placements.
+        QCOMPARE(m_backend->meshBufferStoredBytes(), quint64(4 * 24 + 6 * 4));
+        QVERIFY(m_backend->meshBufferAllocatedBytes() >= m_backend->meshBufferStoredBytes());
+    }
+
     void backFacesAreCulledWhenAsked_data()
     {
         QTest::addColumn<bool>("cull");
