@@ -372,20 +372,40 @@ private:
     qint64 m_anchorRssBytes = 0;
 };
 
-double millisecondsOf(int runs, const std::function<void()>& frame)
+double millisecondsOf(const std::function<void()>& frame)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < runs; ++i)
-        frame();
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
+    frame();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The first frames of a process compile Mesa's shaders and grow the back end's tables: a small
+// federation drawn once beforehand keeps that out of the first size's memory and times.
+void warmUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Scene scene(0, true);
+    scene.drawScene(true);
+    scene.drawOneBuffer();
 }
 
 // One size of the federation (millions of triangles; the second argument 0 gives every item
 // arrays of its own, for comparison): the timed loop draws the full frame; the counters give the
-// anchor's frame (the same triangles in one buffer, one draw) and the ratio, the moving frame,
-// the moving frame's pixels against the full frame's, and bytes a triangle by the registry's
-// own count (each shared geometry once) and by the process's resident memory.
+// anchor's frame (the same triangles in one buffer, one draw) and the ratio, the moving frame
+// after a drag of eight frames whose times steer its budget as in the view, the moving frame's
+// pixels against the full frame's, and bytes a triangle by the registry's own count (each
+// shared geometry once) and by the growth of the process's resident memory (registry, the GL
+// back end's buffer copies and Mesa's own storage).
 void BM_FederationFrame(benchmark::State& state)
 {
     if (!Window::instance().isValid()) {
@@ -396,6 +416,7 @@ void BM_FederationFrame(benchmark::State& state)
         state.SkipWithError("the sample house could not be read");
         return;
     }
+    warmUp();
     Scene scene(int(state.range(0)), state.range(1) != 0);
     if (!scene.hasOneBuffer()) {
         state.SkipWithError("no OpenGL 1.5");
@@ -403,15 +424,35 @@ void BM_FederationFrame(benchmark::State& state)
     }
     for (auto _ : state)
         scene.drawScene(false);
-
-    scene.drawScene(false);
+    state.counters["drawCalls"] = Window::instance().backend().lastFrameStatistics().drawCalls;
     const std::vector<uchar> full = framePixels(Window::instance().backend());
     const quint64 triangles = scene.federation().triangles();
-    const int runs = triangles > 20000000 ? 2 : 5;
-    const double movingMs = millisecondsOf(runs, [&scene] { scene.drawScene(true); });
+    // A drag as the view draws it: each moving frame's time steers the budget of the next.
+    RenderBackendGLCompatibility& backend = Window::instance().backend();
+    backend.setFastFrameIndexBudget(RenderBackendGLCompatibility::FastFrameIndexBudget);
+    const auto movingFrame = [&scene, &backend] {
+        const double milliseconds = millisecondsOf([&scene] { scene.drawScene(true); });
+        backend.adaptFastFrameBudget(milliseconds);
+        return milliseconds;
+    };
+    for (int i = 0; i < 8; ++i)
+        movingFrame();
+    // Full, anchor and moving frames in turns, so that the load of the machine falls alike on
+    // all three; the medians of the turns.
+    const int runs = triangles > 20000000 ? 3 : 5;
+    std::vector<double> fullTimes, anchorTimes, movingTimes, ratios;
+    for (int i = 0; i < runs; ++i) {
+        fullTimes.push_back(millisecondsOf([&scene] { scene.drawScene(false); }));
+        anchorTimes.push_back(millisecondsOf([&scene] { scene.drawOneBuffer(); }));
+        ratios.push_back(fullTimes.back() / anchorTimes.back());
+        movingTimes.push_back(movingFrame());
+    }
+    state.counters["movingBudget"] = backend.fastFrameIndexBudget();
+    state.counters["movingDrawCalls"] = backend.lastFrameStatistics().drawCalls;
     const std::vector<uchar> moving = framePixels(Window::instance().backend());
-    const double anchorMs = millisecondsOf(runs, [&scene] { scene.drawOneBuffer(); });
-    const double fullMs = millisecondsOf(runs, [&scene] { scene.drawScene(false); });
+    const double fullMs = median(fullTimes);
+    const double anchorMs = median(anchorTimes);
+    const double movingMs = median(movingTimes);
     const QString size = QString::number(state.range(0)) + QLatin1String(state.range(1) ? "" : "-unshared");
     keepImage(full, QStringLiteral("full-") + size);
     keepImage(moving, QStringLiteral("moving-") + size);
@@ -424,7 +465,8 @@ void BM_FederationFrame(benchmark::State& state)
     state.counters["sharedItemTriangles"] = double(scene.federation().itemTriangles());
     state.counters["fullMs"] = fullMs;
     state.counters["anchorMs"] = anchorMs;
-    state.counters["fullToAnchor"] = fullMs / anchorMs;
+    state.counters["fullToAnchor"] = median(ratios);
+    state.counters["movingMsMax"] = *std::max_element(movingTimes.begin(), movingTimes.end());
     state.counters["movingMs"] = movingMs;
     state.counters["movingPixelShare"] = double(movingPixels.drawn) / double(fullPixels.drawn);
     // Of the full frame's pixels, those the moving frame also covers.
@@ -432,9 +474,6 @@ void BM_FederationFrame(benchmark::State& state)
     state.counters["bytesPerTriangleRegistry"] = double(scene.registryBytes()) / t;
     state.counters["bytesPerTriangleRss"] = double(scene.rssBytes()) / t;
     state.counters["anchorBytesPerTriangleRss"] = double(scene.anchorRssBytes()) / t;
-    const RenderBackendGLCompatibility::FrameStatistics& statistics
-        = Window::instance().backend().lastFrameStatistics();
-    state.counters["drawCalls"] = statistics.drawCalls;
 }
 BENCHMARK(BM_FederationFrame)
     ->Args({1, 1})

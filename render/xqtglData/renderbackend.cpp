@@ -76,7 +76,8 @@ struct SizedCommand
 
 // Keeps the scene commands a fast frame draws (see RenderBackend::sort) in the queue's order;
 // the meshes large enough on screen that the budget leaves out go to leftOut, largest first.
-void selectFastFrameCommands(RenderCommands& commands, std::vector<DrawCommand>& leftOut)
+void selectFastFrameCommands(
+    RenderCommands& commands, quint32 budget, std::vector<DrawCommand>& leftOut)
 {
     CommandQueue& queue = commands.queues[SceneQueue];
     const RenderObjects& objects = RenderObjects::instance();
@@ -99,7 +100,7 @@ void selectFastFrameCommands(RenderCommands& commands, std::vector<DrawCommand>&
     quint64 indices = 0;
     for (size_t i = 0; i < meshes.size(); ++i) {
         const quint32 count = meshes[i].command.indexCount;
-        if (i > 0 && indices + count > RenderBackend::FastFrameIndexBudget) {
+        if (i > 0 && indices + count > budget) {
             leftOut.push_back(meshes[i].command);
             continue;
         }
@@ -296,12 +297,27 @@ void RenderBackend::sort(RenderCommands& commands)
     // order among the commands of one key.
     if (commands.fastFrame) {
         std::vector<DrawCommand> leftOut;
-        selectFastFrameCommands(commands, leftOut);
+        selectFastFrameCommands(commands, m_fastFrameIndexBudget, leftOut);
         addStandIns(commands, leftOut);
         commands.queues[SceneQueue].stableSortByKey();
         return;
     }
     commands.queues[SceneQueue].sortByKey();
+}
+
+void RenderBackend::setFastFrameIndexBudget(quint32 indices)
+{
+    m_fastFrameIndexBudget = std::clamp(indices, FastFrameMinimumBudget, FastFrameMaximumBudget);
+}
+
+void RenderBackend::adaptFastFrameBudget(double milliseconds)
+{
+    if (!(milliseconds > 0.0))
+        return;
+    const double factor
+        = std::clamp(std::sqrt(FastFrameTargetMilliseconds / milliseconds), 0.5, 2.0);
+    const double scaled = std::min(double(FastFrameMaximumBudget), m_fastFrameIndexBudget * factor);
+    setFastFrameIndexBudget(quint32(scaled));
 }
 
 const RenderMesh* RenderBackend::meshToDraw(const RenderCommands& commands, quint32 meshId) const

@@ -507,7 +507,7 @@ private slots:
         RenderCommands& commands = *m_commands;
         const int first = litMaterial(1.0f);
         const int second = litMaterial(1.0f);
-        const quint32 budget = xqtgl::RenderBackend::FastFrameIndexBudget;
+        const quint32 budget = m_backend->fastFrameIndexBudget();
         // Largest first: big, heavy (beyond the budget after big), medium (within it), then
         // tiny (below the pixel limit).
         const quint32 medium = squareMesh(0, 0, 0.3f, first);
@@ -554,6 +554,35 @@ private slots:
         QCOMPARE(scene.at(2).kind, int(xqtgl::LitBatch));
     }
 
+    void fastFrameBudgetFollowsTheFrameTime_data()
+    {
+        QTest::addColumn<quint32>("budget");
+        QTest::addColumn<double>("milliseconds");
+        QTest::addColumn<quint32>("adapted");
+        QTest::newRow("on target") << 1500000u << 50.0 << 1500000u;
+        QTest::newRow("four times too slow") << 1500000u << 200.0 << 750000u;
+        QTest::newRow("far too slow: half") << 1500000u << 5000.0 << 750000u;
+        QTest::newRow("four times too fast") << 1500000u << 12.5 << 3000000u;
+        QTest::newRow("far too fast: double") << 1500000u << 0.5 << 3000000u;
+        QTest::newRow("no time: kept") << 1500000u << 0.0 << 1500000u;
+        QTest::newRow("not below the minimum") << 200000u << 5000.0 << 150000u;
+        QTest::newRow("not above the maximum") << 20000000u << 0.5 << 24000000u;
+    }
+
+    void fastFrameBudgetFollowsTheFrameTime()
+    {
+        QFETCH(quint32, budget);
+        QFETCH(double, milliseconds);
+        QFETCH(quint32, adapted);
+        const quint32 initial = m_backend->fastFrameIndexBudget();
+        m_backend->setFastFrameIndexBudget(budget);
+        m_backend->adaptFastFrameBudget(milliseconds);
+        const quint32 result = m_backend->fastFrameIndexBudget();
+        m_backend->setFastFrameIndexBudget(initial);
+        QCOMPARE(result, adapted);
+        QCOMPARE(initial, xqtgl::RenderBackend::FastFrameIndexBudget);
+    }
+
     // A fast frame whose budget the first mesh (a large square) takes; the second, a box of
     // 2 × 2 × 2 around the origin, stands in as its box as the eye sees it.
     void fastFrameStandInsShowTheBoxAsSeen_data()
@@ -577,7 +606,7 @@ private slots:
         QFETCH(quint32, indices);
         RenderCommands& commands = *m_commands;
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        const quint32 budget = xqtgl::RenderBackend::FastFrameIndexBudget;
+        const quint32 budget = m_backend->fastFrameIndexBudget();
         const quint32 large = squareMesh(0, 0, 3.0f, litMaterial(1.0f), budget / 3 * 3);
         const float corners[] = {-1, -1, -1, 1, 1, 1};
         const quint32 pair[] = {0, 1, 1};

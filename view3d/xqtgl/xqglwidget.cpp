@@ -144,6 +144,9 @@ void xQGLWidget::paintEvent(QPaintEvent* event)
     paintLabels();
     swapBuffers();
     setAutoBufferSwap(true);
+    // The time until a fast frame is shown steers how much the next one draws.
+    if (m_lastFrameFast && m_renderBackend)
+        m_renderBackend->adaptFastFrameBudget(double(m_frameTimer.nsecsElapsed()) / 1e6);
 }
 
 void xQGLWidget::mousePressEvent(QMouseEvent* event)
@@ -241,6 +244,7 @@ void xQGLWidget::renderFrame()
     const bool moving = isMoving();
     const bool fastPass = m_options.enableFastPaint() && moving;
     commands.fastFrame = fastPass;
+    m_lastFrameFast = fastPass;
     addLights();
     addClipPlanes();
     if (m_options.drawOrigin())

@@ -351,6 +351,7 @@ private:
     QElapsedTimer m_frameTimer;
     bool m_fastPaint = false;
     bool m_resting = false;
+    bool m_lastFrameFast = false;
     QTimer m_restTimer;
     double m_orbitStep = 2.0;
     std::unique_ptr<xQGLDelegate> m_delegate;

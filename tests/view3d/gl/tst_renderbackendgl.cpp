@@ -970,7 +970,7 @@ private slots:
         xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         const float square[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
-        std::vector<quint32> heavy(xqtgl::RenderBackend::FastFrameIndexBudget);
+        std::vector<quint32> heavy(m_backend->fastFrameIndexBudget());
         const quint32 quad[] = {0, 1, 2, 0, 2, 3};
         for (size_t i = 0; i < heavy.size(); ++i)
             heavy[i] = quad[i % 6];
