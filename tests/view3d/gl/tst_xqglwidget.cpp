@@ -422,6 +422,24 @@ private slots:
         QTRY_COMPARE(painter->normalPasses, 1);
     }
 
+    // The time a fast frame takes until it is shown steers the budget of the next; full
+    // frames leave it as it is.
+    void fastFramesSteerTheirBudget()
+    {
+        std::unique_ptr<xQGLWidget> view = makeView(32);
+        QVERIFY(view);
+        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
+        const quint32 budget = backend->fastFrameIndexBudget();
+        view->repaint();
+        QCOMPARE(backend->fastFrameIndexBudget(), budget);
+        view->setFastPaint(true);
+        view->repaint();
+        const quint32 steered = backend->fastFrameIndexBudget();
+        backend->setFastFrameIndexBudget(budget);
+        view->setFastPaint(false);
+        QVERIFY(steered != budget);
+    }
+
     // A drag whose camera rests gets the full frame without the button being let go: the
     // scene is told that fast paint is off, and the next move of the drag makes it fast again.
     void restingDragDrawsTheFullFrame()
