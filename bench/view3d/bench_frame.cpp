@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGLWidget>
 #include <QImage>
 #include <QMatrix4x4>
@@ -434,15 +435,23 @@ void BM_DrawOneBuffer(benchmark::State& state)
 }
 BENCHMARK(BM_DrawOneBuffer)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A frame drawn while the camera moves: the meshes largest on screen within the budget.
+// A frame drawn while the camera moves: the meshes largest on screen within the budget, the
+// rest as their boxes. Each frame's time steers the budget of the next, as in the view.
 void BM_FastFrame(benchmark::State& state)
 {
     Scene* scene = sceneOrSkip(state, int(state.range(0)));
     if (!scene)
         return;
-    for (auto _ : state)
+    RenderBackendGLCompatibility& backend = scene->backend();
+    backend.setFastFrameIndexBudget(RenderBackendGLCompatibility::FastFrameIndexBudget);
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
         scene->drawScene(true);
+        backend.adaptFastFrameBudget(double(timer.nsecsElapsed()) / 1e6);
+    }
     setCounters(state, *scene);
+    state.counters["budget"] = backend.fastFrameIndexBudget();
 }
 BENCHMARK(BM_FastFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

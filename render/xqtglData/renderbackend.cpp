@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace xqtgl {
@@ -73,8 +74,10 @@ struct SizedCommand
     float pixels;
 };
 
-// Keeps the scene commands a fast frame draws (see RenderBackend::sort) in the queue's order.
-void selectFastFrameCommands(RenderCommands& commands)
+// Keeps the scene commands a fast frame draws (see RenderBackend::sort) in the queue's order;
+// the meshes large enough on screen that the budget leaves out go to leftOut, largest first.
+void selectFastFrameCommands(
+    RenderCommands& commands, quint32 budget, std::vector<DrawCommand>& leftOut)
 {
     CommandQueue& queue = commands.queues[SceneQueue];
     const RenderObjects& objects = RenderObjects::instance();
@@ -91,21 +94,170 @@ void selectFastFrameCommands(RenderCommands& commands)
         if (pixels >= RenderBackend::FastFrameMinimumPixels)
             meshes.push_back({command, pixels});
     }
-    std::sort(meshes.begin(), meshes.end(),
+    std::stable_sort(meshes.begin(), meshes.end(),
         [](const SizedCommand& a, const SizedCommand& b) { return a.pixels > b.pixels; });
     // The largest mesh is drawn even when it alone exceeds the budget.
     quint64 indices = 0;
     for (size_t i = 0; i < meshes.size(); ++i) {
         const quint32 count = meshes[i].command.indexCount;
-        if (i > 0 && indices + count > RenderBackend::FastFrameIndexBudget)
+        if (i > 0 && indices + count > budget) {
+            leftOut.push_back(meshes[i].command);
             continue;
+        }
         indices += count;
         queue.at(kept++) = meshes[i].command;
     }
     queue.truncate(kept);
 }
 
+// The batch that draws the stand-in of a left-out mesh command, without indices yet; false
+// when the command gets none.
+bool standInBatch(const DrawCommand& command, DrawCommand& batch)
+{
+    batch = DrawCommand {};
+    if ((command.primitive != Triangles && command.primitive != Lines)
+        || (command.flags & DepthOnly) || (command.key & KeyTransparent))
+        return false;
+    batch.key = command.key;
+    batch.primitive = command.primitive;
+    batch.flags = command.flags & Clipped;
+    if (command.kind == LitMesh) {
+        batch.kind = LitBatch;
+        batch.payload.litBatch.material = command.payload.litMesh.material;
+    } else {
+        batch.kind = ColourBatch;
+        const ColourMeshPayload& mesh = command.payload.colourMesh;
+        std::copy(mesh.colour, mesh.colour + 4, batch.payload.colourBatch.colour);
+        batch.payload.colourBatch.size = mesh.width;
+    }
+    return true;
+}
+
+// Commands of equal bytes are drawn as one batch; batches are cleared whole, so their unused
+// payload bytes are 0.
+bool sameBatch(const DrawCommand& a, const DrawCommand& b)
+{
+    return std::memcmp(&a, &b, sizeof(DrawCommand)) == 0;
+}
+
+// The eye of the frame in homogeneous world coordinates: the camera's position, or for an
+// orthographic projection (no perspective row) the direction towards the camera with w = 0.
+Vec4f eyePoint(const RenderCommands& commands)
+{
+    const Matrix4 inverseView = invertMatrix(commands.view);
+    const int column = commands.projection[11] != 0.0f ? 3 : 2;
+    const float* e = inverseView.data() + column * 4;
+    return {e[0], e[1], e[2], e[3]};
+}
+
 } // namespace
+
+void RenderBackend::addStandIns(RenderCommands& commands, const std::vector<DrawCommand>& leftOut)
+{
+    if (leftOut.empty() || !holdsImmediateArraysOf(commands))
+        return;
+    const RenderObjects& objects = RenderObjects::instance();
+    // Batches in the order of their largest mesh, each with its meshes largest first.
+    std::vector<DrawCommand> batches;
+    std::vector<std::vector<const RenderMesh*>> batchMeshes;
+    quint32 standIns = 0;
+    for (const DrawCommand& command : leftOut) {
+        if (standIns >= FastFrameStandInLimit)
+            break;
+        DrawCommand batch;
+        const RenderMesh* mesh = objects.mesh(commandMesh(command));
+        if (!mesh || !standInBatch(command, batch))
+            continue;
+        size_t b = 0;
+        while (b < batches.size() && !sameBatch(batches[b], batch))
+            ++b;
+        if (b == batches.size()) {
+            batches.push_back(batch);
+            batchMeshes.emplace_back();
+        }
+        batchMeshes[b].push_back(mesh);
+        ++standIns;
+    }
+    const Vec4f eye = eyePoint(commands);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        DrawCommand* command = commands.queues[SceneQueue].allocate();
+        if (!command)
+            return;
+        *command = batches[b];
+        command->firstIndex = commands.immediateIndexCount;
+        bool room = true;
+        for (const RenderMesh* mesh : batchMeshes[b]) {
+            room = batches[b].primitive == Triangles ? addBoxFaces(commands, *mesh, eye)
+                                                     : addBoxEdges(commands, *mesh);
+            if (!room)
+                break;
+        }
+        command->indexCount = commands.immediateIndexCount - command->firstIndex;
+        if (!room)
+            return;
+    }
+}
+
+bool RenderBackend::addBoxFaces(RenderCommands& commands, const RenderMesh& mesh, const Vec4f& eye)
+{
+    // At most three faces of a box face any eye, two triangles each.
+    constexpr quint32 mostVertices = 18;
+    if (commands.immediateVertexCount + mostVertices > VertexCapacity
+        || commands.immediateIndexCount + mostVertices > IndexCapacity)
+        return false;
+    const float* c = mesh.centre;
+    const float* h = mesh.halfSize;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float sign : {1.0f, -1.0f}) {
+            const float plane = c[axis] + sign * h[axis];
+            if (sign * (eye[size_t(axis)] - plane * eye[3]) <= 0.0f)
+                continue;
+            // (u, v, axis) is right-handed, so the corners run counter-clockwise seen from
+            // outside the positive face and are taken in reverse for the negative one.
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            static const float square[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            Vec3f corners[4];
+            for (int k = 0; k < 4; ++k) {
+                corners[k][size_t(axis)] = plane;
+                corners[k][size_t(u)] = c[u] + square[k][0] * h[u];
+                corners[k][size_t(v)] = c[v] + square[k][1] * h[v];
+            }
+            Vec3f normal {0.0f, 0.0f, 0.0f};
+            normal[size_t(axis)] = sign;
+            static const int positive[6] = {0, 1, 2, 0, 2, 3};
+            static const int negative[6] = {0, 2, 1, 0, 3, 2};
+            for (const int k : sign > 0.0f ? positive : negative)
+                addVertex(commands, corners[k], {0.0f, 0.0f}, normal);
+        }
+    }
+    return true;
+}
+
+bool RenderBackend::addBoxEdges(RenderCommands& commands, const RenderMesh& mesh)
+{
+    constexpr quint32 edgeVertices = 24;
+    if (commands.immediateVertexCount + edgeVertices > VertexCapacity
+        || commands.immediateIndexCount + edgeVertices > IndexCapacity)
+        return false;
+    const float* c = mesh.centre;
+    const float* h = mesh.halfSize;
+    const auto corner = [c, h](int bits) {
+        return Vec3f {c[0] + (bits & 1 ? h[0] : -h[0]), c[1] + (bits & 2 ? h[1] : -h[1]),
+            c[2] + (bits & 4 ? h[2] : -h[2])};
+    };
+    // The corners are numbered by the bits of their positive axes; an edge joins two corners
+    // that differ in one bit.
+    for (int bits = 0; bits < 8; ++bits) {
+        for (const int axisBit : {1, 2, 4}) {
+            if (bits & axisBit)
+                continue;
+            addVertex(commands, corner(bits), {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+            addVertex(commands, corner(bits | axisBit), {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+        }
+    }
+    return true;
+}
 
 RenderBackend::RenderBackend() = default;
 
@@ -144,11 +296,28 @@ void RenderBackend::sort(RenderCommands& commands)
     // The selection leaves the kept meshes largest first, and the stable sort keeps that
     // order among the commands of one key.
     if (commands.fastFrame) {
-        selectFastFrameCommands(commands);
+        std::vector<DrawCommand> leftOut;
+        selectFastFrameCommands(commands, m_fastFrameIndexBudget, leftOut);
+        addStandIns(commands, leftOut);
         commands.queues[SceneQueue].stableSortByKey();
         return;
     }
     commands.queues[SceneQueue].sortByKey();
+}
+
+void RenderBackend::setFastFrameIndexBudget(quint32 indices)
+{
+    m_fastFrameIndexBudget = std::clamp(indices, FastFrameMinimumBudget, FastFrameMaximumBudget);
+}
+
+void RenderBackend::adaptFastFrameBudget(double milliseconds)
+{
+    if (!(milliseconds > 0.0))
+        return;
+    const double factor
+        = std::clamp(std::sqrt(FastFrameTargetMilliseconds / milliseconds), 0.5, 2.0);
+    const double scaled = std::min(double(FastFrameMaximumBudget), m_fastFrameIndexBudget * factor);
+    setFastFrameIndexBudget(quint32(scaled));
 }
 
 const RenderMesh* RenderBackend::meshToDraw(const RenderCommands& commands, quint32 meshId) const

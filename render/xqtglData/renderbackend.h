@@ -31,9 +31,16 @@ public:
     // Limits of the immediate arrays; they grow on demand up to these.
     static constexpr quint32 VertexCapacity = 0x80000;
     static constexpr quint32 IndexCapacity = 0x100000;
-    // What a fast frame (the camera moving) leaves out of the scene queue.
+    // What a fast frame (the camera moving) leaves out of the scene queue: meshes below the
+    // pixels, and those beyond the index budget, which starts at FastFrameIndexBudget and
+    // follows the time the fast frames take (adaptFastFrameBudget) within its limits.
     static constexpr float FastFrameMinimumPixels = 4.0f;
     static constexpr quint32 FastFrameIndexBudget = 1500000;
+    static constexpr quint32 FastFrameMinimumBudget = 150000;
+    static constexpr quint32 FastFrameMaximumBudget = 24000000;
+    static constexpr double FastFrameTargetMilliseconds = 50.0;
+    // At most this many meshes left out by the budget are drawn as their boxes instead.
+    static constexpr quint32 FastFrameStandInLimit = 16384;
 
     RenderBackend();
     virtual ~RenderBackend();
@@ -48,9 +55,22 @@ public:
     // Sorts the scene queue by key; the overlay and pick queues keep their order. In a fast
     // frame the scene queue first loses the meshes whose bounding sphere is below
     // FastFrameMinimumPixels across on screen; then, largest on screen first, each mesh is
-    // kept while it fits into FastFrameIndexBudget indices (the largest always is). Kept
-    // meshes of one key follow each other largest first.
+    // kept while it fits into the fast frame's index budget (the largest always is). Kept
+    // meshes of one key follow each other largest first. The largest FastFrameStandInLimit of
+    // the meshes the budget leaves out stand in as their boxes, while the immediate arrays
+    // have room: a triangle mesh as the box's faces that face the eye (a lit batch in the
+    // mesh's material, or a colour batch in its colour), a line mesh as the box's twelve
+    // edges; points, depth-only and transparent meshes get no stand-in.
     virtual void sort(RenderCommands& commands);
+    quint32 fastFrameIndexBudget() const { return m_fastFrameIndexBudget; }
+    // Clamped to the limits.
+    void setFastFrameIndexBudget(quint32 indices);
+    // Told by a view how long a fast frame took, from its start until it was shown: the budget
+    // is scaled towards FastFrameTargetMilliseconds, by the square root of the ratio and by at
+    // most half or double at once, so that the frames of a drag settle near the target on any
+    // machine and load. Frames of no time are ignored.
+    void adaptFastFrameBudget(double milliseconds);
+
     // Filter 1 asks for linear filtering, anything else for nearest; pixels are width × height
     // × 4 bytes RGBA. The texture name, or 0 when none could be made.
     virtual quint32 createTexture(
@@ -134,10 +154,17 @@ public:
 private:
     void openBatch(
         RenderCommands& commands, int primitive, const basic::Color4& colour, float size);
+    // The box stand-ins of the scene commands a fast frame left out, largest first.
+    void addStandIns(RenderCommands& commands, const std::vector<DrawCommand>& leftOut);
+    // Appends the faces of the mesh's box that face the eye (homogeneous: a direction for an
+    // orthographic view), or its edges; false when the immediate arrays have no room for it.
+    bool addBoxFaces(RenderCommands& commands, const RenderMesh& mesh, const Vec4f& eye);
+    bool addBoxEdges(RenderCommands& commands, const RenderMesh& mesh);
 
     // The mesh when it exists and, with frustum culling, reaches into the frame's frustum.
     const RenderMesh* meshToDraw(const RenderCommands& commands, quint32 meshId) const;
 
+    quint32 m_fastFrameIndexBudget = FastFrameIndexBudget;
     bool m_cullBackFaces = false;
     bool m_frustumCulling = true;
     bool m_multisample = false;

@@ -9,6 +9,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QVector3D>
 #include <QtTest>
 
 #include <cmath>
@@ -506,7 +507,7 @@ private slots:
         RenderCommands& commands = *m_commands;
         const int first = litMaterial(1.0f);
         const int second = litMaterial(1.0f);
-        const quint32 budget = xqtgl::RenderBackend::FastFrameIndexBudget;
+        const quint32 budget = m_backend->fastFrameIndexBudget();
         // Largest first: big, heavy (beyond the budget after big), medium (within it), then
         // tiny (below the pixel limit).
         const quint32 medium = squareMesh(0, 0, 0.3f, first);
@@ -525,12 +526,22 @@ private slots:
             m_backend->sort(commands);
         };
 
+        // Heavy stands in as its box: a flat square, of which only the face towards the eye
+        // (+z in the orthographic identity frame) is drawn, in heavy's material.
         addScene(true, {medium, heavy, tiny, big});
         const CommandQueue& scene = commands.queues[xqtgl::SceneQueue];
-        QCOMPARE(scene.count(), 3u);
+        QCOMPARE(scene.count(), 4u);
         QCOMPARE(scene.at(0).kind, int(xqtgl::ColourBatch));
         QCOMPARE(scene.at(1).payload.litMesh.mesh, big);
         QCOMPARE(scene.at(2).payload.litMesh.mesh, medium);
+        const DrawCommand& standIn = scene.at(3);
+        QCOMPARE(standIn.kind, int(xqtgl::LitBatch));
+        QCOMPARE(standIn.payload.litBatch.material, quint32(second));
+        QCOMPARE(standIn.indexCount, 6u);
+        const xqtgl::RenderVertex& corner
+            = commands.immediateVertices[commands.immediateIndices[standIn.firstIndex]];
+        QCOMPARE(std::fabs(corner.position[0]), 0.4f);
+        QCOMPARE(corner.normal[2], 1.0f);
 
         addScene(false, {medium, heavy, tiny, big});
         QCOMPARE(scene.count(), 5u);
@@ -538,8 +549,108 @@ private slots:
         // The largest mesh stays even beyond the budget on its own.
         const quint32 huge = squareMesh(0, 0, 0.8f, first, (budget / 3 + 1) * 3);
         addScene(true, {medium, huge});
-        QCOMPARE(scene.count(), 2u);
+        QCOMPARE(scene.count(), 3u);
         QCOMPARE(scene.at(1).payload.litMesh.mesh, huge);
+        QCOMPARE(scene.at(2).kind, int(xqtgl::LitBatch));
+    }
+
+    void fastFrameBudgetFollowsTheFrameTime_data()
+    {
+        QTest::addColumn<quint32>("budget");
+        QTest::addColumn<double>("milliseconds");
+        QTest::addColumn<quint32>("adapted");
+        QTest::newRow("on target") << 1500000u << 50.0 << 1500000u;
+        QTest::newRow("four times too slow") << 1500000u << 200.0 << 750000u;
+        QTest::newRow("far too slow: half") << 1500000u << 5000.0 << 750000u;
+        QTest::newRow("four times too fast") << 1500000u << 12.5 << 3000000u;
+        QTest::newRow("far too fast: double") << 1500000u << 0.5 << 3000000u;
+        QTest::newRow("no time: kept") << 1500000u << 0.0 << 1500000u;
+        QTest::newRow("not below the minimum") << 200000u << 5000.0 << 150000u;
+        QTest::newRow("not above the maximum") << 20000000u << 0.5 << 24000000u;
+    }
+
+    void fastFrameBudgetFollowsTheFrameTime()
+    {
+        QFETCH(quint32, budget);
+        QFETCH(double, milliseconds);
+        QFETCH(quint32, adapted);
+        const quint32 initial = m_backend->fastFrameIndexBudget();
+        m_backend->setFastFrameIndexBudget(budget);
+        m_backend->adaptFastFrameBudget(milliseconds);
+        const quint32 result = m_backend->fastFrameIndexBudget();
+        m_backend->setFastFrameIndexBudget(initial);
+        QCOMPARE(result, adapted);
+        QCOMPARE(initial, xqtgl::RenderBackend::FastFrameIndexBudget);
+    }
+
+    // A fast frame whose budget the first mesh (a large square) takes; the second, a box of
+    // 2 × 2 × 2 around the origin, stands in as its box as the eye sees it.
+    void fastFrameStandInsShowTheBoxAsSeen_data()
+    {
+        QTest::addColumn<QVector3D>("eye");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<float>("alpha");
+        QTest::addColumn<quint32>("indices");
+        QTest::newRow("eye in front of one face") << QVector3D(0, 0, 10) << false << 1.0f << 6u;
+        QTest::newRow("eye before an edge") << QVector3D(10, 0, 10) << false << 1.0f << 12u;
+        QTest::newRow("eye before a corner") << QVector3D(10, -10, 10) << false << 1.0f << 18u;
+        QTest::newRow("line mesh: twelve edges") << QVector3D(10, -10, 10) << true << 1.0f << 24u;
+        QTest::newRow("transparent: none") << QVector3D(10, -10, 10) << false << 0.5f << 0u;
+    }
+
+    void fastFrameStandInsShowTheBoxAsSeen()
+    {
+        QFETCH(QVector3D, eye);
+        QFETCH(bool, line);
+        QFETCH(float, alpha);
+        QFETCH(quint32, indices);
+        RenderCommands& commands = *m_commands;
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 budget = m_backend->fastFrameIndexBudget();
+        const quint32 large = squareMesh(0, 0, 3.0f, litMaterial(1.0f), budget / 3 * 3);
+        const float corners[] = {-1, -1, -1, 1, 1, 1};
+        const quint32 pair[] = {0, 1, 1};
+        const int material = line
+            ? xqtgl::RenderMaterials::instance().createLineMaterial(opaqueRed, 2.0f)
+            : litMaterial(alpha);
+        const quint32 box = objects.createMesh(objects.createObject(),
+            line ? xqtgl::Lines : xqtgl::Triangles, corners, nullptr, nullptr, 2, pair,
+            line ? 2u : 3u, material, 0, 0);
+        objects.setCurrentMaterial(box, material);
+
+        xqtgl::Matrix4 projection {};
+        projection[0] = projection[5] = 1.0f;
+        projection[10] = projection[11] = projection[14] = -1.0f;
+        m_backend->beginFrame(commands, 200, 200,
+            xqtgl::lookAtMatrix(eye.x(), eye.y(), eye.z(), 0, 0, 0, 0, 1, 0), projection);
+        commands.fastFrame = true;
+        m_backend->addMesh(commands, large);
+        m_backend->addMesh(commands, box);
+        m_backend->sort(commands);
+
+        const CommandQueue& scene = commands.queues[xqtgl::SceneQueue];
+        QCOMPARE(scene.count(), indices ? 2u : 1u);
+        quint32 drawn = 0;
+        for (quint32 i = 0; i < scene.count(); ++i) {
+            const DrawCommand& command = scene.at(i);
+            if (command.kind != int(xqtgl::LitBatch) && command.kind != int(xqtgl::ColourBatch))
+                continue;
+            drawn = command.indexCount;
+            QCOMPARE(command.primitive, line ? int(xqtgl::Lines) : int(xqtgl::Triangles));
+            // Every stand-in vertex lies on the box, and every face turns its normal to the eye.
+            for (quint32 k = 0; k < command.indexCount; ++k) {
+                const xqtgl::RenderVertex& v
+                    = commands.immediateVertices[commands.immediateIndices[command.firstIndex + k]];
+                QCOMPARE(std::max({std::fabs(v.position[0]), std::fabs(v.position[1]),
+                             std::fabs(v.position[2])}),
+                    1.0f);
+                float facing = 0.0f;
+                for (int axis = 0; axis < 3; ++axis)
+                    facing += v.normal[axis] * (eye[axis] - v.position[axis]);
+                QVERIFY(line ? facing == 0.0f : facing > 0.0f);
+            }
+        }
+        QCOMPARE(drawn, indices);
     }
 
     void colourMeshes()

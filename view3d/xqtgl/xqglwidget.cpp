@@ -86,6 +86,10 @@ xQGLWidget::xQGLWidget(QWidget* parent)
 
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(RestMilliseconds);
+    connect(&m_restTimer, &QTimer::timeout, this, &xQGLWidget::showRestingFrame);
 }
 
 xQGLWidget::~xQGLWidget()
@@ -140,6 +144,9 @@ void xQGLWidget::paintEvent(QPaintEvent* event)
     paintLabels();
     swapBuffers();
     setAutoBufferSwap(true);
+    // The time until a fast frame is shown steers how much the next one draws.
+    if (m_lastFrameFast && m_renderBackend)
+        m_renderBackend->adaptFastFrameBudget(double(m_frameTimer.nsecsElapsed()) / 1e6);
 }
 
 void xQGLWidget::mousePressEvent(QMouseEvent* event)
@@ -234,15 +241,17 @@ void xQGLWidget::renderFrame()
     const QSize frame = framebufferSize();
     m_renderBackend->beginFrame(
         commands, frame.width(), frame.height(), viewMatrix(), projectionMatrix());
-    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
+    const bool moving = isMoving();
+    const bool fastPass = m_options.enableFastPaint() && moving;
     commands.fastFrame = fastPass;
+    m_lastFrameFast = fastPass;
     addLights();
     addClipPlanes();
     if (m_options.drawOrigin())
         drawOrigin();
     if (m_options.drawBoundingBox())
         drawBoundingBox();
-    if (m_options.drawGrid() && !m_fastPaint)
+    if (m_options.drawGrid() && !moving)
         drawGrid();
     if (m_sceneGraph)
         m_sceneGraph->draw(commands);
@@ -323,13 +332,28 @@ void xQGLWidget::invalidateWidget()
 
 void xQGLWidget::setFastPaint(bool on)
 {
-    if (m_fastPaint == on)
-        return;
+    const bool wasMoving = isMoving();
+    if (on)
+        m_restTimer.start();
+    else
+        m_restTimer.stop();
     m_fastPaint = on;
+    m_resting = false;
+    if (on == wasMoving)
+        return;
     emit fastPaintChanged(on);
     // A fast frame leaves out what is small on screen: the full frame follows when it ends.
     if (!on)
         update();
+}
+
+void xQGLWidget::showRestingFrame()
+{
+    if (!isMoving())
+        return;
+    m_resting = true;
+    emit fastPaintChanged(false);
+    update();
 }
 
 void xQGLWidget::setSceneGraph(ISceneGraph* graph)

@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QVector>
 
 #include <map>
@@ -93,9 +94,13 @@ public:
     void removePainter(xQGLPainter* painter);
     const QList<xQGLPainter*>& getPainters() const { return m_painters; }
 
-    // Set by the modes while the user drags: the grid is left out and, when the options allow
-    // it, the 3D painters use their fast pass and the frame keeps only the meshes largest on
-    // screen. Switching it off schedules the full frame.
+    // Set by the modes while the user drags, again with every move: the grid is left out and,
+    // when the options allow it, the 3D painters use their fast pass and the frame keeps only
+    // the meshes largest on screen. Switching it off schedules the full frame. A drag whose
+    // camera rests for RestMilliseconds (no further setFastPaint(true)) gets the full frame as
+    // well: fastPaintChanged(false) is emitted while isFastPaint stays true, and the next
+    // setFastPaint(true) returns to fast frames with fastPaintChanged(true).
+    static constexpr int RestMilliseconds = 300;
     void setFastPaint(bool on);
     bool isFastPaint() const { return m_fastPaint; }
     // While set, paint events and frames draw nothing and the view shows its last image; set
@@ -331,6 +336,10 @@ private:
     void addLights();
     void addClipPlanes();
     void paintPostPainters();
+    // The drag's camera rests: the full frame follows.
+    void showRestingFrame();
+    // Frames are drawn fast: a drag goes on and its camera has not rested.
+    bool isMoving() const { return m_fastPaint && !m_resting; }
 
     QList<xQGLPainter*> m_painters;
     QList<IPainter*> m_postPainters;
@@ -341,6 +350,9 @@ private:
     xQGLWidgetHandler* m_handler = nullptr;
     QElapsedTimer m_frameTimer;
     bool m_fastPaint = false;
+    bool m_resting = false;
+    bool m_lastFrameFast = false;
+    QTimer m_restTimer;
     double m_orbitStep = 2.0;
     std::unique_ptr<xQGLDelegate> m_delegate;
     bool m_paintingSuppressed = false;

@@ -974,6 +974,51 @@ private slots:
         QVERIFY(draw(false) == reference);
     }
 
+    // The left half of the frame is a blue square heavy enough to take the fast frame's whole
+    // budget; the red triangle beside it is left out and stands in as its box, which also
+    // covers the half of the box the triangle leaves empty. The largest mesh stays whole, and
+    // the full frame after the fast one is the frame drawn without fast paint.
+    void fastFrameDrawsLeftOutMeshesAsTheirBoxes()
+    {
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const float square[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
+        std::vector<quint32> heavy(m_backend->fastFrameIndexBudget());
+        const quint32 quad[] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i < heavy.size(); ++i)
+            heavy[i] = quad[i % 6];
+        const quint32 ground = objects.createMesh(objects.createObject(), xqtgl::Triangles,
+            square, nullptr, nullptr, 4, heavy.data(), quint32(heavy.size()), 0, 0, 0);
+        objects.setCurrentMaterial(ground, materials.createFlatMaterial(blue));
+        const float corner[] = {0.2f, -0.3f, 0, 0.8f, -0.3f, 0, 0.8f, 0.3f, 0};
+        const quint32 triangle[] = {0, 1, 2};
+        const quint32 small = objects.createMesh(objects.createObject(), xqtgl::Triangles, corner,
+            nullptr, nullptr, 3, triangle, 3, 0, 0, 0);
+        objects.setCurrentMaterial(small, materials.createFlatMaterial(red));
+        const auto draw = [&](bool fast) {
+            beginFrame();
+            m_commands->fastFrame = fast;
+            m_backend->addMesh(*m_commands, small);
+            m_backend->addMesh(*m_commands, ground);
+            drawFrame();
+            return image();
+        };
+        // Window pixels of (-0.5, 0), inside the triangle and in the box outside it.
+        const QPoint inGround(16, 32);
+        const QPoint inTriangle(54, 25);
+        const QPoint besideTriangle(41, 38);
+        const std::vector<uchar> reference = draw(false);
+        QVERIFY(isNear(pixel(inGround.x(), inGround.y()), pixelOf(blue)));
+        QVERIFY(isNear(pixel(inTriangle.x(), inTriangle.y()), pixelOf(red)));
+        QVERIFY(isNear(pixel(besideTriangle.x(), besideTriangle.y()), pixelOf(clearGrey)));
+        draw(true);
+        QVERIFY(isNear(pixel(inGround.x(), inGround.y()), pixelOf(blue)));
+        QVERIFY(isNear(pixel(inTriangle.x(), inTriangle.y()), pixelOf(red)));
+        QVERIFY2(isNear(pixel(besideTriangle.x(), besideTriangle.y()), pixelOf(red)),
+            describe(pixel(besideTriangle.x(), besideTriangle.y())).constData());
+        QVERIFY(draw(false) == reference);
+    }
+
     void textureSizeBeyondOpenGLGivesNoTexture()
     {
         QCOMPARE(m_backend->createTexture(0x80000000u, 1, 1, false, nullptr), 0u);

@@ -422,6 +422,60 @@ private slots:
         QTRY_COMPARE(painter->normalPasses, 1);
     }
 
+    // The time a fast frame takes until it is shown steers the budget of the next; full
+    // frames leave it as it is.
+    void fastFramesSteerTheirBudget()
+    {
+        std::unique_ptr<xQGLWidget> view = makeView(32);
+        QVERIFY(view);
+        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
+        const quint32 budget = backend->fastFrameIndexBudget();
+        view->repaint();
+        QCOMPARE(backend->fastFrameIndexBudget(), budget);
+        view->setFastPaint(true);
+        view->repaint();
+        const quint32 steered = backend->fastFrameIndexBudget();
+        backend->setFastFrameIndexBudget(budget);
+        view->setFastPaint(false);
+        QVERIFY(steered != budget);
+    }
+
+    // A drag whose camera rests gets the full frame without the button being let go: the
+    // scene is told that fast paint is off, and the next move of the drag makes it fast again.
+    void restingDragDrawsTheFullFrame()
+    {
+        std::unique_ptr<xQGLWidget> view = makeView(32);
+        QVERIFY(view);
+        auto* painter = new CoverPainter(basic::Color4(0.0f, 0.0f, 1.0f, 1.0f), 2);
+        view->addPainter(painter);
+        view->repaint();
+        const QImage full = view->grabFrameBuffer();
+        QSignalSpy changes(view.get(), &xQGLWidget::fastPaintChanged);
+        view->setFastPaint(true);
+        view->repaint();
+        QCOMPARE(painter->fastPasses, 1);
+        QVERIFY(view->grabFrameBuffer() != full);
+        painter->normalPasses = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(painter->normalPasses, 1, 5 * xQGLWidget::RestMilliseconds);
+        QVERIFY(view->isFastPaint());
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.last().first().toBool(), false);
+        QCOMPARE(view->grabFrameBuffer(), full);
+
+        view->setFastPaint(true);
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(changes.last().first().toBool(), true);
+        view->repaint();
+        QCOMPARE(painter->fastPasses, 2);
+        view->setFastPaint(false);
+        QCOMPARE(changes.count(), 4);
+        // Letting go after a rest tells the scene nothing new.
+        view->setFastPaint(true);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 6, 5 * xQGLWidget::RestMilliseconds);
+        view->setFastPaint(false);
+        QCOMPARE(changes.count(), 6);
+    }
+
     void orthographicFrameStartsAtTheEye()
     {
         std::unique_ptr<xQGLWidget> view = makeView(32);
