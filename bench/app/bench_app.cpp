@@ -45,10 +45,29 @@ void close(ProgramRun& run, xcb_window_t window)
 
 const double megabyte = 1024.0 * 1024.0;
 
+// The resident memory of the bare Qt window with an OpenGL view, the yardstick of the
+// program's: measured as the program's, a second after its window appeared; 0 when it did not
+// start or show.
+qint64 bareWindowMemory()
+{
+    ProgramRun run;
+    if (!run.start(QStringLiteral(VELMAR_BARE_GL_WINDOW), {}))
+        return 0;
+    xcb_window_t window = 0;
+    if (!waitUntil(
+            [&] { return (window = run.windows.mainWindow(run.program.processId())) != 0; },
+            60000))
+        return 0;
+    waitUntil([] { return false; }, 1000);
+    const qint64 memory = run.residentMemory();
+    close(run, window);
+    return memory;
+}
+
 } // namespace
 
 // The program started without a project: resident memory once its window stands and a
-// second has passed. Goal: below 200 MB.
+// second has passed, and its ratio to the bare window's. Goal: below 150 MB.
 static void BM_ProgramWithoutProject(benchmark::State& state)
 {
     application();
@@ -69,36 +88,19 @@ static void BM_ProgramWithoutProject(benchmark::State& state)
             return;
         }
         waitUntil([] { return false; }, 1000);
-        state.counters["rss_MB"] = double(run.residentMemory()) / megabyte;
+        const qint64 memory = run.residentMemory();
         close(run, window);
+        const qint64 bare = bareWindowMemory();
+        if (bare <= 0) {
+            state.SkipWithError("the bare window did not show");
+            return;
+        }
+        state.counters["rss_MB"] = double(memory) / megabyte;
+        state.counters["bare_window_MB"] = double(bare) / megabyte;
+        state.counters["ratio"] = double(memory) / double(bare);
     }
 }
 BENCHMARK(BM_ProgramWithoutProject)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The yardstick of the figure above: a bare Qt window with an OpenGL view, measured the same
-// way, a second after its window appeared.
-static void BM_BareGLWindow(benchmark::State& state)
-{
-    application();
-    for (auto _ : state) {
-        ProgramRun run;
-        if (!run.start(QStringLiteral(VELMAR_BARE_GL_WINDOW), {})) {
-            state.SkipWithError("the bare window did not start");
-            return;
-        }
-        xcb_window_t window = 0;
-        if (!waitUntil(
-                [&] { return (window = run.windows.mainWindow(run.program.processId())) != 0; },
-                60000)) {
-            state.SkipWithError("the bare window did not appear");
-            return;
-        }
-        waitUntil([] { return false; }, 1000);
-        state.counters["rss_MB"] = double(run.residentMemory()) / megabyte;
-        close(run, window);
-    }
-}
-BENCHMARK(BM_BareGLWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The program started on the sample project: the time from the start to the building in the
 // 3D view, and the resident memory then. Goal: within two seconds.

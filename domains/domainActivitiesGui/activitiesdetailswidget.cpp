@@ -344,11 +344,6 @@ ActivitiesDetailsWidget::ActivitiesDetailsWidget(QWidget* parent)
     connect(m_ui->toolButtonImmediateUpdateDetails, &QToolButton::clicked, this,
         &ActivitiesDetailsWidget::onButtonImmediateUpdateClicked);
 
-    m_view = new modelGui::WebViewWrapperWidget(m_ui->frameWebView);
-    m_view->setObjectName(QStringLiteral("webViewDetails"));
-    m_ui->frameWebView->layout()->addWidget(m_view);
-    m_view->setConsoleProgress(this);
-    m_view->addWindowObjectClearedHandler([this]() { publishScriptObject(); });
     modelGui::collapsePanel(m_ui->frameLog, m_ui->toolButtonShowHideLog);
     m_ui->frameProgress->hide();
 }
@@ -356,6 +351,26 @@ ActivitiesDetailsWidget::ActivitiesDetailsWidget(QWidget* parent)
 ActivitiesDetailsWidget::~ActivitiesDetailsWidget()
 {
     delete m_scriptObject;
+}
+
+modelGui::WebViewWrapperWidget* ActivitiesDetailsWidget::detailsView()
+{
+    if (m_view)
+        return m_view;
+    m_view = new modelGui::WebViewWrapperWidget(m_ui->frameWebView);
+    m_view->setObjectName(QStringLiteral("webViewDetails"));
+    m_ui->frameWebView->layout()->addWidget(m_view);
+    m_view->setConsoleProgress(this);
+    m_view->addWindowObjectClearedHandler([this]() { publishScriptObject(); });
+    if (m_clearedWithoutView)
+        m_view->setHtml(QStringLiteral("..."));
+    return m_view;
+}
+
+void ActivitiesDetailsWidget::showEvent(QShowEvent* event)
+{
+    detailsView();
+    QWidget::showEvent(event);
 }
 
 void ActivitiesDetailsWidget::setActivityProject(domainActivities::ActivityProject* project)
@@ -503,7 +518,10 @@ void ActivitiesDetailsWidget::clearPage()
     m_ui->labelHeader->setText(tr("..."));
     // The object shown may be going away; the empty page publishes nothing.
     delete std::exchange(m_scriptObject, nullptr);
-    m_view->setHtml(QStringLiteral("..."));
+    if (m_view)
+        m_view->setHtml(QStringLiteral("..."));
+    else
+        m_clearedWithoutView = true;
     m_ui->lineEditExportPath->clear();
     m_ui->lineEditAttrMappingPath->clear();
     m_ui->comboBoxExportType->setCurrentIndex(-1);
@@ -534,15 +552,16 @@ void ActivitiesDetailsWidget::updateDetails()
             m_scriptObject = new model::ObjectWrapper(nullptr, task);
         }
     }
+    modelGui::WebViewWrapperWidget* view = detailsView();
     if (templateFile.isEmpty()) {
-        m_view->setHtml(QString());
+        view->setHtml(QString());
     } else if (QFileInfo(templateFile).isFile()) {
         QWebSettings::clearMemoryCaches();
         // The template may read the files beside it, nothing else of the disk.
-        m_view->setAllowedFolders({QFileInfo(templateFile).absolutePath()});
-        m_view->setUrl(QUrl::fromLocalFile(templateFile));
+        view->setAllowedFolders({QFileInfo(templateFile).absolutePath()});
+        view->setUrl(QUrl::fromLocalFile(templateFile));
     } else {
-        m_view->setHtml(tr("Could not open file %1").arg(templateFile.toHtmlEscaped()));
+        view->setHtml(tr("Could not open file %1").arg(templateFile.toHtmlEscaped()));
     }
 }
 

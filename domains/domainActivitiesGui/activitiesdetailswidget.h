@@ -90,7 +90,8 @@ struct ActivitiesDetailsWidgetForm
 // project's HTML template ("Task.html", "Model.html") whose scripts reach the object as
 // "velmarThis"; "Export/Sync" keeps the schedule's export configuration in its configuration
 // file beside the project and exports the schedule. The page is the progress sink of its runs:
-// their lines go to the log pane, their fractions to the progress bar.
+// their lines go to the log pane, their fractions to the progress bar. Its web view, and with it
+// the browser engine, is made when the page is first shown or first needed.
 class ActivitiesDetailsWidget : public QWidget, public basic::IProgress
 {
     Q_OBJECT
@@ -112,7 +113,8 @@ public:
 
     ActivitiesDetailsWidgetForm* form() const { return m_ui.get(); }
     const domainActivities::ExportConfiguration& configuration() const { return m_configuration; }
-    modelGui::WebViewWrapperWidget* detailsView() const { return m_view; }
+    // The details' web view, made at the first call.
+    modelGui::WebViewWrapperWidget* detailsView();
     model::ObjectWrapper* scriptObject() const { return m_scriptObject; }
     ConnectWidget* connectWidget() const { return m_connectWidget.get(); }
 
@@ -145,6 +147,9 @@ public slots:
     void onShowHideDetails();
     void updateDetails();
     void onButtonImmediateUpdateClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString projectDirectory() const;
@@ -190,6 +195,8 @@ private:
     std::unique_ptr<domainActivities::IActivitySync> m_synchroniser;
     model::ObjectWrapper* m_scriptObject = nullptr;
     modelGui::WebViewWrapperWidget* m_view = nullptr;
+    // The page was cleared before its view existed; the view starts cleared.
+    bool m_clearedWithoutView = false;
     // An export runs; the controls wait until it ends.
     bool m_running = false;
 };

@@ -53,6 +53,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -678,17 +679,26 @@ private slots:
         }
     }
 
-    // The browser engine of the web forms and the viewpoint page's QML view are made when
-    // first shown: the start page costs neither, nor does a project without a form of its own,
-    // which shows the program's page about the project instead of an empty one.
+    // The browser engine of the web forms and of the schedule's details and the viewpoint
+    // page's QML view are made when first shown: the start page costs none of them, nor does a
+    // project without a form of its own, which shows the program's page about the project
+    // instead of an empty one.
     void heavyPagesAreMadeWhenFirstShown()
     {
+        const auto webViews = [] {
+            int count = 0;
+            for (const QWidget* widget : QApplication::allWidgets())
+                count += widget->inherits("QWebView") ? 1 : 0;
+            return count;
+        };
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         QVERIFY(!window.webFormsPanel);
         QVERIFY(!window.viewpointsPanel->hasView());
+        QCOMPARE(webViews(), 0);
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         QVERIFY(!window.webFormsPanel);
+        QCOMPARE(webViews(), 0);
         QVERIFY(window.projectInfoPage);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
         const QString about = window.projectInfoPage->browser()->toPlainText().trimmed();
@@ -707,6 +717,7 @@ private slots:
         window.transform_State2ToWebForms();
         QVERIFY(window.webFormsPanel);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QCOMPARE(webViews(), 1);
     }
 
     // The road of a tap ends in the quick information of what it selected.

@@ -189,8 +189,19 @@ bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, bool texCoords, qu
     // A mesh larger than an arena gets one of its own size and leaves the fill arena as it is.
     const bool large = vertices > ArenaVertices || indices > ArenaIndices;
     Arena made;
-    made.vertexCapacity = std::max(vertices, large ? 0u : ArenaVertices);
-    made.indexCapacity = std::max(indices, large ? 0u : ArenaIndices);
+    if (large) {
+        made.vertexCapacity = vertices;
+        made.indexCapacity = indices;
+    } else {
+        // A deleted fill arena leaves an empty slot (or one that another kind took): the
+        // next arena starts small again.
+        const Arena* last = fillArena < m_arenas.size() ? &m_arenas[fillArena] : nullptr;
+        const bool grows = last && last->arrayBuffer && last->texCoords == texCoords;
+        made.vertexCapacity = std::max(vertices,
+            grows ? std::min(ArenaVertices, 2 * last->vertexCapacity) : FirstArenaVertices);
+        made.indexCapacity = std::max(indices,
+            grows ? std::min(ArenaIndices, 2 * last->indexCapacity) : FirstArenaIndices);
+    }
     made.texCoords = texCoords;
     GLuint buffers[2] = {0, 0};
     m_gl->glGenBuffers(2, buffers);

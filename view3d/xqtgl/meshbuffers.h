@@ -49,9 +49,14 @@ public:
     // Forgets every buffer without OpenGL calls, for a context that goes with its buffers.
     void forget();
 
-    // Arenas hold this many vertices and indices unless one mesh needs more.
+    // Arenas hold at most this many vertices and indices unless one mesh needs more.
     static constexpr quint32 ArenaVertices = 0x100000;
     static constexpr quint32 ArenaIndices = 0x400000;
+    // The first arena of a kind holds this many, each further one twice as many as the arena
+    // filled before it (up to the sizes above): a small model keeps small buffers, a large one
+    // few arenas. OpenGL may keep the whole size of a buffer in memory, filled or not.
+    static constexpr quint32 FirstArenaVertices = ArenaVertices / 16;
+    static constexpr quint32 FirstArenaIndices = ArenaIndices / 16;
 
     quint32 arenaCount() const;
     // Bytes of the arenas' buffers as allocated, and of the vertices and indices stored in them.

@@ -230,6 +230,41 @@ private slots:
         settle();
     }
 
+    // The schedule panel shows its details folded away; their browser is made when they are
+    // first unfolded, and nothing on the start page has one.
+    void theScheduleDetailsMakeTheirBrowserWhenFirstUnfolded()
+    {
+        const auto webViews = [] {
+            int count = 0;
+            for (const QWidget* widget : QApplication::allWidgets())
+                count += widget->inherits("QWebView") ? 1 : 0;
+            return count;
+        };
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        settle();
+        QCOMPARE(webViews(), 0);
+        emit window.sig_StartToState2();
+        settle();
+        window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonActivities"))->click();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.activitiesPanel));
+        const auto detailsView = [&window] {
+            return window.activitiesPanel->findChild<QWidget*>(QStringLiteral("webViewDetails"));
+        };
+        QVERIFY(!detailsView());
+        QCOMPARE(webViews(), 0);
+        auto* unfold = window.activitiesPanel->findChild<QToolButton*>(
+            QStringLiteral("toolButtonShowHideDetails"));
+        QVERIFY(unfold);
+        unfold->click();
+        settle();
+        QVERIFY(detailsView());
+        QVERIFY(detailsView()->isVisible());
+        QCOMPARE(webViews(), 1);
+    }
+
     void theSchedulePanelPlaysTheSimulationOnTheModel()
     {
         WindowFixture fixture;

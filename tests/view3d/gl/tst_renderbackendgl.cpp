@@ -914,6 +914,59 @@ private slots:
         QCOMPARE(buffers.arenaCount(), 0u);
     }
 
+    // A small model keeps small buffers: the first arena has the first arena's size, the next
+    // one twice that, and once its arenas are gone a model starts small again.
+    void meshBufferArenasStartSmallAndGrow()
+    {
+        auto* functions
+            = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
+        QVERIFY(functions && functions->initializeOpenGLFunctions());
+        xqtgl::MeshBuffers buffers(functions);
+        const auto bufferSize = [functions](GLenum target, quint32 buffer) {
+            GLint size = 0;
+            functions->glBindBuffer(target, buffer);
+            functions->glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+            functions->glBindBuffer(target, 0);
+            return qint64(size);
+        };
+        const qint64 vertexBytes = 6 * sizeof(float);
+        const qint64 indexBytes = sizeof(quint32);
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+
+        auto square = std::make_unique<SquareMesh>(0.0f, true, false);
+        xqtgl::MeshBuffers::Place first;
+        QVERIFY(buffers.place(square->mesh, *objects.mesh(square->mesh), first));
+        QCOMPARE(bufferSize(GL_ARRAY_BUFFER, first.arrayBuffer),
+            xqtgl::MeshBuffers::FirstArenaVertices * vertexBytes);
+        QCOMPARE(bufferSize(GL_ELEMENT_ARRAY_BUFFER, first.elementBuffer),
+            xqtgl::MeshBuffers::FirstArenaIndices * indexBytes);
+
+        // As many vertices as the first arena holds no longer fit beside the square.
+        const std::vector<float> vertices(size_t(xqtgl::MeshBuffers::FirstArenaVertices) * 3, 0.0f);
+        const quint32 indices[] = {0, 1, 2};
+        const quint32 object = objects.createObject();
+        const quint32 big = objects.createMesh(object, xqtgl::Triangles, vertices.data(), nullptr,
+            nullptr, xqtgl::MeshBuffers::FirstArenaVertices, indices, 3, 0, 0, 0);
+        xqtgl::MeshBuffers::Place second;
+        QVERIFY(buffers.place(big, *objects.mesh(big), second));
+        QVERIFY(second.arrayBuffer != first.arrayBuffer);
+        QCOMPARE(buffers.arenaCount(), 2u);
+        QCOMPARE(bufferSize(GL_ARRAY_BUFFER, second.arrayBuffer),
+            2 * xqtgl::MeshBuffers::FirstArenaVertices * vertexBytes);
+        QCOMPARE(bufferSize(GL_ELEMENT_ARRAY_BUFFER, second.elementBuffer),
+            2 * xqtgl::MeshBuffers::FirstArenaIndices * indexBytes);
+
+        objects.deleteObject(square->object);
+        objects.deleteObject(object);
+        buffers.releaseStale(objects);
+        QCOMPARE(buffers.arenaCount(), 0u);
+        const SquareMesh again(0.0f, true, false);
+        xqtgl::MeshBuffers::Place third;
+        QVERIFY(buffers.place(again.mesh, *objects.mesh(again.mesh), third));
+        QCOMPARE(bufferSize(GL_ARRAY_BUFFER, third.arrayBuffer),
+            xqtgl::MeshBuffers::FirstArenaVertices * vertexBytes);
+    }
+
     // Seen in perspective, squares inside, across and outside the frustum; culling leaves
     // out exactly those outside, and no pixel changes.
     void frustumCullingChangesNoPixel()
