@@ -370,6 +370,9 @@ void DataZri::readContent(QXmlStreamReader& reader)
 
 void DataZri::readIdMappingElement(QXmlStreamReader& reader)
 {
+    // The table maps the numbers the document writes in place of identifiers. An entry that no
+    // object, reference or value of the document names maps nothing the model holds: the
+    // writer numbers what it writes, so such an entry (whatever its key) is not written again.
     QStringList keys;
     int status = 0;
     model::readIdMapping(reader, idMapping(), status, &keys);

@@ -354,15 +354,16 @@ bool FastXmlReader::decode(const char* from, const char* to, bool attribute)
         const char* chunkEnd = amp ? amp : to;
         const int start = m_chars.size();
         m_chars.resize(start + int(chunkEnd - from));
-        // Plain ASCII without line ends or tabs, nearly every value of a model, is copied as it
-        // stands.
+        // Plain ASCII without carriage returns, nearly every value and every blank between the
+        // elements of a model, is copied as it stands; in attribute values line feeds and tabs
+        // read as spaces.
         char16_t* const target = m_chars.data() + start;
         const char* plainEnd = from;
         for (char16_t* out = target; plainEnd != chunkEnd; ++plainEnd, ++out) {
             const auto c = static_cast<unsigned char>(*plainEnd);
-            if (c >= 0x80 || c == '\r' || c == '\n' || c == '\t')
+            if (c >= 0x80 || c == '\r')
                 break;
-            *out = char16_t(c);
+            *out = attribute && (c == '\n' || c == '\t') ? u' ' : char16_t(c);
         }
         if (plainEnd != chunkEnd) {
             m_chars.resize(start);
