@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -454,6 +455,18 @@ void reportFirstDifference(const QByteArray& before, const QByteArray& after)
         after.mid(from, 240).constData());
 }
 
+// Gives the memory freed so far back to the system: the C library's, and that of the program's
+// allocator (mimalloc, when the benchmark is linked with it), which keeps freed pages for
+// reuse otherwise.
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+    using Collect = void (*)(bool);
+    static const auto collect = reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "mi_collect"));
+    if (collect)
+        collect(true);
+}
+
 // The seconds since it was made.
 class Stopwatch
 {
@@ -512,7 +525,7 @@ void readBenchmark(
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
-        malloc_trim(0);
+        releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
         resetPeakMemory();
         basic::ErrorCode result;

@@ -256,10 +256,19 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
         if (p == m_end || (*p != '"' && *p != '\''))
             return fail(tr("Expected a quoted attribute value."));
         const char quote = *p++;
-        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
-        if (!close)
+        // One pass finds the end of the value and whether it is plain: ASCII without references
+        // and carriage returns, as nearly every value of a model is.
+        const char* close = p;
+        bool plain = true;
+        bool lessThan = false;
+        for (; close != m_end && *close != quote; ++close) {
+            const auto c = static_cast<unsigned char>(*close);
+            lessThan = lessThan || c == '<';
+            plain = plain && c < 0x80 && c != '&' && c != '\r';
+        }
+        if (close == m_end)
             return fail(tr("Premature end of document."));
-        if (std::memchr(p, '<', size_t(close - p)))
+        if (lessThan)
             return fail(tr("'<' in an attribute value."));
         Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
         for (const Attribute& other : m_attributes) {
@@ -267,8 +276,15 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
                 && std::memcmp(other.name, attribute.name, size_t(attribute.nameLength)) == 0)
                 return fail(tr("Attribute redefined."));
         }
-        if (!decode(p, close, true))
+        if (plain) {
+            // As decode reads it: line feeds and tabs read as spaces.
+            m_chars.resize(attribute.valueBegin + int(close - p));
+            char16_t* out = m_chars.data() + attribute.valueBegin;
+            for (const char* in = p; in != close; ++in, ++out)
+                *out = *in == '\n' || *in == '\t' ? u' ' : char16_t(*in);
+        } else if (!decode(p, close, true)) {
             return m_type;
+        }
         attribute.valueLength = m_chars.size() - attribute.valueBegin;
         m_attributes.append(attribute);
         p = close + 1;
