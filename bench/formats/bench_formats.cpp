@@ -546,10 +546,12 @@ void readBenchmark(
     state.counters["model_MB"] = double(held) / 1e6;
     state.counters["nodes"] = nodes;
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
-    // and, for the binary formats, the zrixml read against this one.
+    // and, for the binary formats, the time of the zrixml read (with its own section reader)
+    // against this one's.
     seconds /= state.iterations();
     std::map<std::pair<Shape, QString>, double>& times = readSeconds();
-    times[{shape, suffix}] = seconds;
+    if (read != readNativeGeneral)
+        times[{shape, suffix}] = seconds;
     const auto anchor = times.find({shape, QStringLiteral("pugixml")});
     if (suffix == QLatin1String("zrixml") && anchor != times.end() && anchor->second > 0.0)
         state.counters["x_pugixml_time"] = seconds / anchor->second;
