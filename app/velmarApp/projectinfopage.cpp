@@ -7,12 +7,16 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <QGridLayout>
+#include <QSet>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,9 +46,19 @@ ProjectInfoPage::ProjectInfoPage(QWidget* parent)
 void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
 {
     const domainBim::NavigatorProjectInfo& info = navigator.getProjectInfo();
-    QList<domainGeometry3D::GeometricElement*> elements;
-    if (domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject())
+    // Objects with geometry are the elements drawn in the view (a window's frame members and
+    // panes one by one); the openings, voids below the element they cut, are not objects. The
+    // elements of the project are what the script interface's getAllElements answers: those
+    // objects and every container above them, the models' roots included.
+    int objectsWithGeometry = 0;
+    QSet<model::Element*> allElements;
+    if (domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject()) {
+        QList<domainGeometry3D::GeometricElement*> elements;
         geometry->getAllGeometricElements(elements);
+        objectsWithGeometry = int(std::count_if(elements.cbegin(), elements.cend(),
+            [](const domainGeometry3D::GeometricElement* element) { return !element->isOpening(); }));
+        geometry->getAllElements(allElements);
+    }
     const velmarCore::CommentDocumentsModel* notes = navigator.getCommentDocumentsModel();
     const xqtgl::xQGLWidget* view = navigator.getViewWidget();
     const xqtgl::xQGLViewModel* viewpoints = view ? view->getViewpointModel() : nullptr;
@@ -58,7 +72,8 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
         html += QStringLiteral("<br>") + info.getShortDescription().toHtmlEscaped();
     html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
     html += row(tr("Models"), QString::number(navigator.getDocumentModel()->countGeometryModels()));
-    html += row(tr("Objects"), QString::number(elements.size()));
+    html += row(tr("Objects with geometry"), QString::number(objectsWithGeometry));
+    html += row(tr("Elements, containers included"), QString::number(allElements.size()));
     html += row(
         tr("Viewpoints"), QString::number(viewpoints ? viewpoints->getViewpoints().size() : 0));
     html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));

@@ -157,8 +157,9 @@ public:
     xqtgl::xQGLWidgetHandler* getTouchHandler() const { return touchHandler; }
     // The page the side panel shows.
     QWidget* currentSidePage() const;
-    // The whole scene box in view, seen from above its lower corner (xQGLCamera::frameBox);
-    // the view repaints.
+    // The box of the visible elements in view, seen from above its lower corner
+    // (xQGLCamera::frameBox): hidden ones, far off or not, take no room in it. With nothing
+    // visible, the scene's box. The view repaints.
     void fitCameraToScene();
     // The folder archives and downloads are unpacked into, readable by the user alone: the
     // system's temporary folder's "velmarZenta-<user id>", made with mode 0700 on first use and

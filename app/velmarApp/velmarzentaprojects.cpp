@@ -205,7 +205,9 @@ void velmarZenta::openProjectFromUrl(const QString& address)
 
 void velmarZenta::fitCameraToScene()
 {
-    const geometry3D::BoundingBox box = glView->getBoundingBox();
+    geometry3D::BoundingBox box = glView->getVisibleBoundingBox();
+    if (!box.isValid())
+        box = glView->getBoundingBox();
     xqtgl::xQGLCamera camera(glView->getCamera());
     camera.frameBox(box);
     glView->getCamera() = camera;

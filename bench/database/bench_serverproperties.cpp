@@ -1,6 +1,8 @@
 // The server database under several writers: 1,000,000 property values written by 8 client
 // processes at once through the server model, against the same rows written by 8 processes
-// with one plain prepared statement each; then the values read back at project login and the
+// with one plain prepared statement each, and by 8 mariadb command-line clients sending
+// INSERTs of 500 rows in one transaction each (the anchor: model_to_batched is the model's
+// share of its speed); then the values read back at project login and the
 // properties of 10,000 selected objects answered, against a plain read of the same rows.
 // Needs the private MariaDB server of scripts/mariadb-test-server.sh (scripts/bench.sh starts
 // it); without it the benchmarks skip.
@@ -135,8 +137,12 @@ double runClients(const QString& database, const QString& mode)
             return -1;
     QElapsedTimer timer;
     timer.start();
-    for (auto& client : clients)
+    // A process's input is written out only while it is waited for: every "go" is sent before
+    // the first client is waited for, so that the clients write side by side.
+    for (auto& client : clients) {
         client->write("go\n");
+        client->waitForBytesWritten();
+    }
     bool written = true;
     for (auto& client : clients) {
         written = line(*client) == "done 1" && written;
@@ -164,24 +170,37 @@ void BM_ServerWriteAndRead(benchmark::State& state)
     }
     const QString modelDatabase = QStringLiteral("velmar_bench_model");
     const QString plainDatabase = QStringLiteral("velmar_bench_plain");
+    const QString batchedDatabase = QStringLiteral("velmar_bench_batched");
     for (auto _ : state) {
         state.PauseTiming();
-        if (!createProject(modelDatabase) || !createProject(plainDatabase)) {
+        if (!createProject(modelDatabase) || !createProject(plainDatabase)
+            || !createProject(batchedDatabase)) {
             state.SkipWithError("The bench projects could not be made");
             return;
         }
         state.ResumeTiming();
         const double modelSeconds = runClients(modelDatabase, QStringLiteral("model"));
         const double plainSeconds = runClients(plainDatabase, QStringLiteral("plain"));
-        if (modelSeconds < 0 || plainSeconds < 0) {
+        const double batchedSeconds = runClients(batchedDatabase, QStringLiteral("batched"));
+        if (modelSeconds < 0 || plainSeconds < 0 || batchedSeconds < 0) {
             state.SkipWithError("A client failed");
             return;
         }
         const double values = double(Objects) * Types;
+        for (const QString& database : {modelDatabase, plainDatabase, batchedDatabase}) {
+            QSqlQuery count = admin();
+            if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1.zrtProperty").arg(database))
+                || !count.next() || count.value(0).toDouble() != values) {
+                state.SkipWithError("The clients did not write every row");
+                return;
+            }
+        }
         state.counters["values"] = values;
         state.counters["model_values_per_s"] = values / modelSeconds;
         state.counters["plain_values_per_s"] = values / plainSeconds;
         state.counters["write_ratio"] = modelSeconds / plainSeconds;
+        state.counters["batched_values_per_s"] = values / batchedSeconds;
+        state.counters["model_to_batched"] = batchedSeconds / modelSeconds;
 
         // Project login reads every value of the variant into the cache; the provider then
         // answers the properties of the selected objects from it.
@@ -229,6 +248,7 @@ void BM_ServerWriteAndRead(benchmark::State& state)
         state.PauseTiming();
         admin().exec(QStringLiteral("DROP DATABASE ") + modelDatabase);
         admin().exec(QStringLiteral("DROP DATABASE ") + plainDatabase);
+        admin().exec(QStringLiteral("DROP DATABASE ") + batchedDatabase);
         state.ResumeTiming();
     }
 }

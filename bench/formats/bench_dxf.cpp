@@ -1,6 +1,14 @@
 // The DXF reading of the drawing layer on a generated drawing of 500,000 entities (about
 // 50 MB), against GDAL's DXF driver (ogrinfo) and ezdxf on the same file in the same run, and
-// at an eighth, a quarter and half of the entities for the growth of the cost.
+// at an eighth, a quarter and half of the entities for the growth of the cost; and the whole
+// import a user waits for (the model objects made from the drawing), with its peak memory
+// against the file's size.
+
+#include "../benchmemory.h"
+#include "benchapplication.h"
+
+#include <datamodelDWG/datadwg.h>
+#include <datamodelDWG/factorybase.h>
 
 #include <drawing/drawingdatabase.h>
 
@@ -105,6 +113,32 @@ void readWithDrawingLayer(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+void importWholeDrawing(benchmark::State& state)
+{
+    formatsBench::application();
+    const QString& path = drawingFile(int(state.range(0)));
+    const qint64 before = benchMemory::statusValue("VmRSS:");
+    benchMemory::resetPeakMemory();
+    int status = 0;
+    for (auto _ : state) {
+        datamodelDWG::FactoryBase factory;
+        datamodelDWG::DataDWG reader;
+        reader.importFile(&factory, path, status, nullptr);
+        // The import ends with the model made; its deletion is not part of it.
+        state.PauseTiming();
+        factory.deleteModel();
+        state.ResumeTiming();
+        if (status != 1) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+    }
+    const double file = double(QFile(path).size());
+    state.counters["MB"] = file / 1e6;
+    state.counters["peakPerFile"]
+        = double(benchMemory::statusValue("VmHWM:") - before) / file;
+}
+
 // One run of an outside reader on the file; skipped when the program is not there.
 void runOutside(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
@@ -145,5 +179,6 @@ BENCHMARK(readWithDrawingLayer)
     ->Arg(500000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(importWholeDrawing)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -291,6 +291,9 @@ void PointList::findAbsorbers(
         }
         return;
     }
+    if (findAbsorbersInBands(order, tolerance, absorber))
+        return;
+    std::iota(absorber.begin(), absorber.end(), 0);
     const double cellSize = 2.0 * tolerance;
     // The latest survivor of each cell; previousInCell chains it to the earlier ones.
     CellTable latestInCell(order.size());
@@ -331,6 +334,48 @@ void PointList::findAbsorbers(
                 Cell {cellNumber(x), cellNumber(y), cellNumber(z)}, p);
         }
     }
+}
+
+// Survivors arise in ascending distance from the first point, and only those whose distance is
+// at most the tolerance below a point's own can take it over: a suffix of them, scanned from its
+// start, gives the earliest survivor that takes the point over, as the grid does. Points spread
+// over many distances (outlines, sampled curves) see a few survivors each. Where many lie at
+// like distances (points on a sphere about the first) the scan gives up after a budget of
+// comparisons and answers false, and so it does for distances that are not finite.
+bool PointList::findAbsorbersInBands(
+    const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const
+{
+    const size_t n = order.size();
+    size_t budget = 16 * n + 1024;
+    std::vector<int> survivors;
+    std::vector<double> distances;
+    for (size_t p = 0; p < n; ++p) {
+        const Item& item = m_items[size_t(order[p])];
+        if (!isFinite(item.point))
+            continue;
+        if (!std::isfinite(item.distance))
+            return false;
+        // The predicate of the grid's band test, monotone in the survivor's distance.
+        const auto below = std::partition_point(distances.cbegin(), distances.cend(),
+            [&](double distance) { return item.distance > distance + tolerance; });
+        int best = -1;
+        for (auto at = below; at != distances.cend(); ++at) {
+            if (budget-- == 0)
+                return false;
+            const int q = survivors[size_t(at - distances.cbegin())];
+            if (m_items[size_t(order[size_t(q)])].point.distance(item.point) < tolerance) {
+                best = q;
+                break;
+            }
+        }
+        if (best >= 0) {
+            absorber[p] = best;
+        } else {
+            survivors.push_back(int(p));
+            distances.push_back(item.distance);
+        }
+    }
+    return true;
 }
 
 int PointList::mergedIndex(int i) const

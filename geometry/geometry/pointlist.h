@@ -56,6 +56,9 @@ private:
     // sorted position p.
     void findAbsorbers(
         const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const;
+    // The same by a scan of each point's distance band; false where that would be slow.
+    bool findAbsorbersInBands(
+        const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const;
 
     // std::vector rather than QVector: mesh imports can exceed QVector's 2 GB limit.
     std::vector<Item> m_items;

@@ -1,4 +1,6 @@
-// Lists the storeys of the building with the number of objects on each.
+// Lists the storeys of the building with the number of elements below each: its objects with
+// geometry and the containers among them (a window with its frame members and panes counts as
+// one container and its parts); openings, which hang below the element they cut, are left out.
 var lines = [];
 var roots = velmarAPI.getRootNodeListByDomain("geometry");
 for (var r = 0; r < roots.length; ++r) {
@@ -9,7 +11,8 @@ for (var r = 0; r < roots.length; ++r) {
             continue;
         var name = velmarAPI.getPropertyValueAsString(below[i], "Name", "xs:string");
         lines.push((name == "" ? below[i] : name) + ": "
-            + velmarAPI.countContainedElements(below[i], 0) + " objects");
+            + velmarAPI.countContainedElements(below[i], 0)
+            + " elements below it, containers included");
     }
 }
 lines.length == 0 ? "No storeys" : "Storeys:\n" + lines.join("\n");

@@ -350,7 +350,12 @@ public:
     // of insertCustomProperty; the batch is emptied when written.
     void insertCustomProperties(
         basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch);
-    // The most new values one statement inserts.
+    // Updates the rows of stored values of one type with the checks and codes of
+    // updateCustomProperty, the rows checked and held by one statement; the batch is emptied
+    // when written.
+    void updateCustomProperties(
+        basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch);
+    // The most values one statement inserts or checks.
     static constexpr int InsertBatch = 500;
     // Replaces the hash's content by the values of the variant whose types have the origin,
     // rows marked deleted included. True with code 1; true with code 3 (the hash as it was)

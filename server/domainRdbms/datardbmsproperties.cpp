@@ -12,9 +12,13 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace domainRdbms {
 
@@ -41,6 +45,16 @@ QString insertFailureMessage(const QSqlQuery& query, const QString& typeName)
                              "read: this change was not saved. Reload the values to see it.")
             .arg(typeName);
     return DataRDBMS::tr("Failed to write Property '%1'").arg(typeName);
+}
+
+// The item the number of times, joined by commas: the placeholders of a statement's rows.
+QString copiesOf(const QString& item, int count)
+{
+    QStringList copies;
+    copies.reserve(count);
+    for (int i = 0; i < count; ++i)
+        copies << item;
+    return copies.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -104,86 +118,136 @@ void DataRDBMS::insertCustomProperty(
 void DataRDBMS::updateCustomProperty(
     basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
 {
+    QList<QPair<PropertyValueEntry*, QString>> batch {{entry, objectId}};
+    updateCustomProperties(result, batch);
+}
+
+void DataRDBMS::updateCustomProperties(
+    basic::ErrorCode& result, QList<QPair<PropertyValueEntry*, QString>>& batch)
+{
     result.reset();
-    result.code = checkWritable(*this, entry);
-    if (result.code != SUCCESS)
-        return;
-    const PropertyTypeEntry* type
-        = m_propertyTypeModel->findPropertyType(entry->typeKey, entry->deleted);
-    if (!type) {
-        result
-            = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
-        return;
+    struct Update
+    {
+        PropertyValueEntry* entry;
+        QString objectId;
+        const PropertyTypeEntry* type;
+        StoredRowState written;
+    };
+    QVector<Update> updates;
+    updates.reserve(batch.size());
+    for (const auto& [entry, objectId] : qAsConst(batch)) {
+        result.code = checkWritable(*this, entry);
+        if (result.code != SUCCESS)
+            return;
+        const PropertyTypeEntry* type
+            = m_propertyTypeModel->findPropertyType(entry->typeKey, entry->deleted);
+        if (!type) {
+            result = basic::ErrorCode(
+                ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+            return;
+        }
+        const auto [value, formula] = toColumnValues(
+            entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+        if (!value.isValid() && !entry->deleted) {
+            const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                                     .arg(type->name, entry->value.toString());
+            m_log.write(text);
+            result = basic::ErrorCode(ERR_DATABASE, text);
+            return;
+        }
+        updates.append({entry, objectId, type, {value, formula, entry->deleted}});
     }
-    const auto [value, formula]
-        = toColumnValues(entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
-    if (!value.isValid() && !entry->deleted) {
-        const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
-                                 .arg(type->name, entry->value.toString());
-        m_log.write(text);
-        result = basic::ErrorCode(ERR_DATABASE, text);
+    if (updates.isEmpty()) {
+        result.code = SUCCESS;
         return;
     }
     const QString variant = recIdText(getActiveProject()->variant.RecID);
-    const QString column = getValueColumnName(type->datatype);
-    // The row as it stands, held until the save ends: it is written only while it is the row
-    // this client read, so that no other user's change is overwritten unseen.
+    // The rows as they stand, held until the save ends: each is written only while it is the
+    // row this client read, so that no other user's change is overwritten unseen. One
+    // statement reads the rows of a type.
     const bool mySql = connectionData().DbType == db::ConnectionData::DbTypeMySql;
-    QSqlQuery& current = preparedQuery(
-        QStringLiteral("SELECT %1, Formula, IsDeleted, UpdatedBy FROM zrtProperty WHERE ObjectID "
-                       "= :objectId AND PropertyTypeRecID = :typeRecId AND ProjectVariantRecID = "
-                       ":projectVariantRecId")
-            .arg(column)
-        + (mySql ? QStringLiteral(" FOR UPDATE") : QString()));
-    current.bindValue(QStringLiteral(":objectId"), objectId);
-    current.bindValue(QStringLiteral(":typeRecId"), type->recId);
-    current.bindValue(QStringLiteral(":projectVariantRecId"), variant);
-    if (!current.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, logQueryError(current));
-        return;
-    }
-    if (!current.next()) {
+    QMap<int, QVector<int>> byType;
+    for (int i = 0; i < updates.size(); ++i)
+        byType[updates.at(i).type->recId].append(i);
+    for (auto group = byType.cbegin(); group != byType.cend(); ++group) {
+        const PropertyTypeEntry* type = updates.at(group.value().first()).type;
+        const QString statement
+            = QStringLiteral("SELECT ObjectID, %1, Formula, IsDeleted, UpdatedBy FROM "
+                             "zrtProperty WHERE PropertyTypeRecID = ? AND ProjectVariantRecID = "
+                             "? AND ObjectID IN (%2)")
+                  .arg(getValueColumnName(type->datatype),
+                      copiesOf(QStringLiteral("?"), group.value().size()))
+            + (mySql ? QStringLiteral(" FOR UPDATE") : QString());
+        // Only statements of full batches are kept: a statement of each shorter length would
+        // stay on the server for the rest of the session.
+        QSqlQuery single;
+        if (group.value().size() != InsertBatch)
+            prepareQuery(single, statement);
+        QSqlQuery& current
+            = group.value().size() == InsertBatch ? preparedQuery(statement) : single;
+        current.bindValue(0, type->recId);
+        current.bindValue(1, variant);
+        for (int i = 0; i < group.value().size(); ++i)
+            current.bindValue(i + 2, updates.at(group.value().at(i)).objectId);
+        if (!current.exec()) {
+            result = basic::ErrorCode(ERR_DATABASE, logQueryError(current));
+            return;
+        }
+        QHash<QString, QPair<StoredRowState, QString>> found;
+        while (current.next())
+            found.insert(current.value(0).toString(),
+                {{current.value(1), current.value(2), current.value(3).toBool()},
+                    current.value(4).toString()});
         current.finish();
-        const QString text
-            = tr("Failed to write Property '%1' of object '%2': another user removed it")
-                  .arg(type->name, objectId);
-        m_log.write(text);
-        result = basic::ErrorCode(ERR_DATABASE, text);
-        return;
+        for (const int index : group.value()) {
+            const Update& update = updates.at(index);
+            const auto row = found.constFind(update.objectId);
+            QString text;
+            if (row == found.cend()) {
+                text = tr("Failed to write Property '%1' of object '%2': another user removed it")
+                           .arg(type->name, update.objectId);
+                result = basic::ErrorCode(ERR_DATABASE, text);
+            } else if (!isSameRowState(row.value().first, update.entry->stored)) {
+                text = tr("The value of '%1' of object '%2' was changed by %3 since it was "
+                          "read: this change was not saved. Reload the values to see it, "
+                          "then change the value again or leave it.")
+                           .arg(type->name, update.objectId, row.value().second);
+                result = basic::ErrorCode(ERR_PRECONDITIONS, text);
+            }
+            if (!text.isEmpty()) {
+                m_log.write(text);
+                return;
+            }
+        }
     }
-    const StoredRowState found {current.value(0), current.value(1), current.value(2).toBool()};
-    const QString changedBy = current.value(3).toString();
-    current.finish();
-    if (!isSameRowState(found, entry->stored)) {
-        const QString text = tr("The value of '%1' of object '%2' was changed by %3 since it was "
-                                "read: this change was not saved. Reload the values to see it, "
-                                "then change the value again or leave it.")
-                                 .arg(type->name, objectId, changedBy);
-        m_log.write(text);
-        result = basic::ErrorCode(ERR_PRECONDITIONS, text);
-        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString user = getCurrentUserName();
+    for (const Update& update : qAsConst(updates)) {
+        QSqlQuery& query = preparedQuery(
+            QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
+                           ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
+                           "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
+                           "ProjectVariantRecID = :projectVariantRecId")
+                .arg(getValueColumnName(update.type->datatype)));
+        query.bindValue(QStringLiteral(":value"), update.written.value);
+        query.bindValue(QStringLiteral(":formula"), update.written.formula);
+        query.bindValue(QStringLiteral(":updatedOn"), now);
+        query.bindValue(QStringLiteral(":updatedBy"), user);
+        query.bindValue(QStringLiteral(":deleted"), update.written.deleted);
+        query.bindValue(QStringLiteral(":objectId"), update.objectId);
+        query.bindValue(QStringLiteral(":typeRecId"), update.type->recId);
+        query.bindValue(QStringLiteral(":projectVariantRecId"), variant);
+        if (!query.exec()) {
+            result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
+            return;
+        }
+        PropertyValueEntry* entry = update.entry;
+        m_writtenInTransaction.append(
+            {entry->typeKey, update.objectId, entry->inDatabase, entry->stored});
+        entry->stored = update.written;
+        entry->changed = false;
     }
-    QSqlQuery& query = preparedQuery(
-        QStringLiteral("UPDATE zrtProperty SET %1 = :value , Formula = :formula, UpdatedOn = "
-                       ":updatedOn , UpdatedBy = :updatedBy, IsDeleted = :deleted WHERE "
-                       "ObjectID = :objectId AND PropertyTypeRecID = :typeRecId AND "
-                       "ProjectVariantRecID = :projectVariantRecId")
-            .arg(column));
-    query.bindValue(QStringLiteral(":value"), value);
-    query.bindValue(QStringLiteral(":formula"), formula);
-    query.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
-    query.bindValue(QStringLiteral(":updatedBy"), getCurrentUserName());
-    query.bindValue(QStringLiteral(":deleted"), entry->deleted);
-    query.bindValue(QStringLiteral(":objectId"), objectId);
-    query.bindValue(QStringLiteral(":typeRecId"), type->recId);
-    query.bindValue(QStringLiteral(":projectVariantRecId"), variant);
-    if (!query.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
-        return;
-    }
-    m_writtenInTransaction.append({entry->typeKey, objectId, entry->inDatabase, entry->stored});
-    entry->stored = {value, formula, entry->deleted};
-    entry->changed = false;
+    batch.clear();
     result.code = SUCCESS;
 }
 
@@ -318,15 +382,18 @@ void DataRDBMS::insertCustomProperties(
               << user << entry->deleted;
         written.append({value, formula, entry->deleted});
     }
-    QStringList rows;
-    for (int i = 0; i < batch.size(); ++i)
-        rows << QStringLiteral("(?, ?, ?, 'unknown', ?, ?, ?, ?, ?, ?, ?)");
-    QSqlQuery& query = preparedQuery(
-        QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
-                       "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
-                       "UpdatedOn, UpdatedBy, IsDeleted) VALUES ")
-            .arg(getValueColumnName(type->datatype))
-        + rows.join(QStringLiteral(", ")));
+    const QString statement
+        = QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                         "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+                         "UpdatedOn, UpdatedBy, IsDeleted) VALUES ")
+              .arg(getValueColumnName(type->datatype))
+        + copiesOf(QStringLiteral("(?, ?, ?, 'unknown', ?, ?, ?, ?, ?, ?, ?)"), batch.size());
+    // Only statements of full batches are kept: a statement of each shorter length would stay
+    // on the server for the rest of the session.
+    QSqlQuery single;
+    if (batch.size() != InsertBatch)
+        prepareQuery(single, statement);
+    QSqlQuery& query = batch.size() == InsertBatch ? preparedQuery(statement) : single;
     for (int i = 0; i < bound.size(); ++i)
         query.bindValue(i, bound.at(i));
     if (!query.exec()) {
@@ -369,14 +436,31 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
         m_transactionHandler->rollbackTransaction();
         result = failure;
     };
-    // New values of a type go in batches of rows, one statement each; stored ones one by one.
+    // New values of a type go in batches of rows, one statement each; stored ones in batches
+    // whose rows one statement checks and holds, then one statement each.
+    // Types and objects go in the order of the table's key: rows that follow each other in it
+    // fill its pages one after the other, where rows in hash order would split pages all over.
+    QStringList typeKeys = propertyHash.keys();
+    std::sort(typeKeys.begin(), typeKeys.end());
     QList<QPair<PropertyValueEntry*, QString>> batch;
-    for (auto type = propertyHash.begin(); type != propertyHash.end(); ++type) {
-        if (!mayWriteValuesOf(result, type.key(), type.value())) {
+    QList<QPair<PropertyValueEntry*, QString>> updates;
+    QVector<QHash<QString, PropertyValueEntry>::iterator> writes;
+    for (const QString& typeKey : qAsConst(typeKeys)) {
+        QHash<QString, PropertyValueEntry>& values = propertyHash[typeKey];
+        if (!mayWriteValuesOf(result, typeKey, values)) {
             fail();
             return;
         }
-        for (auto value = type.value().begin(); value != type.value().end(); ++value) {
+        writes.clear();
+        for (auto value = values.begin(); value != values.end(); ++value) {
+            const PropertyValueEntry& entry = value.value();
+            if (entry.changed && !(entry.deleted && !entry.inDatabase))
+                writes.append(value);
+        }
+        number += values.size() - writes.size();
+        std::sort(writes.begin(), writes.end(),
+            [](const auto& left, const auto& right) { return left.key() < right.key(); });
+        for (const auto& value : qAsConst(writes)) {
             ++number;
             if (timer.elapsed() > 1000) {
                 progressStatus(
@@ -384,15 +468,16 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
                 timer.restart();
             }
             PropertyValueEntry& entry = value.value();
-            if (!entry.changed || (entry.deleted && !entry.inDatabase))
-                continue;
             if (!entry.inDatabase) {
                 batch.append({&entry, value.key()});
                 if (batch.size() < InsertBatch)
                     continue;
                 insertCustomProperties(result, batch);
             } else {
-                updateCustomProperty(result, &entry, value.key());
+                updates.append({&entry, value.key()});
+                if (updates.size() < InsertBatch)
+                    continue;
+                updateCustomProperties(result, updates);
             }
             if (result.code != SUCCESS) {
                 fail();
@@ -400,6 +485,8 @@ void DataRDBMS::writeAllCustomPropertiesRdbms(basic::ErrorCode& result)
             }
         }
         insertCustomProperties(result, batch);
+        if (result.code == SUCCESS && !updates.isEmpty())
+            updateCustomProperties(result, updates);
         if (result.code != SUCCESS) {
             fail();
             return;

@@ -211,6 +211,24 @@ private slots:
         }
         QTest::newRow("all at one distance from the first point") << sphere << 0.5;
 
+        // Sampled circles and arcs, end points repeated and some circles tiny against the
+        // tolerance, as drawings give them.
+        QVector<Point> circles;
+        for (int c = 0; c < 40; ++c) {
+            const Point centre(random.bounded(10.0), random.bounded(10.0), 0);
+            const double radius = c % 5 == 0 ? 2e-3 : random.bounded(3.0);
+            const int segments = 8 + int(random.bounded(90));
+            for (int i = 0; i < segments; ++i) {
+                for (const int k : {i, i + 1}) {
+                    const double angle = 2.0 * M_PI * k / segments;
+                    circles.append(centre
+                        + Point(std::cos(angle), std::sin(angle), 0) * radius);
+                }
+            }
+        }
+        for (const double tolerance : {1e-5, 3e-3, 0.4})
+            QTest::addRow("sampled circles, tolerance %g", tolerance) << circles << tolerance;
+
         QVector<Point> far;
         for (int i = 0; i < 400; ++i)
             far.append(jitter(random, Point(3e8, -3e8, 3e8), 3e-7));

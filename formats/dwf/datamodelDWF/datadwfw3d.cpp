@@ -264,13 +264,13 @@ TK_Status ShellHandler::Execute(BStreamFileToolkit& tk)
     if (m_encoding == Empty)
         return TK_Normal;
     const int shell = ++m_factory->counters.shells;
-    if (m_encoding != Plain) {
+    if (!IsDecoded()) {
         ++m_factory->counters.unreadShells;
         m_factory->progressError(tr("Shell %1 (tag %2) is not read: it is written in the %3 "
                                     "encoding, which this reader does not decode.")
                                      .arg(shell)
                                      .arg(m_factory->currentSegmentTag())
-                                     .arg(encodingName(m_encoding)));
+                                     .arg(EncodingText()));
         return TK_Normal;
     }
     const QByteArray indent = m_factory->segmentIndent().toUtf8();

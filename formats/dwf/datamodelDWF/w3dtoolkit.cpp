@@ -1,5 +1,7 @@
 #include "w3dtoolkit.h"
 
+#include "w3dedgebreaker.h"
+
 #include <QtEndian>
 
 #include <cmath>
@@ -98,11 +100,13 @@ bool BPayloadReader::skip(qint64 count)
     return true;
 }
 
-qint32 BPayloadReader::int32At(int position) const
+bool BPayloadReader::bytes(int count, const char*& data)
 {
-    return position >= 0 && position <= m_data.size() - 4
-        ? qFromLittleEndian<qint32>(m_data.constData() + position)
-        : -1;
+    if (!take(count))
+        return false;
+    data = m_data.constData() + m_position;
+    m_position += count;
+    return true;
 }
 
 bool BPayloadReader::expect(qint64 count, qint64 size)
@@ -373,6 +377,10 @@ QString TK_Shell::encodingName(int encoding)
         return QStringLiteral("plain");
     case Edgebreaker:
         return QStringLiteral("edgebreaker");
+    case EdgebreakerQuantizedPoints:
+        return QStringLiteral("edgebreaker with quantized points");
+    case EdgebreakerOtherLayout:
+        return QStringLiteral("edgebreaker of another layout");
     case QuantizedPoints:
         return QStringLiteral("quantized");
     case CompressedFaceList:
@@ -437,6 +445,65 @@ TK_Status TK_Shell::readOptionals(BStreamFileToolkit& tk, BPayloadReader& payloa
     }
 }
 
+QString TK_Shell::EncodingText() const
+{
+    return m_encoding == EdgebreakerOtherLayout
+        ? QStringLiteral("%1 (%2)").arg(encodingName(m_encoding), m_unreadLayout)
+        : encodingName(m_encoding);
+}
+
+TK_Status TK_Shell::readEdgebreaker(BStreamFileToolkit& tk, BPayloadReader& payload, bool optionals)
+{
+    // The edgebreaker block (its length first; its header counts the points), the points as
+    // floats when the scheme byte's bit 4 says so, then the attributes. The block is decoded once
+    // all of the shell has come.
+    unsigned char scheme = 0;
+    qint32 length = 0;
+    if (!payload.u8(scheme) || !payload.i32(length))
+        return TK_Pending;
+    const char* block = nullptr;
+    if (length >= 0 && !payload.bytes(length, block))
+        return TK_Pending;
+    const qint32 pointCount = block ? W3DEdgebreaker::headerPointCount(block, length) : -1;
+    if (pointCount < 0) {
+        tk.SetErrorText(QStringLiteral("edgebreaker block of %1 bytes").arg(length));
+        return TK_Error;
+    }
+    const bool floatPoints = (scheme & 4) != 0;
+    if (floatPoints) {
+        if (!payload.expect(qint64(pointCount) * 3, 4))
+            return TK_Pending;
+        m_points.resize(pointCount * 3);
+        payload.floats(m_points.data(), m_points.size());
+    }
+    if (optionals) {
+        const TK_Status status = readOptionals(tk, payload, pointCount);
+        if (status != TK_Normal)
+            return status;
+    }
+    if (!floatPoints) {
+        m_encoding = EdgebreakerQuantizedPoints;
+        m_points.clear();
+        return TK_Normal;
+    }
+    W3DEdgebreaker decoder;
+    switch (decoder.decode(block, length, pointCount)) {
+    case W3DEdgebreaker::Decoded:
+        m_encoding = Edgebreaker;
+        m_faces = decoder.faces();
+        return TK_Normal;
+    case W3DEdgebreaker::Unread:
+        m_encoding = EdgebreakerOtherLayout;
+        m_unreadLayout = decoder.reason();
+        m_points.clear();
+        return TK_Normal;
+    case W3DEdgebreaker::Damaged:
+        break;
+    }
+    tk.SetErrorText(decoder.reason());
+    return TK_Error;
+}
+
 TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
 {
     m_points.clear();
@@ -445,6 +512,7 @@ TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
     m_parameters.clear();
     m_parameterWidth = 0;
     m_encoding = Plain;
+    m_unreadLayout.clear();
     unsigned char suboptions = 0;
     quint16 suboptions2 = 0;
     qint32 index = 0;
@@ -470,36 +538,8 @@ TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
         m_encoding = Bounding;
         return pending(payload.floats(box, 6));
     }
-    if (suboptions & ConnectivityCompression) {
-        // The edgebreaker block (its length first; its header counts the points), the points as
-        // floats when the scheme byte's bit 4 says so, then the attributes.
-        m_encoding = Edgebreaker;
-        unsigned char scheme = 0;
-        qint32 length = 0;
-        if (!payload.u8(scheme) || !payload.i32(length))
-            return TK_Pending;
-        if (length < 24) {
-            tk.SetErrorText(QStringLiteral("edgebreaker block of %1 bytes").arg(length));
-            return TK_Error;
-        }
-        const int header = payload.position();
-        if (!payload.skip(length))
-            return TK_Pending;
-        // The header: four scheme bytes, the lengths of the opcodes, the m-table and the points,
-        // then the point count.
-        const qint32 pointCount = payload.int32At(header + 16);
-        if (pointCount < 0) {
-            tk.SetErrorText(QStringLiteral("edgebreaker block of %1 points").arg(pointCount));
-            return TK_Error;
-        }
-        if ((scheme & 4)
-            && !(
-                payload.expect(qint64(pointCount) * 3, 4) && payload.skip(qint64(pointCount) * 12)))
-            return TK_Pending;
-        if (suboptions & HasOptionals)
-            return readOptionals(tk, payload, pointCount);
-        return TK_Normal;
-    }
+    if (suboptions & ConnectivityCompression)
+        return readEdgebreaker(tk, payload, suboptions & HasOptionals);
     if (suboptions & CompressedPoints) {
         m_encoding = QuantizedPoints;
         tk.SetErrorText(QStringLiteral("quantized shell points cannot be passed over"));

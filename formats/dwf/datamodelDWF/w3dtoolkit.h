@@ -89,6 +89,8 @@ public:
     bool f32(float& value);
     bool floats(float* values, int count);
     bool skip(qint64 count);
+    // The next count bytes as they stand; data points into the delivered bytes.
+    bool bytes(int count, const char*& data);
     // A text of the given byte length (Latin-1, as the stream writes names).
     bool text(int length, QString& value);
     // A text with a byte length in front.
@@ -103,8 +105,6 @@ public:
     bool expect(qint64 count, qint64 size);
     int position() const { return m_position; }
     qint64 needed() const { return m_needed; }
-    // The 32-bit value at a position already read; -1 outside the bytes.
-    qint32 int32At(int position) const;
 
 private:
     bool take(qint64 count);
@@ -316,8 +316,9 @@ protected:
 
 // A shell: its suboptions say how points and faces are written. Read are the standard shells
 // (points as floats, the face list as a count and that many point indices per face, a negative
-// count for a hole, or as triangle strips) and their vertex parameters; shells in another
-// encoding (encodingName) are passed over whole and keep no points.
+// count for a hole, or as triangle strips), the shells whose connectivity is written with
+// edgebreaker and whose points follow as floats, and their vertex parameters; shells in another
+// encoding (EncodingText) are passed over whole and keep no points.
 class TK_Shell : public BBaseOpcodeHandler
 {
 public:
@@ -331,20 +332,36 @@ public:
         ConnectivityCompression = 0x40,
         Expanded = 0x80
     };
-    enum Encoding { Plain, Edgebreaker, QuantizedPoints, CompressedFaceList, Bounding, Empty };
+    enum Encoding {
+        Plain,
+        Edgebreaker,
+        EdgebreakerQuantizedPoints,
+        EdgebreakerOtherLayout,
+        QuantizedPoints,
+        CompressedFaceList,
+        Bounding,
+        Empty
+    };
     TK_Shell()
         : BBaseOpcodeHandler(TKE_Shell)
     {
     }
     TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
-    // "plain", "edgebreaker", "quantized", "compressed faces", "bounding box only", "empty".
+    // "plain", "edgebreaker", "edgebreaker with quantized points", "edgebreaker of another
+    // layout", "quantized", "compressed faces", "bounding box only", "empty".
     static QString encodingName(int encoding);
+    // The name of the encoding read last, with what was not read of an edgebreaker layout.
+    QString EncodingText() const;
+    // Whether the points and faces of the shell read last came in.
+    bool IsDecoded() const { return m_encoding == Plain || m_encoding == Edgebreaker; }
     bool HasVertexAttributes() const { return m_parameterWidth > 0; }
 
 protected:
     TK_Status readOptionals(BStreamFileToolkit& tk, BPayloadReader& payload, int pointCount);
+    TK_Status readEdgebreaker(BStreamFileToolkit& tk, BPayloadReader& payload, bool optionals);
 
     int m_encoding = Plain;
+    QString m_unreadLayout;
     QVector<float> m_points;
     QVector<qint32> m_faces;
     QVector<float> m_colors;

@@ -181,10 +181,6 @@ Entity* DataDWG::processEntity(const drawing::Entity& entity, Block* block)
 {
     const QString identifier
         = modelName.isEmpty() ? entity.handle : modelName + QStringLiteral("::") + entity.handle;
-    qDebug("Entity type=[%s], handle=[%s], colorIndex=%d, newColorIndex=%d, layer=[%s], "
-           "block=[%s]",
-        qPrintable(entity.className), qPrintable(entity.handle), entity.color.index,
-        getColorIndex(entity), qPrintable(entity.layerHandle), qPrintable(entity.ownerHandle));
     bool merged = false;
     Entity* record = processEntityGeometry(entity, identifier, merged, block);
     if (!record || record->ignored || merged)

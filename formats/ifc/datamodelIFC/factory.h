@@ -174,9 +174,11 @@ public:
     // an entity that is no simple property answers false.
     bool convertIfcSimpleProperty(const IfcParse::IfcEntity* property, model::eDataType& dataType,
         QString& name, QVariant& value, basic::Unit& unit);
-    // The property prefix + name; null when there is no value or the value is an empty text
-    // (of any text type). A date or date-time text that reads as none becomes an xs:string.
-    // Kinds without a value of their own give a property of no datatype and no value.
+    // The property prefix + name; a single value without a value (or with an empty text of
+    // any text type) gives an empty text, so that the property is kept; null when the value
+    // cannot be read. A date or date-time text that reads as none becomes an xs:string.
+    // Kinds without a value of their own give a property of no datatype and no value. The IFC
+    // type of a single value, and that of a quantity, is recorded (IfcValueTypes).
     model::IProperty* createPropertyFromIfcSimpleProperty(
         const IfcParse::IfcEntity* property, const QString& prefix);
     // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their

@@ -1,6 +1,7 @@
 #include "factory.h"
 
 #include "ifchelper.h"
+#include "ifcvaluetypes.h"
 
 #include <basic/unitcatalog.h>
 
@@ -102,11 +103,32 @@ QString propertyName(const QString& prefix, const QString& name)
     return prefix + name;
 }
 
-model::IProperty* newProperty(
-    const QString& name, int dataType, const QString& unit, const QVariant& value)
+// The property, with the IFC type its value was read with recorded for its key when known.
+model::IProperty* newProperty(const QString& name, int dataType, const QString& unit,
+    const QVariant& value, const QByteArray& ifcType)
 {
-    return model::PropertyType::createTypedProperty(
+    model::IProperty* property = model::PropertyType::createTypedProperty(
         name, dataType, model::DomainGeometry, unit, true, value);
+    if (property && !ifcType.isEmpty())
+        IfcValueTypes::record(model::PropertyTypeKey::makeKeyString(name, dataType), ifcType);
+    return property;
+}
+
+// The defined type of a single value's NominalValue ("IfcLabel"); empty for other properties
+// and for a value without a type.
+QByteArray nominalType(const IfcEntity* property)
+{
+    if (!property->is(Type::IfcPropertySingleValue) || !property->isSet("NominalValue"))
+        return QByteArray();
+    return QByteArray::fromStdString(property->get("NominalValue").typeName());
+}
+
+// A single value that holds nothing: no NominalValue, or one without content.
+bool isEmptySingleValue(const IfcEntity* property)
+{
+    if (!property->is(Type::IfcPropertySingleValue))
+        return false;
+    return !property->isSet("NominalValue") || property->get("NominalValue").untyped().isNull();
 }
 
 // The simple members below a complex property or quantity, depth first and in order; each
@@ -303,16 +325,26 @@ model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
     QString name;
     QVariant value;
     basic::Unit unit;
-    if (!convertIfcSimpleProperty(property, dataType, name, value, unit))
+    QByteArray ifcType;
+    try {
+        if (!convertIfcSimpleProperty(property, dataType, name, value, unit)) {
+            // A property without a value is kept as an empty text: the file states that the
+            // element has it, and an export writes it again.
+            if (!property || !isEmptySingleValue(property))
+                return nullptr;
+            dataType = model::DataTypeString;
+            value = QStringLiteral("");
+        }
+        ifcType = nominalType(property);
+    } catch (const IfcParse::IfcException&) {
         return nullptr;
-    // An empty text is no value, whichever text type holds it.
-    if (value.type() == QVariant::String && value.toString().isEmpty())
-        return nullptr;
+    }
     // A date or date-time text that reads as none stays text rather than an invalid date.
     if ((dataType == model::DataTypeDateTime || dataType == model::DataTypeDate)
         && value.type() == QVariant::String)
         dataType = model::DataTypeString;
-    return newProperty(propertyName(prefix, name), dataType, unit, m_valueTexts.shared(value));
+    return newProperty(
+        propertyName(prefix, name), dataType, unit, m_valueTexts.shared(value), ifcType);
 }
 
 model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
@@ -354,7 +386,8 @@ model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
         }
         if (quantity->isSet("Unit"))
             unit = convertIfcUnit(quantity->getEntity("Unit"));
-        return newProperty(propertyName(prefix, name), dataType, unit, value);
+        return newProperty(propertyName(prefix, name), dataType, unit, value,
+            QByteArray::fromStdString(quantity->typeName()));
     } catch (const IfcParse::IfcException& e) {
         qDebug("<%s> ERROR, CANNOT READ QUANTITY #%u: %s", Q_FUNC_INFO, quantity->id(), e.what());
         return nullptr;

@@ -91,6 +91,11 @@ IfcFileBuilder::Instance* IfcFileBuilder::createProject(
     Instance* squareMetre = siUnit("AREAUNIT", "SQUARE_METRE");
     Instance* cubicMetre = siUnit("VOLUMEUNIT", "CUBIC_METRE");
     Instance* radian = siUnit("PLANEANGLEUNIT", "RADIAN");
+    // The units of the masses, times and temperatures that property and quantity values carry.
+    Instance* kilogram = siUnit("MASSUNIT", "GRAM");
+    set(kilogram, "Prefix", Argument::enumeration("KILO"));
+    Instance* second = siUnit("TIMEUNIT", "SECOND");
+    Instance* celsius = siUnit("THERMODYNAMICTEMPERATUREUNIT", "DEGREE_CELSIUS");
     Instance* measure = add(Type::IfcMeasureWithUnit);
     set(measure, "ValueComponent", typed("IFCPLANEANGLEMEASURE", Argument::real(0.01745329252)));
     set(measure, "UnitComponent", ref(radian));
@@ -105,7 +110,7 @@ IfcFileBuilder::Instance* IfcFileBuilder::createProject(
     set(degrees, "Name", text(std::string_view("Degrees")));
     set(degrees, "ConversionFactor", ref(measure));
     Instance* units = add(Type::IfcUnitAssignment);
-    set(units, "Units", refs({metre, squareMetre, cubicMetre, radian}));
+    set(units, "Units", refs({metre, squareMetre, cubicMetre, radian, kilogram, second, celsius}));
     Instance* project = add(Type::IfcProject);
     set(project, "GlobalId", text(uniqueGlobalId(globalId)));
     set(project, "OwnerHistory", ref(getOwnerHistory()));

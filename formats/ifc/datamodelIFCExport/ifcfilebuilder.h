@@ -5,15 +5,21 @@
 #include <geometry/point3d.h>
 #include <model/propertydata.h>
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+namespace IfcParse {
+struct TypeDef;
+}
 namespace geometry3D {
 class Line;
 }
@@ -125,12 +131,32 @@ public:
     // --- properties
     // The length unit of the file's values, "m": double values of another length unit are
     // converted into it, areas and volumes into square and cubic metres.
-    Instance* createPropertySingleValue(const model::zriPropertyData& record, const QString& name);
+    // With the IFC type the value was read with (valueType, "IfcThermodynamicTemperatureMeasure")
+    // the value is written as that type when the schema has it and the datatype fits; a
+    // quantity type writes the measure of its kind; else the type follows the datatype. Masses,
+    // times and temperatures of a measure type are written in kilograms, seconds and degrees
+    // Celsius, the file's units.
+    Instance* createPropertySingleValue(const model::zriPropertyData& record, const QString& name,
+        const QByteArray& valueType = QByteArray());
     // "Pset_Velmar" for an empty set name; the set's own name is taken off property names that
     // carry it as prefix. Null, with nothing written, for an empty record list: a property set
-    // holds one property at least.
+    // holds one property at least. valueTypes are the records' IFC types, by index.
     Instance* createPropertySet(
         const QString& setName, const QList<model::zriPropertyData>& records);
+    Instance* createPropertySet(const QString& setName,
+        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes);
+    // An IfcElementQuantity of the records whose quantityTypes (by index) name a quantity
+    // entity (isQuantityType), named like a property set ("Qto_Velmar" for an empty name);
+    // null, with nothing written, when there is none.
+    Instance* createElementQuantity(const QString& setName,
+        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& quantityTypes);
+    // IfcQuantityLength of the value in metres, and so on for the other kinds; null for a type
+    // that is no quantity entity.
+    Instance* createPhysicalQuantity(const model::zriPropertyData& record, const QString& name,
+        const QByteArray& quantityType);
+    // IfcQuantityLength, IfcQuantityArea, IfcQuantityVolume, IfcQuantityCount,
+    // IfcQuantityWeight, IfcQuantityTime.
+    static bool isQuantityType(const QByteArray& typeName);
     Instance* createPropertyRelation(Instance* product, Instance* propertySet);
 
     // --- grids
@@ -151,6 +177,8 @@ private:
     };
 
     void setRoot(Instance* instance);
+    // The schema's defined type of a value type name, looked up once; null when it has none.
+    const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);
     Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
 
     std::unordered_set<std::string> m_globalIds;
@@ -164,6 +192,7 @@ private:
     int m_projectCount = 0;
     Instance* m_axisZ = nullptr;
     Instance* m_axisX = nullptr;
+    QHash<QByteArray, const IfcParse::TypeDef*> m_valueTypeDefinitions;
 };
 
 } // namespace datamodelIFC

@@ -74,8 +74,13 @@ void IfcFileBuilder::setIdentity(
 IfcFileBuilder::Instance* IfcFileBuilder::createProductByIfcType(Instance* parent,
     const QString& ifcType, const QString& id, const QString& name, bool convertId)
 {
-    Instance* product = createProduct(productTypeOf(ifcType), parent);
+    const int type = productTypeOf(ifcType);
+    Instance* product = createProduct(type, parent);
     setIdentity(product, id, name, convertId);
+    // A product of IFC4X3 that IFC4 lacks (a kerb, a pavement) keeps its type name.
+    if (type == Type::IfcBuildingElementProxy
+        && IfcParse::Schema::findForeignProduct("IFC4X3", ifcType.toStdString()))
+        set(product, "ObjectType", text(ifcType));
     return product;
 }
 

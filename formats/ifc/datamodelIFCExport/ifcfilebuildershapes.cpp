@@ -3,12 +3,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
-#include <basic/unitcatalog.h>
 #include <geometry/line.h>
-#include <model/propertytype.h>
-
-#include <QDate>
-#include <QDateTime>
 
 namespace datamodelIFC {
 
@@ -75,91 +70,6 @@ IfcFileBuilder::Instance* IfcFileBuilder::createElementBodyShape(
     if (!surface)
         return nullptr;
     return createBodyShape({surface}, origin, useCurrentMaterials);
-}
-
-IfcFileBuilder::Instance* IfcFileBuilder::createPropertySingleValue(
-    const model::zriPropertyData& record, const QString& name)
-{
-    const QVariant& value = record.value;
-    Argument nominal;
-    switch (record.dataType) {
-    case model::DataTypeLong:
-    case model::DataTypeInt:
-        nominal = typed("IFCINTEGER", Argument::integer(value.toLongLong()));
-        break;
-    case model::DataTypeDouble:
-    case model::DataTypeFloat: {
-        const int dimension = basic::UnitCatalog::unitDimension(record.unit);
-        const double factor = basic::UnitCatalog::scaleFactor(record.unit);
-        // The file's units are the metre, square metre and cubic metre.
-        const double number = dimension >= 1 && dimension <= 3 && factor > 0.0
-            ? value.toDouble() * factor
-            : value.toDouble();
-        const char* measure = dimension == 1 ? "IFCLENGTHMEASURE"
-            : dimension == 2                 ? "IFCAREAMEASURE"
-            : dimension == 3                 ? "IFCVOLUMEMEASURE"
-                                             : "IFCREAL";
-        nominal = typed(measure, Argument::real(number));
-        break;
-    }
-    case model::DataTypeBoolean:
-        nominal = typed("IFCBOOLEAN", Argument::boolean(value.toBool()));
-        break;
-    case model::DataTypeDate:
-        nominal = typed("IFCDATE", text(value.toDate().toString(QStringLiteral("yyyy-MM-dd"))));
-        break;
-    case model::DataTypeDateTime:
-        nominal = typed("IFCDATETIME",
-            text(value.toDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"))));
-        break;
-    case model::DataTypeID:
-    case model::DataTypeIDREF:
-        nominal = typed("IFCIDENTIFIER", text(value.toString()));
-        break;
-    case model::DataTypeAnyURI:
-        nominal = typed("IFCURIREFERENCE", text(value.toString()));
-        break;
-    default: {
-        const QString content = value.toString();
-        nominal = typed(textLength(content) < 256 ? "IFCLABEL" : "IFCTEXT", text(content));
-        break;
-    }
-    }
-    Instance* single = add(Type::IfcPropertySingleValue);
-    set(single, "Name", text(name.isEmpty() ? record.name : name));
-    set(single, "NominalValue", std::move(nominal));
-    return single;
-}
-
-IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
-    const QString& setName, const QList<model::zriPropertyData>& records)
-{
-    if (records.isEmpty())
-        return nullptr;
-    std::vector<Instance*> properties;
-    properties.reserve(size_t(records.size()));
-    const QString prefix = setName + QLatin1Char(':');
-    for (const model::zriPropertyData& record : records) {
-        QString name = record.name;
-        if (!setName.isEmpty() && name.startsWith(setName))
-            name.remove(prefix);
-        properties.push_back(createPropertySingleValue(record, name));
-    }
-    Instance* set = add(Type::IfcPropertySet);
-    setRoot(set);
-    this->set(set, "Name", text(setName.isEmpty() ? QStringLiteral("Pset_Velmar") : setName));
-    this->set(set, "HasProperties", refs(properties));
-    return set;
-}
-
-IfcFileBuilder::Instance* IfcFileBuilder::createPropertyRelation(
-    Instance* product, Instance* propertySet)
-{
-    Instance* relation = add(Type::IfcRelDefinesByProperties);
-    setRoot(relation);
-    set(relation, "RelatedObjects", product ? refs({product}) : refs({}));
-    set(relation, "RelatingPropertyDefinition", ref(propertySet));
-    return relation;
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createGrid(Instance* parent, const QString& id,

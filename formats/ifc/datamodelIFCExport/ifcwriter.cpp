@@ -125,12 +125,45 @@ void IfcWriter::begin(basic::IProgress* progress, const QString& fileName)
     m_fileName = fileName;
     m_processedElements.clear();
     m_spatialElementOf.clear();
+    m_writtenSpatialElements.clear();
+    m_fallbackSpatialElement = nullptr;
+    m_fallbackSpatialElementFound = false;
     m_productsById.clear();
 }
 
 QString IfcWriter::exportedId(const model::Element* element) const
 {
     return m_currentModel ? basic::removeNamespace(element->getID()) : element->getID();
+}
+
+IfcWriter::Instance* IfcWriter::parentOf(
+    const model::Element* element, IfcFileBuilder& builder)
+{
+    if (Instance* assigned = m_spatialElementOf.value(element))
+        return assigned;
+    for (const model::IContainer* container = element->getParent(); container;) {
+        const auto* above = dynamic_cast<const model::Element*>(container);
+        if (!above)
+            break;
+        if (Instance* written = m_writtenSpatialElements.value(above))
+            return written;
+        if (Instance* assigned = m_spatialElementOf.value(above))
+            return assigned;
+        container = above->getParent();
+    }
+    // An object outside the structure still belongs to the file's first spatial element.
+    if (!m_fallbackSpatialElementFound) {
+        m_fallbackSpatialElementFound = true;
+        for (const int type :
+            {Ifc4x1::Type::IfcBuildingStorey, Ifc4x1::Type::IfcBuilding, Ifc4x1::Type::IfcSite}) {
+            const std::vector<Instance*> elements = builder.instancesOfType(type);
+            if (!elements.empty()) {
+                m_fallbackSpatialElement = elements.front();
+                break;
+            }
+        }
+    }
+    return m_fallbackSpatialElement;
 }
 
 int IfcWriter::isVisible(const model::Element* element) const
@@ -273,21 +306,23 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
                 m_productsById.insert(object->getID(), product);
                 setTag(object, product, builder);
             }
-            QMultiMap<QString, model::zriPropertyData> sets;
-            collectSelectedPropertiesBySet(object, propertyKeysByDomain, propertiesOptions, sets);
-            if (sets.isEmpty()) {
+            QList<model::zriPropertyData> records;
+            QVector<QByteArray> valueTypes;
+            collectSelectedProperties(
+                object, propertyKeysByDomain, propertiesOptions, records, &valueTypes);
+            if (records.isEmpty()) {
                 progressMessage(
                     tr("No properties available for object '%1' ...").arg(object->getName()));
                 continue;
             }
+            QSet<QString> setNames;
+            for (const model::zriPropertyData& record : qAsConst(records))
+                setNames.insert(setNameOf(record.name));
             progressMessage(tr("Writing %1 properties (in %2 sets) for object '%3' ...")
-                                .arg(sets.size())
-                                .arg(sets.uniqueKeys().size())
+                                .arg(records.size())
+                                .arg(setNames.size())
                                 .arg(object->getName()));
-            for (const QString& setName : sets.uniqueKeys()) {
-                if (Instance* set = builder.createPropertySet(setName, sets.values(setName)))
-                    builder.createPropertyRelation(product, set);
-            }
+            writePropertySets(records, valueTypes, product, builder);
         }
     }
     if (progressCanceled()) {
@@ -334,7 +369,7 @@ bool IfcWriter::runElementLoop(
             }
         }
         progressValue(double(i) / double(n));
-        writeElement(object, m_spatialElementOf.value(object), builder);
+        writeElement(object, parentOf(object, builder), builder);
     }
     if (progressCanceled()) {
         popProgress();

@@ -16,6 +16,7 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -155,17 +156,39 @@ private:
     {
         QString unit;
         QString dataTypeName;
+        // The IFC type the values were imported with (IfcValueTypes), else empty.
+        QByteArray valueType;
     };
+
+    // collectSelectedPropertiesBySet as one list in key order, with the IFC type of each record
+    // when valueTypes is given.
+    void collectSelectedProperties(model::Element* element,
+        const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+        const domainBim::ExportOptionsProperties& propertiesOptions,
+        QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes);
+    // The records grouped by set name (ascending) and related to the product: a property set
+    // of each set's values and an element quantity of its quantities (the records whose IFC
+    // type is a quantity).
+    void writePropertySets(const QList<model::zriPropertyData>& records,
+        const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder);
+    // collectProperties, with the IFC type of each record when valueTypes is given.
+    void collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+        QVector<QByteArray>* valueTypes);
 
     // One collected property; unit and datatype name from the registered type, else empty.
     model::zriPropertyData recordOf(const model::Element* element, const QString& keyText,
-        const model::PropertyTypeKey& key, const QVariant& value);
+        const model::PropertyTypeKey& key, const QVariant& value,
+        QByteArray* valueType = nullptr);
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);
     bool runElementLoop(
         IfcFileBuilder& builder, const QList<model::Element*>& objects, bool strictAssignment);
     QString exportedId(const model::Element* element) const;
+    // The spatial element or product an object is written under: the one assigned to it, else
+    // the nearest one of its containers, else the first spatial element of the file; null
+    // when the file has none.
+    Instance* parentOf(const model::Element* element, IfcFileBuilder& builder);
     QString stringProperty(model::IContainerObject* object, const QString& name,
         model::IPropertyProvider* provider) const;
     bool doubleProperty(model::IContainerObject* object, const QString& name, double& value) const;
@@ -185,6 +208,10 @@ private:
     domainBuildingStructure::BuildingStructureModel* m_buildingStructureModel = nullptr;
     QSet<const model::Element*> m_processedElements;
     QHash<const model::Element*, Instance*> m_spatialElementOf;
+    // The spatial element written for a container of the model.
+    QHash<const model::Element*, Instance*> m_writtenSpatialElements;
+    Instance* m_fallbackSpatialElement = nullptr;
+    bool m_fallbackSpatialElementFound = false;
     QHash<QString, Instance*> m_productsById;
     std::vector<std::unique_ptr<IfcTypeMappingRule>> m_typeMappingRules;
     basic::ErrorCode m_errorCode;

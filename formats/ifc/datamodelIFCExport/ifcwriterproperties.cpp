@@ -2,6 +2,8 @@
 
 #include "elementpropertykeys.h"
 
+#include <datamodelIFC/ifcvaluetypes.h>
+
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>
 
@@ -15,6 +17,7 @@
 #include <model/propertytypemodel.h>
 #include <model/propertytypetree.h>
 
+#include <QMap>
 #include <QSet>
 
 namespace datamodelIFC {
@@ -53,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-model::zriPropertyData IfcWriter::recordOf(
-    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
-    const QVariant& value)
+model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
+    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
+    QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -64,8 +67,11 @@ model::zriPropertyData IfcWriter::recordOf(
             registered.unit = type->getUnit();
             registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
         }
+        registered.valueType = IfcValueTypes::typeOf(keyText);
         details = m_registeredTypes.insert(keyText, registered);
     }
+    if (valueType)
+        *valueType = details->valueType;
     model::zriPropertyData record;
     record.name = key.getName();
     record.value = value;
@@ -77,6 +83,12 @@ model::zriPropertyData IfcWriter::recordOf(
 }
 
 void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+{
+    collectProperties(element, records, nullptr);
+}
+
+void IfcWriter::collectProperties(model::Element* element,
+    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
 {
     if (m_options.propertyProviders.isEmpty())
         return;
@@ -133,7 +145,10 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
                     continue;
                 value = property->getValue();
             }
-            records.append(recordOf(element, keyText, key, value));
+            QByteArray valueType;
+            records.append(recordOf(element, keyText, key, value, &valueType));
+            if (valueTypes)
+                valueTypes->append(valueType);
             used.insert(keyText);
         }
     }
@@ -154,6 +169,17 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
     const domainBim::ExportOptionsProperties& propertiesOptions,
     QMultiMap<QString, model::zriPropertyData>& sets)
 {
+    QList<model::zriPropertyData> records;
+    collectSelectedProperties(element, selectedKeys, propertiesOptions, records, nullptr);
+    for (int i = records.size() - 1; i >= 0; --i)
+        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::collectSelectedProperties(model::Element* element,
+    const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
+    const domainBim::ExportOptionsProperties& propertiesOptions,
+    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+{
     if (selectedKeys.isEmpty() || !m_geometryProject)
         return;
     prepareExcludedKeys();
@@ -162,7 +188,6 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
         [](const model::PropertyTypeKey& a, const model::PropertyTypeKey& b) {
             return a.toString() < b.toString();
         });
-    QList<model::zriPropertyData> records;
     for (const model::PropertyTypeKey& key : qAsConst(keys)) {
         if (isExcluded(key.toString()))
             continue;
@@ -171,29 +196,60 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
             nullptr, false, {});
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
-        records.append(recordOf(element, key.toString(), key, value));
+        QByteArray valueType;
+        records.append(recordOf(element, key.toString(), key, value, &valueType));
+        if (valueTypes)
+            valueTypes->append(valueType);
     }
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+}
+
+void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
+    const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder)
+{
+    // Each set's records in collection order, the sets by name; the values that were imported
+    // as quantities go into an element quantity of the set's name.
+    struct SetRecords
+    {
+        QList<model::zriPropertyData> properties;
+        QVector<QByteArray> propertyTypes;
+        QList<model::zriPropertyData> quantities;
+        QVector<QByteArray> quantityTypes;
+    };
+    QMap<QString, SetRecords> sets;
+    for (int i = 0; i < records.size(); ++i) {
+        SetRecords& set = sets[setNameOf(records.at(i).name)];
+        if (IfcFileBuilder::isQuantityType(valueTypes.value(i))) {
+            set.quantities.append(records.at(i));
+            set.quantityTypes.append(valueTypes.value(i));
+        } else {
+            set.properties.append(records.at(i));
+            set.propertyTypes.append(valueTypes.value(i));
+        }
+    }
+    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
+        const SetRecords& set = it.value();
+        if (Instance* written
+            = builder.createPropertySet(it.key(), set.properties, set.propertyTypes))
+            builder.createPropertyRelation(product, written);
+        if (Instance* written
+            = builder.createElementQuantity(it.key(), set.quantities, set.quantityTypes))
+            builder.createPropertyRelation(product, written);
+    }
 }
 
 void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
 {
     if (!product)
         return;
-    if (m_options.groupPropertySets) {
-        QMultiMap<QString, model::zriPropertyData> sets;
-        collectPropertiesBySet(element, sets);
-        for (const QString& setName : sets.uniqueKeys()) {
-            if (Instance* set = builder.createPropertySet(setName, sets.values(setName)))
-                builder.createPropertyRelation(product, set);
-        }
-    } else {
-        QList<model::zriPropertyData> records;
-        collectProperties(element, records);
-        if (Instance* set = builder.createPropertySet(QString(), records))
+    QList<model::zriPropertyData> records;
+    QVector<QByteArray> valueTypes;
+    collectProperties(element, records, &valueTypes);
+    if (!m_options.groupPropertySets) {
+        if (Instance* set = builder.createPropertySet(QString(), records, valueTypes))
             builder.createPropertyRelation(product, set);
+        return;
     }
+    writePropertySets(records, valueTypes, product, builder);
 }
 
 } // namespace datamodelIFC

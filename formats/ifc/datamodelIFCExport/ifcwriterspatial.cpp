@@ -57,6 +57,26 @@ Argument compoundAngle(const QString& text)
     return Argument::list(std::move(numbers));
 }
 
+// The spatial elements of IFC4X3 that an IFC4 file lacks, written as the IFC4 element of their
+// place in the structure: a facility (a road, a bridge) as a building, a facility part as a
+// storey. Their own type name goes into ObjectType.
+QString ifc4SpatialType(const QString& type)
+{
+    static const char* const facilities[]
+        = {"IfcFacility", "IfcBridge", "IfcMarineFacility", "IfcRailway", "IfcRoad"};
+    static const char* const parts[] = {"IfcFacilityPart", "IfcFacilityPartCommon",
+        "IfcBridgePart", "IfcMarinePart", "IfcRailwayPart", "IfcRoadPart"};
+    for (const char* facility : facilities) {
+        if (type == QLatin1String(facility))
+            return QStringLiteral("IfcBuilding");
+    }
+    for (const char* part : parts) {
+        if (type == QLatin1String(part))
+            return QStringLiteral("IfcBuildingStorey");
+    }
+    return type;
+}
+
 geometry3D::Point minimumOf(const geometry3D::BoundingBox& box)
 {
     return box.isValid() ? box.minPoint() : geometry3D::Point(0.0, 0.0, 0.0);
@@ -118,7 +138,8 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 qUtf8Printable(child->getName()));
             continue;
         }
-        const QString type = typeProperty->getValue().toString();
+        const QString ownType = typeProperty->getValue().toString();
+        const QString type = ifc4SpatialType(ownType);
         const bool spatial = type == QLatin1String("IfcSite")
             || type == QLatin1String("IfcBuilding") || type == QLatin1String("IfcBuildingStorey")
             || type == QLatin1String("IfcSpace");
@@ -194,11 +215,14 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 builder.set(
                     element, "CompositionType", Argument::enumeration(composition.toStdString()));
         }
+        if (ownType != type)
+            builder.set(element, "ObjectType", IfcModelFile::text(ownType));
         if (body)
             builder.set(element, "Representation", IfcModelFile::ref(body));
         builder.set(element, "ObjectPlacement", IfcModelFile::ref(placement));
         writeProperties(attributes, element, builder);
         m_processedElements.insert(child);
+        m_writtenSpatialElements.insert(child, element);
         createSpatialContainmentFromIfcType(builder, childContainer, element);
     }
 }

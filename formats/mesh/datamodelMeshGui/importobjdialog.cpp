@@ -2,6 +2,7 @@
 
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelOBJ/importproposal.h>
 
 namespace datamodelOBJGui {
 
@@ -20,6 +21,16 @@ QString swapHelp()
                 "ImportOBJDialog", "This settings should work in most cases:"));
 }
 
+// The options the dialog opens with: the axes and the unit that the file implies where it
+// states them (a batch under "Apply to all" keeps what was chosen for its first file); what the
+// dialog proposed, and why.
+QStringList proposeFromFile(datamodelOBJ::Factory* factory, const QString& fileName)
+{
+    if (factory->options.applyToAll == 1)
+        return QStringList();
+    return datamodelOBJ::ImportProposal::ofFile(fileName).applyTo(factory->options);
+}
+
 } // namespace
 
 ImportOBJDialog::ImportOBJDialog(
@@ -27,11 +38,14 @@ ImportOBJDialog::ImportOBJDialog(
     : MeshImportDialog(factory, fileName, tr("Import OBJ"), parent, flags)
     , m_factory(factory)
 {
+    const QStringList proposed = proposeFromFile(factory, fileName);
     setUp(QCoreApplication::translate("ImportOBJDialog", "Import OBJ file"),
         QCoreApplication::translate("ImportOBJDialog", "Import OBJ file ..."),
         datamodelMeshGui::MeshImportForm::Options::SwapCoordinates, swapHelp(),
         QCoreApplication::translate("ImportOBJDialog", "Apply to all"),
         QStringLiteral("toolButtonToggleTranslationMode"));
+    for (const QString& line : proposed)
+        message(line);
 }
 
 ImportOBJDialog::~ImportOBJDialog() = default;

@@ -9,8 +9,9 @@ class Factory;
 namespace datamodelOBJGui {
 
 // The import dialog of an OBJ file: unit, axis selectors (opened with the codes the options
-// bring), textures, translation and rotation; it runs datamodelOBJ::DataOBJ with itself as the
-// progress sink.
+// bring, or with the axes and unit that the file implies, datamodelOBJ::ImportProposal, whose
+// reasons the log shows), textures, translation and rotation; it runs datamodelOBJ::DataOBJ with
+// itself as the progress sink.
 class ImportOBJDialog : public datamodelMeshGui::MeshImportDialog
 {
     Q_OBJECT

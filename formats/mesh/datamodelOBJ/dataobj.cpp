@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace datamodelOBJ {
 
 namespace {
@@ -29,7 +32,9 @@ const char* const DefaultFacesMaterial = "obj-default-mat-faces";
 const char* const DefaultLinesMaterial = "obj-default-mat-lines";
 const char* const UnnamedMaterial = "obj-default-mat-unnamed";
 
-// The bytes of the file: mapped when the file system allows it, else read.
+// The bytes of the file: mapped when the file system allows it, else read. The pages of a
+// mapping that the reader has passed can be given back, so that a large file does not stay
+// resident beside the model made from it.
 class FileBytes
 {
 public:
@@ -42,6 +47,7 @@ public:
         if (size == 0)
             return true;
         if (uchar* mapped = m_file.map(0, size)) {
+            m_mapped = true;
             m_view = std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(size));
             return true;
         }
@@ -53,10 +59,26 @@ public:
     }
     std::string_view view() const { return m_view; }
 
+    // Gives back the whole pages before offset; nothing is lost, a page touched again is read
+    // again from the file.
+    void release(std::size_t offset)
+    {
+        constexpr std::size_t Step = std::size_t(32) << 20;
+        if (!m_mapped || offset < m_released + Step)
+            return;
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t end = offset / page * page;
+        char* base = const_cast<char*>(m_view.data());
+        if (end > m_released && madvise(base + m_released, end - m_released, MADV_DONTNEED) == 0)
+            m_released = end;
+    }
+
 private:
     QFile m_file;
     QByteArray m_copy;
     std::string_view m_view;
+    bool m_mapped = false;
+    std::size_t m_released = 0;
 };
 
 // Where a statement continues on the next line: the position of its last "\" when only blanks
@@ -204,6 +226,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                 lastPermille = permille;
                 progressValue(permille / 1000.0);
             }
+            bytes.release(end - line.size());
         }
         parts.split(line);
         openEnd = end == text.size() && !parts.isEmpty();

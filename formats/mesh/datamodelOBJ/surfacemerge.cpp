@@ -21,7 +21,12 @@ SurfaceMergeQueue::~SurfaceMergeQueue()
 void SurfaceMergeQueue::add(
     domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points, QVector<quint32> indices)
 {
+    // What is merged already goes to the render registry first, so that its arrays are freed
+    // while the file is read on.
+    releaseMerged();
     auto item = std::make_unique<Item>();
+    // Its render arrays are made by the worker too; the registry takes them on this thread.
+    surface->holdRenderData();
     item->surface = surface;
     item->points = std::move(points);
     item->indices = std::move(indices);
@@ -72,6 +77,21 @@ void SurfaceMergeQueue::merge(Item& item) const
         item.triangles.append(quint32(collected.mergedIndex(latestUse[index])));
     item.points = QVector<geometry3D::Point>();
     item.indices = QVector<quint32>();
+    item.surface->setMergedTriangles(std::move(item.vertices), item.vertexCount, item.triangles);
+    item.triangles = QVector<quint32>();
+    item.surface->prepareHeldRenderData();
+    item.merged.store(true, std::memory_order_release);
+}
+
+void SurfaceMergeQueue::releaseMerged()
+{
+    // Only this thread changes the list; the workers are done with a merged item.
+    while (m_released < m_items.size()
+        && m_items[m_released]->merged.load(std::memory_order_acquire)) {
+        m_items[m_released]->surface->releaseRenderData();
+        m_items[m_released].reset();
+        ++m_released;
+    }
 }
 
 void SurfaceMergeQueue::stopWorkers()
@@ -92,11 +112,10 @@ void SurfaceMergeQueue::finish()
     stopWorkers();
     for (; m_next < m_items.size(); ++m_next)
         merge(*m_items[m_next]);
-    for (const std::unique_ptr<Item>& item : m_items)
-        item->surface->setMergedTriangles(
-            std::move(item->vertices), item->vertexCount, item->triangles);
+    releaseMerged();
     m_items.clear();
     m_next = 0;
+    m_released = 0;
 }
 
 } // namespace datamodelOBJ

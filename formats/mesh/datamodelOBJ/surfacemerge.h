@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,9 +20,9 @@ namespace datamodelOBJ {
 // Merges the points of surfaces on worker threads while the reader goes on with the file, in
 // the way Surface::setTriangles merges them (every use of a point collected, an index used
 // again standing for its latest use, points closer than the tolerance merged, triangles that
-// become degenerate dropped), and gives each surface its mesh on the calling thread at the end.
-// Only the workers touch a queued mesh until finish(); the surfaces are touched by the calling
-// thread only.
+// become degenerate dropped). A worker gives the surface its mesh and makes its render arrays,
+// which the calling thread hands to the render registry in the order queued, at a later add()
+// or at the end. Until then a queued surface is touched by the workers only.
 class SurfaceMergeQueue
 {
 public:
@@ -34,8 +35,8 @@ public:
     // points); the workers start with the first.
     void add(domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points,
         QVector<quint32> indices);
-    // Waits for the workers and sets every queued surface's mesh, in the order queued; the
-    // queue is empty afterwards.
+    // Waits for the workers and builds every queued surface's render data, in the order queued;
+    // the queue is empty afterwards.
     void finish();
 
 private:
@@ -47,17 +48,21 @@ private:
         std::unique_ptr<geometry3D::Point[]> vertices;
         int vertexCount = 0;
         QVector<quint32> triangles;
+        std::atomic<bool> merged {false};
     };
 
     void work();
     void merge(Item& item) const;
     void stopWorkers();
+    // Hands the render arrays of the merged items at the front of the queue to the registry.
+    void releaseMerged();
 
     const double m_tolerance;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::vector<std::unique_ptr<Item>> m_items;
     std::size_t m_next = 0;
+    std::size_t m_released = 0;
     bool m_closed = false;
     std::vector<std::thread> m_workers;
 };

@@ -1,10 +1,15 @@
 #include "../windowfixture.h"
 #include "samplecopy.h"
 
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/scenegraph.h>
+#include <projectapi/navigatorprojectapi.h>
 
 #include <testSupport/testregistry.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -130,6 +135,64 @@ private slots:
                            .arg(box.maxX)
                            .arg(box.maxY)
                            .arg(box.maxZ)));
+    }
+
+    // A stray model 5 km off, hidden and locked (so that showing all leaves it hidden): HOME
+    // frames the house that is visible, not the scene with the stray.
+    void homeFramesTheVisibleElements()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture, 2);
+        if (QTest::currentTestFailed())
+            return;
+        const QString stray = fixture.projects.path() + QStringLiteral("/stray.obj");
+        QFile file(stray);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("v 5000 5000 0\nv 5001 5000 0\nv 5000 5001 0\nf 1 2 3\n");
+        file.close();
+        velmarCore::NavigatorProjectAPI api(&window.getNavigator());
+        const QString model = api.importModel(stray, false).toString();
+        QVERIFY(!model.isEmpty() && model != QLatin1String("-1"));
+        settle();
+        domainGeometry3D::Project& geometry
+            = *window.getNavigator().getDomainGeometry()->getProject();
+        QList<domainGeometry3D::GeometricElement*> elements;
+        geometry.getAllGeometricElements(elements);
+        QList<domainGeometry3D::GeometricElement*> strays;
+        QStringList strayIds;
+        for (domainGeometry3D::GeometricElement* element : qAsConst(elements)) {
+            if (element->getBoundingBox().minX > 4999.0) {
+                strays << element;
+                strayIds << element->getID();
+            }
+        }
+        QVERIFY(!strays.isEmpty());
+        api.hideElements(strayIds.join(QLatin1Char(';')));
+        for (domainGeometry3D::GeometricElement* element : qAsConst(strays))
+            geometry.setLocked(element, true);
+        settle();
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        QVERIFY(view->getBoundingBox().maxX > 4999.0);
+
+        window.home();
+        view->updateGL();
+        const geometry3D::BoundingBox house = referenceBox();
+        const geometry3D::Point centre = view->getCamera().getPointOfInterest();
+        QVERIFY2(centre.distance(house.center()) < 0.5,
+            qPrintable(QStringLiteral("%1 %2 %3").arg(centre.x).arg(centre.y).arg(centre.z)));
+        // The house fills a good part of the frame, wholly in it.
+        QRect covered;
+        for (const double x : {house.minX, house.maxX})
+            for (const double y : {house.minY, house.maxY})
+                for (const double z : {house.minZ, house.maxZ}) {
+                    bool inFront = false;
+                    const QPoint pixel
+                        = view->worldToScreenClipped(geometry3D::Point(x, y, z), &inFront);
+                    QVERIFY(inFront && view->rect().contains(pixel));
+                    covered |= QRect(pixel, QSize(1, 1));
+                }
+        QVERIFY2(covered.width() * 2 > view->width(), qPrintable(QString::number(covered.width())));
     }
 };
 

@@ -2,20 +2,24 @@
 #include "samplecopy.h"
 
 #include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/projectinfopage.h>
 #include <velmarApp/scriptswidget.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <navigator/scriptingmodel.h>
+#include <projectapi/navigatorprojectapi.h>
 
 #include <testSupport/testregistry.h>
 
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace windowTests;
@@ -29,6 +33,15 @@ QString ifcTypeOf(domainGeometry3D::Project& geometry, model::Element* element)
             model::PropertyTypeKey(QStringLiteral("ifcType"), model::DataTypeString), false, false,
             nullptr, false, {})
         .toString();
+}
+
+// The number of the project page's row of that label, -1 when the page has no such row.
+int pageCount(const QString& page, const QString& label)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("(^|\\n)%1\\s+(\\d+)").arg(QRegularExpression::escape(label)))
+              .match(page);
+    return match.hasMatch() ? match.captured(2).toInt() : -1;
 }
 
 } // namespace
@@ -47,6 +60,53 @@ private slots:
         QSettings().remove(settingsKey);
     }
     void cleanup() { testSupport::resetSingletons(); }
+
+    void eachCountSaysWhatItCounts()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        // The house as its IFC file holds it: 4 walls, a footing, 2 roof slabs, a stair flight,
+        // a door, the site's terrain and 5 windows of 4 frame members and a pane each are its
+        // 35 objects with geometry; the 4 openings are voids in the walls. The project, the
+        // site, the building, the storey, the roof, the 5 windows and the model's root are its
+        // 11 containers. Below the storey stand all of them but the terrain, the roof and the
+        // windows.
+        const int objects = 35;
+        const int containers = 11;
+        const int belowStorey = objects - 1 + 1 + 5;
+
+        window.home();
+        QVERIFY(window.projectInfoPage && window.projectInfoPage->isVisible());
+        const QString page = window.projectInfoPage->browser()->toPlainText();
+        QCOMPARE(pageCount(page, QStringLiteral("Objects with geometry")), objects);
+        QCOMPARE(pageCount(page, QStringLiteral("Elements, containers included")),
+            objects + containers);
+
+        // A web form and a script ask the same interface: all elements are the page's elements,
+        // containers included, and all of them are visible.
+        velmarCore::NavigatorProjectAPI api(&window.getNavigator());
+        QCOMPARE(api.getAllElements(QStringLiteral("geometry")).size(), objects + containers);
+        QCOMPARE(api.countVisible(QStringLiteral("geometry")), objects + containers);
+
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* scripts = window.scriptsWindow;
+        QVERIFY(scripts);
+        QStringList names;
+        for (const velmarCore::ScriptEntry& script :
+            window.getNavigator().getScriptingModel().getScripts())
+            names << script.name;
+        scripts->console->clear();
+        scripts->scriptList->setCurrentIndex(
+            scripts->scriptList->model()->index(names.indexOf(QStringLiteral("List the storeys")), 0));
+        scripts->runButton->click();
+        const QString storeys = scripts->console->toPlainText();
+        QVERIFY2(storeys.endsWith(
+                     QStringLiteral(": %1 elements below it, containers included").arg(belowStorey)),
+            qPrintable(storeys));
+    }
 
     void theSampleScriptsDoWhatTheyName()
     {
@@ -92,7 +152,7 @@ private slots:
         QCOMPARE(selected, walls);
 
         const QString storeys = run(QStringLiteral("List the storeys"));
-        QVERIFY2(storeys.contains(QRegularExpression(QStringLiteral("\n.+: [1-9][0-9]* objects"))),
+        QVERIFY2(storeys.contains(QRegularExpression(QStringLiteral("\n.+: [1-9][0-9]* elements below it"))),
             qPrintable(storeys));
 
         const QString colours = run(QStringLiteral("Colour by type"));

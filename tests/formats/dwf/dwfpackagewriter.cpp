@@ -188,18 +188,30 @@ W3DWriter& W3DWriter::shell(
     return record('S', operands);
 }
 
-W3DWriter& W3DWriter::edgebreakerShell(int pointCount)
+W3DWriter& W3DWriter::edgebreakerShell(const QByteArray& ops, const QVector<qint32>& table,
+    const QVector<float>& points, bool quantizedPoints)
 {
-    // The block's length, its header (schemes, lengths, point count) and the points as floats.
+    // The scheme byte (bit 4: the points follow the block as floats), the block's length, the
+    // block (header, op codes and table, each padded to 4 bytes, and the quantized points: one
+    // byte per coordinate here), then the points as floats.
+    const int pointCount = points.size() / 3;
+    QByteArray block("\x02\x00\x00\x03", 4);
+    const int pointsLength = quantizedPoints ? 3 * pointCount : 0;
+    for (qint32 value : {ops.size(), 4 * table.size(), pointsLength, pointCount, 0})
+        appendI32(block, value);
+    block.append(ops);
+    block.append(QByteArray((4 - ops.size() % 4) % 4, '\0'));
+    for (qint32 value : table)
+        appendI32(block, value);
+    block.append(QByteArray(pointsLength, '\x7f'));
     QByteArray operands;
     operands.append(char(0x50));
     operands.append(char(0));
-    operands.append(char(5));
-    appendI32(operands, 24);
-    operands.append("\x02\x00\x00\x03", 4);
-    for (qint32 value : {0, 0, 0, pointCount, 0})
-        appendI32(operands, value);
-    appendFloats(operands, QVector<float>(3 * pointCount, 1.0f));
+    operands.append(char(quantizedPoints ? 1 : 5));
+    appendI32(operands, block.size());
+    operands.append(block);
+    if (!quantizedPoints)
+        appendFloats(operands, points);
     return record('S', operands);
 }
 

@@ -36,8 +36,11 @@ public:
     // A standard shell; params are two per point.
     W3DWriter& shell(const QVector<float>& points, const QVector<qint32>& faces,
         const QVector<float>& params = {});
-    // A shell of edgebreaker connectivity (which the reader does not decode) with its points.
-    W3DWriter& edgebreakerShell(int pointCount);
+    // A shell of edgebreaker connectivity: its op codes (0 C, 1 L, 2 E, 3 R, 4 S), its table
+    // (the flags first) and its points, as floats after the block or quantized in it (which the
+    // reader does not decode).
+    W3DWriter& edgebreakerShell(const QByteArray& ops, const QVector<qint32>& table,
+        const QVector<float>& points, bool quantizedPoints = false);
     // A shell that is only its bounding box.
     W3DWriter& boundingShell();
     W3DWriter& cylinder(const QVector<float>& axis, float radius, unsigned char caps);

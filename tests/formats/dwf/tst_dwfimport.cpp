@@ -265,7 +265,10 @@ private slots:
     {
         testSupport::ScopedPrompts prompts;
         W3DWriter inner;
-        inner.triangle(1).edgebreakerShell(4).boundingShell();
+        inner.triangle(1)
+            .edgebreakerShell(
+                QByteArray("\x00\x00\x03\x02", 4), {0}, QVector<float>(12, 1.0f), true)
+            .boundingShell();
         const QString path = write(onePartPackage(W3DWriter().compressed(inner).triangle(2)));
         Import import;
         import.run(path);
@@ -276,9 +279,112 @@ private slots:
             2);
         QCOMPARE(import.errors.size(), 3);
         QVERIFY(import.errors.at(0).contains(QStringLiteral("Shell 2 (tag 0)")));
-        QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker")));
+        QVERIFY(import.errors.at(0).contains(QStringLiteral("edgebreaker with quantized points")));
         QVERIFY(import.errors.at(1).contains(QStringLiteral("bounding box only")));
         QVERIFY(import.errors.at(2).startsWith(QStringLiteral("2 shells were not read")));
+    }
+
+    // Edgebreaker shells come in as the triangles their op codes make, dummy vertices and their
+    // triangles dropped, patched vertices joined to the points they name; a block whose parts do
+    // not fit together fails the stream with the reason, one of another layout is named.
+    void edgebreakerShells_data()
+    {
+        QTest::addColumn<QByteArray>("ops");
+        QTest::addColumn<QVector<qint32>>("table");
+        QTest::addColumn<int>("points");
+        // The triangles, corners counter-clockwise; empty when the import fails.
+        QTest::addColumn<QVector<qint32>>("triangles");
+        QTest::addColumn<QString>("reason");
+        const QByteArray tetrahedron("\x00\x00\x03\x02", 4);
+        QTest::newRow("closed piece from its first edge")
+            << tetrahedron << QVector<qint32> {0} << 4
+            << QVector<qint32> {2, 0, 1, 3, 2, 1, 0, 3, 1, 2, 3, 0} << QString();
+        QTest::newRow("dummy vertex closing a hole") << tetrahedron << QVector<qint32> {0x08, 1, 3}
+                                                     << 3 << QVector<qint32> {2, 0, 1} << QString();
+        QTest::newRow("two pieces, the second patched to the first")
+            << QByteArray("\x02\x02", 2) << QVector<qint32> {0x10, 4, 3, 0, 1, 2} << 4
+            << QVector<qint32> {2, 0, 1, 3, 0, 2} << QString();
+        QTest::newRow("normal bits") << QByteArray("\x01\x02", 2) << QVector<qint32> {0x80, 8, 8, 8}
+                                     << 4 << QVector<qint32> {3, 0, 1, 2, 3, 1} << QString();
+        QTest::newRow("unknown op code")
+            << QByteArray("\x07", 1) << QVector<qint32> {0} << 3 << QVector<qint32> {}
+            << QStringLiteral("edgebreaker op code 7 at op 0");
+        QTest::newRow("op codes ending inside a piece")
+            << QByteArray("\x00\x00", 2) << QVector<qint32> {0} << 4 << QVector<qint32> {}
+            << QStringLiteral("end inside a piece");
+        QTest::newRow("more points than vertices")
+            << tetrahedron << QVector<qint32> {0} << 5 << QVector<qint32> {}
+            << QStringLiteral("op codes of 4 vertices for 5 points");
+        QTest::newRow("patch to a later vertex")
+            << QByteArray("\x02", 1) << QVector<qint32> {0x10, 2, 1, 2} << 2 << QVector<qint32> {}
+            << QStringLiteral("patch of vertex 1 with vertex 2");
+        QTest::newRow("patch to a point not met yet")
+            << QByteArray("\x02", 1) << QVector<qint32> {0x18, 1, 2, 0, 2, 1} << 1
+            << QVector<qint32> {} << QStringLiteral("vertex 2 patched with point 1 of 1");
+        QTest::newRow("dummy beyond the vertices")
+            << tetrahedron << QVector<qint32> {0x08, 1, 9} << 3 << QVector<qint32> {}
+            << QStringLiteral("dummy vertex 9 of 4");
+        QTest::newRow("table counts beyond the table")
+            << tetrahedron << QVector<qint32> {0x08, 1000} << 3 << QVector<qint32> {}
+            << QStringLiteral("1000 dummies");
+    }
+    void edgebreakerShells()
+    {
+        QFETCH(QByteArray, ops);
+        QFETCH(QVector<qint32>, table);
+        QFETCH(int, points);
+        QFETCH(QVector<qint32>, triangles);
+        QFETCH(QString, reason);
+        testSupport::ScopedPrompts prompts;
+        QVector<float> coordinates;
+        for (int i = 0; i < points; ++i)
+            coordinates << float(i) << float(i * i % 5) << float(i % 2);
+        Import import;
+        import.run(write(onePartPackage(W3DWriter().edgebreakerShell(ops, table, coordinates))));
+        if (!reason.isEmpty()) {
+            QCOMPARE(import.status, -4);
+            QCOMPARE(import.errors.size(), 1);
+            QVERIFY2(import.errors.first().contains(reason), qPrintable(import.errors.first()));
+            return;
+        }
+        QCOMPARE(import.status, 1);
+        QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
+        const QList<Surface*> surfaces = import.elementsBelow<Surface>(
+            import.object<GeometricContainer>(QStringLiteral("o1")));
+        QCOMPARE(surfaces.size(), 1);
+        const Surface* surface = surfaces.first();
+        QCOMPARE(surface->getTriangleCount() * 3, triangles.size());
+        for (int t = 0; t < surface->getTriangleCount(); ++t) {
+            const Surface::Triangle& triangle = surface->getTriangles().at(t);
+            for (int k = 0; k < 3; ++k) {
+                const geometry3D::Point& corner = *surface->getVertex(int(triangle.corner(k)));
+                const int point = triangles.at(3 * t + k);
+                QCOMPARE(corner.x, double(coordinates.at(3 * point)));
+                QCOMPARE(corner.y, double(coordinates.at(3 * point + 1)));
+                QCOMPARE(corner.z, double(coordinates.at(3 * point + 2)));
+            }
+        }
+    }
+
+    // A table flag of a layout the reader does not know names the shell and the flag; the
+    // stream goes on.
+    void edgebreakerShellOfAnotherLayout()
+    {
+        testSupport::ScopedPrompts prompts;
+        Import import;
+        import.run(write(onePartPackage(
+            W3DWriter()
+                .edgebreakerShell(QByteArray("\x02", 1), {0x20}, QVector<float>(9, 1.0f))
+                .triangle(2))));
+        QCOMPARE(import.status, 1);
+        QCOMPARE(import.errors.size(), 2);
+        QVERIFY2(import.errors.first().contains(QStringLiteral(
+                     "edgebreaker of another layout (edgebreaker table flags 0x20)")),
+            qPrintable(import.errors.first()));
+        QCOMPARE(
+            import.elementsBelow<Surface>(import.object<GeometricContainer>(QStringLiteral("o1")))
+                .size(),
+            1);
     }
 
     // Circles give 20 segments, ellipses 24, a polyline its consecutive pairs; all line-like

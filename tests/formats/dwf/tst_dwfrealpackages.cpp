@@ -4,6 +4,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/metadata.h>
 
@@ -23,6 +24,7 @@
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::ObjectLines;
+using domainGeometry3D::Surface;
 using dwftest::Import;
 
 namespace {
@@ -86,6 +88,141 @@ int propertyCount(const Import& import, const QString& id)
     QVector<model::IProperty*> values;
     import.model->getRepository()->getProperties(id, values);
     return values.size();
+}
+
+// The shells of a model (the surfaces its W3D shells gave, named "Shell-n").
+QList<const Surface*> shellsBelow(const Import& import, const model::IContainer* container)
+{
+    QList<const Surface*> shells;
+    for (const Surface* surface : import.elementsBelow<Surface>(container)) {
+        if (surface->getName().startsWith(QLatin1String("Shell-")))
+            shells << surface;
+    }
+    return shells;
+}
+
+int triangleCount(const QList<const Surface*>& surfaces)
+{
+    int count = 0;
+    for (const Surface* surface : surfaces)
+        count += surface->getTriangleCount();
+    return count;
+}
+
+// Whether every edge of the surface's triangles is used once in each direction.
+bool isClosed(const Surface& surface)
+{
+    QHash<QPair<quint32, quint32>, int> uses;
+    for (const Surface::Triangle& t : surface.getTriangles()) {
+        const quint32 corners[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k)
+            ++uses[qMakePair(corners[k], corners[(k + 1) % 3])];
+    }
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (it.value() != 1 || uses.value(qMakePair(it.key().second, it.key().first)) != 1)
+            return false;
+    }
+    return !uses.isEmpty();
+}
+
+// The volume the triangles enclose, positive when they turn counter-clockwise seen from outside.
+double enclosedVolume(const Surface& surface)
+{
+    double volume = 0;
+    for (const Surface::Triangle& t : surface.getTriangles()) {
+        const geometry3D::Point& a = *surface.getVertex(int(t.a));
+        const geometry3D::Point& b = *surface.getVertex(int(t.b));
+        const geometry3D::Point& c = *surface.getVertex(int(t.c));
+        volume += (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x)
+                      + a.z * (b.x * c.y - b.y * c.x))
+            / 6.0;
+    }
+    return volume;
+}
+
+// The directed edges of the surfaces' triangles, their ends taken by position, that are not
+// matched by exactly one edge the other way.
+int unpairedEdges(const QList<const Surface*>& surfaces)
+{
+    using Position = std::tuple<double, double, double>;
+    QMap<QPair<Position, Position>, int> uses;
+    for (const Surface* surface : surfaces) {
+        for (const Surface::Triangle& t : surface->getTriangles()) {
+            const quint32 corners[3] = {t.a, t.b, t.c};
+            for (int k = 0; k < 3; ++k) {
+                const geometry3D::Point& a = *surface->getVertex(int(corners[k]));
+                const geometry3D::Point& b = *surface->getVertex(int(corners[(k + 1) % 3]));
+                ++uses[qMakePair(Position(a.x, a.y, a.z), Position(b.x, b.y, b.z))];
+            }
+        }
+    }
+    int unpaired = 0;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (it.value() != 1 || uses.value(qMakePair(it.key().second, it.key().first)) != 1)
+            ++unpaired;
+    }
+    return unpaired;
+}
+
+// The lines whose two ends are vertices of the surfaces (within a tenth of a millimetre), and
+// how many of those lie on an edge of one of their triangles.
+QPair<int, int> linesOnMeshEdges(
+    const QList<const ObjectLines*>& lines, const QList<const Surface*>& surfaces)
+{
+    const double cell = 0.001;
+    using Cell = std::tuple<qint64, qint64, qint64>;
+    const auto cellOf = [cell](const geometry3D::Point& p, int dx, int dy, int dz) {
+        return Cell(qint64(std::floor(p.x / cell)) + dx, qint64(std::floor(p.y / cell)) + dy,
+            qint64(std::floor(p.z / cell)) + dz);
+    };
+    const double tolerance = 1e-4;
+    const auto near = [tolerance](const geometry3D::Point& p, const geometry3D::Point& q) {
+        return std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance
+            && std::abs(p.z - q.z) <= tolerance;
+    };
+    // The mesh edges in both directions by the cell of their first end.
+    QMultiMap<Cell, QPair<geometry3D::Point, geometry3D::Point>> edges;
+    for (const Surface* surface : surfaces) {
+        for (const Surface::Triangle& t : surface->getTriangles()) {
+            const quint32 corners[3] = {t.a, t.b, t.c};
+            for (int k = 0; k < 3; ++k) {
+                const geometry3D::Point& a = *surface->getVertex(int(corners[k]));
+                const geometry3D::Point& b = *surface->getVertex(int(corners[(k + 1) % 3]));
+                edges.insert(cellOf(a, 0, 0, 0), qMakePair(a, b));
+                edges.insert(cellOf(b, 0, 0, 0), qMakePair(b, a));
+            }
+        }
+    }
+    // Calls found for the edges that start near p until it answers true.
+    const auto anyEdgeFrom = [&](const geometry3D::Point& p, const auto& found) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const Cell key = cellOf(p, dx, dy, dz);
+                    for (auto it = edges.constFind(key); it != edges.cend() && it.key() == key;
+                         ++it) {
+                        if (near(it.value().first, p) && found(it.value().second))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    QPair<int, int> counts(0, 0);
+    for (const ObjectLines* element : lines) {
+        for (const ObjectLines::Line& line : element->getLines()) {
+            const geometry3D::Point& a = *element->getVertex(int(line.first));
+            const geometry3D::Point& b = *element->getVertex(int(line.second));
+            const auto any = [](const geometry3D::Point&) { return true; };
+            if (!anyEdgeFrom(a, any) || !anyEdgeFrom(b, any))
+                continue;
+            ++counts.first;
+            if (anyEdgeFrom(a, [&](const geometry3D::Point& end) { return near(end, b); }))
+                ++counts.second;
+        }
+    }
+    return counts;
 }
 
 // Repacks the parts of a DWF 6 package as a DWFx package: an Open Packaging archive whose
@@ -178,7 +315,8 @@ private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
     // The object definition gives every instance with its name and properties; the 29 shells
-    // of the stream are edgebreaker shells, named and counted; the NURBS curves are counted.
+    // of the stream, all written with edgebreaker connectivity, come in; the NURBS curves are
+    // counted.
     void objectDefinitionPackage()
     {
         REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
@@ -188,10 +326,21 @@ private slots:
         import.run(path);
         QCOMPARE(import.status, 1);
         checkArborObjects(import);
-        QCOMPARE(import.errors.filter(QStringLiteral("edgebreaker encoding")).size(), 29);
-        QVERIFY(import.errors.contains(QStringLiteral(
-            "29 shells were not read: they are written in encodings this reader does not "
-            "decode.")));
+        QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(import.factory.counters.shells, 29);
+        QCOMPARE(import.factory.counters.unreadShells, 0);
+        // The shells' headers state 16128 points; their op codes make 17892 triangles less
+        // those around dummy vertices. Placed in 42 instances they give 22840 triangles, of
+        // which the tenth-of-a-millimetre merge of the surfaces folds 192 slivers.
+        const QList<const Surface*> shells = shellsBelow(import, import.model->getRoot());
+        QCOMPARE(triangleCount(shells), 22648);
+        // Each part is a solid, some of several shells (the frame and its thread faces): all
+        // together, every edge is met once in each direction, around a positive volume.
+        QCOMPARE(unpairedEdges(shells), 0);
+        double volume = 0;
+        for (const Surface* shell : shells)
+            volume += enclosedVolume(*shell);
+        QVERIFY(volume > 0);
         QVERIFY(import.messages.contains(
             QStringLiteral("456 NURBS curves of the W3D stream are not imported.")));
         QVERIFY(prompts.askedTitles().isEmpty());
@@ -230,6 +379,97 @@ private slots:
         QVERIFY(qAbs(box.maxZ - arborExtents[5] * inch) < 1e-5);
     }
 
+    // The shells, placed by the segment matrices, lie in the stated extents and reach its
+    // top; the edge lines that end at their vertices run along their triangles' edges.
+    void shellsLieInTheStatedExtentsAlongTheEdgeLines()
+    {
+        REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
+        testSupport::ScopedPrompts prompts;
+        Import import;
+        import.factory.options.importAdditionalProperties = false;
+        import.factory.options.import2DGeometry = true;
+        import.factory.options.auxiliaryFlag = false;
+        import.run(path);
+        QCOMPARE(import.status, 1);
+        const QList<const Surface*> shells = shellsBelow(import, import.model->getRoot());
+        QCOMPARE(shells.size(), 42);
+        geometry3D::BoundingBox box;
+        box.reset();
+        for (const Surface* shell : shells) {
+            for (int i = 0; i < shell->getVertexCount(); ++i)
+                box.extend(*shell->getVertex(i));
+        }
+        const double inch = 0.0254;
+        const double tolerance = 1e-6;
+        QVERIFY(box.minX >= arborExtents[0] * inch - tolerance);
+        QVERIFY(box.minY >= arborExtents[1] * inch - tolerance);
+        QVERIFY(box.minZ >= arborExtents[2] * inch - tolerance);
+        QVERIFY(box.maxX <= arborExtents[3] * inch + tolerance);
+        QVERIFY(box.maxY <= arborExtents[4] * inch + tolerance);
+        QVERIFY(qAbs(box.maxZ - arborExtents[5] * inch) < 1e-5);
+        // Of the 6251 edge lines, 2468 end at shell vertices (the others are arcs the reader
+        // samples itself); wrong connectivity would leave them across the triangles.
+        QList<const ObjectLines*> lines;
+        for (const ObjectLines* element :
+            import.elementsBelow<ObjectLines>(import.model->getRoot()))
+            lines << element;
+        const QPair<int, int> onEdges = linesOnMeshEdges(lines, shells);
+        QVERIFY2(onEdges.first >= 2400 && onEdges.second >= 2000,
+            qPrintable(QStringLiteral("%1 %2").arg(onEdges.first).arg(onEdges.second)));
+    }
+
+    // Shells that are solids on their own are closed: every edge used once in each direction,
+    // the triangles turning outwards around the volume the points enclose (worked out from the
+    // points and op codes of the stream, in the package's units).
+    void closedShells_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("unit");
+        const QString arbor = QStringLiteral("Arbor_Press_3D.dwf");
+        QTest::newRow("block of six quads")
+            << arbor << QStringLiteral("Shell-22") << 12 << 1.25015 << 0.0254;
+        QTest::newRow("pin with dummies")
+            << arbor << QStringLiteral("Shell-17") << 648 << 55.51504 << 0.0254;
+        QTest::newRow("plain pieces")
+            << arbor << QStringLiteral("Shell-18") << 380 << 65.02079 << 0.0254;
+        QTest::newRow("part with splits")
+            << arbor << QStringLiteral("Shell-19") << 1276 << 2.37026 << 0.0254;
+        QTest::newRow("patched part") << QStringLiteral("3DPublishOut_V0601.dwf")
+                                      << QStringLiteral("Shell-1") << 896 << 4.11676 << 0.01;
+    }
+    void closedShells()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, shell);
+        QFETCH(int, triangles);
+        QFETCH(double, volume);
+        QFETCH(double, unit);
+        const QString path = sharedSample(package);
+        if (path.isEmpty())
+            QSKIP("The shared DWF samples (../shared/samples/dwf beside the repository) are not "
+                  "there.");
+        testSupport::ScopedPrompts prompts;
+        Import import;
+        import.factory.options.importAdditionalProperties = false;
+        import.run(path);
+        QCOMPARE(import.status, 1);
+        int found = 0;
+        for (const Surface* surface : shellsBelow(import, import.model->getRoot())) {
+            if (surface->getName() != shell)
+                continue;
+            ++found;
+            QCOMPARE(surface->getTriangleCount(), triangles);
+            QVERIFY(isClosed(*surface));
+            const double enclosed = enclosedVolume(*surface) / (unit * unit * unit);
+            QVERIFY2(
+                qAbs(enclosed - volume) < 1e-4 * volume, qPrintable(QString::number(enclosed)));
+        }
+        QVERIFY(found > 0);
+    }
+
     // The package's content names the objects and their entities; the section content ties
     // the stream's nodes 9 to 15 to them.
     void contentPackage()
@@ -258,7 +498,18 @@ private slots:
         QCOMPARE(import.property(ids.at(1), QStringLiteral("greenvalue"), model::DataTypeString)
                      .toString(),
             QStringLiteral("1"));
-        QCOMPARE(import.errors.filter(QStringLiteral("edgebreaker encoding")).size(), 8);
+        QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(import.factory.counters.shells, 8);
+        QCOMPARE(import.factory.counters.unreadShells, 0);
+        // The segments include the library's shells 1, 2, 4, 6, 7, 4 and 8: closed parts of 450
+        // points and 896 triangles each.
+        const QList<const Surface*> shells = shellsBelow(import, import.model->getRoot());
+        QCOMPARE(shells.size(), 7);
+        for (const Surface* shell : shells) {
+            QCOMPARE(shell->getTriangleCount(), 896);
+            QCOMPARE(shell->getVertexCount(), 450);
+            QVERIFY(isClosed(*shell));
+        }
     }
 
     // A set of 2D sheets is refused for what it is, without a model.

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -84,6 +85,49 @@ QJsonArray productsByWebIfc(const QString& file, QString& error)
         .object()
         .value(QStringLiteral("products"))
         .toArray();
+}
+
+// What web-ifc reads of a file's quantities, values and containment (webifccounts.js).
+QJsonObject countsByWebIfc(const QString& file, QString& error)
+{
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"),
+        {QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifccounts.js"), file});
+    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
+        error = QString::fromLocal8Bit(node.readAllStandardError());
+        return QJsonObject();
+    }
+    const QByteArray output = node.readAllStandardOutput();
+    return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1)).object();
+}
+
+QString stepText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// The instances of each entity in a STEP text ("IFCQUANTITYAREA" -> 17), and the single values
+// without a value or with an empty text under "empty", counted over the text itself.
+QMap<QString, int> stepCounts(const QString& path)
+{
+    QMap<QString, int> counts;
+    const QString text = stepText(path);
+    const QRegularExpression instance(QStringLiteral("#\\d+\\s*=\\s*([A-Z0-9_]+)\\s*\\(([^;]*)"));
+    for (auto it = instance.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        counts[match.captured(1)] += 1;
+        if (match.captured(1) == QLatin1String("IFCPROPERTYSINGLEVALUE")) {
+            static const QRegularExpression empty(
+                QStringLiteral("^'[^']*'\\s*,[^,]*,\\s*(\\$|[A-Z]+\\(''\\))\\s*,"));
+            if (empty.match(match.captured(2)).hasMatch())
+                counts[QStringLiteral("empty")] += 1;
+        }
+    }
+    return counts;
 }
 
 // web-ifc's boxes of every product with a mesh, by GlobalId.
@@ -323,6 +367,92 @@ private slots:
         }
         QVERIFY(walls > 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    void webIfcCounts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("quantities of each kind") << "quantities_ifc4.ifc";
+        QTest::newRow("IFC4X3 road") << "road_ifc4x3.ifc";
+        QTest::newRow("composite profile") << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc";
+    }
+
+    // web-ifc reads from the export as many element quantities and quantities of each kind, as
+    // many values of each measure type and as many empty values as the source file's text
+    // holds, and finds every product in a spatial container.
+    void webIfcCounts()
+    {
+        QFETCH(QString, file);
+        if (webIfcModules().isEmpty())
+            QSKIP("web-ifc is not installed (see ../shared/tools/ifc-reference)");
+        const QString source = testSupport::dataPath(QStringLiteral("formats/ifc/") + file);
+        ExportProject project;
+        domainGeometry3D::Model* model = project.import(source, true);
+        QVERIFY(model);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        QCOMPARE(project.exportModel(model, QStringLiteral("out.ifc"), options).code, 1);
+        QString error;
+        const QJsonObject counts
+            = countsByWebIfc(project.folder.filePath(QStringLiteral("out.ifc")), error);
+        QVERIFY2(!counts.isEmpty(), qPrintable(error));
+        const QMap<QString, int> expected = stepCounts(source);
+        QCOMPARE(counts.value(QStringLiteral("elementQuantities")).toInt(),
+            expected.value(QStringLiteral("IFCELEMENTQUANTITY")));
+        const QJsonObject quantities = counts.value(QStringLiteral("quantities")).toObject();
+        for (auto it = quantities.constBegin(); it != quantities.constEnd(); ++it)
+            QVERIFY2(it.value().toInt() == expected.value(it.key()),
+                qPrintable(QStringLiteral("%1: %2 instead of %3")
+                               .arg(it.key())
+                               .arg(it.value().toInt())
+                               .arg(expected.value(it.key()))));
+        QCOMPARE(counts.value(QStringLiteral("emptyValues")).toInt(),
+            expected.value(QStringLiteral("empty")));
+        const QJsonObject values = counts.value(QStringLiteral("values")).toObject();
+        for (const char* measure : {"IFCTHERMODYNAMICTEMPERATUREMEASURE",
+                 "IFCPOSITIVELENGTHMEASURE", "IFCTHERMALTRANSMITTANCEMEASURE", "IFCLOGICAL"})
+            QVERIFY2(values.value(QLatin1String(measure)).toInt()
+                    == stepText(source).count(QLatin1String(measure) + QLatin1Char('(')),
+                measure);
+        QCOMPARE(counts.value(QStringLiteral("withoutContainer")).toArray(), QJsonArray());
+        QVERIFY(counts.value(QStringLiteral("products")).toInt() > 0);
+    }
+
+    void ifcPlusPlusCounts_data() { webIfcCounts_data(); }
+
+    // IFC++ reads the export without a warning, with as many element quantities and quantities
+    // as the source file's text holds and every product in a spatial container.
+    void ifcPlusPlusCounts()
+    {
+#ifndef VELMAR_IFCPP_PRODUCTS
+        QSKIP("IFC++ (libifcplusplus-dev) is not installed");
+#else
+        QFETCH(QString, file);
+        const QString source = testSupport::dataPath(QStringLiteral("formats/ifc/") + file);
+        ExportProject project;
+        domainGeometry3D::Model* model = project.import(source, true);
+        QVERIFY(model);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {model};
+        QCOMPARE(project.exportModel(model, QStringLiteral("out.ifc"), options).code, 1);
+        QProcess reader;
+        reader.start(QStringLiteral(VELMAR_IFCPP_PRODUCTS),
+            {project.folder.filePath(QStringLiteral("out.ifc"))});
+        QVERIFY(reader.waitForFinished(120000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QStringList figures = QString::fromLatin1(reader.readAllStandardOutput())
+                                        .simplified()
+                                        .split(QLatin1Char(' '));
+        QVERIFY2(figures.value(1) == QLatin1String("0"), reader.readAllStandardError().constData());
+        const QMap<QString, int> expected = stepCounts(source);
+        int quantities = 0;
+        for (const char* kind : {"IFCQUANTITYLENGTH", "IFCQUANTITYAREA", "IFCQUANTITYVOLUME",
+                 "IFCQUANTITYCOUNT", "IFCQUANTITYWEIGHT", "IFCQUANTITYTIME"})
+            quantities += expected.value(QLatin1String(kind));
+        QCOMPARE(figures.value(2).toInt(), expected.value(QStringLiteral("IFCELEMENTQUANTITY")));
+        QCOMPARE(figures.value(3).toInt(), quantities);
+        QCOMPARE(figures.value(4), QStringLiteral("0"));
+#endif
     }
 
     void ifcPlusPlusReads_data() { samples(); }

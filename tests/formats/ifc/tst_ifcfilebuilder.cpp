@@ -1,7 +1,9 @@
 #include <datamodelIFCExport/ifcfilebuilder.h>
 #include <datamodelIFCExport/ifcwriter.h>
 
+#include <basic/unitcatalog.h>
 #include <ifcparse/schema.h>
+#include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -34,6 +36,9 @@ class TestIfcFileBuilder : public QObject
     Q_OBJECT
 
 private slots:
+    // The built-in units, which the conversions into the file's units look up.
+    void initTestCase() { basic::UnitCatalog::instance(); }
+
     // A product at (10, 5, 0) under a storey at (0, 0, 3) in a building at (100, 200, 0) is
     // placed at (-90, -195, -3) relative to the storey; a null parent places absolutely.
     void relativePlacement()
@@ -136,6 +141,98 @@ private slots:
     }
 
     // The IFC4 header writes a point list without the tags later schemas added; IFC4X1 with.
+    void measuredValues_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("valueType");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("kelvin as degrees Celsius")
+            << int(model::DataTypeDouble) << "K" << QVariant(273.15)
+            << QByteArray("IfcThermodynamicTemperatureMeasure")
+            << "IFCTHERMODYNAMICTEMPERATUREMEASURE(0.)";
+        QTest::newRow("tonnes as kilograms")
+            << int(model::DataTypeDouble) << "t" << QVariant(1.5) << QByteArray("IfcMassMeasure")
+            << "IFCMASSMEASURE(1500.)";
+        QTest::newRow("hours as seconds")
+            << int(model::DataTypeDouble) << "h" << QVariant(2.0) << QByteArray("IfcTimeMeasure")
+            << "IFCTIMEMEASURE(7200.)";
+        QTest::newRow("millimetres as metres")
+            << int(model::DataTypeDouble) << "mm" << QVariant(240.0)
+            << QByteArray("IfcPositiveLengthMeasure") << "IFCPOSITIVELENGTHMEASURE(0.24)";
+        QTest::newRow("a type the schema lacks")
+            << int(model::DataTypeDouble) << "" << QVariant(0.5) << QByteArray("IfcFooMeasure")
+            << "IFCREAL(0.5)";
+        QTest::newRow("a type the datatype does not fit")
+            << int(model::DataTypeDouble) << "" << QVariant(0.5) << QByteArray("IfcLabel")
+            << "IFCREAL(0.5)";
+        QTest::newRow("a logical without a value")
+            << int(model::DataTypeUnknown) << "" << QVariant() << QByteArray("IfcLogical")
+            << "IFCLOGICAL(.U.)";
+        QTest::newRow("a quantity in a property set")
+            << int(model::DataTypeDouble) << "m2" << QVariant(12.0) << QByteArray("IfcQuantityArea")
+            << "IFCAREAMEASURE(12.)";
+        QTest::newRow("an empty text") << int(model::DataTypeString) << "" << QVariant(QString())
+                                       << QByteArray() << "IFCLABEL('')";
+    }
+
+    // A value is written with the type it was read with, in the file's units, where the schema
+    // has the type and the datatype fits it; else by its datatype.
+    void measuredValues()
+    {
+        QFETCH(int, dataType);
+        QFETCH(QString, unit);
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, valueType);
+        QFETCH(QString, written);
+        model::zriPropertyData record;
+        record.name = QStringLiteral("Value");
+        record.dataType = dataType;
+        record.unit = unit;
+        record.value = value;
+        IfcFileBuilder file;
+        IfcModelFile::Instance* single
+            = file.createPropertySingleValue(record, QString(), valueType);
+        QCOMPARE(QString::fromStdString(file.get(single, "NominalValue")->toStep()), written);
+    }
+
+    // A quantity is written as the entity of its kind with its value in the file's units; a
+    // type that is no quantity gives none, and a set of no quantities is not written.
+    void elementQuantity()
+    {
+        model::zriPropertyData length;
+        length.name = QStringLiteral("Qto_X:Length");
+        length.dataType = model::DataTypeDouble;
+        length.unit = QStringLiteral("mm");
+        length.value = 4000.0;
+        model::zriPropertyData weight = length;
+        weight.name = QStringLiteral("Qto_X:Weight");
+        weight.unit = QStringLiteral("t");
+        weight.value = 2.5;
+        model::zriPropertyData label = length;
+        label.name = QStringLiteral("Qto_X:Note");
+        IfcFileBuilder file;
+        QVERIFY(!file.createElementQuantity(
+            QStringLiteral("Qto_X"), {label}, {QByteArray("IfcLabel")}));
+        IfcModelFile::Instance* set
+            = file.createElementQuantity(QStringLiteral("Qto_X"), {length, weight, label},
+                {QByteArray("IfcQuantityLength"), QByteArray("IfcQuantityWeight"),
+                    QByteArray("IfcLabel")});
+        QVERIFY(set);
+        QCOMPARE(file.get(set, "Name")->toString(), std::string("Qto_X"));
+        QCOMPARE(file.get(set, "Quantities")->items().size(), size_t(2));
+        const std::vector<IfcModelFile::Instance*> lengths
+            = file.instancesOfType(Type::IfcQuantityLength);
+        QCOMPARE(lengths.size(), size_t(1));
+        QCOMPARE(file.get(lengths.front(), "Name")->toString(), std::string("Length"));
+        QCOMPARE(file.get(lengths.front(), "LengthValue")->toDouble(), 4.0);
+        const std::vector<IfcModelFile::Instance*> weights
+            = file.instancesOfType(Type::IfcQuantityWeight);
+        QCOMPARE(weights.size(), size_t(1));
+        QCOMPARE(file.get(weights.front(), "WeightValue")->toDouble(), 2500.0);
+    }
+
     void pointListsOfIfc4()
     {
         IfcFileBuilder file;

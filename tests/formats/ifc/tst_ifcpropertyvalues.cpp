@@ -117,9 +117,10 @@ private slots:
         QTest::newRow("reference value") << 47 << "P:Owner datatype_unknown";
         QTest::newRow("table value") << 48 << "P:Curve datatype_unknown";
         // No value, no property.
-        QTest::newRow("empty label") << 25 << "";
-        QTest::newRow("empty identifier") << 37 << "";
-        QTest::newRow("no nominal value") << 32 << "";
+        // A property that holds nothing is kept with an empty text, so that it is not lost.
+        QTest::newRow("empty label") << 25 << "P:Empty xs:string";
+        QTest::newRow("empty identifier") << 37 << "P:NoReference xs:IDREF";
+        QTest::newRow("no nominal value") << 32 << "P:NoValue xs:string";
         QTest::newRow("unreadable nominal value") << 35 << "";
         QTest::newRow("no enumeration values") << 41 << "";
         QTest::newRow("empty enumeration values") << 49 << "";
@@ -185,12 +186,14 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<bool>("withSetName");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("set name as prefix; empty and non-property members skipped")
+        QTest::newRow("set name as prefix; empty kept, non-property members skipped")
             << ifc4 << 60 << true
             << QStringList{"Pset_WallCommon:Width xs:double 240 mm",
-                   "Pset_WallCommon:Status xs:string (A;B)", "Pset_WallCommon:Label xs:string Concrete"};
+                   "Pset_WallCommon:Empty xs:string", "Pset_WallCommon:Status xs:string (A;B)",
+                   "Pset_WallCommon:Label xs:string Concrete"};
         QTest::newRow("without set name") << ifc4 << 60 << false
-            << QStringList{"Width xs:double 240 mm", "Status xs:string (A;B)", "Label xs:string Concrete"};
+            << QStringList{"Width xs:double 240 mm", "Empty xs:string", "Status xs:string (A;B)",
+                   "Label xs:string Concrete"};
         QTest::newRow("own set, no prefix") << ifc4 << 61 << true << QStringList{"Label xs:string Concrete"};
         QTest::newRow("set without name") << ifc4 << 64 << true << QStringList{"Label xs:string Concrete"};
         QTest::newRow("complex in complex: outer name only") << ifc4 << 62 << true

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -275,6 +276,88 @@ private slots:
         alone.options.axisIndex[1] = -3;
         datamodelFBXGui::ImportFBXDialog dialog(&alone, first);
         QCOMPARE(child<QComboBox>(&dialog, "comboBoxSwapY")->currentText(), QStringLiteral("Y"));
+    }
+
+    // The OBJ dialog proposes the axes and the unit that the file's header states or its
+    // producer implies, and a unit for a file absurdly long in metres; a file that says nothing
+    // opens with the options as the navigator sets them (X, -Z, Y in metres).
+    void objDialogProposesWhatTheFileImplies_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("axes");
+        QTest::addColumn<QString>("unit");
+        const QByteArray box = "v 0 0 0\nv 12 8 3\nv 0 8 3\nf 1 2 3\n";
+        QTest::newRow("nothing stated") << box << "X -Z Y"
+                                        << "m";
+        QTest::newRow("up axis and unit named")
+            << "# Exported by a CAD program\n# up axis: Z\n# Units: millimeters\n" + box << "X Y Z"
+            << "mm";
+        QTest::newRow("Z-up named after the material library")
+            << "mtllib a.mtl\n# Z-up\n" + box << "X Y Z"
+            << "m";
+        QTest::newRow("SketchUp with its unit")
+            << "# Alias OBJ Model File\n# Exported from SketchUp, (c) 2000-2012 Trimble Navigation "
+               "Limited\n# File units = inches\n"
+                + box
+            << "X -Z Y"
+            << "in";
+        QTest::newRow("Blender") << "# Blender v2.67 (sub 1) OBJ File: 'Crate1.blend'\n" + box
+                                 << "X -Z Y"
+                                 << "m";
+        QTest::newRow("a comment among the vertices says nothing")
+            << QByteArray("v 0 0 0\n# up axis: Z\n# units: mm\nv 1 1 1\n") << "X -Z Y"
+            << "m";
+        QTest::newRow("no word ending in up") << "# yup, written by hand\n" + box << "X -Z Y"
+                                              << "m";
+        QTest::newRow("1.6 km long in metres") << QByteArray("v 0 0 0\nv 1640 1170 337\n")
+                                               << "X -Z Y"
+                                               << "cm";
+        QTest::newRow("16 km long in metres") << QByteArray("v 0 0 0\nv 16400 11700 3370\n")
+                                              << "X -Z Y"
+                                              << "mm";
+    }
+    void objDialogProposesWhatTheFileImplies()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, axes);
+        QFETCH(QString, unit);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("house.obj"), text);
+        datamodelOBJ::Factory factory;
+        factory.options.axisIndex[1] = -3;
+        factory.options.axisIndex[2] = 1;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory, path);
+        QStringList shown;
+        for (const char* name : {"comboBoxSwapX", "comboBoxSwapY", "comboBoxSwapZ"})
+            shown.append(child<QComboBox>(&dialog, name)->currentText());
+        QCOMPARE(shown.join(QLatin1Char(' ')), axes);
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxUnit")->currentText(), unit);
+        // A proposal says why; the defaults say nothing.
+        const QString log = child<QTextBrowser>(&dialog, "textBrowserLog")->toPlainText();
+        QCOMPARE(log.isEmpty(), axes == QLatin1String("X -Z Y") && unit == QLatin1String("m")
+                && !text.contains("Blender"));
+    }
+
+    // The 3ds Max house of the samples, Z up in centimetres without saying so in words: it
+    // lands upright and 16 m long, not on its side and 1.6 km long.
+    void realZUpFileLandsUpright()
+    {
+        datamodelOBJ::Factory factory;
+        factory.options.axisIndex[1] = -3;
+        factory.options.axisIndex[2] = 1;
+        datamodelOBJGui::ImportOBJDialog dialog(&factory,
+            testSupport::dataPath(QStringLiteral("formats/mesh/samples/obj/regr01_house/regr01.obj")));
+        child<QPushButton>(&dialog, "pushButtonOpen")->click();
+        QCOMPARE(dialog.importStatus(), 1);
+        geometry3D::BoundingBox read;
+        read.reset();
+        for (domainGeometry3D::Surface* surface : meshTest::surfacesOf(*factory.model))
+            read.extend(surface->getBoundingBox());
+        // The file's own extremes: x -194.2 to 1442.1, y -204.5 to 967.6, z 0 to 337.5.
+        QVERIFY2(meshTest::sameBox(read,
+                     geometry3D::BoundingBox(-1.942, 14.421, -2.045, 9.676, 0.0, 3.375), 0.001),
+            qPrintable(meshTest::boxText(read)));
+        factory.deleteModel();
     }
 
     // A VRML file opens at X, -Z, Y (its Y up turned Z up) whatever the options held; "Open"

@@ -15,10 +15,13 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <QImage>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using domainGeometry3D::Surface;
@@ -114,11 +117,24 @@ private slots:
         Surface expected(nullptr, QStringLiteral("e"), QStringLiteral("e"));
         expected.setTriangles(points, indices, {}, tolerance);
         Surface queued(nullptr, QStringLiteral("q"), QStringLiteral("q"));
+        Surface second(nullptr, QStringLiteral("s"), QStringLiteral("s"));
         {
             datamodelOBJ::SurfaceMergeQueue queue(tolerance);
             queue.add(&queued, points, indices);
+            queue.add(&second, points, indices);
             queue.finish();
         }
+        // The render meshes are those the surface makes itself, handed out in queued order.
+        const xqtgl::RenderObjects& registry = xqtgl::RenderObjects::instance();
+        const xqtgl::RenderMesh* made = registry.mesh(queued.triangleMesh());
+        const xqtgl::RenderMesh* own = registry.mesh(expected.triangleMesh());
+        QVERIFY(made && own);
+        QCOMPARE(made->indexCount, own->indexCount);
+        QCOMPARE(made->vertexCount, own->vertexCount);
+        QVERIFY(std::equal(made->vertices, made->vertices + 3 * made->vertexCount, own->vertices));
+        QVERIFY(std::equal(made->normals, made->normals + 3 * made->vertexCount, own->normals));
+        QVERIFY(std::equal(made->indices, made->indices + made->indexCount, own->indices));
+        QVERIFY(second.triangleMesh() > queued.triangleMesh());
         QCOMPARE(queued.getVertexCount(), expected.getVertexCount());
         for (int v = 0; v < expected.getVertexCount(); ++v)
             QCOMPARE(*queued.getVertex(v), *expected.getVertex(v));

@@ -795,6 +795,172 @@ private slots:
         QCOMPARE(result.code, -1);
     }
 
+    // Many new values go in statements of many rows each: every value comes back as it was,
+    // whatever its characters, and a statement the server refuses after others of the same save
+    // leaves none of them.
+    void batchedSaveReadsBackExactly_data() { addDriverRows(); }
+    void batchedSaveReadsBackExactly()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey, NoteKey}), qPrintable(project.failure));
+        constexpr int Objects = 2 * DataRDBMS::InsertBatch + 100;
+        const auto objectId = [](int n) { return QStringLiteral("o%1").arg(n, 4, 10, QChar('0')); };
+        const auto text = [](int n) {
+            return QStringLiteral("it's \"%1\" \\ 🙂🏗️ ").arg(n) + QChar(0)
+                + QStringLiteral("; DROP TABLE zrtProperty; --");
+        };
+        for (int n = 0; n < Objects; ++n) {
+            project.set(LengthKey, objectId(n), n * 0.25 - 100);
+            project.set(NoteKey, objectId(n), text(n));
+        }
+        // Another user's row of an object of the last statement of a type.
+        const QString late = objectId(Objects - 10);
+        ServerDatabase& database = project.database;
+        QVERIFY(database.run(
+            QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                           "ProjectVariantRecID, DomainRecID, StringValue, CreatedOn, CreatedBy, "
+                           "UpdatedOn, UpdatedBy, IsDeleted) SELECT RecID, '%1', '%2', "
+                           "'unknown', 'theirs', NOW(), 'other', NOW(), 'other', 0 FROM "
+                           "zrtPropertyType WHERE Name = 'Note'")
+                .arg(late,
+                    domainRdbms::recIdText(project.model.getActiveProject()->variant.RecID))));
+        basic::ErrorCode result;
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(
+            result.text.contains(QStringLiteral("added by another user")), qPrintable(result.text));
+        QCOMPARE(database.count(QStringLiteral("zrtProperty")), 1);
+        for (const QString& key : {LengthKey, NoteKey}) {
+            QVERIFY(project.entry(key, objectId(0)).changed);
+            QVERIFY(!project.entry(key, objectId(0)).inDatabase);
+        }
+
+        QVERIFY(database.run(QStringLiteral("DELETE FROM zrtProperty")));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.count(QStringLiteral("zrtProperty")), 2 * Objects);
+        // The rows at the ends of the statements hold the text as it was, byte for byte.
+        for (const int n : {0, DataRDBMS::InsertBatch - 1, DataRDBMS::InsertBatch, Objects - 1})
+            QCOMPARE(database.value(QStringLiteral("SELECT HEX(StringValue) FROM zrtProperty "
+                                                   "WHERE ObjectID = '%1' AND StringValue IS NOT "
+                                                   "NULL")
+                                        .arg(objectId(n))),
+                QVariant(QString::fromLatin1(text(n).toUtf8().toHex().toUpper())));
+        project.model.getPropertyHash().clear();
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.model.getPropertyHash().value(NoteKey).size(), Objects);
+        // The ODBC driver ends a text it reads at a NUL character, the stored text goes on.
+        for (int n = 0; n < Objects; ++n) {
+            QCOMPARE(project.entry(LengthKey, objectId(n)).value.toDouble(), n * 0.25 - 100);
+            const QString read = project.entry(NoteKey, objectId(n)).value.toString();
+            QCOMPARE(read, odbc ? text(n).section(QChar(0), 0, 0) : text(n));
+        }
+    }
+
+    // Stored values are checked against their rows many at a time: another user's change of one
+    // row of a later statement refuses the whole save, naming him, and nothing of it is kept.
+    void batchedEditsMeetAnotherUsersChange_data() { addDriverRows(); }
+    void batchedEditsMeetAnotherUsersChange()
+    {
+        QFETCH(bool, odbc);
+        PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        constexpr int Objects = 2 * DataRDBMS::InsertBatch + 100;
+        const auto objectId = [](int n) { return QStringLiteral("o%1").arg(n, 4, 10, QChar('0')); };
+        basic::ErrorCode result;
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), double(n));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        ServerDatabase& database = project.database;
+        QVERIFY(database.run(QStringLiteral("UPDATE zrtProperty SET DoubleValue = -1, UpdatedBy = "
+                                            "'other@example.com' WHERE ObjectID = '%1'")
+                                 .arg(objectId(Objects - 10))));
+        const QString edited = QStringLiteral("zrtProperty WHERE DoubleValue = %1");
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), 0.5);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -6);
+        QVERIFY2(result.text.contains(QStringLiteral("other@example.com"))
+                && result.text.contains(objectId(Objects - 10)),
+            qPrintable(result.text));
+        QCOMPARE(database.count(edited.arg(0.5)), 0);
+        QVERIFY(project.entry(LengthKey, objectId(0)).changed);
+
+        // Read again, the edits of every row land.
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, objectId(Objects - 10)).value.toDouble(), -1.0);
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), 0.5);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.count(edited.arg(0.5)), Objects);
+        QCOMPARE(database.count(QStringLiteral("zrtPropertyHistory")), Objects + 1);
+    }
+
+    // A save the user may make only in part is refused whole: the values of the type he may
+    // write, already sent in statements of their own, are not kept either.
+    void partlyPermittedSaveWritesNothing()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({CountKey, LengthKey}), qPrintable(project.failure));
+        DataRDBMS& model = project.model;
+        ServerDatabase& database = project.database;
+        constexpr int Objects = DataRDBMS::InsertBatch + 100;
+        const auto objectId = [](int n) { return QStringLiteral("o%1").arg(n, 4, 10, QChar('0')); };
+        basic::ErrorCode result;
+        for (int n = 0; n < Objects; ++n)
+            project.set(LengthKey, objectId(n), 1.0);
+        QVERIFY(model.persistPropertiesAndTypes(result));
+        const QUuid variant = model.getActiveProject()->variant.RecID;
+        domainRdbms::RoleData counter;
+        counter.name = QStringLiteral("Counter");
+        counter.permissions.setPermissions(1, 1, 1, 1, 1, 0);
+        const QUuid role = model.createRole(result, counter);
+        QVERIFY(!role.isNull());
+        QVERIFY(database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyPermission (PropertyTypeRecID, ProjectVariantRecID, RoleRecID, "
+            "Permission) SELECT RecID, '%1', '%2', 2 FROM zrtPropertyType WHERE Name = 'Count'")
+                                 .arg(domainRdbms::recIdText(variant),
+                                     domainRdbms::recIdText(role))));
+        domainRdbms::UserData user {QStringLiteral("counter@example.com")};
+        user.setPassword(QStringLiteral("pw-counter"));
+        user.globalPermissions.setPermissions(1, 0, 0, 1);
+        const QUuid userRecId = model.createUser(result, user);
+        QVERIFY2(!userRecId.isNull(), qPrintable(result.text));
+        model.addUserRole(result, userRecId, role, variant);
+        QCOMPARE(result.code, 1);
+        model.logout();
+        model.login(result, user.ID, QStringLiteral("pw-counter"));
+        if (result.code == 1)
+            model.projectLogin(result, QStringLiteral("P-1"), 1);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+
+        for (int n = 0; n < Objects; ++n) {
+            project.set(CountKey, objectId(n), n);
+            project.set(LengthKey, objectId(n), 2.0);
+        }
+        QVERIFY(!model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -4);
+        QCOMPARE(database.count(QStringLiteral("zrtProperty")), Objects);
+        QCOMPARE(database.count(QStringLiteral("zrtProperty WHERE DoubleValue = 1")), Objects);
+        for (const QString& key : {CountKey, LengthKey})
+            QVERIFY(project.entry(key, objectId(Objects - 1)).changed);
+        QVERIFY(!project.entry(CountKey, objectId(0)).inDatabase);
+
+        // What he may write alone is saved, through his own server account.
+        for (int n = 0; n < Objects; ++n)
+            project.entry(LengthKey, objectId(n)).changed = false;
+        QVERIFY2(model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(database.count(QStringLiteral("zrtProperty WHERE IntValue IS NOT NULL")), Objects);
+    }
+
     void serverGoneKeepsValuesUnsaved()
     {
         PropertyProject project(false);

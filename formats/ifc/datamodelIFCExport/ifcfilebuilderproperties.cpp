@@ -1,0 +1,275 @@
+#include "ifcfilebuilder.h"
+
+#include <basic/unitcatalog.h>
+#include <ifcparse/schema.h>
+#include <model/propertytype.h>
+
+#include <QDate>
+#include <QDateTime>
+
+namespace datamodelIFC {
+
+using IfcParse::Argument;
+namespace Type = Ifc4x1::Type;
+
+namespace {
+
+// The entity, the value attribute and the value's kind of each element quantity.
+struct QuantityKind
+{
+    const char* name;
+    int type;
+    const char* attribute;
+};
+
+const QuantityKind quantityKinds[] = {
+    {"IfcQuantityLength", Type::IfcQuantityLength, "LengthValue"},
+    {"IfcQuantityArea", Type::IfcQuantityArea, "AreaValue"},
+    {"IfcQuantityVolume", Type::IfcQuantityVolume, "VolumeValue"},
+    {"IfcQuantityCount", Type::IfcQuantityCount, "CountValue"},
+    {"IfcQuantityWeight", Type::IfcQuantityWeight, "WeightValue"},
+    {"IfcQuantityTime", Type::IfcQuantityTime, "TimeValue"},
+};
+
+const QuantityKind* quantityKind(const QByteArray& typeName)
+{
+    if (!typeName.startsWith("IfcQuantity"))
+        return nullptr;
+    for (const QuantityKind& kind : quantityKinds) {
+        if (typeName == kind.name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+// The number in the file's units: metres, square and cubic metres for the units of the length
+// dimensions, and with `measured` (a value of a measure or quantity type) kilograms, seconds
+// and degrees Celsius for masses, times and temperatures.
+double fileNumber(const model::zriPropertyData& record, bool measured)
+{
+    const double value = record.value.toDouble();
+    const int dimension = basic::UnitCatalog::unitDimension(record.unit);
+    const double factor = basic::UnitCatalog::scaleFactor(record.unit);
+    if (dimension >= 1 && dimension <= 3)
+        return factor > 0.0 ? value * factor : value;
+    if (!measured || record.unit.isEmpty())
+        return value;
+    const QString base = basic::UnitCatalog::baseUnit(record.unit);
+    if ((base == QLatin1String("kg") || base == QLatin1String("s")) && factor > 0.0)
+        return value * factor;
+    if (record.unit == QLatin1String("K"))
+        return value - 273.15;
+    return value;
+}
+
+bool isTextual(int dataType)
+{
+    return dataType == model::DataTypeString || dataType == model::DataTypeID
+        || dataType == model::DataTypeIDREF || dataType == model::DataTypeAnyURI
+        || dataType == model::DataTypeUnknown || dataType == model::DataTypeVoid
+        || dataType == model::DataTypeUndefined;
+}
+
+// The value as a value of the defined type it was read with; false when the schema lacks the
+// type or the record's datatype does not fit it.
+bool measuredValue(
+    const model::zriPropertyData& record, const IfcParse::TypeDef* type, Argument& out)
+{
+    if (!type || type->kind != IfcParse::TypeKind::Simple)
+        return false;
+    const int dataType = record.dataType;
+    const bool integral = dataType == model::DataTypeInt || dataType == model::DataTypeLong;
+    const bool real = dataType == model::DataTypeDouble || dataType == model::DataTypeFloat;
+    switch (type->valueKind) {
+    case IfcParse::ValueKind::Real:
+    case IfcParse::ValueKind::Number:
+        if (!real && !integral)
+            return false;
+        out = IfcModelFile::typed(type->upperName, Argument::real(fileNumber(record, true)));
+        return true;
+    case IfcParse::ValueKind::Integer:
+        if (!integral)
+            return false;
+        out = IfcModelFile::typed(type->upperName, Argument::integer(record.value.toLongLong()));
+        return true;
+    case IfcParse::ValueKind::Boolean:
+    case IfcParse::ValueKind::Logical:
+        if (dataType == model::DataTypeBoolean) {
+            out = IfcModelFile::typed(type->upperName, Argument::boolean(record.value.toBool()));
+            return true;
+        }
+        // A logical that is neither true nor false came without a value.
+        if (type->valueKind != IfcParse::ValueKind::Logical || !record.value.toString().isEmpty())
+            return false;
+        out = IfcModelFile::typed(type->upperName, Argument::enumeration("U"));
+        return true;
+    case IfcParse::ValueKind::String:
+        if (dataType == model::DataTypeDate || dataType == model::DataTypeDateTime
+            || !isTextual(dataType))
+            return false;
+        out = IfcModelFile::typed(type->upperName, IfcModelFile::text(record.value.toString()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IfcFileBuilder::isQuantityType(const QByteArray& typeName)
+{
+    return quantityKind(typeName) != nullptr;
+}
+
+const IfcParse::TypeDef* IfcFileBuilder::valueTypeDefinition(const QByteArray& typeName)
+{
+    if (typeName.isEmpty())
+        return nullptr;
+    auto found = m_valueTypeDefinitions.constFind(typeName);
+    if (found == m_valueTypeDefinitions.cend())
+        found = m_valueTypeDefinitions.insert(
+            typeName, IfcParse::Schema::findType(typeName.toStdString()));
+    return found.value();
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertySingleValue(
+    const model::zriPropertyData& record, const QString& name, const QByteArray& valueType)
+{
+    const QVariant& value = record.value;
+    Argument nominal;
+    const QuantityKind* quantity = quantityKind(valueType);
+    if (measuredValue(record, valueTypeDefinition(valueType), nominal)) {
+        // As it was read.
+    } else if (quantity) {
+        // A quantity in a property set holds the measure of its kind.
+        static const char* const measures[] = {"IFCLENGTHMEASURE", "IFCAREAMEASURE",
+            "IFCVOLUMEMEASURE", "IFCCOUNTMEASURE", "IFCMASSMEASURE", "IFCTIMEMEASURE"};
+        nominal
+            = typed(measures[quantity - quantityKinds], Argument::real(fileNumber(record, true)));
+    } else {
+        switch (record.dataType) {
+        case model::DataTypeLong:
+        case model::DataTypeInt:
+            nominal = typed("IFCINTEGER", Argument::integer(value.toLongLong()));
+            break;
+        case model::DataTypeDouble:
+        case model::DataTypeFloat: {
+            const int dimension = basic::UnitCatalog::unitDimension(record.unit);
+            const char* measure = dimension == 1 ? "IFCLENGTHMEASURE"
+                : dimension == 2                 ? "IFCAREAMEASURE"
+                : dimension == 3                 ? "IFCVOLUMEMEASURE"
+                                                 : "IFCREAL";
+            nominal = typed(measure, Argument::real(fileNumber(record, false)));
+            break;
+        }
+        case model::DataTypeBoolean:
+            nominal = typed("IFCBOOLEAN", Argument::boolean(value.toBool()));
+            break;
+        case model::DataTypeDate:
+            nominal = typed("IFCDATE", text(value.toDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            break;
+        case model::DataTypeDateTime:
+            nominal = typed("IFCDATETIME",
+                text(value.toDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"))));
+            break;
+        case model::DataTypeID:
+        case model::DataTypeIDREF:
+            nominal = typed("IFCIDENTIFIER", text(value.toString()));
+            break;
+        case model::DataTypeAnyURI:
+            nominal = typed("IFCURIREFERENCE", text(value.toString()));
+            break;
+        default: {
+            const QString content = value.toString();
+            nominal = typed(textLength(content) < 256 ? "IFCLABEL" : "IFCTEXT", text(content));
+            break;
+        }
+        }
+    }
+    Instance* single = add(Type::IfcPropertySingleValue);
+    set(single, "Name", text(name.isEmpty() ? record.name : name));
+    set(single, "NominalValue", std::move(nominal));
+    return single;
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createPhysicalQuantity(
+    const model::zriPropertyData& record, const QString& name, const QByteArray& quantityType)
+{
+    const QuantityKind* kind = quantityKind(quantityType);
+    if (!kind)
+        return nullptr;
+    Instance* quantity = add(kind->type);
+    set(quantity, "Name", text(name.isEmpty() ? record.name : name));
+    set(quantity, kind->attribute, Argument::real(fileNumber(record, true)));
+    return quantity;
+}
+
+namespace {
+
+// The name of a property in a set: its own, without the set's name as prefix.
+QString memberName(const QString& setName, const QString& recordName)
+{
+    QString name = recordName;
+    if (!setName.isEmpty() && name.startsWith(setName))
+        name.remove(setName + QLatin1Char(':'));
+    return name;
+}
+
+} // namespace
+
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
+    const QString& setName, const QList<model::zriPropertyData>& records)
+{
+    return createPropertySet(setName, records, {});
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(const QString& setName,
+    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes)
+{
+    if (records.isEmpty())
+        return nullptr;
+    std::vector<Instance*> properties;
+    properties.reserve(size_t(records.size()));
+    for (int i = 0; i < records.size(); ++i) {
+        const model::zriPropertyData& record = records.at(i);
+        properties.push_back(createPropertySingleValue(
+            record, memberName(setName, record.name), valueTypes.value(i)));
+    }
+    Instance* set = add(Type::IfcPropertySet);
+    setRoot(set);
+    this->set(set, "Name", text(setName.isEmpty() ? QStringLiteral("Pset_Velmar") : setName));
+    this->set(set, "HasProperties", refs(properties));
+    return set;
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createElementQuantity(const QString& setName,
+    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& quantityTypes)
+{
+    std::vector<Instance*> quantities;
+    quantities.reserve(size_t(records.size()));
+    for (int i = 0; i < records.size(); ++i) {
+        const model::zriPropertyData& record = records.at(i);
+        if (Instance* quantity = createPhysicalQuantity(
+                record, memberName(setName, record.name), quantityTypes.value(i)))
+            quantities.push_back(quantity);
+    }
+    if (quantities.empty())
+        return nullptr;
+    Instance* set = add(Type::IfcElementQuantity);
+    setRoot(set);
+    this->set(set, "Name", text(setName.isEmpty() ? QStringLiteral("Qto_Velmar") : setName));
+    this->set(set, "Quantities", refs(quantities));
+    return set;
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertyRelation(
+    Instance* product, Instance* propertySet)
+{
+    Instance* relation = add(Type::IfcRelDefinesByProperties);
+    setRoot(relation);
+    set(relation, "RelatedObjects", product ? refs({product}) : refs({}));
+    set(relation, "RelatingPropertyDefinition", ref(propertySet));
+    return relation;
+}
+
+} // namespace datamodelIFC
