@@ -518,7 +518,10 @@ void readBenchmark(
     }
     const qint64 bytes = QFileInfo(path).size();
     double seconds = 0.0;
+    // The peak of the last read, and of the first: the first read of the process also grows the
+    // process-wide render tables, which later reads find grown.
     qint64 peak = 0;
+    qint64 firstPeak = -1;
     // What the model read holds at the end, of that peak.
     qint64 held = 0;
     int nodes = 0;
@@ -536,13 +539,16 @@ void readBenchmark(
             state.SkipWithError("the model file was not read");
         else
             nodes = countNodes(model->getRoot());
-        peak = std::max(peak, statusValue("VmHWM:") - before);
-        held = std::max(held, statusValue("VmRSS:") - before);
+        peak = statusValue("VmHWM:") - before;
+        held = statusValue("VmRSS:") - before;
+        if (firstPeak < 0)
+            firstPeak = peak;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["peak_per_file"] = double(peak) / double(bytes);
+    state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
     state.counters["model_MB"] = double(held) / 1e6;
     state.counters["nodes"] = nodes;
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
