@@ -402,10 +402,12 @@ template <typename Reader> void ZriObjectDataSectionReader::readData3D(Reader& r
             // The faces the writer forms are kept: one with a shape is a face, one without holds
             // the triangles of no face; a face in a face is not a face of its own.
             if (name == names::face && m_faceDepth < 0) {
-                const auto shape = reader.attributes().value(names::shape);
-                m_face = shape.isNull() ? -1 : m_facePlanarity.size();
-                if (!shape.isNull())
-                    m_facePlanarity.append(facePlanarity(shape));
+                const auto attributes = reader.attributes();
+                m_face = -1;
+                if (attributes.hasAttribute(names::shape)) {
+                    m_face = m_facePlanarity.size();
+                    m_facePlanarity.append(facePlanarity(attributes.value(names::shape)));
+                }
                 m_faceDepth = depth;
             }
         }
