@@ -9,7 +9,11 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include "../benchmemory.h"
+#include "../ifc/benchfiles.h"
 #include "benchapplication.h"
+
+#include <datamodelIFC/dataifc.h>
+#include <datamodelIFC/factory.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -34,8 +38,13 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,8 +65,10 @@ namespace {
 // - hugeMeshes: eight terrain grids of 320,000 triangles each;
 // - deepHierarchy: containers nested seven deep, three below each, ten prisms in each of the
 //   2,187 innermost ones;
-// - linesAndTexts: 20,000 line sets of 24 segments and 5,000 text groups of eight items.
-enum class Shape { Generated, Properties, HugeMeshes, DeepHierarchy, LinesAndTexts };
+// - linesAndTexts: 20,000 line sets of 24 segments and 5,000 text groups of eight items;
+// - tiledHouses: not generated here: the public sample house, 400 copies side by side in one
+//   IFC file, imported by the IFC import with its property sets, openings and faces.
+enum class Shape { Generated, Properties, HugeMeshes, DeepHierarchy, LinesAndTexts, TiledHouses };
 
 const int prismSides = 10;
 
@@ -244,8 +255,34 @@ void generateLinesAndTexts(Model& model)
     }
 }
 
+// The import's debug lines would time the terminal, not the work.
+void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+}
+
+std::unique_ptr<Model> importedTiledHouses()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("houses.ifc"));
+    if (!benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_HOUSE), 400, path))
+        return nullptr;
+    const QtMessageHandler previous = qInstallMessageHandler(dropDebugLines);
+    datamodelIFC::Factory factory;
+    datamodelIFC::DataIFC importer;
+    basic::ErrorCode result;
+    importer.importFile(result, &factory, path, nullptr);
+    qInstallMessageHandler(previous);
+    std::unique_ptr<Model> model(factory.model);
+    factory.model = nullptr;
+    return result.succeeded() ? std::move(model) : nullptr;
+}
+
 std::unique_ptr<Model> generatedModel(Shape shape)
 {
+    if (shape == Shape::TiledHouses)
+        return importedTiledHouses();
     auto model = std::make_unique<Model>(QStringLiteral("bench-model"));
     switch (shape) {
     case Shape::Generated:
@@ -262,6 +299,8 @@ std::unique_ptr<Model> generatedModel(Shape shape)
         break;
     case Shape::LinesAndTexts:
         generateLinesAndTexts(*model);
+        break;
+    case Shape::TiledHouses:
         break;
     }
     return model;
@@ -320,6 +359,8 @@ BenchFiles& benchFiles(Shape shape)
 // The model's own values go with it, as a project's save writes them.
 basic::ErrorCode writeZrixml(Model* model, const QString& path)
 {
+    if (!model)
+        return basic::ErrorCode(-1, QStringLiteral("no input model"));
     datamodelZri::ZriWriter writer(nullptr);
     datamodelZri::ExportOptions options = writer.exportOptions();
     options.propertyProviders = {model};
@@ -329,12 +370,16 @@ basic::ErrorCode writeZrixml(Model* model, const QString& path)
 
 basic::ErrorCode writeZrb(Model* model, const QString& path)
 {
+    if (!model)
+        return basic::ErrorCode(-1, QStringLiteral("no input model"));
     datamodelZri::ZriWriterBinary writer;
     return writer.writeModelFile(model, path, nullptr);
 }
 
 basic::ErrorCode writeZr2(Model* model, const QString& path)
 {
+    if (!model)
+        return basic::ErrorCode(-1, QStringLiteral("no input model"));
     datamodelZr2::Zr2Writer writer(nullptr);
     writer.exportOptions.propertyProviders = {model};
     return datamodelZr2::Zr2File::saveModel(writer, model, path, 0, nullptr);
@@ -367,6 +412,81 @@ Model* readZr2(const QString& path, basic::ErrorCode& result)
     return std::exchange(factory.model, nullptr);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A zrixml document without the time it was written; other files as they are.
+QByteArray withoutWriteTime(QByteArray bytes)
+{
+    const int created = bytes.indexOf(" created=\"");
+    if (created < 0 || created > 4096)
+        return bytes;
+    const int end = bytes.indexOf('"', created + 10);
+    return end < 0 ? bytes : bytes.remove(created, end + 1 - created);
+}
+
+// The lines of a text written again that differ from those of the one read, line by line; -1
+// when the two have not as many lines.
+double changedLines(const QByteArray& before, const QByteArray& after)
+{
+    const QList<QByteArray> lines = before.split('\n');
+    const QList<QByteArray> linesAgain = after.split('\n');
+    if (lines.size() != linesAgain.size())
+        return -1.0;
+    int changed = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        changed += lines.at(i) == linesAgain.at(i) ? 0 : 1;
+    return changed;
+}
+
+// Where a file written again first differs from the one read, on the error stream.
+void reportFirstDifference(const QByteArray& before, const QByteArray& after)
+{
+    const int size = std::min(before.size(), after.size());
+    int at = 0;
+    while (at < size && before.at(at) == after.at(at))
+        ++at;
+    const int from = std::max(0, at - 120);
+    std::fprintf(stderr, "written again differs at byte %d of %d (now %d):\n%s\n---\n%s\n", at,
+        before.size(), after.size(), before.mid(from, 240).constData(),
+        after.mid(from, 240).constData());
+}
+
+// Gives the memory freed so far back to the system: the C library's, and that of the program's
+// allocator (mimalloc, when the benchmark is linked with it), which keeps freed pages for
+// reuse otherwise.
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+    using Collect = void (*)(bool);
+    static const auto collect = reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "mi_collect"));
+    if (collect)
+        collect(true);
+}
+
+// The seconds since it was made.
+class Stopwatch
+{
+public:
+    double seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// The mean seconds of the last read of each input, by format ("pugixml" for the anchor's parse).
+std::map<std::pair<Shape, QString>, double>& readSeconds()
+{
+    static std::map<std::pair<Shape, QString>, double> seconds;
+    return seconds;
+}
+
 using Writer = basic::ErrorCode (*)(Model*, const QString&);
 using Reader = Model* (*)(const QString&, basic::ErrorCode&);
 
@@ -397,27 +517,69 @@ void readBenchmark(
         return;
     }
     const qint64 bytes = QFileInfo(path).size();
+    double seconds = 0.0;
+    // The peak of the last read, and of the first: the first read of the process also grows the
+    // process-wide render tables, which later reads find grown.
     qint64 peak = 0;
+    qint64 firstPeak = -1;
+    // What the model read holds at the end, of that peak.
+    qint64 held = 0;
     int nodes = 0;
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
-        malloc_trim(0);
+        releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
         resetPeakMemory();
         basic::ErrorCode result;
+        const Stopwatch stopwatch;
         std::unique_ptr<Model> model(read(path, result));
+        seconds += stopwatch.seconds();
         if (result.code != 1 || !model)
             state.SkipWithError("the model file was not read");
         else
             nodes = countNodes(model->getRoot());
-        peak = std::max(peak, statusValue("VmHWM:") - before);
+        peak = statusValue("VmHWM:") - before;
+        held = statusValue("VmRSS:") - before;
+        if (firstPeak < 0)
+            firstPeak = peak;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["peak_per_file"] = double(peak) / double(bytes);
+    state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
+    state.counters["model_MB"] = double(held) / 1e6;
     state.counters["nodes"] = nodes;
+    // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
+    // and, for the binary formats, the time of the zrixml read (with its own section reader)
+    // against this one's.
+    seconds /= state.iterations();
+    std::map<std::pair<Shape, QString>, double>& times = readSeconds();
+    if (read != readNativeGeneral)
+        times[{shape, suffix}] = seconds;
+    const auto anchor = times.find({shape, QStringLiteral("pugixml")});
+    if (suffix == QLatin1String("zrixml") && anchor != times.end() && anchor->second > 0.0)
+        state.counters["x_pugixml_time"] = seconds / anchor->second;
+    const auto zrixml = times.find({shape, QStringLiteral("zrixml")});
+    if (suffix != QLatin1String("zrixml") && zrixml != times.end() && seconds > 0.0)
+        state.counters["x_zrixml_speed"] = zrixml->second / seconds;
+    // A zrixml document read is written again, outside the time: the same lines say that the
+    // read kept everything the file holds (the time of writing apart; the binary files carry
+    // theirs in their header).
+    if (suffix != QLatin1String("zrixml"))
+        return;
+    basic::ErrorCode result;
+    std::unique_ptr<Model> model(read(path, result));
+    const QString again = path + QStringLiteral(".again");
+    if (model && write(model.get(), again).code == 1) {
+        const QByteArray before = withoutWriteTime(fileBytes(path));
+        const QByteArray after = withoutWriteTime(fileBytes(again));
+        state.counters["rewrite_changed_lines"] = changedLines(before, after);
+        if (before != after)
+            reportFirstDifference(before, after);
+        QFile::remove(again);
+    }
 }
 
 // The anchor: a plain DOM parse of the zrixml file the write benchmark left, and the write of
@@ -431,12 +593,14 @@ void anchorParseBenchmark(benchmark::State& state, Shape shape)
         return;
     }
     const QByteArray file = QFile::encodeName(path);
+    const Stopwatch stopwatch;
     for (auto _ : state) {
         pugi::xml_document document;
         if (!document.load_file(file.constData()))
             state.SkipWithError("pugixml did not parse the file");
         benchmark::DoNotOptimize(document.first_child());
     }
+    readSeconds()[{shape, QStringLiteral("pugixml")}] = stopwatch.seconds() / state.iterations();
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 
@@ -492,6 +656,7 @@ const bool registered = [] {
     registerInput("hugeMeshes", Shape::HugeMeshes, false);
     registerInput("deepHierarchy", Shape::DeepHierarchy, false);
     registerInput("linesAndTexts", Shape::LinesAndTexts, false);
+    registerInput("tiledHouses", Shape::TiledHouses, false);
     return true;
 }();
 

@@ -3,6 +3,7 @@
 #include "zrisectionfeed.h"
 
 #include "factorybase.h"
+#include "fastxmlreader.h"
 #include "zribinary.h"
 #include "zriformat.h"
 #include "zrinames.h"
@@ -370,14 +371,54 @@ void DataZri::readContent(QXmlStreamReader& reader)
 
 void DataZri::readIdMappingElement(QXmlStreamReader& reader)
 {
+    // The table maps the numbers the document writes in place of identifiers. An entry that no
+    // object, reference or value of the document names maps nothing the model holds: the
+    // writer numbers what it writes, so such an entry (whatever its key) is not written again.
     QStringList keys;
     int status = 0;
-    model::readIdMapping(reader, idMapping(), status, &keys);
+    if (m_sectionFeed && m_sectionFeed->atCutSection(reader)) {
+        if (!readCutIdMapping(reader, keys))
+            return;
+        status = 1;
+    } else {
+        model::readIdMapping(reader, idMapping(), status, &keys);
+    }
     if (status < 1)
         progressError(tr("Error (%1) reading id mapping!").arg(status));
     const int repaired = repairDuplicateIds(idMapping(), keys);
     if (repaired > 0)
         progressError(tr("Warning: %1 ID duplicates found and fixed!").arg(repaired));
+}
+
+bool DataZri::readCutIdMapping(QXmlStreamReader& reader, QStringList& keys)
+{
+    // The general reader stands on the start tag of a table whose content it was not given: the
+    // table is read from the document's bytes as model::readIdMapping reads it, every "ID" in it
+    // up to its end tag, and the feed goes on after it.
+    FastXmlReader fast(m_sectionFeed->sectionBegin(), m_sectionFeed->dataEnd(),
+        m_sectionFeed->sectionLine(), m_sectionFeed->sectionOffset());
+    fast.setReleasingPassedPages(m_sectionFeed->isFileMapping());
+    fast.readNext();
+    while (fast.readNext() != QXmlStreamReader::Invalid && !fast.atEnd()) {
+        if (fast.isEndElement() && fast.name() == names::idMapping)
+            break;
+        if (fast.isStartElement() && fast.name() == names::id) {
+            const FastXmlAttributes attributes = fast.attributes();
+            const QString key = attributes.value(QLatin1String("k")).toString();
+            model::setIdMapping(idMapping(), key, attributes.value(names::value).toString());
+            keys.append(key);
+        }
+    }
+    if (fast.hasError() || !fast.isEndElement()) {
+        if (!fast.hasError())
+            fast.raiseError(tr("The identifier table ends before its end tag."));
+        setErrorPosition(fast.lineNumber(), fast.columnNumber());
+        reader.raiseError(fast.errorString());
+        return false;
+    }
+    m_sectionFeed->resume(fast.tokenOffset(), fast.tokenLineNumber());
+    reader.skipCurrentElement();
+    return !reader.hasError();
 }
 
 void DataZri::setRootTransformation(

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -169,6 +170,9 @@ public:
 
 private:
     void readIdMappingElement(QXmlStreamReader& reader);
+    // The table the section feed left out, from its start tag, with the keys in document order;
+    // false (the general reader then carries the error) when it does not read to its end tag.
+    bool readCutIdMapping(QXmlStreamReader& reader, QStringList& keys);
     void readSection(QXmlStreamReader& reader);
     // The document's elements through the section readers; false after an error, with the
     // result set.

@@ -407,6 +407,8 @@ bool DataZri::BinaryReader::readDataRecord()
     m_heldSurfaces.hold(surface);
     if (!surface->readBinary(m_input.stream()))
         return failRecord(QString(), section, tr("The geometry of surface %1 is damaged.").arg(id));
+    // The record holds the surface's faces, the free triangles apart.
+    m_factory.keepFacesAsRead(id);
     return true;
 }
 

@@ -225,8 +225,10 @@ void FactoryBase::replaceEarlierElement(const QString& id, const model::IContain
 
 void FactoryBase::forgetObject(model::Element* object)
 {
-    if (m_objects.value(object->getID()) == object)
+    if (m_objects.value(object->getID()) == object) {
         m_objects.remove(object->getID());
+        m_facesAsRead.remove(object->getID());
+    }
     forgetElement(object);
 }
 
@@ -556,21 +558,27 @@ void FactoryBase::finishModel()
     QVector<model::IObject*> objects;
     objects.reserve(count);
     std::vector<Surface*> surfaces;
+    std::vector<char> facesAsRead;
     for (const QString& id : qAsConst(ids)) {
         model::IObject* object = m_objects.value(id);
         auto* surface = dynamic_cast<Surface*>(object);
         if (surface && keepsSurface(surface)) {
             surface->holdRenderData();
             surfaces.push_back(surface);
+            facesAsRead.push_back(m_facesAsRead.contains(id) ? 1 : 0);
         } else if (surface) {
             continue;
         }
         objects.append(object);
     }
-    basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&surfaces](size_t i) {
+    m_facesAsRead.clear();
+    basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&](size_t i) {
         Surface* surface = surfaces[i];
         surface->computeTriangleNormals();
-        finishSurface(surface);
+        if (facesAsRead[i])
+            surface->computeEdges();
+        else
+            finishSurface(surface);
         surface->prepareHeldRenderData();
     });
     for (int i = 1; i <= objects.size(); ++i) {

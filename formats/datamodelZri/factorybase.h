@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 namespace model {
@@ -113,6 +114,9 @@ public:
     // Finishing steps: empty containers removed when the options ask for it, then the geometry
     // of every object; then openings and parts hung into their hosts; then proxy targets.
     void finishModel();
+    // The surface of the identifier has the faces its file gives: finishing the model forms
+    // no faces of its own for it, so that the file written again groups its triangles alike.
+    void keepFacesAsRead(const QString& id) { m_facesAsRead.insert(id); }
 
     // The threads that finish the meshes of a read at once; 0 for one per core.
     int threadCount = 0;
@@ -147,6 +151,7 @@ private:
         const domainGeometry3D::GeometricElement* element, const QString& hostId) const;
 
     QHash<QString, model::Element*> m_objects;
+    QSet<QString> m_facesAsRead;
     QHash<QString, domainGeometry3D::Material*> m_materials;
     IObjectProvider* m_provider = nullptr;
     // In the order of creation, so that hosts take their openings and parts in file order.

@@ -256,10 +256,19 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
         if (p == m_end || (*p != '"' && *p != '\''))
             return fail(tr("Expected a quoted attribute value."));
         const char quote = *p++;
-        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
-        if (!close)
+        // One pass finds the end of the value and whether it is plain: ASCII without references
+        // and carriage returns, as nearly every value of a model is.
+        const char* close = p;
+        bool plain = true;
+        bool lessThan = false;
+        for (; close != m_end && *close != quote; ++close) {
+            const auto c = static_cast<unsigned char>(*close);
+            lessThan = lessThan || c == '<';
+            plain = plain && c < 0x80 && c != '&' && c != '\r';
+        }
+        if (close == m_end)
             return fail(tr("Premature end of document."));
-        if (std::memchr(p, '<', size_t(close - p)))
+        if (lessThan)
             return fail(tr("'<' in an attribute value."));
         Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
         for (const Attribute& other : m_attributes) {
@@ -267,8 +276,15 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
                 && std::memcmp(other.name, attribute.name, size_t(attribute.nameLength)) == 0)
                 return fail(tr("Attribute redefined."));
         }
-        if (!decode(p, close, true))
+        if (plain) {
+            // As decode reads it: line feeds and tabs read as spaces.
+            m_chars.resize(attribute.valueBegin + int(close - p));
+            char16_t* out = m_chars.data() + attribute.valueBegin;
+            for (const char* in = p; in != close; ++in, ++out)
+                *out = *in == '\n' || *in == '\t' ? u' ' : char16_t(*in);
+        } else if (!decode(p, close, true)) {
             return m_type;
+        }
         attribute.valueLength = m_chars.size() - attribute.valueBegin;
         m_attributes.append(attribute);
         p = close + 1;
@@ -354,15 +370,16 @@ bool FastXmlReader::decode(const char* from, const char* to, bool attribute)
         const char* chunkEnd = amp ? amp : to;
         const int start = m_chars.size();
         m_chars.resize(start + int(chunkEnd - from));
-        // Plain ASCII without line ends or tabs, nearly every value of a model, is copied as it
-        // stands.
+        // Plain ASCII without carriage returns, nearly every value and every blank between the
+        // elements of a model, is copied as it stands; in attribute values line feeds and tabs
+        // read as spaces.
         char16_t* const target = m_chars.data() + start;
         const char* plainEnd = from;
         for (char16_t* out = target; plainEnd != chunkEnd; ++plainEnd, ++out) {
             const auto c = static_cast<unsigned char>(*plainEnd);
-            if (c >= 0x80 || c == '\r' || c == '\n' || c == '\t')
+            if (c >= 0x80 || c == '\r')
                 break;
-            *out = char16_t(c);
+            *out = attribute && (c == '\n' || c == '\t') ? u' ' : char16_t(c);
         }
         if (plainEnd != chunkEnd) {
             m_chars.resize(start);

@@ -24,7 +24,6 @@
 #include "fastxmlreader.h"
 #include "zrisectionfeed.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -63,9 +62,32 @@ QVector<double> readComponents(QStringView text, int count)
     return values;
 }
 
-QString triangleKey(quint32 a, quint32 b, quint32 c)
+ZriObjectDataSectionReader::TriangleKey triangleKey(quint32 a, quint32 b, quint32 c)
 {
-    return QStringLiteral("%1/%2/%3").arg(a).arg(b).arg(c);
+    return qMakePair((quint64(a) << 32) | b, c);
+}
+
+// The pieces of a text between runs of blanks (ASCII white space), as a split at the regular
+// expression "\s+" gives them: a blank at the start or the end leaves an empty piece there.
+QVector<QStringView> splitAtBlanks(QStringView text)
+{
+    auto isBlank
+        = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); };
+    QVector<QStringView> pieces;
+    int start = 0;
+    int i = 0;
+    while (i < text.size()) {
+        if (!isBlank(text.at(i))) {
+            ++i;
+            continue;
+        }
+        pieces.append(text.mid(start, i - start));
+        while (i < text.size() && isBlank(text.at(i)))
+            ++i;
+        start = i;
+    }
+    pieces.append(text.mid(start));
+    return pieces;
 }
 
 // The alignment's own reader stops on the token after the element, which the section loop
@@ -94,6 +116,15 @@ bool readAlignmentElement(
         reader.raiseError(element.errorString());
     pendingToken = false;
     return read;
+}
+
+// The planarity a face's "shape" gives, as the surface counts it: 1 planar, 2 curved, 0 for
+// one to be determined.
+int facePlanarity(QStringView shape)
+{
+    if (shape.compare(names::planar, Qt::CaseInsensitive) == 0)
+        return 1;
+    return shape.compare(names::curved, Qt::CaseInsensitive) == 0 ? 2 : 0;
 }
 
 bool isDataElement(QStringView name)
@@ -306,6 +337,11 @@ void ZriObjectDataSectionReader::clearSurfaceBuffers()
     m_indices.clear();
     m_texCoords.clear();
     m_polygonIndices.clear();
+    m_faceIndices.clear();
+    m_facePlanarity.clear();
+    m_face = -1;
+    m_faceDepth = -1;
+    m_facesGiven = false;
     m_rings.clear();
     m_insidePolygon = false;
     m_triangleKeys.clear();
@@ -333,6 +369,10 @@ template <typename Reader> void ZriObjectDataSectionReader::readData3D(Reader& r
                 m_surface = nullptr;
                 return;
             }
+            if (depth == m_faceDepth) {
+                m_face = -1;
+                m_faceDepth = -1;
+            }
             --depth;
             if (reader.name() == names::polyline)
                 m_insidePolygon = false;
@@ -359,6 +399,17 @@ template <typename Reader> void ZriObjectDataSectionReader::readData3D(Reader& r
             readOptObbXY(reader, m_surface);
         } else if (!skipNestedData(reader, function)) {
             ++depth;
+            // The faces the writer forms are kept: one with a shape is a face, one without holds
+            // the triangles of no face; a face in a face is not a face of its own.
+            if (name == names::face && m_faceDepth < 0) {
+                const auto attributes = reader.attributes();
+                m_face = -1;
+                if (attributes.hasAttribute(names::shape)) {
+                    m_face = m_facePlanarity.size();
+                    m_facePlanarity.append(facePlanarity(attributes.value(names::shape)));
+                }
+                m_faceDepth = depth;
+            }
         }
     }
     if (!reader.hasError() || reader.errorString() != QLatin1String("Aborted"))
@@ -419,7 +470,7 @@ template <typename Reader> void ZriObjectDataSectionReader::readTriangle(Reader&
 
     qint32 polygon = -1;
     if (m_insidePolygon && !m_rings.isEmpty()) {
-        const QString key = triangleKey(p1, p2, p3);
+        const TriangleKey key = triangleKey(p1, p2, p3);
         if (m_triangleKeys.contains(key)) {
             qWarning().noquote() << QStringLiteral(
                 "WARNING: ZriObjectSectionReader::readTriangle() Triangle %1/%2/%3 already "
@@ -448,6 +499,8 @@ template <typename Reader> void ZriObjectDataSectionReader::readTriangle(Reader&
         polygon = m_rings.size() - 1;
     }
     m_polygonIndices.append(polygon);
+    m_faceIndices.append(polygon < 0 ? m_face : -1);
+    m_facesGiven = m_facesGiven || m_faceDepth >= 0;
     m_indices << p1 << p2 << p3;
     // The texture records of a rejected triangle are dropped with it, so that the surface keeps
     // one record per triangle.
@@ -456,9 +509,8 @@ template <typename Reader> void ZriObjectDataSectionReader::readTriangle(Reader&
 
 template <typename Reader> void ZriObjectDataSectionReader::readPolyline(Reader& reader)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    const QString text = reader.attributes().value(names::polylinePoints).toString();
-    const QStringList pieces = text.split(whiteSpace, Qt::KeepEmptyParts);
+    const QVector<QStringView> pieces
+        = splitAtBlanks(reader.attributes().value(names::polylinePoints));
     if (pieces.size() < 2) {
         qWarning().noquote() << QStringLiteral(
             "ERROR: ZriObjectSectionReader::readPolyline() less then 2 point indices "
@@ -500,7 +552,8 @@ void ZriObjectDataSectionReader::finishSurface()
         m_polygonIndices.clear();
     }
     PendingSurface pending {m_surface, std::move(m_points), std::move(m_indices),
-        std::move(m_texCoords), std::move(m_polygonIndices), std::move(m_rings)};
+        std::move(m_texCoords), std::move(m_polygonIndices), std::move(m_faceIndices),
+        std::move(m_facePlanarity), std::move(m_rings), m_facesGiven};
     clearSurfaceBuffers();
     // A surface without triangles may become lines, which reports on its rings: it is
     // finished at once, after the ones before it.
@@ -522,7 +575,8 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
         m_pendingSurfaces.size(), 1, m_driver.factory()->threadCount, [this](size_t i) {
             PendingSurface& pending = m_pendingSurfaces[i];
             pending.surface->setTriangles(pending.points, pending.indices, pending.texCoords,
-                pending.polygonIndices, pending.rings, surfaceMergeTolerance);
+                pending.polygonIndices, pending.faceIndices, pending.facePlanarity, pending.rings,
+                surfaceMergeTolerance);
             pending.surface->prepareHeldRenderData();
             pending.points.clear();
             pending.points.squeeze();
@@ -530,6 +584,7 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
             pending.indices.squeeze();
             pending.texCoords = {};
             pending.polygonIndices = {};
+            pending.faceIndices = {};
         });
     std::vector<PendingSurface> surfaces;
     surfaces.swap(m_pendingSurfaces);
@@ -537,6 +592,8 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
     m_pendingWeight = 0;
     for (PendingSurface& pending : surfaces) {
         pending.surface->releaseRenderData();
+        if (pending.facesGiven)
+            m_driver.factory()->keepFacesAsRead(pending.surface->getID());
         settleSurface(pending.surface, pending.rings.isEmpty());
     }
 }

@@ -7,6 +7,7 @@
 #include <geometry/point3d.h>
 
 #include <QCoreApplication>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -42,6 +43,9 @@ class ZriObjectDataSectionReader
     Q_DECLARE_TR_FUNCTIONS(ZriObjectSectionReader)
 
 public:
+    // The corners of a triangle, first two and third.
+    using TriangleKey = QPair<quint64, quint32>;
+
     // Takes a copy of the factory's import options; the driver must have a factory.
     explicit ZriObjectDataSectionReader(DataZri& driver);
 
@@ -121,9 +125,17 @@ private:
     QVector<quint32> m_indices;
     QVector<basic::TriangleUV> m_texCoords;
     QVector<qint32> m_polygonIndices;
+    // The face of each triangle (-1 for none), the planarity of each face, and the face being
+    // read and its depth.
+    QVector<qint32> m_faceIndices;
+    QVector<int> m_facePlanarity;
+    qint32 m_face = -1;
+    int m_faceDepth = -1;
+    // Whether the surface's triangles stand in faces: it is then not grouped again.
+    bool m_facesGiven = false;
     QVector<QVector<quint32>> m_rings;
     bool m_insidePolygon = false;
-    QSet<QString> m_triangleKeys;
+    QSet<TriangleKey> m_triangleKeys;
 
     // What was read of surfaces whose meshes are not made yet, in the order of the document.
     struct PendingSurface
@@ -133,7 +145,10 @@ private:
         QVector<quint32> indices;
         QVector<basic::TriangleUV> texCoords;
         QVector<qint32> polygonIndices;
+        QVector<qint32> faceIndices;
+        QVector<int> facePlanarity;
         QVector<QVector<quint32>> rings;
+        bool facesGiven;
     };
     std::vector<PendingSurface> m_pendingSurfaces;
     QSet<const model::Element*> m_pendingObjects;

@@ -286,7 +286,9 @@ void ZriObjectSectionReader::readMaterial(QXmlStreamReader& reader)
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.materialId(attribute(reader, names::id));
     domainGeometry3D::Material* material = m_factory.createMaterial(id, name);
-    // The alpha of ambient and diffuse follows the transparency, whichever comes first.
+    // The alpha of ambient and diffuse follows the transparency, whichever comes first. The
+    // specular alpha written is not read: it stays 1, since lighting takes a lit surface's alpha
+    // from the diffuse colour alone and the specular one carries nothing.
     float alpha = 1.0f;
     ChildWalk walk(reader);
     while (walk.next()) {

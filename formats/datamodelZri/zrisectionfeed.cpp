@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace datamodelZri {
 
@@ -116,7 +117,7 @@ void ZriSectionFeed::feed(qint64 from, qint64 to)
 void ZriSectionFeed::feedFrom(qint64 from, int depth)
 {
     m_sectionBegin = -1;
-    const QLatin1String section = names::objectDataSection;
+    const QLatin1String sections[] = {names::objectDataSection, names::idMapping};
     qint64 position = from;
     while (position < m_size) {
         const char* lt = static_cast<const char*>(
@@ -142,8 +143,12 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
         const char* nameEnd = name;
         while (nameEnd < m_data + end && isNameChar(*nameEnd))
             ++nameEnd;
-        if (depth == 1 && nameEnd - name == section.size()
-            && std::memcmp(name, section.data(), size_t(section.size())) == 0) {
+        const bool cut = depth == 1
+            && std::any_of(std::begin(sections), std::end(sections), [&](QLatin1String section) {
+                   return nameEnd - name == section.size()
+                       && std::memcmp(name, section.data(), size_t(section.size())) == 0;
+               });
+        if (cut) {
             feed(from, end - 1);
             m_buffer.buffer().append(' ' + m_marker + "=\"" + QByteArray::number(++m_sectionNumber)
                 + "\">");

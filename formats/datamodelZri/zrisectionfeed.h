@@ -9,8 +9,9 @@ class QXmlStreamReader;
 namespace datamodelZri {
 
 // Feeds a UTF-8 zrixml document in memory to the general XML reader through a buffer, leaving
-// out the content of every object data section directly below the root element: the meshes,
-// nearly all of a model file, are read from the bytes by FastXmlReader instead. The feed stops
+// out the content of every object data section and identifier table directly below the root
+// element: the meshes, nearly all of a model file, and the table of its identifiers are read
+// from the bytes by FastXmlReader instead. The feed stops
 // before each such section's content, marking the section's start tag with an attribute of a
 // name made for this feed; once the section is read, resume() feeds its line ends (so that the
 // general reader's line numbers stay those of the file) and what follows up to the next section.

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -93,14 +94,38 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
     const QVector<qint32>& trianglePolygons, const QVector<QVector<quint32>>& outlines,
     double tolerance)
 {
+    assignTriangles(points, indices, uvs, trianglePolygons, {}, {}, outlines, tolerance, false);
+}
+
+void Surface::setTriangles(const QVector<geometry3D::Point>& points,
+    const QVector<quint32>& indices, const QVector<basic::TriangleUV>& uvs,
+    const QVector<qint32>& trianglePolygons, const QVector<qint32>& triangleFaces,
+    const QVector<int>& facePlanarity, const QVector<QVector<quint32>>& outlines, double tolerance)
+{
+    assignTriangles(points, indices, uvs, trianglePolygons, triangleFaces, facePlanarity, outlines,
+        tolerance, true);
+}
+
+void Surface::assignTriangles(const QVector<geometry3D::Point>& points,
+    const QVector<quint32>& indices, const QVector<basic::TriangleUV>& uvs,
+    const QVector<qint32>& trianglePolygons, const QVector<qint32>& triangleFaces,
+    const QVector<int>& facePlanarity, const QVector<QVector<quint32>>& outlines, double tolerance,
+    bool inPointOrder)
+{
     setVertices(nullptr, 0);
 
-    // Every use of a point is collected; an index used again refers to its latest use.
+    // Every use of a point is collected; an index used again refers to its latest use. In point
+    // order, each point that is used is collected once, in the order of the points.
     geometry3D::PointList collected;
-    collected.reserve(indices.size());
+    collected.reserve(inPointOrder ? points.size() : indices.size());
     std::vector<int> latestUse(size_t(points.size()), -1);
+    std::vector<char> used(inPointOrder ? size_t(points.size()) : 0, 0);
     auto collect = [&](quint32 index) {
-        if (index < quint32(points.size()))
+        if (index >= quint32(points.size()))
+            return;
+        if (inPointOrder)
+            used[index] = 1;
+        else
             latestUse[index] = collected.add(points.at(int(index)));
     };
     for (const quint32 index : indices)
@@ -112,13 +137,35 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
                 collect(index);
         }
     }
+    for (size_t index = 0; index < used.size(); ++index) {
+        if (used[index])
+            latestUse[index] = collected.add(points.at(int(index)));
+    }
 
     int vertexCount = 0;
     std::unique_ptr<geometry3D::Point[]> vertices(collected.merge(vertexCount, tolerance));
+    // The merge numbers its vertices by their distance from the first point; in point order
+    // they are numbered again by the first point that each one took in.
+    std::vector<int> renumbered;
+    if (inPointOrder) {
+        renumbered.assign(size_t(vertexCount), -1);
+        std::unique_ptr<geometry3D::Point[]> ordered(new geometry3D::Point[size_t(vertexCount)]);
+        int next = 0;
+        for (int item = 0; item < collected.size(); ++item) {
+            const int vertex = collected.mergedIndex(item);
+            if (vertex >= 0 && renumbered[size_t(vertex)] < 0) {
+                renumbered[size_t(vertex)] = next;
+                ordered[size_t(next++)] = vertices[size_t(vertex)];
+            }
+        }
+        vertices = std::move(ordered);
+    }
     setVertices(std::move(vertices), vertexCount);
     // The vertex of an input index, or -1 when the index names no collected point.
     auto vertexOf = [&](quint32 index) {
-        return index < quint32(points.size()) ? collected.mergedIndex(latestUse[index]) : -1;
+        const int vertex
+            = index < quint32(points.size()) ? collected.mergedIndex(latestUse[index]) : -1;
+        return vertex >= 0 && inPointOrder ? renumbered[size_t(vertex)] : vertex;
     };
 
     clearTriangles();
@@ -134,6 +181,9 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
     const int count = indices.size() / 3;
     const bool takeUVs = uvs.size() == count;
     const bool takePolygons = trianglePolygons.size() == count;
+    const bool takeFaces = triangleFaces.size() == count;
+    // The triangles of each face number given, in the order of the triangles.
+    std::map<qint32, QVector<geometry3D::TriangleIndex>> faces;
     m_triangles.reserve(count);
     m_triangleNormals.reserve(count);
     m_triangleInfo.reserve(count);
@@ -152,8 +202,12 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
         if (p >= 0 && p < m_polygons.size()) {
             m_polygons[p].triangles.append(geometry3D::TriangleIndex(t));
             m_triangleInfo[t] = quint32(p) | InPolygon;
+        } else if (takeFaces && triangleFaces.at(k) >= 0) {
+            faces[triangleFaces.at(k)].append(geometry3D::TriangleIndex(t));
         }
     }
+    for (const auto& face : faces)
+        m_faces[appendFace(face.second)].planarity = facePlanarity.value(face.first, 0);
 
     // Dropped triangles leave room behind that the surface would keep for its whole life.
     m_triangles.squeeze();

@@ -110,6 +110,17 @@ public:
     void setTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
         const QVector<basic::TriangleUV>& uvs, const QVector<qint32>& trianglePolygons,
         const QVector<QVector<quint32>>& outlines, double tolerance);
+    // The same for a mesh as a file gives it, with its faces: each point that is used is
+    // collected once, and the vertices keep the order of the points (merged points stand where
+    // the first of them stood). The face number of each triangle (-1 for none) is taken only
+    // with exactly one entry per triangle and for triangles outside polygons; the faces keep
+    // the order of their numbers, and one whose triangles were all dropped is left out.
+    // The planarity of each face number (0 to be determined, 1 planar, 2 curved) is taken
+    // as given where there is one.
+    void setTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        const QVector<basic::TriangleUV>& uvs, const QVector<qint32>& trianglePolygons,
+        const QVector<qint32>& triangleFaces, const QVector<int>& facePlanarity,
+        const QVector<QVector<quint32>>& outlines, double tolerance);
     void setTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
         const QVector<basic::TriangleUV>& uvs, double tolerance);
     // Replaces vertices and triangles with ones merged already (as setTriangles leaves them, for
@@ -443,6 +454,11 @@ private:
     struct StreamBlock;
     void applyStreamBlock(StreamBlock& block);
 
+    // setTriangles, the points collected at every use or (in point order) once each.
+    void assignTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        const QVector<basic::TriangleUV>& uvs, const QVector<qint32>& trianglePolygons,
+        const QVector<qint32>& triangleFaces, const QVector<int>& facePlanarity,
+        const QVector<QVector<quint32>>& outlines, double tolerance, bool inPointOrder);
     // addFace without refreshing the free triangles, for callers that add many faces.
     int appendFace(const QVector<geometry3D::TriangleIndex>& triangles);
     // The mesh of the listed triangles over their own points; out-of-range entries skipped.

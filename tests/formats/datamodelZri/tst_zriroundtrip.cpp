@@ -35,6 +35,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -172,6 +173,37 @@ private slots:
         QVERIFY(readAgain);
         const QByteArray writtenAgain = second.write(readAgain, propertyForm);
         QCOMPARE(withoutWriteTime(writtenAgain), withoutWriteTime(written));
+    }
+
+    // A document as the writer writes it reads back to a model that writes the same document:
+    // its faces keep their triangles and shapes and are not grouped again, the free triangles
+    // stay free, and the vertices keep their order.
+    void aDocumentAsWrittenWritesBackToItsOwnBytes_data()
+    {
+        QTest::addColumn<bool>("generalReaderOnly");
+        QTest::newRow("section reader") << false;
+        QTest::newRow("general reader") << true;
+    }
+
+    void aDocumentAsWrittenWritesBackToItsOwnBytes()
+    {
+        QFETCH(bool, generalReaderOnly);
+        const QString path
+            = testSupport::dataPath(QStringLiteral("formats/zrixml/data-faces-as-written.zrixml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        RoundTrip trip;
+        Model* read = trip.read(path, generalReaderOnly);
+        QCOMPARE(trip.result().code, 1);
+        QVERIFY(read);
+        const auto* wall = object<domainGeometry3D::Surface>(read, QStringLiteral("s-wall"));
+        QVERIFY(wall);
+        QCOMPARE(wall->getFaceCount(), 3);
+        QCOMPARE(wall->getFreeTriangles().size(), 2);
+        QCOMPARE(*wall->getVertex(0), geometry3D::Point(5, 0, 0));
+        QCOMPARE(
+            withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
     }
 
     void bothReadersGiveTheSameModel_data()
