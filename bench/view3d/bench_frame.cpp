@@ -1,3 +1,5 @@
+#include "onebufferdraw.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -181,58 +183,8 @@ public:
     // The frame as the back end draws it, lights and material included, with one draw call.
     void draw(const xqtgl::Matrix4& view, const xqtgl::Matrix4& projection, int material)
     {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glViewport(0, 0, frameWidth, frameHeight);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection.data());
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(view.data());
-        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        const GLfloat grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-        const GLfloat white[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-        const GLfloat first[4] = {-100, -50, 200, 1};
-        const GLfloat second[4] = {200, 150, 100, 1};
-        glEnable(GL_LIGHT0);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, grey);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-        glLightfv(GL_LIGHT0, GL_POSITION, first);
-        glEnable(GL_LIGHT1);
-        glLightfv(GL_LIGHT1, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
-        glLightfv(GL_LIGHT1, GL_SPECULAR, black);
-        glLightfv(GL_LIGHT1, GL_POSITION, second);
-        glEnable(GL_LIGHTING);
-        const xqtgl::RenderMaterial* entry
-            = xqtgl::RenderMaterials::instance().getMaterial(material);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, entry->colour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry->secondColour);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, entry->specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, entry->shininess);
-
-        constexpr GLsizei stride = 6 * sizeof(float);
-        m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);
-        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_elementBuffer);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, stride, nullptr);
-        glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(std::uintptr_t(12)));
-        glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_LIGHT0);
-        glDisable(GL_LIGHT1);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glFinish();
+        view3dBench::drawOneBuffer(m_gl, {m_arrayBuffer, m_elementBuffer, m_indexCount}, view,
+            projection, material, frameWidth, frameHeight, 100.0f, false);
     }
 
 private:
