@@ -2,6 +2,7 @@
 
 #include "../benchmemory.h"
 
+#include "benchwindow.h"
 #include "onebufferdraw.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -23,10 +24,10 @@
 #include <QWindow>
 #include <QtGui/qopengl.h>
 
-#include <malloc.h>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -35,48 +36,9 @@ using xqtgl::RenderBackendGLCompatibility;
 
 namespace {
 
-constexpr int frameWidth = 1280;
-constexpr int frameHeight = 720;
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "view3dFederationBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// The hidden window and the back end, made once for every size.
-class Window
-{
-public:
-    static Window& instance()
-    {
-        application();
-        static Window window;
-        return window;
-    }
-
-    bool isValid() const { return m_widget->isValid(); }
-    RenderBackendGLCompatibility& backend() { return m_backend; }
-
-private:
-    Window()
-    {
-        QGLFormat format;
-        format.setDepth(true);
-        format.setDoubleBuffer(true);
-        m_widget = std::make_unique<QGLWidget>(format);
-        m_widget->resize(frameWidth, frameHeight);
-        m_widget->windowHandle()->resize(frameWidth, frameHeight);
-        m_widget->makeCurrent();
-        glReadBuffer(GL_BACK);
-    }
-
-    std::unique_ptr<QGLWidget> m_widget;
-    RenderBackendGLCompatibility m_backend;
-};
+using view3dBench::frameHeight;
+using view3dBench::frameWidth;
+using view3dBench::Window;
 
 // The building the federation tiles: the public sample house, read once.
 const std::vector<federation::BuildingPart>& building()
@@ -108,23 +70,24 @@ public:
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);
         m_gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), nullptr, GL_STATIC_DRAW);
         m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_elementBuffer);
-        m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), nullptr, GL_STATIC_DRAW);
-        scene.forEachWorldMesh([this](const std::vector<float>& vertices,
-                                   const std::vector<float>& normals,
-                                   const std::vector<quint32>& indices) {
-            const quint32 first = m_vertexCount;
-            for (size_t v = 0; v < vertices.size(); v += 3) {
-                m_vertices.insert(m_vertices.end(), vertices.begin() + long(v),
-                    vertices.begin() + long(v + 3));
-                m_vertices.insert(
-                    m_vertices.end(), normals.begin() + long(v), normals.begin() + long(v + 3));
-            }
-            m_vertexCount += quint32(vertices.size() / 3);
-            for (const quint32 index : indices)
-                m_indices.push_back(index + first);
-            if (m_vertices.size() > piece || m_indices.size() > piece)
-                flush();
-        });
+        m_gl->glBufferData(
+            GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), nullptr, GL_STATIC_DRAW);
+        scene.forEachWorldMesh(
+            [this](const std::vector<float>& vertices, const std::vector<float>& normals,
+                const std::vector<quint32>& indices) {
+                const quint32 first = m_vertexCount;
+                for (size_t v = 0; v < vertices.size(); v += 3) {
+                    m_vertices.insert(m_vertices.end(), vertices.begin() + long(v),
+                        vertices.begin() + long(v + 3));
+                    m_vertices.insert(
+                        m_vertices.end(), normals.begin() + long(v), normals.begin() + long(v + 3));
+                }
+                m_vertexCount += quint32(vertices.size() / 3);
+                for (const quint32 index : indices)
+                    m_indices.push_back(index + first);
+                if (m_vertices.size() > piece || m_indices.size() > piece)
+                    flush();
+            });
         flush();
         std::vector<float>().swap(m_vertices);
         std::vector<quint32>().swap(m_indices);
@@ -403,7 +366,8 @@ void BM_FederationFrame(benchmark::State& state)
     const double fullMs = median(fullTimes);
     const double anchorMs = median(anchorTimes);
     const double movingMs = median(movingTimes);
-    const QString size = QString::number(state.range(0)) + QLatin1String(state.range(1) ? "" : "-unshared");
+    const QString size
+        = QString::number(state.range(0)) + QLatin1String(state.range(1) ? "" : "-unshared");
     keepImage(full, QStringLiteral("full-") + size);
     keepImage(moving, QStringLiteral("moving-") + size);
     const PixelCount fullPixels = countPixels(full, moving);

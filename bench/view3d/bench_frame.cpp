@@ -1,3 +1,4 @@
+#include "benchwindow.h"
 #include "onebufferdraw.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -29,13 +30,15 @@ using xqtgl::RenderBackendGLCompatibility;
 
 namespace {
 
+using view3dBench::frameHeight;
+using view3dBench::frameWidth;
+using view3dBench::Window;
+
 // A scene of 10,000 elements: columns of 4 triangles per side (a prism with both caps) on a
 // 100 × 100 grid one metre apart, seen whole from above a corner, in a window of 1280 × 720
 // pixels. 25 sides make 1,000,000 triangles, 250 sides 10,000,000.
 constexpr int gridSide = 100;
 constexpr int sidesPerMillion = 25;
-constexpr int frameWidth = 1280;
-constexpr int frameHeight = 720;
 constexpr int materialCount = 16;
 
 // One column's arrays: the side with smooth normals, then the two caps as fans.
@@ -91,48 +94,6 @@ Column column(float x, float y, float radius, float height, quint32 sides)
     }
     return result;
 }
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "view3dBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// The window and the back end, made once, shared by the scenes of every size.
-class Window
-{
-public:
-    static Window& instance()
-    {
-        application();
-        static Window window;
-        return window;
-    }
-
-    bool isValid() const { return m_widget->isValid(); }
-    RenderBackendGLCompatibility& backend() { return m_backend; }
-
-private:
-    Window()
-    {
-        QGLFormat format;
-        format.setDepth(true);
-        format.setDoubleBuffer(true);
-        m_widget = std::make_unique<QGLWidget>(format);
-        // Never shown: the window itself must take the frame's size, as the widget's size
-        // reaches it only once it is shown.
-        m_widget->resize(frameWidth, frameHeight);
-        m_widget->windowHandle()->resize(frameWidth, frameHeight);
-        m_widget->makeCurrent();
-        glReadBuffer(GL_BACK);
-    }
-
-    std::unique_ptr<QGLWidget> m_widget;
-    RenderBackendGLCompatibility m_backend;
-};
 
 // The scene's meshes in one vertex buffer of positions and normals and one index buffer,
 // drawn with one material by one glDrawElements: the fastest the same triangles can be drawn

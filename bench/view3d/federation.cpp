@@ -27,8 +27,8 @@ std::array<float, 3> faceNormal(const float* a, const float* b, const float* c)
 {
     const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    std::array<float, 3> n {{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-        u[0] * v[1] - u[1] * v[0]}};
+    std::array<float, 3> n {
+        {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]}};
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (length <= 0.0f)
         return {{0.0f, 0.0f, 1.0f}};
@@ -46,8 +46,8 @@ void sphere(int rings, std::vector<float>& vertices, std::vector<float>& normals
         const float theta = pi * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
             const float phi = 2.0f * pi * float(s) / float(segments);
-            const float p[3] = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi),
-                std::cos(theta)};
+            const float p[3] = {
+                std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
             vertices.insert(vertices.end(), p, p + 3);
             normals.insert(normals.end(), p, p + 3);
         }
@@ -111,7 +111,8 @@ int materialOf(const std::array<float, 4>& colour)
     static std::map<std::array<float, 4>, int> materials;
     int& material = materials[colour];
     if (!material) {
-        const basic::Color4 ambient(colour[0] * 0.3f, colour[1] * 0.3f, colour[2] * 0.3f, colour[3]);
+        const basic::Color4 ambient(
+            colour[0] * 0.3f, colour[1] * 0.3f, colour[2] * 0.3f, colour[3]);
         const basic::Color4 diffuse(colour[0], colour[1], colour[2], colour[3]);
         material = xqtgl::RenderMaterials::instance().createLitMaterial(
             ambient, diffuse, basic::Color4(0.1f, 0.1f, 0.1f, 1.0f), 16.0f, 0);
@@ -262,29 +263,17 @@ void Federation::addBuildingTiles(const std::vector<BuildingPart>& building)
         if (!part.positions.empty())
             m_parts.push_back(&part);
     }
-    std::vector<float> vertices;
-    std::vector<quint32> indices;
-    for (const std::array<float, 2>& offset : m_tileOffsets) {
-        for (const BuildingPart* part : m_parts) {
-            vertices = part->positions;
-            for (size_t i = 0; i < vertices.size(); i += 3) {
-                vertices[i] += offset[0];
-                vertices[i + 1] += offset[1];
-            }
-            indices.resize(vertices.size() / 3);
-            for (size_t i = 0; i < indices.size(); ++i)
-                indices[i] = quint32(i);
-            const quint32 object = objects.createObject();
-            const int material = materialOf(part->colour);
-            const quint32 mesh = objects.createIndexedMesh(object, xqtgl::Triangles,
-                vertices.data(), part->normals.data(), nullptr, quint32(indices.size()),
-                material, 0, 0);
-            objects.setCurrentMaterial(mesh, material);
-            m_objects.push_back(object);
-            m_meshes.push_back(mesh);
-            m_triangles += indices.size() / 3;
-        }
-    }
+    forEachTilePart([&](const BuildingPart& part, const std::vector<float>& vertices,
+                        const std::vector<quint32>& indices) {
+        const quint32 object = objects.createObject();
+        const int material = materialOf(part.colour);
+        const quint32 mesh = objects.createIndexedMesh(object, xqtgl::Triangles, vertices.data(),
+            part.normals.data(), nullptr, quint32(indices.size()), material, 0, 0);
+        objects.setCurrentMaterial(mesh, material);
+        m_objects.push_back(object);
+        m_meshes.push_back(mesh);
+        m_triangles += indices.size() / 3;
+    });
 }
 
 void Federation::addItems(int millions, float tile, bool sharedItems)
@@ -327,7 +316,8 @@ void Federation::addItems(int millions, float tile, bool sharedItems)
             const quint32 object = objects.createObject();
             quint32 mesh = 0;
             if (sharedItems) {
-                mesh = objects.createPlacedMesh(object, kind.geometry, item.placement, material, 0, 0);
+                mesh = objects.createPlacedMesh(
+                    object, kind.geometry, item.placement, material, 0, 0);
             } else {
                 const xqtgl::Matrix4 inverse = xqtgl::invertMatrix(item.placement);
                 vertices.resize(kind.vertices.size());

@@ -72,6 +72,9 @@ private:
 
     void addBuildingTiles(const std::vector<BuildingPart>& building);
     void addItems(int millions, float tile, bool sharedItems);
+    // Calls add with every part of every tile: the part, its vertices moved to the tile and
+    // indices that take the vertices in turn.
+    template <class Add> void forEachTilePart(Add add) const;
 
     std::vector<const BuildingPart*> m_parts;
     std::vector<std::array<float, 2>> m_tileOffsets;
@@ -91,10 +94,9 @@ private:
 void placePoint(const xqtgl::Matrix4& m, const float* p, float* out);
 void placeNormal(const xqtgl::Matrix4& inverse, const float* n, float* out);
 
-template <class Add> void Federation::forEachWorldMesh(Add add) const
+template <class Add> void Federation::forEachTilePart(Add add) const
 {
     std::vector<float> vertices;
-    std::vector<float> normals;
     std::vector<quint32> indices;
     for (const std::array<float, 2>& offset : m_tileOffsets) {
         for (const BuildingPart* part : m_parts) {
@@ -106,9 +108,18 @@ template <class Add> void Federation::forEachWorldMesh(Add add) const
             indices.resize(vertices.size() / 3);
             for (size_t i = 0; i < indices.size(); ++i)
                 indices[i] = quint32(i);
-            add(vertices, part->normals, indices);
+            add(*part, vertices, indices);
         }
     }
+}
+
+template <class Add> void Federation::forEachWorldMesh(Add add) const
+{
+    forEachTilePart(
+        [&add](const BuildingPart& part, const std::vector<float>& vertices,
+            const std::vector<quint32>& indices) { add(vertices, part.normals, indices); });
+    std::vector<float> vertices;
+    std::vector<float> normals;
     for (const Item& item : m_items) {
         const ItemKind& kind = m_kinds[size_t(item.kind)];
         const xqtgl::Matrix4 inverse = xqtgl::invertMatrix(item.placement);

@@ -540,6 +540,10 @@ private:
     void removeConnection();
     // After a failed write: types and values as the database holds them, the table rebuilt.
     void reloadAfterFailedWrite();
+    // The value and formula columns of the entry's value for its type; false, with the reason
+    // logged and in result, for a value that the type cannot store.
+    bool columnValuesOf(const PropertyValueEntry* entry, const PropertyTypeEntry* type,
+        std::pair<QVariant, QVariant>& columns, basic::ErrorCode& result);
 
     bool m_readOnly = false;
     bool m_busy = false;

@@ -13,8 +13,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSqlDriver>
 #include <QMap>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -60,6 +60,20 @@ QString copiesOf(const QString& item, int count)
 
 } // namespace
 
+bool DataRDBMS::columnValuesOf(const PropertyValueEntry* entry, const PropertyTypeEntry* type,
+    std::pair<QVariant, QVariant>& columns, basic::ErrorCode& result)
+{
+    columns
+        = toColumnValues(entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
+    if (columns.first.isValid() || entry->deleted)
+        return true;
+    const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
+                             .arg(type->name, entry->value.toString());
+    m_log.write(text);
+    result = basic::ErrorCode(ERR_DATABASE, text);
+    return false;
+}
+
 void DataRDBMS::insertCustomProperty(
     basic::ErrorCode& result, PropertyValueEntry* entry, const QString& objectId)
 {
@@ -73,15 +87,10 @@ void DataRDBMS::insertCustomProperty(
             = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
         return;
     }
-    const auto [value, formula]
-        = toColumnValues(entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
-    if (!value.isValid() && !entry->deleted) {
-        const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
-                                 .arg(type->name, entry->value.toString());
-        m_log.write(text);
-        result = basic::ErrorCode(ERR_DATABASE, text);
+    std::pair<QVariant, QVariant> columns;
+    if (!columnValuesOf(entry, type, columns, result))
         return;
-    }
+    const auto& [value, formula] = columns;
     QSqlQuery& query = preparedQuery(
         QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
                        "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
@@ -147,15 +156,10 @@ void DataRDBMS::updateCustomProperties(
                 ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
             return;
         }
-        const auto [value, formula] = toColumnValues(
-            entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
-        if (!value.isValid() && !entry->deleted) {
-            const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
-                                     .arg(type->name, entry->value.toString());
-            m_log.write(text);
-            result = basic::ErrorCode(ERR_DATABASE, text);
+        std::pair<QVariant, QVariant> columns;
+        if (!columnValuesOf(entry, type, columns, result))
             return;
-        }
+        const auto& [value, formula] = columns;
         updates.append({entry, objectId, type, {value, formula, entry->deleted}});
     }
     if (updates.isEmpty()) {
@@ -383,15 +387,10 @@ void DataRDBMS::insertCustomProperties(
                 return;
             }
         }
-        const auto [value, formula] = toColumnValues(
-            entry->value, type->datatype, entry->getFormulaValue(), entry->deleted);
-        if (!value.isValid() && !entry->deleted) {
-            const QString text = tr("Failed to write Property '%1'; value '%2' is invalid")
-                                     .arg(type->name, entry->value.toString());
-            m_log.write(text);
-            result = basic::ErrorCode(ERR_DATABASE, text);
+        std::pair<QVariant, QVariant> columns;
+        if (!columnValuesOf(entry, type, columns, result))
             return;
-        }
+        const auto& [value, formula] = columns;
         bound << type->recId << objectId << variant << value << formula << now << user << now
               << user << entry->deleted;
         written.append({value, formula, entry->deleted});
