@@ -93,7 +93,6 @@ constexpr double normalTolerance = 1e-3;
 
 ShapePlacement transformedPlacement(const ShapePlacement& placement, const geometry3D::STR& str)
 {
-    // The images of the origin and the axes under both steps give the whole matrix.
     auto place = [&](double x, double y, double z) {
         geometry3D::Point point(
             placement[0] * x + placement[4] * y + placement[8] * z + placement[12],
@@ -102,20 +101,7 @@ ShapePlacement transformedPlacement(const ShapePlacement& placement, const geome
         str.transform(point);
         return point;
     };
-    const geometry3D::Point origin = place(0, 0, 0);
-    const geometry3D::Point axes[3]
-        = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
-    ShapePlacement result = {};
-    for (int c = 0; c < 3; ++c) {
-        result[size_t(c * 4)] = axes[c].x;
-        result[size_t(c * 4 + 1)] = axes[c].y;
-        result[size_t(c * 4 + 2)] = axes[c].z;
-    }
-    result[12] = origin.x;
-    result[13] = origin.y;
-    result[14] = origin.z;
-    result[15] = 1.0;
-    return result;
+    return placementOf(place);
 }
 
 SharedRenderShape::~SharedRenderShape()

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace geometry3D {
@@ -15,6 +16,28 @@ namespace domainGeometry3D {
 // take the shape's coordinates to world coordinates (affine, non-uniform scaling and mirroring
 // allowed).
 using ShapePlacement = std::array<double, 16>;
+
+// The placement of an affine map given as a function of x, y and z that answers the point's
+// image (anything with x, y and z and a minus): the images of the origin and of the three unit
+// points give the whole matrix.
+template <class Map> ShapePlacement placementOf(Map place)
+{
+    using Point = std::decay_t<decltype(place(0.0, 0.0, 0.0))>;
+    const Point origin = place(0.0, 0.0, 0.0);
+    const Point axes[3] = {place(1.0, 0.0, 0.0) - origin, place(0.0, 1.0, 0.0) - origin,
+        place(0.0, 0.0, 1.0) - origin};
+    ShapePlacement result = {};
+    for (int c = 0; c < 3; ++c) {
+        result[size_t(c * 4)] = axes[c].x;
+        result[size_t(c * 4 + 1)] = axes[c].y;
+        result[size_t(c * 4 + 2)] = axes[c].z;
+    }
+    result[12] = origin.x;
+    result[13] = origin.y;
+    result[14] = origin.z;
+    result[15] = 1.0;
+    return result;
+}
 
 // The placement followed by the user-level transformation (affine like the placement).
 ShapePlacement transformedPlacement(const ShapePlacement& placement, const geometry3D::STR& str);

@@ -138,20 +138,7 @@ struct Placing
             transformPoint(point, target);
             return applied(point);
         };
-        const Point origin = place(0, 0, 0);
-        const Point axes[3]
-            = {place(1, 0, 0) - origin, place(0, 1, 0) - origin, place(0, 0, 1) - origin};
-        ShapePlacement matrix = {};
-        for (int c = 0; c < 3; ++c) {
-            matrix[size_t(c * 4)] = axes[c].x;
-            matrix[size_t(c * 4 + 1)] = axes[c].y;
-            matrix[size_t(c * 4 + 2)] = axes[c].z;
-        }
-        matrix[12] = origin.x;
-        matrix[13] = origin.y;
-        matrix[14] = origin.z;
-        matrix[15] = 1.0;
-        return matrix;
+        return domainGeometry3D::placementOf(place);
     }
 };
 
