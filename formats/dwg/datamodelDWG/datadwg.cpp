@@ -171,7 +171,7 @@ bool DataDWG::readDatabase(
     return false;
 }
 
-void DataDWG::readDrawing(const drawing::Database& database)
+void DataDWG::readDrawing(drawing::Database& database)
 {
     m_database = &database;
     const drawing::Header& header = database.header;
@@ -277,7 +277,7 @@ void DataDWG::writeMetaData(const drawing::Database& database, const QString& fi
     metaData.setSourceFormat(QStringLiteral("dwg"));
 }
 
-void DataDWG::getObjects(const drawing::Database& database)
+void DataDWG::getObjects(drawing::Database& database)
 {
     progressMessage(tr("Getting layers ..."));
     getLayers(database);

@@ -68,9 +68,11 @@ public:
         FactoryBase* factory, const QString& fileName, int& status, basic::IProgress* progress);
 
     // Reading: the records of the open database.
-    void getObjects(const drawing::Database& database);
+    void getObjects(drawing::Database& database);
     void getLayers(const drawing::Database& database);
-    void getEntities(const drawing::Database& database);
+    // The entities of the model space are released from the database as soon as their
+    // records are made, unless a reference places the model space or the records are kept.
+    void getEntities(drawing::Database& database);
     Entity* processEntity(const drawing::Entity& entity, Block* block);
     int getColorIndex(const drawing::Entity& entity) const;
     void appendLineSegment(const drawing::Entity& line, Entity* lines);
@@ -214,11 +216,15 @@ public:
     bool useDgnConversion = true;
     // The elements that the expansion of block references may make in one import.
     qint64 expansionLimit = 2000000;
+    // The model space's records stay with its block after the import when set (for looking
+    // at them); by default each is released as soon as its elements are made, and the drawing's
+    // model-space entities as soon as their records are.
+    bool keepModelSpaceRecords = false;
 
 private:
     bool readDatabase(
         const QString& fileName, int& status, std::unique_ptr<drawing::Database>& database);
-    void readDrawing(const drawing::Database& database);
+    void readDrawing(drawing::Database& database);
     void determineUnit(const drawing::Database& database);
     void writeMetaData(const drawing::Database& database, const QString& fileName);
     domainGeometry3D::Material* materialFor(const drawing::Entity& entity, const Block* block);

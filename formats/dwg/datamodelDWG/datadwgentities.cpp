@@ -13,6 +13,9 @@
 
 #include <QDebug>
 
+#include <memory>
+#include <vector>
+
 namespace datamodelDWG {
 
 namespace {
@@ -33,6 +36,22 @@ float transparencyOf(quint32 transparency)
 QString pointText(const geometry3D::Point& p)
 {
     return QString::asprintf("(%.4f/%.4f/%.4f)", p.x, p.y, p.z);
+}
+
+// Whether an entity of the drawing places the block: a reference or dimension naming it, or
+// a leader drawing its arrowheads with it.
+bool isPlaced(const drawing::Database& database, const drawing::BlockRecord& target)
+{
+    for (const drawing::BlockRecord& block : database.blocks) {
+        for (const std::unique_ptr<drawing::Entity>& entity : block.entities) {
+            if (!entity->blockName.isEmpty()
+                && database.findBlockByName(entity->blockName) == &target)
+                return true;
+            if (!entity->arrowBlockHandle.isEmpty() && entity->arrowBlockHandle == target.handle)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -58,7 +77,7 @@ void DataDWG::getLayers(const drawing::Database& database)
     }
 }
 
-void DataDWG::getEntities(const drawing::Database& database)
+void DataDWG::getEntities(drawing::Database& database)
 {
     const int blockCount = int(database.blocks.size());
     qint64 total = 0;
@@ -71,7 +90,7 @@ void DataDWG::getEntities(const drawing::Database& database)
     for (int blockNumber = 0; blockNumber < blockCount; ++blockNumber) {
         if (progressCanceled())
             return;
-        const drawing::BlockRecord& record = database.blocks[size_t(blockNumber)];
+        drawing::BlockRecord& record = database.blocks[size_t(blockNumber)];
         progressMessage(
             tr("Get entities from block %1 / %2 ...").arg(blockNumber + 1).arg(blockCount));
         qDebug("OdDbBlockTableRecordPtr [%s] handle [%s]", qPrintable(record.name),
@@ -147,10 +166,16 @@ void DataDWG::getEntities(const drawing::Database& database)
         }
         const int entityCount = int(record.entities.size());
         qDebug("Block entities: %d", entityCount);
+        const bool releaseDrawn = block == factory->modelSpaceBlock && !keepModelSpaceRecords
+            && !isPlaced(database, record);
         for (int index = 0; index < entityCount; ++index) {
             if (progressCanceled())
                 return;
-            const drawing::Entity& entity = *record.entities[size_t(index)];
+            // Released at the end of its turn when the model space's entities are.
+            std::unique_ptr<drawing::Entity> drawn;
+            if (releaseDrawn)
+                drawn = std::move(record.entities[size_t(index)]);
+            const drawing::Entity& entity = releaseDrawn ? *drawn : *record.entities[size_t(index)];
             ++counter;
             if (counter % 5 == 0) {
                 progressStatus(tr("Block [%1] Entity [%2/%3]")
@@ -173,6 +198,8 @@ void DataDWG::getEntities(const drawing::Database& database)
                 qDebug("Entity [%s] already set to block %s!", qPrintable(result->handle),
                     qPrintable(block->name));
         }
+        if (releaseDrawn)
+            std::vector<std::unique_ptr<drawing::Entity>>().swap(record.entities);
     }
     progressValue(1.0);
 }

@@ -15,6 +15,9 @@
 
 #include <QDebug>
 
+#include <memory>
+#include <vector>
+
 namespace datamodelDWG {
 
 using domainGeometry3D::GeometricContainer;
@@ -31,6 +34,19 @@ void setTypedProperty(model::Repository* repository, const QString& objectId, co
         name, dataType, geometryDomain, QString(), true, value);
     if (property)
         repository->setProperty(objectId, property);
+}
+
+// Whether a block reference of any block places the target block.
+bool isReferenced(const QList<Block*>& blocks, const Block* target)
+{
+    for (const Block* block : blocks) {
+        for (const Entity* record : block->entities) {
+            if (record->getType() == KindBlockRef
+                && static_cast<const EntityBlockRef*>(record)->referencedBlock == target->handle)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -86,9 +102,21 @@ void DataDWG::createHierarchy()
     QHash<QString, GeometricContainer*> textLayers;
     QHash<QString, GeometricContainer*> genericLayers;
     const Transformations none;
-    const QList<Entity*> records = modelSpace->entities;
+    // Each record of the model space is released as soon as its elements are made, unless a
+    // reference places the model space (its expansion reads them) or they are to be kept.
+    const bool release
+        = !keepModelSpaceRecords && !isReferenced(factory->blockList(), modelSpace);
+    const QList<Entity*> records = release ? modelSpace->takeEntities() : modelSpace->entities;
+    std::vector<std::unique_ptr<Entity>> owned;
+    if (release) {
+        owned.reserve(size_t(records.size()));
+        for (Entity* record : records)
+            owned.emplace_back(record);
+    }
     int number = 0;
     for (Entity* record : records) {
+        // Released at the end of its turn, whichever way the turn ends.
+        const std::unique_ptr<Entity> done(release ? owned[size_t(number)].release() : nullptr);
         ++number;
         if (number % 5 == 0) {
             if (progressCanceled())

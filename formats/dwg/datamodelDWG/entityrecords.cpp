@@ -43,4 +43,16 @@ bool Block::addEntity(Entity* entity)
     return true;
 }
 
+QList<Entity*> Block::takeEntities()
+{
+    for (auto& kind : mergeMaps) {
+        for (QHash<GroupKey, Entity*>& table : kind)
+            table.clear();
+    }
+    m_entitySet.clear();
+    QList<Entity*> taken;
+    taken.swap(entities);
+    return taken;
+}
+
 } // namespace datamodelDWG

@@ -197,6 +197,9 @@ public:
 
     // Adds the record unless it is there already; false then.
     bool addEntity(Entity* entity);
+    // Hands the records over to the caller, in their order: the block keeps none, and its
+    // merge maps are emptied.
+    QList<Entity*> takeEntities();
 
 private:
     QSet<Entity*> m_entitySet;

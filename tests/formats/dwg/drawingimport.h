@@ -24,6 +24,8 @@ struct DrawingImport
         = std::make_unique<datamodelDWG::FactoryBase>();
     int status = 0;
     testSupport::RecordingProgress progress;
+    // The model space's records stay for the test to look at (the import releases them).
+    bool keepRecords = false;
 
     ~DrawingImport()
     {
@@ -45,6 +47,7 @@ inline void runImport(DrawingImport& run, const QString& path,
 {
     run.factory->options = options;
     datamodelDWG::DataDWG reader;
+    reader.keepModelSpaceRecords = run.keepRecords;
     reader.importFile(run.factory.get(), path, run.status, &run.progress);
 }
 

@@ -86,6 +86,7 @@ private slots:
     void attributes()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(
             run, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")), withAttributes());
         QCOMPARE(run.status, 1);
@@ -105,6 +106,7 @@ private slots:
         QVERIFY(std::fabs(second->transform[0][1] - 2.0) < 1e-12);
         QVERIFY(std::fabs(second->transform[0][0]) < 1e-12);
         DrawingImport plain;
+        plain.keepRecords = true;
         dxfTest::runImport(plain, dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")));
         auto* withoutOption
             = dynamic_cast<EntityBlockRef*>(plain.factory->modelSpaceBlock->entities.at(0));
@@ -117,6 +119,7 @@ private slots:
     void placementsMatchTheReference()
     {
         DrawingImport run;
+        run.keepRecords = true;
         domainBim::ImportOptions options = withAttributes();
         options.resolveReferences = false;
         dxfTest::runImport(
@@ -181,6 +184,7 @@ private slots:
     void arraysPlaceEveryCell()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("block_arrays.dxf")));
         QCOMPARE(run.status, 1);
         const dxfTest::Reference reference
@@ -288,6 +292,7 @@ private slots:
     void blocksThatInsertThemselvesAreRefused()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, testSupport::dataPath(QStringLiteral("fuzz/dxf/block_cycle.dxf")));
         QCOMPARE(run.status, 1);
         QCOMPARE(
@@ -343,6 +348,7 @@ private slots:
         QCOMPARE(merged.size(), 1);
         // Not resolved: an empty container with the path.
         DrawingImport skipped;
+        skipped.keepRecords = true;
         domainBim::ImportOptions options;
         options.resolveReferences = false;
         dxfTest::runImport(

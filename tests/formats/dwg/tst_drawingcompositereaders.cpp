@@ -185,6 +185,7 @@ private slots:
         const QJsonObject expected = fillReference(drawing, index);
         QVERIFY(!expected.isEmpty());
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::drawingPath(drawing), everyEntity());
         QCOMPARE(run.status, 1);
         const Entity* record = run.factory->modelSpaceBlock->entities.at(index);
@@ -212,6 +213,7 @@ private slots:
     void multiPolygon()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("hatches.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
         auto* polygon
@@ -311,6 +313,7 @@ private slots:
         QCOMPARE(record->properties.value(QStringLiteral("AcUnsupported")).value, QVariant(true));
 
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("hatches.dxf")), everyEntity());
         auto* bow = dynamic_cast<EntityLines*>(run.factory->modelSpaceBlock->entities.at(3));
         QVERIFY(bow);
@@ -350,6 +353,7 @@ private slots:
     void leaderParts()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("leaders.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
         const QList<Entity*> records = run.factory->modelSpaceBlock->entities;
@@ -416,6 +420,7 @@ private slots:
     {
         QFETCH(QString, name);
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(name), everyEntity());
         QCOMPARE(run.status, 1);
         const dxfTest::Reference reference = dxfTest::loadReference(name);
@@ -481,6 +486,7 @@ private slots:
     void proxyParts()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("proxies.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
         const QList<Entity*> records = run.factory->modelSpaceBlock->entities;

@@ -208,6 +208,7 @@ private slots:
     void polylinesAndMeshesImport()
     {
         dxfTest::DrawingImport run;
+        run.keepRecords = true;
         domainBim::ImportOptions options;
         options.groupObjects = false;
         dxfTest::runImport(

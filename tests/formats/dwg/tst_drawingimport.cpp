@@ -171,6 +171,7 @@ private slots:
         QFETCH(QString, name);
         const dxfTest::Reference reference = dxfTest::loadReference(name);
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::drawingPath(name), everyEntity());
         QCOMPARE(run.status, 1);
         QVERIFY2(run.progress.errors.isEmpty(), qPrintable(run.progress.errors.join('\n')));
@@ -187,6 +188,7 @@ private slots:
     void referenceComparisonTellsBoxesAndCounts()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(
             run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
@@ -256,6 +258,7 @@ private slots:
     void objectsCarryTheirDrawingProperties()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(
             run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
@@ -339,6 +342,7 @@ private slots:
         domainBim::ImportOptions options;
         options.importHiddenLayers = importHidden;
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("hidden_layers.dxf")), options);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.factory->modelSpaceBlock->entities.size(), records);
@@ -359,6 +363,7 @@ private slots:
     void unitsFollowTheDrawing()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("units_mm.dxf")));
         QCOMPARE(run.status, 1);
         QCOMPARE(run.factory->options.unit, QStringLiteral("mm"));
@@ -376,6 +381,7 @@ private slots:
     void mapCoordinates()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("map_mm.dxf")));
         QCOMPARE(run.status, 1);
         QCOMPARE(run.factory->options.unit, QStringLiteral("m"));
@@ -428,6 +434,7 @@ private slots:
     void dimensionsAreComposites()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(
             run, dxfTest::fixturePath(QStringLiteral("dimensions.dxf")), everyEntity());
         QCOMPARE(run.status, 1);
@@ -478,6 +485,7 @@ private slots:
                                         .value(QStringLiteral("elements"))
                                         .toArray();
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("plan_v7.dgn")), everyEntity());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.factory->options.unit, QStringLiteral("m"));

@@ -107,6 +107,7 @@ private slots:
     void textsOfADrawing()
     {
         DrawingImport run;
+        run.keepRecords = true;
         dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("text_codes.dxf")));
         QCOMPARE(run.status, 1);
         const QList<const EntityText*> records = textRecords(run);
@@ -128,6 +129,7 @@ private slots:
     void textsTooLongOrTooTallAreBounded()
     {
         DrawingImport run;
+        run.keepRecords = true;
         QElapsedTimer timer;
         timer.start();
         dxfTest::runImport(run, testSupport::dataPath(QStringLiteral("fuzz/dxf/long_text.dxf")));
