@@ -42,6 +42,7 @@ void ObjectLines::setLines(
 {
     // Each use of a point is added; an index used again refers to its latest use.
     geometry3D::PointList list;
+    list.reserve(indices.size());
     std::vector<int> useOfPoint(size_t(points.size()), -1);
     for (const quint32 index : indices) {
         if (index < quint32(points.size()))
@@ -55,6 +56,7 @@ void ObjectLines::setLines(
         return index < quint32(points.size()) ? list.mergedIndex(useOfPoint[index]) : -1;
     };
     QVector<Line> lines;
+    lines.reserve(indices.size() / 2);
     for (int i = 0; i + 1 < indices.size(); i += 2) {
         const int first = vertexOf(indices.at(i));
         const int second = vertexOf(indices.at(i + 1));

@@ -54,6 +54,19 @@ bool isPlaced(const drawing::Database& database, const drawing::BlockRecord& tar
     return false;
 }
 
+// The block's line records give back the room their growth kept in reserve.
+void squeezeLines(Block& block)
+{
+    for (Entity* record : qAsConst(block.entities)) {
+        if (record->getType() == KindLines) {
+            static_cast<EntityLines*>(record)->segments.squeeze();
+        } else if (record->getType() == KindComposite) {
+            for (EntityLines* part : qAsConst(static_cast<EntityComposite*>(record)->lines))
+                part->segments.squeeze();
+        }
+    }
+}
+
 } // namespace
 
 void DataDWG::getLayers(const drawing::Database& database)
@@ -200,6 +213,7 @@ void DataDWG::getEntities(drawing::Database& database)
         }
         if (releaseDrawn)
             std::vector<std::unique_ptr<drawing::Entity>>().swap(record.entities);
+        squeezeLines(*block);
     }
     progressValue(1.0);
 }

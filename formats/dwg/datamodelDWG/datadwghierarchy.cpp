@@ -226,18 +226,19 @@ domainGeometry3D::ObjectLines* DataDWG::createObjectLines(const QString& prefix,
         lines->setMaterial(record->material);
     else
         qDebug() << "DataDWG::createObjectLines() material =! 0";
-    const int count = source->segments.size();
-    QVector<geometry3D::Point> points;
+    // Every segment from a point of its chain to the next.
+    const SegmentChains& chains = source->segments;
+    const QVector<int>& starts = chains.chainStarts();
     QVector<quint32> indices;
-    points.reserve(2 * count);
-    indices.reserve(2 * count);
-    for (int i = 0; i < count; ++i) {
-        points.append(source->segments[i].start);
-        points.append(source->segments[i].end);
-        indices.append(quint32(2 * i));
-        indices.append(quint32(2 * i + 1));
+    indices.reserve(2 * chains.size());
+    for (int k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : chains.points().size();
+        for (int point = starts[k]; point + 1 < end; ++point) {
+            indices.append(quint32(point));
+            indices.append(quint32(point + 1));
+        }
     }
-    lines->setLines(points, indices, mergeTolerance);
+    lines->setLines(chains.points(), indices, mergeTolerance);
     applyTransformations(lines, transformations);
     if (lines->getLineCount() == 0) {
         factory->deleteElement(lines);

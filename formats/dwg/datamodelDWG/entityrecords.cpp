@@ -1,5 +1,7 @@
 #include "entityrecords.h"
 
+#include <cstring>
+
 namespace datamodelDWG {
 
 Entity::~Entity() = default;
@@ -10,6 +12,69 @@ void Entity::setProperty(const QString& name, int dataType, const QVariant& valu
     data.name = name;
     data.dataType = dataType;
     data.value = value;
+}
+
+namespace {
+
+// Bit for bit: a chain gives back every segment exactly as it was appended.
+bool samePoint(const geometry3D::Point& a, const geometry3D::Point& b)
+{
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0
+        && std::memcmp(&a.y, &b.y, sizeof(double)) == 0
+        && std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+}
+
+} // namespace
+
+SegmentChains::const_iterator& SegmentChains::const_iterator::operator++()
+{
+    ++m_point;
+    const QVector<int>& starts = m_chains->m_starts;
+    const int next = m_chain + 1;
+    const int chainEnd = next < starts.size() ? starts[next] : m_chains->m_points.size();
+    if (m_point + 1 >= chainEnd) {
+        m_chain = next;
+        m_point = next < starts.size() ? starts[next] : m_chains->m_points.size();
+    }
+    return *this;
+}
+
+SegmentChains::SegmentChains(std::initializer_list<Segment> segments)
+{
+    for (const Segment& segment : segments)
+        append(segment);
+}
+
+void SegmentChains::append(const Segment& segment)
+{
+    if (m_points.isEmpty() || !samePoint(m_points.last(), segment.start)) {
+        m_starts.append(m_points.size());
+        m_points.append(segment.start);
+    }
+    m_points.append(segment.end);
+}
+
+Segment SegmentChains::at(int i) const
+{
+    // The segments before chain k number its start less k, rising with k: the last chain
+    // whose count is not above i holds segment i.
+    int low = 0;
+    int high = m_starts.size() - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (m_starts[middle] - middle <= i)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    const int point = i + low;
+    return {m_points[point], m_points[point + 1]};
+}
+
+void SegmentChains::squeeze()
+{
+    m_points.squeeze();
+    m_starts.squeeze();
 }
 
 EntityBlockRef::EntityBlockRef()

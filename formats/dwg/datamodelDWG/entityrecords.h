@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <initializer_list>
+
 namespace domainGeometry3D {
 class Material;
 }
@@ -71,11 +73,64 @@ struct Segment
     geometry3D::Point end;
 };
 
+// The line segments of a record in the order appended, kept as chains of points: a segment
+// that starts exactly where the one before it ended adds only its end point, so that a
+// tessellated curve holds each of its points once.
+class SegmentChains
+{
+public:
+    class const_iterator
+    {
+    public:
+        Segment operator*() const { return {m_chains->m_points[m_point], m_chains->m_points[m_point + 1]}; }
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return m_point == other.m_point; }
+        bool operator!=(const const_iterator& other) const { return m_point != other.m_point; }
+
+    private:
+        friend class SegmentChains;
+        const_iterator(const SegmentChains* chains, int point, int chain)
+            : m_chains(chains)
+            , m_point(point)
+            , m_chain(chain)
+        {
+        }
+        const SegmentChains* m_chains;
+        int m_point;
+        int m_chain;
+    };
+
+    SegmentChains() = default;
+    SegmentChains(std::initializer_list<Segment> segments);
+
+    void append(const Segment& segment);
+    int size() const { return m_points.size() - m_starts.size(); }
+    bool isEmpty() const { return m_points.isEmpty(); }
+    // Segment i, 0 <= i < size().
+    Segment at(int i) const;
+    Segment operator[](int i) const { return at(i); }
+    Segment first() const { return at(0); }
+    Segment last() const { return {m_points[m_points.size() - 2], m_points.last()}; }
+    const_iterator begin() const { return {this, 0, 0}; }
+    const_iterator end() const { return {this, m_points.size(), m_starts.size()}; }
+    // Gives back the room that appending kept in reserve.
+    void squeeze();
+
+    // The points of all chains one after another, and the index of each chain's first point
+    // among them: chain k runs from chainStarts()[k] to the next chain's start (exclusive).
+    const QVector<geometry3D::Point>& points() const { return m_points; }
+    const QVector<int>& chainStarts() const { return m_starts; }
+
+private:
+    QVector<geometry3D::Point> m_points;
+    QVector<int> m_starts;
+};
+
 class EntityLines : public Entity
 {
 public:
     int getType() const override { return KindLines; }
-    QVector<Segment> segments;
+    SegmentChains segments;
 };
 
 struct Triangle

@@ -9,7 +9,9 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/property.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <typeinfo>
 
 using datamodelDWG::Entity;
 using domainGeometry3D::GeometricContainer;
@@ -64,6 +67,43 @@ QString countsText(const QHash<QString, int>& counts)
     for (const QString& key : qAsConst(keys))
         parts << key + QLatin1Char('=') + QString::number(counts.value(key));
     return parts.join(QStringLiteral(", "));
+}
+
+// The model, one line per element (sorted): identifier, kind, name, parent, counts, box, the
+// sum of its vertices and every property with its value.
+QStringList modelSummary(const DrawingImport& run)
+{
+    QStringList lines;
+    model::Repository* repository = run.repository();
+    for (model::Element* element : repository->getObjects()) {
+        const model::IContainer* parent = element->getParent();
+        const auto* parentElement = dynamic_cast<const model::Element*>(parent);
+        QString line = element->getID() + QLatin1Char(' ') + QString::fromLatin1(typeid(*element).name())
+            + QLatin1Char(' ') + element->getName() + QStringLiteral(" in ")
+            + (parentElement ? parentElement->getID() : QString());
+        if (auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element)) {
+            geometry3D::Point sum;
+            for (int i = 0; i < geometric->getVertexCount(); ++i)
+                sum = sum + *geometric->getVertex(i);
+            line += QStringLiteral(" v%1 l%2 t%3 ")
+                        .arg(geometric->getVertexCount())
+                        .arg(geometric->getLineCount())
+                        .arg(geometric->getTriangleCount())
+                + dxfTest::boxText(geometric->getBoundingBox())
+                + QStringLiteral(" %1 %2 %3").arg(sum.x, 0, 'g', 17).arg(sum.y, 0, 'g', 17).arg(sum.z, 0, 'g', 17);
+        }
+        QVector<model::IProperty*> values;
+        repository->getProperties(element->getID(), values);
+        QStringList properties;
+        for (const model::IProperty* property : qAsConst(values))
+            properties << property->getPropertyTypeKey().getName() + QLatin1Char('=') + property->toString();
+        properties.sort();
+        lines << line + QLatin1Char(' ') + properties.join(QLatin1Char(','));
+    }
+    // The root's identifier is new in every model.
+    lines.replaceInStrings(run.factory->model->getRoot()->getID(), QStringLiteral("root"));
+    lines.sort();
+    return lines;
 }
 
 // Everything in which the import differs from the reference: the entities per layer, the
@@ -181,6 +221,44 @@ private slots:
         if (!countNote.isEmpty())
             qInfo("%s", qPrintable(countNote));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void releasedRecordsGiveTheSameModel_data() { matchesReferences_data(); }
+
+    // The records of the model space are released as their elements are made, those of the
+    // block definitions kept for the references: the model is the one made while keeping
+    // every record.
+    void releasedRecordsGiveTheSameModel()
+    {
+        QFETCH(QString, name);
+        DrawingImport kept;
+        kept.keepRecords = true;
+        dxfTest::runImport(kept, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(kept.status, 1);
+        const QStringList expected = modelSummary(kept);
+        int blockRecords = 0;
+        for (const datamodelDWG::Block* block : kept.factory->blockList()) {
+            if (block != kept.factory->modelSpaceBlock)
+                blockRecords += block->entities.size();
+        }
+        QVERIFY(!kept.factory->modelSpaceBlock->entities.isEmpty());
+        kept.factory->deleteModel();
+        testSupport::resetSingletons();
+
+        DrawingImport released;
+        dxfTest::runImport(released, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(released.status, 1);
+        QVERIFY(released.factory->modelSpaceBlock->entities.isEmpty());
+        int blockRecordsAfter = 0;
+        for (const datamodelDWG::Block* block : released.factory->blockList()) {
+            if (block != released.factory->modelSpaceBlock)
+                blockRecordsAfter += block->entities.size();
+        }
+        QCOMPARE(blockRecordsAfter, blockRecords);
+        const QStringList actual = modelSummary(released);
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < actual.size(); ++i)
+            QCOMPARE(actual.at(i), expected.at(i));
     }
 
     // When the counts differ, the records still meet the reference's entities of their

@@ -16,6 +16,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using datamodelDWG::Entity;
 using domainGeometry3D::GeometricContainer;
 using dxfTest::ReaderFixture;
@@ -279,6 +281,64 @@ private slots:
         datamodelDWG::EntityLines empty;
         QTest::ignoreMessage(QtDebugMsg, "no lines in Entitylines");
         QVERIFY(!fixture.reader.createObjectLines(QString(), &empty, fixture.parent(), {}));
+    }
+
+    // Segments kept as chains give back every segment as appended, bit for bit (a chain
+    // breaks where a start differs from the end before it, even only by the sign of a zero),
+    // and their element has the vertices and lines of the segments taken one by one.
+    void segmentChains()
+    {
+        const QVector<datamodelDWG::Segment> appended = {{Point(0, 0, 0), Point(1, 0, 0)},
+            {Point(1, 0, 0), Point(1, 1, 0)}, {Point(1, 1, 0), Point(0, 1, 0)},
+            {Point(0, 1, 0), Point(0, 0, 0)}, {Point(5, 5, 0), Point(6, 5, 0)},
+            {Point(6, 5, 0), Point(6, 5, 0.000001)}, {Point(-0.0, 2, 0), Point(1, 2, 0)},
+            {Point(0.0, 2, 0), Point(3, 3, 3)}, {Point(3, 3, 3), Point(-0.0, 2, 0)}};
+        datamodelDWG::EntityLines record;
+        record.id = QStringLiteral("plan::3B");
+        for (const datamodelDWG::Segment& segment : appended)
+            record.segments.append(segment);
+        record.segments.squeeze();
+        const auto same = [](const Point& a, const Point& b) {
+            return std::memcmp(&a, &b, sizeof(Point)) == 0;
+        };
+        QCOMPARE(record.segments.size(), appended.size());
+        QCOMPARE(record.segments.chainStarts(), QVector<int>({0, 5, 8, 10}));
+        QCOMPARE(record.segments.points().size(), 13);
+        for (int i = 0; i < appended.size(); ++i) {
+            QVERIFY2(same(record.segments.at(i).start, appended[i].start), qPrintable(QString::number(i)));
+            QVERIFY(same(record.segments.at(i).end, appended[i].end));
+        }
+        QVERIFY(same(record.segments.last().end, appended.last().end));
+        int walked = 0;
+        for (const datamodelDWG::Segment& segment : record.segments) {
+            QVERIFY(walked < appended.size());
+            QVERIFY(same(segment.start, appended[walked].start));
+            QVERIFY(same(segment.end, appended[walked].end));
+            ++walked;
+        }
+        QCOMPARE(walked, appended.size());
+        QVERIFY(datamodelDWG::SegmentChains().begin() == datamodelDWG::SegmentChains().end());
+
+        ReaderFixture fixture;
+        domainGeometry3D::ObjectLines* chained
+            = fixture.reader.createObjectLines(QString(), &record, fixture.parent(), {});
+        QVERIFY(chained);
+        domainGeometry3D::ObjectLines single(nullptr, QStringLiteral("single"), QString());
+        QVector<Point> points;
+        QVector<quint32> indices;
+        for (const datamodelDWG::Segment& segment : appended) {
+            indices << quint32(points.size()) << quint32(points.size() + 1);
+            points << segment.start << segment.end;
+        }
+        single.setLines(points, indices, 1e-5);
+        QCOMPARE(chained->getVertexCount(), single.getVertexCount());
+        for (int i = 0; i < single.getVertexCount(); ++i)
+            QVERIFY(same(*chained->getVertex(i), *single.getVertex(i)));
+        QCOMPARE(chained->getLineCount(), single.getLineCount());
+        for (int i = 0; i < single.getLineCount(); ++i) {
+            QCOMPARE(chained->getLines()[i].first, single.getLines()[i].first);
+            QCOMPARE(chained->getLines()[i].second, single.getLines()[i].second);
+        }
     }
 
     void textElements()
