@@ -40,30 +40,40 @@ ObjectLines::~ObjectLines() = default;
 void ObjectLines::setLines(
     const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance)
 {
-    // Each use of a point is added; an index used again refers to its latest use.
-    geometry3D::PointList list;
-    list.reserve(indices.size());
-    std::vector<int> useOfPoint(size_t(points.size()), -1);
-    for (const quint32 index : indices) {
-        if (index < quint32(points.size()))
-            useOfPoint[index] = list.add(points.at(int(index)));
-    }
     int count = 0;
-    const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, tolerance));
-    const QVector<geometry3D::Point> vertices(merged.get(), merged.get() + count);
-
-    auto vertexOf = [&](quint32 index) {
-        return index < quint32(points.size()) ? list.mergedIndex(useOfPoint[index]) : -1;
-    };
+    std::unique_ptr<geometry3D::Point[]> merged;
     QVector<Line> lines;
-    lines.reserve(indices.size() / 2);
-    for (int i = 0; i + 1 < indices.size(); i += 2) {
-        const int first = vertexOf(indices.at(i));
-        const int second = vertexOf(indices.at(i + 1));
-        if (first >= 0 && second >= 0 && first != second && first < count && second < count)
-            lines.append(Line {quint32(first), quint32(second)});
+    {
+        // Each use of a point is added; an index used again refers to its latest use. With a
+        // positive tolerance the uses of one index merge into one vertex whatever else merges,
+        // and only its first use is added.
+        const bool addOnce = tolerance > 0.0;
+        geometry3D::PointList list;
+        list.reserve(indices.size());
+        std::vector<int> useOfPoint(size_t(points.size()), -1);
+        for (const quint32 index : indices) {
+            if (index < quint32(points.size()) && (!addOnce || useOfPoint[index] < 0))
+                useOfPoint[index] = list.add(points.at(int(index)));
+        }
+        merged.reset(list.merge(count, tolerance));
+        if (count == 0)
+            merged.reset();
+
+        auto vertexOf = [&](quint32 index) {
+            return index < quint32(points.size()) ? list.mergedIndex(useOfPoint[index]) : -1;
+        };
+        lines.reserve(indices.size() / 2);
+        for (int i = 0; i + 1 < indices.size(); i += 2) {
+            const int first = vertexOf(indices.at(i));
+            const int second = vertexOf(indices.at(i + 1));
+            if (first >= 0 && second >= 0 && first != second && first < count && second < count)
+                lines.append(Line {quint32(first), quint32(second)});
+        }
     }
-    replaceGeometry(vertices, lines);
+    // The merged points become the vertices as they are, and what merging needed is gone
+    // before the line mesh is made.
+    setVertices(std::move(merged), count);
+    m_lines = lines;
     computeBoundingBox();
     rebuildRenderData();
 }
