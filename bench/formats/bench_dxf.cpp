@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -117,6 +118,9 @@ void importWholeDrawing(benchmark::State& state)
 {
     formatsBench::application();
     const QString& path = drawingFile(int(state.range(0)));
+    // What earlier benchmarks freed goes back to the system first: the import could take it
+    // again without raising the peak.
+    malloc_trim(0);
     const qint64 before = benchMemory::statusValue("VmRSS:");
     benchMemory::resetPeakMemory();
     int status = 0;
@@ -134,9 +138,10 @@ void importWholeDrawing(benchmark::State& state)
         }
     }
     const double file = double(QFile(path).size());
+    const double peak = double(benchMemory::statusValue("VmHWM:") - before);
     state.counters["MB"] = file / 1e6;
-    state.counters["peakPerFile"]
-        = double(benchMemory::statusValue("VmHWM:") - before) / file;
+    state.counters["peakMB"] = peak / 1e6;
+    state.counters["peakPerFile"] = peak / file;
 }
 
 // One run of an outside reader on the file; skipped when the program is not there.

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QVariantList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,7 @@ void ObjectLines::setLines(
         // and only its first use is added.
         const bool addOnce = tolerance > 0.0;
         geometry3D::PointList list;
-        list.reserve(indices.size());
+        list.reserve(addOnce ? std::min(points.size(), indices.size()) : indices.size());
         std::vector<int> useOfPoint(size_t(points.size()), -1);
         for (const quint32 index : indices) {
             if (index < quint32(points.size()) && (!addOnce || useOfPoint[index] < 0))

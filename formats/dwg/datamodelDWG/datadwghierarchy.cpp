@@ -104,8 +104,7 @@ void DataDWG::createHierarchy()
     const Transformations none;
     // Each record of the model space is released as soon as its elements are made, unless a
     // reference places the model space (its expansion reads them) or they are to be kept.
-    const bool release
-        = !keepModelSpaceRecords && !isReferenced(factory->blockList(), modelSpace);
+    const bool release = !keepModelSpaceRecords && !isReferenced(factory->blockList(), modelSpace);
     const QList<Entity*> records = release ? modelSpace->takeEntities() : modelSpace->entities;
     std::vector<std::unique_ptr<Entity>> owned;
     if (release) {

@@ -82,7 +82,10 @@ public:
     class const_iterator
     {
     public:
-        Segment operator*() const { return {m_chains->m_points[m_point], m_chains->m_points[m_point + 1]}; }
+        Segment operator*() const
+        {
+            return {m_chains->m_points[m_point], m_chains->m_points[m_point + 1]};
+        }
         const_iterator& operator++();
         bool operator==(const const_iterator& other) const { return m_point == other.m_point; }
         bool operator!=(const const_iterator& other) const { return m_point != other.m_point; }

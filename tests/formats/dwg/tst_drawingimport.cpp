@@ -78,9 +78,9 @@ QStringList modelSummary(const DrawingImport& run)
     for (model::Element* element : repository->getObjects()) {
         const model::IContainer* parent = element->getParent();
         const auto* parentElement = dynamic_cast<const model::Element*>(parent);
-        QString line = element->getID() + QLatin1Char(' ') + QString::fromLatin1(typeid(*element).name())
-            + QLatin1Char(' ') + element->getName() + QStringLiteral(" in ")
-            + (parentElement ? parentElement->getID() : QString());
+        QString line = element->getID() + QLatin1Char(' ')
+            + QString::fromLatin1(typeid(*element).name()) + QLatin1Char(' ') + element->getName()
+            + QStringLiteral(" in ") + (parentElement ? parentElement->getID() : QString());
         if (auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element)) {
             geometry3D::Point sum;
             for (int i = 0; i < geometric->getVertexCount(); ++i)
@@ -90,13 +90,17 @@ QStringList modelSummary(const DrawingImport& run)
                         .arg(geometric->getLineCount())
                         .arg(geometric->getTriangleCount())
                 + dxfTest::boxText(geometric->getBoundingBox())
-                + QStringLiteral(" %1 %2 %3").arg(sum.x, 0, 'g', 17).arg(sum.y, 0, 'g', 17).arg(sum.z, 0, 'g', 17);
+                + QStringLiteral(" %1 %2 %3")
+                      .arg(sum.x, 0, 'g', 17)
+                      .arg(sum.y, 0, 'g', 17)
+                      .arg(sum.z, 0, 'g', 17);
         }
         QVector<model::IProperty*> values;
         repository->getProperties(element->getID(), values);
         QStringList properties;
         for (const model::IProperty* property : qAsConst(values))
-            properties << property->getPropertyTypeKey().getName() + QLatin1Char('=') + property->toString();
+            properties << property->getPropertyTypeKey().getName() + QLatin1Char('=')
+                    + property->toString();
         properties.sort();
         lines << line + QLatin1Char(' ') + properties.join(QLatin1Char(','));
     }

@@ -305,7 +305,8 @@ private slots:
         QCOMPARE(record.segments.chainStarts(), QVector<int>({0, 5, 8, 10}));
         QCOMPARE(record.segments.points().size(), 13);
         for (int i = 0; i < appended.size(); ++i) {
-            QVERIFY2(same(record.segments.at(i).start, appended[i].start), qPrintable(QString::number(i)));
+            QVERIFY2(same(record.segments.at(i).start, appended[i].start),
+                qPrintable(QString::number(i)));
             QVERIFY(same(record.segments.at(i).end, appended[i].end));
         }
         QVERIFY(same(record.segments.last().end, appended.last().end));
