@@ -2,9 +2,19 @@
 
 #include "task.h"
 
+#include <basic/errorcode.h>
+
+#include <QHash>
+
+#include <cmath>
+
 namespace domainActivities {
 
 namespace {
+
+// The longest lag either way, in seconds: some 31 million years, well inside what a date can be
+// moved by; a longer one ("1e300 d") is refused.
+constexpr double maximumLagSeconds = 1e15;
 
 bool isManual(const Task* task)
 {
@@ -67,10 +77,71 @@ void ScheduleNetwork::keep(const QList<Task*>& tops, Task* root, bool visibleOnl
     m_valid = true;
 }
 
+ScheduleLink ScheduleLink::of(int task, const model::LagInfo& lag)
+{
+    ScheduleLink link;
+    link.task = task;
+    link.type = lag.type;
+    link.value = lag.value;
+    if (lag.unit == model::LagInfo::UnitPercent) {
+        link.percent = true;
+        link.valid = true;
+        return link;
+    }
+    basic::ErrorCode conversion;
+    const double minutes = lag.valueInUnit(conversion, model::LagInfo::UnitMinutes);
+    link.valid = !conversion.failed() && std::isfinite(minutes)
+        && std::abs(minutes) * 60.0 <= maximumLagSeconds;
+    link.seconds = link.valid ? qint64(std::trunc(minutes)) * 60 : 0;
+    return link;
+}
+
+bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const
+{
+    const double span = value * 0.01 * double(spanSeconds);
+    if (!std::isfinite(span) || std::abs(span) > maximumLagSeconds)
+        return false;
+    result = qint64(std::trunc(span));
+    return true;
+}
+
+void ScheduleNetwork::index()
+{
+    tasks.assign(order.cbegin(), order.cend());
+    QHash<const Task*, int> position;
+    position.reserve(int(tasks.size()));
+    for (int k = 0; k < int(tasks.size()); ++k)
+        position.insert(tasks[size_t(k)], k);
+    inFirst.assign(1, 0);
+    outFirst.assign(1, 0);
+    childFirst.assign(1, 0);
+    inLinks.clear();
+    outLinks.clear();
+    children.clear();
+    for (Task* task : tasks) {
+        for (const auto* edge : graph.getColumn(task).getCells())
+            inLinks.push_back(ScheduleLink::of(position.value(edge->row, -1), edge->value.lag()));
+        for (const auto* edge : graph.getRow(task).getCells())
+            outLinks.push_back(ScheduleLink::of(position.value(edge->column, -1), edge->value.lag()));
+        for (const Task* child : task->getChildTasks())
+            children.push_back(position.value(child, -1));
+        inFirst.push_back(int(inLinks.size()));
+        outFirst.push_back(int(outLinks.size()));
+        childFirst.push_back(int(children.size()));
+    }
+}
+
 void ScheduleNetwork::clear()
 {
     graph.clear();
     order.clear();
+    tasks.clear();
+    inFirst.clear();
+    inLinks.clear();
+    outFirst.clear();
+    outLinks.clear();
+    childFirst.clear();
+    children.clear();
     orderStatus = 0;
     invalidLinks.clear();
     m_stamps.clear();
