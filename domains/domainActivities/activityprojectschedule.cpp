@@ -545,9 +545,10 @@ public:
         const size_t n = m_network.tasks.size();
         m_start.resize(n);
         m_finish.resize(n);
-        for (size_t k = 0; k < n; ++k) {
-            m_start[k] = m_clock.instantOf(m_network.tasks[k]->getStart());
-            m_finish[k] = m_clock.instantOf(m_network.tasks[k]->getFinish());
+        for (int k : m_network.byAddress) {
+            const Task* task = m_network.tasks[size_t(k)];
+            m_start[size_t(k)] = m_clock.instantOf(task->getStart());
+            m_finish[size_t(k)] = m_clock.instantOf(task->getFinish());
         }
         m_ownStart = m_start;
         m_ownFinish = m_finish;
@@ -560,12 +561,12 @@ public:
             forward(k);
         for (int k = n - 1; k >= 0; --k)
             backward(k);
-        for (size_t k = 0; k < size_t(n); ++k) {
-            Task* task = m_network.tasks[k];
-            if (m_start[k] != m_ownStart[k])
-                task->setStart(LocalClock::dateTimeOf(m_start[k]));
-            if (m_finish[k] != m_ownFinish[k])
-                task->setFinish(LocalClock::dateTimeOf(m_finish[k]));
+        for (int k : m_network.byAddress) {
+            Task* task = m_network.tasks[size_t(k)];
+            if (m_start[size_t(k)] != m_ownStart[size_t(k)])
+                task->setStart(LocalClock::dateTimeOf(m_start[size_t(k)]));
+            if (m_finish[size_t(k)] != m_ownFinish[size_t(k)])
+                task->setFinish(LocalClock::dateTimeOf(m_finish[size_t(k)]));
         }
     }
 
@@ -714,18 +715,38 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
         network.invalidLinks.clear();
         network.setLinkRevision(m_taskRelation.revision());
     }
-    std::vector<TaskFacts> facts(network.tasks.size());
-    for (size_t k = 0; k < facts.size(); ++k) {
+    // The calendars and restrictions assigned or inherited, parents before their children
+    // (against the order, in which children come first): a task's own, else its parent's.
+    const size_t n = network.tasks.size();
+    std::vector<Calendar*> calendars(n, nullptr);
+    std::vector<TaskRestrictions*> restrictions(n, nullptr);
+    const bool restrictionsInherited = m_restrictions.restrictionsInherited();
+    for (size_t k = n; k-- > 0;) {
         Task* task = network.tasks[k];
-        TaskFacts& own = facts[k];
-        own.calendar = calendarOf(task);
+        const int parent = network.parents[k];
+        if (parent < 0) {
+            calendars[k] = assignedOrInherited(m_calendars.getAssignment(), task, true, nullptr);
+            restrictions[k] = m_restrictions.getRestrictionForTask(task, nullptr);
+            continue;
+        }
+        Calendar* calendar = m_calendars.getAssignment().value(task);
+        calendars[k] = calendar ? calendar : calendars[size_t(parent)];
+        TaskRestrictions* restriction = m_restrictions.getAssignment().value(task);
+        restrictions[k]
+            = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
+    }
+    Calendar* standard = m_calendars.getDefaultCalendar();
+    std::vector<TaskFacts> facts(n);
+    for (int k : network.byAddress) {
+        Task* task = network.tasks[size_t(k)];
+        TaskFacts& own = facts[size_t(k)];
+        own.calendar = calendars[size_t(k)] ? calendars[size_t(k)] : standard;
         own.manual = isManual(task);
         own.automatic = isAutomatic(task);
-        own.summary = network.childFirst[k] != network.childFirst[k + 1];
+        own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];
         own.setsSpan = own.summary && (own.automatic || isModelRoot(task, nullptr));
         own.duration = task->getDuration();
-        if (const TaskRestrictions* restriction
-            = m_restrictions.getRestrictionForTask(task, nullptr)) {
+        if (const TaskRestrictions* restriction = restrictions[size_t(k)]) {
             const QTime startTime = restriction->getStartTime();
             own.startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
             own.startDay = restriction->getStartDay();
@@ -795,22 +816,28 @@ void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleO
 
 void ActivityProject::computeSummarySpan(Task* task, LocalClock& clock, SummarySpan& span)
 {
-    const QList<Task*> children = task->getChildTasks();
-    if (children.isEmpty()) {
-        span.start.date = task->getStart();
-        span.start.at = clock.instantOf(span.start.date);
-        span.finish.date = task->getFinish();
-        span.finish.at = clock.instantOf(span.finish.date);
-        return;
-    }
+    const int count = task->childCount();
+    bool summary = false;
     span = SummarySpan();
-    for (Task* child : children) {
+    // The child tasks in child order, without a list of them: a walk of every task.
+    for (int i = 0; i < count; ++i) {
+        auto* child = dynamic_cast<Task*>(task->childAt(i));
+        if (!child)
+            continue;
+        summary = true;
         SummarySpan own;
         computeSummarySpan(child, clock, own);
         if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
             span.start = own.start;
         if (own.finish.at != Unset && span.finish.at < own.finish.at)
             span.finish = own.finish;
+    }
+    if (!summary) {
+        span.start.date = task->getStart();
+        span.start.at = clock.instantOf(span.start.date);
+        span.finish.date = task->getFinish();
+        span.finish.at = clock.instantOf(span.finish.date);
+        return;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
         task->setStart(span.start.date);

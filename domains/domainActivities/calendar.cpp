@@ -367,6 +367,7 @@ void Calendar::addCalendarDay(CalendarDay* day)
         return;
     m_holidayModel->beginUpdate();
     m_userDayIndex.insert(int(day->getDate().toJulianDay()), day);
+    m_userDayTableStale = true;
     if (!m_userDays.contains(day))
         m_userDays.append(day);
     m_holidayModel->endUpdate();
@@ -403,6 +404,7 @@ void Calendar::reset()
     qDeleteAll(userDays);
     m_userDays.clear();
     m_userDayIndex.clear();
+    m_userDayTableStale = true;
     qDeleteAll(m_weekDays);
     buildDefaultWeek();
     m_holidayModel->endUpdate();
@@ -453,16 +455,43 @@ QDateTime Calendar::resultOf(qint64 instant, const Moment& from, const QDateTime
     return instant == from.instant ? time : LocalClock::dateTimeOf(instant);
 }
 
+void Calendar::tableUserDays() const
+{
+    // Some three centuries of dates at most; days spread further are looked up one by one.
+    constexpr qint64 widest = 110000;
+    m_userDayTable.clear();
+    m_userDayTableStale = false;
+    if (m_userDayIndex.isEmpty())
+        return;
+    qint64 first = LLONG_MAX;
+    qint64 last = LLONG_MIN;
+    for (auto it = m_userDayIndex.cbegin(); it != m_userDayIndex.cend(); ++it) {
+        first = std::min(first, qint64(it.key()));
+        last = std::max(last, qint64(it.key()));
+    }
+    if (last - first >= widest)
+        return;
+    m_userDayFirst = first;
+    m_userDayTable.assign(size_t(last - first + 1), nullptr);
+    for (auto it = m_userDayIndex.cbegin(); it != m_userDayIndex.cend(); ++it)
+        m_userDayTable[size_t(it.key() - first)] = it.value();
+}
+
 const CalendarDay* Calendar::dayAt(qint64 julianDay) const
 {
-    if (julianDay >= 0 && julianDay <= INT_MAX) {
-        if (!m_userDayIndex.isEmpty()) {
-            if (CalendarDay* own = m_userDayIndex.value(int(julianDay)))
-                return own;
-        }
-        return m_weekDays.value(int(julianDay % 7));
+    if (julianDay < 0 || julianDay > INT_MAX)
+        return julianDay >= INT_MIN ? getCalendarDay(int(julianDay)) : nullptr;
+    if (m_userDayTableStale)
+        tableUserDays();
+    const qint64 slot = julianDay - m_userDayFirst;
+    if (slot >= 0 && slot < qint64(m_userDayTable.size())) {
+        if (CalendarDay* own = m_userDayTable[size_t(slot)])
+            return own;
+    } else if (m_userDayTable.empty() && !m_userDayIndex.isEmpty()) {
+        if (CalendarDay* own = m_userDayIndex.value(int(julianDay)))
+            return own;
     }
-    return julianDay >= INT_MIN && julianDay <= INT_MAX ? getCalendarDay(int(julianDay)) : nullptr;
+    return m_weekDays.value(int(julianDay % 7));
 }
 
 int Calendar::checkSearch(const Moment& moment) const

@@ -234,6 +234,7 @@ private:
     static basic::ErrorCode errorOf(int status);
     // The day in effect on a Julian day; null for no date.
     const CalendarDay* dayAt(qint64 julianDay) const;
+    void tableUserDays() const;
     // The failure of the searches when the calendar or the moment's day is missing; Done else.
     int checkSearch(const Moment& moment) const;
     qint64 nextWorkingTime(LocalClock& clock, const Moment& time, int& status) const;
@@ -254,6 +255,11 @@ private:
     QVector<CalendarDay*> m_weekDays;
     QList<CalendarDay*> m_userDays;
     QHash<int, CalendarDay*> m_userDayIndex;
+    // The user-defined days by Julian day from m_userDayFirst on, for the arithmetic: made
+    // when first needed after a change, and left empty when the days lie too far apart.
+    mutable std::vector<CalendarDay*> m_userDayTable;
+    mutable qint64 m_userDayFirst = 0;
+    mutable bool m_userDayTableStale = true;
     double m_hoursPerDay = 8.0;
     double m_daysPerMonth = 20.0;
     QTime m_standardStartTime = QTime(8, 0);

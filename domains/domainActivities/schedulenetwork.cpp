@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace domainActivities {
@@ -39,16 +40,20 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
     if (next >= stamps.size())
         return false;
     const TaskStamp& stamp = stamps[next++];
-    const QList<Task*> children = task->getChildTasks();
-    if (stamp.task != task || stamp.mode != (isManual(task) ? 1 : 0)
-        || stamp.childTasks != children.size() || stamp.id != task->getID()
+    if (stamp.task != task || stamp.mode != (isManual(task) ? 1 : 0) || stamp.id != task->getID()
         || stamp.visible != (visibleOnly && visible(task)))
         return false;
-    for (const Task* child : children) {
-        if (!sameTree(child, visibleOnly, visible, stamps, next))
-            return false;
+    // The child tasks in child order, without a list of them: a walk of every task on each
+    // calculation.
+    int childTasks = 0;
+    for (int i = 0, count = task->childCount(); i < count; ++i) {
+        if (const auto* child = dynamic_cast<const Task*>(task->childAt(i))) {
+            ++childTasks;
+            if (childTasks > stamp.childTasks || !sameTree(child, visibleOnly, visible, stamps, next))
+                return false;
+        }
     }
-    return true;
+    return childTasks == stamp.childTasks;
 }
 
 bool ScheduleNetwork::matches(const QList<Task*>& tops, Task* root, bool visibleOnly,
@@ -129,6 +134,19 @@ void ScheduleNetwork::index()
         outFirst.push_back(int(outLinks.size()));
         childFirst.push_back(int(children.size()));
     }
+    parents.assign(tasks.size(), -1);
+    for (size_t k = 0; k < tasks.size(); ++k) {
+        for (int c = childFirst[k]; c < childFirst[k + 1]; ++c) {
+            if (children[size_t(c)] >= 0)
+                parents[size_t(children[size_t(c)])] = int(k);
+        }
+    }
+    byAddress.resize(tasks.size());
+    for (size_t k = 0; k < tasks.size(); ++k)
+        byAddress[k] = int(k);
+    std::sort(byAddress.begin(), byAddress.end(), [this](int a, int b) {
+        return std::less<const Task*>()(tasks[size_t(a)], tasks[size_t(b)]);
+    });
 }
 
 void ScheduleNetwork::clear()
@@ -142,6 +160,8 @@ void ScheduleNetwork::clear()
     outLinks.clear();
     childFirst.clear();
     children.clear();
+    parents.clear();
+    byAddress.clear();
     orderStatus = 0;
     invalidLinks.clear();
     m_stamps.clear();

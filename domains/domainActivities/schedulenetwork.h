@@ -72,6 +72,10 @@ public:
     std::vector<ScheduleLink> outLinks;
     std::vector<int> childFirst;
     std::vector<int> children;
+    // The position of each task's parent task; -1 for a task whose parent is not in the network.
+    std::vector<int> parents;
+    // The positions in the order of the tasks in memory, for walks that read every task.
+    std::vector<int> byAddress;
 
 private:
     struct TaskStamp
