@@ -263,8 +263,13 @@ private:
         SpanEnd finish;
     };
     // The span of the task's children down the tree; it becomes the dates of the automatically
-    // planned summaries and model roots on the way.
-    void computeSummarySpan(Task* task, LocalClock& clock, SummarySpan& span);
+    // planned summaries and model roots on the way. The tasks of the network, when one is
+    // given, are walked through its arrays: it must be the network of the trees as they are.
+    void computeSummarySpan(
+        Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network);
+    void computeSummarySpan(
+        const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span);
+    void rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network);
     // The kept network, rebuilt when the links or the task trees changed since it was built.
     ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
     void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,

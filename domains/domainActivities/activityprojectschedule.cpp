@@ -756,7 +756,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     SchedulePass pass(network, std::move(facts),
         LocalClock::current().instantOf(m_settings.getProjectStart()));
     pass.run();
-    rollUpSummaryTasks(result, visibleOnly);
+    rollUpSummaryTasks(visibleOnly, &network);
     result = basic::ErrorCode(1, QString());
 }
 
@@ -787,11 +787,17 @@ QDateTime ActivityProject::getLinkedFinish(
 void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly)
 {
     result.reset();
+    rollUpSummaryTasks(visibleOnly, nullptr);
+    result = basic::ErrorCode(1, QString());
+}
+
+void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network)
+{
     startReset();
     LocalClock& clock = LocalClock::current();
     if (!visibleOnly) {
         SummarySpan span;
-        computeSummarySpan(m_activitiesRoot, clock, span);
+        computeSummarySpan(m_activitiesRoot, clock, span, network);
         m_activitiesRoot->setStart(span.start.date);
         m_activitiesRoot->setFinish(span.finish.date);
     } else {
@@ -803,7 +809,7 @@ void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleO
                 continue;
             }
             SummarySpan span;
-            computeSummarySpan(task, clock, span);
+            computeSummarySpan(task, clock, span, network);
             if (isAutomatic(task)) {
                 task->setStart(span.start.date);
                 task->setFinish(span.finish.date);
@@ -811,11 +817,16 @@ void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleO
         }
     }
     finishReset();
-    result = basic::ErrorCode(1, QString());
 }
 
-void ActivityProject::computeSummarySpan(Task* task, LocalClock& clock, SummarySpan& span)
+void ActivityProject::computeSummarySpan(
+    Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network)
 {
+    const int position = network ? network->positions.value(task, -1) : -1;
+    if (position >= 0) {
+        computeSummarySpan(*network, position, clock, span);
+        return;
+    }
     const int count = task->childCount();
     bool summary = false;
     span = SummarySpan();
@@ -826,7 +837,7 @@ void ActivityProject::computeSummarySpan(Task* task, LocalClock& clock, SummaryS
             continue;
         summary = true;
         SummarySpan own;
-        computeSummarySpan(child, clock, own);
+        computeSummarySpan(child, clock, own, network);
         if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
             span.start = own.start;
         if (own.finish.at != Unset && span.finish.at < own.finish.at)
@@ -838,6 +849,39 @@ void ActivityProject::computeSummarySpan(Task* task, LocalClock& clock, SummaryS
         span.finish.date = task->getFinish();
         span.finish.at = clock.instantOf(span.finish.date);
         return;
+    }
+    if (isAutomatic(task) || isModelRoot(task, nullptr)) {
+        task->setStart(span.start.date);
+        task->setFinish(span.finish.date);
+    }
+}
+
+void ActivityProject::computeSummarySpan(
+    const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span)
+{
+    Task* task = network.tasks[size_t(position)];
+    const int first = network.childFirst[size_t(position)];
+    const int last = network.childFirst[size_t(position) + 1];
+    if (std::any_of(network.children.cbegin() + first, network.children.cbegin() + last,
+            [](int child) { return child < 0; })) {
+        computeSummarySpan(task, clock, span, nullptr);
+        return;
+    }
+    if (first == last) {
+        span.start.date = task->getStart();
+        span.start.at = clock.instantOf(span.start.date);
+        span.finish.date = task->getFinish();
+        span.finish.at = clock.instantOf(span.finish.date);
+        return;
+    }
+    span = SummarySpan();
+    for (int c = first; c < last; ++c) {
+        SummarySpan own;
+        computeSummarySpan(network, network.children[size_t(c)], clock, own);
+        if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
+            span.start = own.start;
+        if (own.finish.at != Unset && span.finish.at < own.finish.at)
+            span.finish = own.finish;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
         task->setStart(span.start.date);

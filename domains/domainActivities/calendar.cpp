@@ -41,15 +41,16 @@ int lastMs(const QTime& to)
     return to == Midnight ? MsPerDay - 1 : to.msecsSinceStartOfDay();
 }
 
-// The local date-time of a date and a time of day. A time that the clock skips where summer
-// time begins lies as far after midnight as the time says, which is after the gap: Qt would
-// give an invalid date-time there, and every walk that follows would fail on it.
+// The local date-time of a date and a time of day, as the clock places it. A time that the
+// clock skips where summer time begins lies as far after midnight as the time says, which is
+// after the gap: Qt would give an invalid date-time there, and every walk that follows would
+// fail on it.
 QDateTime at(const QDate& date, const QTime& time)
 {
-    const QDateTime local(date, time);
-    if (local.isValid() || !date.isValid() || !time.isValid())
-        return local;
-    return QDateTime(date, Midnight).addMSecs(time.msecsSinceStartOfDay());
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    return LocalClock::dateTimeOf(
+        LocalClock::current().toInstant(date.toJulianDay(), time.msecsSinceStartOfDay()));
 }
 
 // The end of the day's last span as a date-time: midnight ends on the next date.

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 
 namespace domainActivities {
@@ -28,7 +29,7 @@ void ScheduleNetwork::stampTree(
     const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {
     const QList<Task*> children = task->getChildTasks();
-    stamps.push_back({task, isManual(task) ? 1 : 0, int(children.size()), task->getID(),
+    stamps.push_back({task, task, isManual(task) ? 1 : 0, int(children.size()), task->getID(),
         visibleOnly && visible(task)});
     for (const Task* child : children)
         stampTree(child, visibleOnly, visible, stamps);
@@ -44,10 +45,14 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
         || stamp.visible != (visibleOnly && visible(task)))
         return false;
     // The child tasks in child order, without a list of them: a walk of every task on each
-    // calculation.
+    // calculation. A child where the next stamp's task stood, of the type Task itself, is that
+    // task, without a cast that searches the classes.
     int childTasks = 0;
     for (int i = 0, count = task->childCount(); i < count; ++i) {
-        if (const auto* child = dynamic_cast<const Task*>(task->childAt(i))) {
+        const model::IContainerObject* node = task->childAt(i);
+        const bool stamped
+            = node && next < stamps.size() && stamps[next].node == node && typeid(*node) == typeid(Task);
+        if (const Task* child = stamped ? stamps[next].task : dynamic_cast<const Task*>(node)) {
             ++childTasks;
             if (childTasks > stamp.childTasks || !sameTree(child, visibleOnly, visible, stamps, next))
                 return false;
@@ -113,10 +118,10 @@ bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const
 void ScheduleNetwork::index()
 {
     tasks.assign(order.cbegin(), order.cend());
-    QHash<const Task*, int> position;
-    position.reserve(int(tasks.size()));
+    positions.clear();
+    positions.reserve(int(tasks.size()));
     for (int k = 0; k < int(tasks.size()); ++k)
-        position.insert(tasks[size_t(k)], k);
+        positions.insert(tasks[size_t(k)], k);
     inFirst.assign(1, 0);
     outFirst.assign(1, 0);
     childFirst.assign(1, 0);
@@ -125,11 +130,12 @@ void ScheduleNetwork::index()
     children.clear();
     for (Task* task : tasks) {
         for (const auto* edge : graph.getColumn(task).getCells())
-            inLinks.push_back(ScheduleLink::of(position.value(edge->row, -1), edge->value.lag()));
+            inLinks.push_back(ScheduleLink::of(positions.value(edge->row, -1), edge->value.lag()));
         for (const auto* edge : graph.getRow(task).getCells())
-            outLinks.push_back(ScheduleLink::of(position.value(edge->column, -1), edge->value.lag()));
+            outLinks.push_back(
+                ScheduleLink::of(positions.value(edge->column, -1), edge->value.lag()));
         for (const Task* child : task->getChildTasks())
-            children.push_back(position.value(child, -1));
+            children.push_back(positions.value(child, -1));
         inFirst.push_back(int(inLinks.size()));
         outFirst.push_back(int(outLinks.size()));
         childFirst.push_back(int(children.size()));
@@ -162,6 +168,7 @@ void ScheduleNetwork::clear()
     children.clear();
     parents.clear();
     byAddress.clear();
+    positions.clear();
     orderStatus = 0;
     invalidLinks.clear();
     m_stamps.clear();

@@ -3,6 +3,7 @@
 #include <domainActivities/schedulegraph.h>
 #include <domainActivities/taskrelation.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -76,11 +77,14 @@ public:
     std::vector<int> parents;
     // The positions in the order of the tasks in memory, for walks that read every task.
     std::vector<int> byAddress;
+    // The position of each task in the order.
+    QHash<const Task*, int> positions;
 
 private:
     struct TaskStamp
     {
         const Task* task;
+        const model::IContainerObject* node;
         int mode;
         int childTasks;
         QString id;
