@@ -3,6 +3,7 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
+#include <domainActivities/localclock.h>
 #include <domainActivities/simulationdecision.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
@@ -350,10 +351,11 @@ struct GeneratedSchedule
 
 // The anchor: a plain critical-path pass over arrays. The network is read once from the
 // project into index arrays (edges in the order the calculation binds them, the order from
-// in-degree counts), with each task's calendar, restriction, duration and flags; a run is then
-// a forward and a backward pass over the arrays in that order, with the dates in arrays and the
-// working-time arithmetic of the tasks' calendars, the roll-up of the summaries over the same
-// arrays, and the dates written back to the tasks. It gives the calculation's dates.
+// in-degree counts), with each task's calendar, restriction, duration and flags; a run reads
+// the tasks' dates as instants, makes a forward and a backward pass over the arrays in that
+// order with the working-time arithmetic of the tasks' calendars on instants, rolls the
+// summaries up over the same arrays and writes back the dates that changed. It gives the
+// calculation's dates.
 class PlainSchedulePass
 {
 public:
@@ -434,12 +436,28 @@ public:
                     m_order.push_back(edge.task);
             }
         }
+        // The edges in flat arrays, task after task in the order of the passes.
+        m_inFirst.assign(1, 0);
+        m_outFirst.assign(1, 0);
+        m_inEdges.clear();
+        m_outEdges.clear();
+        for (int i : m_order) {
+            m_inEdges.insert(m_inEdges.end(), m_in[size_t(i)].cbegin(), m_in[size_t(i)].cend());
+            m_outEdges.insert(m_outEdges.end(), m_out[size_t(i)].cbegin(), m_out[size_t(i)].cend());
+            m_inFirst.push_back(int(m_inEdges.size()));
+            m_outFirst.push_back(int(m_outEdges.size()));
+        }
         for (int i = 0; i < n; ++i) {
             Task* task = m_tasks[size_t(i)];
             TaskInfo& info = m_info[size_t(i)];
             info.calendar = m_project.getCalendarModel().getCalendarForTask(task, true, nullptr);
-            info.restriction
-                = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr);
+            if (const domainActivities::TaskRestrictions* restriction
+                = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr)) {
+                const QTime startTime = restriction->getStartTime();
+                info.startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
+                info.startDay = restriction->getStartDay();
+                info.fixedTime = restriction->getFixedTime();
+            }
             info.manual = isManual(task);
             info.automatic = task->getMode() == Task::ModeAutomatic;
             info.summary = task->isSummary();
@@ -448,6 +466,8 @@ public:
         }
         m_start.resize(size_t(n));
         m_finish.resize(size_t(n));
+        m_ownStart.resize(size_t(n));
+        m_ownFinish.resize(size_t(n));
         m_spanStart.resize(size_t(n));
         m_spanFinish.resize(size_t(n));
     }
@@ -455,14 +475,18 @@ public:
     void run()
     {
         const int n = int(m_tasks.size());
+        m_clock = &domainActivities::LocalClock::current();
         for (int i = 0; i < n; ++i) {
-            m_start[size_t(i)] = m_tasks[size_t(i)]->getStart();
-            m_finish[size_t(i)] = m_tasks[size_t(i)]->getFinish();
+            m_start[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getStart());
+            m_finish[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getFinish());
         }
-        for (int i : m_order)
-            forward(i);
-        for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
-            backward(*it);
+        m_ownStart = m_start;
+        m_ownFinish = m_finish;
+        m_projectStart = m_clock->instantOf(m_project.getSettings().getProjectStart());
+        for (size_t k = 0; k < m_order.size(); ++k)
+            forward(k);
+        for (size_t k = m_order.size(); k-- > 0;)
+            backward(k);
         // The summaries' spans from their children, deepest first: the tree order reversed.
         for (int i = n - 1; i >= 0; --i)
             span(i, true);
@@ -470,9 +494,11 @@ public:
             m_start[0] = m_spanStart[0];
             m_finish[0] = m_spanFinish[0];
         }
-        for (int i = 0; i < n; ++i) {
-            m_tasks[size_t(i)]->setStart(m_start[size_t(i)]);
-            m_tasks[size_t(i)]->setFinish(m_finish[size_t(i)]);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            if (m_start[i] != m_ownStart[i])
+                m_tasks[i]->setStart(domainActivities::LocalClock::dateTimeOf(m_start[i]));
+            if (m_finish[i] != m_ownFinish[i])
+                m_tasks[i]->setFinish(domainActivities::LocalClock::dateTimeOf(m_finish[i]));
         }
     }
 
@@ -495,7 +521,11 @@ private:
     struct TaskInfo
     {
         domainActivities::Calendar* calendar = nullptr;
-        const domainActivities::TaskRestrictions* restriction = nullptr;
+        // The restriction's start time of the day in milliseconds (below 0 for none), week day
+        // (0 for none) and fixed time in minutes (below 0 for none).
+        int startMs = -1;
+        int startDay = 0;
+        int fixedTime = -1;
         bool manual = false;
         bool automatic = false;
         bool summary = false;
@@ -543,19 +573,12 @@ private:
         }
         return false;
     }
-    static bool later(const QDateTime& a, const QDateTime& b) { return Task::isEarlier(b, a); }
-
-    // Whether work can begin at the time: a span of its day runs on after it.
-    static bool beginsWork(const domainActivities::Calendar& calendar, const QDateTime& time)
+    static constexpr qint64 Unset = domainActivities::LocalClock::Unset;
+    // Unset is the earliest: the order of the schedule, where an unset date is earlier than
+    // every set one.
+    static qint64 moved(qint64 instant, qint64 seconds)
     {
-        const domainActivities::CalendarDay* day = calendar.getDay(time.date());
-        if (!day)
-            return true;
-        const QList<domainActivities::TimeSpan>& spans = day->getTimeSpans();
-        return std::any_of(spans.cbegin(), spans.cend(), [&time](const auto& span) {
-            return span.getFrom() <= time.time()
-                && (span.getTo() == QTime(0, 0) || time.time() < span.getTo());
-        });
+        return instant == Unset ? Unset : instant + seconds * 1000;
     }
 
     void collect(Task* task, int parent)
@@ -582,18 +605,15 @@ private:
             m_spanFinish[size_t(i)] = m_finish[size_t(i)];
             return;
         }
-        QDateTime start;
-        QDateTime finish;
+        qint64 start = Unset;
+        qint64 finish = Unset;
         for (int child : children) {
             const bool leaf = m_children[size_t(child)].empty();
-            const QDateTime& childStart
-                = leaf ? m_start[size_t(child)] : m_spanStart[size_t(child)];
-            const QDateTime& childFinish
-                = leaf ? m_finish[size_t(child)] : m_spanFinish[size_t(child)];
-            if (childStart.isValid() && (!start.isValid() || childStart < start))
+            const qint64 childStart = leaf ? m_start[size_t(child)] : m_spanStart[size_t(child)];
+            const qint64 childFinish = leaf ? m_finish[size_t(child)] : m_spanFinish[size_t(child)];
+            if (childStart != Unset && (start == Unset || childStart < start))
                 start = childStart;
-            if (childFinish.isValid() && (!finish.isValid() || finish < childFinish))
-                finish = childFinish;
+            finish = std::max(finish, childFinish);
         }
         m_spanStart[size_t(i)] = start;
         m_spanFinish[size_t(i)] = finish;
@@ -603,77 +623,71 @@ private:
         }
     }
 
-    QDateTime linkedStart(const Edge& edge, int successor, bool& ok) const
+    bool linkedStart(const Edge& edge, int successor, qint64& allowed) const
     {
         const Lag& lag = edge.lag;
         const int p = edge.task;
         const bool fromFinish = lag.type == model::LagInfo::FinishToStart
             || lag.type == model::LagInfo::FinishToFinish;
-        ok = false;
         if (!fromFinish && lag.type != model::LagInfo::StartToStart
             && lag.type != model::LagInfo::StartToFinish)
-            return QDateTime();
-        const QDateTime& start = m_start[size_t(p)];
-        const QDateTime& finish = m_finish[size_t(p)];
+            return false;
+        const qint64 start = m_start[size_t(p)];
+        const qint64 finish = m_finish[size_t(p)];
         qint64 offset = 0;
-        if (lag.percent && !(start.isValid() && finish.isValid()))
+        if (lag.percent && (start == Unset || finish == Unset))
             offset = 0;
-        else if (!offsetOver(lag, lag.percent ? start.secsTo(finish) : 0, offset))
-            return QDateTime();
-        const QDateTime& base = fromFinish ? finish : start;
-        if (!base.isValid())
-            return QDateTime();
-        const QDateTime moved = base.addSecs(offset);
-        if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart) {
-            ok = true;
-            return moved;
-        }
+        else if (!offsetOver(lag, lag.percent ? (finish - start) / 1000 : 0, offset))
+            return false;
+        const qint64 base = fromFinish ? finish : start;
+        if (base == Unset)
+            return false;
+        allowed = moved(base, offset);
+        if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart)
+            return true;
         const TaskInfo& info = m_info[size_t(successor)];
-        basic::ErrorCode subtraction;
-        const QDateTime allowed
-            = info.calendar->subtractWorkingMinutes(subtraction, moved, info.duration);
-        ok = !subtraction.failed();
-        return ok ? allowed : QDateTime();
+        int status = 0;
+        allowed = info.calendar->subtractWorkingMinutes(*m_clock, allowed, info.duration, status);
+        return status >= 0;
     }
 
-    QDateTime linkedFinish(const Edge& edge, int task, bool& ok) const
+    bool linkedFinish(const Edge& edge, int task, qint64& allowed) const
     {
         const Lag& lag = edge.lag;
         const int s = edge.task;
-        ok = false;
         if (lag.type < model::LagInfo::FinishToFinish || lag.type > model::LagInfo::StartToStart)
-            return QDateTime();
+            return false;
         const TaskInfo& info = m_info[size_t(task)];
         const bool fromStart
             = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart;
-        const QDateTime& successorStart = m_start[size_t(s)];
+        const qint64 successorStart = m_start[size_t(s)];
         qint64 offset = 0;
         if (lag.percent) {
-            basic::ErrorCode subtraction;
-            const QDateTime earlier
-                = info.calendar->subtractWorkingMinutes(subtraction, successorStart, info.duration);
-            if (subtraction.failed()) {
+            int status = 0;
+            const qint64 earlier = info.calendar->subtractWorkingMinutes(
+                *m_clock, successorStart, info.duration, status);
+            if (status < 0) {
                 if (!fromStart)
-                    return QDateTime();
-            } else if (!offsetOver(lag, earlier.secsTo(successorStart), offset)) {
-                return QDateTime();
+                    return false;
+            } else if (!offsetOver(lag, (successorStart - earlier) / 1000, offset)) {
+                return false;
             }
         } else if (!offsetOver(lag, 0, offset)) {
-            return QDateTime();
+            return false;
         }
-        const QDateTime& base = fromStart ? successorStart : m_finish[size_t(s)];
-        if (!base.isValid())
-            return QDateTime();
-        const QDateTime moved = base.addSecs(-offset);
-        ok = true;
-        if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::FinishToFinish)
-            return moved;
-        basic::ErrorCode ignored;
-        return info.calendar->addWorkingMinutes(ignored, moved, info.duration);
+        const qint64 base = fromStart ? successorStart : m_finish[size_t(s)];
+        if (base == Unset)
+            return false;
+        allowed = moved(base, -offset);
+        if (lag.type == model::LagInfo::StartToStart || lag.type == model::LagInfo::StartToFinish)
+            allowed = info.calendar->addWorkingMinutes(*m_clock, allowed, info.duration);
+        return true;
     }
 
-    void forward(int i)
+    // The task at position k of the order.
+    void forward(size_t k)
     {
+        const int i = m_order[k];
         const TaskInfo& info = m_info[size_t(i)];
         // A summary's span is current for the summaries above it, whether or not it takes it.
         if (info.summary) {
@@ -682,63 +696,58 @@ private:
         }
         if (!info.calendar || info.manual)
             return;
-        QDateTime date;
-        for (const Edge& edge : m_in[size_t(i)]) {
-            bool ok = false;
-            const QDateTime allowed = linkedStart(edge, i, ok);
-            if (ok && later(allowed, date))
-                date = allowed;
+        qint64 date = Unset;
+        for (int e = m_inFirst[k]; e < m_inFirst[k + 1]; ++e) {
+            const Edge& edge = m_inEdges[size_t(e)];
+            qint64 allowed = Unset;
+            if (linkedStart(edge, i, allowed))
+                date = std::max(date, allowed);
         }
-        if (!date.isValid())
-            date = m_start[size_t(i)].isValid() ? m_start[size_t(i)]
-                                                : m_project.getSettings().getProjectStart();
-        const domainActivities::TaskRestrictions* restriction = info.restriction;
+        if (date == Unset)
+            date = m_start[size_t(i)] != Unset ? m_start[size_t(i)] : m_projectStart;
         const domainActivities::Calendar& calendar = *info.calendar;
-        basic::ErrorCode ignored;
-        if (restriction && restriction->getStartTime().isValid())
-            date = calendar.applyStartTime(ignored, date, restriction->getStartTime());
-        if (restriction && restriction->getStartDay() > 0)
-            date = calendar.applyStartDay(
-                ignored, date, restriction->getStartDay(), restriction->getStartTime());
-        date = calendar.getNextWorkingTime(ignored, date);
-        if (info.duration > 0 && ignored.code == 1 && !beginsWork(calendar, date))
-            date = calendar.getNextWorkingTime(ignored, date.addMSecs(1));
+        domainActivities::LocalClock& clock = *m_clock;
+        int status = 0;
+        if (info.startMs >= 0)
+            date = calendar.startAtTime(clock, date, info.startMs, status);
+        if (info.startDay > 0)
+            date = calendar.startOnDay(clock, date, info.startDay, info.startMs, status);
+        date = calendar.nextWorkingTime(clock, date, status);
+        if (info.duration > 0 && status == 1 && !calendar.beginsWork(clock, date))
+            date = calendar.nextWorkingTime(clock, date + 1, status);
         m_start[size_t(i)] = date;
-        if (restriction && restriction->getFixedTime() >= 0)
-            m_finish[size_t(i)] = date.addSecs(qint64(restriction->getFixedTime()) * 60);
-        else
-            m_finish[size_t(i)] = calendar.addWorkingMinutes(ignored, date, info.duration);
+        m_finish[size_t(i)] = info.fixedTime >= 0
+            ? moved(date, qint64(info.fixedTime) * 60)
+            : calendar.addWorkingMinutes(clock, date, info.duration);
     }
 
-    void backward(int i)
+    void backward(size_t k)
     {
+        const int i = m_order[k];
         const TaskInfo& info = m_info[size_t(i)];
         if (!info.calendar || info.manual)
             return;
-        QDateTime finish = m_finish[size_t(i)];
-        const domainActivities::TaskRestrictions* restriction = info.restriction;
-        basic::ErrorCode ignored;
-        if (!m_out[size_t(i)].empty()) {
-            for (const Edge& edge : m_out[size_t(i)]) {
+        qint64 finish = m_finish[size_t(i)];
+        int status = 0;
+        if (m_outFirst[k] != m_outFirst[k + 1]) {
+            for (int e = m_outFirst[k]; e < m_outFirst[k + 1]; ++e) {
+                const Edge& edge = m_outEdges[size_t(e)];
                 const TaskInfo& successor = m_info[size_t(edge.task)];
                 if (successor.summary || successor.automatic)
                     continue;
-                bool ok = false;
-                const QDateTime allowed = linkedFinish(edge, i, ok);
-                if (ok && later(allowed, finish))
-                    finish = allowed;
+                qint64 allowed = Unset;
+                if (linkedFinish(edge, i, allowed))
+                    finish = std::max(finish, allowed);
             }
-            if (!restriction || restriction->getFixedTime() < 0)
-                finish = info.calendar->getPreviousWorkingTime(ignored, finish, info.duration);
+            if (info.fixedTime < 0)
+                finish = info.calendar->previousWorkingTime(*m_clock, finish, info.duration, status);
         }
         if (finish == m_finish[size_t(i)])
             return;
         m_finish[size_t(i)] = finish;
-        if (restriction && restriction->getFixedTime() >= 0)
-            m_start[size_t(i)] = finish.addSecs(-qint64(restriction->getFixedTime()) * 60);
-        else
-            m_start[size_t(i)]
-                = info.calendar->subtractWorkingMinutes(ignored, finish, info.duration);
+        m_start[size_t(i)] = info.fixedTime >= 0
+            ? moved(finish, -qint64(info.fixedTime) * 60)
+            : info.calendar->subtractWorkingMinutes(*m_clock, finish, info.duration, status);
     }
 
     domainActivities::ActivityProject& m_project;
@@ -748,12 +757,20 @@ private:
     std::vector<std::vector<int>> m_children;
     std::vector<std::vector<Edge>> m_in;
     std::vector<std::vector<Edge>> m_out;
+    std::vector<int> m_inFirst;
+    std::vector<Edge> m_inEdges;
+    std::vector<int> m_outFirst;
+    std::vector<Edge> m_outEdges;
     std::vector<TaskInfo> m_info;
     std::vector<int> m_order;
-    std::vector<QDateTime> m_start;
-    std::vector<QDateTime> m_finish;
-    std::vector<QDateTime> m_spanStart;
-    std::vector<QDateTime> m_spanFinish;
+    domainActivities::LocalClock* m_clock = nullptr;
+    qint64 m_projectStart = Unset;
+    std::vector<qint64> m_start;
+    std::vector<qint64> m_finish;
+    std::vector<qint64> m_ownStart;
+    std::vector<qint64> m_ownFinish;
+    std::vector<qint64> m_spanStart;
+    std::vector<qint64> m_spanFinish;
 };
 
 // Every task's start and finish, in tree order.

@@ -3,6 +3,7 @@
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activityprojectsettings.h>
 #include <domainActivities/calendarmodels.h>
+#include <domainActivities/localclock.h>
 #include <domainActivities/schedulenetwork.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
@@ -210,14 +211,13 @@ public:
     void calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly);
     void buildScheduleGraph(
         Task* task, ScheduleGraph& graph, bool visibleOnly, QList<TaskLinkData>& invalidLinks);
-    void scheduleTaskForward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
-    void scheduleTaskBackward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
+    // The start (finish) that a link allows the successor (the task before it) from the other
+    // task's dates; invalid, with code -1, when it binds nothing.
     QDateTime getLinkedStart(basic::ErrorCode& result, Task* predecessor, Task* successor,
         const model::LagInfo& lag);
     QDateTime getLinkedFinish(
         basic::ErrorCode& result, Task* successor, Task* task, const model::LagInfo& lag);
     void rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly);
-    void computeSummarySpan(Task* task, QDateTime& start, QDateTime& finish);
 
     // --- Work
 
@@ -251,6 +251,25 @@ private:
         Task* to;
         TaskLinkData value;
     };
+    // One end of a summary's span: the instant and the date-time it came from.
+    struct SpanEnd
+    {
+        qint64 at = LocalClock::Unset;
+        QDateTime date;
+    };
+    struct SummarySpan
+    {
+        SpanEnd start;
+        SpanEnd finish;
+    };
+    // The span of the task's children down the tree; it becomes the dates of the automatically
+    // planned summaries and model roots on the way. The tasks of the network, when one is
+    // given, are walked through its arrays: it must be the network of the trees as they are.
+    void computeSummarySpan(
+        Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network);
+    void computeSummarySpan(
+        const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span);
+    void rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network);
     // The kept network, rebuilt when the links or the task trees changed since it was built.
     ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
     void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,

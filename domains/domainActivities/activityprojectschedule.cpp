@@ -4,6 +4,7 @@
 #include "activityproject.h"
 
 #include "calendar.h"
+#include "localclock.h"
 #include "task.h"
 #include "tasksets.h"
 
@@ -33,20 +34,6 @@ bool isManual(const Task* task)
 bool isAutomatic(const Task* task)
 {
     return task->getMode() == Task::ModeAutomatic;
-}
-
-// Whether work can begin at the time: a span of its day runs on after it. The end of a span
-// is working time for a finish, but a start there begins nothing until the next span.
-bool beginsWork(const Calendar& calendar, const QDateTime& time)
-{
-    const CalendarDay* day = calendar.getDay(time.date());
-    if (!day)
-        return true;
-    const QList<TimeSpan>& spans = day->getTimeSpans();
-    return std::any_of(spans.cbegin(), spans.cend(), [&time](const TimeSpan& span) {
-        return span.getFrom() <= time.time()
-            && (span.getTo() == QTime(0, 0) || time.time() < span.getTo());
-    });
 }
 
 // The property name of a start or finish of the kind: "Start", "ActualStart", "BaselineStart".
@@ -87,33 +74,6 @@ bool isParentOf(const Task* candidate, const Task* task)
 QDateTime todayAtEight()
 {
     return QDateTime(QDate::currentDate(), QTime(8, 0));
-}
-
-// The longest lag either way, in seconds: some 31 million years, well inside what a date can be
-// moved by; a longer one ("1e300 d") is refused.
-constexpr double maximumLagSeconds = 1e15;
-
-// The lag of a link in whole seconds of elapsed time; false when it has no fixed length or lies
-// outside the range a date can be moved by.
-bool lagSeconds(const model::LagInfo& lag, qint64& seconds)
-{
-    basic::ErrorCode conversion;
-    const double minutes = lag.valueInUnit(conversion, model::LagInfo::UnitMinutes);
-    if (conversion.failed() || !std::isfinite(minutes)
-        || std::abs(minutes) * 60.0 > maximumLagSeconds)
-        return false;
-    seconds = qint64(std::trunc(minutes)) * 60;
-    return true;
-}
-
-// The percent lag of a span in whole seconds; false outside the range a date can be moved by.
-bool percentSeconds(const model::LagInfo& lag, qint64 spanSeconds, qint64& seconds)
-{
-    const double value = lag.value * 0.01 * double(spanSeconds);
-    if (!std::isfinite(value) || std::abs(value) > maximumLagSeconds)
-        return false;
-    seconds = qint64(std::trunc(value));
-    return true;
 }
 
 struct WorkNames
@@ -376,47 +336,6 @@ int ActivityProject::removeLinksToParents(Task* task)
 
 // --- Schedule calculation ----------------------------------------------------------------------
 
-void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly)
-{
-    result.reset();
-    if (!root) {
-        result = basic::ErrorCode(-1, tr("No roottask"));
-        return;
-    }
-    ScheduleNetwork& network = scheduleNetwork(root, visibleOnly);
-    if (network.orderStatus < 0) {
-        result = basic::ErrorCode(
-            -2, tr("Project cannot be calculated. Dependencies contain cycles."));
-        return;
-    }
-    // Links between a task and its own parents cannot be scheduled; they go only once the
-    // calculation is sure to run, and each is logged, as the user made them. The network has
-    // no edge of theirs, so it stays good without them.
-    if (!network.invalidLinks.isEmpty()) {
-        for (const TaskLinkData& link : qAsConst(network.invalidLinks)) {
-            qInfo().noquote() << tr(
-                "Removed the link from %1 to %2: one task is a parent of the other.")
-                                     .arg(link.predecessor->getOrdinalNumber(),
-                                         link.successor->getOrdinalNumber());
-            m_taskRelation.removeSuccessor(link.predecessor, link.successor);
-        }
-        network.invalidLinks.clear();
-        network.setLinkRevision(m_taskRelation.revision());
-    }
-    const ScheduleGraph& graph = network.graph;
-    const QList<Task*>& order = network.order;
-    for (Task* task : order) {
-        basic::ErrorCode taskResult;
-        scheduleTaskForward(taskResult, task, graph);
-    }
-    for (auto it = order.crbegin(); it != order.crend(); ++it) {
-        basic::ErrorCode taskResult;
-        scheduleTaskBackward(taskResult, *it, graph);
-    }
-    rollUpSummaryTasks(result, visibleOnly);
-    result = basic::ErrorCode(1, QString());
-}
-
 ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
 {
     // Every tree a link can reach: the activities root's and the root's own, when it stands
@@ -435,6 +354,7 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
     buildScheduleGraph(root, m_scheduleNetwork.graph, visibleOnly, m_scheduleNetwork.invalidLinks);
     m_scheduleNetwork.order
         = graph::topologicalOrder(m_scheduleNetwork.graph, m_scheduleNetwork.orderStatus);
+    m_scheduleNetwork.index();
     m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
     return m_scheduleNetwork;
 }
@@ -507,204 +427,379 @@ void ActivityProject::buildScheduleGraph(
         graph.addEdge(edge.from, edge.to, edge.value);
 }
 
-void ActivityProject::scheduleTaskForward(
-    basic::ErrorCode& result, Task* task, const ScheduleGraph& graph)
+namespace {
+
+// What a pass needs of a task besides its dates, read once per calculation.
+struct TaskFacts
 {
-    Calendar* calendar = calendarOf(task);
-    if (!calendar) {
-        result = basic::ErrorCode(-1, tr("no calendar"));
-        return;
-    }
-    if (isManual(task)) {
-        result = basic::ErrorCode(2, QString());
-        return;
-    }
-    if (!task->getChildTasks().isEmpty()) {
-        QDateTime start;
-        QDateTime finish;
-        computeSummarySpan(task, start, finish);
-        return;
-    }
-    QDateTime date;
-    for (const auto* edge : graph.getColumn(task).getCells()) {
-        basic::ErrorCode linkResult;
-        const QDateTime allowed = getLinkedStart(linkResult, edge->row, task, edge->value.lag());
-        if (linkResult.code == 1 && isLater(allowed, date))
-            date = allowed;
-    }
-    // Without a link that binds it, the task keeps its own start.
-    if (!date.isValid())
-        date = task->getStart().isValid() ? task->getStart() : m_settings.getProjectStart();
-    TaskRestrictions* restriction = m_restrictions.getRestrictionForTask(task, nullptr);
-    basic::ErrorCode ignored;
-    if (restriction && restriction->getStartTime().isValid())
-        date = calendar->applyStartTime(ignored, date, restriction->getStartTime());
-    if (restriction && restriction->getStartDay() > 0)
-        date = calendar->applyStartDay(
-            ignored, date, restriction->getStartDay(), restriction->getStartTime());
-    date = calendar->getNextWorkingTime(ignored, date);
-    // A task with work starts where the work can begin: the next span's start, not the end
-    // of the span that a predecessor finished with.
-    if (task->getDuration() > 0 && ignored.code == 1 && !beginsWork(*calendar, date))
-        date = calendar->getNextWorkingTime(ignored, date.addMSecs(1));
-    task->setStart(date);
-    if (restriction && restriction->getFixedTime() >= 0)
-        task->setFinish(date.addSecs(qint64(restriction->getFixedTime()) * 60));
-    else
-        task->setFinish(calendar->addWorkingMinutes(ignored, date, task->getDuration()));
+    const Calendar* calendar = nullptr;
+    // The restriction's start time in milliseconds of the day (below 0 for none), its week day
+    // (0 for none) and its fixed time in minutes (below 0 for none).
+    int startMs = -1;
+    int startDay = 0;
+    int fixedTime = -1;
+    int duration = 0;
+    bool manual = false;
+    bool automatic = false;
+    bool summary = false;
+    // The summary takes its children's span as its dates: automatically planned, or a model's
+    // root.
+    bool setsSpan = false;
+};
+
+constexpr qint64 Unset = LocalClock::Unset;
+
+qint64 secondsBetween(qint64 from, qint64 to)
+{
+    return (to - from) / 1000;
 }
 
-void ActivityProject::scheduleTaskBackward(
-    basic::ErrorCode& result, Task* task, const ScheduleGraph& graph)
+qint64 movedBy(qint64 instant, qint64 seconds)
 {
-    Calendar* calendar = calendarOf(task);
-    if (!calendar) {
-        result = basic::ErrorCode(-1, tr("no calendar"));
-        return;
+    return instant == Unset ? Unset : instant + seconds * 1000;
+}
+
+// The start that a link allows its successor, from the predecessor's dates; false when the
+// link binds nothing.
+bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint64 finish,
+    const Calendar* successorCalendar, int successorDuration, qint64& allowed)
+{
+    const bool fromFinish
+        = link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::FinishToFinish;
+    const bool fromStart
+        = link.type == model::LagInfo::StartToStart || link.type == model::LagInfo::StartToFinish;
+    if (!fromFinish && !fromStart)
+        return false;
+    qint64 offset = 0;
+    if (link.percent) {
+        if (start != Unset && finish != Unset
+            && !link.percentOf(secondsBetween(start, finish), offset))
+            return false;
+    } else if (!link.valid) {
+        return false;
+    } else {
+        offset = link.seconds;
     }
-    if (isManual(task)) {
-        result = basic::ErrorCode(2, QString());
-        return;
+    const qint64 base = fromFinish ? finish : start;
+    if (base == Unset)
+        return false;
+    const qint64 moved = movedBy(base, offset);
+    if (link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::StartToStart) {
+        allowed = moved;
+        return true;
     }
-    QDateTime finish = task->getFinish();
-    TaskRestrictions* restriction = m_restrictions.getRestrictionForTask(task, nullptr);
-    basic::ErrorCode ignored;
-    const auto& row = graph.getRow(task).getCells();
-    if (!row.isEmpty()) {
-        for (const auto* edge : row) {
-            Task* successor = edge->column;
-            if (successor->isSummary() || isAutomatic(successor))
-                continue;
-            basic::ErrorCode linkResult;
-            const QDateTime allowed
-                = getLinkedFinish(linkResult, successor, task, edge->value.lag());
-            if (linkResult.code == 1 && isLater(allowed, finish))
-                finish = allowed;
+    if (!successorCalendar)
+        return false;
+    int status = Calendar::Unchanged;
+    allowed = successorCalendar->subtractWorkingMinutes(clock, moved, successorDuration, status);
+    return status >= 0;
+}
+
+// The finish that a link allows the task before it, from the successor's dates; false when the
+// link binds nothing.
+bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qint64 finish,
+    const Calendar* calendar, int duration, qint64& allowed)
+{
+    if (link.type < model::LagInfo::FinishToFinish || link.type > model::LagInfo::StartToStart
+        || !calendar)
+        return false;
+    const bool fromStart
+        = link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::StartToStart;
+    qint64 offset = 0;
+    if (link.percent) {
+        int status = Calendar::Unchanged;
+        const qint64 earlier = calendar->subtractWorkingMinutes(clock, start, duration, status);
+        if (status < 0) {
+            if (!fromStart)
+                return false;
+        } else if (!link.percentOf(secondsBetween(earlier, start), offset)) {
+            return false;
         }
-        if (!restriction || restriction->getFixedTime() < 0)
-            finish = calendar->getPreviousWorkingTime(ignored, finish, task->getDuration());
+    } else if (!link.valid) {
+        return false;
+    } else {
+        offset = link.seconds;
     }
-    if (finish == task->getFinish())
+    const qint64 base = fromStart ? start : finish;
+    if (base == Unset)
+        return false;
+    const qint64 moved = movedBy(base, -offset);
+    allowed = link.type == model::LagInfo::FinishToStart
+            || link.type == model::LagInfo::FinishToFinish
+        ? moved
+        : calendar->addWorkingMinutes(clock, moved, duration);
+    return true;
+}
+
+// The dates of one calculation over the kept network, as instants: a forward pass in the
+// network's order, a backward pass against it, then the dates that changed written back.
+class SchedulePass
+{
+public:
+    SchedulePass(const ScheduleNetwork& network, std::vector<TaskFacts> facts, qint64 projectStart)
+        : m_network(network)
+        , m_facts(std::move(facts))
+        , m_projectStart(projectStart)
+        , m_clock(LocalClock::current())
+    {
+        const size_t n = m_network.tasks.size();
+        m_start.resize(n);
+        m_finish.resize(n);
+        for (int k : m_network.byAddress) {
+            const Task* task = m_network.tasks[size_t(k)];
+            m_start[size_t(k)] = m_clock.instantOf(task->getStart());
+            m_finish[size_t(k)] = m_clock.instantOf(task->getFinish());
+        }
+        m_ownStart = m_start;
+        m_ownFinish = m_finish;
+    }
+
+    void run()
+    {
+        const int n = int(m_network.tasks.size());
+        for (int k = 0; k < n; ++k)
+            forward(k);
+        for (int k = n - 1; k >= 0; --k)
+            backward(k);
+        for (int k : m_network.byAddress) {
+            Task* task = m_network.tasks[size_t(k)];
+            if (m_start[size_t(k)] != m_ownStart[size_t(k)])
+                task->setStart(LocalClock::dateTimeOf(m_start[size_t(k)]));
+            if (m_finish[size_t(k)] != m_ownFinish[size_t(k)])
+                task->setFinish(LocalClock::dateTimeOf(m_finish[size_t(k)]));
+        }
+    }
+
+private:
+    // The span of the task's children, down the tree; it becomes the dates of the summaries
+    // that take it.
+    void span(int k, qint64& start, qint64& finish)
+    {
+        const int first = m_network.childFirst[size_t(k)];
+        const int last = m_network.childFirst[size_t(k) + 1];
+        if (first == last) {
+            start = m_start[size_t(k)];
+            finish = m_finish[size_t(k)];
+            return;
+        }
+        start = Unset;
+        finish = Unset;
+        for (int c = first; c < last; ++c) {
+            const int child = m_network.children[size_t(c)];
+            if (child < 0)
+                continue;
+            qint64 childStart = Unset;
+            qint64 childFinish = Unset;
+            span(child, childStart, childFinish);
+            if (childStart != Unset && (start == Unset || childStart < start))
+                start = childStart;
+            if (childFinish != Unset && finish < childFinish)
+                finish = childFinish;
+        }
+        if (m_facts[size_t(k)].setsSpan) {
+            m_start[size_t(k)] = start;
+            m_finish[size_t(k)] = finish;
+        }
+    }
+
+    void forward(int k)
+    {
+        const TaskFacts& facts = m_facts[size_t(k)];
+        if (!facts.calendar || facts.manual)
+            return;
+        if (facts.summary) {
+            qint64 start = Unset;
+            qint64 finish = Unset;
+            span(k, start, finish);
+            return;
+        }
+        qint64 date = Unset;
+        for (int e = m_network.inFirst[size_t(k)]; e < m_network.inFirst[size_t(k) + 1]; ++e) {
+            const ScheduleLink& link = m_network.inLinks[size_t(e)];
+            qint64 allowed = Unset;
+            if (link.task >= 0
+                && linkedStart(m_clock, link, m_start[size_t(link.task)],
+                    m_finish[size_t(link.task)], facts.calendar, facts.duration, allowed)
+                && date < allowed)
+                date = allowed;
+        }
+        // Without a link that binds it, the task keeps its own start.
+        if (date == Unset)
+            date = m_start[size_t(k)] != Unset ? m_start[size_t(k)] : m_projectStart;
+        const Calendar& calendar = *facts.calendar;
+        int status = Calendar::Unchanged;
+        if (facts.startMs >= 0)
+            date = calendar.startAtTime(m_clock, date, facts.startMs, status);
+        if (facts.startDay > 0)
+            date = calendar.startOnDay(m_clock, date, facts.startDay, facts.startMs, status);
+        date = calendar.nextWorkingTime(m_clock, date, status);
+        // A task with work starts where the work can begin: the next span's start, not the end
+        // of the span that a predecessor finished with.
+        if (facts.duration > 0 && status == Calendar::Done && !calendar.beginsWork(m_clock, date))
+            date = calendar.nextWorkingTime(m_clock, date + 1, status);
+        m_start[size_t(k)] = date;
+        m_finish[size_t(k)] = facts.fixedTime >= 0
+            ? movedBy(date, qint64(facts.fixedTime) * 60)
+            : calendar.addWorkingMinutes(m_clock, date, facts.duration);
+    }
+
+    void backward(int k)
+    {
+        const TaskFacts& facts = m_facts[size_t(k)];
+        if (!facts.calendar || facts.manual)
+            return;
+        qint64 finish = m_finish[size_t(k)];
+        const int first = m_network.outFirst[size_t(k)];
+        const int last = m_network.outFirst[size_t(k) + 1];
+        int status = Calendar::Unchanged;
+        if (first != last) {
+            for (int e = first; e < last; ++e) {
+                const ScheduleLink& link = m_network.outLinks[size_t(e)];
+                if (link.task < 0)
+                    continue;
+                const TaskFacts& successor = m_facts[size_t(link.task)];
+                qint64 allowed = Unset;
+                if (!successor.summary && !successor.automatic
+                    && linkedFinish(m_clock, link, m_start[size_t(link.task)],
+                        m_finish[size_t(link.task)], facts.calendar, facts.duration, allowed)
+                    && finish < allowed)
+                    finish = allowed;
+            }
+            if (facts.fixedTime < 0)
+                finish = facts.calendar->previousWorkingTime(m_clock, finish, facts.duration, status);
+        }
+        if (finish == m_finish[size_t(k)])
+            return;
+        m_finish[size_t(k)] = finish;
+        m_start[size_t(k)] = facts.fixedTime >= 0
+            ? movedBy(finish, -qint64(facts.fixedTime) * 60)
+            : facts.calendar->subtractWorkingMinutes(m_clock, finish, facts.duration, status);
+    }
+
+    const ScheduleNetwork& m_network;
+    const std::vector<TaskFacts> m_facts;
+    const qint64 m_projectStart;
+    LocalClock& m_clock;
+    std::vector<qint64> m_start;
+    std::vector<qint64> m_finish;
+    std::vector<qint64> m_ownStart;
+    std::vector<qint64> m_ownFinish;
+};
+
+} // namespace
+
+void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly)
+{
+    result.reset();
+    if (!root) {
+        result = basic::ErrorCode(-1, tr("No roottask"));
         return;
-    task->setFinish(finish);
-    if (restriction && restriction->getFixedTime() >= 0)
-        task->setStart(finish.addSecs(-qint64(restriction->getFixedTime()) * 60));
-    else
-        task->setStart(calendar->subtractWorkingMinutes(ignored, finish, task->getDuration()));
+    }
+    ScheduleNetwork& network = scheduleNetwork(root, visibleOnly);
+    if (network.orderStatus < 0) {
+        result = basic::ErrorCode(
+            -2, tr("Project cannot be calculated. Dependencies contain cycles."));
+        return;
+    }
+    // Links between a task and its own parents cannot be scheduled; they go only once the
+    // calculation is sure to run, and each is logged, as the user made them. The network has
+    // no edge of theirs, so it stays good without them.
+    if (!network.invalidLinks.isEmpty()) {
+        for (const TaskLinkData& link : qAsConst(network.invalidLinks)) {
+            qInfo().noquote() << tr(
+                "Removed the link from %1 to %2: one task is a parent of the other.")
+                                     .arg(link.predecessor->getOrdinalNumber(),
+                                         link.successor->getOrdinalNumber());
+            m_taskRelation.removeSuccessor(link.predecessor, link.successor);
+        }
+        network.invalidLinks.clear();
+        network.setLinkRevision(m_taskRelation.revision());
+    }
+    // The calendars and restrictions assigned or inherited, parents before their children
+    // (against the order, in which children come first): a task's own, else its parent's.
+    const size_t n = network.tasks.size();
+    std::vector<Calendar*> calendars(n, nullptr);
+    std::vector<TaskRestrictions*> restrictions(n, nullptr);
+    const bool restrictionsInherited = m_restrictions.restrictionsInherited();
+    for (size_t k = n; k-- > 0;) {
+        Task* task = network.tasks[k];
+        const int parent = network.parents[k];
+        if (parent < 0) {
+            calendars[k] = assignedOrInherited(m_calendars.getAssignment(), task, true, nullptr);
+            restrictions[k] = m_restrictions.getRestrictionForTask(task, nullptr);
+            continue;
+        }
+        Calendar* calendar = m_calendars.getAssignment().value(task);
+        calendars[k] = calendar ? calendar : calendars[size_t(parent)];
+        TaskRestrictions* restriction = m_restrictions.getAssignment().value(task);
+        restrictions[k]
+            = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
+    }
+    Calendar* standard = m_calendars.getDefaultCalendar();
+    std::vector<TaskFacts> facts(n);
+    for (int k : network.byAddress) {
+        Task* task = network.tasks[size_t(k)];
+        TaskFacts& own = facts[size_t(k)];
+        own.calendar = calendars[size_t(k)] ? calendars[size_t(k)] : standard;
+        own.manual = isManual(task);
+        own.automatic = isAutomatic(task);
+        own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];
+        own.setsSpan = own.summary && (own.automatic || isModelRoot(task, nullptr));
+        own.duration = task->getDuration();
+        if (const TaskRestrictions* restriction = restrictions[size_t(k)]) {
+            const QTime startTime = restriction->getStartTime();
+            own.startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
+            own.startDay = restriction->getStartDay();
+            own.fixedTime = restriction->getFixedTime();
+        }
+    }
+    SchedulePass pass(network, std::move(facts),
+        LocalClock::current().instantOf(m_settings.getProjectStart()));
+    pass.run();
+    rollUpSummaryTasks(visibleOnly, &network);
+    result = basic::ErrorCode(1, QString());
 }
 
 QDateTime ActivityProject::getLinkedStart(
     basic::ErrorCode& result, Task* predecessor, Task* successor, const model::LagInfo& lag)
 {
-    result.reset();
-    const bool fromFinish
-        = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::FinishToFinish;
-    const bool fromStart
-        = lag.type == model::LagInfo::StartToStart || lag.type == model::LagInfo::StartToFinish;
-    if (!fromFinish && !fromStart) {
-        result = basic::ErrorCode(-1, QString());
-        return predecessor->getFinish();
-    }
-    qint64 offset = 0;
-    if (lag.unit == model::LagInfo::UnitPercent) {
-        const QDateTime start = predecessor->getStart();
-        const QDateTime finish = predecessor->getFinish();
-        if (start.isValid() && finish.isValid()
-            && !percentSeconds(lag, start.secsTo(finish), offset)) {
-            result = basic::ErrorCode(-1, QString());
-            return QDateTime();
-        }
-    } else if (!lagSeconds(lag, offset)) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    const QDateTime base = fromFinish ? predecessor->getFinish() : predecessor->getStart();
-    if (!base.isValid()) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    const QDateTime moved = base.addSecs(offset);
-    if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart) {
-        result = basic::ErrorCode(1, QString());
-        return moved;
-    }
-    Calendar* calendar = calendarOf(successor);
-    if (!calendar) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    basic::ErrorCode subtraction;
-    const QDateTime start
-        = calendar->subtractWorkingMinutes(subtraction, moved, successor->getDuration());
-    if (subtraction.failed()) {
-        result = basic::ErrorCode(-1, subtraction.text);
-        return QDateTime();
-    }
-    result = basic::ErrorCode(1, QString());
-    return start;
+    LocalClock& clock = LocalClock::current();
+    qint64 allowed = Unset;
+    const bool binds = linkedStart(clock, ScheduleLink::of(-1, lag),
+        clock.instantOf(predecessor->getStart()), clock.instantOf(predecessor->getFinish()),
+        calendarOf(successor), successor->getDuration(), allowed);
+    result = basic::ErrorCode(binds ? 1 : -1, QString());
+    return binds ? LocalClock::dateTimeOf(allowed) : QDateTime();
 }
 
 QDateTime ActivityProject::getLinkedFinish(
     basic::ErrorCode& result, Task* successor, Task* task, const model::LagInfo& lag)
 {
-    result.reset();
-    const bool known
-        = lag.type >= model::LagInfo::FinishToFinish && lag.type <= model::LagInfo::StartToStart;
-    if (!known) {
-        result = basic::ErrorCode(-1, QString());
-        return successor->getStart();
-    }
-    Calendar* calendar = calendarOf(task);
-    if (!calendar) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    const bool fromStart
-        = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart;
-    qint64 offset = 0;
-    if (lag.unit == model::LagInfo::UnitPercent) {
-        basic::ErrorCode subtraction;
-        const QDateTime earlier = calendar->subtractWorkingMinutes(
-            subtraction, successor->getStart(), task->getDuration());
-        if (subtraction.failed()) {
-            if (!fromStart) {
-                result = basic::ErrorCode(-1, subtraction.text);
-                return QDateTime();
-            }
-        } else if (!percentSeconds(lag, earlier.secsTo(successor->getStart()), offset)) {
-            result = basic::ErrorCode(-1, QString());
-            return QDateTime();
-        }
-    } else if (!lagSeconds(lag, offset)) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    const QDateTime base
-        = lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart
-        ? successor->getStart()
-        : successor->getFinish();
-    if (!base.isValid()) {
-        result = basic::ErrorCode(-1, QString());
-        return QDateTime();
-    }
-    const QDateTime moved = base.addSecs(-offset);
-    result = basic::ErrorCode(1, QString());
-    if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::FinishToFinish)
-        return moved;
-    basic::ErrorCode ignored;
-    return calendar->addWorkingMinutes(ignored, moved, task->getDuration());
+    LocalClock& clock = LocalClock::current();
+    qint64 allowed = Unset;
+    const bool binds = linkedFinish(clock, ScheduleLink::of(-1, lag),
+        clock.instantOf(successor->getStart()), clock.instantOf(successor->getFinish()),
+        calendarOf(task), task->getDuration(), allowed);
+    result = basic::ErrorCode(binds ? 1 : -1, QString());
+    return binds ? LocalClock::dateTimeOf(allowed) : QDateTime();
 }
 
 void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly)
 {
     result.reset();
+    rollUpSummaryTasks(visibleOnly, nullptr);
+    result = basic::ErrorCode(1, QString());
+}
+
+void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network)
+{
     startReset();
+    LocalClock& clock = LocalClock::current();
     if (!visibleOnly) {
-        QDateTime start;
-        QDateTime finish;
-        computeSummarySpan(m_activitiesRoot, start, finish);
-        m_activitiesRoot->setStart(start);
-        m_activitiesRoot->setFinish(finish);
+        SummarySpan span;
+        computeSummarySpan(m_activitiesRoot, clock, span, network);
+        m_activitiesRoot->setStart(span.start.date);
+        m_activitiesRoot->setFinish(span.finish.date);
     } else {
         QList<Task*> pending = m_activitiesRoot->getChildTasks();
         while (!pending.isEmpty()) {
@@ -713,43 +808,87 @@ void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleO
                 pending = task->getChildTasks() + pending;
                 continue;
             }
-            QDateTime start;
-            QDateTime finish;
-            computeSummarySpan(task, start, finish);
+            SummarySpan span;
+            computeSummarySpan(task, clock, span, network);
             if (isAutomatic(task)) {
-                task->setStart(start);
-                task->setFinish(finish);
+                task->setStart(span.start.date);
+                task->setFinish(span.finish.date);
             }
         }
     }
     finishReset();
-    result = basic::ErrorCode(1, QString());
 }
 
-void ActivityProject::computeSummarySpan(Task* task, QDateTime& start, QDateTime& finish)
+void ActivityProject::computeSummarySpan(
+    Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network)
 {
-    const QList<Task*> children = task->getChildTasks();
-    if (children.isEmpty()) {
-        start = task->getStart();
-        finish = task->getFinish();
+    const int position = network ? network->positions.value(task, -1) : -1;
+    if (position >= 0) {
+        computeSummarySpan(*network, position, clock, span);
         return;
     }
-    start = QDateTime();
-    finish = QDateTime();
-    for (Task* child : children) {
-        QDateTime childStart;
-        QDateTime childFinish;
-        computeSummarySpan(child, childStart, childFinish);
-        if (childStart.isValid() && (!start.isValid() || childStart < start))
-            start = childStart;
-        if (childFinish.isValid() && (!finish.isValid() || finish < childFinish))
-            finish = childFinish;
+    const int count = task->childCount();
+    bool summary = false;
+    span = SummarySpan();
+    // The child tasks in child order, without a list of them: a walk of every task.
+    for (int i = 0; i < count; ++i) {
+        auto* child = dynamic_cast<Task*>(task->childAt(i));
+        if (!child)
+            continue;
+        summary = true;
+        SummarySpan own;
+        computeSummarySpan(child, clock, own, network);
+        if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
+            span.start = own.start;
+        if (own.finish.at != Unset && span.finish.at < own.finish.at)
+            span.finish = own.finish;
+    }
+    if (!summary) {
+        span.start.date = task->getStart();
+        span.start.at = clock.instantOf(span.start.date);
+        span.finish.date = task->getFinish();
+        span.finish.at = clock.instantOf(span.finish.date);
+        return;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
-        task->setStart(start);
-        task->setFinish(finish);
+        task->setStart(span.start.date);
+        task->setFinish(span.finish.date);
     }
 }
+
+void ActivityProject::computeSummarySpan(
+    const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span)
+{
+    Task* task = network.tasks[size_t(position)];
+    const int first = network.childFirst[size_t(position)];
+    const int last = network.childFirst[size_t(position) + 1];
+    if (std::any_of(network.children.cbegin() + first, network.children.cbegin() + last,
+            [](int child) { return child < 0; })) {
+        computeSummarySpan(task, clock, span, nullptr);
+        return;
+    }
+    if (first == last) {
+        span.start.date = task->getStart();
+        span.start.at = clock.instantOf(span.start.date);
+        span.finish.date = task->getFinish();
+        span.finish.at = clock.instantOf(span.finish.date);
+        return;
+    }
+    span = SummarySpan();
+    for (int c = first; c < last; ++c) {
+        SummarySpan own;
+        computeSummarySpan(network, network.children[size_t(c)], clock, own);
+        if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
+            span.start = own.start;
+        if (own.finish.at != Unset && span.finish.at < own.finish.at)
+            span.finish = own.finish;
+    }
+    if (isAutomatic(task) || isModelRoot(task, nullptr)) {
+        task->setStart(span.start.date);
+        task->setFinish(span.finish.date);
+    }
+}
+
 
 // --- Work --------------------------------------------------------------------------------------
 

@@ -41,20 +41,16 @@ int lastMs(const QTime& to)
     return to == Midnight ? MsPerDay - 1 : to.msecsSinceStartOfDay();
 }
 
-QTime timeOfMs(int ms)
-{
-    return QTime::fromMSecsSinceStartOfDay(ms % MsPerDay);
-}
-
-// The local date-time of a date and a time of day. A time that the clock skips where summer
-// time begins lies as far after midnight as the time says, which is after the gap: Qt would
-// give an invalid date-time there, and every walk that follows would fail on it.
+// The local date-time of a date and a time of day, as the clock places it. A time that the
+// clock skips where summer time begins lies as far after midnight as the time says, which is
+// after the gap: Qt would give an invalid date-time there, and every walk that follows would
+// fail on it.
 QDateTime at(const QDate& date, const QTime& time)
 {
-    const QDateTime local(date, time);
-    if (local.isValid() || !date.isValid() || !time.isValid())
-        return local;
-    return QDateTime(date, Midnight).addMSecs(time.msecsSinceStartOfDay());
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    return LocalClock::dateTimeOf(
+        LocalClock::current().toInstant(date.toJulianDay(), time.msecsSinceStartOfDay()));
 }
 
 // The end of the day's last span as a date-time: midnight ends on the next date.
@@ -169,8 +165,8 @@ bool CalendarDay::isWorkingTime(const QTime& time) const
 int CalendarDay::getWorkingMinutes() const
 {
     int minutes = 0;
-    for (const TimeSpan& span : m_timeSpans)
-        minutes += span.getMinutes();
+    for (const Bounds& span : m_bounds)
+        minutes += (span.end - span.from) / MsPerMinute;
     return minutes;
 }
 
@@ -199,6 +195,17 @@ QTime CalendarDay::getEndTime() const
 void CalendarDay::sortSpans()
 {
     std::stable_sort(m_timeSpans.begin(), m_timeSpans.end());
+    m_bounds.clear();
+    for (const TimeSpan& span : qAsConst(m_timeSpans)) {
+        m_bounds.push_back({startMs(span.getFrom()), endMs(span.getTo()), lastMs(span.getTo()),
+            span.getTo() == Midnight});
+    }
+}
+
+void CalendarDay::clearTimeSpans()
+{
+    m_timeSpans.clear();
+    m_bounds.clear();
 }
 
 void CalendarDay::addTimeSpan(const TimeSpan& span)
@@ -265,29 +272,26 @@ void CalendarDay::replaceTimeSpan(int index, const TimeSpan& span)
     addTimeSpan(span);
 }
 
-QTime CalendarDay::addWorkingMinutes(const QTime& start, int minutes, int* remaining) const
+int CalendarDay::addWorkingMinutes(int startMs, int minutes, int& remaining) const
 {
     if (minutes == 0)
-        return start;
+        return startMs;
     qint64 left = minutes;
-    qint64 current = startMs(start);
-    for (const TimeSpan& span : m_timeSpans) {
-        const qint64 end = endMs(span.getTo());
-        if (end - 1 <= current)
+    qint64 current = startMs;
+    for (const Bounds& span : m_bounds) {
+        if (span.end - 1 <= current)
             continue;
-        current = std::max(current, qint64(startMs(span.getFrom())));
+        current = std::max(current, qint64(span.from));
         const qint64 candidate = current + left * MsPerMinute;
-        if (candidate <= end) {
-            if (remaining)
-                *remaining = 0;
-            return timeOfMs(int(candidate));
+        if (candidate <= span.end) {
+            remaining = 0;
+            return int(candidate % MsPerDay);
         }
-        left = (candidate - end) / MsPerMinute;
-        current = end;
+        left = (candidate - span.end) / MsPerMinute;
+        current = span.end;
     }
-    if (remaining)
-        *remaining = int(left);
-    return Midnight;
+    remaining = int(left);
+    return 0;
 }
 
 // --- Calendar ----------------------------------------------------------------------------------
@@ -364,6 +368,7 @@ void Calendar::addCalendarDay(CalendarDay* day)
         return;
     m_holidayModel->beginUpdate();
     m_userDayIndex.insert(int(day->getDate().toJulianDay()), day);
+    m_userDayTableStale = true;
     if (!m_userDays.contains(day))
         m_userDays.append(day);
     m_holidayModel->endUpdate();
@@ -400,6 +405,7 @@ void Calendar::reset()
     qDeleteAll(userDays);
     m_userDays.clear();
     m_userDayIndex.clear();
+    m_userDayTableStale = true;
     qDeleteAll(m_weekDays);
     buildDefaultWeek();
     m_holidayModel->endUpdate();
@@ -407,118 +413,356 @@ void Calendar::reset()
     m_weekModel->endUpdate();
 }
 
-bool Calendar::checkSearch(basic::ErrorCode& err, const QDate& date) const
+basic::ErrorCode Calendar::errorOf(int status)
 {
+    switch (status) {
+    case Done:
+        return basic::ErrorCode(1, QString());
+    case NotValid:
+        return basic::ErrorCode(-1, NotValidText);
+    case NoDay:
+        return basic::ErrorCode(-1, NoDayText);
+    case NoCalendar:
+        return basic::ErrorCode(-1, QStringLiteral("No calendar"));
+    case NoWork:
+        return basic::ErrorCode(-1, QStringLiteral("Parameter 'workInMinutes' = 0"));
+    default:
+        return basic::ErrorCode();
+    }
+}
+
+Calendar::Moment Calendar::momentOf(LocalClock& clock, qint64 instant)
+{
+    Moment moment {instant, 0, 0};
+    if (instant != LocalClock::Unset)
+        clock.toLocal(instant, moment.day, moment.ms);
+    return moment;
+}
+
+Calendar::Moment Calendar::momentOf(LocalClock& clock, const QDateTime& time)
+{
+    const QDate date = time.date();
+    if (!date.isValid() || !time.time().isValid())
+        return {LocalClock::Unset, 0, 0};
+    Moment moment {0, date.toJulianDay(), time.time().msecsSinceStartOfDay()};
+    moment.instant = time.isValid() && time.timeSpec() == Qt::LocalTime
+        ? clock.instantOf(time)
+        : clock.toInstant(moment.day, moment.ms);
+    return moment;
+}
+
+QDateTime Calendar::resultOf(qint64 instant, const Moment& from, const QDateTime& time)
+{
+    return instant == from.instant ? time : LocalClock::dateTimeOf(instant);
+}
+
+void Calendar::tableUserDays() const
+{
+    // Some three centuries of dates at most; days spread further are looked up one by one.
+    constexpr qint64 widest = 110000;
+    m_userDayTable.clear();
+    m_userDayTableStale = false;
+    if (m_userDayIndex.isEmpty())
+        return;
+    qint64 first = LLONG_MAX;
+    qint64 last = LLONG_MIN;
+    for (auto it = m_userDayIndex.cbegin(); it != m_userDayIndex.cend(); ++it) {
+        first = std::min(first, qint64(it.key()));
+        last = std::max(last, qint64(it.key()));
+    }
+    if (last - first >= widest)
+        return;
+    m_userDayFirst = first;
+    m_userDayTable.assign(size_t(last - first + 1), nullptr);
+    for (auto it = m_userDayIndex.cbegin(); it != m_userDayIndex.cend(); ++it)
+        m_userDayTable[size_t(it.key() - first)] = it.value();
+}
+
+const CalendarDay* Calendar::dayAt(qint64 julianDay) const
+{
+    if (julianDay < 0 || julianDay > INT_MAX)
+        return julianDay >= INT_MIN ? getCalendarDay(int(julianDay)) : nullptr;
+    if (m_userDayTableStale)
+        tableUserDays();
+    const qint64 slot = julianDay - m_userDayFirst;
+    if (slot >= 0 && slot < qint64(m_userDayTable.size())) {
+        if (CalendarDay* own = m_userDayTable[size_t(slot)])
+            return own;
+    } else if (m_userDayTable.empty() && !m_userDayIndex.isEmpty()) {
+        if (CalendarDay* own = m_userDayIndex.value(int(julianDay)))
+            return own;
+    }
+    return m_weekDays.value(int(julianDay % 7));
+}
+
+int Calendar::checkSearch(const Moment& moment) const
+{
+    if (!isValid())
+        return NotValid;
+    if (moment.instant == LocalClock::Unset || !dayAt(moment.day))
+        return NoDay;
+    return Done;
+}
+
+qint64 Calendar::nextWorkingTime(LocalClock& clock, qint64 time, int& status) const
+{
+    return nextWorkingTime(clock, momentOf(clock, time), status);
+}
+
+qint64 Calendar::nextWorkingTime(LocalClock& clock, const Moment& time, int& status) const
+{
+    status = checkSearch(time);
+    if (status != Done)
+        return time.instant;
+    const std::vector<CalendarDay::Bounds>& spans = dayAt(time.day)->getBounds();
+    for (const CalendarDay::Bounds& span : spans) {
+        if (span.from <= time.ms && time.ms <= span.last)
+            return time.instant;
+    }
+    for (const CalendarDay::Bounds& span : spans) {
+        if (span.from > time.ms)
+            return clock.toInstant(time.day, span.from);
+    }
+    for (qint64 date = time.day + 1;; ++date) {
+        const CalendarDay* next = dayAt(date);
+        if (!next) {
+            status = NoDay;
+            return time.instant;
+        }
+        if (!next->getBounds().empty())
+            return clock.toInstant(date, next->getBounds().front().from);
+    }
+}
+
+qint64 Calendar::previousWorkingTime(
+    LocalClock& clock, qint64 time, int durationInMinutes, int& status) const
+{
+    return previousWorkingTime(clock, momentOf(clock, time), durationInMinutes, status);
+}
+
+qint64 Calendar::previousWorkingTime(
+    LocalClock& clock, const Moment& time, int durationInMinutes, int& status) const
+{
+    status = checkSearch(time);
+    if (status != Done)
+        return time.instant;
+    qint64 probeDay = time.day;
+    int probeMs = time.ms;
+    if (durationInMinutes >= 1) {
+        if (probeMs < MsPerMinute) {
+            probeDay -= 1;
+            probeMs += MsPerDay - MsPerMinute;
+        } else {
+            probeMs -= MsPerMinute;
+        }
+    }
+    if (const CalendarDay* probe = dayAt(probeDay)) {
+        for (const CalendarDay::Bounds& span : probe->getBounds()) {
+            if (span.from <= probeMs && probeMs <= span.last)
+                return time.instant;
+        }
+    }
+    const std::vector<CalendarDay::Bounds>& spans = dayAt(time.day)->getBounds();
+    for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
+        if (!span->toMidnight && span->end < time.ms)
+            return clock.toInstant(time.day, span->end);
+        if (span->from < time.ms && time.ms < span->end)
+            return time.instant;
+    }
+    for (qint64 date = time.day - 1;; --date) {
+        const CalendarDay* earlier = dayAt(date);
+        if (!earlier) {
+            status = NoDay;
+            return time.instant;
+        }
+        if (!earlier->getBounds().empty()) {
+            const CalendarDay::Bounds& last = earlier->getBounds().back();
+            return last.toMidnight ? clock.toInstant(date + 1, 0) : clock.toInstant(date, last.end);
+        }
+    }
+}
+
+qint64 Calendar::startAtTime(LocalClock& clock, qint64 time, int startMs, int& status) const
+{
+    return startAtTime(clock, momentOf(clock, time), startMs, status);
+}
+
+qint64 Calendar::startAtTime(
+    LocalClock& clock, const Moment& time, int startMs, int& status) const
+{
+    if (startMs < 0 || (time.instant != LocalClock::Unset && time.ms == startMs)) {
+        status = Done;
+        return time.instant;
+    }
+    status = checkSearch(time);
+    if (status != Done)
+        return time.instant;
+    return time.ms < startMs ? clock.toInstant(time.day, startMs)
+                             : clock.toInstant(time.day + 1, startMs);
+}
+
+qint64 Calendar::startOnDay(
+    LocalClock& clock, qint64 time, int weekDay, int startMs, int& status) const
+{
+    return startOnDay(clock, momentOf(clock, time), weekDay, startMs, status);
+}
+
+qint64 Calendar::startOnDay(
+    LocalClock& clock, const Moment& time, int weekDay, int startMs, int& status) const
+{
+    const int dayOfWeek
+        = time.instant == LocalClock::Unset ? 0 : QDate::fromJulianDay(time.day).dayOfWeek();
+    if (weekDay < 1 || weekDay > 7 || dayOfWeek == weekDay) {
+        status = Done;
+        return time.instant;
+    }
+    status = checkSearch(time);
+    if (status != Done)
+        return time.instant;
+    int shift = weekDay - dayOfWeek;
+    const bool nextWeek = shift <= 0;
+    if (nextWeek)
+        shift += 7;
+    const qint64 target = time.day + shift;
+    if (startMs < 0)
+        return nextWorkingTime(clock, clock.toInstant(target, 0), status);
+    status = nextWeek ? Unchanged : Done;
+    return clock.toInstant(target, startMs);
+}
+
+qint64 Calendar::addWorkingMinutes(LocalClock& clock, qint64 start, int minutes) const
+{
+    if (start == LocalClock::Unset || minutes <= 0 || !isValid())
+        return start;
+    return addMinutes(clock, momentOf(clock, start), minutes);
+}
+
+qint64 Calendar::addMinutes(LocalClock& clock, const Moment& start, int minutes) const
+{
+    if (minutes <= 0)
+        return start.instant;
+    qint64 date = start.day;
+    int time = start.ms;
+    int left = minutes;
+    for (;;) {
+        const CalendarDay* day = dayAt(date);
+        if (!day)
+            return start.instant;
+        int remaining = left;
+        const int end = day->addWorkingMinutes(time, left, remaining);
+        if (remaining == 0)
+            return end == 0 ? clock.toInstant(date + 1, 0) : clock.toInstant(date, end);
+        left = remaining;
+        date += 1;
+        time = 0;
+    }
+}
+
+qint64 Calendar::subtractWorkingMinutes(
+    LocalClock& clock, qint64 finish, int workInMinutes, int& status) const
+{
+    return subtractWorkingMinutes(clock, momentOf(clock, finish), workInMinutes, status);
+}
+
+qint64 Calendar::subtractWorkingMinutes(
+    LocalClock& clock, const Moment& finish, int workInMinutes, int& status) const
+{
+    if (workInMinutes <= 0) {
+        status = NoWork;
+        return finish.instant;
+    }
+    if (finish.instant == LocalClock::Unset || !dayAt(finish.day)) {
+        status = NoCalendar;
+        return finish.instant;
+    }
     if (!isValid()) {
-        err = basic::ErrorCode(-1, NotValidText);
-        return false;
+        status = NotValid;
+        return finish.instant;
     }
-    if (!date.isValid() || !getCalendarDay(int(date.toJulianDay()))) {
-        err = basic::ErrorCode(-1, NoDayText);
-        return false;
+    status = Unchanged;
+    qint64 remaining = workInMinutes;
+    qint64 result = finish.instant;
+    for (qint64 date = finish.day;; --date) {
+        const CalendarDay* day = dayAt(date);
+        if (!day)
+            return result;
+        const bool ownDate = date == finish.day;
+        const std::vector<CalendarDay::Bounds>& spans = day->getBounds();
+        for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
+            int end = span->end;
+            if (ownDate) {
+                if (span->from >= finish.ms)
+                    continue;
+                end = std::min(end, finish.ms);
+            }
+            const qint64 counted = (end - span->from) / MsPerMinute;
+            if (counted < remaining) {
+                remaining -= counted;
+                result = clock.toInstant(date, span->from);
+                continue;
+            }
+            return clock.toInstant(date, int(end - remaining * MsPerMinute));
+        }
     }
-    return true;
+}
+
+bool Calendar::beginsWork(LocalClock& clock, qint64 time) const
+{
+    if (time == LocalClock::Unset)
+        return true;
+    const Moment moment = momentOf(clock, time);
+    const CalendarDay* day = dayAt(moment.day);
+    if (!day)
+        return true;
+    const std::vector<CalendarDay::Bounds>& spans = day->getBounds();
+    return std::any_of(spans.cbegin(), spans.cend(), [&moment](const CalendarDay::Bounds& span) {
+        return span.from <= moment.ms && (span.toMidnight || moment.ms < span.end);
+    });
 }
 
 QDateTime Calendar::getNextWorkingTime(basic::ErrorCode& err, const QDateTime& time) const
 {
-    err.reset();
-    if (!checkSearch(err, time.date()))
-        return time;
-    err = basic::ErrorCode(1, QString());
-    const CalendarDay* day = getCalendarDay(int(time.date().toJulianDay()));
-    if (day->isWorkingTime(time.time()))
-        return time;
-    for (const TimeSpan& span : day->getTimeSpans()) {
-        if (span.getFrom() > time.time())
-            return at(time.date(), span.getFrom());
-    }
-    for (QDate date = time.date().addDays(1);; date = date.addDays(1)) {
-        const CalendarDay* next = getCalendarDay(int(date.toJulianDay()));
-        if (!next) {
-            err = basic::ErrorCode(-1, NoDayText);
-            return time;
-        }
-        if (!next->getTimeSpans().isEmpty())
-            return at(date, next->getTimeSpans().first().getFrom());
-    }
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, time);
+    int status = Unchanged;
+    const qint64 next = nextWorkingTime(clock, from, status);
+    err = errorOf(status);
+    return resultOf(next, from, time);
 }
 
 QDateTime Calendar::getPreviousWorkingTime(
     basic::ErrorCode& err, const QDateTime& time, int durationInMinutes) const
 {
-    err.reset();
-    if (!checkSearch(err, time.date()))
-        return time;
-    err = basic::ErrorCode(1, QString());
-    QDate probeDate = time.date();
-    QTime probeTime = time.time();
-    if (durationInMinutes >= 1) {
-        if (startMs(probeTime) < MsPerMinute) {
-            probeDate = probeDate.addDays(-1);
-            probeTime = timeOfMs(startMs(probeTime) + MsPerDay - MsPerMinute);
-        } else {
-            probeTime = probeTime.addSecs(-60);
-        }
-    }
-    const CalendarDay* probeDay = getCalendarDay(int(probeDate.toJulianDay()));
-    if (probeDay && probeDay->isWorkingTime(probeTime))
-        return time;
-    const CalendarDay* day = getCalendarDay(int(time.date().toJulianDay()));
-    const QList<TimeSpan>& spans = day->getTimeSpans();
-    for (int i = spans.size() - 1; i >= 0; --i) {
-        const TimeSpan& span = spans.at(i);
-        if (span.getTo() != Midnight && span.getTo() < time.time())
-            return at(time.date(), span.getTo());
-        if (span.getFrom() < time.time() && startMs(time.time()) < endMs(span.getTo()))
-            return time;
-    }
-    for (QDate date = time.date().addDays(-1);; date = date.addDays(-1)) {
-        const CalendarDay* earlier = getCalendarDay(int(date.toJulianDay()));
-        if (!earlier) {
-            err = basic::ErrorCode(-1, NoDayText);
-            return time;
-        }
-        if (!earlier->getTimeSpans().isEmpty())
-            return endOfWork(date, *earlier);
-    }
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, time);
+    int status = Unchanged;
+    const qint64 previous = previousWorkingTime(clock, from, durationInMinutes, status);
+    err = errorOf(status);
+    return resultOf(previous, from, time);
 }
 
 QDateTime Calendar::applyStartTime(
     basic::ErrorCode& err, const QDateTime& time, const QTime& startTime) const
 {
-    err.reset();
-    if (!startTime.isValid() || time.time() == startTime) {
-        err = basic::ErrorCode(1, QString());
-        return time;
-    }
-    if (!checkSearch(err, time.date()))
-        return time;
-    err = basic::ErrorCode(1, QString());
-    return time.time() < startTime ? at(time.date(), startTime)
-                                   : at(time.date().addDays(1), startTime);
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, time);
+    int status = Unchanged;
+    const qint64 start = startAtTime(
+        clock, from, startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1, status);
+    err = errorOf(status);
+    return resultOf(start, from, time);
 }
 
 QDateTime Calendar::applyStartDay(basic::ErrorCode& err, const QDateTime& time, int weekDay,
     const QTime& startTime) const
 {
-    err.reset();
-    if (weekDay < 1 || weekDay > 7 || time.date().dayOfWeek() == weekDay) {
-        err = basic::ErrorCode(1, QString());
-        return time;
-    }
-    if (!checkSearch(err, time.date()))
-        return time;
-    int shift = weekDay - time.date().dayOfWeek();
-    const bool nextWeek = shift <= 0;
-    if (nextWeek)
-        shift += 7;
-    const QDate target = time.date().addDays(shift);
-    if (!startTime.isValid())
-        return getNextWorkingTime(err, at(target, Midnight));
-    if (!nextWeek)
-        err = basic::ErrorCode(1, QString());
-    return at(target, startTime);
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, time);
+    int status = Unchanged;
+    const qint64 start = startOnDay(clock, from, weekDay,
+        startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1, status);
+    err = errorOf(status);
+    return resultOf(start, from, time);
 }
 
 QDateTime Calendar::addWorkingMinutes(
@@ -531,23 +775,9 @@ QDateTime Calendar::addWorkingMinutes(
 
 QDateTime Calendar::addMinutes(const QDateTime& start, int minutes) const
 {
-    if (minutes <= 0)
-        return start;
-    QDate date = start.date();
-    QTime time = start.time();
-    int left = minutes;
-    for (;;) {
-        const CalendarDay* day = getCalendarDay(int(date.toJulianDay()));
-        if (!day)
-            return start;
-        int remaining = left;
-        const QTime end = day->addWorkingMinutes(time, left, &remaining);
-        if (remaining == 0)
-            return end == Midnight ? at(date.addDays(1), Midnight) : at(date, end);
-        left = remaining;
-        date = date.addDays(1);
-        time = Midnight;
-    }
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, start);
+    return resultOf(addMinutes(clock, from, minutes), from, start);
 }
 
 int Calendar::addWorkingTime(
@@ -605,46 +835,12 @@ int Calendar::addWorkingTime(
 QDateTime Calendar::subtractWorkingMinutes(
     basic::ErrorCode& err, const QDateTime& finish, int workInMinutes) const
 {
-    err.reset();
-    if (workInMinutes <= 0) {
-        err = basic::ErrorCode(-1, QStringLiteral("Parameter 'workInMinutes' = 0"));
-        return finish;
-    }
-    if (!finish.date().isValid() || !getCalendarDay(int(finish.date().toJulianDay()))) {
-        err = basic::ErrorCode(-1, QStringLiteral("No calendar"));
-        return finish;
-    }
-    if (!isValid()) {
-        err = basic::ErrorCode(-1, NotValidText);
-        return finish;
-    }
-    qint64 remaining = workInMinutes;
-    QDateTime result = finish;
-    const int cut = startMs(finish.time());
-    for (QDate date = finish.date();; date = date.addDays(-1)) {
-        const CalendarDay* day = getCalendarDay(int(date.toJulianDay()));
-        if (!day)
-            return result;
-        const bool ownDate = date == finish.date();
-        const QList<TimeSpan>& spans = day->getTimeSpans();
-        for (int i = spans.size() - 1; i >= 0; --i) {
-            const TimeSpan& span = spans.at(i);
-            const int from = startMs(span.getFrom());
-            int end = endMs(span.getTo());
-            if (ownDate) {
-                if (from >= cut)
-                    continue;
-                end = std::min(end, cut);
-            }
-            const qint64 counted = (end - from) / MsPerMinute;
-            if (counted < remaining) {
-                remaining -= counted;
-                result = at(date, span.getFrom());
-                continue;
-            }
-            return at(date, timeOfMs(int(end - remaining * MsPerMinute)));
-        }
-    }
+    LocalClock& clock = LocalClock::current();
+    const Moment from = momentOf(clock, finish);
+    int status = Unchanged;
+    const qint64 start = subtractWorkingMinutes(clock, from, workInMinutes, status);
+    err = errorOf(status);
+    return resultOf(start, from, finish);
 }
 
 double Calendar::getWorkingTime(const QDateTime& from, const QDateTime& to, int unit) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/localclock.h>
 #include <model/element.h>
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QTime>
 #include <QVector>
+
+#include <vector>
 
 namespace basic {
 class ErrorCode;
@@ -83,20 +86,32 @@ public:
     // Adds working time, merging it with the spans it overlaps or touches.
     void addTimeSpan(const TimeSpan& span);
     // Leaves the day without working time.
-    void clearTimeSpans() { m_timeSpans.clear(); }
+    void clearTimeSpans();
     // Takes the range out of the working time, cutting the spans it overlaps.
     void removeTimeSpan(const TimeSpan& span);
     void replaceTimeSpan(int index, const TimeSpan& span);
-    // Places working minutes on this day from the start time on. Answers where they end;
-    // `remaining` holds the minutes that did not fit (the result is then 00:00: the work goes
-    // on at the beginning of the next date).
-    QTime addWorkingMinutes(const QTime& start, int minutes, int* remaining) const;
+    // Places working minutes on this day from the time of day (in milliseconds) on. Answers
+    // where they end; `remaining` holds the minutes that did not fit (the result is then 0:
+    // the work goes on at the beginning of the next date).
+    int addWorkingMinutes(int startMs, int minutes, int& remaining) const;
+
+    // The spans in milliseconds of the day: `end` is the day's length for a span up to
+    // midnight, `last` the last moment the span holds (the end, or just before midnight).
+    struct Bounds
+    {
+        int from;
+        int end;
+        int last;
+        bool toMidnight;
+    };
+    const std::vector<Bounds>& getBounds() const { return m_bounds; }
 
 private:
     void sortSpans();
 
     QDate m_date;
     QList<TimeSpan> m_timeSpans;
+    std::vector<Bounds> m_bounds;
     QString m_comment;
 };
 
@@ -150,6 +165,34 @@ public:
     // The default week without user-defined days and without comment.
     void reset();
 
+    // The outcome of the searches below on instants, as their error codes give it: Done is
+    // code 1, Unchanged 0 and the others failures with their texts.
+    enum SearchStatus : int {
+        Done = 1,
+        Unchanged = 0,
+        NotValid = -1,
+        NoDay = -2,
+        NoCalendar = -3,
+        NoWork = -4,
+    };
+
+    // The working-time arithmetic on instants (milliseconds since the epoch, LocalClock::Unset
+    // for none) with their local dates and times read through the clock: the schedule
+    // calculation's forms of the date-time functions below, with the same results.
+    qint64 nextWorkingTime(LocalClock& clock, qint64 time, int& status) const;
+    qint64 previousWorkingTime(
+        LocalClock& clock, qint64 time, int durationInMinutes, int& status) const;
+    // `startMs` is the time of day in milliseconds, below 0 for none.
+    qint64 startAtTime(LocalClock& clock, qint64 time, int startMs, int& status) const;
+    qint64 startOnDay(
+        LocalClock& clock, qint64 time, int weekDay, int startMs, int& status) const;
+    qint64 addWorkingMinutes(LocalClock& clock, qint64 start, int minutes) const;
+    qint64 subtractWorkingMinutes(
+        LocalClock& clock, qint64 finish, int workInMinutes, int& status) const;
+    // Whether work can begin at the time: a span of its day runs on after it. The end of a
+    // span is working time for a finish, but a start there begins nothing until the next span.
+    bool beginsWork(LocalClock& clock, qint64 time) const;
+
     QDateTime getNextWorkingTime(basic::ErrorCode& err, const QDateTime& time) const;
     QDateTime getPreviousWorkingTime(
         basic::ErrorCode& err, const QDateTime& time, int durationInMinutes) const;
@@ -173,11 +216,38 @@ public:
     CalendarHolidayModel* getHolidayModel() const { return m_holidayModel; }
 
 private:
+    // A moment of the arithmetic: its instant and its local date and time of day.
+    struct Moment
+    {
+        qint64 instant;
+        qint64 day;
+        int ms;
+    };
+
     void buildDefaultWeek();
+    static Moment momentOf(LocalClock& clock, qint64 instant);
+    // The moment of a date-time as its own date and time read it.
+    static Moment momentOf(LocalClock& clock, const QDateTime& time);
+    // The date-time of an instant that a search gave for the time: the time itself where the
+    // search left it.
+    static QDateTime resultOf(qint64 instant, const Moment& from, const QDateTime& time);
+    static basic::ErrorCode errorOf(int status);
+    // The day in effect on a Julian day; null for no date.
+    const CalendarDay* dayAt(qint64 julianDay) const;
+    void tableUserDays() const;
+    // The failure of the searches when the calendar or the moment's day is missing; Done else.
+    int checkSearch(const Moment& moment) const;
+    qint64 nextWorkingTime(LocalClock& clock, const Moment& time, int& status) const;
+    qint64 previousWorkingTime(
+        LocalClock& clock, const Moment& time, int durationInMinutes, int& status) const;
+    qint64 startAtTime(LocalClock& clock, const Moment& time, int startMs, int& status) const;
+    qint64 startOnDay(
+        LocalClock& clock, const Moment& time, int weekDay, int startMs, int& status) const;
     // Places the minutes date after date from the start on.
+    qint64 addMinutes(LocalClock& clock, const Moment& start, int minutes) const;
     QDateTime addMinutes(const QDateTime& start, int minutes) const;
-    // The failure of the searches when the calendar or the date's day is missing.
-    bool checkSearch(basic::ErrorCode& err, const QDate& date) const;
+    qint64 subtractWorkingMinutes(
+        LocalClock& clock, const Moment& finish, int workInMinutes, int& status) const;
 
     QString m_id;
     QString m_name;
@@ -185,6 +255,11 @@ private:
     QVector<CalendarDay*> m_weekDays;
     QList<CalendarDay*> m_userDays;
     QHash<int, CalendarDay*> m_userDayIndex;
+    // The user-defined days by Julian day from m_userDayFirst on, for the arithmetic: made
+    // when first needed after a change, and left empty when the days lie too far apart.
+    mutable std::vector<CalendarDay*> m_userDayTable;
+    mutable qint64 m_userDayFirst = 0;
+    mutable bool m_userDayTableStale = true;
     double m_hoursPerDay = 8.0;
     double m_daysPerMonth = 20.0;
     QTime m_standardStartTime = QTime(8, 0);

@@ -3,6 +3,7 @@
 #include <domainActivities/schedulegraph.h>
 #include <domainActivities/taskrelation.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,25 @@ namespace domainActivities {
 class Task;
 
 using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
+
+// A link as the passes of the calculation read it: the task at its other end (a position in
+// the network's order) and its lag, as elapsed seconds or as a percent of a span.
+struct ScheduleLink
+{
+    // The lag of a link; `valid` is false when it has no fixed length or lies outside the range
+    // a date can be moved by.
+    static ScheduleLink of(int task, const model::LagInfo& lag);
+    // The percent lag of a span of seconds, in whole seconds; false outside the range a date
+    // can be moved by.
+    bool percentOf(qint64 spanSeconds, qint64& seconds) const;
+
+    int task = -1;
+    int type = 0;
+    bool percent = false;
+    bool valid = false;
+    double value = 0.0;
+    qint64 seconds = 0;
+};
 
 // The network of one schedule calculation, kept for the next one: the graph of the tasks below
 // a root, its topological order and the links found invalid. It stays good while the links
@@ -36,15 +56,35 @@ public:
     void setLinkRevision(quint64 revision) { m_linkRevision = revision; }
     void clear();
 
+    // Fills the arrays below from the graph and its order.
+    void index();
+
     ScheduleGraph graph;
     QList<Task*> order;
     int orderStatus = 0;
     QList<TaskLinkData> invalidLinks;
+    // The network in the order, tasks named by their positions: the links into the task at k
+    // are inLinks[inFirst[k]] up to inLinks[inFirst[k + 1]], those out of it in outLinks and
+    // its child tasks, in child order, in children, alike.
+    std::vector<Task*> tasks;
+    std::vector<int> inFirst;
+    std::vector<ScheduleLink> inLinks;
+    std::vector<int> outFirst;
+    std::vector<ScheduleLink> outLinks;
+    std::vector<int> childFirst;
+    std::vector<int> children;
+    // The position of each task's parent task; -1 for a task whose parent is not in the network.
+    std::vector<int> parents;
+    // The positions in the order of the tasks in memory, for walks that read every task.
+    std::vector<int> byAddress;
+    // The position of each task in the order.
+    QHash<const Task*, int> positions;
 
 private:
     struct TaskStamp
     {
         const Task* task;
+        const model::IContainerObject* node;
         int mode;
         int childTasks;
         QString id;

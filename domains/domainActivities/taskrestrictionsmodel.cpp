@@ -156,12 +156,16 @@ void TaskRestrictionsModel::swapItems(int i, int j)
     m_restrictions.swapItemsAt(i, j);
 }
 
-TaskRestrictions* TaskRestrictionsModel::getRestrictionForTask(Task* task, bool* inherited) const
+bool TaskRestrictionsModel::restrictionsInherited() const
 {
     const model::PropertyType* type = model::PropertyType::lookupByName(
         QStringLiteral("zrRestrictions"), model::DataTypeString);
-    const bool searchParents = !type || type->isInheritable();
-    return assignedOrInherited(m_assignment, task, searchParents, inherited);
+    return !type || type->isInheritable();
+}
+
+TaskRestrictions* TaskRestrictionsModel::getRestrictionForTask(Task* task, bool* inherited) const
+{
+    return assignedOrInherited(m_assignment, task, restrictionsInherited(), inherited);
 }
 
 void TaskRestrictionsModel::setTaskRestriction(Task* task, TaskRestrictions* restriction)

@@ -84,6 +84,9 @@ public:
     // The rows; whoever appends hands the restriction over to the model.
     QList<TaskRestrictions*>& getRestrictions() { return m_restrictions; }
     const QHash<Task*, TaskRestrictions*>& getAssignment() const { return m_assignment; }
+    // Whether a task without a restriction of its own takes its nearest parent's: the
+    // restriction property is inheritable.
+    bool restrictionsInherited() const;
     // Deletes every restriction and forgets every assignment.
     void clear();
 

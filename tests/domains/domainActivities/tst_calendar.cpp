@@ -8,8 +8,11 @@
 #include <testSupport/testsupport.h>
 
 #include <QAbstractItemModelTester>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -70,6 +73,321 @@ std::unique_ptr<Calendar> makeCalendar(const QString& kind)
 QDateTime dt(int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute));
+}
+
+
+// The working-time arithmetic on local date-times, step by step through QDateTime: the
+// reference that the calendar's own arithmetic is held against.
+namespace reference {
+
+constexpr int MsPerMinute = 60000;
+constexpr int MsPerDay = 86400000;
+const QTime Midnight(0, 0);
+
+int startMs(const QTime& time)
+{
+    return time.msecsSinceStartOfDay();
+}
+
+int endMs(const QTime& to)
+{
+    return to == Midnight ? MsPerDay : to.msecsSinceStartOfDay();
+}
+
+QTime timeOfMs(int ms)
+{
+    return QTime::fromMSecsSinceStartOfDay(ms % MsPerDay);
+}
+
+// A time that the clock skips lies as far after midnight as it says; of a time that the clock
+// runs twice, the first run (QDateTime answers either, depending on the conversions before).
+QDateTime at(const QDate& date, const QTime& time)
+{
+    const QDateTime local(date, time);
+    if (!date.isValid() || !time.isValid())
+        return local;
+    if (!local.isValid())
+        return QDateTime(date, Midnight).addMSecs(time.msecsSinceStartOfDay());
+    for (const qint64 back : {3600000, 1800000, 7200000}) {
+        const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(local.toMSecsSinceEpoch() - back);
+        if (earlier.date() == date && earlier.time() == time)
+            return earlier;
+    }
+    return local;
+}
+
+QDateTime endOfWork(const QDate& date, const CalendarDay& day)
+{
+    const QTime end = day.getTimeSpans().last().getTo();
+    return end == Midnight ? at(date.addDays(1), Midnight) : at(date, end);
+}
+
+const CalendarDay* dayOf(const Calendar& calendar, const QDate& date)
+{
+    return date.isValid() ? calendar.getCalendarDay(int(date.toJulianDay())) : nullptr;
+}
+
+bool checkSearch(const Calendar& calendar, basic::ErrorCode& err, const QDate& date)
+{
+    if (!calendar.isValid()) {
+        err = basic::ErrorCode(-1, QStringLiteral("Calendar not valid"));
+        return false;
+    }
+    if (!dayOf(calendar, date)) {
+        err = basic::ErrorCode(-1, QStringLiteral("No Calendar Day"));
+        return false;
+    }
+    return true;
+}
+
+QDateTime next(const Calendar& calendar, basic::ErrorCode& err, const QDateTime& time)
+{
+    err.reset();
+    if (!checkSearch(calendar, err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    const CalendarDay* day = dayOf(calendar, time.date());
+    if (day->isWorkingTime(time.time()))
+        return time;
+    for (const TimeSpan& span : day->getTimeSpans()) {
+        if (span.getFrom() > time.time())
+            return at(time.date(), span.getFrom());
+    }
+    for (QDate date = time.date().addDays(1);; date = date.addDays(1)) {
+        const CalendarDay* following = dayOf(calendar, date);
+        if (!following->getTimeSpans().isEmpty())
+            return at(date, following->getTimeSpans().first().getFrom());
+    }
+}
+
+QDateTime previous(
+    const Calendar& calendar, basic::ErrorCode& err, const QDateTime& time, int duration)
+{
+    err.reset();
+    if (!checkSearch(calendar, err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    QDate probeDate = time.date();
+    QTime probeTime = time.time();
+    if (duration >= 1) {
+        if (startMs(probeTime) < MsPerMinute) {
+            probeDate = probeDate.addDays(-1);
+            probeTime = timeOfMs(startMs(probeTime) + MsPerDay - MsPerMinute);
+        } else {
+            probeTime = probeTime.addSecs(-60);
+        }
+    }
+    const CalendarDay* probeDay = dayOf(calendar, probeDate);
+    if (probeDay && probeDay->isWorkingTime(probeTime))
+        return time;
+    const QList<TimeSpan>& spans = dayOf(calendar, time.date())->getTimeSpans();
+    for (int i = spans.size() - 1; i >= 0; --i) {
+        const TimeSpan& span = spans.at(i);
+        if (span.getTo() != Midnight && span.getTo() < time.time())
+            return at(time.date(), span.getTo());
+        if (span.getFrom() < time.time() && startMs(time.time()) < endMs(span.getTo()))
+            return time;
+    }
+    for (QDate date = time.date().addDays(-1);; date = date.addDays(-1)) {
+        const CalendarDay* earlier = dayOf(calendar, date);
+        if (!earlier->getTimeSpans().isEmpty())
+            return endOfWork(date, *earlier);
+    }
+}
+
+QDateTime startTime(
+    const Calendar& calendar, basic::ErrorCode& err, const QDateTime& time, const QTime& start)
+{
+    err.reset();
+    if (!start.isValid() || time.time() == start) {
+        err = basic::ErrorCode(1, QString());
+        return time;
+    }
+    if (!checkSearch(calendar, err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    return time.time() < start ? at(time.date(), start) : at(time.date().addDays(1), start);
+}
+
+QDateTime startDay(const Calendar& calendar, basic::ErrorCode& err, const QDateTime& time,
+    int weekDay, const QTime& start)
+{
+    err.reset();
+    if (weekDay < 1 || weekDay > 7 || time.date().dayOfWeek() == weekDay) {
+        err = basic::ErrorCode(1, QString());
+        return time;
+    }
+    if (!checkSearch(calendar, err, time.date()))
+        return time;
+    int shift = weekDay - time.date().dayOfWeek();
+    const bool nextWeek = shift <= 0;
+    if (nextWeek)
+        shift += 7;
+    const QDate target = time.date().addDays(shift);
+    if (!start.isValid())
+        return next(calendar, err, at(target, Midnight));
+    if (!nextWeek)
+        err = basic::ErrorCode(1, QString());
+    return at(target, start);
+}
+
+QTime addOnDay(const CalendarDay& day, const QTime& start, int minutes, int* remaining)
+{
+    if (minutes == 0)
+        return start;
+    qint64 left = minutes;
+    qint64 current = startMs(start);
+    for (const TimeSpan& span : day.getTimeSpans()) {
+        const qint64 end = endMs(span.getTo());
+        if (end - 1 <= current)
+            continue;
+        current = std::max(current, qint64(startMs(span.getFrom())));
+        const qint64 candidate = current + left * MsPerMinute;
+        if (candidate <= end) {
+            *remaining = 0;
+            return timeOfMs(int(candidate));
+        }
+        left = (candidate - end) / MsPerMinute;
+        current = end;
+    }
+    *remaining = int(left);
+    return Midnight;
+}
+
+QDateTime add(const Calendar& calendar, const QDateTime& start, int minutes)
+{
+    if (!start.date().isValid() || minutes <= 0 || !calendar.isValid())
+        return start;
+    QDate date = start.date();
+    QTime time = start.time();
+    int left = minutes;
+    for (;;) {
+        const CalendarDay* day = dayOf(calendar, date);
+        int remaining = left;
+        const QTime end = addOnDay(*day, time, left, &remaining);
+        if (remaining == 0)
+            return end == Midnight ? at(date.addDays(1), Midnight) : at(date, end);
+        left = remaining;
+        date = date.addDays(1);
+        time = Midnight;
+    }
+}
+
+QDateTime subtract(
+    const Calendar& calendar, basic::ErrorCode& err, const QDateTime& finish, int work)
+{
+    err.reset();
+    if (work <= 0) {
+        err = basic::ErrorCode(-1, QStringLiteral("Parameter 'workInMinutes' = 0"));
+        return finish;
+    }
+    if (!dayOf(calendar, finish.date())) {
+        err = basic::ErrorCode(-1, QStringLiteral("No calendar"));
+        return finish;
+    }
+    if (!calendar.isValid()) {
+        err = basic::ErrorCode(-1, QStringLiteral("Calendar not valid"));
+        return finish;
+    }
+    qint64 remaining = work;
+    QDateTime result = finish;
+    const int cut = startMs(finish.time());
+    for (QDate date = finish.date();; date = date.addDays(-1)) {
+        const CalendarDay* day = dayOf(calendar, date);
+        const bool ownDate = date == finish.date();
+        const QList<TimeSpan>& spans = day->getTimeSpans();
+        for (int i = spans.size() - 1; i >= 0; --i) {
+            const TimeSpan& span = spans.at(i);
+            const int from = startMs(span.getFrom());
+            int end = endMs(span.getTo());
+            if (ownDate) {
+                if (from >= cut)
+                    continue;
+                end = std::min(end, cut);
+            }
+            const qint64 counted = (end - from) / MsPerMinute;
+            if (counted < remaining) {
+                remaining -= counted;
+                result = at(date, span.getFrom());
+                continue;
+            }
+            return at(date, timeOfMs(int(end - remaining * MsPerMinute)));
+        }
+    }
+}
+
+bool beginsWork(const Calendar& calendar, const QDateTime& time)
+{
+    const CalendarDay* day = dayOf(calendar, time.date());
+    if (!day)
+        return true;
+    const QList<TimeSpan>& spans = day->getTimeSpans();
+    return std::any_of(spans.cbegin(), spans.cend(), [&time](const TimeSpan& span) {
+        return span.getFrom() <= time.time()
+            && (span.getTo() == Midnight || time.time() < span.getTo());
+    });
+}
+
+} // namespace reference
+
+// The calendars of the comparison: besides the table's kinds, the default week with holidays and
+// short days; two shifts; a four-day week of two spans with holidays; spans with seconds and
+// milliseconds; the hour from 02:00 on Sundays only, which the clock skips or runs twice on the
+// days it changes.
+std::unique_ptr<Calendar> makeComparedCalendar(const QString& kind)
+{
+    if (kind == QLatin1String("24h") || kind == QLatin1String("default"))
+        return makeCalendar(kind);
+    auto calendar = std::make_unique<Calendar>(QStringLiteral("cal"));
+    const QMap<QString, QPair<QString, int>> weeks {
+        {QStringLiteral("holidays"), {QStringLiteral("08:00-12:00 13:00-17:00"), 5}},
+        {QStringLiteral("shifts"), {QStringLiteral("06:00-14:00 14:00-22:00"), 5}},
+        {QStringLiteral("night"), {QStringLiteral("00:00-06:00 22:00-00:00"), 7}},
+        {QStringLiteral("four days"), {QStringLiteral("07:00-12:00 12:30-17:30"), 4}},
+        {QStringLiteral("seconds"), {QString(), 6}},
+        {QStringLiteral("sunday gap"), {QString(), 0}},
+    };
+    const auto week = weeks.value(kind);
+    for (int index = 0; index < 7; ++index) {
+        auto* day = new CalendarDay;
+        if (index < week.second)
+            setSpans(*day, week.first);
+        if (kind == QLatin1String("seconds")) {
+            day->addTimeSpan(TimeSpan(QTime(7, 59, 30), QTime(11, 59, 59, 500)));
+            day->addTimeSpan(TimeSpan(QTime(12, 0, 0, 250), QTime(16, 0, 45)));
+        }
+        if (kind == QLatin1String("sunday gap") && index == 6)
+            setSpans(*day, QStringLiteral("02:00-03:00"));
+        calendar->setWeekDay(index, day);
+    }
+    if (kind == QLatin1String("holidays") || kind == QLatin1String("four days")) {
+        for (QDate date(2018, 9, 3); date < QDate(2027, 1, 1); date = date.addDays(11)) {
+            auto* special = new CalendarDay;
+            special->setDate(date);
+            if (date.day() % 2)
+                setSpans(*special, QStringLiteral("09:00-12:30"));
+            calendar->addCalendarDay(special);
+        }
+    }
+    return calendar;
+}
+
+// Two date-times that are the same: the same moment, spec and local reading.
+bool same(const QDateTime& a, const QDateTime& b)
+{
+    return a == b && a.isValid() == b.isValid() && a.timeSpec() == b.timeSpec()
+        && a.toString(Qt::ISODateWithMs) == b.toString(Qt::ISODateWithMs);
+}
+
+bool sameError(const basic::ErrorCode& a, const basic::ErrorCode& b)
+{
+    return a.code == b.code && a.text == b.text;
+}
+
+void setZone(const QByteArray& zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 } // namespace
@@ -230,6 +548,131 @@ private slots:
         } else {
             QCOMPARE(cal->getWorkingTime(from, expected, unit), value);
         }
+    }
+
+    // The arithmetic on instants and its date-time forms give what the step-by-step walk over
+    // QDateTime gives, at random moments and amounts around the changes of the clock: Berlin's
+    // hour that is skipped on 2026-03-29 and run twice on 2026-10-25, and São Paulo's midnights
+    // that were skipped on 2018-11-04 and run twice on 2019-02-17 (at 00:00 back to 23:00).
+    void fastArithmeticMatchesTheDateTimeWalk_data()
+    {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<int>("days");
+        const QStringList kinds {QStringLiteral("default"), QStringLiteral("holidays"),
+            QStringLiteral("shifts"), QStringLiteral("24h"), QStringLiteral("night"),
+            QStringLiteral("four days"), QStringLiteral("seconds"), QStringLiteral("sunday gap")};
+        for (const QString& kind : kinds) {
+            QTest::newRow(qPrintable(kind + QStringLiteral(" Berlin")))
+                << kind << QByteArray("Europe/Berlin") << dt(3, 10, 0) << 240;
+            QTest::newRow(qPrintable(kind + QStringLiteral(" Sao Paulo")))
+                << kind << QByteArray("America/Sao_Paulo")
+                << QDateTime(QDate(2018, 10, 20), QTime(0, 0), Qt::UTC) << 140;
+        }
+    }
+    void fastArithmeticMatchesTheDateTimeWalk()
+    {
+        QFETCH(QString, calendar);
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, first);
+        QFETCH(int, days);
+        setZone(zone);
+        const std::unique_ptr<Calendar> cal = makeComparedCalendar(calendar);
+        domainActivities::LocalClock& clock = domainActivities::LocalClock::current();
+        QRandomGenerator random(quint32(qHash(calendar + QString::fromLatin1(zone))));
+        const qint64 begin = first.toMSecsSinceEpoch();
+        const QList<QTime> startTimes {QTime(), QTime(0, 0), QTime(2, 30), QTime(7, 0),
+            QTime(9, 30), QTime(12, 0), QTime(17, 0), QTime(22, 0)};
+        for (int n = 0; n < 2000; ++n) {
+            qint64 instant = begin + qint64(random.bounded(days)) * 86400000;
+            switch (n % 4) {
+            case 0: // a whole minute
+                instant += qint64(random.bounded(1440)) * 60000;
+                break;
+            case 1: // a whole hour, on the edges of the spans
+                instant += qint64(random.bounded(25)) * 3600000 + (random.bounded(3) - 1) * 30000;
+                break;
+            case 2:
+                instant += qint64(random.bounded(86400000));
+                break;
+            default: // a date's midnight and the edges of its spans as the clock reads them
+            {
+                const QDate date = QDateTime::fromMSecsSinceEpoch(instant).date();
+                QDateTime local = reference::at(date, QTime(0, 0));
+                const CalendarDay* day = cal->getDay(date);
+                const int spanCount = day->getTimeSpans().size();
+                if (spanCount > 0 && random.bounded(4) != 0) {
+                    const TimeSpan span = day->getTimeSpans().at(int(random.bounded(spanCount)));
+                    local = reference::at(date, random.bounded(2) ? span.getFrom() : span.getTo());
+                }
+                instant = local.isValid() ? local.toMSecsSinceEpoch() : instant;
+            }
+            }
+            const QDateTime time = QDateTime::fromMSecsSinceEpoch(instant);
+            const int minutes = n % 7 == 0 ? int(random.bounded(2)) : int(random.bounded(3000));
+            const QTime startTime = startTimes.at(int(random.bounded(startTimes.size())));
+            const int startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
+            const int weekDay = int(random.bounded(9));
+            const QString where = QStringLiteral("%1 + %2 min, start %3 on %4")
+                                      .arg(time.toString(Qt::ISODateWithMs))
+                                      .arg(minutes)
+                                      .arg(startTime.toString())
+                                      .arg(weekDay);
+            basic::ErrorCode expectedError;
+            basic::ErrorCode error;
+            int status = 0;
+
+            QDateTime expected = reference::next(*cal, expectedError, time);
+            QVERIFY2(same(cal->getNextWorkingTime(error, time), expected), qPrintable(where));
+            QVERIFY2(sameError(error, expectedError), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->nextWorkingTime(clock, instant, status)), expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
+
+            expected = reference::previous(*cal, expectedError, time, minutes);
+            QVERIFY2(same(cal->getPreviousWorkingTime(error, time, minutes), expected),
+                qPrintable(where));
+            QVERIFY2(sameError(error, expectedError), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->previousWorkingTime(clock, instant, minutes, status)),
+                         expected),
+                qPrintable(where));
+
+            expected = reference::startTime(*cal, expectedError, time, startTime);
+            QVERIFY2(same(cal->applyStartTime(error, time, startTime), expected), qPrintable(where));
+            QVERIFY2(sameError(error, expectedError), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->startAtTime(clock, instant, startMs, status)),
+                         expected),
+                qPrintable(where));
+
+            expected = reference::startDay(*cal, expectedError, time, weekDay, startTime);
+            QVERIFY2(same(cal->applyStartDay(error, time, weekDay, startTime), expected),
+                qPrintable(where));
+            QVERIFY2(sameError(error, expectedError), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->startOnDay(clock, instant, weekDay, startMs, status)),
+                         expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
+
+            expected = reference::add(*cal, time, minutes);
+            QVERIFY2(same(cal->addWorkingMinutes(error, time, minutes), expected), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->addWorkingMinutes(clock, instant, minutes)), expected),
+                qPrintable(where));
+
+            expected = reference::subtract(*cal, expectedError, time, minutes);
+            QVERIFY2(same(cal->subtractWorkingMinutes(error, time, minutes), expected),
+                qPrintable(where));
+            QVERIFY2(sameError(error, expectedError), qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(cal->subtractWorkingMinutes(clock, instant, minutes, status)),
+                         expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
+
+            QVERIFY2(cal->beginsWork(clock, instant) == reference::beginsWork(*cal, time),
+                qPrintable(where));
+            QCOMPARE(clock.instantOf(time), instant);
+        }
+        setZone("Europe/Berlin");
     }
 
     void calendarWithoutWorkingTimeFailsAtOnce()

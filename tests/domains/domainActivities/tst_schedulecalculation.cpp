@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 using domainActivities::Task;
 using domainActivities::TaskRestrictions;
 using model::LagInfo;
@@ -173,6 +175,88 @@ class TestScheduleCalculation : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+
+    // Across Berlin's changes of the clock (one hour skipped on 2026-03-29, one run twice on
+    // 2026-10-25) the working time is counted on the clock and the lags as elapsed time: A of
+    // 212 whole days round the clock spans both changes and ends at the same time of day; C,
+    // half of A's 212 elapsed days after A's start, starts an hour later on the summer clock;
+    // B, 24 hours after X, starts at 13:00 after the short night, and M, bound to start at
+    // 15:00, at 15:00 on the summer clock; D starts at the next span
+    // on Monday, and F, after D's finish at the end of a span, at the next morning's span; G,
+    // 48 hours after the manual H, starts at 11:00 after the long night.
+    void datesAcrossTheClockChanges()
+    {
+        struct Zone
+        {
+            Zone()
+                : old(qgetenv("TZ"))
+            {
+                qputenv("TZ", "Europe/Berlin");
+                tzset();
+            }
+            ~Zone()
+            {
+                if (old.isNull())
+                    qunsetenv("TZ");
+                else
+                    qputenv("TZ", old);
+                tzset();
+            }
+            const QByteArray old;
+        } zone;
+        ScheduleProjectFixture f;
+        f.project.getSettings().setProjectStart(at(3, 28, 8));
+        auto* allDay = new domainActivities::Calendar(QStringLiteral("24h"));
+        for (int index = 0; index < 7; ++index) {
+            auto* day = new domainActivities::CalendarDay;
+            day->addTimeSpan(domainActivities::TimeSpan(QTime(0, 0), QTime(0, 0)));
+            allDay->setWeekDay(index, day);
+        }
+        f.project.getCalendarModel().addCalendar(allDay);
+        Task* a = f.add(nullptr, QStringLiteral("A"), 212 * 1440);
+        Task* c = f.add(nullptr, QStringLiteral("C"), 60);
+        Task* x = f.add(nullptr, QStringLiteral("X"), 240);
+        Task* b = f.add(nullptr, QStringLiteral("B"), 60);
+        Task* d = f.add(nullptr, QStringLiteral("D"), 480);
+        Task* e = f.add(nullptr, QStringLiteral("F"), 480);
+        Task* h = f.add(nullptr, QStringLiteral("H"), 240, Task::ModeManual);
+        Task* g = f.add(nullptr, QStringLiteral("G"), 60);
+        Task* m = f.add(nullptr, QStringLiteral("M"), 30);
+        auto* afternoon = new TaskRestrictions(QStringLiteral("afternoon"));
+        afternoon->setStartTime(QTime(15, 0));
+        f.project.getRestrictionsModel().getRestrictions().append(afternoon);
+        f.project.getRestrictionsModel().setTaskRestriction(m, afternoon);
+        h->setStart(at(10, 24, 8));
+        h->setFinish(at(10, 24, 12));
+        for (Task* task : {a, c, x, b, g, m})
+            f.project.getCalendarModel().setTaskCalendar(task, allDay);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        links.addSuccessor(a, c, LagInfo(LagInfo::StartToStart, 50.0, LagInfo::UnitPercent));
+        links.addSuccessor(x, b, LagInfo(LagInfo::FinishToStart, 24.0, LagInfo::UnitHours));
+        links.addSuccessor(b, d, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+        links.addSuccessor(x, m, LagInfo(LagInfo::FinishToStart, 24.0, LagInfo::UnitHours));
+        links.addSuccessor(d, e, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+        links.addSuccessor(h, g, LagInfo(LagInfo::FinishToStart, 48.0, LagInfo::UnitHours));
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(result.code, 1);
+        const QList<QPair<Task*, QPair<QDateTime, QDateTime>>> expected {
+            {a, {at(3, 28, 8), at(10, 26, 8)}},
+            {c, {at(7, 12, 9), at(7, 12, 10)}},
+            {x, {at(3, 28, 8), at(3, 28, 12)}},
+            {b, {at(3, 29, 13), at(3, 29, 14)}},
+            {d, {at(3, 30, 8), at(3, 30, 17)}},
+            {e, {at(3, 31, 8), at(3, 31, 17)}},
+            {g, {at(10, 26, 11), at(10, 26, 12)}},
+            {m, {at(3, 29, 15), at(3, 29, 15, 30)}},
+        };
+        for (const auto& dates : expected) {
+            QCOMPARE(dates.first->getStart(), dates.second.first);
+            QCOMPARE(dates.first->getFinish(), dates.second.second);
+        }
+        QCOMPARE(a->getStart().secsTo(a->getFinish()), qint64(212) * 86400);
+        QCOMPARE(h->getStart(), at(10, 24, 8));
+    }
 
     // A of one day starts with the project; B of half a day follows it through one link.
     void linkKinds_data()

@@ -1,0 +1,132 @@
+#include "localclock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace domainActivities {
+
+namespace {
+
+// The Julian day of 1970-01-01.
+constexpr qint64 EpochDay = 2440588;
+// The dates kept on either side of the first one asked for: some two centuries.
+constexpr qint64 KeptDays = 80000;
+
+qint64 floorDiv(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+LocalClock& LocalClock::current()
+{
+    static thread_local LocalClock clock;
+    const char* zone = std::getenv("TZ");
+    if (zone ? !clock.m_zoneSet || std::strcmp(zone, clock.m_zone.constData()) != 0
+             : clock.m_zoneSet) {
+        clock.renew(zone);
+    }
+    return clock;
+}
+
+void LocalClock::renew(const char* zone)
+{
+    m_zoneSet = zone != nullptr;
+    m_zone = zone ? QByteArray(zone) : QByteArray();
+    m_days.clear();
+    m_offset = 0;
+}
+
+qint64 LocalClock::midnightOf(qint64 julianDay)
+{
+    const QDateTime midnight(QDate::fromJulianDay(julianDay), QTime(0, 0));
+    return midnight.isValid() ? midnight.toMSecsSinceEpoch() : Unset;
+}
+
+const LocalClock::Day& LocalClock::day(qint64 julianDay)
+{
+    Day* entry = &m_loose;
+    if (m_days.empty()) {
+        m_first = julianDay - 1000;
+        m_days.resize(2000);
+    }
+    if (julianDay >= m_first - KeptDays && julianDay < m_first + KeptDays) {
+        if (julianDay < m_first) {
+            const qint64 grow = std::max<qint64>(m_first - julianDay, qint64(m_days.size()));
+            m_days.insert(m_days.begin(), size_t(grow), Day());
+            m_first -= grow;
+        } else if (julianDay - m_first >= qint64(m_days.size())) {
+            m_days.resize(size_t(std::max<qint64>(julianDay - m_first + 1, 2 * qint64(m_days.size()))));
+        }
+        entry = &m_days[size_t(julianDay - m_first)];
+        if (entry->known)
+            return *entry;
+    }
+    entry->midnight = midnightOf(julianDay);
+    const qint64 next = midnightOf(julianDay + 1);
+    entry->steady = entry->midnight != Unset && next != Unset && next - entry->midnight == MsPerDay;
+    entry->known = entry != &m_loose;
+    return *entry;
+}
+
+void LocalClock::toLocal(qint64 instant, qint64& julianDay, int& ms)
+{
+    const qint64 guess = floorDiv(instant + m_offset, MsPerDay) + EpochDay;
+    for (qint64 candidate : {guess, guess - 1, guess + 1}) {
+        const Day& entry = day(candidate);
+        if (entry.steady && instant >= entry.midnight && instant - entry.midnight < MsPerDay) {
+            julianDay = candidate;
+            ms = int(instant - entry.midnight);
+            m_offset = (candidate - EpochDay) * MsPerDay - entry.midnight;
+            return;
+        }
+    }
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(instant);
+    julianDay = local.date().toJulianDay();
+    ms = local.time().msecsSinceStartOfDay();
+}
+
+qint64 LocalClock::toInstant(qint64 julianDay, int ms)
+{
+    const Day& entry = day(julianDay);
+    if (entry.steady)
+        return entry.midnight + ms;
+    const qint64 midnight = entry.midnight;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(ms);
+    const QDateTime local(date, time);
+    if (!local.isValid())
+        return midnight == Unset ? Unset : midnight + ms;
+    // Where the clock runs back, the C library answers either run of the hours it repeats,
+    // depending on the conversions before; the first run is taken, as the clock reads it first.
+    const qint64 instant = local.toMSecsSinceEpoch();
+    const qint64 next = midnightOf(julianDay + 1);
+    const qint64 repeated = midnight == Unset || next == Unset ? 0 : next - midnight - MsPerDay;
+    if (repeated > 0) {
+        const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(instant - repeated);
+        if (earlier.date() == date && earlier.time() == time)
+            return instant - repeated;
+    }
+    return instant;
+}
+
+qint64 LocalClock::instantOf(const QDateTime& time)
+{
+    if (!time.isValid())
+        return Unset;
+    if (time.timeSpec() != Qt::LocalTime)
+        return time.toMSecsSinceEpoch();
+    const qint64 julianDay = time.date().toJulianDay();
+    const Day& entry = day(julianDay);
+    return entry.steady ? entry.midnight + time.time().msecsSinceStartOfDay()
+                        : time.toMSecsSinceEpoch();
+}
+
+QDateTime LocalClock::dateTimeOf(qint64 instant)
+{
+    return instant == Unset ? QDateTime() : QDateTime::fromMSecsSinceEpoch(instant);
+}
+
+} // namespace domainActivities

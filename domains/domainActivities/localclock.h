@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <limits>
+#include <vector>
+
+namespace domainActivities {
+
+// Local dates and times of day of instants (milliseconds since the epoch) and back, as
+// QDateTime gives them in local time, for the price of a table lookup: the instant of each
+// date's midnight is read once from the C library and kept. A date on which the clock changes
+// (summer time) is converted by QDateTime itself. One clock per thread, emptied when TZ names
+// another zone.
+class LocalClock
+{
+public:
+    static constexpr qint64 MsPerDay = 86400000;
+    // No date-time: the form of an invalid QDateTime, earlier than every instant.
+    static constexpr qint64 Unset = std::numeric_limits<qint64>::min();
+
+    // The clock of the time zone that TZ names now.
+    static LocalClock& current();
+
+    // The local date (a Julian day) and time of day of an instant.
+    void toLocal(qint64 instant, qint64& julianDay, int& ms);
+    // The instant of a local date and time of day (0 up to a day). A time that the clock skips
+    // where summer time begins lies as far after midnight as the time says, which is after the
+    // gap (Unset where even the midnight is skipped); a time that it runs twice where summer
+    // time ends is the first run.
+    qint64 toInstant(qint64 julianDay, int ms);
+    // The instant of a date-time; a date-time in local time is read off its date and time.
+    qint64 instantOf(const QDateTime& time);
+    // The local date-time of an instant; invalid for Unset.
+    static QDateTime dateTimeOf(qint64 instant);
+
+private:
+    struct Day
+    {
+        // The instant of the date's midnight; Unset when the clock skips it.
+        qint64 midnight = Unset;
+        // The clock runs 24 hours from this midnight to the next without a change.
+        bool steady = false;
+        bool known = false;
+    };
+
+    void renew(const char* zone);
+    const Day& day(qint64 julianDay);
+    static qint64 midnightOf(qint64 julianDay);
+
+    QByteArray m_zone;
+    bool m_zoneSet = false;
+    qint64 m_first = 0;
+    std::vector<Day> m_days;
+    Day m_loose;
+    qint64 m_offset = 0;
+};
+
+} // namespace domainActivities
