@@ -255,6 +255,20 @@ private:
     // windows); false, with result unchanged, otherwise.
     bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // The items of the representation, those of mapped items by their mappings, as the kernel's
+    // own meshes (clippedMesh) with their placements and styles, appended to result; false where
+    // a drawn item has no such mesh.
+    bool meshedItems(const IfcParse::IfcEntity* item, const gp_GTrsf& mapping, ShapeItems& result);
+    // The representation's items less the product's openings, meshed by the kernel itself
+    // (subtractConvex), where every item is meshed so (meshedItems) and every opening's body is of
+    // extrusions of convex polygons: walls of any outline with doors and windows in any
+    // direction, slabs with shafts; false, with result unchanged, where an item or an opening is
+    // of another kind or a cut cannot be made so.
+    bool cutPrisms(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
+                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // clippedMesh of an item, made once for all the mapped items that map it (in the mesh cache,
+    // where there is one).
+    std::shared_ptr<const ItemMesh> sharedMesh(const IfcParse::IfcEntity* item);
     // Sets meshItems_ for the life of the scope, restoring it after.
     class MeshItems
     {
@@ -301,6 +315,8 @@ private:
     std::shared_ptr<MeshCache> meshCache_;
     // Whether the items converted now may come as meshes (the top items of a product's body).
     bool meshItems_ = false;
+    // How deep the items converted now lie in mapped items.
+    int mappedDepth_ = 0;
 };
 
 // Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).

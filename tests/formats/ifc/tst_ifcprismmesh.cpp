@@ -284,7 +284,7 @@ QByteArray wallsAndPrisms()
     f.opening(w.first, w.second, 3.5, -0.1, 1.0, 1.0, 0.4, 1.0);
     f.opening(w.first, w.second, 0.0, 5.0, 0.0, 1.0, 1.0, 1.0);
     f.opening(w.first, w.second, 0.2, 0.05, 1.0, 0.3, 0.1, 0.3);
-    // A niche from one side only, and an opening turned by 30 degrees, which only shapes cut.
+    // A niche from one side only, and an opening turned by 30 degrees.
     w = wall("nicheAndSlant", 30.0, 0.0);
     f.opening(w.first, w.second, 0.5, 0.1, 1.0, 0.5, 0.2, 0.5);
     f.opening(w.first, w.second, 2.5, -0.3, 1.0, 0.4, 0.8, 0.5, 30.0);
@@ -373,6 +373,102 @@ QByteArray wallsAndPrisms()
         f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
             + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + mapped + "))")
             + "))"));
+    return f.text();
+}
+
+// Openings the boxes do not take: walls of other outlines than rectangles, openings turned
+// against their walls or of other convex outlines, slabs with shafts, walls clipped under roofs
+// and by bounded half-spaces, mapped walls; and a round window, which only shapes cut.
+QByteArray prismsWithOpenings()
+{
+    Fixture f;
+    // Openings of any convex outline, extruded upwards, placed and turned about z against their
+    // product's placement.
+    int openings = 0;
+    const auto cut = [&](const QByteArray& product, const QByteArray& at, const QByteArray& profile,
+                         double x, double y, double z, double height, double degrees = 0.0) {
+        const QByteArray guid = "opening" + QByteArray::number(++openings);
+        const QByteArray o = f.product("IFCOPENINGELEMENT", guid, f.placement(at, x, y, z, degrees),
+            f.extrusion(profile, height));
+        f.add("IFCRELVOIDSELEMENT('" + guid + "v',$,$,$," + product + "," + o + ")");
+    };
+    // An opening through the thickness of a wall along y, its profile in the x z plane, at the
+    // point of the wall's placement.
+    const auto across = [&](const QByteArray& product, const QByteArray& at, const QByteArray& profile,
+                            double x, double y, double z, double depth) {
+        const QByteArray guid = "opening" + QByteArray::number(++openings);
+        const QByteArray o = f.product("IFCOPENINGELEMENT", guid,
+            f.add("IFCLOCALPLACEMENT(" + at + ","
+                + f.add("IFCAXIS2PLACEMENT3D("
+                    + f.add("IFCCARTESIANPOINT((" + f.n(x) + "," + f.n(y) + "," + f.n(z) + "))") + ","
+                    + f.add("IFCDIRECTION((0.,-1.,0.))") + "," + f.add("IFCDIRECTION((1.,0.,0.))") + ")")
+                + ")"),
+            f.extrusion(profile, depth));
+        f.add("IFCRELVOIDSELEMENT('" + guid + "v',$,$,$," + product + "," + o + ")");
+    };
+    const std::vector<std::pair<double, double>> mitredOutline {
+        {0, 0}, {5, 0}, {4.8, 0.2}, {0.2, 0.2}, {0, 0}};
+    // A wall mitred at both ends with a door from the floor, a window, a niche from one side, and
+    // an opening over its end.
+    const QByteArray mitredAt = f.placement("#9", 0.0, 0.0, 0.0, 10.0);
+    const QByteArray mitred = f.product(
+        "IFCWALL", "mitred", mitredAt, f.extrusion(f.polygon(mitredOutline), 3.0));
+    cut(mitred, mitredAt, f.rectangle(1.0, 0.4), 0.8, -0.1, 0.0, 2.1);
+    cut(mitred, mitredAt, f.rectangle(1.2, 0.4), 2.5, -0.1, 1.0, 1.2);
+    cut(mitred, mitredAt, f.rectangle(0.5, 0.2), 3.9, 0.1, 1.0, 0.5);
+    cut(mitred, mitredAt, f.rectangle(0.6, 0.4), 4.7, -0.1, 2.0, 0.5);
+    // A wall with an opening turned by 30 degrees, one whose outline is a hexagon, and a window
+    // whose profile stands in the wall's plane, extruded across it.
+    const QByteArray slantAt = f.placement("#9", 10.0, 0.0, 0.0);
+    const QByteArray slant = f.product(
+        "IFCWALL", "slanted", slantAt, f.extrusion(f.rectangle(4.0, 0.3), 3.0));
+    cut(slant, slantAt, f.rectangle(0.4, 0.8), 0.8, -0.4, 1.0, 1.0, 30.0);
+    cut(slant, slantAt,
+        f.polygon({{0.3, 0}, {0.6, 0.2}, {0.6, 0.5}, {0.3, 0.7}, {0, 0.5}, {0, 0.2}, {0.3, 0}}), 2.0,
+        -0.1, 1.2, 0.6);
+    across(slant, slantAt, f.rectangle(0.6, 1.0), 3.0, 0.5, 0.8, 0.7);
+    // An L-shaped slab with a square shaft, an octagonal one and one over its edge.
+    const QByteArray slabAt = f.placement("#9", 20.0, 0.0, 0.0);
+    const QByteArray slab = f.product("IFCSLAB", "shafts", slabAt,
+        f.extrusion(f.polygon({{0, 0}, {6, 0}, {6, 3}, {3, 3}, {3, 6}, {0, 6}, {0, 0}}), 0.25));
+    cut(slab, slabAt, f.rectangle(0.8, 0.8), 1.0, 1.0, -0.1, 0.5);
+    cut(slab, slabAt,
+        f.polygon({{0.2, 0}, {0.4, 0}, {0.6, 0.2}, {0.6, 0.4}, {0.4, 0.6}, {0.2, 0.6}, {0, 0.4},
+            {0, 0.2}, {0.2, 0}}),
+        1.0, 4.0, -0.1, 0.5, 15.0);
+    cut(slab, slabAt, f.rectangle(1.0, 1.0), 5.5, 1.0, -0.1, 0.5);
+    // A wall clipped under a sloped roof with a window across the roof's plane, and one clipped by
+    // a half-space bounded by a polygon that takes in half of it, with a door.
+    const QByteArray roofAt = f.placement("#9", 30.0, 0.0, 0.0);
+    const QByteArray roof = f.product("IFCWALL", "underRoof", roofAt,
+        f.clippedExtrusion(f.polygon({{0, 0}, {4, 0}, {3.8, 0.2}, {0, 0.2}, {0, 0}}), 3.5,
+            {f.halfSpace({0, 0, 2.5}, {-0.3, 0, 1})}));
+    cut(roof, roofAt, f.rectangle(1.0, 0.4), 0.5, -0.1, 1.5, 1.5);
+    const QByteArray boundedAt = f.placement("#9", 40.0, 0.0, 0.0);
+    const QByteArray half = f.polyline({{-1, -1}, {2, -1}, {2, 1}, {-1, 1}, {-1, -1}});
+    const QByteArray bounded = f.product("IFCWALL", "boundedClip", boundedAt,
+        f.clippedExtrusion(f.polygon({{0, 0}, {4, 0}, {4, 0.2}, {0.2, 0.2}, {0, 0}}), 3.0,
+            {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, half)}));
+    cut(bounded, boundedAt, f.rectangle(0.9, 0.4), 2.5, -0.1, 0.0, 2.0);
+    // The mitred wall as a mapped item turned a quarter, with a window.
+    const QByteArray source = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',("
+        + f.add("IFCEXTRUDEDAREASOLID(" + f.polygon(mitredOutline) + ",$,#2,3.)") + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray quarter
+        = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D(" + f.add("IFCDIRECTION((0.,1.,0.))") + ","
+            + f.add("IFCDIRECTION((-1.,0.,0.))") + ",#1,$,$)");
+    const QByteArray mappedAt = f.placement("#9", 50.0, 0.0, 0.0);
+    const QByteArray mapped = f.product("IFCWALL", "mappedMitred", mappedAt,
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                + f.add("IFCMAPPEDITEM(" + map + "," + quarter + ")") + "))")
+            + "))"));
+    cut(mapped, mappedAt, f.rectangle(0.4, 1.2), -0.3, 2.0, 1.0, 1.2);
+    // A round window, left to the shapes.
+    const QByteArray roundAt = f.placement("#9", 60.0, 0.0, 0.0);
+    const QByteArray round = f.product("IFCWALL", "roundWindow", roundAt,
+        f.extrusion(f.polygon(mitredOutline), 3.0));
+    across(round, roundAt, f.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.4)"), 2.0, 0.5, 1.5, 0.7);
     return f.text();
 }
 
@@ -546,21 +642,26 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::addColumn<QStringList>("own"); // products that must come as the kernel's own meshes
     // Curved products, whose meshes differ as their tessellations do (curvedDifference).
     QTest::addColumn<QStringList>("curved");
+    QTest::addColumn<QStringList>("cutByShapes"); // products that must come as OpenCascade's meshes
 
     QTest::newRow("walls and prisms")
         << QString() << wallsAndPrisms()
         << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo", "slantedL", "downwards",
                "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "boundedHalf",
-               "mappedGable", "shortened", "shortenedAndClipped"}
-        << QStringList();
+               "mappedGable", "shortened", "shortenedAndClipped", "nicheAndSlant"}
+        << QStringList() << QStringList();
+    QTest::newRow("prisms with openings")
+        << QString() << prismsWithOpenings()
+        << QStringList {"mitred", "slanted", "shafts", "underRoof", "boundedClip", "mappedMitred"}
+        << QStringList() << QStringList {"roundWindow"};
     QTest::newRow("voids and sweeps")
         << QString() << voidsAndSweeps()
         << QStringList {"holeClockwise", "holeCounterClockwise", "twoHoles", "groundBeam",
                "openSweep", "fixedReference", "block", "faceSetAndBlock"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("swept disks") << QString() << sweptDisks()
                                  << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"}
-                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"};
+                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"} << QStringList();
     // The south wall: a rectangle of a polyline in millimetres, openings extruded across it; the
     // north, east and west walls: mapped gables, the east and west ones with openings.
     QTest::newRow("house") << testSupport::dataPath(
@@ -568,12 +669,12 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
                            << QByteArray()
                            << QStringList {"3g46_woBL6sugXeY5_WP6n", "3xUPAVO39FGgNkCUQqf4JV",
                                   "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"}
-                           << QStringList();
+                           << QStringList() << QStringList();
     // Parts of walls, one of them an extrusion of a composite profile of two polylines.
     QTest::newRow("composite profile")
         << testSupport::dataPath(
                QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
-        << QByteArray() << QStringList {"1ig4ygdRRX2o0hFa$xy3id"} << QStringList();
+        << QByteArray() << QStringList {"1ig4ygdRRX2o0hFa$xy3id"} << QStringList() << QStringList();
     // Of the representation items: the slab less a half-space, the beam less a box, the slabs
     // with holes and the ground beam; with the curved ones, the slab with a round hole and the
     // swept disk rail.
@@ -585,7 +686,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
                                    "2ref00000000000000Slb3", "2ref00000000000000Slb4",
                                    "2ref00000000000000Slb5", "2ref00000000000000Bem3",
                                    "2ref00000000000000Mem2", "2ref00000000000000Wal2"}
-                            << QStringList {"2ref00000000000000Slb3", "2ref00000000000000Mem2"};
+                            << QStringList {"2ref00000000000000Slb3", "2ref00000000000000Mem2"} << QStringList();
     }
 }
 
@@ -597,6 +698,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes()
     QFETCH(QByteArray, fixture);
     QFETCH(QStringList, own);
     QFETCH(QStringList, curved);
+    QFETCH(QStringList, cutByShapes);
     testSupport::TempFolder folder;
     if (path.isEmpty())
         path = folder.writeFile(QStringLiteral("fixture.ifc"), fixture);
@@ -632,6 +734,8 @@ void TestIfcPrismMesh::ownMeshesMatchShapes()
         const Measure& now = meshes.at(guid.toStdString());
         QVERIFY2(now.closed && now.places == now.points, qPrintable(guid));
     }
+    for (const QString& guid : cutByShapes)
+        QVERIFY2(meshes.at(guid.toStdString()).places < meshes.at(guid.toStdString()).points, qPrintable(guid));
 }
 
 void TestIfcPrismMesh::polygonTriangles_data()
