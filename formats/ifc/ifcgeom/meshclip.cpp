@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace IfcGeom {
@@ -511,11 +513,13 @@ bool insideLoop(const std::vector<gp_XY>& polygon, const gp_XY& p)
     return in;
 }
 
-// Triangles of the loops of corners in the plane, facing along its normal, appended: the loops
+// Triangles of the loops of the mesh's corners in the plane, facing along its normal, appended to
+// result: the loops
 // that run counter-clockwise seen from the normal's side bound faces, those that run the other
 // way are holes in the smallest of them they lie in. False where a hole lies in none or a face
 // cannot be triangulated.
-bool appendCaps(ItemMesh& mesh, const std::vector<std::vector<int>>& loops, const gp_XYZ& normal)
+bool appendCaps(const ItemMesh& mesh, const std::vector<std::vector<int>>& loops, const gp_XYZ& normal,
+    std::vector<int>& result)
 {
     gp_XYZ u;
     gp_XYZ v;
@@ -560,7 +564,7 @@ bool appendCaps(ItemMesh& mesh, const std::vector<std::vector<int>>& loops, cons
         if (!triangulateLoops(face, triangles))
             return false;
         for (int index : triangles)
-            mesh.triangles.push_back(corners[static_cast<size_t>(index)]);
+            result.push_back(corners[static_cast<size_t>(index)]);
     }
     return true;
 }
@@ -866,7 +870,7 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
                 return false;
             loops.push_back(std::move(loop));
         }
-        if (!loops.empty() && !appendCaps(result, loops, capNormal))
+        if (!loops.empty() && !appendCaps(result, loops, capNormal, result.triangles))
             return false;
     }
     if (!closedMesh(result.triangles))
@@ -874,6 +878,157 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
     dropUnused(result);
     mesh = std::move(result);
     return true;
+}
+
+void mergeFlatParts(ItemMesh& mesh, double tolerance)
+{
+    const size_t count = mesh.triangles.size() / 3;
+    if (count == 0)
+        return;
+    // Each triangle's unit normal and plane offset.
+    std::vector<gp_XYZ> normals(count);
+    std::vector<double> offsets(count);
+    for (size_t t = 0; t < count; ++t) {
+        const gp_XYZ p = pointOf(mesh, size_t(mesh.triangles[t * 3]));
+        gp_XYZ n = (pointOf(mesh, size_t(mesh.triangles[t * 3 + 1])) - p)
+                       .Crossed(pointOf(mesh, size_t(mesh.triangles[t * 3 + 2])) - p);
+        const double modulus = n.Modulus();
+        if (!(modulus > 0.0))
+            return;
+        normals[t] = n / modulus;
+        offsets[t] = normals[t].Dot(p);
+    }
+    // The edges, each with its triangle; neighbours across an edge in one plane are one part.
+    std::vector<std::pair<std::pair<int, int>, size_t>> edges;
+    edges.reserve(count * 3);
+    for (size_t t = 0; t < count; ++t) {
+        for (size_t k = 0; k < 3; ++k)
+            edges.push_back({{mesh.triangles[t * 3 + k], mesh.triangles[t * 3 + (k + 1) % 3]}, t});
+    }
+    std::sort(edges.begin(), edges.end());
+    const auto twin = [&](int a, int b) -> long {
+        const auto at = std::lower_bound(edges.begin(), edges.end(), std::make_pair(std::make_pair(b, a), size_t(0)));
+        if (at == edges.end() || at->first != std::make_pair(b, a))
+            return -1;
+        if (at + 1 != edges.end() && (at + 1)->first == at->first)
+            return -1;
+        return long(at->second);
+    };
+    std::vector<size_t> part(count);
+    for (size_t t = 0; t < count; ++t)
+        part[t] = t;
+    const std::function<size_t(size_t)> root = [&](size_t t) {
+        while (part[t] != t)
+            t = part[t] = part[part[t]];
+        return t;
+    };
+    for (const auto& edge : edges) {
+        const long other = twin(edge.first.first, edge.first.second);
+        if (other < 0)
+            return;
+        const size_t t = edge.second;
+        const size_t u = size_t(other);
+        if (normals[t].Dot(normals[u]) > 1.0 - 1e-10 && std::abs(offsets[t] - offsets[u]) <= tolerance)
+            part[root(t)] = root(u);
+    }
+    for (size_t t = 0; t < count; ++t)
+        part[t] = root(t);
+    // The parts around each corner: a corner of one part lies inside it, of two on the edge
+    // between them; others stay.
+    const size_t corners = mesh.points.size() / 3;
+    std::vector<std::vector<size_t>> around(corners);
+    for (size_t t = 0; t < count; ++t) {
+        for (size_t k = 0; k < 3; ++k) {
+            std::vector<size_t>& parts = around[size_t(mesh.triangles[t * 3 + k])];
+            if (std::find(parts.begin(), parts.end(), part[t]) == parts.end())
+                parts.push_back(part[t]);
+        }
+    }
+    std::vector<char> keep(corners, 0);
+    for (size_t c = 0; c < corners; ++c)
+        keep[c] = around[c].size() > 2;
+    // Each part's outline: next[a] = b along its edges that border another part.
+    std::map<size_t, std::map<int, int>> outlines;
+    std::map<size_t, std::vector<size_t>> members;
+    std::set<size_t> pinched; // the parts whose outline passes a corner twice
+    for (size_t t = 0; t < count; ++t)
+        members[part[t]].push_back(t);
+    for (const auto& edge : edges) {
+        const size_t t = edge.second;
+        const size_t u = size_t(twin(edge.first.first, edge.first.second));
+        if (part[u] == part[t])
+            continue;
+        if (!outlines[part[t]].emplace(edge.first.first, edge.first.second).second)
+            pinched.insert(part[t]);
+    }
+    // A corner on the edge between two parts goes only where it lies straight on both outlines.
+    for (auto& entry : outlines) {
+        std::map<int, int> before;
+        for (const auto& link : entry.second)
+            before[link.second] = link.first;
+        for (const auto& link : entry.second) {
+            const size_t c = size_t(link.first);
+            if (keep[c] || around[c].size() != 2)
+                continue;
+            const auto previous = before.find(link.first);
+            if (previous == before.end()) {
+                keep[c] = 1;
+                continue;
+            }
+            const gp_XYZ a = pointOf(mesh, size_t(previous->second));
+            const gp_XYZ p = pointOf(mesh, c);
+            const gp_XYZ b = pointOf(mesh, size_t(link.second));
+            const gp_XYZ ab = b - a;
+            const double length = ab.Modulus();
+            if (!(length > 0.0) || ab.Crossed(p - a).Modulus() / length > tolerance
+                || (p - a).Dot(ab) <= 0.0 || (b - p).Dot(ab) <= 0.0)
+                keep[c] = 1;
+        }
+    }
+    std::vector<int> triangles;
+    triangles.reserve(mesh.triangles.size());
+    for (auto& entry : members) {
+        const size_t id = entry.first;
+        const std::vector<size_t>& own = entry.second;
+        const auto keepAsIs = [&] {
+            for (size_t t : own)
+                triangles.insert(triangles.end(), mesh.triangles.begin() + std::ptrdiff_t(t * 3),
+                    mesh.triangles.begin() + std::ptrdiff_t(t * 3 + 3));
+        };
+        if (own.size() < 3 || pinched.count(id)) {
+            keepAsIs();
+            continue;
+        }
+        std::map<int, int> links = outlines[id];
+        std::vector<std::vector<int>> loops;
+        bool closed = true;
+        while (!links.empty() && closed) {
+            std::vector<int> loop;
+            const int first = links.begin()->first;
+            int at = first;
+            while (true) {
+                const auto found = links.find(at);
+                if (found == links.end())
+                    break;
+                if (keep[size_t(at)])
+                    loop.push_back(at);
+                at = found->second;
+                links.erase(found);
+            }
+            closed = at == first && loop.size() >= 3;
+            loops.push_back(std::move(loop));
+        }
+        std::vector<int> made;
+        if (!closed || !appendCaps(mesh, loops, normals[own.front()], made)) {
+            keepAsIs();
+            continue;
+        }
+        triangles.insert(triangles.end(), made.begin(), made.end());
+    }
+    if (!closedMesh(triangles))
+        return;
+    mesh.triangles = std::move(triangles);
+    dropUnused(mesh);
 }
 
 bool convexPrismPlanes(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion,

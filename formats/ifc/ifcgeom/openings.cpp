@@ -591,6 +591,8 @@ bool Kernel::cutPrisms(const IfcEntity* representation, const IfcEntity* product
                     || !subtractConvex(*mesh, planes, tolerance))
                     return false;
             }
+            // The cuts' planes split the faces they pass all the way across.
+            mergeFlatParts(*mesh, tolerance);
             item.mesh = std::move(mesh);
         }
         result = std::move(items);

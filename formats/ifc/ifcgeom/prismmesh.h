@@ -96,6 +96,12 @@ struct SolidPlane
 // not closed.
 bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& planes, double tolerance);
 
+// The closed mesh with the triangles of each flat part of its surface (neighbours in one plane)
+// made anew from that part's outline: corners inside a part, and corners on a straight edge
+// between two parts, are left out. The surface stays as it is; a part whose outline does not
+// run in simple loops or cannot be triangulated keeps its triangles.
+void mergeFlatParts(ItemMesh& mesh, double tolerance);
+
 // The planes of the convex prism that sweeps the convex polygon (corners in the plane z = 0)
 // along the extrusion, each point placed by the transformation (any affine one); false where
 // the polygon is not convex, has no area, or the extrusion runs in its plane.
