@@ -210,6 +210,18 @@ private:
     // boundary is not a convex polyline (-1).
     int boundaryCover(const IfcParse::IfcEntity* halfSpace, const std::vector<gp_XYZ>& points,
         gp_XYZ& sideNormal, double& sideOffset);
+    // The planes of an IfcExtrudedAreaSolid of a convex polygon (profilePolygon), in the item's
+    // coordinates, as subtractConvex takes them; false for every other item.
+    bool prismPlanes(const IfcParse::IfcEntity* item, std::vector<SolidPlane>& result);
+    // The planes of the part of an IfcPolygonalBoundedHalfSpace (of the plane given, its normal
+    // into the material) within the prism of its boundary, a convex polyline; false for another
+    // boundary.
+    bool boundedHalfSpacePlanes(const IfcParse::IfcEntity* halfSpace, const gp_XYZ& normal, double offset,
+        std::vector<SolidPlane>& result);
+    // A copy of the mesh less the convex solid of the planes (subtractConvex, its flat parts
+    // merged after); null where the mesh is null or the cut cannot be made so.
+    std::shared_ptr<const ItemMesh> subtracted(const std::shared_ptr<const ItemMesh>& mesh,
+        const std::vector<SolidPlane>& planes);
     // An IfcExtrudedAreaSolid (tapered or not) without its Position.
     TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
     // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and

@@ -378,7 +378,8 @@ QByteArray wallsAndPrisms()
 
 // Openings the boxes do not take: walls of other outlines than rectangles, openings turned
 // against their walls or of other convex outlines, slabs with shafts, walls clipped under roofs
-// and by bounded half-spaces, mapped walls; and a round window, which only shapes cut.
+// and by bounded half-spaces, mapped walls; items less convex prisms and less half-spaces
+// bounded on several sides; and a round window, which only shapes cut.
 QByteArray prismsWithOpenings()
 {
     Fixture f;
@@ -450,6 +451,19 @@ QByteArray prismsWithOpenings()
         f.clippedExtrusion(f.polygon({{0, 0}, {4, 0}, {4, 0.2}, {0.2, 0.2}, {0, 0}}), 3.0,
             {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, half)}));
     cut(bounded, boundedAt, f.rectangle(0.9, 0.4), 2.5, -0.1, 0.0, 2.0);
+    // A beam less a hexagonal prism turned against it, and a wall clipped by a half-space
+    // bounded by a square about one of its corners.
+    const QByteArray beam = f.add("IFCEXTRUDEDAREASOLID(" + f.polygon(mitredOutline) + ",$,#2,0.6)");
+    const QByteArray hexagon = f.add("IFCEXTRUDEDAREASOLID("
+        + f.polygon({{0.3, 0}, {0.6, 0.2}, {0.6, 0.5}, {0.3, 0.7}, {0, 0.5}, {0, 0.2}, {0.3, 0}}) + ","
+        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((2.,-0.3,0.2))") + ",#2,"
+            + f.add("IFCDIRECTION((0.8,0.6,0.))") + ")")
+        + ",#2,1.)");
+    f.product("IFCBEAM", "notched", f.placement("#9", 70.0, 0.0, 0.0),
+        f.shape(f.add("IFCBOOLEANRESULT(.DIFFERENCE.," + beam + "," + hexagon + ")"), "CSG"));
+    const QByteArray corner = f.polyline({{3, 0.1}, {5, 0.1}, {5, 1}, {3, 1}, {3, 0.1}});
+    f.product("IFCWALL", "cornerClip", f.placement("#9", 80.0, 0.0, 0.0),
+        f.clippedExtrusion(f.rectangle(4.0, 0.2), 3.0, {f.halfSpace({0, 0, 2}, {0.3, 0.1, 1}, corner)}));
     // The mitred wall as a mapped item turned a quarter, with a window.
     const QByteArray source = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',("
         + f.add("IFCEXTRUDEDAREASOLID(" + f.polygon(mitredOutline) + ",$,#2,3.)") + "))");
@@ -652,7 +666,8 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
         << QStringList() << QStringList();
     QTest::newRow("prisms with openings")
         << QString() << prismsWithOpenings()
-        << QStringList {"mitred", "slanted", "shafts", "underRoof", "boundedClip", "mappedMitred"}
+        << QStringList {"mitred", "slanted", "shafts", "underRoof", "boundedClip", "mappedMitred",
+               "notched", "cornerClip"}
         << QStringList() << QStringList {"roundWindow"};
     QTest::newRow("voids and sweeps")
         << QString() << voidsAndSweeps()
