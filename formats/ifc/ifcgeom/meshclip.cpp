@@ -898,132 +898,182 @@ void mergeFlatParts(ItemMesh& mesh, double tolerance)
         normals[t] = n / modulus;
         offsets[t] = normals[t].Dot(p);
     }
-    // The edges, each with its triangle; neighbours across an edge in one plane are one part.
-    std::vector<std::pair<std::pair<int, int>, size_t>> edges;
+    // The edges with their triangles, and each edge's twin running the other way.
+    struct Edge
+    {
+        int from;
+        int to;
+        size_t triangle;
+        bool operator<(const Edge& other) const
+        {
+            return from != other.from ? from < other.from : to < other.to;
+        }
+    };
+    std::vector<Edge> edges;
     edges.reserve(count * 3);
     for (size_t t = 0; t < count; ++t) {
         for (size_t k = 0; k < 3; ++k)
-            edges.push_back({{mesh.triangles[t * 3 + k], mesh.triangles[t * 3 + (k + 1) % 3]}, t});
+            edges.push_back({mesh.triangles[t * 3 + k], mesh.triangles[t * 3 + (k + 1) % 3], t});
     }
     std::sort(edges.begin(), edges.end());
-    const auto twin = [&](int a, int b) -> long {
-        const auto at = std::lower_bound(edges.begin(), edges.end(), std::make_pair(std::make_pair(b, a), size_t(0)));
-        if (at == edges.end() || at->first != std::make_pair(b, a))
-            return -1;
-        if (at + 1 != edges.end() && (at + 1)->first == at->first)
-            return -1;
-        return long(at->second);
-    };
+    std::vector<size_t> twin(edges.size());
+    for (size_t e = 0; e < edges.size(); ++e) {
+        if (e + 1 < edges.size() && !(edges[e] < edges[e + 1]))
+            return;
+        const Edge reverse {edges[e].to, edges[e].from, 0};
+        const auto at = std::lower_bound(edges.begin(), edges.end(), reverse);
+        if (at == edges.end() || at->from != reverse.from || at->to != reverse.to)
+            return;
+        twin[e] = size_t(at - edges.begin());
+    }
+    // Neighbours across an edge in one plane are one part.
     std::vector<size_t> part(count);
     for (size_t t = 0; t < count; ++t)
         part[t] = t;
-    const std::function<size_t(size_t)> root = [&](size_t t) {
+    const auto root = [&part](size_t t) {
         while (part[t] != t)
             t = part[t] = part[part[t]];
         return t;
     };
-    for (const auto& edge : edges) {
-        const long other = twin(edge.first.first, edge.first.second);
-        if (other < 0)
-            return;
-        const size_t t = edge.second;
-        const size_t u = size_t(other);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const size_t t = edges[e].triangle;
+        const size_t u = edges[twin[e]].triangle;
         if (normals[t].Dot(normals[u]) > 1.0 - 1e-10 && std::abs(offsets[t] - offsets[u]) <= tolerance)
             part[root(t)] = root(u);
     }
     for (size_t t = 0; t < count; ++t)
         part[t] = root(t);
     // The parts around each corner: a corner of one part lies inside it, of two on the edge
-    // between them; others stay.
+    // between them, and goes; one of more parts stays.
     const size_t corners = mesh.points.size() / 3;
-    std::vector<std::vector<size_t>> around(corners);
+    std::vector<std::array<size_t, 2>> around(corners);
+    std::vector<unsigned char> parts(corners, 0);
     for (size_t t = 0; t < count; ++t) {
         for (size_t k = 0; k < 3; ++k) {
-            std::vector<size_t>& parts = around[size_t(mesh.triangles[t * 3 + k])];
-            if (std::find(parts.begin(), parts.end(), part[t]) == parts.end())
-                parts.push_back(part[t]);
+            const size_t c = size_t(mesh.triangles[t * 3 + k]);
+            unsigned char& n = parts[c];
+            if ((n > 0 && around[c][0] == part[t]) || (n > 1 && around[c][1] == part[t]))
+                continue;
+            if (n < 2)
+                around[c][n] = part[t];
+            n = static_cast<unsigned char>(std::min(n + 1, 3));
         }
     }
     std::vector<char> keep(corners, 0);
     for (size_t c = 0; c < corners; ++c)
-        keep[c] = around[c].size() > 2;
-    // Each part's outline: next[a] = b along its edges that border another part.
-    std::map<size_t, std::map<int, int>> outlines;
-    std::map<size_t, std::vector<size_t>> members;
-    std::set<size_t> pinched; // the parts whose outline passes a corner twice
-    for (size_t t = 0; t < count; ++t)
-        members[part[t]].push_back(t);
-    for (const auto& edge : edges) {
-        const size_t t = edge.second;
-        const size_t u = size_t(twin(edge.first.first, edge.first.second));
-        if (part[u] == part[t])
-            continue;
-        if (!outlines[part[t]].emplace(edge.first.first, edge.first.second).second)
-            pinched.insert(part[t]);
+        keep[c] = parts[c] > 2;
+    // Each part's outline: its edges that border another part, by part and corner.
+    std::vector<Edge> outline;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        if (part[edges[twin[e]].triangle] != part[edges[e].triangle])
+            outline.push_back({edges[e].from, edges[e].to, part[edges[e].triangle]});
     }
-    // A corner on the edge between two parts goes only where it lies straight on both outlines.
-    for (auto& entry : outlines) {
-        std::map<int, int> before;
-        for (const auto& link : entry.second)
-            before[link.second] = link.first;
-        for (const auto& link : entry.second) {
-            const size_t c = size_t(link.first);
-            if (keep[c] || around[c].size() != 2)
-                continue;
-            const auto previous = before.find(link.first);
-            if (previous == before.end()) {
-                keep[c] = 1;
-                continue;
-            }
-            const gp_XYZ a = pointOf(mesh, size_t(previous->second));
-            const gp_XYZ p = pointOf(mesh, c);
-            const gp_XYZ b = pointOf(mesh, size_t(link.second));
-            const gp_XYZ ab = b - a;
-            const double length = ab.Modulus();
-            if (!(length > 0.0) || ab.Crossed(p - a).Modulus() / length > tolerance
-                || (p - a).Dot(ab) <= 0.0 || (b - p).Dot(ab) <= 0.0)
-                keep[c] = 1;
-        }
+    std::sort(outline.begin(), outline.end(), [](const Edge& a, const Edge& b) {
+        return a.triangle != b.triangle ? a.triangle < b.triangle : a < b;
+    });
+    // The outline edge of the part that leaves the corner, and the one that arrives there.
+    const auto leaving = [&](size_t id, int corner) -> const Edge* {
+        const Edge key {corner, std::numeric_limits<int>::min(), id};
+        const auto at = std::lower_bound(outline.begin(), outline.end(), key, [](const Edge& a, const Edge& b) {
+            return a.triangle != b.triangle ? a.triangle < b.triangle : a < b;
+        });
+        return at != outline.end() && at->triangle == id && at->from == corner ? &*at : nullptr;
+    };
+    std::vector<char> pinched(count, 0);
+    for (size_t e = 1; e < outline.size(); ++e) {
+        if (outline[e - 1].triangle == outline[e].triangle && outline[e - 1].from == outline[e].from)
+            pinched[outline[e].triangle] = 1;
     }
-    std::vector<int> triangles;
-    triangles.reserve(mesh.triangles.size());
-    for (auto& entry : members) {
-        const size_t id = entry.first;
-        const std::vector<size_t>& own = entry.second;
-        const auto keepAsIs = [&] {
-            for (size_t t : own)
-                triangles.insert(triangles.end(), mesh.triangles.begin() + std::ptrdiff_t(t * 3),
-                    mesh.triangles.begin() + std::ptrdiff_t(t * 3 + 3));
-        };
-        if (own.size() < 3 || pinched.count(id)) {
-            keepAsIs();
-            continue;
-        }
-        std::map<int, int> links = outlines[id];
-        std::vector<std::vector<int>> loops;
-        bool closed = true;
-        while (!links.empty() && closed) {
+    // The loops of a part's outline, every corner on them; false where one does not close.
+    std::vector<char> walked(outline.size(), 0);
+    const auto outlineLoops = [&](size_t id, std::vector<std::vector<int>>& loops) {
+        loops.clear();
+        const Edge key {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), id};
+        auto at = std::lower_bound(outline.begin(), outline.end(), key, [](const Edge& a, const Edge& b) {
+            return a.triangle != b.triangle ? a.triangle < b.triangle : a < b;
+        });
+        for (; at != outline.end() && at->triangle == id; ++at) {
+            if (walked[size_t(at - outline.begin())])
+                continue;
             std::vector<int> loop;
-            const int first = links.begin()->first;
-            int at = first;
-            while (true) {
-                const auto found = links.find(at);
-                if (found == links.end())
-                    break;
-                if (keep[size_t(at)])
-                    loop.push_back(at);
-                at = found->second;
-                links.erase(found);
+            const Edge* edge = &*at;
+            while (edge && !walked[size_t(edge - &outline.front())]) {
+                walked[size_t(edge - &outline.front())] = 1;
+                loop.push_back(edge->from);
+                edge = leaving(id, edge->to);
             }
-            closed = at == first && loop.size() >= 3;
+            if (edge != &*at || loop.size() < 3)
+                return false;
             loops.push_back(std::move(loop));
         }
-        std::vector<int> made;
-        if (!closed || !appendCaps(mesh, loops, normals[own.front()], made)) {
-            keepAsIs();
+        return !loops.empty();
+    };
+    // The parts' triangles, part by part.
+    std::vector<size_t> order(count);
+    for (size_t t = 0; t < count; ++t)
+        order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&part](size_t a, size_t b) { return part[a] < part[b]; });
+    std::vector<std::pair<size_t, size_t>> ranges; // of order, per part
+    for (size_t first = 0; first < count;) {
+        size_t last = first;
+        while (last < count && part[order[last]] == part[order[first]])
+            ++last;
+        ranges.emplace_back(first, last);
+        first = last;
+    }
+    // A corner on the edge between two parts goes only where it lies straight on both outlines.
+    std::vector<std::vector<std::vector<int>>> outlines(ranges.size());
+    std::vector<char> merged(ranges.size(), 0);
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        const size_t id = part[order[ranges[r].first]];
+        merged[r] = ranges[r].second - ranges[r].first >= 3 && !pinched[id] && outlineLoops(id, outlines[r]);
+        if (!merged[r]) {
+            for (size_t k = ranges[r].first; k < ranges[r].second; ++k) {
+                for (size_t corner = 0; corner < 3; ++corner)
+                    keep[size_t(mesh.triangles[order[k] * 3 + corner])] = 1;
+            }
             continue;
         }
-        triangles.insert(triangles.end(), made.begin(), made.end());
+        for (const std::vector<int>& loop : outlines[r]) {
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const size_t c = size_t(loop[i]);
+                if (keep[c])
+                    continue;
+                const gp_XYZ a = pointOf(mesh, size_t(loop[(i + loop.size() - 1) % loop.size()]));
+                const gp_XYZ p = pointOf(mesh, c);
+                const gp_XYZ b = pointOf(mesh, size_t(loop[(i + 1) % loop.size()]));
+                const gp_XYZ ab = b - a;
+                const double length = ab.Modulus();
+                if (!(length > 0.0) || ab.Crossed(p - a).Modulus() / length > tolerance
+                    || (p - a).Dot(ab) <= 0.0 || (b - p).Dot(ab) <= 0.0)
+                    keep[c] = 1;
+            }
+        }
+    }
+    // A part kept as it is keeps the corners of its outline, which its neighbours then keep too.
+    std::vector<int> triangles;
+    triangles.reserve(mesh.triangles.size());
+    std::vector<int> made;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        std::vector<std::vector<int>> loops;
+        for (const std::vector<int>& loop : outlines[r]) {
+            std::vector<int> kept;
+            for (int c : loop) {
+                if (keep[size_t(c)])
+                    kept.push_back(c);
+            }
+            loops.push_back(std::move(kept));
+        }
+        made.clear();
+        if (merged[r] && appendCaps(mesh, loops, normals[order[ranges[r].first]], made)) {
+            triangles.insert(triangles.end(), made.begin(), made.end());
+            continue;
+        }
+        for (size_t k = ranges[r].first; k < ranges[r].second; ++k) {
+            const size_t t = order[k];
+            triangles.insert(triangles.end(), mesh.triangles.begin() + std::ptrdiff_t(t * 3),
+                mesh.triangles.begin() + std::ptrdiff_t(t * 3 + 3));
+        }
     }
     if (!closedMesh(triangles))
         return;

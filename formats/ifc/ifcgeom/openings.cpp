@@ -590,9 +590,10 @@ bool Kernel::cutPrisms(const IfcEntity* representation, const IfcEntity* product
                 if (!convexPrismPlanes(prism.polygon, prism.extrusion, toItem.Multiplied(prism.placement), planes)
                     || !subtractConvex(*mesh, planes, tolerance))
                     return false;
+                // The cut's planes split the faces they pass all the way across: merged before
+                // the next cut splits them again.
+                mergeFlatParts(*mesh, tolerance);
             }
-            // The cuts' planes split the faces they pass all the way across.
-            mergeFlatParts(*mesh, tolerance);
             item.mesh = std::move(mesh);
         }
         result = std::move(items);
