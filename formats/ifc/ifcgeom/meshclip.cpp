@@ -637,8 +637,12 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
             faceCorners[j].push_back(found);
         }
     }
-    if (cutting.empty())
-        return true;
+    // No face of the solid within the mesh's box: the solid takes all of it or none.
+    if (cutting.empty()) {
+        const gp_XYZ p = pointOf(mesh, 0);
+        return std::any_of(solidPlanes.begin(), solidPlanes.end(),
+            [&p](const SolidPlane& plane) { return plane.normal.Dot(p) > plane.offset; });
+    }
     // Nothing is taken away where the mesh lies wholly outside one of the planes.
     ItemMesh split = mesh;
     for (size_t j : cutting) {
@@ -688,8 +692,16 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
         result.triangles.insert(result.triangles.end(), {int(c[0]), int(c[1]), int(c[2])});
         lying.push_back(in);
     }
-    if (!removed)
-        return true;
+    // Where no triangle goes, the solid lies clear of the mesh's surface: outside the mesh, or
+    // inside it as a void.
+    if (!removed) {
+        gp_XYZ middle(0, 0, 0);
+        for (const gp_XYZ& p : solidCorners)
+            middle += p;
+        middle /= double(solidCorners.size());
+        if (windingNumber(mesh, middle) < 0.5)
+            return true;
+    }
     if (result.triangles.empty())
         return false;
 

@@ -418,6 +418,14 @@ QByteArray prismsWithOpenings()
     cut(mitred, mitredAt, f.rectangle(1.2, 0.4), 2.5, -0.1, 1.0, 1.2);
     cut(mitred, mitredAt, f.rectangle(0.5, 0.2), 3.9, 0.1, 1.0, 0.5);
     cut(mitred, mitredAt, f.rectangle(0.6, 0.4), 4.7, -0.1, 2.0, 0.5);
+    // A wall with a straight end and a mitred one: an opening flush with the straight end, one
+    // from floor to ceiling that cuts the wall in two, and one that misses it.
+    const QByteArray flushAt = f.placement("#9", 90.0, 0.0, 0.0);
+    const QByteArray flush = f.product("IFCWALL", "flushAndSplit", flushAt,
+        f.extrusion(f.polygon({{0, 0}, {4, 0}, {4, 0.2}, {0.2, 0.2}, {0, 0}}), 3.0));
+    cut(flush, flushAt, f.rectangle(0.5, 0.4), 3.5, -0.1, 1.0, 1.0);
+    cut(flush, flushAt, f.rectangle(0.4, 0.4), 1.5, -0.1, 0.0, 3.0);
+    cut(flush, flushAt, f.rectangle(0.4, 0.4), 6.0, -0.1, 1.0, 1.0);
     // A wall with an opening turned by 30 degrees, one whose outline is a hexagon, and a window
     // whose profile stands in the wall's plane, extruded across it.
     const QByteArray slantAt = f.placement("#9", 10.0, 0.0, 0.0);
@@ -647,6 +655,8 @@ private slots:
     void clippedMeshes();
     void wedgeClips_data();
     void wedgeClips();
+    void convexCuts_data();
+    void convexCuts();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -667,7 +677,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::newRow("prisms with openings")
         << QString() << prismsWithOpenings()
         << QStringList {"mitred", "slanted", "shafts", "underRoof", "boundedClip", "mappedMitred",
-               "notched", "cornerClip"}
+               "notched", "cornerClip", "flushAndSplit"}
         << QStringList() << QStringList {"roundWindow"};
     QTest::newRow("voids and sweeps")
         << QString() << voidsAndSweeps()
@@ -1133,6 +1143,57 @@ void TestIfcPrismMesh::wedgeClips()
     QVERIFY2(std::abs(m.volume - volume) < 1e-9, qPrintable(QString::number(m.volume - volume)));
     QVERIFY(m.closed);
     QCOMPARE(m.places, m.points);
+}
+
+void TestIfcPrismMesh::convexCuts_data()
+{
+    QTest::addColumn<std::vector<gp_XY>>("outline"); // of the prism, extruded along z
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<double>("volume"); // of the unit cube after the cut
+
+    const auto box = [](double x0, double y0, double x1, double y1) {
+        return std::vector<gp_XY> {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    QTest::newRow("through") << box(0.25, -1, 0.75, 2) << 0.25 << 0.5 << true << 0.75;
+    QTest::newRow("niche from one side") << box(0.25, 0.5, 0.75, 2) << 0.25 << 0.5 << true << 0.875;
+    QTest::newRow("void inside") << box(0.25, 0.25, 0.75, 0.75) << 0.25 << 0.5 << true << 0.875;
+    QTest::newRow("flush with the bottom") << box(0.25, -1, 0.75, 2) << 0.0 << 0.5 << true << 0.75;
+    QTest::newRow("corner") << box(0.5, 0.5, 2, 2) << 0.5 << 1.5 << true << 0.875;
+    QTest::newRow("in two") << box(0.4, -1, 0.6, 2) << -1.0 << 3.0 << true << 0.8;
+    QTest::newRow("turned") << std::vector<gp_XY> {{0.5, 0.25}, {0.75, 0.5}, {0.5, 0.75}, {0.25, 0.5}}
+                            << -1.0 << 3.0 << true << 0.875;
+    QTest::newRow("clear") << box(2, 0, 3, 1) << 0.0 << 1.0 << true << 1.0;
+    QTest::newRow("touching a side") << box(1, 0, 2, 1) << 0.0 << 1.0 << true << 1.0;
+    QTest::newRow("all of it") << box(-1, -1, 2, 2) << -1.0 << 3.0 << false << 1.0;
+    QTest::newRow("not convex") << std::vector<gp_XY> {{0, 0}, {2, 0}, {1, 0.5}, {2, 2}, {0, 2}} << 0.25
+                                << 0.5 << false << 1.0;
+}
+
+// A unit cube less a convex prism keeps a closed mesh of the volume left; what cannot be cut
+// leaves it as it was.
+void TestIfcPrismMesh::convexCuts()
+{
+    QFETCH(std::vector<gp_XY>, outline);
+    QFETCH(double, bottom);
+    QFETCH(double, height);
+    QFETCH(bool, cut);
+    QFETCH(double, volume);
+
+    IfcGeom::ItemMesh cube;
+    QVERIFY(IfcGeom::prismMesh({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, gp_Vec(0, 0, 1), gp_Trsf(), cube));
+    gp_Trsf lift;
+    lift.SetTranslation(gp_Vec(0, 0, bottom));
+    std::vector<IfcGeom::SolidPlane> planes;
+    const bool convex = IfcGeom::convexPrismPlanes(outline, gp_Vec(0, 0, height), gp_GTrsf(lift), planes);
+    QCOMPARE(convex && IfcGeom::subtractConvex(cube, planes, 1e-9), cut);
+    const Measure m = measure(cube.points, cube.triangles);
+    QVERIFY2(std::abs(m.volume - volume) < 1e-12, qPrintable(QString::number(m.volume, 'g', 15)));
+    QVERIFY(m.closed);
+    QCOMPARE(m.places, m.points);
+    for (int a = 0; a < 3; ++a)
+        QCOMPARE(m.box[a] == 0.0 && m.box[a + 3] == 1.0, true);
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
