@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -110,22 +111,28 @@ ItemMesh splitByPlane(const ItemMesh& mesh, const gp_XYZ& normal, double offset,
     return result;
 }
 
-// Whether every edge of the triangles meets one running the other way.
+// Whether every edge of the triangles meets exactly one running the other way: the edges sorted
+// by their corners, each with the way it runs, come in pairs of both ways.
 bool closedMesh(const std::vector<int>& triangles)
 {
-    std::vector<std::pair<int, int>> edges;
+    std::vector<uint64_t> edges;
     edges.reserve(triangles.size());
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        for (size_t k = 0; k < 3; ++k)
-            edges.emplace_back(triangles[t + k], triangles[t + (k + 1) % 3]);
+        for (size_t k = 0; k < 3; ++k) {
+            const uint64_t a = uint32_t(triangles[t + k]);
+            const uint64_t b = uint32_t(triangles[t + (k + 1) % 3]);
+            edges.push_back((std::min(a, b) << 33) | (std::max(a, b) << 1) | (a < b ? 1 : 0));
+        }
     }
+    if (edges.empty())
+        return false;
     std::sort(edges.begin(), edges.end());
-    for (const auto& edge : edges) {
-        if (!std::binary_search(
-                edges.begin(), edges.end(), std::make_pair(edge.second, edge.first)))
+    for (size_t e = 0; e < edges.size(); e += 2) {
+        if (e + 1 >= edges.size() || (edges[e] >> 1) != (edges[e + 1] >> 1) || (edges[e] & 1) == (edges[e + 1] & 1)
+            || (e + 2 < edges.size() && (edges[e + 2] >> 1) == (edges[e] >> 1)))
             return false;
     }
-    return !edges.empty();
+    return true;
 }
 
 // Two unit directions across the normal, u x v = normal.
