@@ -1,6 +1,7 @@
 #include <ifcgeom/iterator.h>
 #include <ifcgeom/prismmesh.h>
 #include <ifcgeom/settings.h>
+#include <ifcgeom/triangulation.h>
 #include <ifcparse/ifcfile.h>
 
 #include <gp_Ax2.hxx>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -657,6 +659,7 @@ private slots:
     void wedgeClips();
     void convexCuts_data();
     void convexCuts();
+    void mappedItemsMeshedOnce();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -1194,6 +1197,53 @@ void TestIfcPrismMesh::convexCuts()
     QCOMPARE(m.places, m.points);
     for (int a = 0; a < 3; ++a)
         QCOMPARE(m.box[a] == 0.0 && m.box[a + 3] == 1.0, true);
+}
+
+// The products that map one representation share the mesh of its items, with openings cut
+// from them or without.
+void TestIfcPrismMesh::mappedItemsMeshedOnce()
+{
+    Fixture f;
+    const QByteArray source = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',("
+        + f.add("IFCEXTRUDEDAREASOLID(" + f.polygon({{0, 0}, {5, 0}, {4.8, 0.2}, {0.2, 0.2}, {0, 0}})
+            + ",$,#2,3.)")
+        + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray identity = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)");
+    std::vector<QByteArray> walls;
+    std::vector<QByteArray> placements;
+    for (int w = 0; w < 4; ++w) {
+        placements.push_back(f.placement("#9", 10.0 * w, 0.0, 0.0, 15.0 * w));
+        walls.push_back(f.product("IFCWALL", "wall" + QByteArray::number(w), placements.back(),
+            f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+                + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                    + f.add("IFCMAPPEDITEM(" + map + "," + identity + ")") + "))")
+                + "))")));
+    }
+    for (int w = 2; w < 4; ++w)
+        f.opening(walls[size_t(w)], placements[size_t(w)], 1.0, -0.1, 0.0, 1.0, 0.4, 2.1);
+    testSupport::TempFolder folder;
+    IfcParse::IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("mapped.ifc"), f.text())).toStdString()));
+
+    IfcGeom::Kernel kernel;
+    kernel.setPrismMeshes(true);
+    kernel.setMeshCache(std::make_shared<IfcGeom::MeshCache>());
+    std::map<std::string, std::unique_ptr<IfcGeom::BRepElement>> elements;
+    for (IfcParse::IfcEntity* product : file.instancesByTypeName("IfcWall"))
+        elements[product->getString("GlobalId")] = kernel.create_brep_for_representation_and_product(
+            IteratorSettings(IteratorSettings::NoNormals), IfcGeom::Kernel::bodyRepresentation(product), product);
+    QCOMPARE(elements.size(), size_t(4));
+    for (const auto& element : elements) {
+        QVERIFY(element.second);
+        QCOMPARE(element.second->items.size(), size_t(1));
+        QVERIFY(element.second->items.front().mesh);
+    }
+    // The walls without openings share the mapped item's mesh; the cut ones have their own.
+    QCOMPARE(elements["wall0"]->items.front().mesh.get(), elements["wall1"]->items.front().mesh.get());
+    QVERIFY(elements["wall2"]->items.front().mesh.get() != elements["wall0"]->items.front().mesh.get());
+    QCOMPARE(elements["wall2"]->items.front().mesh->triangles.size(),
+        elements["wall3"]->items.front().mesh->triangles.size());
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
