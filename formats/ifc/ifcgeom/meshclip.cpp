@@ -734,16 +734,40 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
         if (hasEdge({edge.second, edge.first}))
             continue;
         int plane = -1;
+        int second = -1;
         for (size_t j = 0; j < cutting.size(); ++j) {
             const std::vector<double>& d = beyond[j];
             if (d[size_t(edge.first)] > 0.0 || d[size_t(edge.second)] > 0.0)
                 return false;
             if (d[size_t(edge.first)] == 0.0 && d[size_t(edge.second)] == 0.0
                 && lying[edges[e].second] != int(j)) {
-                if (plane >= 0)
+                if (second >= 0)
                     return false;
-                plane = int(j);
+                (plane < 0 ? plane : second) = int(j);
             }
+        }
+        if (second >= 0) {
+            // An edge along one of the solid's edges, on the mesh's surface: its cap lies in the
+            // plane whose face leaves it into the mesh's material.
+            const gp_XYZ middle
+                = (pointOf(result, size_t(edge.first)) + pointOf(result, size_t(edge.second))) * 0.5;
+            const gp_XYZ along = pointOf(result, size_t(edge.second)) - pointOf(result, size_t(edge.first));
+            const auto into = [&](int j, int k) {
+                const gp_XYZ& nj = planes[cutting[size_t(j)]].normal;
+                const gp_XYZ& nk = planes[cutting[size_t(k)]].normal;
+                gp_XYZ d = (nk - nj * nk.Dot(nj)).Reversed();
+                const double modulus = d.Modulus();
+                if (!(modulus > 0.0))
+                    return false;
+                d /= modulus;
+                const double step = std::max(1e-6 * along.Modulus(), 100.0 * tolerance);
+                return windingNumber(mesh, middle + d * step) > 0.5;
+            };
+            const bool first = into(plane, second);
+            if (first == into(second, plane))
+                return false;
+            if (!first)
+                plane = second;
         }
         if (plane < 0 || !next[size_t(plane)].emplace(edge.second, edge.first).second)
             return false;

@@ -660,6 +660,7 @@ private slots:
     void convexCuts_data();
     void convexCuts();
     void mappedItemsMeshedOnce();
+    void randomOpeningsMatchShapes();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -1244,6 +1245,64 @@ void TestIfcPrismMesh::mappedItemsMeshedOnce()
     QVERIFY(elements["wall2"]->items.front().mesh.get() != elements["wall0"]->items.front().mesh.get());
     QCOMPARE(elements["wall2"]->items.front().mesh->triangles.size(),
         elements["wall3"]->items.front().mesh->triangles.size());
+}
+
+// Walls of random four-cornered outlines with random openings through them or niches in them,
+// from the floor, to the ceiling or between, turned about z or not, keep the volume, area and
+// box that OpenCascade's cuts give them; nearly all come as the kernel's own meshes (a cut the
+// own meshing cannot close is left to the shapes).
+void TestIfcPrismMesh::randomOpeningsMatchShapes()
+{
+    std::mt19937 random(20261228);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Fixture f;
+    const int wallCount = 100;
+    for (int w = 0; w < wallCount; ++w) {
+        const double length = 2.0 + 4.0 * unit(random);
+        const double thickness = 0.1 + 0.3 * unit(random);
+        const double left = (unit(random) - 0.5) * 0.6;
+        const double right = (unit(random) - 0.5) * 0.6;
+        const QByteArray at = f.placement("#9", 10.0 * w, 0.0, 0.0, 360.0 * unit(random));
+        const QByteArray wall = f.product("IFCWALL", "random" + QByteArray::number(w), at,
+            f.extrusion(f.polygon({{0, 0}, {length, 0}, {length + right, thickness}, {left, thickness}, {0, 0}}),
+                3.0));
+        const int openings = 1 + int(unit(random) * 3.0);
+        for (int o = 0; o < openings; ++o) {
+            // Through the wall, or a niche from its face; from the floor, to the ceiling or
+            // between.
+            const double x = 0.3 + (length - 1.5) * unit(random);
+            const bool through = unit(random) < 0.7;
+            const double y = through ? -0.2 : 0.0;
+            const double depth = through ? thickness + 0.4 : thickness * (0.2 + 0.6 * unit(random));
+            const double height = 0.5 + 2.0 * unit(random);
+            const double place = unit(random);
+            const double z = place < 0.3 ? 0.0 : place < 0.45 ? 3.0 - height : 0.4 * unit(random);
+            const double degrees = unit(random) < 0.5 ? 0.0 : 60.0 * (unit(random) - 0.5);
+            f.opening(wall, at, x, y, z, 0.3 + unit(random), depth, height, degrees);
+        }
+    }
+    testSupport::TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("random.ifc"), f.text());
+    const std::map<std::string, Measure> shapes = convertAll(path, false);
+    const std::map<std::string, Measure> meshes = convertAll(path, true);
+    int own = 0;
+    for (int w = 0; w < wallCount; ++w) {
+        const std::string guid = "random" + std::to_string(w);
+        QVERIFY2(shapes.count(guid) && meshes.count(guid), guid.c_str());
+        const Measure& old = shapes.at(guid);
+        const Measure& now = meshes.at(guid);
+        const double diagonal = std::sqrt(std::pow(old.box[3] - old.box[0], 2)
+            + std::pow(old.box[4] - old.box[1], 2) + std::pow(old.box[5] - old.box[2], 2));
+        for (int a = 0; a < 6; ++a)
+            QVERIFY2(std::abs(now.box[a] - old.box[a]) < 1e-6 * diagonal, guid.c_str());
+        QVERIFY2(std::abs(now.volume - old.volume) <= 1e-6 * old.volume,
+            qPrintable(QString::fromStdString(guid) + QStringLiteral(": %1 against %2").arg(now.volume).arg(old.volume)));
+        QVERIFY2(std::abs(now.area - old.area) <= 1e-6 * old.area,
+            qPrintable(QString::fromStdString(guid) + QStringLiteral(": %1 against %2").arg(now.area).arg(old.area)));
+        QVERIFY2(now.closed || !old.closed, guid.c_str());
+        own += now.closed && now.places == now.points ? 1 : 0;
+    }
+    QVERIFY2(own >= wallCount * 9 / 10, qPrintable(QString::number(own)));
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
