@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Imports two large IFC files with the project and with the open readers web-ifc and IFC++, in
+# Imports three large IFC files with the project and with the open readers web-ifc and IFC++, in
 # one run, and prints per file and reader: wall time, parse and geometry seconds, cores busy in
-# the geometry phase (processor time / wall time), peak memory (VmHWM, of the whole process and
+# the geometry phase (processor time / wall time), processor seconds of the whole read (user and
+# system, every thread), peak memory (VmHWM, of the whole process and
 # of the reader's worker processes) and the products with triangles.
 #   scripts/bench-ifc.sh [COPIES]     the sample house tiled COPIES times (default 200)
-# The files (the tiled sample house and the generated building of 50,000 products) are written
+# The files (the tiled sample house, the generated building of 50,000 products and 400
+# generated houses whose walls are not boxes) are written
 # to a temporary folder and removed afterwards. web-ifc is installed with npm into
 # $HOME/.cache/ifc-reference; IFC++ comes from Debian (libifcplusplus-dev).
 set -euo pipefail
@@ -34,8 +36,9 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/bench-ifc-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 "$build/bin/ifcBenchFiles" tiled "$root/samples/IfcOpenHouse_IFC4.ifc" "$copies" "$work/houses.ifc"
 "$build/bin/ifcBenchFiles" building "$work/building.ifc"
+"$build/bin/ifcBenchFiles" houses 400 "$work/mitred-houses.ifc"
 
-# One line per reader: reader total_s parse_s geometry_s geometry_cores peak_MB products triangles.
+# One line per reader: reader total_s parse_s geometry_s geometry_cores peak_MB products triangles cpu_s.
 project() {
     VELMAR_IFC_BENCH_FILE="$1" QT_QPA_PLATFORM=offscreen "$build/bin/ifcImportBench" \
         --benchmark_filter=importNamedFile --benchmark_format=json 2>/dev/null | node -e '
@@ -45,13 +48,14 @@ project() {
                 const geometry = b.total_s * b["%geometry"] / 100;
                 console.log(["velmar", b.total_s.toFixed(3), (b.total_s * b["%parse"] / 100).toFixed(3),
                     geometry.toFixed(3), b.geometry_cores.toFixed(2),
-                    b.process_peak_MB.toFixed(1) + "+" + b.workers_peak_MB.toFixed(1), b.products, b.triangles].join(" "));
+                    b.process_peak_MB.toFixed(1) + "+" + b.workers_peak_MB.toFixed(1), b.products, b.triangles,
+                    b.cpu_s.toFixed(3)].join(" "));
             });'
 }
 
-printf '%-22s %-8s %9s %9s %10s %6s %14s %9s %10s %6s\n' file reader total_s parse_s geometry_s cores \
+printf '%-22s %-8s %9s %9s %9s %10s %6s %14s %9s %10s %6s\n' file reader total_s cpu_s parse_s geometry_s cores \
     peak_MB products triangles "xfile"
-for file in "$work/houses.ifc" "$work/building.ifc"; do
+for file in "$work/houses.ifc" "$work/building.ifc" "$work/mitred-houses.ifc"; do
     megabytes=$(( $(stat -c %s "$file") / 1000000 ))
     for reader in velmar web-ifc ifc++; do
         case "$reader" in
@@ -61,12 +65,12 @@ for file in "$work/houses.ifc" "$work/building.ifc"; do
                 if [ -x "$build/bin/ifcppImport" ]; then
                     line="$("$build/bin/ifcppImport" "$file")"
                 else
-                    line="ifc++ - - - - - - -"
+                    line="ifc++ - - - - - - - -"
                 fi ;;
         esac
-        read -r name total parse geometry cores peak products triangles <<<"$line"
+        read -r name total parse geometry cores peak products triangles cpu <<<"$line"
         ratio="$(awk -v p="$peak" -v m="$megabytes" 'BEGIN { split(p, s, "+"); if (m > 0) printf "%.1f", s[1] / m }')"
-        printf '%-22s %-8s %9s %9s %10s %6s %14s %9s %10s %6s\n' "$(basename "$file") (${megabytes} MB)" "$name" \
-            "$total" "$parse" "$geometry" "$cores" "$peak" "$products" "$triangles" "$ratio"
+        printf '%-22s %-8s %9s %9s %9s %10s %6s %14s %9s %10s %6s\n' "$(basename "$file") (${megabytes} MB)" "$name" \
+            "$total" "$cpu" "$parse" "$geometry" "$cores" "$peak" "$products" "$triangles" "$ratio"
     done
 done

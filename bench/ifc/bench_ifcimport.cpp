@@ -183,7 +183,8 @@ qint64 trianglesOutsideOpenings(domainGeometry3D::Model& model)
 
 // The whole import of the file into a new model, the geometry on every core (or on as many
 // threads as VELMAR_IFC_BENCH_THREADS says); per phase its
-// share of the total in percent, the total, the peak memory above what the process held before
+// share of the total in percent, the total, the processor seconds of every thread (and ended
+// worker process) over the whole import, the peak memory above what the process held before
 // (the mapped file included), and how many cores the kernel's geometry kept busy on average.
 void importWhole(benchmark::State& state, const QString& path)
 {
@@ -191,6 +192,7 @@ void importWhole(benchmark::State& state, const QString& path)
     std::vector<double> sums(phases.size(), 0.0);
     double total = 0.0;
     double geometryProcessor = 0.0;
+    double processor = 0.0;
     qint64 peak = 0;
     int products = 0;
     int properties = 0;
@@ -223,6 +225,7 @@ void importWhole(benchmark::State& state, const QString& path)
             sums[p] += spans[p].seconds;
         geometryProcessor += spans[geometryPhase].processor;
         total += std::chrono::duration<double>(end.at - start.at).count();
+        processor += end.processor - start.processor;
         products = importer.productCount;
         properties = factory.model->getRepository()->propertyCount();
         triangles = trianglesOutsideOpenings(*factory.model);
@@ -234,6 +237,7 @@ void importWhole(benchmark::State& state, const QString& path)
         state.counters[phases[p].counter] = total > 0.0 ? 100.0 * sums[p] / total : 0.0;
     state.counters["geometry_cores"] = sums[geometryPhase] > 0.0 ? geometryProcessor / sums[geometryPhase] : 0.0;
     state.counters["total_s"] = total / double(state.iterations());
+    state.counters["cpu_s"] = processor / double(state.iterations());
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["products"] = products;
     state.counters["properties"] = properties;

@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace benchFiles {
 
@@ -233,6 +236,111 @@ bool writeGeneratedBuilding(const QString& path)
         w.text.clear();
     }
     w.add("IFCRELAGGREGATES(" + w.guid() + ",$,$,$,#12,(" + storeys + "))");
+    w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
+    return written && file.write(w.text) == w.text.size() && file.flush();
+}
+
+namespace {
+
+// The houses: walls round a floor of 10 x 8 m, mitred at the corners (outlines of four corners
+// that are not rectangles), with a door and windows; an inner wall clipped under the roof with
+// a window across the roof's plane; a floor slab of an L with a shaft; and a wall turned by 23
+// degrees with a window. Every cut is an opening of a box, as planning programs export them.
+QByteArray turnedPlacement(Writer& w, const QByteArray& relativeTo, double x, double y, double z, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    const QByteArray point = w.add("IFCCARTESIANPOINT((" + Writer::num(x) + "," + Writer::num(y) + "," + Writer::num(z) + "))");
+    const QByteArray ref = w.add("IFCDIRECTION((" + QByteArray::number(std::cos(a), 'g', 15) + ","
+        + QByteArray::number(std::sin(a), 'g', 15) + ",0.))");
+    return w.add("IFCLOCALPLACEMENT(" + relativeTo + "," + w.add("IFCAXIS2PLACEMENT3D(" + point + ",#2," + ref + ")") + ")");
+}
+
+QByteArray polygonProfile(Writer& w, const std::vector<std::array<double, 2>>& corners)
+{
+    QByteArray points;
+    for (size_t i = 0; i <= corners.size(); ++i) {
+        const std::array<double, 2>& c = corners[i % corners.size()];
+        points += (points.isEmpty() ? "" : ",")
+            + w.add("IFCCARTESIANPOINT((" + Writer::num(c[0]) + "," + Writer::num(c[1]) + "))");
+    }
+    return w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + w.add("IFCPOLYLINE((" + points + "))") + ")");
+}
+
+QByteArray rectangleProfile(Writer& w, double dx, double dy)
+{
+    const QByteArray centre = w.add("IFCAXIS2PLACEMENT2D("
+        + w.add("IFCCARTESIANPOINT((" + Writer::num(dx / 2) + "," + Writer::num(dy / 2) + "))") + ",$)");
+    return w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + centre + "," + Writer::num(dx) + "," + Writer::num(dy) + ")");
+}
+
+void boxOpening(Writer& w, const QByteArray& element, const QByteArray& at, const std::array<double, 3>& corner,
+    const std::array<double, 3>& size)
+{
+    const QByteArray opening = w.product("IFCOPENINGELEMENT", "Opening",
+        w.placement(at, corner[0], corner[1], corner[2]), w.extrusion(rectangleProfile(w, size[0], size[1]), size[2]),
+        ".OPENING.");
+    w.add("IFCRELVOIDSELEMENT(" + w.guid() + ",$,$,$," + element + "," + opening + ")");
+}
+
+void writeHouse(Writer& w, double x0, double y0, QByteArray& contained)
+{
+    const auto keep = [&](const QByteArray& element) {
+        contained += (contained.isEmpty() ? "" : ",") + element;
+        return element;
+    };
+    struct Side
+    {
+        double x, y, degrees, length;
+    };
+    const Side sides[4] = {{0, 0, 0, 10}, {10, 0, 90, 8}, {10, 8, 180, 10}, {0, 8, 270, 8}};
+    for (int k = 0; k < 4; ++k) {
+        const Side& side = sides[k];
+        const QByteArray at = turnedPlacement(w, "#11", x0 + side.x, y0 + side.y, 0.0, side.degrees);
+        const QByteArray outline = polygonProfile(
+            w, {{0, 0}, {side.length, 0}, {side.length - 0.25, 0.25}, {0.25, 0.25}});
+        const QByteArray wall = keep(w.product("IFCWALL", "Wall", at, w.extrusion(outline, 3.0), ".STANDARD."));
+        if (k == 0)
+            boxOpening(w, wall, at, {1.0, -0.1, 0.0}, {1.0, 0.45, 2.1});
+        for (int i = 0; i < (k % 2 ? 2 : 3); ++i)
+            boxOpening(w, wall, at, {2.5 + i * 2.6, -0.1, 0.9}, {1.2, 0.45, 1.3});
+    }
+    const QByteArray innerAt = turnedPlacement(w, "#11", x0 + 5.0, y0 + 0.25, 0.0, 90.0);
+    const QByteArray plane = w.add("IFCPLANE(" + w.add("IFCAXIS2PLACEMENT3D(" + w.add("IFCCARTESIANPOINT((0.,0.,3.))")
+        + "," + w.add("IFCDIRECTION((-0.25,0.,1.))") + ",$)") + ")");
+    const QByteArray clipped = w.add("IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,"
+        + w.add("IFCEXTRUDEDAREASOLID(" + polygonProfile(w, {{0, 0}, {7.5, 0}, {7.5, 0.15}, {0, 0.15}}) + ",$,#2,4.5)")
+        + "," + w.add("IFCHALFSPACESOLID(" + plane + ",.F.)") + ")");
+    const QByteArray inner = keep(w.product("IFCWALL", "Inner wall", innerAt, w.shape("Clipping", clipped), ".STANDARD."));
+    boxOpening(w, inner, innerAt, {1.0, -0.1, 2.0}, {1.0, 0.35, 1.5});
+    const QByteArray slabAt = w.placement("#11", x0, y0, -0.25);
+    const QByteArray slab = keep(w.product("IFCSLAB", "Floor", slabAt,
+        w.extrusion(polygonProfile(w, {{0, 0}, {10, 0}, {10, 8}, {6, 8}, {6, 5}, {0, 5}}), 0.25), ".FLOOR."));
+    boxOpening(w, slab, slabAt, {2.0, 2.0, -0.1}, {0.8, 0.8, 0.5});
+    const QByteArray turnedAt = turnedPlacement(w, "#11", x0 + 2.0, y0 + 5.5, 0.0, 23.0);
+    const QByteArray turned = keep(w.product("IFCWALL", "Turned wall", turnedAt,
+        w.extrusion(rectangleProfile(w, 3.0, 0.2), 3.0), ".STANDARD."));
+    boxOpening(w, turned, turnedAt, {1.0, -0.1, 0.9}, {0.9, 0.4, 1.2});
+}
+
+} // namespace
+
+bool writeGeneratedHouses(const QString& path, int copies)
+{
+    QFile file(path);
+    if (copies < 1 || !file.open(QIODevice::WriteOnly))
+        return false;
+    bool written = file.write(header) == header.size();
+    Writer w;
+    const QByteArray storey = w.add("IFCBUILDINGSTOREY(" + w.guid() + ",$,'Ground',$,$,#11,$,$,.ELEMENT.,0.)");
+    w.add("IFCRELAGGREGATES(" + w.guid() + ",$,$,$,#12,(" + storey + "))");
+    for (int c = 0; c < copies && written; c += 100) {
+        QByteArray contained;
+        for (int h = c; h < std::min(copies, c + 100); ++h)
+            writeHouse(w, (h % 20) * 30.0, (h / 20) * 30.0, contained);
+        w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + w.guid() + ",$,$,$,(" + contained + ")," + storey + ")");
+        written = file.write(w.text) == w.text.size();
+        w.text.clear();
+    }
     w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
     return written && file.write(w.text) == w.text.size() && file.flush();
 }

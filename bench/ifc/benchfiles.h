@@ -11,6 +11,12 @@ namespace benchFiles {
 // quantities. False when the file cannot be written.
 bool writeGeneratedBuilding(const QString& path);
 
+// copies houses side by side on a grid, each of walls mitred at their corners with doors and
+// windows, a wall clipped under the roof with a window, a floor slab with a shaft and a turned
+// wall with a window: the openings of walls and slabs that are not boxes, as small planning
+// files have them. False when the file cannot be written.
+bool writeGeneratedHouses(const QString& path, int copies);
+
 // copies of the IFC file at samplePath side by side on a grid, each with its own instance
 // numbers and GlobalIds, all under the sample's one project: its project, owner history, units
 // and representation contexts are written once and shared. The sample's site must have a

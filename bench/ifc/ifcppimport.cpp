@@ -64,6 +64,7 @@ int main(int argc, char** argv)
     }
     const std::string path = argv[1];
     const double start = wallSeconds();
+    const double startProcessor = processSeconds();
     shared_ptr<BuildingModel> model(new BuildingModel());
     shared_ptr<ReaderSTEP> reader(new ReaderSTEP());
     model->setMessageCallBack(&listener, onMessage);
@@ -104,8 +105,9 @@ int main(int argc, char** argv)
     }
     const double end = wallSeconds();
     const double geometry = end - parsed;
-    std::printf("ifc++ %.3f %.3f %.3f %.2f %.1f %zu %zu\n", end - start, parsed - start, geometry,
-        geometry > 0.0 ? (processSeconds() - parsedProcessor) / geometry : 0.0, peakBytes() / 1e6, products,
-        triangles);
+    const double processor = processSeconds();
+    std::printf("ifc++ %.3f %.3f %.3f %.2f %.1f %zu %zu %.3f\n", end - start, parsed - start, geometry,
+        geometry > 0.0 ? (processor - parsedProcessor) / geometry : 0.0, peakBytes() / 1e6, products,
+        triangles, processor - startProcessor);
     return products > 0 ? 0 : 1;
 }

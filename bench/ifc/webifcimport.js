@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Reads an IFC file with web-ifc and streams the placed meshes of every product, the way a web
 // viewer built on it would, and prints one line of figures for scripts/bench-ifc.sh:
-//   reader total_s parse_s geometry_s geometry_cores peak_MB products triangles
+//   reader total_s parse_s geometry_s geometry_cores peak_MB products triangles cpu_s
+// (cpu_s: the processor seconds, user and system, of the whole process from the start of the read)
 // An anchor of the import benchmark, not part of the program; web-ifc comes from NODE_PATH.
 'use strict';
 const fs = require('fs');
@@ -21,6 +22,7 @@ async function main() {
   if (!file) { console.error('usage: node webifcimport.js FILE.ifc'); process.exit(2); }
   const WebIFC = require('web-ifc');
   const start = process.hrtime();
+  const startProcessor = processorSeconds();
   const api = new WebIFC.IfcAPI();
   await api.Init();
   const model = api.OpenModel(new Uint8Array(fs.readFileSync(file)), { COORDINATE_TO_ORIGIN: false });
@@ -43,7 +45,8 @@ async function main() {
   const geometry = total - parsed;
   const cores = geometry > 0 ? (processorSeconds() - parsedProcessor) / geometry : 0;
   const peak = process.resourceUsage().maxRSS * 1024 / 1e6;
-  console.log(`web-ifc ${total.toFixed(3)} ${parsed.toFixed(3)} ${geometry.toFixed(3)} ${cores.toFixed(2)} ${peak.toFixed(1)} ${products} ${triangles}`);
+  const processor = processorSeconds() - startProcessor;
+  console.log(`web-ifc ${total.toFixed(3)} ${parsed.toFixed(3)} ${geometry.toFixed(3)} ${cores.toFixed(2)} ${peak.toFixed(1)} ${products} ${triangles} ${processor.toFixed(3)}`);
   api.CloseModel(model);
   process.exit(products > 0 ? 0 : 1);
 }

@@ -342,7 +342,7 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     std::shared_ptr<const SurfaceStyle> style = styleOf(item);
     if (!item->is(Type::IfcMappedItem)) {
         if (meshItems_) {
-            if (std::shared_ptr<const ItemMesh> mesh = clippedMesh(item)) {
+            if (std::shared_ptr<const ItemMesh> mesh = mappedDepth_ > 0 ? sharedMesh(item) : clippedMesh(item)) {
                 result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
                 return;
             }
@@ -362,7 +362,10 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     const gp_GTrsf target = transformation(item->getEntity("MappingTarget"));
     const gp_GTrsf mapping = target.Multiplied(origin);
     ShapeItems mapped;
-    if (!convertRepresentation(source->getEntity("MappedRepresentation"), mapped))
+    ++mappedDepth_;
+    const bool converted = convertRepresentation(source->getEntity("MappedRepresentation"), mapped);
+    --mappedDepth_;
+    if (!converted)
         fail(item, "The mapped representation could not be converted");
     for (ShapeItem& m : mapped) {
         m.placement = mapping.Multiplied(m.placement);
@@ -521,7 +524,8 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     ShapeItems items;
     const MeshItems meshItems(*this, prismMeshes_ && openings.empty());
     ShapeItems cut;
-    const bool boxesCut = prismMeshes_ && !openings.empty() && cutBoxes(representation, product, openings, cut);
+    const bool boxesCut = prismMeshes_ && !openings.empty()
+        && (cutBoxes(representation, product, openings, cut) || cutPrisms(representation, product, openings, cut));
     if (!boxesCut && !convertRepresentation(representation, items)) {
         Logger::message(Logger::Notice, "Conversion failed");
         return nullptr;

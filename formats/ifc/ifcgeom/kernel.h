@@ -210,6 +210,18 @@ private:
     // boundary is not a convex polyline (-1).
     int boundaryCover(const IfcParse::IfcEntity* halfSpace, const std::vector<gp_XYZ>& points,
         gp_XYZ& sideNormal, double& sideOffset);
+    // The planes of an IfcExtrudedAreaSolid of a convex polygon (profilePolygon), in the item's
+    // coordinates, as subtractConvex takes them; false for every other item.
+    bool prismPlanes(const IfcParse::IfcEntity* item, std::vector<SolidPlane>& result);
+    // The planes of the part of an IfcPolygonalBoundedHalfSpace (of the plane given, its normal
+    // into the material) within the prism of its boundary, a convex polyline; false for another
+    // boundary.
+    bool boundedHalfSpacePlanes(const IfcParse::IfcEntity* halfSpace, const gp_XYZ& normal, double offset,
+        std::vector<SolidPlane>& result);
+    // A copy of the mesh less the convex solid of the planes (subtractConvex, its flat parts
+    // merged after); null where the mesh is null or the cut cannot be made so.
+    std::shared_ptr<const ItemMesh> subtracted(const std::shared_ptr<const ItemMesh>& mesh,
+        const std::vector<SolidPlane>& planes);
     // An IfcExtrudedAreaSolid (tapered or not) without its Position.
     TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
     // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and
@@ -255,6 +267,20 @@ private:
     // windows); false, with result unchanged, otherwise.
     bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // The items of the representation, those of mapped items by their mappings, as the kernel's
+    // own meshes (clippedMesh) with their placements and styles, appended to result; false where
+    // a drawn item has no such mesh.
+    bool meshedItems(const IfcParse::IfcEntity* item, const gp_GTrsf& mapping, ShapeItems& result);
+    // The representation's items less the product's openings, meshed by the kernel itself
+    // (subtractConvex), where every item is meshed so (meshedItems) and every opening's body is of
+    // extrusions of convex polygons: walls of any outline with doors and windows in any
+    // direction, slabs with shafts; false, with result unchanged, where an item or an opening is
+    // of another kind or a cut cannot be made so.
+    bool cutPrisms(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
+                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // clippedMesh of an item, made once for all the mapped items that map it (in the mesh cache,
+    // where there is one).
+    std::shared_ptr<const ItemMesh> sharedMesh(const IfcParse::IfcEntity* item);
     // Sets meshItems_ for the life of the scope, restoring it after.
     class MeshItems
     {
@@ -301,6 +327,8 @@ private:
     std::shared_ptr<MeshCache> meshCache_;
     // Whether the items converted now may come as meshes (the top items of a product's body).
     bool meshItems_ = false;
+    // How deep the items converted now lie in mapped items.
+    int mappedDepth_ = 0;
 };
 
 // Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).

@@ -1,6 +1,7 @@
 #include "kernel.h"
 
 #include "readers.h"
+#include "triangulation.h"
 
 #include <ifcparse/ifc4x1types.h>
 #include <ifcparse/logger.h>
@@ -475,6 +476,132 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
     } catch (const IfcParse::IfcException&) {
     } catch (const Standard_Failure&) {
     }
+    return false;
+}
+
+std::shared_ptr<const ItemMesh> Kernel::sharedMesh(const IfcEntity* item)
+{
+    if (!meshCache_)
+        return clippedMesh(item);
+    const std::string key = "item#" + std::to_string(item->id());
+    if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
+        return found;
+    std::shared_ptr<const ItemMesh> made = clippedMesh(item);
+    if (made)
+        meshCache_->insert(key, made);
+    return made;
+}
+
+bool Kernel::meshedItems(const IfcEntity* item, const gp_GTrsf& mapping, ShapeItems& result)
+{
+    const Depth depth(*this, item);
+    if (!drawnItem(item))
+        return true;
+    if (!item->is(Type::IfcMappedItem)) {
+        std::shared_ptr<const ItemMesh> mesh = mappedDepth_ > 0 ? sharedMesh(item) : clippedMesh(item);
+        if (!mesh)
+            return false;
+        result.push_back({TopoDS_Shape(), mapping, styleOf(item), std::move(mesh)});
+        return true;
+    }
+    // The source's items placed first by the map's origin, then by the item's target.
+    const IfcEntity* source = item->getEntity("MappingSource");
+    const gp_GTrsf origin(placement(source->getEntity("MappingOrigin")));
+    const gp_GTrsf inner
+        = mapping.Multiplied(transformation(item->getEntity("MappingTarget")).Multiplied(origin));
+    const std::shared_ptr<const SurfaceStyle> style = styleOf(item);
+    const size_t first = result.size();
+    ++mappedDepth_;
+    bool meshed = true;
+    for (const IfcEntity* sourceItem : source->getEntity("MappedRepresentation")->getEntities("Items")) {
+        meshed = meshed && meshedItems(sourceItem, inner, result);
+    }
+    --mappedDepth_;
+    for (size_t i = first; i < result.size(); ++i) {
+        if (!result[i].style)
+            result[i].style = style;
+    }
+    return meshed;
+}
+
+bool Kernel::cutPrisms(const IfcEntity* representation, const IfcEntity* product,
+                       const std::vector<IfcEntity*>& openings, ShapeItems& result)
+{
+    // Anything this does not take, or cannot read, the shapes' conversion takes and reports.
+    const int mappedDepth = mappedDepth_;
+    try {
+        // The openings' prisms in the product's coordinates: each a convex polygon, its
+        // extrusion and its placement.
+        struct Prism
+        {
+            std::vector<gp_XY> polygon;
+            gp_Vec extrusion;
+            gp_GTrsf placement;
+        };
+        std::vector<Prism> prisms;
+        gp_Trsf productPlacement;
+        if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
+            productPlacement = placement(objectPlacement);
+        const gp_Trsf toProduct = productPlacement.Inverted();
+        for (const IfcEntity* relation : openings) {
+            const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
+            const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
+            if (!body)
+                continue;
+            gp_Trsf relative = toProduct;
+            if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
+                relative = toProduct * placement(objectPlacement);
+            for (const IfcEntity* item : body->getEntities("Items")) {
+                if (!drawnItem(item))
+                    continue;
+                if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+                    return false;
+                Prism prism;
+                const double length = item->getDouble("Depth");
+                if (!(length > 0.0) || !profilePolygon(item->getEntity("SweptArea"), prism.polygon))
+                    return false;
+                prism.extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+                gp_Trsf position;
+                if (const IfcEntity* at = optionalEntity(item, "Position"))
+                    position = placement(at);
+                prism.placement = gp_GTrsf(relative * position);
+                prisms.push_back(std::move(prism));
+            }
+        }
+        if (prisms.empty())
+            return false;
+        ShapeItems items;
+        for (const IfcEntity* item : representation->getEntities("Items")) {
+            if (!meshedItems(item, gp_GTrsf(), items))
+                return false;
+        }
+        if (items.empty())
+            return false;
+        // Far below the precision: the crossings of the cuts lie on their planes to the digits
+        // of a double, and a corner taken as on a plane that it lies near is not moved there.
+        const double tolerance = 1e-3 * precision();
+        for (ShapeItem& item : items) {
+            // The prisms in the item's own coordinates, where its mesh is cut.
+            gp_GTrsf toItem = item.placement;
+            toItem.Invert();
+            auto mesh = std::make_shared<ItemMesh>(*item.mesh);
+            for (const Prism& prism : prisms) {
+                std::vector<SolidPlane> planes;
+                if (!convexPrismPlanes(prism.polygon, prism.extrusion, toItem.Multiplied(prism.placement), planes)
+                    || !subtractConvex(*mesh, planes, tolerance))
+                    return false;
+                // The cut's planes split the faces they pass all the way across: merged before
+                // the next cut splits them again.
+                mergeFlatParts(*mesh, tolerance);
+            }
+            item.mesh = std::move(mesh);
+        }
+        result = std::move(items);
+        return true;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    mappedDepth_ = mappedDepth;
     return false;
 }
 

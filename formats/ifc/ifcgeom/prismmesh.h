@@ -2,6 +2,7 @@
 
 #include "element.h"
 
+#include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 #include <gp_XY.hxx>
@@ -76,6 +77,37 @@ bool clipMesh(ItemMesh& mesh, const gp_XYZ& normal, double offset, double tolera
 // crosses the shared line more than twice or does not close into a simple outline in its plane.
 bool clipMeshWedge(ItemMesh& mesh, const gp_XYZ& normal, double offset, const gp_XYZ& sideNormal,
     double sideOffset, double tolerance);
+
+// A plane of a convex solid: the solid lies where normal . p <= offset, its unit normal pointing
+// out of it.
+struct SolidPlane
+{
+    gp_XYZ normal;
+    double offset = 0.0;
+};
+
+// Cuts the convex solid within the planes (bounded or not) out of the closed mesh (triangles
+// facing outwards) and closes the cut with triangles in the solid's planes, facing into the
+// solid; corners closer to a plane than the tolerance count as on it. A triangle of the mesh in
+// one of the planes goes where the solid lies behind it and stays where the solid lies in front
+// of it; a solid wholly inside the mesh leaves a void, a second shell facing into it. True with
+// the mesh unchanged where the solid takes nothing away. False, with the mesh
+// unchanged, where nothing would be left, where an edge of the cut runs along an edge of the
+// solid, where the cut's edges do not close into simple loops in the planes or the result is
+// not closed.
+bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& planes, double tolerance);
+
+// The closed mesh with the triangles of each flat part of its surface (neighbours in one plane)
+// made anew from that part's outline: corners inside a part, and corners on a straight edge
+// between two parts, are left out. The surface stays as it is; a part whose outline does not
+// run in simple loops or cannot be triangulated keeps its triangles.
+void mergeFlatParts(ItemMesh& mesh, double tolerance);
+
+// The planes of the convex prism that sweeps the convex polygon (corners in the plane z = 0)
+// along the extrusion, each point placed by the transformation (any affine one); false where
+// the polygon is not convex, has no area, or the extrusion runs in its plane.
+bool convexPrismPlanes(const std::vector<gp_XY>& polygon, const gp_Vec& extrusion,
+    const gp_GTrsf& placement, std::vector<SolidPlane>& result);
 
 // The corners of the part of the closed mesh beyond the plane, as clipMesh takes the plane, and
 // some more: the corners beyond it or on it and the points where edges cross it.

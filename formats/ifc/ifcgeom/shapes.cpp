@@ -415,10 +415,13 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
             AlignedBox box;
             std::vector<AlignedBox> holes;
             auto mesh = std::make_shared<ItemMesh>();
-            if (!boxLessBoxes(item, frame, box, holes)
-                || !boxWithoutBoxes(box, holes, precision(), frame, *mesh))
+            if (boxLessBoxes(item, frame, box, holes) && boxWithoutBoxes(box, holes, precision(), frame, *mesh))
+                return mesh;
+            // Any other mesh less an extrusion of a convex polygon.
+            std::vector<SolidPlane> planes;
+            if (!prismPlanes(second, planes))
                 return nullptr;
-            return mesh;
+            return subtracted(clippedMesh(item->getEntity("FirstOperand")), planes);
         }
         gp_XYZ normal;
         double offset = 0.0;
@@ -436,8 +439,14 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
                 second, cornersBeyond(*first, normal, offset, tolerance), sideNormal, sideOffset);
             if (cover == 0)
                 return first;
-            if (cover < 0)
-                return nullptr;
+            if (cover < 0) {
+                // Bounded by a convex polygon on more sides than one: the prism of the boundary
+                // beyond the plane.
+                std::vector<SolidPlane> planes;
+                if (!boundedHalfSpacePlanes(second, normal, offset, planes))
+                    return nullptr;
+                return subtracted(first, planes);
+            }
             if (cover == 2) {
                 auto mesh = std::make_shared<ItemMesh>(*first);
                 if (!clipMeshWedge(*mesh, normal, offset, sideNormal, sideOffset, tolerance))
@@ -453,6 +462,61 @@ std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
     } catch (const Standard_Failure&) {
     }
     return nullptr;
+}
+
+bool Kernel::prismPlanes(const IfcEntity* item, std::vector<SolidPlane>& result)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return false;
+    std::vector<gp_XY> polygon;
+    const double length = item->getDouble("Depth");
+    if (!(length > 0.0) || !profilePolygon(item->getEntity("SweptArea"), polygon))
+        return false;
+    gp_Trsf position;
+    if (const IfcEntity* at = optionalEntity(item, "Position"))
+        position = placement(at);
+    const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+    return convexPrismPlanes(polygon, extrusion, gp_GTrsf(position), result);
+}
+
+bool Kernel::boundedHalfSpacePlanes(
+    const IfcEntity* halfSpace, const gp_XYZ& normal, double offset, std::vector<SolidPlane>& result)
+{
+    const IfcEntity* curve = halfSpace->getEntity("PolygonalBoundary");
+    std::vector<gp_XY> polygon;
+    if (!curve->is(Type::IfcPolyline) || !curveLoop(curve, polygon) || polygon.size() < 3)
+        return false;
+    // The boundary's prism, as planes that keep its polygon's inside.
+    std::vector<SolidPlane> sides;
+    if (!convexPrismPlanes(polygon, gp_Vec(0, 0, 1), gp_GTrsf(), sides))
+        return false;
+    const gp_Trsf toItem = placement(halfSpace->getEntity("Position"));
+    result.clear();
+    result.push_back({normal.Reversed(), -offset});
+    // The prism's sides (its base and top, at 0 and 1, left out) in the item's coordinates.
+    for (const SolidPlane& side : sides) {
+        if (std::abs(side.normal.Z()) > 0.5)
+            continue;
+        gp_XYZ n = side.normal;
+        n.Multiply(toItem.VectorialPart());
+        gp_XYZ on = side.normal * side.offset;
+        toItem.Transforms(on);
+        result.push_back({n, n.Dot(on)});
+    }
+    return result.size() > 3;
+}
+
+std::shared_ptr<const ItemMesh> Kernel::subtracted(
+    const std::shared_ptr<const ItemMesh>& mesh, const std::vector<SolidPlane>& planes)
+{
+    if (!mesh)
+        return nullptr;
+    auto result = std::make_shared<ItemMesh>(*mesh);
+    const double tolerance = 1e-3 * precision();
+    if (!subtractConvex(*result, planes, tolerance))
+        return nullptr;
+    mergeFlatParts(*result, tolerance);
+    return result;
 }
 
 bool Kernel::cutPlane(const IfcEntity* halfSpace, gp_XYZ& normal, double& offset)

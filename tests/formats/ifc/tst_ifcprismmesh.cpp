@@ -1,6 +1,7 @@
 #include <ifcgeom/iterator.h>
 #include <ifcgeom/prismmesh.h>
 #include <ifcgeom/settings.h>
+#include <ifcgeom/triangulation.h>
 #include <ifcparse/ifcfile.h>
 
 #include <gp_Ax2.hxx>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -284,7 +286,7 @@ QByteArray wallsAndPrisms()
     f.opening(w.first, w.second, 3.5, -0.1, 1.0, 1.0, 0.4, 1.0);
     f.opening(w.first, w.second, 0.0, 5.0, 0.0, 1.0, 1.0, 1.0);
     f.opening(w.first, w.second, 0.2, 0.05, 1.0, 0.3, 0.1, 0.3);
-    // A niche from one side only, and an opening turned by 30 degrees, which only shapes cut.
+    // A niche from one side only, and an opening turned by 30 degrees.
     w = wall("nicheAndSlant", 30.0, 0.0);
     f.opening(w.first, w.second, 0.5, 0.1, 1.0, 0.5, 0.2, 0.5);
     f.opening(w.first, w.second, 2.5, -0.3, 1.0, 0.4, 0.8, 0.5, 30.0);
@@ -373,6 +375,124 @@ QByteArray wallsAndPrisms()
         f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
             + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + mapped + "))")
             + "))"));
+    return f.text();
+}
+
+// Openings the boxes do not take: walls of other outlines than rectangles, openings turned
+// against their walls or of other convex outlines, slabs with shafts, walls clipped under roofs
+// and by bounded half-spaces, mapped walls; items less convex prisms and less half-spaces
+// bounded on several sides; and a round window, which only shapes cut.
+QByteArray prismsWithOpenings()
+{
+    Fixture f;
+    // Openings of any convex outline, extruded upwards, placed and turned about z against their
+    // product's placement.
+    int openings = 0;
+    const auto cut = [&](const QByteArray& product, const QByteArray& at, const QByteArray& profile,
+                         double x, double y, double z, double height, double degrees = 0.0) {
+        const QByteArray guid = "opening" + QByteArray::number(++openings);
+        const QByteArray o = f.product("IFCOPENINGELEMENT", guid, f.placement(at, x, y, z, degrees),
+            f.extrusion(profile, height));
+        f.add("IFCRELVOIDSELEMENT('" + guid + "v',$,$,$," + product + "," + o + ")");
+    };
+    // An opening through the thickness of a wall along y, its profile in the x z plane, at the
+    // point of the wall's placement.
+    const auto across = [&](const QByteArray& product, const QByteArray& at, const QByteArray& profile,
+                            double x, double y, double z, double depth) {
+        const QByteArray guid = "opening" + QByteArray::number(++openings);
+        const QByteArray o = f.product("IFCOPENINGELEMENT", guid,
+            f.add("IFCLOCALPLACEMENT(" + at + ","
+                + f.add("IFCAXIS2PLACEMENT3D("
+                    + f.add("IFCCARTESIANPOINT((" + f.n(x) + "," + f.n(y) + "," + f.n(z) + "))") + ","
+                    + f.add("IFCDIRECTION((0.,-1.,0.))") + "," + f.add("IFCDIRECTION((1.,0.,0.))") + ")")
+                + ")"),
+            f.extrusion(profile, depth));
+        f.add("IFCRELVOIDSELEMENT('" + guid + "v',$,$,$," + product + "," + o + ")");
+    };
+    const std::vector<std::pair<double, double>> mitredOutline {
+        {0, 0}, {5, 0}, {4.8, 0.2}, {0.2, 0.2}, {0, 0}};
+    // A wall mitred at both ends with a door from the floor, a window, a niche from one side, and
+    // an opening over its end.
+    const QByteArray mitredAt = f.placement("#9", 0.0, 0.0, 0.0, 10.0);
+    const QByteArray mitred = f.product(
+        "IFCWALL", "mitred", mitredAt, f.extrusion(f.polygon(mitredOutline), 3.0));
+    cut(mitred, mitredAt, f.rectangle(1.0, 0.4), 0.8, -0.1, 0.0, 2.1);
+    cut(mitred, mitredAt, f.rectangle(1.2, 0.4), 2.5, -0.1, 1.0, 1.2);
+    cut(mitred, mitredAt, f.rectangle(0.5, 0.2), 3.9, 0.1, 1.0, 0.5);
+    cut(mitred, mitredAt, f.rectangle(0.6, 0.4), 4.7, -0.1, 2.0, 0.5);
+    // A wall with a straight end and a mitred one: an opening flush with the straight end, one
+    // from floor to ceiling that cuts the wall in two, and one that misses it.
+    const QByteArray flushAt = f.placement("#9", 90.0, 0.0, 0.0);
+    const QByteArray flush = f.product("IFCWALL", "flushAndSplit", flushAt,
+        f.extrusion(f.polygon({{0, 0}, {4, 0}, {4, 0.2}, {0.2, 0.2}, {0, 0}}), 3.0));
+    cut(flush, flushAt, f.rectangle(0.5, 0.4), 3.5, -0.1, 1.0, 1.0);
+    cut(flush, flushAt, f.rectangle(0.4, 0.4), 1.5, -0.1, 0.0, 3.0);
+    cut(flush, flushAt, f.rectangle(0.4, 0.4), 6.0, -0.1, 1.0, 1.0);
+    // A wall with an opening turned by 30 degrees, one whose outline is a hexagon, and a window
+    // whose profile stands in the wall's plane, extruded across it.
+    const QByteArray slantAt = f.placement("#9", 10.0, 0.0, 0.0);
+    const QByteArray slant = f.product(
+        "IFCWALL", "slanted", slantAt, f.extrusion(f.rectangle(4.0, 0.3), 3.0));
+    cut(slant, slantAt, f.rectangle(0.4, 0.8), 0.8, -0.4, 1.0, 1.0, 30.0);
+    cut(slant, slantAt,
+        f.polygon({{0.3, 0}, {0.6, 0.2}, {0.6, 0.5}, {0.3, 0.7}, {0, 0.5}, {0, 0.2}, {0.3, 0}}), 2.0,
+        -0.1, 1.2, 0.6);
+    across(slant, slantAt, f.rectangle(0.6, 1.0), 3.0, 0.5, 0.8, 0.7);
+    // An L-shaped slab with a square shaft, an octagonal one and one over its edge.
+    const QByteArray slabAt = f.placement("#9", 20.0, 0.0, 0.0);
+    const QByteArray slab = f.product("IFCSLAB", "shafts", slabAt,
+        f.extrusion(f.polygon({{0, 0}, {6, 0}, {6, 3}, {3, 3}, {3, 6}, {0, 6}, {0, 0}}), 0.25));
+    cut(slab, slabAt, f.rectangle(0.8, 0.8), 1.0, 1.0, -0.1, 0.5);
+    cut(slab, slabAt,
+        f.polygon({{0.2, 0}, {0.4, 0}, {0.6, 0.2}, {0.6, 0.4}, {0.4, 0.6}, {0.2, 0.6}, {0, 0.4},
+            {0, 0.2}, {0.2, 0}}),
+        1.0, 4.0, -0.1, 0.5, 15.0);
+    cut(slab, slabAt, f.rectangle(1.0, 1.0), 5.5, 1.0, -0.1, 0.5);
+    // A wall clipped under a sloped roof with a window across the roof's plane, and one clipped by
+    // a half-space bounded by a polygon that takes in half of it, with a door.
+    const QByteArray roofAt = f.placement("#9", 30.0, 0.0, 0.0);
+    const QByteArray roof = f.product("IFCWALL", "underRoof", roofAt,
+        f.clippedExtrusion(f.polygon({{0, 0}, {4, 0}, {3.8, 0.2}, {0, 0.2}, {0, 0}}), 3.5,
+            {f.halfSpace({0, 0, 2.5}, {-0.3, 0, 1})}));
+    cut(roof, roofAt, f.rectangle(1.0, 0.4), 0.5, -0.1, 1.5, 1.5);
+    const QByteArray boundedAt = f.placement("#9", 40.0, 0.0, 0.0);
+    const QByteArray half = f.polyline({{-1, -1}, {2, -1}, {2, 1}, {-1, 1}, {-1, -1}});
+    const QByteArray bounded = f.product("IFCWALL", "boundedClip", boundedAt,
+        f.clippedExtrusion(f.polygon({{0, 0}, {4, 0}, {4, 0.2}, {0.2, 0.2}, {0, 0}}), 3.0,
+            {f.halfSpace({0, 0, 2}, {0.2, 0, 1}, half)}));
+    cut(bounded, boundedAt, f.rectangle(0.9, 0.4), 2.5, -0.1, 0.0, 2.0);
+    // A beam less a hexagonal prism turned against it, and a wall clipped by a half-space
+    // bounded by a square about one of its corners.
+    const QByteArray beam = f.add("IFCEXTRUDEDAREASOLID(" + f.polygon(mitredOutline) + ",$,#2,0.6)");
+    const QByteArray hexagon = f.add("IFCEXTRUDEDAREASOLID("
+        + f.polygon({{0.3, 0}, {0.6, 0.2}, {0.6, 0.5}, {0.3, 0.7}, {0, 0.5}, {0, 0.2}, {0.3, 0}}) + ","
+        + f.add("IFCAXIS2PLACEMENT3D(" + f.add("IFCCARTESIANPOINT((2.,-0.3,0.2))") + ",#2,"
+            + f.add("IFCDIRECTION((0.8,0.6,0.))") + ")")
+        + ",#2,1.)");
+    f.product("IFCBEAM", "notched", f.placement("#9", 70.0, 0.0, 0.0),
+        f.shape(f.add("IFCBOOLEANRESULT(.DIFFERENCE.," + beam + "," + hexagon + ")"), "CSG"));
+    const QByteArray corner = f.polyline({{3, 0.1}, {5, 0.1}, {5, 1}, {3, 1}, {3, 0.1}});
+    f.product("IFCWALL", "cornerClip", f.placement("#9", 80.0, 0.0, 0.0),
+        f.clippedExtrusion(f.rectangle(4.0, 0.2), 3.0, {f.halfSpace({0, 0, 2}, {0.3, 0.1, 1}, corner)}));
+    // The mitred wall as a mapped item turned a quarter, with a window.
+    const QByteArray source = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',("
+        + f.add("IFCEXTRUDEDAREASOLID(" + f.polygon(mitredOutline) + ",$,#2,3.)") + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray quarter
+        = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D(" + f.add("IFCDIRECTION((0.,1.,0.))") + ","
+            + f.add("IFCDIRECTION((-1.,0.,0.))") + ",#1,$,$)");
+    const QByteArray mappedAt = f.placement("#9", 50.0, 0.0, 0.0);
+    const QByteArray mapped = f.product("IFCWALL", "mappedMitred", mappedAt,
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                + f.add("IFCMAPPEDITEM(" + map + "," + quarter + ")") + "))")
+            + "))"));
+    cut(mapped, mappedAt, f.rectangle(0.4, 1.2), -0.3, 2.0, 1.0, 1.2);
+    // A round window, left to the shapes.
+    const QByteArray roundAt = f.placement("#9", 60.0, 0.0, 0.0);
+    const QByteArray round = f.product("IFCWALL", "roundWindow", roundAt,
+        f.extrusion(f.polygon(mitredOutline), 3.0));
+    across(round, roundAt, f.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.4)"), 2.0, 0.5, 1.5, 0.7);
     return f.text();
 }
 
@@ -537,6 +657,10 @@ private slots:
     void clippedMeshes();
     void wedgeClips_data();
     void wedgeClips();
+    void convexCuts_data();
+    void convexCuts();
+    void mappedItemsMeshedOnce();
+    void randomOpeningsMatchShapes();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -546,21 +670,27 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::addColumn<QStringList>("own"); // products that must come as the kernel's own meshes
     // Curved products, whose meshes differ as their tessellations do (curvedDifference).
     QTest::addColumn<QStringList>("curved");
+    QTest::addColumn<QStringList>("cutByShapes"); // products that must come as OpenCascade's meshes
 
     QTest::newRow("walls and prisms")
         << QString() << wallsAndPrisms()
         << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo", "slantedL", "downwards",
                "straightCorner", "gable", "clippedL", "untouched", "boundedAround", "boundedHalf",
-               "mappedGable", "shortened", "shortenedAndClipped"}
-        << QStringList();
+               "mappedGable", "shortened", "shortenedAndClipped", "nicheAndSlant"}
+        << QStringList() << QStringList();
+    QTest::newRow("prisms with openings")
+        << QString() << prismsWithOpenings()
+        << QStringList {"mitred", "slanted", "shafts", "underRoof", "boundedClip", "mappedMitred",
+               "notched", "cornerClip", "flushAndSplit"}
+        << QStringList() << QStringList {"roundWindow"};
     QTest::newRow("voids and sweeps")
         << QString() << voidsAndSweeps()
         << QStringList {"holeClockwise", "holeCounterClockwise", "twoHoles", "groundBeam",
                "openSweep", "fixedReference", "block", "faceSetAndBlock"}
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("swept disks") << QString() << sweptDisks()
                                  << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"}
-                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"};
+                                 << QStringList {"rail", "hollowLoop", "arc", "lineAndArc"} << QStringList();
     // The south wall: a rectangle of a polyline in millimetres, openings extruded across it; the
     // north, east and west walls: mapped gables, the east and west ones with openings.
     QTest::newRow("house") << testSupport::dataPath(
@@ -568,12 +698,12 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
                            << QByteArray()
                            << QStringList {"3g46_woBL6sugXeY5_WP6n", "3xUPAVO39FGgNkCUQqf4JV",
                                   "3hw7qrktPAl8j6w3qKhwKm", "1hwEPyGUD1vwPpm508N9dQ"}
-                           << QStringList();
+                           << QStringList() << QStringList();
     // Parts of walls, one of them an extrusion of a composite profile of two polylines.
     QTest::newRow("composite profile")
         << testSupport::dataPath(
                QStringLiteral("formats/ifc/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"))
-        << QByteArray() << QStringList {"1ig4ygdRRX2o0hFa$xy3id"} << QStringList();
+        << QByteArray() << QStringList {"1ig4ygdRRX2o0hFa$xy3id"} << QStringList() << QStringList();
     // Of the representation items: the slab less a half-space, the beam less a box, the slabs
     // with holes and the ground beam; with the curved ones, the slab with a round hole and the
     // swept disk rail.
@@ -585,7 +715,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
                                    "2ref00000000000000Slb3", "2ref00000000000000Slb4",
                                    "2ref00000000000000Slb5", "2ref00000000000000Bem3",
                                    "2ref00000000000000Mem2", "2ref00000000000000Wal2"}
-                            << QStringList {"2ref00000000000000Slb3", "2ref00000000000000Mem2"};
+                            << QStringList {"2ref00000000000000Slb3", "2ref00000000000000Mem2"} << QStringList();
     }
 }
 
@@ -597,6 +727,7 @@ void TestIfcPrismMesh::ownMeshesMatchShapes()
     QFETCH(QByteArray, fixture);
     QFETCH(QStringList, own);
     QFETCH(QStringList, curved);
+    QFETCH(QStringList, cutByShapes);
     testSupport::TempFolder folder;
     if (path.isEmpty())
         path = folder.writeFile(QStringLiteral("fixture.ifc"), fixture);
@@ -632,6 +763,8 @@ void TestIfcPrismMesh::ownMeshesMatchShapes()
         const Measure& now = meshes.at(guid.toStdString());
         QVERIFY2(now.closed && now.places == now.points, qPrintable(guid));
     }
+    for (const QString& guid : cutByShapes)
+        QVERIFY2(meshes.at(guid.toStdString()).places < meshes.at(guid.toStdString()).points, qPrintable(guid));
 }
 
 void TestIfcPrismMesh::polygonTriangles_data()
@@ -1014,6 +1147,162 @@ void TestIfcPrismMesh::wedgeClips()
     QVERIFY2(std::abs(m.volume - volume) < 1e-9, qPrintable(QString::number(m.volume - volume)));
     QVERIFY(m.closed);
     QCOMPARE(m.places, m.points);
+}
+
+void TestIfcPrismMesh::convexCuts_data()
+{
+    QTest::addColumn<std::vector<gp_XY>>("outline"); // of the prism, extruded along z
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<double>("volume"); // of the unit cube after the cut
+
+    const auto box = [](double x0, double y0, double x1, double y1) {
+        return std::vector<gp_XY> {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    QTest::newRow("through") << box(0.25, -1, 0.75, 2) << 0.25 << 0.5 << true << 0.75;
+    QTest::newRow("niche from one side") << box(0.25, 0.5, 0.75, 2) << 0.25 << 0.5 << true << 0.875;
+    QTest::newRow("void inside") << box(0.25, 0.25, 0.75, 0.75) << 0.25 << 0.5 << true << 0.875;
+    QTest::newRow("flush with the bottom") << box(0.25, -1, 0.75, 2) << 0.0 << 0.5 << true << 0.75;
+    QTest::newRow("corner") << box(0.5, 0.5, 2, 2) << 0.5 << 1.5 << true << 0.875;
+    QTest::newRow("in two") << box(0.4, -1, 0.6, 2) << -1.0 << 3.0 << true << 0.8;
+    QTest::newRow("turned") << std::vector<gp_XY> {{0.5, 0.25}, {0.75, 0.5}, {0.5, 0.75}, {0.25, 0.5}}
+                            << -1.0 << 3.0 << true << 0.875;
+    QTest::newRow("clear") << box(2, 0, 3, 1) << 0.0 << 1.0 << true << 1.0;
+    QTest::newRow("touching a side") << box(1, 0, 2, 1) << 0.0 << 1.0 << true << 1.0;
+    QTest::newRow("all of it") << box(-1, -1, 2, 2) << -1.0 << 3.0 << false << 1.0;
+    QTest::newRow("not convex") << std::vector<gp_XY> {{0, 0}, {2, 0}, {1, 0.5}, {2, 2}, {0, 2}} << 0.25
+                                << 0.5 << false << 1.0;
+}
+
+// A unit cube less a convex prism keeps a closed mesh of the volume left; what cannot be cut
+// leaves it as it was.
+void TestIfcPrismMesh::convexCuts()
+{
+    QFETCH(std::vector<gp_XY>, outline);
+    QFETCH(double, bottom);
+    QFETCH(double, height);
+    QFETCH(bool, cut);
+    QFETCH(double, volume);
+
+    IfcGeom::ItemMesh cube;
+    QVERIFY(IfcGeom::prismMesh({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, gp_Vec(0, 0, 1), gp_Trsf(), cube));
+    gp_Trsf lift;
+    lift.SetTranslation(gp_Vec(0, 0, bottom));
+    std::vector<IfcGeom::SolidPlane> planes;
+    const bool convex = IfcGeom::convexPrismPlanes(outline, gp_Vec(0, 0, height), gp_GTrsf(lift), planes);
+    QCOMPARE(convex && IfcGeom::subtractConvex(cube, planes, 1e-9), cut);
+    const Measure m = measure(cube.points, cube.triangles);
+    QVERIFY2(std::abs(m.volume - volume) < 1e-12, qPrintable(QString::number(m.volume, 'g', 15)));
+    QVERIFY(m.closed);
+    QCOMPARE(m.places, m.points);
+    for (int a = 0; a < 3; ++a)
+        QCOMPARE(m.box[a] == 0.0 && m.box[a + 3] == 1.0, true);
+}
+
+// The products that map one representation share the mesh of its items, with openings cut
+// from them or without.
+void TestIfcPrismMesh::mappedItemsMeshedOnce()
+{
+    Fixture f;
+    const QByteArray source = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',("
+        + f.add("IFCEXTRUDEDAREASOLID(" + f.polygon({{0, 0}, {5, 0}, {4.8, 0.2}, {0.2, 0.2}, {0, 0}})
+            + ",$,#2,3.)")
+        + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray identity = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)");
+    std::vector<QByteArray> walls;
+    std::vector<QByteArray> placements;
+    for (int w = 0; w < 4; ++w) {
+        placements.push_back(f.placement("#9", 10.0 * w, 0.0, 0.0, 15.0 * w));
+        walls.push_back(f.product("IFCWALL", "wall" + QByteArray::number(w), placements.back(),
+            f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+                + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                    + f.add("IFCMAPPEDITEM(" + map + "," + identity + ")") + "))")
+                + "))")));
+    }
+    for (int w = 2; w < 4; ++w)
+        f.opening(walls[size_t(w)], placements[size_t(w)], 1.0, -0.1, 0.0, 1.0, 0.4, 2.1);
+    testSupport::TempFolder folder;
+    IfcParse::IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("mapped.ifc"), f.text())).toStdString()));
+
+    IfcGeom::Kernel kernel;
+    kernel.setPrismMeshes(true);
+    kernel.setMeshCache(std::make_shared<IfcGeom::MeshCache>());
+    std::map<std::string, std::unique_ptr<IfcGeom::BRepElement>> elements;
+    for (IfcParse::IfcEntity* product : file.instancesByTypeName("IfcWall"))
+        elements[product->getString("GlobalId")] = kernel.create_brep_for_representation_and_product(
+            IteratorSettings(IteratorSettings::NoNormals), IfcGeom::Kernel::bodyRepresentation(product), product);
+    QCOMPARE(elements.size(), size_t(4));
+    for (const auto& element : elements) {
+        QVERIFY(element.second);
+        QCOMPARE(element.second->items.size(), size_t(1));
+        QVERIFY(element.second->items.front().mesh);
+    }
+    // The walls without openings share the mapped item's mesh; the cut ones have their own.
+    QCOMPARE(elements["wall0"]->items.front().mesh.get(), elements["wall1"]->items.front().mesh.get());
+    QVERIFY(elements["wall2"]->items.front().mesh.get() != elements["wall0"]->items.front().mesh.get());
+    QCOMPARE(elements["wall2"]->items.front().mesh->triangles.size(),
+        elements["wall3"]->items.front().mesh->triangles.size());
+}
+
+// Walls of random four-cornered outlines with random openings through them or niches in them,
+// from the floor, to the ceiling or between, turned about z or not, keep the volume, area and
+// box that OpenCascade's cuts give them; nearly all come as the kernel's own meshes (a cut the
+// own meshing cannot close is left to the shapes).
+void TestIfcPrismMesh::randomOpeningsMatchShapes()
+{
+    std::mt19937 random(20261228);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Fixture f;
+    const int wallCount = 100;
+    for (int w = 0; w < wallCount; ++w) {
+        const double length = 2.0 + 4.0 * unit(random);
+        const double thickness = 0.1 + 0.3 * unit(random);
+        const double left = (unit(random) - 0.5) * 0.6;
+        const double right = (unit(random) - 0.5) * 0.6;
+        const QByteArray at = f.placement("#9", 10.0 * w, 0.0, 0.0, 360.0 * unit(random));
+        const QByteArray wall = f.product("IFCWALL", "random" + QByteArray::number(w), at,
+            f.extrusion(f.polygon({{0, 0}, {length, 0}, {length + right, thickness}, {left, thickness}, {0, 0}}),
+                3.0));
+        const int openings = 1 + int(unit(random) * 3.0);
+        for (int o = 0; o < openings; ++o) {
+            // Through the wall, or a niche from its face; from the floor, to the ceiling or
+            // between.
+            const double x = 0.3 + (length - 1.5) * unit(random);
+            const bool through = unit(random) < 0.7;
+            const double y = through ? -0.2 : 0.0;
+            const double depth = through ? thickness + 0.4 : thickness * (0.2 + 0.6 * unit(random));
+            const double height = 0.5 + 2.0 * unit(random);
+            const double place = unit(random);
+            const double z = place < 0.3 ? 0.0 : place < 0.45 ? 3.0 - height : 0.4 * unit(random);
+            const double degrees = unit(random) < 0.5 ? 0.0 : 60.0 * (unit(random) - 0.5);
+            f.opening(wall, at, x, y, z, 0.3 + unit(random), depth, height, degrees);
+        }
+    }
+    testSupport::TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("random.ifc"), f.text());
+    const std::map<std::string, Measure> shapes = convertAll(path, false);
+    const std::map<std::string, Measure> meshes = convertAll(path, true);
+    int own = 0;
+    for (int w = 0; w < wallCount; ++w) {
+        const std::string guid = "random" + std::to_string(w);
+        QVERIFY2(shapes.count(guid) && meshes.count(guid), guid.c_str());
+        const Measure& old = shapes.at(guid);
+        const Measure& now = meshes.at(guid);
+        const double diagonal = std::sqrt(std::pow(old.box[3] - old.box[0], 2)
+            + std::pow(old.box[4] - old.box[1], 2) + std::pow(old.box[5] - old.box[2], 2));
+        for (int a = 0; a < 6; ++a)
+            QVERIFY2(std::abs(now.box[a] - old.box[a]) < 1e-6 * diagonal, guid.c_str());
+        QVERIFY2(std::abs(now.volume - old.volume) <= 1e-6 * old.volume,
+            qPrintable(QString::fromStdString(guid) + QStringLiteral(": %1 against %2").arg(now.volume).arg(old.volume)));
+        QVERIFY2(std::abs(now.area - old.area) <= 1e-6 * old.area,
+            qPrintable(QString::fromStdString(guid) + QStringLiteral(": %1 against %2").arg(now.area).arg(old.area)));
+        QVERIFY2(now.closed || !old.closed, guid.c_str());
+        own += now.closed && now.places == now.points ? 1 : 0;
+    }
+    QVERIFY2(own >= wallCount * 9 / 10, qPrintable(QString::number(own)));
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
