@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace datamodelZri {
@@ -334,6 +335,36 @@ qint64 findLastSectionEnd(const char* data, qint64 from, qint64 size)
     return -1;
 }
 
+// Runs one task on a thread of its own, waited for at the latest when it goes out of scope. A
+// thread the system cannot start leaves the task to the caller, at once.
+class TaskAhead
+{
+public:
+    TaskAhead() = default;
+    TaskAhead(const TaskAhead&) = delete;
+    TaskAhead& operator=(const TaskAhead&) = delete;
+    ~TaskAhead() { wait(); }
+
+    template <typename Task> void start(const Task& task)
+    {
+        wait();
+        try {
+            m_thread = std::thread(task);
+        } catch (const std::system_error&) {
+            task();
+        }
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
 // The column of the offset: the bytes since the line break before it.
 qint64 columnAt(const char* data, qint64 offset)
 {
@@ -373,14 +404,25 @@ bool ZriObjectDataSectionReader::readInPieces(
 
     m_driver.progressMessage(tr("[%1] Reading 'objectDataSection' ...").arg(logPrefix()));
     const int threads = m_driver.factory()->threadCount;
+    const bool releasing = feed.isFileMapping();
     const size_t wave = threads > 0 ? size_t(threads)
                                     : size_t(std::max(1u, std::thread::hardware_concurrency()));
     qint64 line = reader.lineNumber();
-    const bool releasing = feed.isFileMapping();
+    // Each wave of pieces is read while the one before it is made into the model.
+    const auto readWave = [&pieces, wave, threads, data, dataEnd, releasing](size_t first) {
+        basic::forEachOnThreads(
+            std::min(wave, pieces.size() - first), 1, threads, [&](size_t i) {
+                readPiece(pieces[first + i], data, dataEnd, releasing);
+            });
+    };
+    TaskAhead ahead;
+    readWave(0);
     for (size_t first = 0; first < pieces.size(); first += wave) {
+        ahead.wait();
+        const size_t next = first + wave;
+        if (next < pieces.size())
+            ahead.start([&readWave, next] { readWave(next); });
         const size_t count = std::min(wave, pieces.size() - first);
-        basic::forEachOnThreads(count, 1, threads,
-            [&](size_t i) { readPiece(pieces[first + i], data, dataEnd); });
         for (size_t i = first; i < first + count; ++i) {
             Piece& piece = pieces[i];
             for (PieceElement& element : piece.elements) {
@@ -419,14 +461,19 @@ bool ZriObjectDataSectionReader::readInPieces(
     return true;
 }
 
-void ZriObjectDataSectionReader::readPiece(Piece& piece, const char* data, const char* dataEnd)
+void ZriObjectDataSectionReader::readPiece(
+    Piece& piece, const char* data, const char* dataEnd, bool releasing)
 {
     FastXmlReader reader(data + piece.begin, dataEnd, 0, piece.begin);
     reader.enterOpenElement(names::objectDataSection);
-    const auto stopAt = [&piece, data](qint64 offset, bool landed) {
+    // The pages read are handed back at once: what the section reader reads again of them is
+    // read from the file again.
+    const auto stopAt = [&piece, data, releasing](qint64 offset, bool landed) {
         piece.stop = offset;
         piece.stopLines = std::count(data + piece.begin, data + offset, '\n');
         piece.landed = landed;
+        if (releasing)
+            FastXmlReader::releasePages(data + piece.begin, data + offset);
     };
     for (;;) {
         reader.readNext();

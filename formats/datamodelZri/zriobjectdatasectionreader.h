@@ -104,8 +104,9 @@ private:
     template <typename Reader> void readDataElement(Reader& reader);
     // Reads one piece on a worker thread: the data elements from its start up to the start of
     // the next piece. What the section reader itself must read (anything it would report on) is
-    // left to it.
-    static void readPiece(Piece& piece, const char* data, const char* dataEnd);
+    // left to it. Releasing: the bytes are a read-only file mapping, whose pages the piece
+    // hands back once it is read.
+    static void readPiece(Piece& piece, const char* data, const char* dataEnd, bool releasing);
     // A "data3D" element, from its start tag to its end tag; false when the section reader must
     // read it (the reader is then after the element, or carries an error).
     static bool readPieceSurface(FastXmlReader& reader, PieceSurface& read);
