@@ -268,12 +268,14 @@ struct ZriObjectDataSectionReader::PieceSurface
     QVector<QPair<bool, QVector<QString>>> boxes;
 };
 
-// One data element of a piece: read whole (a surface), or its bytes left to the section reader.
+// One data element of a piece: read whole (a surface or a line set, whose points and indices
+// the surface's record holds), or its bytes left to the section reader.
 struct ZriObjectDataSectionReader::PieceElement
 {
+    enum class Kind { ReadAgain, Surface, Lines };
     qint64 begin = 0;
     qint64 end = 0;
-    bool surfaceRead = false;
+    Kind kind = Kind::ReadAgain;
     PieceSurface surface;
 };
 
@@ -430,8 +432,12 @@ bool ZriObjectDataSectionReader::readInPieces(
                     reader.raiseError(QStringLiteral("Aborted"));
                     return true;
                 }
-                if (element.surfaceRead) {
+                if (element.kind == PieceElement::Kind::Surface) {
                     takeSurface(element.surface);
+                    continue;
+                }
+                if (element.kind == PieceElement::Kind::Lines) {
+                    takeLines(element.surface);
                     continue;
                 }
                 FastXmlReader again(data + element.begin, data + element.end, line, element.begin);
@@ -497,16 +503,18 @@ void ZriObjectDataSectionReader::readPiece(
         }
         PieceElement element;
         element.begin = at;
-        if (name == names::data3D)
-            element.surfaceRead = readPieceSurface(reader, element.surface);
-        else
+        if (name == names::data3D && readPieceSurface(reader, element.surface))
+            element.kind = PieceElement::Kind::Surface;
+        else if (name == names::dataLines && readPieceLines(reader, element.surface))
+            element.kind = PieceElement::Kind::Lines;
+        else if (name != names::data3D && name != names::dataLines)
             reader.skipCurrentElement();
         if (reader.hasError()) {
             stopAt(at, false);
             return;
         }
         element.end = reader.characterOffset();
-        if (!element.surfaceRead)
+        if (element.kind == PieceElement::Kind::ReadAgain)
             element.surface = PieceSurface();
         piece.elements.push_back(std::move(element));
     }
@@ -630,6 +638,64 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
         }
     }
     return false;
+}
+
+bool ZriObjectDataSectionReader::readPieceLines(FastXmlReader& reader, PieceSurface& read)
+{
+    read.refId = reader.attributes().value(names::refId).toString();
+    const int elementDepth = reader.openDepth();
+    const auto leave = [&reader, elementDepth] {
+        while (!reader.hasError() && reader.openDepth() >= elementDepth)
+            reader.readNext();
+        return false;
+    };
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- > 0)
+                continue;
+            return true;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const auto name = reader.name();
+        const auto attributes = reader.attributes();
+        if (name == names::point) {
+            read.points.append(geometry3D::Point(readNumber(attributes.value(names::pointX)),
+                readNumber(attributes.value(names::pointY)),
+                readNumber(attributes.value(names::pointZ))));
+            reader.skipCurrentElement();
+        } else if (name == names::line) {
+            uint first = 0;
+            uint second = 0;
+            if (!readUnsigned(attributes.value(names::corner1), first)
+                || first >= uint(read.points.size())
+                || !readUnsigned(attributes.value(names::corner2), second)
+                || second >= uint(read.points.size()))
+                return leave();
+            read.indices << first << second;
+            reader.skipCurrentElement();
+        } else if (isDataElement(name)) {
+            return leave();
+        } else {
+            ++depth;
+        }
+    }
+    return false;
+}
+
+void ZriObjectDataSectionReader::takeLines(PieceSurface& read)
+{
+    auto* lines = findObject<domainGeometry3D::ObjectLines>(
+        QStringView(read.refId), "datamodelZri::ZriObjectDataSectionReader::readDataLines");
+    if (!lines)
+        return;
+    m_points = std::move(read.points);
+    for (geometry3D::Point& point : m_points)
+        m_driver.transformPoint(m_options, point.x, point.y, point.z);
+    m_indices = std::move(read.indices);
+    lines->setLines(m_points, m_indices, linesMergeTolerance);
 }
 
 void ZriObjectDataSectionReader::takeSurface(PieceSurface& read)

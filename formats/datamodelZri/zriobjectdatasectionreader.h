@@ -110,8 +110,12 @@ private:
     // A "data3D" element, from its start tag to its end tag; false when the section reader must
     // read it (the reader is then after the element, or carries an error).
     static bool readPieceSurface(FastXmlReader& reader, PieceSurface& read);
+    // The same for a "dataLines" element: its points and the corners of its segments.
+    static bool readPieceLines(FastXmlReader& reader, PieceSurface& read);
     // Makes what a piece read of one surface element into the model, as readData3D does.
     void takeSurface(PieceSurface& read);
+    // The same for a line set, as readDataLines does.
+    void takeLines(PieceSurface& read);
     // The optimal box and plan box of the texts of "optOBB" and "optOBBxy".
     void setOptObb(const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target);
     void setOptObbXY(const QStringView (&texts)[4],

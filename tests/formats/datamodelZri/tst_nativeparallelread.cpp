@@ -338,7 +338,7 @@ private slots:
         QTest::addColumn<qint64>("pieceBytes");
         for (const qint64 bytes : {qint64(1), qint64(700), qint64(5000)}) {
             for (const char* change : {"none", "comment", "other element", "bad corner",
-                     "nested data", "truncated", "damaged tag"})
+                     "bad segment", "nested data", "truncated", "damaged tag"})
                 QTest::addRow("%s, pieces of %lld bytes", change, bytes) << change << bytes;
         }
     }
@@ -372,6 +372,10 @@ private slots:
             const int corner = bytes.indexOf(" p2=\"", middle);
             QVERIFY(corner > 0);
             bytes.insert(corner + 5, "99");
+        } else if (change == QLatin1String("bad segment")) {
+            const int segment = bytes.indexOf("<l ", section);
+            QVERIFY(segment > 0);
+            bytes.insert(bytes.indexOf(" p2=\"", segment) + 5, "77");
         } else if (change == QLatin1String("nested data")) {
             const int triangle = bytes.indexOf("<t ", middle);
             QVERIFY(triangle > 0);
