@@ -26,12 +26,14 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -399,6 +401,35 @@ private slots:
             QVERIFY2(whole.size() > 1000, qPrintable(whole.first()));
         QCOMPARE(readNativeInPieces(path, 0, pieceBytes), whole);
         QCOMPARE(readNativeInPieces(path, 3, pieceBytes), whole);
+    }
+
+    // Cancelled anywhere while the pieces are made into the model, the read hands on no model.
+    void cancellingAReadInPiecesKeepsNoModel()
+    {
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.zrixml"));
+        const std::unique_ptr<Model> model = fixtureModel();
+        datamodelZri::ZriWriter writer(nullptr);
+        QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+        const auto read = [&path](int cancelFrom, int& queries) {
+            testSupport::RecordingProgress progress;
+            progress.cancelFromQuery = cancelFrom;
+            datamodelZri::FactoryBase factory;
+            datamodelZri::DataZri driver(nullptr);
+            driver.setObjectDataPieceBytes(300);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, &progress);
+            queries = progress.queries;
+            const std::unique_ptr<Model> kept(std::exchange(factory.model, nullptr));
+            return qMakePair(result.code, kept != nullptr);
+        };
+        int queries = 0;
+        QCOMPARE(read(std::numeric_limits<int>::max(), queries), qMakePair(1, true));
+        QVERIFY2(queries > 20, qPrintable(QString::number(queries)));
+        for (const int from : {queries / 5, queries / 3, queries / 2, queries * 4 / 5}) {
+            int asked = 0;
+            QCOMPARE(read(from, asked), qMakePair(0, false));
+        }
     }
 };
 
