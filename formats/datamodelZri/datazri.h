@@ -208,7 +208,7 @@ private:
     QHash<QString, SectionReader> m_sectionReaders;
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
-    qint64 m_objectDataPieceBytes = 1 << 20;
+    qint64 m_objectDataPieceBytes = 1 << 19;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:
