@@ -367,6 +367,12 @@ private:
     std::thread m_thread;
 };
 
+// A copy of the values, allocated on the calling thread.
+template <typename T> QVector<T> copied(const QVector<T>& values)
+{
+    return QVector<T>(values.cbegin(), values.cend());
+}
+
 // The column of the offset: the bytes since the line break before it.
 qint64 columnAt(const char* data, qint64 offset)
 {
@@ -705,15 +711,18 @@ void ZriObjectDataSectionReader::takeSurface(PieceSurface& read)
     if (!m_surface)
         return;
     clearSurfaceBuffers();
-    m_points = std::move(read.points);
+    // What the surface keeps is allocated here, not on the piece's thread: memory of threads
+    // that are gone would otherwise stay taken by the few blocks the model holds of it.
+    m_points = copied(read.points);
     for (geometry3D::Point& point : m_points)
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
-    m_indices = std::move(read.indices);
-    m_texCoords = std::move(read.texCoords);
-    m_polygonIndices = std::move(read.polygonIndices);
-    m_faceIndices = std::move(read.faceIndices);
-    m_facePlanarity = std::move(read.facePlanarity);
-    m_rings = std::move(read.rings);
+    m_indices = copied(read.indices);
+    m_texCoords = copied(read.texCoords);
+    m_polygonIndices = copied(read.polygonIndices);
+    m_faceIndices = copied(read.faceIndices);
+    m_facePlanarity = copied(read.facePlanarity);
+    for (const QVector<quint32>& ring : qAsConst(read.rings))
+        m_rings.append(copied(ring));
     m_facesGiven = read.facesGiven;
     for (const auto& box : qAsConst(read.boxes)) {
         const QStringView texts[4] = {box.second.at(0), box.second.at(1), box.second.at(2),
@@ -723,6 +732,7 @@ void ZriObjectDataSectionReader::takeSurface(PieceSurface& read)
         else
             setOptObbXY(texts, m_surface);
     }
+    read = PieceSurface();
     finishSurface();
     m_surface = nullptr;
 }
