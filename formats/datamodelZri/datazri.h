@@ -97,6 +97,10 @@ public:
     // Reads the document with the general XML reader alone (the default reads the object data
     // sections with the section reader's own reader).
     void setGeneralReaderOnly(bool generalOnly) { m_generalReaderOnly = generalOnly; }
+    // The size of the pieces an object data section is cut into at element boundaries, so that
+    // the pieces are read on several threads; a section no larger is read in one piece.
+    qint64 objectDataPieceBytes() const { return m_objectDataPieceBytes; }
+    void setObjectDataPieceBytes(qint64 bytes) { m_objectDataPieceBytes = bytes; }
     const basic::ErrorCode& result() const { return m_result; }
     domainBim::BimProject* globalProject() const override { return m_globalProject; }
     // The project's default geometry model, where the object section looks up a material the
@@ -204,6 +208,7 @@ private:
     QHash<QString, SectionReader> m_sectionReaders;
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
+    qint64 m_objectDataPieceBytes = 1 << 19;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:

@@ -61,17 +61,23 @@ bool FastXmlAttributes::hasAttribute(QLatin1String name) const
     return m_reader->findAttribute(name) != nullptr;
 }
 
-FastXmlReader::FastXmlReader(
-    const char* begin, const char* end, qint64 firstLine, qint64 firstOffset)
+FastXmlReader::FastXmlReader(const char* begin, const char* end, qint64 firstLine,
+    qint64 firstOffset, qint64 firstColumn)
     : m_begin(begin)
     , m_end(end)
     , m_position(begin)
     , m_tokenBegin(begin)
     , m_firstLine(firstLine)
     , m_firstOffset(firstOffset)
+    , m_firstColumn(firstColumn)
     , m_released(begin)
 {
     m_chars.reserve(256);
+}
+
+void FastXmlReader::enterOpenElement(QLatin1String name)
+{
+    m_open.append(qMakePair(name.data(), name.size()));
 }
 
 const FastXmlReader::Attribute* FastXmlReader::findAttribute(QLatin1String name) const
@@ -123,18 +129,25 @@ void FastXmlReader::raiseError(const QString& message)
     m_closePending = false;
 }
 
-void FastXmlReader::releasePassedPages()
+void FastXmlReader::releasePages(const char* from, const char* to)
 {
 #ifdef Q_OS_UNIX
-    // The lines are counted first: the count reads the bytes.
-    const qint64 lines = std::count(m_released, m_position, '\n');
     const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr from = (quintptr(m_released) + page - 1) / page * page;
-    const quintptr to = quintptr(m_position) / page * page;
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    const quintptr first = (quintptr(from) + page - 1) / page * page;
+    const quintptr last = quintptr(to) / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(from)
+    Q_UNUSED(to)
 #endif
-    m_releasedLines += lines;
+}
+
+void FastXmlReader::releasePassedPages()
+{
+    // The lines are counted first: the count reads the bytes.
+    m_releasedLines += std::count(m_released, m_position, '\n');
+    releasePages(m_released, m_position);
     m_released = m_position;
 }
 
@@ -153,7 +166,9 @@ qint64 FastXmlReader::columnNumber() const
     const char* line = m_position;
     while (line > m_released && line[-1] != '\n')
         --line;
-    return m_position - line;
+    // The first line of the bytes goes on from the column they start at.
+    const bool firstLine = line == m_begin && m_releasedLines == 0;
+    return m_position - line + (firstLine ? m_firstColumn : 0);
 }
 
 FastXmlReader::TokenType FastXmlReader::readNext()

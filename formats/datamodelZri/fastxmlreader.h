@@ -40,14 +40,23 @@ class FastXmlReader
 public:
     using TokenType = QXmlStreamReader::TokenType;
 
-    // The bytes must outlive the reader. The line and byte offset of the first byte count
-    // into the positions reported.
-    FastXmlReader(const char* begin, const char* end, qint64 firstLine = 1, qint64 firstOffset = 0);
+    // The bytes must outlive the reader. The line, byte offset and column of the first byte
+    // count into the positions reported.
+    FastXmlReader(const char* begin, const char* end, qint64 firstLine = 1, qint64 firstOffset = 0,
+        qint64 firstColumn = 0);
+
+    // Reads the bytes as the content of an element of the name that is already open: they may
+    // hold its end tag, which then closes it. The name's bytes must outlive the reader.
+    void enterOpenElement(QLatin1String name);
+    // How many elements are open; an empty-element tag counts until its end is read.
+    int openDepth() const { return m_open.size(); }
 
     // For bytes of a read-only file mapping: pages the reader has passed are handed back to the
     // system as it goes (they are read again from the file should they be needed), so that a
     // large file does not stay in the process's memory as a whole.
     void setReleasingPassedPages(bool releasing) { m_releasing = releasing; }
+    // Hands the whole pages of bytes of a read-only file mapping back to the system.
+    static void releasePages(const char* from, const char* to);
 
     TokenType readNext();
     TokenType tokenType() const { return m_type; }
@@ -113,6 +122,7 @@ private:
     const char* m_tokenBegin;
     qint64 m_firstLine;
     qint64 m_firstOffset;
+    qint64 m_firstColumn;
 
     bool m_releasing = false;
     const char* m_released = nullptr;

@@ -183,8 +183,12 @@ int repairDuplicateIds(model::IdMapping& mapping, const QStringList& keysInOrder
     // The suffixes skip identifiers the file already uses, so that a repaired entry never
     // collides with another one.
     QSet<QString> used;
+    used.reserve(mapping.size());
     for (auto it = mapping.constBegin(); it != mapping.constEnd(); ++it)
         used.insert(it.value());
+    // No identifier stands for two keys, as in nearly every file.
+    if (used.size() == mapping.size())
+        return 0;
     QHash<QString, int> suffixes;
     QSet<QString> kept;
     QSet<QString> done;

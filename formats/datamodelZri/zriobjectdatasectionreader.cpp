@@ -29,7 +29,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace datamodelZri {
 
@@ -171,15 +174,28 @@ bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
         feed->sectionBegin(), feed->dataEnd(), feed->sectionLine(), feed->sectionOffset());
     fast.setReleasingPassedPages(feed->isFileMapping());
     fast.readNext();
-    const bool read = readSection(fast);
-    if (fast.hasError() || !fast.isEndElement()) {
-        if (!fast.hasError())
-            fast.raiseError(tr("The section ends before its end tag."));
-        m_driver.setErrorPosition(fast.lineNumber(), fast.columnNumber());
-        reader.raiseError(fast.errorString());
+    std::unique_ptr<FastXmlReader> rest;
+    bool read = false;
+    if (m_options.importObjectData && fast.isStartElement() && readInPieces(fast, *feed, rest)) {
+        read = rest && readElements(*rest);
+        if (read) {
+            finishPendingSurfaces();
+            m_driver.progressMessage(tr("[%1] 'objectDataSection' read.").arg(logPrefix()));
+        } else {
+            dropPendingSurfaces();
+        }
+    } else {
+        read = readSection(fast);
+    }
+    FastXmlReader& last = rest ? *rest : fast;
+    if (last.hasError() || !last.isEndElement()) {
+        if (!last.hasError())
+            last.raiseError(tr("The section ends before its end tag."));
+        m_driver.setErrorPosition(last.lineNumber(), last.columnNumber());
+        reader.raiseError(last.errorString());
         return false;
     }
-    feed->resume(fast.tokenOffset(), fast.tokenLineNumber());
+    feed->resume(last.tokenOffset(), last.tokenLineNumber());
     reader.skipCurrentElement();
     return read && !reader.hasError();
 }
@@ -191,6 +207,18 @@ template <typename Reader> bool ZriObjectDataSectionReader::readSection(Reader& 
         return !reader.hasError();
     }
     m_driver.progressMessage(tr("[%1] Reading 'objectDataSection' ...").arg(logPrefix()));
+    if (!readElements(reader)) {
+        // The model of a document that did not read to its end is not kept.
+        dropPendingSurfaces();
+        return false;
+    }
+    finishPendingSurfaces();
+    m_driver.progressMessage(tr("[%1] 'objectDataSection' read.").arg(logPrefix()));
+    return true;
+}
+
+template <typename Reader> bool ZriObjectDataSectionReader::readElements(Reader& reader)
+{
     m_pendingToken = false;
     for (int pass = 0; !reader.atEnd(); ++pass) {
         if (cancelled(reader))
@@ -202,34 +230,523 @@ template <typename Reader> bool ZriObjectDataSectionReader::readSection(Reader& 
             reportOffset(reader);
         if (reader.isEndElement() && reader.name() == names::objectDataSection)
             break;
+        if (reader.isStartElement())
+            readDataElement(reader);
+    }
+    return !reader.hasError();
+}
+
+template <typename Reader> void ZriObjectDataSectionReader::readDataElement(Reader& reader)
+{
+    const auto name = reader.name();
+    if (name == names::data3D)
+        readData3D(reader);
+    else if (name == names::dataLines)
+        readDataLines(reader);
+    else if (name == names::dataText)
+        readDataText(reader);
+    else if (name == names::dataAlignment)
+        readDataAlignment(reader);
+    else if (name == names::dataContainer)
+        readDataContainer(reader);
+}
+
+// What a piece read of one surface element: its points as written (not transformed yet) and
+// what readData3D makes of its other children.
+struct ZriObjectDataSectionReader::PieceSurface
+{
+    QString refId;
+    QVector<geometry3D::Point> points;
+    QVector<quint32> indices;
+    QVector<basic::TriangleUV> texCoords;
+    QVector<qint32> polygonIndices;
+    QVector<qint32> faceIndices;
+    QVector<int> facePlanarity;
+    QVector<QVector<quint32>> rings;
+    bool facesGiven = false;
+    // The attribute texts of each "optOBB" (true) and "optOBBxy" (false), in order.
+    QVector<QPair<bool, QVector<QString>>> boxes;
+};
+
+// One data element of a piece: read whole (a surface or a line set, whose points and indices
+// the surface's record holds), or its bytes left to the section reader.
+struct ZriObjectDataSectionReader::PieceElement
+{
+    enum class Kind { ReadAgain, Surface, Lines };
+    qint64 begin = 0;
+    qint64 end = 0;
+    Kind kind = Kind::ReadAgain;
+    PieceSurface surface;
+};
+
+struct ZriObjectDataSectionReader::Piece
+{
+    // The offsets of the piece's first element and of the next piece's (-1 for the last).
+    qint64 begin = 0;
+    qint64 next = -1;
+    std::vector<PieceElement> elements;
+    // Where the piece stopped, and the line breaks from its start to there: at the next
+    // piece's start (landed), or where the section reader takes over.
+    qint64 stop = -1;
+    qint64 stopLines = 0;
+    bool landed = false;
+};
+
+namespace {
+
+// The offset of the first start tag of a data element at or after from and before limit; -1
+// when there is none. A start found so may stand in a comment or other markup: the piece before
+// it proves that it is the start of an element.
+qint64 findDataElementStart(const char* data, qint64 from, qint64 limit)
+{
+    static const char prefix[] = "<data";
+    const qint64 prefixLength = qint64(sizeof prefix) - 1;
+    const QLatin1String names[] = {names::data3D, names::dataLines, names::dataText,
+        names::dataAlignment, names::dataContainer};
+    while (from < limit) {
+        const void* found = memmem(data + from, size_t(limit - from), prefix, size_t(prefixLength));
+        if (!found)
+            return -1;
+        const qint64 at = static_cast<const char*>(found) - data;
+        for (const QLatin1String name : names) {
+            const qint64 after = at + 1 + name.size();
+            if (after < limit && std::memcmp(data + at + 1, name.data(), size_t(name.size())) == 0
+                && (data[after] == ' ' || data[after] == '>' || data[after] == '/'
+                    || data[after] == '\n' || data[after] == '\t' || data[after] == '\r'))
+                return at;
+        }
+        from = at + prefixLength;
+    }
+    return -1;
+}
+
+// The offset of the last end tag of the section at or after from; -1 for none.
+qint64 findLastSectionEnd(const char* data, qint64 from, qint64 size)
+{
+    const QByteArray endTag = QByteArray("</") + QByteArray(names::objectDataSection.data());
+    for (qint64 end = size; end > from;) {
+        const void* found = memrchr(data + from, '<', size_t(end - from));
+        if (!found)
+            return -1;
+        const qint64 at = static_cast<const char*>(found) - data;
+        if (size - at >= endTag.size()
+            && std::memcmp(data + at, endTag.constData(), size_t(endTag.size())) == 0)
+            return at;
+        end = at;
+    }
+    return -1;
+}
+
+// Runs one task on a thread of its own, waited for at the latest when it goes out of scope. A
+// thread the system cannot start leaves the task to the caller, at once.
+class TaskAhead
+{
+public:
+    TaskAhead() = default;
+    TaskAhead(const TaskAhead&) = delete;
+    TaskAhead& operator=(const TaskAhead&) = delete;
+    ~TaskAhead() { wait(); }
+
+    template <typename Task> void start(const Task& task)
+    {
+        wait();
+        try {
+            m_thread = std::thread(task);
+        } catch (const std::system_error&) {
+            task();
+        }
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+// A copy of the values, allocated on the calling thread.
+template <typename T> QVector<T> copied(const QVector<T>& values)
+{
+    return QVector<T>(values.cbegin(), values.cend());
+}
+
+// The column of the offset: the bytes since the line break before it.
+qint64 columnAt(const char* data, qint64 offset)
+{
+    qint64 from = offset;
+    while (from > 0 && data[from - 1] != '\n')
+        --from;
+    return offset - from;
+}
+
+} // namespace
+
+bool ZriObjectDataSectionReader::readInPieces(
+    FastXmlReader& reader, const ZriSectionFeed& feed, std::unique_ptr<FastXmlReader>& rest)
+{
+    const char* data = feed.sectionBegin() - feed.sectionOffset();
+    const char* dataEnd = feed.dataEnd();
+    const qint64 size = dataEnd - data;
+    const qint64 contentBegin = reader.characterOffset();
+    const qint64 pieceBytes = std::max<qint64>(1, m_driver.objectDataPieceBytes());
+    if (size - contentBegin <= pieceBytes)
+        return false;
+    const qint64 sectionEnd = findLastSectionEnd(data, contentBegin, size);
+    const qint64 limit = sectionEnd < 0 ? size : sectionEnd;
+    std::vector<Piece> pieces(1);
+    pieces.back().begin = contentBegin;
+    for (qint64 from = contentBegin + pieceBytes; from < limit;) {
+        const qint64 start = findDataElementStart(data, from, limit);
+        if (start < 0)
+            break;
+        pieces.back().next = start;
+        pieces.emplace_back();
+        pieces.back().begin = start;
+        from = start + pieceBytes;
+    }
+    if (pieces.size() < 2)
+        return false;
+
+    m_driver.progressMessage(tr("[%1] Reading 'objectDataSection' ...").arg(logPrefix()));
+    const int threads = m_driver.factory()->threadCount;
+    const bool releasing = feed.isFileMapping();
+    const size_t wave = threads > 0 ? size_t(threads)
+                                    : size_t(std::max(1u, std::thread::hardware_concurrency()));
+    qint64 line = reader.lineNumber();
+    // Each wave of pieces is read while the one before it is made into the model.
+    const auto readWave = [&pieces, wave, threads, data, dataEnd, releasing](size_t first) {
+        basic::forEachOnThreads(
+            std::min(wave, pieces.size() - first), 1, threads, [&](size_t i) {
+                readPiece(pieces[first + i], data, dataEnd, releasing);
+            });
+    };
+    TaskAhead ahead;
+    readWave(0);
+    for (size_t first = 0; first < pieces.size(); first += wave) {
+        ahead.wait();
+        const size_t next = first + wave;
+        if (next < pieces.size())
+            ahead.start([&readWave, next] { readWave(next); });
+        const size_t count = std::min(wave, pieces.size() - first);
+        for (size_t i = first; i < first + count; ++i) {
+            Piece& piece = pieces[i];
+            for (PieceElement& element : piece.elements) {
+                if (m_driver.progressCanceled()) {
+                    reader.raiseError(QStringLiteral("Aborted"));
+                    return true;
+                }
+                if (element.kind == PieceElement::Kind::Surface) {
+                    takeSurface(element.surface);
+                    continue;
+                }
+                if (element.kind == PieceElement::Kind::Lines) {
+                    takeLines(element.surface);
+                    continue;
+                }
+                FastXmlReader again(data + element.begin, data + element.end, line, element.begin);
+                again.readNext();
+                readDataElement(again);
+                if (again.hasError()) {
+                    reader.raiseError(again.errorString());
+                    return true;
+                }
+            }
+            if (m_driver.fileSize() > 0)
+                m_driver.progressValue(double(piece.stop) / double(m_driver.fileSize()));
+            if (releasing)
+                FastXmlReader::releasePages(data + piece.begin, data + piece.stop);
+            if (!piece.landed) {
+                rest = std::make_unique<FastXmlReader>(data + piece.stop, dataEnd,
+                    line + piece.stopLines, piece.stop, columnAt(data, piece.stop));
+                rest->setReleasingPassedPages(releasing);
+                rest->enterOpenElement(names::objectDataSection);
+                return true;
+            }
+            line += piece.stopLines;
+            piece.elements = {};
+        }
+    }
+    // The last piece has no next one to land on.
+    return true;
+}
+
+void ZriObjectDataSectionReader::readPiece(
+    Piece& piece, const char* data, const char* dataEnd, bool releasing)
+{
+    FastXmlReader reader(data + piece.begin, dataEnd, 0, piece.begin);
+    reader.enterOpenElement(names::objectDataSection);
+    // The pages read are handed back at once: what the section reader reads again of them is
+    // read from the file again.
+    const auto stopAt = [&piece, data, releasing](qint64 offset, bool landed) {
+        piece.stop = offset;
+        piece.stopLines = std::count(data + piece.begin, data + offset, '\n');
+        piece.landed = landed;
+        if (releasing)
+            FastXmlReader::releasePages(data + piece.begin, data + offset);
+    };
+    for (;;) {
+        reader.readNext();
+        const qint64 at = reader.tokenOffset();
+        // The section's end tag, a damage, or anything but a data element: the section reader
+        // goes on from there.
+        if (reader.hasError() || reader.isEndElement()) {
+            stopAt(at, false);
+            return;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (piece.next >= 0 && at >= piece.next) {
+            stopAt(at, at == piece.next);
+            return;
+        }
+        const auto name = reader.name();
+        if (!isDataElement(name)) {
+            stopAt(at, false);
+            return;
+        }
+        PieceElement element;
+        element.begin = at;
+        if (name == names::data3D && readPieceSurface(reader, element.surface))
+            element.kind = PieceElement::Kind::Surface;
+        else if (name == names::dataLines && readPieceLines(reader, element.surface))
+            element.kind = PieceElement::Kind::Lines;
+        else if (name != names::data3D && name != names::dataLines)
+            reader.skipCurrentElement();
+        if (reader.hasError()) {
+            stopAt(at, false);
+            return;
+        }
+        element.end = reader.characterOffset();
+        if (element.kind == PieceElement::Kind::ReadAgain)
+            element.surface = PieceSurface();
+        piece.elements.push_back(std::move(element));
+    }
+}
+
+bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSurface& read)
+{
+    read.refId = reader.attributes().value(names::refId).toString();
+    const int elementDepth = reader.openDepth();
+    const auto leave = [&reader, elementDepth] {
+        while (!reader.hasError() && reader.openDepth() >= elementDepth)
+            reader.readNext();
+        return false;
+    };
+    QSet<TriangleKey> keys;
+    qint32 face = -1;
+    int faceDepth = -1;
+    bool insidePolygon = false;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth == 0)
+                return true;
+            if (depth == faceDepth) {
+                face = -1;
+                faceDepth = -1;
+            }
+            --depth;
+            if (reader.name() == names::polyline)
+                insidePolygon = false;
+            continue;
+        }
         if (!reader.isStartElement())
             continue;
         const auto name = reader.name();
-        if (name == names::data3D)
-            readData3D(reader);
-        else if (name == names::dataLines)
-            readDataLines(reader);
-        else if (name == names::dataText)
-            readDataText(reader);
-        else if (name == names::dataAlignment)
-            readDataAlignment(reader);
-        else if (name == names::dataContainer)
-            readDataContainer(reader);
+        const auto attributes = reader.attributes();
+        if (name == names::point) {
+            read.points.append(geometry3D::Point(readNumber(attributes.value(names::pointX)),
+                readNumber(attributes.value(names::pointY)),
+                readNumber(attributes.value(names::pointZ))));
+            reader.skipCurrentElement();
+        } else if (name == names::triangle) {
+            const QLatin1String cornerNames[] = {names::corner1, names::corner2, names::corner3};
+            quint32 corners[3];
+            for (int i = 0; i < 3; ++i) {
+                uint value = 0;
+                if (!readUnsigned(attributes.value(cornerNames[i]), value)
+                    || value >= uint(read.points.size()))
+                    return leave();
+                corners[i] = value;
+            }
+            QVector<basic::TriangleUV> records;
+            basic::TriangleUV record;
+            if (parseTexCoords(attributes.value(names::triangleTexture), record))
+                records.append(record);
+            while (reader.readNextStartElement()) {
+                if (reader.name() == names::triangleTexture
+                    && parseTexCoords(reader.attributes().value(names::textureCoords), record))
+                    records.append(record);
+                reader.skipCurrentElement();
+            }
+            qint32 polygon = -1;
+            if (insidePolygon && !read.rings.isEmpty()) {
+                const quint32(&c)[3] = corners;
+                if (keys.contains(triangleKey(c[0], c[1], c[2]))
+                    || keys.contains(triangleKey(c[1], c[2], c[0]))
+                    || keys.contains(triangleKey(c[2], c[0], c[1])))
+                    return leave();
+                keys.insert(triangleKey(c[0], c[1], c[2]));
+                polygon = read.rings.size() - 1;
+            }
+            read.polygonIndices.append(polygon);
+            read.faceIndices.append(polygon < 0 ? face : -1);
+            read.facesGiven = read.facesGiven || faceDepth >= 0;
+            read.indices << corners[0] << corners[1] << corners[2];
+            read.texCoords += records;
+        } else if (name == names::polyline) {
+            insidePolygon = true;
+            const QVector<QStringView> pieces
+                = splitAtBlanks(attributes.value(names::polylinePoints));
+            if (pieces.size() < 2)
+                return leave();
+            QVector<quint32> ring;
+            qint64 previous = -1;
+            for (int i = 0; i < pieces.size(); ++i) {
+                const qint64 number = readLong(pieces.at(i));
+                const bool repeated = i > 0 && number == previous;
+                previous = number;
+                if (repeated)
+                    continue;
+                if (number < 0 || number >= read.points.size())
+                    return leave();
+                ring.append(quint32(number));
+            }
+            if (ring.size() < 2)
+                return leave();
+            read.rings.append(ring);
+            ++depth;
+        } else if (name == names::optObb || name == names::optObbXY) {
+            const bool box = name == names::optObb;
+            const QLatin1String last = box ? names::obbEdgeZ : names::obbHeight;
+            read.boxes.append(qMakePair(box,
+                QVector<QString> {attributes.value(names::obbReference).toString(),
+                    attributes.value(names::obbEdgeX).toString(),
+                    attributes.value(names::obbEdgeY).toString(),
+                    attributes.value(last).toString()}));
+            reader.skipCurrentElement();
+        } else if (isDataElement(name)) {
+            return leave();
+        } else {
+            ++depth;
+            if (name == names::face && faceDepth < 0) {
+                face = -1;
+                if (attributes.hasAttribute(names::shape)) {
+                    face = read.facePlanarity.size();
+                    read.facePlanarity.append(facePlanarity(attributes.value(names::shape)));
+                }
+                faceDepth = depth;
+            }
+        }
     }
-    if (reader.hasError()) {
-        // The model of a document that did not read to its end is not kept.
-        dropPendingSurfaces();
+    return false;
+}
+
+bool ZriObjectDataSectionReader::readPieceLines(FastXmlReader& reader, PieceSurface& read)
+{
+    read.refId = reader.attributes().value(names::refId).toString();
+    const int elementDepth = reader.openDepth();
+    const auto leave = [&reader, elementDepth] {
+        while (!reader.hasError() && reader.openDepth() >= elementDepth)
+            reader.readNext();
         return false;
+    };
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- > 0)
+                continue;
+            return true;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const auto name = reader.name();
+        const auto attributes = reader.attributes();
+        if (name == names::point) {
+            read.points.append(geometry3D::Point(readNumber(attributes.value(names::pointX)),
+                readNumber(attributes.value(names::pointY)),
+                readNumber(attributes.value(names::pointZ))));
+            reader.skipCurrentElement();
+        } else if (name == names::line) {
+            uint first = 0;
+            uint second = 0;
+            if (!readUnsigned(attributes.value(names::corner1), first)
+                || first >= uint(read.points.size())
+                || !readUnsigned(attributes.value(names::corner2), second)
+                || second >= uint(read.points.size()))
+                return leave();
+            read.indices << first << second;
+            reader.skipCurrentElement();
+        } else if (isDataElement(name)) {
+            return leave();
+        } else {
+            ++depth;
+        }
     }
-    finishPendingSurfaces();
-    m_driver.progressMessage(tr("[%1] 'objectDataSection' read.").arg(logPrefix()));
-    return true;
+    return false;
+}
+
+void ZriObjectDataSectionReader::takeLines(PieceSurface& read)
+{
+    auto* lines = findObject<domainGeometry3D::ObjectLines>(
+        QStringView(read.refId), "datamodelZri::ZriObjectDataSectionReader::readDataLines");
+    if (!lines)
+        return;
+    m_points = std::move(read.points);
+    for (geometry3D::Point& point : m_points)
+        m_driver.transformPoint(m_options, point.x, point.y, point.z);
+    m_indices = std::move(read.indices);
+    lines->setLines(m_points, m_indices, linesMergeTolerance);
+}
+
+void ZriObjectDataSectionReader::takeSurface(PieceSurface& read)
+{
+    m_surface = findObject<Surface>(
+        QStringView(read.refId), "datamodelZri::ZriObjectDataSectionReader::readData3D");
+    if (!m_surface)
+        return;
+    clearSurfaceBuffers();
+    // What the surface keeps is allocated here, not on the piece's thread: memory of threads
+    // that are gone would otherwise stay taken by the few blocks the model holds of it.
+    m_points = copied(read.points);
+    for (geometry3D::Point& point : m_points)
+        m_driver.transformPoint(m_options, point.x, point.y, point.z);
+    m_indices = copied(read.indices);
+    m_texCoords = copied(read.texCoords);
+    m_polygonIndices = copied(read.polygonIndices);
+    m_faceIndices = copied(read.faceIndices);
+    m_facePlanarity = copied(read.facePlanarity);
+    for (const QVector<quint32>& ring : qAsConst(read.rings))
+        m_rings.append(copied(ring));
+    m_facesGiven = read.facesGiven;
+    for (const auto& box : qAsConst(read.boxes)) {
+        const QStringView texts[4] = {box.second.at(0), box.second.at(1), box.second.at(2),
+            box.second.at(3)};
+        if (box.first)
+            setOptObb(texts, m_surface);
+        else
+            setOptObbXY(texts, m_surface);
+    }
+    read = PieceSurface();
+    finishSurface();
+    m_surface = nullptr;
 }
 
 template <typename T, typename Reader>
 T* ZriObjectDataSectionReader::findObject(Reader& reader, const char* function)
 {
-    const QString id = m_driver.objectId(reader.attributes().value(names::refId));
+    return findObject<T>(reader.attributes().value(names::refId), function);
+}
+
+template <typename T>
+T* ZriObjectDataSectionReader::findObject(QStringView refId, const char* function)
+{
+    const QString id = m_driver.objectId(refId);
     if (m_driver.isSkipped(id))
         return nullptr;
     model::Element* object = m_driver.factory()->getObject(id);
@@ -664,28 +1181,34 @@ void ZriObjectDataSectionReader::readOptObb(
     Reader& reader, domainGeometry3D::GeometryBoundedElement* target)
 {
     const auto attributes = reader.attributes();
-    const QStringView texts[]
-        = {attributes.value(names::obbReference), attributes.value(names::obbEdgeX),
-            attributes.value(names::obbEdgeY), attributes.value(names::obbEdgeZ)};
+    const QStringView texts[] = {attributes.value(names::obbReference),
+        attributes.value(names::obbEdgeX), attributes.value(names::obbEdgeY),
+        attributes.value(names::obbEdgeZ)};
+    setOptObb(texts, target);
+    reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::setOptObb(
+    const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target)
+{
     const bool given = std::any_of(
         std::begin(texts), std::end(texts), [](QStringView text) { return !text.isEmpty(); });
-    if (given && target) {
-        QVector<double> values = readComponents(texts[0], 3);
-        double cx = values[0], cy = values[1], cz = values[2];
-        m_driver.transformPoint(m_options, cx, cy, cz);
-        geometry3D::OBB box;
-        for (int i = 0; i < 3; ++i) {
-            values = readComponents(texts[i + 1], 3);
-            m_driver.transformVector(m_options, values[0], values[1], values[2]);
-            box.setAxis(i, values[0], values[1], values[2]);
-        }
-        // "ref" is the centre of the box.
-        const geometry3D::Point origin
-            = geometry3D::Point(cx, cy, cz) - (box.axis(0) + box.axis(1) + box.axis(2)) * 0.5;
-        box.setOrigin(origin.x, origin.y, origin.z);
-        target->setOBB(box);
+    if (!given || !target)
+        return;
+    QVector<double> values = readComponents(texts[0], 3);
+    double cx = values[0], cy = values[1], cz = values[2];
+    m_driver.transformPoint(m_options, cx, cy, cz);
+    geometry3D::OBB box;
+    for (int i = 0; i < 3; ++i) {
+        values = readComponents(texts[i + 1], 3);
+        m_driver.transformVector(m_options, values[0], values[1], values[2]);
+        box.setAxis(i, values[0], values[1], values[2]);
     }
-    reader.skipCurrentElement();
+    // "ref" is the centre of the box.
+    const geometry3D::Point origin
+        = geometry3D::Point(cx, cy, cz) - (box.axis(0) + box.axis(1) + box.axis(2)) * 0.5;
+    box.setOrigin(origin.x, origin.y, origin.z);
+    target->setOBB(box);
 }
 
 template <typename Reader>
@@ -694,27 +1217,35 @@ void ZriObjectDataSectionReader::readOptObbXY(
 {
     const auto attributes = reader.attributes();
     const QStringView texts[] = {attributes.value(names::obbReference),
-        attributes.value(names::obbEdgeX), attributes.value(names::obbEdgeY)};
-    const bool given = std::any_of(
-        std::begin(texts), std::end(texts), [](QStringView text) { return !text.isEmpty(); });
-    if (given && target) {
-        QVector<double> values = readComponents(texts[0], 2);
-        double cx = values[0], cy = values[1], cz = 0.0;
-        m_driver.transformPoint(m_options, cx, cy, cz);
-        geometry2D::OBB box;
-        for (int i = 0; i < 2; ++i) {
-            values = readComponents(texts[i + 1], 2);
-            double z = 0.0;
-            m_driver.transformVector(m_options, values[0], values[1], z);
-            box.setAxis(i, values[0], values[1]);
-        }
-        // "ref" is the centre of the plan box.
-        box.setOrigin(
-            cx - (box.axis(0).x + box.axis(1).x) * 0.5, cy - (box.axis(0).y + box.axis(1).y) * 0.5);
-        box.height = readNumber(attributes.value(names::obbHeight)) * m_driver.unitScale();
-        target->setOBB2D(box);
-    }
+        attributes.value(names::obbEdgeX), attributes.value(names::obbEdgeY),
+        attributes.value(names::obbHeight)};
+    setOptObbXY(texts, target);
     reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::setOptObbXY(
+    const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target)
+{
+    // The height alone gives no plan box.
+    const bool given = std::any_of(
+        std::begin(texts), std::begin(texts) + 3, [](QStringView text) { return !text.isEmpty(); });
+    if (!given || !target)
+        return;
+    QVector<double> values = readComponents(texts[0], 2);
+    double cx = values[0], cy = values[1], cz = 0.0;
+    m_driver.transformPoint(m_options, cx, cy, cz);
+    geometry2D::OBB box;
+    for (int i = 0; i < 2; ++i) {
+        values = readComponents(texts[i + 1], 2);
+        double z = 0.0;
+        m_driver.transformVector(m_options, values[0], values[1], z);
+        box.setAxis(i, values[0], values[1]);
+    }
+    // "ref" is the centre of the plan box.
+    box.setOrigin(
+        cx - (box.axis(0).x + box.axis(1).x) * 0.5, cy - (box.axis(0).y + box.axis(1).y) * 0.5);
+    box.height = readNumber(texts[3]) * m_driver.unitScale();
+    target->setOBB2D(box);
 }
 
 template <typename Reader> void ZriObjectDataSectionReader::readDataLines(Reader& reader)

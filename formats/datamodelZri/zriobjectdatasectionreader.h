@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 class QXmlStreamReader;
@@ -31,6 +32,8 @@ class Surface;
 namespace datamodelZri {
 
 class DataZri;
+class FastXmlReader;
+class ZriSectionFeed;
 
 // Reads the "objectDataSection" of a zrixml document: the meshes, line sets, texts, alignments
 // and optimal boxes of the objects the object section declared. A data element names its
@@ -82,10 +85,47 @@ public:
     static bool parseTexCoords(QStringView text, basic::TriangleUV& record);
 
 private:
+    struct PieceSurface;
+    struct PieceElement;
+    struct Piece;
+
+    // The content of the section whose start tag the reader has read, in pieces cut at the
+    // starts of its data elements: each piece is read on a thread of its own, and what the
+    // pieces read is made into the model here, in the order of the document. From the first
+    // thing a piece leaves to the section reader (a damage, an element other than the data
+    // elements, a cut that proves no element boundary) on, rest reads the section the usual
+    // way, from that element to the section's end tag; rest is null when the section was
+    // cancelled. False when the section is read in one piece (nothing was read then).
+    bool readInPieces(
+        FastXmlReader& reader, const ZriSectionFeed& feed, std::unique_ptr<FastXmlReader>& rest);
+    // The section's data elements from the reader on, up to its end tag; false after an error.
+    template <typename Reader> bool readElements(Reader& reader);
+    // The data element the reader stands on the start tag of, by its name.
+    template <typename Reader> void readDataElement(Reader& reader);
+    // Reads one piece on a worker thread: the data elements from its start up to the start of
+    // the next piece. What the section reader itself must read (anything it would report on) is
+    // left to it. Releasing: the bytes are a read-only file mapping, whose pages the piece
+    // hands back once it is read.
+    static void readPiece(Piece& piece, const char* data, const char* dataEnd, bool releasing);
+    // A "data3D" element, from its start tag to its end tag; false when the section reader must
+    // read it (the reader is then after the element, or carries an error).
+    static bool readPieceSurface(FastXmlReader& reader, PieceSurface& read);
+    // The same for a "dataLines" element: its points and the corners of its segments.
+    static bool readPieceLines(FastXmlReader& reader, PieceSurface& read);
+    // Makes what a piece read of one surface element into the model, as readData3D does.
+    void takeSurface(PieceSurface& read);
+    // The same for a line set, as readDataLines does.
+    void takeLines(PieceSurface& read);
+    // The optimal box and plan box of the texts of "optOBB" and "optOBBxy".
+    void setOptObb(const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target);
+    void setOptObbXY(const QStringView (&texts)[4],
+        domainGeometry3D::GeometryBoundedElement* target);
+
     // The object of the element's "refID" when it is of class T, its root container's
     // transformation selected; null (with a diagnostic for a missing object or a wrong class)
     // when the element is to be passed over.
     template <typename T, typename Reader> T* findObject(Reader& reader, const char* function);
+    template <typename T> T* findObject(QStringView refId, const char* function);
     domainGeometry3D::GeometricContainer* containerRoot(
         domainGeometry3D::GeometricContainer* container) const;
     void selectRoot(domainGeometry3D::GeometricContainer* root);

@@ -26,12 +26,14 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -245,12 +247,13 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
     }
 }
 
-QStringList readNative(const QString& path, int threads)
+QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceBytes)
 {
     datamodelZri::FactoryBase factory;
     factory.threadCount = threads;
     factory.options.importGenericObjects = true;
     datamodelZri::DataZri driver(nullptr);
+    driver.setObjectDataPieceBytes(pieceBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -258,6 +261,11 @@ QStringList readNative(const QString& path, int threads)
     if (model)
         describe(model->getRoot(), *model, lines);
     return lines;
+}
+
+QStringList readNative(const QString& path, int threads)
+{
+    return readNativeInPieces(path, threads, 4 << 20);
 }
 
 QStringList readZr2(const QString& path, int threads)
@@ -321,6 +329,107 @@ private slots:
         QVERIFY2(serial.size() > 1000, qPrintable(serial.value(0)));
         QCOMPARE(read(path, 0), serial);
         QCOMPARE(read(path, 7), serial);
+    }
+
+    // The object data section cut into pieces at its data elements, each read on a thread:
+    // the model, the diagnostics and the errors (with their lines and columns) are those of
+    // the section read in one piece, whatever the pieces meet.
+    void readsTheObjectDataInPiecesAsInOne_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("pieceBytes");
+        for (const qint64 bytes : {qint64(1), qint64(700), qint64(5000)}) {
+            for (const char* change : {"none", "comment", "other element", "bad corner",
+                     "bad segment", "nested data", "truncated", "damaged tag"})
+                QTest::addRow("%s, pieces of %lld bytes", change, bytes) << change << bytes;
+        }
+    }
+    void readsTheObjectDataInPiecesAsInOne()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, pieceBytes);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.zrixml"));
+        const std::unique_ptr<Model> model = fixtureModel();
+        datamodelZri::ZriWriter writer(nullptr);
+        datamodelZri::ExportOptions options = writer.exportOptions();
+        options.propertyProviders = {model.get()};
+        writer.setExportOptions(options);
+        QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const int section = bytes.indexOf("<objectDataSection");
+        QVERIFY(section > 0);
+        // Somewhere in the middle of the section, at the start of a data element.
+        const int middle = bytes.indexOf("<data3D", section + (bytes.size() - section) / 2);
+        QVERIFY(middle > section);
+        if (change == QLatin1String("comment")) {
+            bytes.insert(middle, "<!-- <data3D refID=\"1\"> <dataLines> -->\n    ");
+        } else if (change == QLatin1String("other element")) {
+            bytes.insert(middle, "<note text=\"&lt;data3D\"><data3D refID=\"1\"/></note>\n    ");
+        } else if (change == QLatin1String("bad corner")) {
+            const int corner = bytes.indexOf(" p2=\"", middle);
+            QVERIFY(corner > 0);
+            bytes.insert(corner + 5, "99");
+        } else if (change == QLatin1String("bad segment")) {
+            const int segment = bytes.indexOf("<l ", section);
+            QVERIFY(segment > 0);
+            bytes.insert(bytes.indexOf(" p2=\"", segment) + 5, "77");
+        } else if (change == QLatin1String("nested data")) {
+            const int triangle = bytes.indexOf("<t ", middle);
+            QVERIFY(triangle > 0);
+            bytes.insert(triangle, "<dataLines refID=\"1\"/>");
+        } else if (change == QLatin1String("truncated")) {
+            bytes.truncate(middle + 900);
+        } else if (change == QLatin1String("damaged tag")) {
+            const int point = bytes.indexOf("<p ", middle + 300);
+            QVERIFY(point > 0);
+            bytes[point + 2] = '"';
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        const QStringList whole = readNative(path, 0);
+        QVERIFY(!whole.isEmpty());
+        if (change == QLatin1String("truncated") || change == QLatin1String("damaged tag"))
+            QVERIFY2(whole.first().contains(QLatin1String("line")), qPrintable(whole.first()));
+        else
+            QVERIFY2(whole.size() > 1000, qPrintable(whole.first()));
+        QCOMPARE(readNativeInPieces(path, 0, pieceBytes), whole);
+        QCOMPARE(readNativeInPieces(path, 3, pieceBytes), whole);
+    }
+
+    // Cancelled anywhere while the pieces are made into the model, the read hands on no model.
+    void cancellingAReadInPiecesKeepsNoModel()
+    {
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.zrixml"));
+        const std::unique_ptr<Model> model = fixtureModel();
+        datamodelZri::ZriWriter writer(nullptr);
+        QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+        const auto read = [&path](int cancelFrom, int& queries) {
+            testSupport::RecordingProgress progress;
+            progress.cancelFromQuery = cancelFrom;
+            datamodelZri::FactoryBase factory;
+            datamodelZri::DataZri driver(nullptr);
+            driver.setObjectDataPieceBytes(300);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, &progress);
+            queries = progress.queries;
+            const std::unique_ptr<Model> kept(std::exchange(factory.model, nullptr));
+            return qMakePair(result.code, kept != nullptr);
+        };
+        int queries = 0;
+        QCOMPARE(read(std::numeric_limits<int>::max(), queries), qMakePair(1, true));
+        QVERIFY2(queries > 20, qPrintable(QString::number(queries)));
+        for (const int from : {queries / 5, queries / 3, queries / 2, queries * 4 / 5}) {
+            int asked = 0;
+            QCOMPARE(read(from, asked), qMakePair(0, false));
+        }
     }
 };
 
