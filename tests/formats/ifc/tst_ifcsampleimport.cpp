@@ -24,8 +24,8 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 
 using datamodelIFC::DataIFC;
 using datamodelIFC::Factory;
