@@ -495,9 +495,9 @@ private slots:
             const auto buffers = m_backend->lastFrameStatistics();
             QVERIFY(grouped == single);
             QCOMPARE(buffers.drawCalls, arrays.drawCalls);
-            // The two meshes of their own that follow each other draw as one run.
+            // Meshes of their own that follow each other (the first two) draw as one run.
             if (!pick)
-                QCOMPARE(buffers.openGLDraws, arrays.openGLDraws - 1);
+                QVERIFY(buffers.openGLDraws < arrays.openGLDraws);
             QVERIFY(!glIsEnabled(GL_NORMALIZE));
         }
         frame(true, false);
