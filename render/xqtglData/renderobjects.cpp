@@ -170,6 +170,87 @@ quint32 weldBucket(const float* position, quint32 mask)
     return quint32(spread) & mask;
 }
 
+// The arrays a new geometry is made of, as given to createGeometry.
+struct GeometryArrays
+{
+    int primitive;
+    const float* vertices;
+    const float* normals;
+    const float* texCoords;
+    quint32 vertexCount;
+    const quint32* indices;
+    quint32 indexCount;
+    const quint8* colours;
+};
+
+// Mixes bytes into a running hash, eight at a time.
+class ContentHash
+{
+public:
+    void add(const void* data, size_t bytes)
+    {
+        const auto* cursor = static_cast<const unsigned char*>(data);
+        for (; bytes >= 8; bytes -= 8, cursor += 8) {
+            quint64 word;
+            std::memcpy(&word, cursor, 8);
+            mix(word);
+        }
+        quint64 tail = bytes;
+        std::memcpy(&tail, cursor, bytes);
+        mix(tail ^ (quint64(bytes) << 56));
+    }
+    void add(quint64 value) { mix(value); }
+    quint64 value() const { return m_hash ^ (m_hash >> 29); }
+
+private:
+    void mix(quint64 word)
+    {
+        word *= 0x9E3779B97F4A7C15ull;
+        word ^= word >> 32;
+        m_hash = (m_hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    }
+
+    quint64 m_hash = 0x243F6A8885A308D3ull;
+};
+
+quint64 contentHash(const GeometryArrays& arrays)
+{
+    ContentHash hash;
+    const size_t vertices = arrays.vertexCount;
+    hash.add(quint64(quint32(arrays.primitive)) << 32 | arrays.vertexCount);
+    hash.add(quint64(arrays.indexCount) << 3 | (arrays.normals ? 4u : 0u)
+        | (arrays.texCoords ? 2u : 0u) | (arrays.colours ? 1u : 0u));
+    hash.add(arrays.vertices, vertices * 3 * sizeof(float));
+    if (arrays.normals)
+        hash.add(arrays.normals, vertices * 3 * sizeof(float));
+    if (arrays.texCoords)
+        hash.add(arrays.texCoords, vertices * 2 * sizeof(float));
+    hash.add(arrays.indices, size_t(arrays.indexCount) * sizeof(quint32));
+    if (arrays.colours)
+        hash.add(arrays.colours, vertices * 3);
+    return hash.value();
+}
+
+// Whether an optional array is there in both or in neither, and equal byte for byte.
+bool sameArray(const void* a, const void* b, size_t bytes)
+{
+    if (!a || !b)
+        return !a && !b;
+    return std::memcmp(a, b, bytes) == 0;
+}
+
+bool sameContent(const RenderGeometry& geometry, const GeometryArrays& arrays)
+{
+    const size_t vertices = arrays.vertexCount;
+    return geometry.primitive == arrays.primitive && geometry.vertexCount == arrays.vertexCount
+        && geometry.indexCount == arrays.indexCount
+        && sameArray(geometry.vertices, arrays.vertices, vertices * 3 * sizeof(float))
+        && sameArray(geometry.normals, arrays.normals, vertices * 3 * sizeof(float))
+        && sameArray(geometry.texCoords, arrays.texCoords, vertices * 2 * sizeof(float))
+        && sameArray(geometry.indices, arrays.indices, size_t(arrays.indexCount) * sizeof(quint32))
+        && sameArray(geometry.colours, arrays.colours, vertices * 3);
+}
+
 } // namespace
 
 Vec3f transformPoint(const float* m, const float* p)
@@ -293,6 +374,7 @@ void RenderObjects::releaseAllMeshes()
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
+    m_geometriesByContent.clear();
     ++m_releasedMeshes;
 }
 
@@ -351,6 +433,20 @@ quint32 RenderObjects::createGeometry(int primitive, const float* vertices, cons
     const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
     const quint8* colours)
 {
+    if (!vertexCount || !indexCount || !vertices || !indices)
+        return 0;
+    const GeometryArrays arrays {
+        primitive, vertices, normals, texCoords, vertexCount, indices, indexCount, colours};
+    const quint64 hash = contentHash(arrays);
+    const auto equal = m_geometriesByContent.equal_range(hash);
+    for (auto candidate = equal.first; candidate != equal.second; ++candidate) {
+        RenderGeometry& existing = m_geometries[candidate->second];
+        if (sameContent(existing, arrays)) {
+            ++existing.holds;
+            return candidate->second;
+        }
+    }
+
     CopiedArrays copy;
     if (!copyArrays(vertices, normals, texCoords, vertexCount, indices, indexCount, colours, copy))
         return 0;
@@ -376,7 +472,9 @@ quint32 RenderObjects::createGeometry(int primitive, const float* vertices, cons
     geometry.indices = copy.indices;
     geometry.colours = copy.colours;
     geometry.serial = m_nextSerial++;
+    geometry.contentHash = hash;
     pointBox(copy.vertices, vertexCount, nullptr, geometry.centre, geometry.halfSize);
+    m_geometriesByContent.emplace(hash, id);
     return id;
 }
 
@@ -399,6 +497,13 @@ void RenderObjects::dropGeometryHold(quint32 geometryId)
     RenderGeometry& geometry = m_geometries[geometryId];
     if (--geometry.holds)
         return;
+    const auto equal = m_geometriesByContent.equal_range(geometry.contentHash);
+    for (auto entry = equal.first; entry != equal.second; ++entry) {
+        if (entry->second == geometryId) {
+            m_geometriesByContent.erase(entry);
+            break;
+        }
+    }
     std::free(geometry.vertices);
     geometry = emptyGeometry();
     m_freeGeometries.push_back(geometryId);
@@ -614,7 +719,10 @@ RenderMemoryUse RenderObjects::memoryUse() const
         + m_objects.capacity() * sizeof(RenderObject)
         + m_geometries.capacity() * sizeof(RenderGeometry)
         + (m_freeMeshes.capacity() + m_freeObjects.capacity() + m_freeGeometries.capacity())
-            * sizeof(quint32);
+            * sizeof(quint32)
+        // A bucket pointer each, and a node of key, id and link per geometry.
+        + m_geometriesByContent.bucket_count() * sizeof(void*)
+        + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*));
     for (const RenderMesh& mesh : m_meshes) {
         if (!(mesh.flags & RenderMesh::Exists))
             continue;
@@ -634,8 +742,10 @@ RenderMemoryUse RenderObjects::memoryUse() const
         if (!geometry.holds)
             continue;
         ++use.geometries;
-        use.arrayBytes += arrayBytes(geometry.vertexCount, geometry.indexCount, geometry.normals,
-            geometry.texCoords, geometry.colours);
+        const quint64 bytes = arrayBytes(geometry.vertexCount, geometry.indexCount,
+            geometry.normals, geometry.texCoords, geometry.colours);
+        use.arrayBytes += bytes;
+        use.sharedArrayBytes += bytes;
     }
     return use;
 }

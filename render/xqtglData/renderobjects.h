@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <unordered_map>
 #include <vector>
 
 namespace xqtgl {
@@ -43,6 +44,8 @@ struct RenderGeometry
     // Tells these arrays from those of every earlier geometry and mesh; never 0 for an existing
     // geometry.
     quint64 serial;
+    // Of the arrays' bytes, for finding an equal geometry.
+    quint64 contentHash;
 };
 
 // One mesh: a vertex array with optional normals and texture coordinates and an index array
@@ -102,7 +105,10 @@ Vec3f transformPoint(const float* m, const float* p);
 struct RenderMemoryUse
 {
     quint64 arrayBytes = 0;
-    quint64 tableBytes = 0; // mesh, object and geometry records and placement matrices
+    quint64 sharedArrayBytes = 0; // of the array bytes, those of shared geometries
+    // Mesh, object and geometry records, placement matrices and the index of geometries by
+    // content.
+    quint64 tableBytes = 0;
     quint64 triangles = 0;
     quint64 sharedTriangles = 0; // of the triangles, those of placed meshes
     quint32 meshes = 0;
@@ -162,7 +168,10 @@ public:
         const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
     // A shared geometry of copies of the arrays, under the same conditions as createMesh (0
     // when they fail or the geometry ids are exhausted). The caller holds it once: it stays
-    // until releaseGeometry and the last mesh placing it are gone.
+    // until releaseGeometry and the last mesh placing it are gone. Arrays equal byte for byte
+    // to those of an existing geometry (same primitive, counts and optional arrays) copy
+    // nothing: the caller gets that geometry with one more hold, so that the same shape made
+    // by several owners (two models of one file) is kept once.
     quint32 createGeometry(int primitive, const float* vertices, const float* normals,
         const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
         const quint8* colours = nullptr);
@@ -225,6 +234,8 @@ private:
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
+    // The geometries in use by the hash of their arrays.
+    std::unordered_multimap<quint64, quint32> m_geometriesByContent;
     // Neither is reset with the registry: serials stay unique for the whole process.
     quint64 m_nextSerial = 1;
     quint64 m_releasedMeshes = 0;

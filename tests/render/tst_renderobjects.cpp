@@ -506,6 +506,55 @@ private slots:
         QCOMPARE(objects().memoryUse().arrayBytes, quint64(0));
     }
 
+    // Geometries made of arrays equal byte for byte are one geometry, held by each maker and
+    // freed with the last hold and placement; arrays that differ in any value, in an optional
+    // array or in the primitive make geometries of their own.
+    void equalArraysShareOneGeometry()
+    {
+        const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const float otherNormals[] = {0, 0, 1, 0, 0, 1, 0, 0, -1};
+        const quint8 colours[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const quint32 indices[] = {0, 1, 2};
+        const auto make = [&](int primitive, const float* n, const quint8* c) {
+            return objects().createGeometry(primitive, vertices, n, nullptr, 3, indices, 3, c);
+        };
+        const quint32 first = make(xqtgl::Triangles, normals, nullptr);
+        const quint64 bytes = objects().memoryUse().arrayBytes;
+        const quint32 second = make(xqtgl::Triangles, normals, nullptr);
+        QCOMPARE(second, first);
+        QCOMPARE(objects().memoryUse().arrayBytes, bytes);
+        QCOMPARE(objects().memoryUse().geometries, 1u);
+        QCOMPARE(objects().geometry(first)->holds, 2u);
+
+        const quint32 others[] = {make(xqtgl::Triangles, otherNormals, nullptr),
+            make(xqtgl::Triangles, nullptr, nullptr), make(xqtgl::Points, normals, nullptr),
+            make(xqtgl::Triangles, normals, colours)};
+        for (const quint32 other : others)
+            QVERIFY(other && other != first);
+        QCOMPARE(objects().memoryUse().geometries, 5u);
+        QCOMPARE(make(xqtgl::Triangles, normals, colours), others[3]);
+
+        const quint32 object = objects().createObject();
+        const quint32 placed
+            = objects().createPlacedMesh(object, first, xqtgl::identityMatrix(), 0, 0, 0);
+        objects().releaseGeometry(first);
+        objects().releaseGeometry(second);
+        QVERIFY(objects().geometry(first));
+        const quint64 serial = objects().geometry(first)->serial;
+        objects().deleteMesh(object, placed);
+        QVERIFY(!objects().geometry(first));
+        // A freed geometry is not found again: equal arrays make a new one.
+        const quint32 again = make(xqtgl::Triangles, normals, nullptr);
+        QVERIFY(objects().geometry(again));
+        QVERIFY(objects().geometry(again)->serial != serial);
+        QCOMPARE(objects().geometry(again)->holds, 1u);
+        objects().reset();
+        QVERIFY(!objects().geometry(again));
+        QCOMPARE(make(xqtgl::Triangles, normals, nullptr), 1u);
+        QCOMPARE(objects().geometry(1)->holds, 1u);
+    }
+
     void objectIdsRunOut()
     {
         quint32 last = 0;

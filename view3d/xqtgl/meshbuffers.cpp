@@ -88,6 +88,8 @@ bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
     result.arrayBuffer = arena.arrayBuffer;
     result.elementBuffer = arena.elementBuffer;
     result.firstIndex = entry.firstIndex;
+    result.firstVertex = entry.firstVertex;
+    result.lastVertex = entry.firstVertex + mesh.vertexCount - 1;
     result.texCoords = arena.texCoords;
     result.stride = int(vertexFloats(arena.texCoords) * sizeof(float));
     return true;
@@ -168,6 +170,7 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     entry.serial = mesh.serial;
     entry.arena = arenaIndex;
     entry.firstIndex = arena.indexCount;
+    entry.firstVertex = firstVertex;
     arena.vertexCount += mesh.vertexCount;
     arena.indexCount += mesh.indexCount;
     ++arena.meshes;

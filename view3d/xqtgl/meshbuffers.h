@@ -31,6 +31,9 @@ public:
         quint32 arrayBuffer = 0;
         quint32 elementBuffer = 0;
         quint32 firstIndex = 0; // in the element buffer
+        // The mesh's vertices in the array buffer: its indices lie from first to last.
+        quint32 firstVertex = 0;
+        quint32 lastVertex = 0;
         int stride = 0; // bytes per vertex: normals from byte 12, texture coordinates from 24
         bool texCoords = false;
     };
@@ -83,6 +86,7 @@ private:
         quint64 serial = 0; // of the mesh uploaded; 0 when the id has no place
         quint32 arena = 0;
         quint32 firstIndex = 0;
+        quint32 firstVertex = 0;
     };
 
     bool upload(const RenderMesh& mesh, Entry& entry);

@@ -277,6 +277,7 @@ void RenderBackendGLCompatibility::resetCachedState()
     m_vertexPointer = ArrayPointer();
     m_normalPointer = ArrayPointer();
     m_texCoordPointer = ArrayPointer();
+    m_normalize = false;
     m_arrayBuffer = 0;
     m_elementBuffer = 0;
     m_pending.open = false;
@@ -291,6 +292,7 @@ void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& com
     setClipPlanesEnabled(commands, false);
     setDepthWrites(true);
     setColourWrites(true);
+    setNormalize(false);
     for (quint32 i = 0; i < m_lightCount; ++i)
         glDisable(GL_LIGHT0 + i);
     glDisable(GL_CULL_FACE);
@@ -378,16 +380,15 @@ void RenderBackendGLCompatibility::drawCommand(
 {
     GLenum drawMode = GL_POINTS;
     MeshState state;
-    quint32 firstIndex = 0;
+    MeshBuffers::Place place;
     if (primitiveMode(command.primitive, drawMode)
-        && bufferedMeshState(command, drawMode, state, firstIndex)) {
+        && bufferedMeshState(command, drawMode, state, place)) {
         if (!(m_pending.open && m_pending.state == state)) {
             flushMeshDraws();
             setClipPlanesEnabled(commands, command.flags & Clipped);
             drawBufferedMesh(command, state);
         }
-        m_pending.counts.push_back(GLsizei(command.indexCount));
-        m_pending.offsets.push_back(bufferOffset(size_t(firstIndex) * sizeof(quint32)));
+        addPendingDraw(place, command.indexCount);
         ++m_statistics.drawCalls;
         if (m_queue == SceneQueue && drawMode == GL_TRIANGLES)
             m_statistics.triangles += command.indexCount / 3;
@@ -487,7 +488,7 @@ void RenderBackendGLCompatibility::drawCommand(
     const bool lit = command.kind == LitMesh;
     beginPlacement(placement, lit);
     glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
-    endPlacement(placement, lit);
+    endPlacement(placement);
     if (m_queue == SceneQueue && mode == GL_TRIANGLES)
         m_statistics.triangles += command.indexCount / 3;
     if (vertexColours) {
@@ -501,7 +502,7 @@ void RenderBackendGLCompatibility::drawCommand(
 }
 
 bool RenderBackendGLCompatibility::bufferedMeshState(
-    const DrawCommand& command, quint32 mode, MeshState& state, quint32& firstIndex)
+    const DrawCommand& command, quint32 mode, MeshState& state, MeshBuffers::Place& place)
 {
     if (!m_frameBuffers)
         return false;
@@ -512,7 +513,6 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
         return false;
     MeshBuffers& buffers = *m_frameBuffers->buffers;
     const quint64 changes = buffers.changes();
-    MeshBuffers::Place place;
     const bool placed = buffers.place(meshId, *mesh, place);
     // A deleted buffer is unbound; the bindings are made again before the next use.
     if (buffers.changes() != changes && !m_pending.open) {
@@ -521,7 +521,6 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     }
     if (!placed)
         return false;
-    firstIndex = place.firstIndex;
     state.kind = command.kind;
     state.flags = command.flags;
     state.mode = mode;
@@ -577,6 +576,25 @@ void RenderBackendGLCompatibility::drawBufferedMesh(
     m_pending.state = state;
 }
 
+void RenderBackendGLCompatibility::addPendingDraw(const MeshBuffers::Place& place, quint32 count)
+{
+    PendingDraw& pending = m_pending;
+    // Meshes that follow each other in the element buffer are drawn as one run of indices.
+    if (!pending.counts.empty() && place.firstIndex == pending.nextIndex) {
+        pending.counts.back() += GLsizei(count);
+        pending.firstVertex = std::min(pending.firstVertex, place.firstVertex);
+        pending.lastVertex = std::max(pending.lastVertex, place.lastVertex);
+    } else {
+        if (pending.counts.empty()) {
+            pending.firstVertex = place.firstVertex;
+            pending.lastVertex = place.lastVertex;
+        }
+        pending.counts.push_back(GLsizei(count));
+        pending.offsets.push_back(bufferOffset(size_t(place.firstIndex) * sizeof(quint32)));
+    }
+    pending.nextIndex = place.firstIndex + count;
+}
+
 void RenderBackendGLCompatibility::flushMeshDraws()
 {
     if (!m_pending.open)
@@ -587,12 +605,15 @@ void RenderBackendGLCompatibility::flushMeshDraws()
     const bool lit = m_pending.state.kind == LitMesh;
     beginPlacement(placement, lit);
     if (m_pending.counts.size() == 1) {
-        glDrawElements(mode, m_pending.counts[0], GL_UNSIGNED_INT, m_pending.offsets[0]);
+        // With the range of its vertices, OpenGL need not find it in the indices, and a
+        // software renderer shades them in one run.
+        m_frameBuffers->functions->glDrawRangeElements(mode, m_pending.firstVertex,
+            m_pending.lastVertex, m_pending.counts[0], GL_UNSIGNED_INT, m_pending.offsets[0]);
     } else {
         m_frameBuffers->functions->glMultiDrawElements(mode, m_pending.counts.data(),
             GL_UNSIGNED_INT, m_pending.offsets.data(), GLsizei(m_pending.counts.size()));
     }
-    endPlacement(placement, lit);
+    endPlacement(placement);
     ++m_statistics.openGLDraws;
     m_pending.counts.clear();
     m_pending.offsets.clear();
@@ -600,23 +621,29 @@ void RenderBackendGLCompatibility::flushMeshDraws()
 
 void RenderBackendGLCompatibility::beginPlacement(const float* placement, bool lit)
 {
+    // The fixed-function pipeline takes normals by the inverse transpose of the model-view
+    // matrix, right under non-uniform scaling but no longer of unit length. Unlit drawing
+    // reads no normal: it keeps whatever the last lit command left.
+    if (lit)
+        setNormalize(placement);
     if (!placement)
         return;
-    // The fixed-function pipeline takes normals by the inverse transpose of the model-view
-    // matrix, right under non-uniform scaling but no longer of unit length.
-    if (lit)
-        glEnable(GL_NORMALIZE);
     glPushMatrix();
     glMultMatrixf(placement);
 }
 
-void RenderBackendGLCompatibility::endPlacement(const float* placement, bool lit)
+void RenderBackendGLCompatibility::endPlacement(const float* placement)
 {
-    if (!placement)
+    if (placement)
+        glPopMatrix();
+}
+
+void RenderBackendGLCompatibility::setNormalize(bool enabled)
+{
+    if (enabled == m_normalize)
         return;
-    glPopMatrix();
-    if (lit)
-        glDisable(GL_NORMALIZE);
+    setCapability(GL_NORMALIZE, enabled);
+    m_normalize = enabled;
 }
 
 quint64 RenderBackendGLCompatibility::meshBufferAllocatedBytes() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meshbuffers.h"
+
 #include <xqtglData/renderbackend.h>
 
 #include <QMetaObject>
@@ -13,8 +15,6 @@ class QOpenGLFunctions_1_5;
 
 namespace xqtgl {
 
-class MeshBuffers;
-
 // The render back end that draws with fixed-function OpenGL: the frame's three queues in
 // order, the render materials with their textures, and the read-back of colour and depth
 // pixels for picking. One instance serves every view; the caller makes the view's OpenGL
@@ -23,8 +23,12 @@ class MeshBuffers;
 // Render meshes are drawn from vertex buffer objects (OpenGL 1.5) that each context keeps of
 // them (MeshBuffers): uploaded when first drawn, again when the mesh id holds a new mesh,
 // freed with the mesh or the context. Consecutive mesh commands of one state and one buffer
-// are drawn by one glMultiDrawElements. Immediate batches, commands whose arrays belong to no
-// render mesh and contexts without OpenGL 1.5 draw from client-side arrays.
+// are drawn by one glMultiDrawElements, those whose indices follow each other in the buffer as
+// one run of it, and a single run by glDrawRangeElements with the range of its vertices. A
+// placed mesh draws on its own through its placement; GL_NORMALIZE is on for lit placed
+// meshes and off for the other lit ones, and changes only between them. Immediate batches,
+// commands whose arrays belong to no render mesh and contexts without OpenGL 1.5 draw from
+// client-side arrays.
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
 // defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
@@ -88,11 +92,15 @@ private:
 
         bool operator==(const MeshState& other) const;
     };
-    // Mesh commands taken but not yet drawn: offsets into the element buffer and counts.
+    // Mesh commands taken but not yet drawn: runs of indices as offsets into the element
+    // buffer and counts, the vertices the first run reads and where the last run ends.
     struct PendingDraw
     {
         bool open = false;
         MeshState state;
+        quint32 firstVertex = 0;
+        quint32 lastVertex = 0;
+        quint32 nextIndex = 0;
         std::vector<int> counts;
         std::vector<const void*> offsets;
     };
@@ -121,14 +129,19 @@ private:
     // The state and place of a mesh command that draws from the buffers; false for every other
     // command.
     bool bufferedMeshState(
-        const DrawCommand& command, quint32 mode, MeshState& state, quint32& firstIndex);
+        const DrawCommand& command, quint32 mode, MeshState& state, MeshBuffers::Place& place);
     // Sets the state of a buffered mesh command and opens a pending draw with it.
     void drawBufferedMesh(const DrawCommand& command, const MeshState& state);
+    // Adds the indices of a command to the open pending draw: to its last run when they
+    // follow it in the element buffer, else as a run of their own.
+    void addPendingDraw(const MeshBuffers::Place& place, quint32 count);
     void flushMeshDraws();
     // Multiplies the model-view matrix by a placed mesh's placement (nothing for null), with
-    // normals renormalised for lit drawing under scaling; endPlacement undoes it.
+    // normals renormalised for lit drawing of placed meshes only; endPlacement undoes the
+    // placement, and GL_NORMALIZE stays for the next command.
     void beginPlacement(const float* placement, bool lit);
-    void endPlacement(const float* placement, bool lit);
+    void endPlacement(const float* placement);
+    void setNormalize(bool enabled);
     void bindBuffers(quint32 arrayBuffer, quint32 elementBuffer);
 
     void setClientMode(ClientMode mode);
@@ -174,6 +187,7 @@ private:
     bool m_clipPlanesOn = false;
     bool m_depthWrites = true;
     bool m_colourWrites = true;
+    bool m_normalize = false; // GL_NORMALIZE
     // No size yet this frame: the first command with one sets it.
     float m_pointAndLineSize = 0.0f;
     // The current colour; alpha -1 until the frame's first colour.

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 using datamodelIFC::DataIFC;
 using datamodelIFC::Factory;
@@ -324,6 +325,61 @@ private slots:
         const xqtgl::RenderMemoryUse use = objects.memoryUse();
         QCOMPARE(int(use.placedMeshes), placed);
         QCOMPARE(int(use.geometries), geometries);
+    }
+
+    // Two models of one file share the geometries of their mapped items: the second import
+    // copies none of their arrays, only the arrays of its own meshes. Each model's surfaces
+    // keep placed meshes of their own, coloured and hidden one by one, and the geometries go
+    // with the last model that places them.
+    void twoImportsOfOneFileShareTheirGeometries()
+    {
+        const QString path = samplePath(QStringLiteral("IfcOpenHouse_IFC4.ifc"));
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        auto first = std::make_unique<Import>(path);
+        QCOMPARE(first->result.code, 1);
+        const xqtgl::RenderMemoryUse one = objects.memoryUse();
+        QVERIFY(one.geometries > 0 && one.sharedArrayBytes > 0);
+        auto second = std::make_unique<Import>(path);
+        QCOMPARE(second->result.code, 1);
+        const xqtgl::RenderMemoryUse two = objects.memoryUse();
+        QCOMPARE(two.geometries, one.geometries);
+        QCOMPARE(two.placedMeshes, 2 * one.placedMeshes);
+        QCOMPARE(two.sharedArrayBytes, one.sharedArrayBytes);
+        const quint64 ownBytes = one.arrayBytes - one.sharedArrayBytes;
+        QCOMPARE(two.arrayBytes, one.arrayBytes + ownBytes);
+
+        int shared = 0;
+        for (auto it = first->factory.createdObjects.constBegin();
+             it != first->factory.createdObjects.constEnd(); ++it) {
+            const auto* mine = dynamic_cast<const Surface*>(it.value());
+            const auto* theirs
+                = dynamic_cast<const Surface*>(second->factory.createdObjects.value(it.key()));
+            if (!mine || !theirs || !mine->triangleMesh())
+                continue;
+            const xqtgl::RenderMesh* a = objects.mesh(mine->triangleMesh());
+            const xqtgl::RenderMesh* b = objects.mesh(theirs->triangleMesh());
+            QVERIFY(a && b && a != b);
+            if (!a->geometry)
+                continue;
+            ++shared;
+            QCOMPARE(b->geometry, a->geometry);
+            QVERIFY(a->object != b->object);
+            const int material = a->currentMaterial;
+            objects.setCurrentMaterial(theirs->triangleMesh(), material + 1000);
+            objects.setMeshEnabled(theirs->triangleMesh(), false);
+            objects.setMeshEnabled(mine->triangleMesh(), true);
+            QCOMPARE(objects.mesh(mine->triangleMesh())->currentMaterial, material);
+            QVERIFY(objects.mesh(mine->triangleMesh())->flags & xqtgl::RenderMesh::Enabled);
+            QVERIFY(!(objects.mesh(theirs->triangleMesh())->flags & xqtgl::RenderMesh::Enabled));
+        }
+        QCOMPARE(shared, int(one.placedMeshes));
+
+        second.reset();
+        QCOMPARE(objects.memoryUse().geometries, one.geometries);
+        QCOMPARE(objects.memoryUse().arrayBytes, one.arrayBytes);
+        first.reset();
+        QCOMPARE(objects.memoryUse().geometries, 0u);
+        QCOMPARE(objects.memoryUse().arrayBytes, quint64(0));
     }
 
     // The wall's two openings are cut out of it unless the subtraction is switched off; the

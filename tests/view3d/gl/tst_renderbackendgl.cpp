@@ -403,6 +403,162 @@ private slots:
         QCOMPARE(m_backend->meshBufferAllocatedBytes(), quint64(0));
     }
 
+    // Placements of shared geometries in the states the scene gives them (lit in one colour,
+    // one recoloured, one selected, one hidden, every other one flattened so that its normals
+    // need renormalising) among meshes of their own in the same material: drawn from the
+    // buffers, where commands of one state join and renormalising stays on from placement to
+    // placement, the frame and its pick pass equal those of one command at a time from
+    // client arrays, pixel for pixel. Equal arrays given twice are one geometry, and each of its
+    // placements keeps its own colour and identifier.
+    void groupedPlacementsDrawWhatSinglePlacementsDraw()
+    {
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        const float large[] = {0, 0, 0, 0.3f, 0, 0, 0.3f, 0.3f, 0, 0, 0.3f, 0};
+        const float small[] = {0.05f, 0.05f, 0, 0.25f, 0.05f, 0, 0.25f, 0.25f, 0, 0.05f, 0.25f, 0};
+        const quint32 square
+            = objects.createGeometry(xqtgl::Triangles, large, normals, nullptr, 4, indices, 6);
+        QCOMPARE(objects.createGeometry(xqtgl::Triangles, large, normals, nullptr, 4, indices, 6),
+            square);
+        const quint32 inner
+            = objects.createGeometry(xqtgl::Triangles, small, normals, nullptr, 4, indices, 6);
+        QVERIFY(square && inner && inner != square);
+
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const basic::Color4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+        const int lit = materials.createLitMaterial(black, grey, black, 0.0f, 0);
+        const int recoloured = materials.createLitMaterial(black, blue, black, 0.0f, 0);
+        const int selected = materials.createFlatMaterial(red);
+        constexpr int recolouredPlacement = 5;
+        constexpr int selectedPlacement = 6;
+        constexpr int hiddenPlacement = 9;
+        // Twelve cells of three rows and four columns, 0.42 apart from (-0.95, -0.95).
+        const auto cellPixel = [](int cell) {
+            const auto at = [](int step) { return int(((-0.8f + 0.42f * float(step)) + 1) * 32); };
+            return QPoint(at(cell % 4), at(cell / 4));
+        };
+        std::vector<quint32> placed;
+        for (int cell = 0; cell < 12; ++cell) {
+            xqtgl::Matrix4 placement = xqtgl::identityMatrix();
+            placement[12] = -0.95f + 0.42f * float(cell % 4);
+            placement[13] = -0.95f + 0.42f * float(cell / 4);
+            if (cell % 2)
+                placement[10] = 0.25f;
+            const quint32 mesh = objects.createPlacedMesh(
+                objects.createObject(), cell % 3 ? square : inner, placement, lit, 0, 0);
+            objects.setCurrentMaterial(mesh, lit);
+            placed.push_back(mesh);
+        }
+        objects.setCurrentMaterial(placed[recolouredPlacement], recoloured);
+        objects.setCurrentMaterial(placed[selectedPlacement], selected);
+        objects.releaseGeometry(square);
+        objects.releaseGeometry(square);
+        objects.releaseGeometry(inner);
+        // Meshes of their own in the top row and behind the placements.
+        std::vector<std::unique_ptr<SquareMesh>> own;
+        own.push_back(std::make_unique<SquareMesh>(0.5f, true, false));
+        for (int column = 0; column < 4; ++column) {
+            const qreal left = -0.95 + 0.42 * column;
+            own.push_back(
+                std::make_unique<SquareMesh>(0.0f, true, false, QRectF(left, 0.31, 0.3, 0.3)));
+        }
+        for (const auto& mesh : own)
+            mesh->setMaterial(lit);
+
+        // Placements and meshes of their own in turns, as a scene lists them; the hidden
+        // placement is left out, as the scene leaves out what it hides.
+        std::vector<quint32> order = {own[0]->mesh, own[1]->mesh};
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (int(i) != hiddenPlacement)
+                order.push_back(placed[i]);
+            if (i + 2 < own.size())
+                order.push_back(own[i + 2]->mesh);
+        }
+        const auto frame = [&](bool buffers, bool pick) {
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            addWhiteLight();
+            for (const quint32 mesh : order) {
+                if (pick)
+                    m_backend->addIdMesh(*m_commands, mesh, 0x10000 + mesh);
+                else
+                    m_backend->addMesh(*m_commands, mesh);
+            }
+            drawFrame(black);
+            return image();
+        };
+        for (const bool pick : {false, true}) {
+            const std::vector<uchar> single = frame(false, pick);
+            const auto arrays = m_backend->lastFrameStatistics();
+            const std::vector<uchar> grouped = frame(true, pick);
+            const auto buffers = m_backend->lastFrameStatistics();
+            QVERIFY(grouped == single);
+            QCOMPARE(buffers.drawCalls, arrays.drawCalls);
+            // Meshes of their own that follow each other (the first two) draw as one run.
+            if (!pick)
+                QVERIFY(buffers.openGLDraws < arrays.openGLDraws);
+            QVERIFY(!glIsEnabled(GL_NORMALIZE));
+        }
+        frame(true, false);
+        const QPoint flattened = cellPixel(1);
+        const QPoint recolouredAt = cellPixel(recolouredPlacement);
+        QVERIFY2(isNear(pixel(flattened.x(), flattened.y()), {128, 128, 128, 255}),
+            describe(pixel(flattened.x(), flattened.y())).constData());
+        QVERIFY2(isNear(pixel(recolouredAt.x(), recolouredAt.y()), {0, 0, 255, 255}),
+            describe(pixel(recolouredAt.x(), recolouredAt.y())).constData());
+        QCOMPARE(pixel(cellPixel(selectedPlacement).x(), cellPixel(selectedPlacement).y()),
+            pixelOf(red));
+        // The hidden placement leaves the mesh behind it in view.
+        const Pixel behind = pixel(cellPixel(hiddenPlacement).x(), cellPixel(hiddenPlacement).y());
+        QVERIFY2(isNear(behind, {128, 128, 128, 255}), describe(behind).constData());
+        frame(true, true);
+        const QPoint first = cellPixel(0);
+        const QPoint second = cellPixel(2);
+        const auto identifier = [](quint32 mesh) {
+            const quint32 id = 0x10000 + mesh;
+            return Pixel {int(id & 0xFF), int((id >> 8) & 0xFF), int((id >> 16) & 0xFF), 255};
+        };
+        QCOMPARE(pixel(first.x(), first.y()), identifier(placed[0]));
+        QCOMPARE(pixel(second.x(), second.y()), identifier(placed[2]));
+    }
+
+    // Renormalising is for placed meshes: a mesh of its own drawn after a flattened placement
+    // in the same material is lit with its normals as given, here half as long as a unit.
+    void aMeshAfterAPlacementIsLitWithItsOwnNormals()
+    {
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const float vertices[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const float halfNormals[] = {0, 0, 0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0, 0, 0.5f};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        const quint32 geometry
+            = objects.createGeometry(xqtgl::Triangles, vertices, normals, nullptr, 4, indices, 6);
+        xqtgl::Matrix4 flattened = xqtgl::identityMatrix();
+        flattened[10] = 0.25f;
+        const quint32 placed
+            = objects.createPlacedMesh(objects.createObject(), geometry, flattened, 0, 0, 0);
+        objects.releaseGeometry(geometry);
+        const float right[] = {0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+        const quint32 own = objects.createMesh(objects.createObject(), xqtgl::Triangles, right,
+            halfNormals, nullptr, 4, indices, 6, 0, 0, 0);
+        const int lit
+            = xqtgl::RenderMaterials::instance().createLitMaterial(black, white, black, 0.0f, 0);
+        objects.setCurrentMaterial(placed, lit);
+        objects.setCurrentMaterial(own, lit);
+        for (const bool buffers : {false, true}) {
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            addWhiteLight();
+            m_backend->addMesh(*m_commands, placed);
+            m_backend->addMesh(*m_commands, own);
+            drawFrame(black);
+            QVERIFY2(isNear(pixel(16, 32), pixelOf(white)), describe(pixel(16, 32)).constData());
+            QVERIFY2(
+                isNear(pixel(48, 32), {128, 128, 128, 255}), describe(pixel(48, 32)).constData());
+        }
+    }
+
     void backFacesAreCulledWhenAsked_data()
     {
         QTest::addColumn<bool>("cull");
