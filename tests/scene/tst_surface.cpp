@@ -423,7 +423,19 @@ private slots:
         QVector<Point> points = twoTrianglePoints;
         points[5] = Point(0, 1, 1);
         folded.setTriangles(points, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
-        QCOMPARE(meshOf(folded.triangleMesh()).vertexCount, 6u);
+        // Without texture coordinates the mesh is flat: drawn from a vertex per distinct corner.
+        std::vector<float> vertices;
+        std::vector<float> normals;
+        std::vector<quint32> indices;
+        xqtgl::flatMeshCorners(meshOf(folded.triangleMesh()), vertices, normals, indices);
+        QCOMPARE(vertices.size(), size_t(6 * 3));
+        QCOMPARE(indices, (std::vector<quint32> {0, 1, 2, 3, 4, 5}));
+        Surface flat(nullptr, QStringLiteral("p"), QString());
+        flat.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        xqtgl::flatMeshCorners(meshOf(flat.triangleMesh()), vertices, normals, indices);
+        QCOMPARE(vertices.size(), size_t(4 * 3));
+        QCOMPARE(normals.size(), size_t(4 * 3));
+        QCOMPARE(indices.size(), size_t(6));
 
         Surface textured(nullptr, QStringLiteral("t"), QString());
         // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.

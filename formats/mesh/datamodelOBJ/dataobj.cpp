@@ -63,7 +63,7 @@ public:
     // again from the file.
     void release(std::size_t offset)
     {
-        constexpr std::size_t Step = std::size_t(32) << 20;
+        constexpr std::size_t Step = std::size_t(8) << 20;
         if (!m_mapped || offset < m_released + Step)
             return;
         const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
@@ -285,6 +285,8 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
 
     finishObjects();
     m_merges.finish();
+    // The file's vertices and what found them are not needed for the post-processing.
+    releaseParseData();
     if (result != ObjDone) {
         progressError(tr("ERROR: the OBJ import stopped with errorcode=[%1] in line %2")
                           .arg(result)
@@ -317,6 +319,15 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     factory->postProcess(*this, 50);
     popProgress();
     return ObjDone;
+}
+
+void DataOBJ::releaseParseData()
+{
+    m_vertices = QVector<geometry3D::Point>();
+    m_textureCoordinates = QVector<float>();
+    m_localPoints = QVector<geometry3D::Point>();
+    std::vector<int>().swap(m_localIndex);
+    std::vector<int>().swap(m_touched);
 }
 
 int DataOBJ::handleVertex(const ObjTokens& parts)
