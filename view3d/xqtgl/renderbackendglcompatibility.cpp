@@ -541,7 +541,8 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     state.placement = mesh->placement;
     switch (command.kind) {
     case LitMesh:
-        state.normals = command.payload.litMesh.normals;
+        // The buffers hold the corner normals of a flat mesh.
+        state.normals = command.payload.litMesh.normals || mesh->faceNormals;
         state.texCoords = command.payload.litMesh.texCoords;
         state.material = command.payload.litMesh.material;
         break;
