@@ -41,6 +41,8 @@ constexpr int outOfMemoryExit = 113;
 constexpr int exceptionExit = 114;
 // How often the resident memory of a worker is looked at where it is watched.
 constexpr std::chrono::milliseconds watchPeriod {50};
+// The size asked for the pipe, and of the reads from it (Linux's default largest pipe).
+constexpr size_t pipeBytes = size_t(1) << 20;
 constexpr std::chrono::seconds minimumInputTime {60};
 constexpr std::chrono::seconds inputTimePerMegabyte {5};
 
@@ -159,7 +161,7 @@ Received receive(int fd, pid_t worker, const WorkerLimits& limits, const Process
     const bool watched = !addressSpaceLimitUsable && limits.memoryBytes > 0;
     const Clock::time_point deadline = Clock::now() + limits.time;
     FrameAssembly assembly(frame, limits.memoryBytes);
-    std::vector<char> chunk(size_t(1) << 16);
+    std::vector<char> chunk(pipeBytes);
     for (;;) {
         std::chrono::milliseconds wait {-1};
         if (timed) {
@@ -256,6 +258,8 @@ WorkerResult runInWorker(const std::function<void(Frame&)>& job, const WorkerLim
         result.code = errno;
         return result;
     }
+    // A large frame passes in fewer turns; the pipe keeps its size where the system refuses.
+    fcntl(ends[1], F_SETPIPE_SZ, int(pipeBytes));
     const pid_t worker = forkWorker();
     if (worker == 0) {
         ::close(ends[0]);
