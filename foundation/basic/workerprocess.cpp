@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace basic {
@@ -201,6 +203,22 @@ int waitFor(pid_t worker)
     return status;
 }
 
+// Waits for a worker on a thread of its own, until it goes.
+class WorkerEnd
+{
+public:
+    explicit WorkerEnd(pid_t worker)
+        : m_thread([worker] { waitFor(worker); })
+    {
+    }
+    ~WorkerEnd() { m_thread.join(); }
+    WorkerEnd(const WorkerEnd&) = delete;
+    WorkerEnd& operator=(const WorkerEnd&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 pid_t forkWorker()
@@ -276,6 +294,16 @@ WorkerResult runInWorker(const std::function<void(Frame&)>& job, const WorkerLim
     ::close(ends[0]);
     if (received != Received::Whole && received != Received::Ended)
         kill(worker, SIGKILL);
+    // With its frame whole the worker has nothing left to do but end with 0.
+    if (received == Received::Whole) {
+        try {
+            result.end = std::make_shared<const WorkerEnd>(worker);
+            result.stop = WorkerResult::Stop::Delivered;
+            return result;
+        } catch (const std::system_error&) {
+            // Without a thread the worker is waited for here.
+        }
+    }
     const int status = waitFor(worker);
     if (received == Received::TimeLimit) {
         result.stop = WorkerResult::Stop::TimeLimit;
