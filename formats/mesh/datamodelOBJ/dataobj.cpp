@@ -274,7 +274,8 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                 ++m_freeFormStatements;
             return true;
         }
-        m_lastKeyword.assign(keyword.data(), keyword.size());
+        if (m_lastKeyword != keyword)
+            m_lastKeyword.assign(keyword.data(), keyword.size());
         if (status != ObjDone) {
             result = status;
             return false;
