@@ -143,9 +143,9 @@ Surface::MeshArrays Surface::triangleMeshArrays() const
     if (m_triangles.isEmpty())
         return arrays;
     const bool textured = hasTextureCoordinates();
-    // The flat mesh draws the same corners as the welded arrays below, from a third of the
-    // memory and without copying the triangles; a vertex that no triangle uses would count in
-    // the mesh's box and in region selection.
+    // The flat mesh draws the same corners as the welded arrays below, from far less memory:
+    // positions of its own, the triangles and normals not copied. A vertex that no triangle
+    // uses would count in the mesh's box and in region selection.
     if (!textured && !m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
         && everyVertexUsed()) {
         const int vertexCount = getVertexCount();
