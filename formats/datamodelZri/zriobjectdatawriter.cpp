@@ -276,7 +276,7 @@ void ZriWriter::writeData3D(Surface* surface, XmlBytesWriter& writer) const
     const bool closed = surface->isClosedShell(code);
     if (closed)
         writer.writeStartElement(names::solid);
-    if (!surface->getFreeTriangles().isEmpty()) {
+    if (surface->getFreeTriangleCount() > 0) {
         writer.writeStartElement(names::face);
         writeTriangles(surface, surface->getFreeTriangles(), writer);
         writer.writeEndElement();

@@ -38,6 +38,8 @@ public:
     {
         buffer_.append(static_cast<const char*>(data), size);
     }
+    // Room for that many more bytes, so that a large frame is not copied as it grows.
+    void reserve(size_t more) { buffer_.reserve(buffer_.size() + more); }
 
     const std::string& buffer() const { return buffer_; }
 

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace basic {
@@ -41,6 +43,8 @@ constexpr int outOfMemoryExit = 113;
 constexpr int exceptionExit = 114;
 // How often the resident memory of a worker is looked at where it is watched.
 constexpr std::chrono::milliseconds watchPeriod {50};
+// The size asked for the pipe, and of the reads from it (Linux's default largest pipe).
+constexpr size_t pipeBytes = size_t(1) << 20;
 constexpr std::chrono::seconds minimumInputTime {60};
 constexpr std::chrono::seconds inputTimePerMegabyte {5};
 
@@ -159,7 +163,7 @@ Received receive(int fd, pid_t worker, const WorkerLimits& limits, const Process
     const bool watched = !addressSpaceLimitUsable && limits.memoryBytes > 0;
     const Clock::time_point deadline = Clock::now() + limits.time;
     FrameAssembly assembly(frame, limits.memoryBytes);
-    std::vector<char> chunk(size_t(1) << 16);
+    std::vector<char> chunk(pipeBytes);
     for (;;) {
         std::chrono::milliseconds wait {-1};
         if (timed) {
@@ -198,6 +202,22 @@ int waitFor(pid_t worker)
     }
     return status;
 }
+
+// Waits for a worker on a thread of its own, until it goes.
+class WorkerEnd
+{
+public:
+    explicit WorkerEnd(pid_t worker)
+        : m_thread([worker] { waitFor(worker); })
+    {
+    }
+    ~WorkerEnd() { m_thread.join(); }
+    WorkerEnd(const WorkerEnd&) = delete;
+    WorkerEnd& operator=(const WorkerEnd&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -256,6 +276,8 @@ WorkerResult runInWorker(const std::function<void(Frame&)>& job, const WorkerLim
         result.code = errno;
         return result;
     }
+    // A large frame passes in fewer turns; the pipe keeps its size where the system refuses.
+    fcntl(ends[1], F_SETPIPE_SZ, int(pipeBytes));
     const pid_t worker = forkWorker();
     if (worker == 0) {
         ::close(ends[0]);
@@ -272,6 +294,16 @@ WorkerResult runInWorker(const std::function<void(Frame&)>& job, const WorkerLim
     ::close(ends[0]);
     if (received != Received::Whole && received != Received::Ended)
         kill(worker, SIGKILL);
+    // With its frame whole the worker has nothing left to do but end with 0.
+    if (received == Received::Whole) {
+        try {
+            result.end = std::make_shared<const WorkerEnd>(worker);
+            result.stop = WorkerResult::Stop::Delivered;
+            return result;
+        } catch (const std::system_error&) {
+            // Without a thread the worker is waited for here.
+        }
+    }
     const int status = waitFor(worker);
     if (received == Received::TimeLimit) {
         result.stop = WorkerResult::Stop::TimeLimit;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace basic {
@@ -58,6 +59,10 @@ public:
     int code = 0;
     WorkerLimits limits;
     std::string frame;
+    // A worker that delivered ends on its own (the system freeing its memory takes a while):
+    // its end is awaited meanwhile, while the caller works with the frame, and waited for when
+    // the last copy of this goes. Null when the worker had ended already.
+    std::shared_ptr<const void> end;
 };
 
 // Runs work in a worker process under the limits and hands back the frame it wrote. The worker

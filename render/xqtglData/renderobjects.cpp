@@ -260,6 +260,44 @@ Vec3f transformPoint(const float* m, const float* p)
         m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
 }
 
+void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
+    std::vector<float>& normals, std::vector<quint32>& indices)
+{
+    vertices.clear();
+    normals.clear();
+    indices.clear();
+    if (!mesh.faceNormals)
+        return;
+    const size_t cornerCount = size_t(mesh.indexCount);
+    indices.reserve(cornerCount);
+    // The output vertices made for each mesh vertex, chained from the newest: corners of one
+    // vertex whose triangles have equal normals share an output vertex.
+    std::vector<qint64> newestOfVertex(size_t(mesh.vertexCount), -1);
+    std::vector<qint64> previousOfOutput;
+    std::vector<quint32> vertexOfOutput;
+    for (size_t corner = 0; corner < cornerCount; ++corner) {
+        const quint32 vertex = mesh.indices[corner];
+        const float* normal = mesh.faceNormals + corner / 3 * 3;
+        qint64 found = newestOfVertex[vertex];
+        while (found >= 0) {
+            const float* made = &normals[size_t(found) * 3];
+            if (made[0] == normal[0] && made[1] == normal[1] && made[2] == normal[2])
+                break;
+            found = previousOfOutput[size_t(found)];
+        }
+        if (found < 0) {
+            found = qint64(vertexOfOutput.size());
+            vertexOfOutput.push_back(vertex);
+            previousOfOutput.push_back(newestOfVertex[vertex]);
+            newestOfVertex[vertex] = found;
+            vertices.insert(vertices.end(), mesh.vertices + size_t(vertex) * 3,
+                mesh.vertices + size_t(vertex) * 3 + 3);
+            normals.insert(normals.end(), normal, normal + 3);
+        }
+        indices.push_back(quint32(found));
+    }
+}
+
 Vec3f meshVertex(const RenderMesh& mesh, quint32 v)
 {
     const float* position = mesh.vertices + size_t(v) * 3;
@@ -351,6 +389,8 @@ quint32 RenderObjects::allocateMeshId()
 void RenderObjects::freeMesh(quint32 meshId)
 {
     RenderMesh& mesh = m_meshes[meshId];
+    if (meshId < m_meshOwners.size())
+        m_meshOwners[meshId].reset();
     if (mesh.geometry) {
         std::free(const_cast<float*>(mesh.placement));
         dropGeometryHold(mesh.geometry);
@@ -371,6 +411,7 @@ void RenderObjects::releaseAllMeshes()
             std::free(mesh.vertices);
     }
     m_meshes.clear();
+    m_meshOwners.clear();
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
@@ -410,6 +451,51 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     mesh.texCoords = copy.texCoords;
     mesh.indices = copy.indices;
     mesh.colours = copy.colours;
+    appendToObject(objectId, meshId);
+    return meshId;
+}
+
+quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, const float* faceNormals,
+    std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId) || !faceNormals || indexCount % 3 != 0)
+        return 0;
+    if (!vertexCount || !indexCount || !vertices || !indices)
+        return 0;
+    for (quint32 i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount)
+            return 0;
+    }
+    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
+    auto* positions = static_cast<float*>(std::malloc(positionBytes));
+    if (!positions)
+        return 0;
+    std::memcpy(positions, vertices, positionBytes);
+    const quint32 meshId = allocateMeshId();
+    if (!meshId) {
+        std::free(positions);
+        return 0;
+    }
+    if (m_meshOwners.size() <= meshId)
+        m_meshOwners.resize(size_t(meshId) + 1);
+    m_meshOwners[meshId] = std::move(owner);
+
+    RenderMesh& mesh = m_meshes[meshId];
+    mesh.primitive = Triangles;
+    mesh.category = category;
+    mesh.flags = flags | RenderMesh::Exists;
+    mesh.vertexCount = vertexCount;
+    mesh.indexCount = indexCount;
+    mesh.baseMaterial = baseMaterial;
+    mesh.currentMaterial = 0;
+    mesh.object = objectId;
+    mesh.serial = m_nextSerial++;
+    pointBox(positions, vertexCount, nullptr, mesh.centre, mesh.halfSize);
+    setRadius(mesh);
+    mesh.vertices = positions;
+    mesh.indices = indices;
+    mesh.faceNormals = faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -736,6 +822,8 @@ RenderMemoryUse RenderObjects::memoryUse() const
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
+            if (mesh.faceNormals)
+                use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);
         }
     }
     for (const RenderGeometry& geometry : m_geometries) {

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -72,9 +73,12 @@ struct RenderMesh
     float* vertices; // x, y, z per vertex; the start of the allocation of the mesh's own arrays
     float* normals; // x, y, z per vertex, or null
     float* texCoords; // u, v per vertex, or null
-    quint32* indices;
+    const quint32* indices;
     // r, g, b per vertex, drawn in place of the base material's colour; or null.
     quint8* colours;
+    // Of a flat mesh (see RenderObjects::createFlatMesh): x, y, z per triangle, the normal of
+    // each of its corners; its vertices have no normals then. Null for every other mesh.
+    const float* faceNormals;
     float centre[3];
     float halfSize[3];
     float radius; // length of the half size: the bounding sphere of size culling
@@ -93,6 +97,14 @@ struct RenderMesh
     // Owned by the registry; stays where it is until the mesh is freed.
     const float* placement;
 };
+
+// The arrays a flat mesh is drawn from: a vertex per distinct pair of mesh vertex and triangle
+// normal (the normals compared as floats), numbered in the order of their first corner, with
+// the position and normal, and three indices per triangle into them. The same arrays
+// createMesh is given for a flat-shaded mesh with a vertex per corner whose equal corners are
+// welded.
+void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
+    std::vector<float>& normals, std::vector<quint32>& indices);
 
 // Vertex v of the mesh in world coordinates (placed when the mesh is placed).
 Vec3f meshVertex(const RenderMesh& mesh, quint32 v);
@@ -157,6 +169,15 @@ public:
     quint32 createMesh(quint32 objectId, int primitive, const float* vertices, const float* normals,
         const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
         int baseMaterial, int category, quint32 flags, const quint8* colours = nullptr);
+    // A flat mesh of triangles: one normal per triangle, for all three corners. The vertices
+    // are copied; the indices (three per triangle) and the normals (x, y, z per triangle) are
+    // not: they stay where they are, and the owner, which keeps them there unchanged, is held
+    // until the mesh is freed. Draws, picks and counts as the mesh createMesh makes of the
+    // arrays of flatMeshCorners. Returns 0 under the conditions of createMesh, and for an
+    // index count that is no multiple of 3.
+    quint32 createFlatMesh(quint32 objectId, const float* vertices, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, const float* faceNormals,
+        std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
     quint32 createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
@@ -231,6 +252,8 @@ private:
     std::vector<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
     std::vector<RenderMesh> m_meshes;
+    // By mesh id: what keeps the arrays of a flat mesh that are not its own; null for others.
+    std::vector<std::shared_ptr<const void>> m_meshOwners;
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;

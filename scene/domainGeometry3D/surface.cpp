@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -52,7 +53,8 @@ int Surface::addTriangle(quint32 a, quint32 b, quint32 c)
     m_triangles.append(Triangle {a, b, c});
     m_triangleNormals.append(
         pa && pb && pc ? geometry3D::triangleNormal(*pa, *pb, *pc) : geometry3D::Normal());
-    m_triangleInfo.append(0);
+    if (!m_triangleInfo.isEmpty())
+        m_triangleInfo.append(0);
     geometryChanged();
     return m_triangles.size() - 1;
 }
@@ -77,10 +79,17 @@ int Surface::appendFace(const QVector<geometry3D::TriangleIndex>& triangles)
     const quint32 face = quint32(m_faces.size());
     m_faces.append(Face {triangles, 0});
     for (const geometry3D::TriangleIndex t : triangles) {
-        if (t < quint32(m_triangleInfo.size()))
-            m_triangleInfo[int(t)] = face | InFace;
+        if (t < quint32(m_triangles.size()))
+            setTriangleInfo(int(t), face | InFace);
     }
     return int(face);
+}
+
+void Surface::setTriangleInfo(int triangle, quint32 info)
+{
+    if (m_triangleInfo.isEmpty())
+        m_triangleInfo.fill(0, m_triangles.size());
+    m_triangleInfo[triangle] = info;
 }
 
 int Surface::addPolygon()
@@ -186,7 +195,6 @@ void Surface::assignTriangles(const QVector<geometry3D::Point>& points,
     std::map<qint32, QVector<geometry3D::TriangleIndex>> faces;
     m_triangles.reserve(count);
     m_triangleNormals.reserve(count);
-    m_triangleInfo.reserve(count);
     if (takeUVs)
         m_triangleUVs.reserve(count);
     for (int k = 0; k < count; ++k) {
@@ -201,7 +209,7 @@ void Surface::assignTriangles(const QVector<geometry3D::Point>& points,
         const qint32 p = takePolygons ? trianglePolygons.at(k) : -1;
         if (p >= 0 && p < m_polygons.size()) {
             m_polygons[p].triangles.append(geometry3D::TriangleIndex(t));
-            m_triangleInfo[t] = quint32(p) | InPolygon;
+            setTriangleInfo(t, quint32(p) | InPolygon);
         } else if (takeFaces && triangleFaces.at(k) >= 0) {
             faces[triangleFaces.at(k)].append(geometry3D::TriangleIndex(t));
         }
@@ -240,7 +248,6 @@ void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, 
     const int count = triangles.size() / 3;
     m_triangles.reserve(count);
     m_triangleNormals.reserve(count);
-    m_triangleInfo.reserve(count);
     const quint32 limit = quint32(getVertexCount());
     for (int k = 0; k < count; ++k) {
         const quint32 a = triangles.at(3 * k);
@@ -294,6 +301,13 @@ void Surface::setQuad(const QVector<geometry3D::Point>& points)
 
 void Surface::updateFreeTriangles()
 {
+    // Without information words every triangle is free: nothing is listed.
+    if (m_triangleInfo.isEmpty()) {
+        m_freeTriangles = QVector<geometry3D::TriangleIndex>();
+        m_allFreeCount = m_triangles.size();
+        return;
+    }
+    m_allFreeCount = -1;
     // Counted first and built at their exact size: clear() would keep the former capacity,
     // which after computeFaces is mostly that of triangles no longer free.
     auto isFree = [](quint32 info) { return (info & (InFace | InPolygon)) == 0; };
@@ -306,6 +320,20 @@ void Surface::updateFreeTriangles()
     m_freeTriangles.swap(free);
 }
 
+QVector<geometry3D::TriangleIndex> Surface::getFreeTriangles() const
+{
+    if (m_allFreeCount < 0)
+        return m_freeTriangles;
+    QVector<geometry3D::TriangleIndex> all(m_allFreeCount);
+    std::iota(all.begin(), all.end(), geometry3D::TriangleIndex(0));
+    return all;
+}
+
+int Surface::getFreeTriangleCount() const
+{
+    return m_allFreeCount < 0 ? m_freeTriangles.size() : m_allFreeCount;
+}
+
 void Surface::computeTriangleNormals()
 {
     for (int i = 0; i < m_triangles.size(); ++i) {
@@ -313,8 +341,12 @@ void Surface::computeTriangleNormals()
         const geometry3D::Point* a = getVertex(int(t.a));
         const geometry3D::Point* b = getVertex(int(t.b));
         const geometry3D::Point* c = getVertex(int(t.c));
-        m_triangleNormals[i]
+        const geometry3D::Normal normal
             = a && b && c ? geometry3D::triangleNormal(*a, *b, *c) : geometry3D::Normal();
+        // Normals that stay as they are stay shared with the render mesh that holds them.
+        const geometry3D::Normal& old = m_triangleNormals.at(i);
+        if (old.x != normal.x || old.y != normal.y || old.z != normal.z)
+            m_triangleNormals[i] = normal;
     }
     buildNormalRenderData();
 }
@@ -488,9 +520,10 @@ void Surface::clearTriangles()
 {
     m_faces.clear();
     m_polygons.clear();
-    m_triangles.clear();
-    m_triangleNormals.clear();
-    m_triangleInfo.clear();
+    // Replaced rather than cleared: a render mesh may hold them, and clearing would copy them.
+    m_triangles = QVector<Triangle>();
+    m_triangleNormals = QVector<geometry3D::Normal>();
+    m_triangleInfo = QVector<quint32>();
     // Texture coordinates belong to the triangles they were given with; kept beyond them they
     // would no longer be one per triangle.
     m_triangleUVs.clear();

@@ -317,10 +317,13 @@ public:
 
     const QVector<Triangle>& getTriangles() const { return m_triangles; }
     const QVector<geometry3D::Normal>& triangleNormals() const { return m_triangleNormals; }
+    // Empty while every triangle is free, else one word per triangle: value(t) reads either.
     const QVector<quint32>& triangleInfo() const { return m_triangleInfo; }
     const QVector<Face>& getFaces() const { return m_faces; }
     const QVector<Polygon>& getPolygons() const { return m_polygons; }
-    const QVector<geometry3D::TriangleIndex>& getFreeTriangles() const { return m_freeTriangles; }
+    // As updateFreeTriangles last listed them.
+    QVector<geometry3D::TriangleIndex> getFreeTriangles() const;
+    int getFreeTriangleCount() const;
     const QVector<Edge>& getEdges() const { return m_edges; }
     // Empty, or one entry per triangle.
     const QVector<basic::TriangleUV>& triangleUVs() const { return m_triangleUVs; }
@@ -430,16 +433,29 @@ private:
     // True, noting the mesh, while the render data is held.
     bool holding(HeldMesh mesh);
 
+    // What a flat triangle mesh of the render registry draws besides its vertices: shallow
+    // copies of the triangles and their normals, which the mesh holds instead of copies of
+    // its own (a later change of the surface's triangles copies them first).
+    struct FlatMeshArrays
+    {
+        QVector<Triangle> triangles;
+        QVector<geometry3D::Normal> normals;
+    };
     // The arrays of one mesh for the render registry; not valid when there is nothing to draw.
+    // The triangle mesh of a surface without texture coordinates and shared shape whose
+    // vertices are all used is a flat mesh: positions of the vertices, and the flat arrays.
     struct MeshArrays
     {
         std::vector<float> positions;
         std::vector<float> normals;
         std::vector<float> texCoords;
         std::vector<quint32> indices;
+        std::shared_ptr<const FlatMeshArrays> flat;
         quint32 vertexCount = 0;
         bool valid = false;
     };
+    // Whether every vertex is a corner of a triangle.
+    bool everyVertexUsed() const;
     struct PreparedMeshes
     {
         MeshArrays triangles;
@@ -459,6 +475,8 @@ private:
         const QVector<basic::TriangleUV>& uvs, const QVector<qint32>& trianglePolygons,
         const QVector<qint32>& triangleFaces, const QVector<int>& facePlanarity,
         const QVector<QVector<quint32>>& outlines, double tolerance, bool inPointOrder);
+    // Sets the information word of an existing triangle.
+    void setTriangleInfo(int triangle, quint32 info);
     // addFace without refreshing the free triangles, for callers that add many faces.
     int appendFace(const QVector<geometry3D::TriangleIndex>& triangles);
     // The mesh of the listed triangles over their own points; out-of-range entries skipped.
@@ -475,10 +493,13 @@ private:
 
     QVector<Triangle> m_triangles;
     QVector<geometry3D::Normal> m_triangleNormals;
+    // Empty while every word is 0: a mesh of free triangles keeps no words and no list.
     QVector<quint32> m_triangleInfo;
     QVector<Face> m_faces;
     QVector<Polygon> m_polygons;
     QVector<geometry3D::TriangleIndex> m_freeTriangles;
+    // When not negative, the free triangles are the first this many, and the list is empty.
+    int m_allFreeCount = -1;
     QVector<Edge> m_edges;
     bool m_opening = false;
     bool m_edgesEnabled = true;

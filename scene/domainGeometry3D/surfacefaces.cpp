@@ -284,7 +284,7 @@ void Surface::buildTriangleGraph(
 
 void Surface::computeFaces(double angle)
 {
-    if (m_freeTriangles.size() < 2)
+    if (getFreeTriangleCount() < 2)
         return;
     const double limit = std::cos(basic::degToRad(angle));
     const int count = m_triangles.size();
@@ -403,7 +403,7 @@ void Surface::computeEdges()
         for (const geometry3D::IndexEdge& edge : edges)
             m_edges.append(Edge {edge.from, edge.to});
     };
-    const QVector<geometry3D::IndexTriangle> freeTriangles = indexTriangles(m_freeTriangles);
+    const QVector<geometry3D::IndexTriangle> freeTriangles = indexTriangles(getFreeTriangles());
     QVector<geometry3D::IndexEdge> open;
     if (m_faces.isEmpty() && m_polygons.isEmpty()) {
         geometry3D::findOpenEdges(freeTriangles, open);

@@ -127,7 +127,7 @@ float normalZ(const Surface& surface, geometry3D::TriangleIndex t)
 
 int partCount(const Surface& surface)
 {
-    return surface.getFaceCount() + surface.getPolygonCount() + surface.getFreeTriangles().size();
+    return surface.getFaceCount() + surface.getPolygonCount() + surface.getFreeTriangleCount();
 }
 
 // Calls visit with the triangle list of every part: each face, each polygon, then each free

@@ -37,6 +37,7 @@ void Surface::copyGeometry(const Surface* source, bool takeMaterials)
     setVertices(std::move(vertices), count);
 
     m_freeTriangles = source->m_freeTriangles;
+    m_allFreeCount = source->m_allFreeCount;
     m_polygons = source->m_polygons;
     m_faces = source->m_faces;
     m_edges = source->m_edges;

@@ -116,12 +116,48 @@ bool Surface::holding(HeldMesh mesh)
     return true;
 }
 
+bool Surface::everyVertexUsed() const
+{
+    std::vector<char> used(size_t(getVertexCount()), 0);
+    size_t count = 0;
+    for (const Triangle& triangle : m_triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const quint32 vertex = triangle.corner(k);
+            if (vertex >= used.size())
+                return false;
+            if (!used[vertex]) {
+                used[vertex] = 1;
+                ++count;
+            }
+        }
+    }
+    return count == used.size();
+}
+
 Surface::MeshArrays Surface::triangleMeshArrays() const
 {
+    static_assert(
+        sizeof(Triangle) == 3 * sizeof(quint32) && sizeof(geometry3D::Normal) == 3 * sizeof(float),
+        "a flat render mesh reads triangles and normals as arrays of numbers");
     MeshArrays arrays;
     if (m_triangles.isEmpty())
         return arrays;
     const bool textured = hasTextureCoordinates();
+    // The flat mesh draws the same corners as the welded arrays below, from far less memory:
+    // positions of its own, the triangles and normals not copied. A vertex that no triangle
+    // uses would count in the mesh's box and in region selection.
+    if (!textured && !m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
+        && everyVertexUsed()) {
+        const int vertexCount = getVertexCount();
+        arrays.positions.reserve(size_t(vertexCount) * 3);
+        for (int v = 0; v < vertexCount; ++v)
+            appendPosition(arrays.positions, *getVertex(v));
+        arrays.flat = std::make_shared<const FlatMeshArrays>(
+            FlatMeshArrays {m_triangles, m_triangleNormals});
+        arrays.vertexCount = quint32(vertexCount);
+        arrays.valid = true;
+        return arrays;
+    }
     // At most one output vertex per corner.
     const size_t cornerCount = size_t(m_triangles.size()) * 3;
     arrays.indices.reserve(cornerCount);
@@ -214,7 +250,15 @@ void Surface::buildTriangleRenderData()
             arrays.vertexCount, arrays.indices.data(), quint32(arrays.indices.size()),
             renderMaterial, TriangleMeshKind, 0);
     }
-    if (arrays.valid && !m_triangleMesh) {
+    if (arrays.valid && arrays.flat) {
+        const FlatMeshArrays& flat = *arrays.flat;
+        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
+            arrays.positions.data(), arrays.vertexCount,
+            reinterpret_cast<const quint32*>(flat.triangles.constData()),
+            quint32(flat.triangles.size()) * 3,
+            reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat, renderMaterial,
+            TriangleMeshKind, 0);
+    } else if (arrays.valid && !m_triangleMesh) {
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
             xqtgl::Triangles, arrays.positions.data(), arrays.normals.data(),
             arrays.texCoords.empty() ? nullptr : arrays.texCoords.data(), arrays.vertexCount,

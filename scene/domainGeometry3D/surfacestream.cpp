@@ -220,7 +220,7 @@ bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) 
         stream << *getVertex(i) + offset;
 
     stream << qint32(FreeTriangleSection);
-    writeTriangles(stream, m_triangles, m_triangleUVs, m_freeTriangles);
+    writeTriangles(stream, m_triangles, m_triangleUVs, getFreeTriangles());
 
     stream << qint32(FaceSection) << qint32(m_faces.size());
     for (const Face& face : m_faces)
@@ -330,7 +330,6 @@ void Surface::applyStreamBlock(StreamBlock& block)
     }
     m_triangles.reserve(triangleCount);
     m_triangleNormals.reserve(triangleCount);
-    m_triangleInfo.reserve(triangleCount);
     if (textured)
         m_triangleUVs.reserve(triangleCount);
 
@@ -359,7 +358,7 @@ void Surface::applyStreamBlock(StreamBlock& block)
         polygon.outline = block.outlines.at(p);
         polygon.triangles = addSection(block.polygons.at(p));
         for (const geometry3D::TriangleIndex t : qAsConst(polygon.triangles))
-            m_triangleInfo[int(t)] = quint32(p) | InPolygon;
+            setTriangleInfo(int(t), quint32(p) | InPolygon);
     }
 
     if (block.obb)

@@ -46,6 +46,24 @@ const xqtgl::RenderMesh* triangles(const Surface* surface)
     return xqtgl::RenderObjects::instance().mesh(surface->triangleMesh());
 }
 
+// The bytes of a shared geometry's arrays: position and normal per vertex, and the indices.
+quint64 geometryBytes(quint32 geometryId)
+{
+    const xqtgl::RenderGeometry* geometry = xqtgl::RenderObjects::instance().geometry(geometryId);
+    return geometry ? quint64(geometry->vertexCount) * 6 * sizeof(float)
+            + quint64(geometry->indexCount) * sizeof(quint32)
+                    : 0;
+}
+
+// The bytes of a flat mesh's arrays: a position per vertex, the indices and a normal per
+// triangle.
+quint64 flatMeshBytes(const xqtgl::RenderMesh* mesh)
+{
+    return mesh && mesh->faceNormals ? quint64(mesh->vertexCount) * 3 * sizeof(float)
+            + quint64(mesh->indexCount) * (sizeof(quint32) + sizeof(float))
+                                     : 0;
+}
+
 bool boxesAgree(const geometry3D::BoundingBox& a, const geometry3D::BoundingBox& b)
 {
     return a.isValid() && b.isValid() && a.minPoint().distance(b.minPoint()) < 1e-5
@@ -98,6 +116,9 @@ private slots:
         other->rebuildRenderData();
         const geometry3D::BoundingBox ownBox = renderBox(second);
         const auto ownUse = xqtgl::RenderObjects::instance().memoryUse();
+        const quint64 ownTriangleBytes = flatMeshBytes(triangles(first))
+            + flatMeshBytes(triangles(second)) + flatMeshBytes(triangles(other));
+        QVERIFY(ownTriangleBytes > 0);
 
         auto shape = std::make_shared<SharedRenderShape>();
         first->setSharedRenderShape(shape, identity);
@@ -116,12 +137,13 @@ private slots:
         const Point expected = placed(turned, Point(0, 0, 0));
         QVERIFY(Point(corner[0], corner[1], corner[2]).distance(expected) < 1e-6);
 
-        // One cube's arrays fewer; the triangles drawn stay.
+        // The arrays are the two geometries' only; the triangles drawn stay.
         const auto use = xqtgl::RenderObjects::instance().memoryUse();
         QCOMPARE(use.geometries, 2u);
         QCOMPARE(use.placedMeshes, 3u);
         QCOMPARE(use.triangles, ownUse.triangles);
-        QVERIFY(use.arrayBytes < ownUse.arrayBytes);
+        QCOMPARE(use.arrayBytes - geometryBytes(shared) - geometryBytes(triangles(other)->geometry),
+            ownUse.arrayBytes - ownTriangleBytes);
 
         // Moved afterwards, a surface moves its placement along.
         geometry3D::STR move;

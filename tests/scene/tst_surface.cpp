@@ -423,7 +423,19 @@ private slots:
         QVector<Point> points = twoTrianglePoints;
         points[5] = Point(0, 1, 1);
         folded.setTriangles(points, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
-        QCOMPARE(meshOf(folded.triangleMesh()).vertexCount, 6u);
+        // Without texture coordinates the mesh is flat: drawn from a vertex per distinct corner.
+        std::vector<float> vertices;
+        std::vector<float> normals;
+        std::vector<quint32> indices;
+        xqtgl::flatMeshCorners(meshOf(folded.triangleMesh()), vertices, normals, indices);
+        QCOMPARE(vertices.size(), size_t(6 * 3));
+        QCOMPARE(indices, (std::vector<quint32> {0, 1, 2, 3, 4, 5}));
+        Surface flat(nullptr, QStringLiteral("p"), QString());
+        flat.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        xqtgl::flatMeshCorners(meshOf(flat.triangleMesh()), vertices, normals, indices);
+        QCOMPARE(vertices.size(), size_t(4 * 3));
+        QCOMPARE(normals.size(), size_t(4 * 3));
+        QCOMPARE(indices.size(), size_t(6));
 
         Surface textured(nullptr, QStringLiteral("t"), QString());
         // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
@@ -432,6 +444,51 @@ private slots:
         QCOMPARE(mesh.vertexCount, 6u);
         QVERIFY(mesh.texCoords);
         QCOMPARE(mesh.texCoords[2 * 3], 2.0f);
+    }
+
+    // Without texture coordinates the triangle mesh is flat and holds the surface's own
+    // triangles and normals: nothing is copied, normals computed again alike stay shared, and
+    // a change copies them first, so the mesh draws what it was given until it is rebuilt. A
+    // vertex that no triangle uses would widen the mesh's box: that surface keeps a mesh of
+    // its welded corners.
+    void flatMeshHoldsTheTrianglesUntilTheyChange()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        const auto trianglesOf = [&surface] {
+            return reinterpret_cast<const quint32*>(surface.getTriangles().constData());
+        };
+        const auto normalsOf = [&surface] {
+            return reinterpret_cast<const float*>(surface.triangleNormals().constData());
+        };
+        const xqtgl::RenderMesh& mesh = meshOf(surface.triangleMesh());
+        QVERIFY(!mesh.normals);
+        QCOMPARE(mesh.indices, trianglesOf());
+        QCOMPARE(mesh.faceNormals, normalsOf());
+        surface.computeTriangleNormals();
+        QCOMPARE(mesh.faceNormals, normalsOf());
+
+        const std::vector<quint32> drawn(mesh.indices, mesh.indices + 6);
+        const std::vector<float> drawnNormals(mesh.faceNormals, mesh.faceNormals + 6);
+        surface.flipTriangle(0, 1, 2);
+        QVERIFY(mesh.indices != trianglesOf());
+        QCOMPARE(std::vector<quint32>(mesh.indices, mesh.indices + 6), drawn);
+        QCOMPARE(std::vector<float>(mesh.faceNormals, mesh.faceNormals + 6), drawnNormals);
+        surface.rebuildRenderData();
+        const xqtgl::RenderMesh& rebuilt = meshOf(surface.triangleMesh());
+        QCOMPARE(rebuilt.indices, trianglesOf());
+        QCOMPARE(std::vector<quint32>(rebuilt.indices, rebuilt.indices + 3),
+            (std::vector<quint32> {drawn[0], drawn[2], drawn[1]}));
+
+        Surface spare(nullptr, QStringLiteral("u"), QString());
+        std::unique_ptr<Point[]> vertices(
+            new Point[4] {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(100, 100, 100)});
+        spare.setMergedTriangles(std::move(vertices), 4, {0, 1, 2});
+        const xqtgl::RenderMesh& welded = meshOf(spare.triangleMesh());
+        QVERIFY(!welded.faceNormals);
+        QVERIFY(welded.normals);
+        QCOMPARE(welded.vertexCount, 3u);
+        QCOMPARE(xqtgl::RenderObjects::instance().objectBox(spare.getRenderObjectId()).maxX, 1.0);
     }
 
     void materialReachesTheMeshes()

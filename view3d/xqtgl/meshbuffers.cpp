@@ -89,7 +89,7 @@ bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
     result.elementBuffer = arena.elementBuffer;
     result.firstIndex = entry.firstIndex;
     result.firstVertex = entry.firstVertex;
-    result.lastVertex = entry.firstVertex + mesh.vertexCount - 1;
+    result.lastVertex = entry.firstVertex + entry.vertexCount - 1;
     result.texCoords = arena.texCoords;
     result.stride = int(vertexFloats(arena.texCoords) * sizeof(float));
     return true;
@@ -134,9 +134,21 @@ bool MeshBuffers::upload(const RenderMesh& mesh, Entry& entry)
 
 bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
 {
+    // A flat mesh is stored as the mesh of a vertex per corner that it stands for.
+    const float* positions = mesh.vertices;
+    const float* normals = mesh.normals;
+    const quint32* meshIndices = mesh.indices;
+    quint32 vertexCount = mesh.vertexCount;
+    if (mesh.faceNormals) {
+        flatMeshCorners(mesh, m_flatVertices, m_flatNormals, m_flatIndices);
+        positions = m_flatVertices.data();
+        normals = m_flatNormals.data();
+        meshIndices = m_flatIndices.data();
+        vertexCount = quint32(m_flatVertices.size() / 3);
+    }
     const bool texCoords = mesh.texCoords;
     quint32 arenaIndex = 0;
-    if (!arenaFor(mesh.vertexCount, mesh.indexCount, texCoords, arenaIndex))
+    if (!arenaFor(vertexCount, mesh.indexCount, texCoords, arenaIndex))
         return false;
     Arena& arena = m_arenas[arenaIndex];
     const quint32 firstVertex = arena.vertexCount;
@@ -144,13 +156,13 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     const size_t floats = vertexFloats(texCoords);
     const size_t vertexBytes = floats * sizeof(float);
     m_scratch.resize(
-        std::max(size_t(mesh.vertexCount) * vertexBytes, size_t(mesh.indexCount) * indexBytes));
+        std::max(size_t(vertexCount) * vertexBytes, size_t(mesh.indexCount) * indexBytes));
     auto* vertices = reinterpret_cast<float*>(m_scratch.data());
-    for (quint32 v = 0; v < mesh.vertexCount; ++v) {
+    for (quint32 v = 0; v < vertexCount; ++v) {
         float* vertex = vertices + size_t(v) * floats;
-        std::copy_n(mesh.vertices + size_t(v) * 3, 3, vertex);
-        if (mesh.normals)
-            std::copy_n(mesh.normals + size_t(v) * 3, 3, vertex + 3);
+        std::copy_n(positions + size_t(v) * 3, 3, vertex);
+        if (normals)
+            std::copy_n(normals + size_t(v) * 3, 3, vertex + 3);
         else
             std::fill_n(vertex + 3, 3, 0.0f);
         if (texCoords)
@@ -158,20 +170,27 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     }
     m_gl->glBindBuffer(GL_ARRAY_BUFFER, arena.arrayBuffer);
     m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * vertexBytes),
-        GLsizeiptr(size_t(mesh.vertexCount) * vertexBytes), vertices);
+        GLsizeiptr(size_t(vertexCount) * vertexBytes), vertices);
 
     auto* indices = reinterpret_cast<quint32*>(m_scratch.data());
     for (quint32 i = 0; i < mesh.indexCount; ++i)
-        indices[i] = mesh.indices[i] + firstVertex;
+        indices[i] = meshIndices[i] + firstVertex;
     m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, arena.elementBuffer);
     m_gl->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(size_t(arena.indexCount) * indexBytes),
         GLsizeiptr(size_t(mesh.indexCount) * indexBytes), indices);
+    if (mesh.faceNormals) {
+        // The corners are not kept: a large mesh's would stay as long as the context.
+        std::vector<float>().swap(m_flatVertices);
+        std::vector<float>().swap(m_flatNormals);
+        std::vector<quint32>().swap(m_flatIndices);
+    }
 
     entry.serial = mesh.serial;
     entry.arena = arenaIndex;
     entry.firstIndex = arena.indexCount;
     entry.firstVertex = firstVertex;
-    arena.vertexCount += mesh.vertexCount;
+    entry.vertexCount = vertexCount;
+    arena.vertexCount += vertexCount;
     arena.indexCount += mesh.indexCount;
     ++arena.meshes;
     return true;
@@ -202,8 +221,8 @@ bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, bool texCoords, qu
         const bool grows = last && last->arrayBuffer && last->texCoords == texCoords;
         made.vertexCapacity = std::max(vertices,
             grows ? std::min(ArenaVertices, 2 * last->vertexCapacity) : FirstArenaVertices);
-        made.indexCapacity = std::max(indices,
-            grows ? std::min(ArenaIndices, 2 * last->indexCapacity) : FirstArenaIndices);
+        made.indexCapacity = std::max(
+            indices, grows ? std::min(ArenaIndices, 2 * last->indexCapacity) : FirstArenaIndices);
     }
     made.texCoords = texCoords;
     GLuint buffers[2] = {0, 0};

@@ -13,7 +13,8 @@ class RenderObjects;
 
 // The copies of render meshes in vertex buffer objects of one OpenGL context. Meshes are
 // packed into arenas: one array buffer of interleaved vertices (position, normal and, in the
-// arenas of meshes with texture coordinates, those; zero normals where a mesh has none) and
+// arenas of meshes with texture coordinates, those; zero normals where a mesh has none; a
+// flat mesh as the vertex per corner it stands for, see flatMeshCorners) and
 // one element buffer whose indices
 // already count from the arena's first vertex, so that every mesh of an arena draws with the
 // same array pointers. A mesh is uploaded when it is first drawn and again when its id holds
@@ -87,6 +88,7 @@ private:
         quint32 arena = 0;
         quint32 firstIndex = 0;
         quint32 firstVertex = 0;
+        quint32 vertexCount = 0; // as stored: a flat mesh has a vertex per distinct corner
     };
 
     bool upload(const RenderMesh& mesh, Entry& entry);
@@ -106,6 +108,10 @@ private:
     quint64 m_releasedMeshes = 0;
     quint64 m_changes = 0;
     std::vector<char> m_scratch;
+    // The corners of the flat mesh being stored.
+    std::vector<float> m_flatVertices;
+    std::vector<float> m_flatNormals;
+    std::vector<quint32> m_flatIndices;
 };
 
 } // namespace xqtgl

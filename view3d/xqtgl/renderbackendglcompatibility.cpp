@@ -441,6 +441,16 @@ void RenderBackendGLCompatibility::drawCommand(
         const LitMeshPayload& payload = command.payload.litMesh;
         setClientMode(Lit);
         applyMaterial(int(payload.material));
+        if (mesh && mesh->faceNormals) {
+            // A flat mesh draws the vertex per corner it stands for.
+            flatMeshCorners(*mesh, m_flatVertices, m_flatNormals, m_flatIndices);
+            setVertexPointer(0, m_flatVertices.data());
+            setNormalArray(true);
+            setNormalPointer(0, m_flatNormals.data());
+            setTexCoordArray(false);
+            indices = m_flatIndices.data();
+            break;
+        }
         setVertexPointer(0, payload.vertices);
         // A mesh without normals takes the current normal instead of reading a null array.
         setNormalArray(payload.normals);
@@ -530,7 +540,8 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     state.placement = mesh->placement;
     switch (command.kind) {
     case LitMesh:
-        state.normals = command.payload.litMesh.normals;
+        // The buffers hold the corner normals of a flat mesh.
+        state.normals = command.payload.litMesh.normals || mesh->faceNormals;
         state.texCoords = command.payload.litMesh.texCoords;
         state.material = command.payload.litMesh.material;
         break;

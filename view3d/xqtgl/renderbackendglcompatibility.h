@@ -206,6 +206,10 @@ private:
     quint32 m_arrayBuffer = 0; // bound buffers
     quint32 m_elementBuffer = 0;
     PendingDraw m_pending;
+    // The corners of the flat mesh drawn from its arrays.
+    std::vector<float> m_flatVertices;
+    std::vector<float> m_flatNormals;
+    std::vector<quint32> m_flatIndices;
 };
 
 } // namespace xqtgl

@@ -162,28 +162,31 @@ public:
     }
 
 private:
-    // A surface made and named while walking, whose mesh is set afterwards.
+    // A surface made and named while walking, whose mesh is set afterwards from the file's
+    // mesh placed by the node's transform.
     struct PendingSurface
     {
         domainGeometry3D::Surface* surface;
-        QVector<geometry3D::Point> points;
-        QVector<quint32> indices;
-        QVector<basic::TriangleUV> uvs;
+        const aiMesh* mesh;
+        aiMatrix4x4 world;
     };
 
-    // The surfaces merge their points and make their render arrays on all cores, each
-    // touching only itself; the render registry then takes the arrays here, in the order the
-    // meshes were read, as one thread would have given them.
+    // The surfaces take their points and triangles from the file's meshes, merge the points and
+    // make their render arrays on all cores, each touching only itself and reading the scene;
+    // the render registry then takes the arrays here, in the order the meshes were read, as
+    // one thread would have given them.
     void finishSurfaces()
     {
         for (PendingSurface& pending : m_pending)
             pending.surface->holdRenderData();
         basic::forEachOnThreads(m_pending.size(), 1, 0, [this](size_t i) {
-            PendingSurface& pending = m_pending[i];
-            pending.surface->setTriangles(
-                pending.points, pending.indices, pending.uvs, MergeTolerance);
+            const PendingSurface& pending = m_pending[i];
+            QVector<geometry3D::Point> points;
+            QVector<quint32> indices;
+            QVector<basic::TriangleUV> uvs;
+            meshArrays(*pending.mesh, pending.world, points, indices, uvs);
+            pending.surface->setTriangles(points, indices, uvs, MergeTolerance);
             pending.surface->prepareHeldRenderData();
-            pending = PendingSurface {pending.surface, {}, {}, {}};
         });
         for (const PendingSurface& pending : m_pending)
             pending.surface->releaseRenderData();
@@ -268,29 +271,35 @@ private:
             = m_factory.createSurface(m_factory.importRoot(), id, name);
         surface->setMaterial(material);
         m_reporter.progressStatus(tr("Reading vertices ..."));
+        m_pending.push_back({surface, mesh, world});
+        ++m_meshesDone;
+    }
 
-        QVector<geometry3D::Point> points;
-        points.reserve(int(mesh->mNumVertices));
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            const aiVector3D p = world * mesh->mVertices[v];
+    // The mesh's points placed by the transform, in the import's unit, axes and placement, its
+    // triangles (turned round when the axes mirror) and their texture coordinates.
+    void meshArrays(const aiMesh& mesh, const aiMatrix4x4& world,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        QVector<basic::TriangleUV>& uvs) const
+    {
+        points.reserve(int(mesh.mNumVertices));
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D p = world * mesh.mVertices[v];
             const geometry3D::Point file(
                 double(p.x) * m_unitFactor, double(p.y) * m_unitFactor, double(p.z) * m_unitFactor);
             points.append(datamodelMesh::transformPoint(m_factory.options,
                 datamodelMesh::reorderAxes(file, m_axes[0], m_axes[1], m_axes[2])));
         }
-        const aiVector3D* uv = m_factory.options.importTextures ? mesh->mTextureCoords[0] : nullptr;
-        QVector<quint32> indices;
-        indices.reserve(int(mesh->mNumFaces) * 3);
-        QVector<basic::TriangleUV> uvs;
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
+        const aiVector3D* uv = m_factory.options.importTextures ? mesh.mTextureCoords[0] : nullptr;
+        indices.reserve(int(mesh.mNumFaces) * 3);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != 3)
                 continue;
             const unsigned corners[3]
                 = {face.mIndices[0], m_reverse ? face.mIndices[2] : face.mIndices[1],
                     m_reverse ? face.mIndices[1] : face.mIndices[2]};
-            if (corners[0] >= mesh->mNumVertices || corners[1] >= mesh->mNumVertices
-                || corners[2] >= mesh->mNumVertices)
+            if (corners[0] >= mesh.mNumVertices || corners[1] >= mesh.mNumVertices
+                || corners[2] >= mesh.mNumVertices)
                 continue;
             basic::TriangleUV triangleUv;
             for (int c = 0; c < 3; ++c) {
@@ -303,8 +312,6 @@ private:
             if (uv)
                 uvs.append(triangleUv);
         }
-        m_pending.push_back({surface, std::move(points), std::move(indices), std::move(uvs)});
-        ++m_meshesDone;
     }
 
     domainGeometry3D::Material* materialOf(const aiMesh* mesh)

@@ -29,6 +29,7 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "vertices go as three flo
 static_assert(sizeof(aiMatrix4x4) == 16 * sizeof(float), "transforms go as sixteen floats");
 static_assert(sizeof(aiTexel) == 4, "texels go as four bytes each");
 static_assert(sizeof(aiColor4D) == 4 * sizeof(float), "colours go as four floats each");
+static_assert(sizeof(unsigned) == sizeof(uint32_t), "face indices go as 32-bit numbers");
 
 void writeText(basic::Frame& frame, const aiString& text)
 {
@@ -214,12 +215,32 @@ void writeMesh(basic::Frame& frame, const aiMesh& mesh)
     writeColours(frame, mesh.mVertices ? mesh.mColors[0] : nullptr, mesh.mNumVertices);
     const unsigned faces = mesh.mFaces ? mesh.mNumFaces : 0;
     frame.number(faces);
+    // Each face as its number of corners and their indices, gathered for one write.
+    std::vector<uint32_t> words;
+    words.reserve(size_t(faces) * 4);
     for (unsigned f = 0; f < faces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         const uint32_t corners = face.mIndices ? face.mNumIndices : 0;
-        frame.bytes(&corners, sizeof corners);
-        frame.bytes(face.mIndices, corners * sizeof(unsigned));
+        words.push_back(corners);
+        words.insert(words.end(), face.mIndices, face.mIndices + corners);
     }
+    frame.bytes(words.data(), words.size() * sizeof(uint32_t));
+}
+
+// The bytes that writeMesh gives the mesh's arrays, so that the frame grows once for them.
+size_t meshArrayBytes(const aiMesh& mesh)
+{
+    if (!mesh.mVertices)
+        return 0;
+    size_t bytes = size_t(mesh.mNumVertices) * sizeof(aiVector3D);
+    if (mesh.mTextureCoords[0])
+        bytes += size_t(mesh.mNumVertices) * sizeof(aiVector3D);
+    if (mesh.mColors[0])
+        bytes += size_t(mesh.mNumVertices) * sizeof(aiColor4D);
+    for (unsigned f = 0; mesh.mFaces && f < mesh.mNumFaces; ++f)
+        bytes
+            += sizeof(uint32_t) * (1 + (mesh.mFaces[f].mIndices ? mesh.mFaces[f].mNumIndices : 0));
+    return bytes;
 }
 
 bool readMesh(basic::FrameReader& frame, aiMesh& mesh)
@@ -473,6 +494,12 @@ void SceneDeleter::operator()(aiScene* scene) const
 
 void writeScene(const aiScene& scene, basic::Frame& frame)
 {
+    size_t meshBytes = 0;
+    for (unsigned m = 0; scene.mMeshes && m < scene.mNumMeshes; ++m) {
+        if (scene.mMeshes[m])
+            meshBytes += meshArrayBytes(*scene.mMeshes[m]);
+    }
+    frame.reserve(meshBytes);
     frame.number(sceneMagic);
     frame.number(scene.mFlags);
     writeMetadata(frame, scene.mMetaData);

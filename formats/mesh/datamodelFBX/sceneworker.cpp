@@ -45,6 +45,7 @@ public:
         }
         if (made == 1)
             read.scene = readScene(frame);
+        read.workerEnd = worker.end;
         if (!read.scene)
             read.error = tr("the reader handed back no whole scene");
         return read;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace Assimp {
@@ -20,6 +21,8 @@ struct SceneRead
 {
     ScenePointer scene;
     QString error;
+    // The end of the worker that read it, awaited when the last copy of this goes.
+    std::shared_ptr<const void> workerEnd;
 };
 
 // Reads a file with the importer as the import asks for it: triangulated, points and lines in

@@ -63,7 +63,7 @@ public:
     // again from the file.
     void release(std::size_t offset)
     {
-        constexpr std::size_t Step = std::size_t(32) << 20;
+        constexpr std::size_t Step = std::size_t(8) << 20;
         if (!m_mapped || offset < m_released + Step)
             return;
         const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
@@ -274,7 +274,8 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                 ++m_freeFormStatements;
             return true;
         }
-        m_lastKeyword.assign(keyword.data(), keyword.size());
+        if (m_lastKeyword != keyword)
+            m_lastKeyword.assign(keyword.data(), keyword.size());
         if (status != ObjDone) {
             result = status;
             return false;
@@ -285,6 +286,8 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
 
     finishObjects();
     m_merges.finish();
+    // The file's vertices and what found them are not needed for the post-processing.
+    releaseParseData();
     if (result != ObjDone) {
         progressError(tr("ERROR: the OBJ import stopped with errorcode=[%1] in line %2")
                           .arg(result)
@@ -317,6 +320,15 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     factory->postProcess(*this, 50);
     popProgress();
     return ObjDone;
+}
+
+void DataOBJ::releaseParseData()
+{
+    m_vertices = QVector<geometry3D::Point>();
+    m_textureCoordinates = QVector<float>();
+    m_localPoints = QVector<geometry3D::Point>();
+    std::vector<int>().swap(m_localIndex);
+    std::vector<int>().swap(m_touched);
 }
 
 int DataOBJ::handleVertex(const ObjTokens& parts)

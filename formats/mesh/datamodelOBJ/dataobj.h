@@ -101,6 +101,8 @@ private:
     };
 
     void reset();
+    // Frees the file's vertices and texture coordinates and the tables of finishing elements.
+    void releaseParseData();
     int handleVertex(const ObjTokens& parts);
     int handleTextureCoordinate(const ObjTokens& parts);
     int handleFace(const ObjTokens& parts);

@@ -12,12 +12,15 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/parallel.h>
 #include <basic/progress.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace datamodelMesh {
 
@@ -136,13 +139,26 @@ void MeshFactory::postProcess(const basic::IProgressDelegate& reporter, int prog
     const int count = objects.size();
     reporter.progressMessage(
         translate(QT_TRANSLATE_NOOP("DataOBJ", "Post processing %1 objects ...")).arg(count));
+    std::vector<domainGeometry3D::Surface*> surfaces(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        surfaces[size_t(i)] = dynamic_cast<domainGeometry3D::Surface*>(objects.at(i));
+    // The normals on all cores, each surface touching only itself; the render data they change
+    // is built afterwards, here.
+    for (domainGeometry3D::Surface* surface : surfaces) {
+        if (surface)
+            surface->holdRenderData();
+    }
+    basic::forEachOnThreads(surfaces.size(), 1, 0, [&surfaces](size_t i) {
+        if (surfaces[i])
+            surfaces[i]->computeTriangleNormals();
+    });
     for (int i = 0; i < count; ++i) {
         if (progressStep > 0 && i % progressStep == 0)
             reporter.progressValue(double(i) / count);
-        auto* surface = dynamic_cast<domainGeometry3D::Surface*>(objects.at(i));
+        domainGeometry3D::Surface* surface = surfaces[size_t(i)];
         if (!surface)
             continue;
-        surface->computeTriangleNormals();
+        surface->releaseRenderData();
         if (surface->getTriangleCount() >= domainBim::FactoryGeometry::maxTrianglesForFaces) {
             surface->setEdgesEnabled(false);
             continue;

@@ -132,7 +132,15 @@ private slots:
         QCOMPARE(made->indexCount, own->indexCount);
         QCOMPARE(made->vertexCount, own->vertexCount);
         QVERIFY(std::equal(made->vertices, made->vertices + 3 * made->vertexCount, own->vertices));
-        QVERIFY(std::equal(made->normals, made->normals + 3 * made->vertexCount, own->normals));
+        // Flat meshes hold a normal per triangle, the others one per vertex.
+        QCOMPARE(!made->normals, !own->normals);
+        QCOMPARE(!made->faceNormals, !own->faceNormals);
+        if (made->normals)
+            QVERIFY(std::equal(made->normals, made->normals + 3 * made->vertexCount, own->normals));
+        if (made->faceNormals) {
+            QVERIFY(std::equal(
+                made->faceNormals, made->faceNormals + made->indexCount, own->faceNormals));
+        }
         QVERIFY(std::equal(made->indices, made->indices + made->indexCount, own->indices));
         QVERIFY(second.triangleMesh() > queued.triangleMesh());
         QCOMPARE(queued.getVertexCount(), expected.getVertexCount());

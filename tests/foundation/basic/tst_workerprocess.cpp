@@ -9,10 +9,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using basic::WorkerResult;
@@ -85,6 +87,27 @@ private slots:
         QCOMPARE(text, std::string("made in the worker"));
         QCOMPARE(values, (std::vector<double> {1.5, -2.25}));
         QCOMPARE(frame.left(), size_t(0));
+    }
+
+    // A worker that delivered ends while its frame is used: once the result goes, it is gone,
+    // no zombie left (a zombie still takes signals).
+    void deliveredWorkerIsWaitedForWhenTheResultGoes()
+    {
+        uint64_t worker = 0;
+        {
+            const WorkerResult result = basic::runInWorker(
+                [](basic::Frame& frame) {
+                    frame.number(uint64_t(getpid()));
+                    frame.bytes(std::string(size_t(64) << 20, 'x').data(), size_t(64) << 20);
+                },
+                basic::WorkerLimits::forInput(1000));
+            QVERIFY(result.delivered());
+            basic::FrameReader frame(result.frame);
+            QVERIFY(frame.number(worker));
+            QVERIFY(worker != uint64_t(getpid()));
+        }
+        QCOMPARE(kill(pid_t(worker), 0), -1);
+        QCOMPARE(errno, ESRCH);
     }
 
     // A worker that crashes, ends early, runs too long or takes too much memory is reported

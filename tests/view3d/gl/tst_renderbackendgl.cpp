@@ -959,6 +959,98 @@ private slots:
         m_backend->deleteTexture(texture);
     }
 
+    // A flat mesh (a normal per triangle, the triangles and normals not copied) draws every
+    // pixel and identifier as the mesh of a vertex per corner that it stands for, from client
+    // arrays and from mesh buffers, lit by a light close enough to shade each corner apart.
+    void flatMeshDrawsAndPicksAsTheMeshOfItsCorners()
+    {
+        // A 6 x 6 grid over most of the frame, its heights bent so that no two triangles face
+        // alike and corners of one vertex carry several normals.
+        constexpr int cells = 6;
+        std::vector<float> vertices;
+        for (int row = 0; row <= cells; ++row) {
+            for (int column = 0; column <= cells; ++column) {
+                const float x = -0.9f + 1.8f * float(column) / cells;
+                const float y = -0.9f + 1.8f * float(row) / cells;
+                vertices.insert(vertices.end(), {x, y, 0.3f * std::sin(3.0f * x * y + x)});
+            }
+        }
+        std::vector<quint32> indices;
+        for (int row = 0; row < cells; ++row) {
+            for (int column = 0; column < cells; ++column) {
+                const quint32 a = quint32(row * (cells + 1) + column);
+                const quint32 c = a + cells + 1;
+                indices.insert(indices.end(), {a, a + 1, c + 1, a, c + 1, c});
+            }
+        }
+        // Its one normal per triangle, and the mesh of a vertex per corner made of both.
+        std::vector<float> faceNormals;
+        std::vector<float> cornerVertices;
+        std::vector<float> cornerNormals;
+        std::vector<quint32> cornerIndices;
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const float* p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = &vertices[size_t(indices[t + size_t(k)]) * 3];
+            const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+            const float v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+            float n[3]
+                = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (float& component : n)
+                component /= length;
+            faceNormals.insert(faceNormals.end(), n, n + 3);
+            for (int k = 0; k < 3; ++k) {
+                cornerVertices.insert(cornerVertices.end(), p[k], p[k] + 3);
+                cornerNormals.insert(cornerNormals.end(), n, n + 3);
+                cornerIndices.push_back(quint32(cornerIndices.size()));
+            }
+        }
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        auto owner = std::make_shared<std::vector<float>>(faceNormals);
+        const quint32 flat = objects.createFlatMesh(objects.createObject(), vertices.data(),
+            quint32(vertices.size() / 3), indices.data(), quint32(indices.size()), owner->data(),
+            owner, 0, 0, 0);
+        const quint32 corners = objects.createMesh(objects.createObject(), xqtgl::Triangles,
+            cornerVertices.data(), cornerNormals.data(), nullptr, quint32(cornerIndices.size()),
+            cornerIndices.data(), quint32(cornerIndices.size()), 0, 0, 0);
+        QVERIFY(flat && corners);
+        owner.reset();
+        QCOMPARE(objects.mesh(flat)->vertexCount, quint32(vertices.size() / 3));
+        QCOMPARE(objects.mesh(flat)->indices, indices.data());
+        QVERIFY(!objects.mesh(flat)->normals);
+        const basic::Color4 grey(0.6f, 0.6f, 0.6f, 1.0f);
+        const int lit = xqtgl::RenderMaterials::instance().createLitMaterial(
+            basic::Color4(0.1f, 0.1f, 0.1f, 1.0f), grey, white, 20.0f, 0);
+        objects.setCurrentMaterial(flat, lit);
+        objects.setCurrentMaterial(corners, lit);
+
+        const auto draw = [&](quint32 mesh, bool buffers, bool identifiers) {
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            m_backend->addLight(*m_commands, black, white, white, {0.3f, -0.2f, 1.5f});
+            if (identifiers)
+                m_backend->addIdMesh(*m_commands, mesh, 0x30201);
+            else
+                m_backend->addMesh(*m_commands, mesh);
+            drawFrame();
+            return image();
+        };
+        for (const bool buffers : {false, true}) {
+            for (const bool identifiers : {false, true}) {
+                const std::vector<uchar> expected = draw(corners, buffers, identifiers);
+                QVERIFY(draw(flat, buffers, identifiers) == expected);
+            }
+        }
+        // The light shades the triangles apart: the comparison saw more than one colour.
+        const std::vector<uchar> shaded = draw(flat, true, false);
+        QSet<quint32> colours;
+        for (size_t i = 0; i < shaded.size(); i += 4)
+            colours.insert(
+                quint32(shaded[i]) | quint32(shaded[i + 1]) << 8 | quint32(shaded[i + 2]) << 16);
+        QVERIFY(colours.size() > 20);
+    }
+
     // Points with colours of their own draw in them while the mesh shows its base material,
     // from client arrays and with mesh buffers alike; a state material shows its one colour,
     // the pick pass the identifier, and the next colour mesh its own colour again.
