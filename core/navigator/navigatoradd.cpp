@@ -2,7 +2,7 @@
 #include "navigatorproject.h"
 
 #include <datamodelCityGML/readbounds.h>
-#include <datamodelIFC/prescan.h>
+#include <ifcShared/prescan.h>
 #include <datamodelLandXML/landxmlpoints.h>
 
 #include <datamodelZr2/datazr2.h>
