@@ -26,7 +26,8 @@ private slots:
         const QStringList libraries = run.mappedLibraries();
         QVERIFY(libraries.size() > 20);
         for (const char* deferred : {"libifcImport.so", "libdatamodelIFC.so", "libTKernel.so",
-                 "liblaserScanE57.so", "libxerces-c", "libcurl"}) {
+                 "liblaserScanE57.so", "libxerces-c", "libcurl", "libfbxImport.so",
+                 "libdatamodelFBX.so", "libassimp"}) {
             const QString name = QString::fromLatin1(deferred);
             const bool loaded = std::any_of(libraries.cbegin(), libraries.cend(),
                 [&](const QString& library) { return library.startsWith(name); });
