@@ -1,5 +1,6 @@
 // The import of an IFC file's property values onto the objects of the open project.
 
+#include "ifcmodules.h"
 #include "navigatorproject.h"
 
 #include <ifcShared/importmodule.h>
@@ -9,7 +10,7 @@ namespace velmarCore {
 void NavigatorProject::importIfcProperties(int& result,
     const domainBim::ImportOptionsProperties& options, basic::IProgress* progress, QTextStream* log)
 {
-    datamodelIFC::ImportModule* module = datamodelIFC::importModule();
+    datamodelIFC::ImportModule* module = ifcImportModule();
     const int status = module ? module->importProperties(this, options, progress, log) : -1;
     if (status > 0)
         result = 1;

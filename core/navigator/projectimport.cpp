@@ -1,3 +1,4 @@
+#include "ifcmodules.h"
 #include "projectbase.h"
 
 #include <datamodelDWG/datadwg.h>
@@ -143,7 +144,7 @@ domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
     QString path;
     if (!findImportFile(file, status, path))
         return options;
-    datamodelIFC::ImportModule* module = datamodelIFC::importModule();
+    datamodelIFC::ImportModule* module = ifcImportModule();
     if (!module) {
         status = basic::ErrorCode(-1,
             tr("The import of [%1] failed: the IFC reader could not be loaded.").arg(file));

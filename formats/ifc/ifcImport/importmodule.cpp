@@ -1,4 +1,5 @@
 #include <ifcShared/importmodule.h>
+#include <ifcShared/prescan.h>
 
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
@@ -52,6 +53,11 @@ public:
             status = -5;
         }
         return status;
+    }
+
+    bool readSiteTranslation(const QString& fileName, geometry3D::Point& point) override
+    {
+        return readSiteTranslationFromIfc(fileName, point);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <basic/errorcode.h>
 
+#include <geometry/point3d.h>
+
 #include <QString>
 
 #include <memory>
@@ -27,7 +29,8 @@ namespace datamodelIFC {
 
 // The IFC import as the program reaches it: the reader and its dialog live in the module
 // "ifcImport", loaded at the first import, since their geometry kernel brings OpenCascade's
-// libraries. Nothing thrown by the reader leaves the module.
+// libraries. Nothing thrown by the reader leaves the module. The interface is all in this header:
+// the program uses it without linking this library.
 class ImportModule
 {
 public:
@@ -55,11 +58,10 @@ public:
         const domainBim::ImportOptionsProperties& options, basic::IProgress* progress,
         QTextStream* log)
         = 0;
-};
 
-// The module's import, loaded with the module at the first call; null when the module cannot
-// be loaded.
-ImportModule* importModule();
+    // readSiteTranslationFromIfc.
+    virtual bool readSiteTranslation(const QString& fileName, geometry3D::Point& point) = 0;
+};
 
 } // namespace datamodelIFC
 
