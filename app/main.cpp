@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkProxyFactory>
 #include <QQuickWindow>
@@ -24,6 +25,24 @@ namespace {
 
 const QString applicationKey = QStringLiteral("velmarZENTA");
 const QString applicationDisplayName = QStringLiteral("VELMAR zenta");
+
+// The splash picture, premultiplied here row by row: QPixmap's own conversion of a picture this
+// large spreads over a dozen threads of the global thread pool, which then stay for half a
+// minute, each with its allocator heap.
+QPixmap splashPicture()
+{
+    const QImage image(splashImagePath());
+    if (image.format() != QImage::Format_ARGB32)
+        return QPixmap::fromImage(image);
+    QImage premultiplied(image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(premultiplied.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            to[x] = qPremultiply(from[x]);
+    }
+    return QPixmap::fromImage(premultiplied);
+}
 
 } // namespace
 
@@ -45,13 +64,16 @@ int main(int argc, char** argv)
     const velmarCore::AppConfig config
         = velmarCore::readApplicationConfig(applicationKey, applicationDisplayName);
 
-    const QPixmap picture(splashImagePath());
-    QSplashScreen splash(picture, Qt::WindowStaysOnTopHint);
-    if (!picture.isNull())
-        splash.setMask(picture.mask());
-    splash.show();
-    auto* statusLabel = new QLabel(&splash);
-    statusLabel->move(10, splash.height() - 30);
+    std::unique_ptr<QSplashScreen> splash;
+    {
+        const QPixmap picture(splashPicture());
+        splash = std::make_unique<QSplashScreen>(picture, Qt::WindowStaysOnTopHint);
+        if (!picture.isNull())
+            splash->setMask(picture.mask());
+    }
+    splash->show();
+    auto* statusLabel = new QLabel(splash.get());
+    statusLabel->move(10, splash->height() - 30);
     statusLabel->setStyleSheet(
         QStringLiteral("QLabel { color: #fff; font: 12pt 'Swis721 Lt BT'; }"));
     statusLabel->show();
@@ -64,7 +86,8 @@ int main(int argc, char** argv)
     const int desktopWidth = QGuiApplication::primaryScreen()->virtualGeometry().width();
     window.arrangeLayout(
         layoutModeForDesktopWidth(desktopWidth), options.fullScreen, options.debug);
-    splash.hide();
+    // The splash screen goes with its picture and window once the main window stands.
+    splash.reset();
     // The companion program's channel, only when the configuration switches it on; it ends
     // before the window whose project it drives.
     const std::unique_ptr<velmarCore::RemoteChannel> remoteChannel

@@ -33,6 +33,12 @@ function(velmar_link_allocator target)
     endif()
 endfunction()
 
+# What every shared library of the program is linked with: its relative relocations
+# packed (DT_RELR), which leaves fewer pages for the loader to read when the program starts.
+function(velmar_shared_link_options target)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+endfunction()
+
 # velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH ...])
 # One shared library per layout folder; its folder's parent is on the include path, so
 # headers are included as <library/header.h>.
@@ -40,6 +46,7 @@ function(velmar_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PCH" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     velmar_target_defaults(${name})
+    velmar_shared_link_options(${name})
     get_filename_component(parent_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
     target_include_directories(${name} PUBLIC ${parent_dir})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

@@ -454,7 +454,8 @@ private:
     // The last heading and inclination shown, in whole degrees.
     int m_shownHeading = 0;
     int m_shownInclination = 0;
-    QLabel* m_statusLabel = nullptr;
+    // The splash screen's line; it goes with the splash screen.
+    QPointer<QLabel> m_statusLabel;
     int m_startupLine = 0;
     velmarCore::AppConfig config;
 };

@@ -139,6 +139,9 @@ void velmarZenta::openProjectFromFile(const QString& path)
         return;
     if (isProjectShown() && !confirmLeaveProject())
         return;
+    // The start page shows no scene: the view takes its multisampled context only now,
+    // before the project's meshes reach it.
+    glView->takeMultisampleFormat();
     emit sig_StartToState2();
     if (m_panelState == 1)
         m_panelState = 2;
@@ -193,6 +196,7 @@ void velmarZenta::openProjectFromUrl(const QString& address)
     }
     if (isProjectShown() && !confirmLeaveProject())
         return;
+    glView->takeMultisampleFormat();
     closeCurrentProject();
     // The machine leaves only the start page on this signal; with the side panel open it
     // stays open, and so does the window's state.
@@ -216,6 +220,9 @@ void velmarZenta::fitCameraToScene()
 
 void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
 {
+    // A project opened by the companion program or a script comes here without the window's
+    // opening.
+    glView->takeMultisampleFormat();
     if (info.openOptions.flags[5]) {
         navigator.applySessionViewpoint(info.fileName);
     } else {

@@ -83,7 +83,8 @@ DomainDocuments::DomainDocuments(BimProject* owner, domainGeometry3D::Project* g
     : DomainOf(owner, owner, geometry, buildingStructure)
 {
     connectProvider();
-    domainDocuments::WebService::setNetworkAccessManager(owner->getNetworkAccessManager());
+    domainDocuments::WebService::setNetworkAccessManagerSource(
+        [owner] { return owner->getNetworkAccessManager(); });
 }
 
 DomainDocuments::~DomainDocuments()

@@ -1,8 +1,9 @@
 #include "ifcexport.h"
 
+#include "ifcmodules.h"
 #include "projectbase.h"
 
-#include <datamodelIFCExport/ifcwriter.h>
+#include <datamodelIFCExport/exportmodule.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/objectalignment.h>
@@ -37,12 +38,10 @@ basic::ErrorCode exportModelsToIfc(ProjectBase& project,
     const QList<domainGeometry3D::Model*>& models, const QString& path,
     const datamodelIFC::ExportOptions& options, basic::IProgress* progress)
 {
-    datamodelIFC::IfcWriter writer(&project);
-    if (models.size() == 1)
-        writer.exportDocument(models.first(), options, path, progress);
-    else
-        writer.exportProject(models, options, path, progress);
-    return writer.getErrorCode();
+    datamodelIFC::ExportModule* module = ifcExportModule();
+    if (!module)
+        return basic::ErrorCode(-1, ProjectBase::tr("The IFC writer could not be loaded."));
+    return module->exportModels(&project, models, path, options, progress);
 }
 
 } // namespace velmarCore

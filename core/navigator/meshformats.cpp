@@ -4,10 +4,8 @@
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
-#include <datamodelFBX/datafbx.h>
-#include <datamodelFBX/factory.h>
 #include <datamodelMeshGui/import3dsdialog.h>
-#include <datamodelMeshGui/importfbxdialog.h>
+#include <datamodelMeshGui/fbximportmodule.h>
 #include <datamodelMeshGui/importobjdialog.h>
 #include <datamodelMeshGui/importskpdialog.h>
 #include <datamodelMeshGui/importvrmldialog.h>
@@ -21,6 +19,9 @@
 #include <datamodelVRML/factory.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+
+#include <basic/modules.h>
+#include <basic/progress.h>
 
 #include <utility>
 
@@ -68,11 +69,26 @@ ModelImport import3ds(ProjectBase&, const QString& path, const domainBim::Import
     return takeFactoryResult(factory, status);
 }
 
+// The FBX and Collada import is the module fbxImport, loaded with assimp at the first file.
 ModelImport importFbx(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,
     bool interactive, basic::IProgress* progress)
 {
-    return importWithDialog<datamodelFBX::Factory, datamodelFBX::DataFBX>(
-        path, options, interactive, progress, &datamodelFBXGui::execImportDialog);
+    static const auto read = reinterpret_cast<decltype(&velmarImportFbx)>(
+        basic::moduleEntry(QStringLiteral("fbxImport"), "velmarImportFbx"));
+    ModelImport result;
+    result.options = options;
+    if (!read) {
+        result.status = -1;
+        if (progress)
+            progress->message(ProjectBase::tr("The FBX reader could not be loaded."));
+        return result;
+    }
+    domainGeometry3D::Model* model = nullptr;
+    result.status = read(path, result.options, interactive, progress, model);
+    std::unique_ptr<model::IModel> made(model);
+    if (result.status > 0)
+        result.model = std::move(made);
+    return result;
 }
 
 ModelImport importVrml(ProjectBase&, const QString& path, const domainBim::ImportOptions& options,

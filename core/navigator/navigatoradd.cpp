@@ -1,8 +1,9 @@
 #include "boqformats.h"
+#include "ifcmodules.h"
 #include "navigatorproject.h"
 
 #include <datamodelCityGML/readbounds.h>
-#include <datamodelIFC/prescan.h>
+#include <ifcShared/importmodule.h>
 #include <datamodelLandXML/landxmlpoints.h>
 
 #include <datamodelZr2/datazr2.h>
@@ -660,8 +661,8 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
                           && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
         || (route.offset == OffsetPreset::Zr2
             && datamodelZr2::DataZr2::readTransformation(file, x, y, z))
-        || (route.offset == OffsetPreset::Ifc
-            && datamodelIFC::readSiteTranslationFromIfc(file, site)
+        || (route.offset == OffsetPreset::Ifc && ifcImportModule()
+            && ifcImportModule()->readSiteTranslation(file, site)
             && ((x = site.x), (y = site.y), true))
         || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y))
         || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));

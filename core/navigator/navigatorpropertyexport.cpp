@@ -2,7 +2,9 @@
 
 #include "navigatorproject.h"
 
-#include <datamodelIFCExport/ifcwriter.h>
+#include "ifcmodules.h"
+
+#include <datamodelIFCExport/exportmodule.h>
 
 #include <domainBim/propertylistoptions.h>
 
@@ -27,11 +29,10 @@ void NavigatorProject::exportPropertiesIFC(int& result,
     const QHash<int, QSet<model::PropertyTypeKey>>& propertyTypes,
     const domainBim::ExportOptionsProperties& options, basic::IProgress* progress)
 {
-    datamodelIFC::IfcWriter writer(this);
-    if (writer.exportProperties(ordered(elements), ordered(propertyTypes), options, progress))
-        result = 1;
-    else
-        result = writer.getErrorCode().code;
+    datamodelIFC::ExportModule* module = ifcExportModule();
+    result = module ? module->exportProperties(
+                 this, ordered(elements), ordered(propertyTypes), options, progress)
+                    : -1;
 }
 
 } // namespace velmarCore

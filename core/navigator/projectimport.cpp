@@ -1,11 +1,9 @@
+#include "ifcmodules.h"
 #include "projectbase.h"
 
 #include <datamodelDWG/datadwg.h>
 #include <datamodelDWG/factorybase.h>
 #include <datamodelDWGGui/importdwgdialog.h>
-#include <datamodelIFC/dataifc.h>
-#include <datamodelIFC/factory.h>
-#include <datamodelIFCGui/importifcdialog.h>
 #include <datamodelZriGui/importzr2dialog.h>
 #include <datamodelZriGui/importzridialog.h>
 
@@ -13,6 +11,8 @@
 #include <datamodelZr2/factory.h>
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
+
+#include <ifcShared/importmodule.h>
 
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
@@ -144,27 +144,33 @@ domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
     QString path;
     if (!findImportFile(file, status, path))
         return options;
-    datamodelIFC::Factory factory;
-    factory.options = options;
-    factory.options.importedBy = m_appConfig.userName;
-    runGuarded(*this, status, file, [&] {
-        if (interactive) {
-            datamodelIFCGui::showImportDialog(status, &factory, path);
-        } else {
-            datamodelIFC::DataIFC reader;
-            reader.importFile(status, &factory, path, progress());
-        }
-    });
-    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    if (!adoptImportedModel(std::move(imported), factory.options, status, model))
+    datamodelIFC::ImportModule* module = ifcImportModule();
+    if (!module) {
+        status = basic::ErrorCode(-1,
+            tr("The import of [%1] failed: the IFC reader could not be loaded.").arg(file));
+        progressError(status.message());
         return options;
-    if (factory.options.createBuildingStructure) {
+    }
+    domainBim::ImportOptions given = options;
+    given.importedBy = m_appConfig.userName;
+    datamodelIFC::ImportModule::ModelRead read
+        = module->importModel(path, given, interactive, progress(), status);
+    if (read.thrown) {
+        status = basic::ErrorCode(-1,
+            read.failure.isEmpty()
+                ? tr("The import of [%1] failed.").arg(file)
+                : tr("The import of [%1] failed: %2").arg(file, read.failure));
+        progressError(status.message());
+    }
+    if (!adoptImportedModel(std::move(read.model), read.options, status, model))
+        return options;
+    if (read.options.createBuildingStructure) {
         progressMessage(tr("Creating Building Structure from IFC Model ..."));
         domainBim::ToolsIFC tools(this);
-        tools.createBuildingStructure(model, factory.options);
+        tools.createBuildingStructure(model, read.options);
         progressMessage(tr("Building Structure created."));
     }
-    return factory.options;
+    return read.options;
 }
 
 void ProjectBase::importZrb(const QString& file, const domainBim::ImportOptions& options,

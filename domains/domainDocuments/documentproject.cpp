@@ -48,7 +48,6 @@ DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
     registerDefaultPropertyTypes();
     m_rootContainer = new Container(nullptr, basic::createId(), QStringLiteral("OH"));
     m_hierarchy = new ObjectHierarchy(m_rootContainer, QStringLiteral("domain-documents"), this);
-    startMetaDataThread();
     addCapabilities(1);
     getPropertyTypeModel()->setTitle(QStringLiteral("DOCUMENTS"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
@@ -282,7 +281,7 @@ void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentMod
     model->getRepository()->addObject(element);
     model->getMetaData().setModified();
     const QString resolved = locationText(getAbsoluteUrl(element));
-    if (resolved.isEmpty() || !m_metaDataWorker)
+    if (resolved.isEmpty() || !getMetaDataWorker())
         return;
     const QString suffix = QFileInfo(resolved).suffix().toLower();
     const model::LocationMetaData& metaData = element->getLocationMetaData();
@@ -294,7 +293,7 @@ void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentMod
 
 void DocumentProject::resetDocumentMetaData(DocumentsBaseElement* element)
 {
-    if (element && m_metaDataWorker)
+    if (element && getMetaDataWorker())
         m_metaDataWorker->addRequest(element->getID(), locationText(getAbsoluteUrl(element)));
 }
 
@@ -451,10 +450,18 @@ void DocumentProject::getPropertyTypesOfObject(
 
 // --- Metadata worker -------------------------------------------------------------------------
 
+MetaDataThreadWorker* DocumentProject::getMetaDataWorker()
+{
+    if (!m_metaDataStopped)
+        startMetaDataThread();
+    return m_metaDataWorker;
+}
+
 void DocumentProject::startMetaDataThread()
 {
     if (m_metaDataWorker)
         return;
+    m_metaDataStopped = false;
     m_metaDataThread = new QThread;
     m_metaDataWorker = new MetaDataThreadWorker(getGlobalProject());
     m_metaDataWorker->moveToThread(m_metaDataThread);
@@ -468,6 +475,7 @@ void DocumentProject::startMetaDataThread()
 
 void DocumentProject::stopMetaDataThread()
 {
+    m_metaDataStopped = true;
     if (m_metaDataWorker && m_metaDataThread) {
         m_metaDataWorker->setProcessingEnabled(false);
         m_metaDataThread->quit();

@@ -165,8 +165,9 @@ public:
     // reference location names when it has none of its own.
     basic::GeoLocation getEffectiveLocation(const DocumentsBaseElement* element) const;
 
-    // The worker that reads location metadata on its own thread; null once stopped.
-    MetaDataThreadWorker* getMetaDataWorker() const { return m_metaDataWorker; }
+    // The worker that reads location metadata on its own thread, started at its first use (a
+    // project without documents runs no such thread); null once stopped.
+    MetaDataThreadWorker* getMetaDataWorker();
     void startMetaDataThread();
     // Switches the worker off and ends its thread, serving a hand-over the worker has begun;
     // then stops the tree's file watcher.
@@ -203,6 +204,7 @@ private:
     model::ComputedValues m_computed;
     QThread* m_metaDataThread = nullptr;
     MetaDataThreadWorker* m_metaDataWorker = nullptr;
+    bool m_metaDataStopped = false;
     Container* m_rootContainer = nullptr;
     domainGeometry3D::Project* m_geometryProject;
     domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;

@@ -17,11 +17,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <utility>
+
 namespace domainDocuments {
 
 namespace {
 
 QNetworkAccessManager* sharedManager = nullptr;
+
+std::function<QNetworkAccessManager*()>& managerSource()
+{
+    static std::function<QNetworkAccessManager*()> source;
+    return source;
+}
 
 QSslConfiguration& sharedSslConfiguration()
 {
@@ -57,10 +65,19 @@ WebService::~WebService()
 void WebService::setNetworkAccessManager(QNetworkAccessManager* manager)
 {
     sharedManager = manager;
+    managerSource() = nullptr;
+}
+
+void WebService::setNetworkAccessManagerSource(std::function<QNetworkAccessManager*()> source)
+{
+    sharedManager = nullptr;
+    managerSource() = std::move(source);
 }
 
 QNetworkAccessManager* WebService::networkAccessManager()
 {
+    if (!sharedManager && managerSource())
+        sharedManager = managerSource()();
     return sharedManager;
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <functional>
+
 class QNetworkAccessManager;
 
 namespace basic {
@@ -37,8 +39,11 @@ public:
     ~WebService() override;
 
     // The network access manager of the GUI thread that every web-service container sends
-    // through; set by the application, not owned.
+    // through; set by the application, not owned. The application may name where it comes from
+    // instead, so that it is made at the first request: making one starts Qt's bearer
+    // management, a thread with its plugins.
     static void setNetworkAccessManager(QNetworkAccessManager* manager);
+    static void setNetworkAccessManagerSource(std::function<QNetworkAccessManager*()> source);
     static QNetworkAccessManager* networkAccessManager();
     // The TLS settings of every request (certificate authorities trusted, for one); the
     // default configuration unless set. Certificate errors are never ignored.

@@ -72,7 +72,7 @@ void visibilityChanged(void* receiver)
 } // namespace
 
 xQGLWidget::xQGLWidget(QWidget* parent)
-    : QGLWidget(multisampleFormat(), parent)
+    : QGLWidget(QGLFormat(), parent)
 {
     makeCurrent();
     m_renderBackend = RenderBackend::instance();
@@ -104,6 +104,20 @@ xQGLWidget::~xQGLWidget()
         delete m_painters.takeLast();
     m_delegate.reset();
     m_measureItemsPainter.reset();
+}
+
+void xQGLWidget::takeMultisampleFormat()
+{
+    if (m_multisampleFormatTaken)
+        return;
+    m_multisampleFormatTaken = true;
+    // The new context takes a window of its own, which Qt makes hidden.
+    const bool visible = isVisible();
+    setFormat(multisampleFormat());
+    if (visible && !isVisible())
+        show();
+    makeCurrent();
+    markRepaintPending();
 }
 
 void xQGLWidget::initializeGL()

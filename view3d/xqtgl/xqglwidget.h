@@ -70,6 +70,14 @@ public:
     WorkingPlaneOptions& getWorkingPlaneOptions() { return m_workingPlaneOptions; }
     xQGLWidgetHandler* getWidgetHandler() const { return m_handler; }
 
+    // The view starts on a single-sampled context: a multisampled one costs some 15 MB (its
+    // buffers and the driver's code for them) that a window showing no scene does not need.
+    // takeMultisampleFormat moves the view to a multisampled context, once; later calls change
+    // nothing. The new context shares the old one's objects, and the meshes' buffers are made
+    // again in it at the next frame.
+    void takeMultisampleFormat();
+    bool hasTakenMultisampleFormat() const { return m_multisampleFormatTaken; }
+
     // Builds and draws one frame into the current back buffer; nothing while painting is
     // suppressed or without a render back end.
     void renderFrame();
@@ -357,6 +365,7 @@ private:
     std::unique_ptr<xQGLDelegate> m_delegate;
     bool m_paintingSuppressed = false;
     bool m_repaintPending = false;
+    bool m_multisampleFormatTaken = false;
     RenderBackend* m_renderBackend = nullptr;
     std::unique_ptr<RenderCommands> m_renderCommands;
     ISceneGraph* m_sceneGraph = nullptr;

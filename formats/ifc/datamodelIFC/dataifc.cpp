@@ -1,7 +1,7 @@
 #include "dataifc.h"
 
 #include "factory.h"
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 
 #include <basic/identifiers.h>
 #include <basic/textutils.h>

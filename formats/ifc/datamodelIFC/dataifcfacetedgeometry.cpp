@@ -1,7 +1,7 @@
 #include "dataifc.h"
 
 #include "factory.h"
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 #include "materialmesh.h"
 
 #include <domainGeometry3D/elementcreation.h>

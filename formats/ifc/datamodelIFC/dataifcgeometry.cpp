@@ -2,7 +2,7 @@
 
 #include "elementparts.h"
 #include "factory.h"
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 
 #include <basic/identifiers.h>
 #include <domainGeometry3D/geometriccontainer.h>

@@ -2,8 +2,8 @@
 
 #include "factory.h"
 #include "leftoutproducts.h"
-#include "ifchelper.h"
-#include "prescan.h"
+#include <ifcShared/ifchelper.h>
+#include <ifcShared/prescan.h>
 
 #include <basicGui/promptservice.h>
 #include <domainGeometry3D/geometrymodel.h>

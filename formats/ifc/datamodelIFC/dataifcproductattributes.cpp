@@ -5,7 +5,7 @@
 #include "dataifc.h"
 
 #include "factory.h"
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <model/model.h>

@@ -5,7 +5,7 @@
 
 #include "elementproperties.h"
 #include "factory.h"
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 
 #include <ifcparse/entity.h>
 #include <ifcparse/exception.h>

@@ -1,7 +1,7 @@
 #include "factory.h"
 
-#include "ifchelper.h"
-#include "ifcvaluetypes.h"
+#include <ifcShared/ifchelper.h>
+#include <ifcShared/ifcvaluetypes.h>
 
 #include <basic/unitcatalog.h>
 

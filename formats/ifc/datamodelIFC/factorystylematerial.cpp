@@ -1,6 +1,6 @@
 #include "factory.h"
 
-#include "ifchelper.h"
+#include <ifcShared/ifchelper.h>
 
 #include <basic/color.h>
 #include <basic/identifiers.h>

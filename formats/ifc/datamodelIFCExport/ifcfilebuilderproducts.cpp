@@ -1,6 +1,6 @@
 #include "ifcfilebuilder.h"
 
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 
 #include <ifcparse/schema.h>
 

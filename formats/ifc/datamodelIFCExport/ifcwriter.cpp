@@ -2,7 +2,7 @@
 
 #include "elementpropertykeys.h"
 
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>

@@ -1,6 +1,6 @@
 #include "ifcwriter.h"
 
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>

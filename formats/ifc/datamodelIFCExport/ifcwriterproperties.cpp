@@ -2,7 +2,7 @@
 
 #include "elementpropertykeys.h"
 
-#include <datamodelIFC/ifcvaluetypes.h>
+#include <ifcShared/ifcvaluetypes.h>
 
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>

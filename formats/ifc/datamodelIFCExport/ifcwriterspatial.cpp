@@ -1,6 +1,6 @@
 #include "ifcwriter.h"
 
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>

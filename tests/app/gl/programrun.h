@@ -264,6 +264,22 @@ public:
         return 0;
     }
 
+    // The file names of the libraries mapped into the program; empty when they cannot be read.
+    QStringList mappedLibraries() const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        QStringList names;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const int slash = line.lastIndexOf('/');
+            const QString name = QString::fromLocal8Bit(line.mid(slash + 1));
+            if (slash >= 0 && name.contains(QLatin1String(".so")) && !names.contains(name))
+                names.append(name);
+        }
+        return names;
+    }
+
     bool running() const { return program.state() == QProcess::Running; }
 
     testSupport::TempFolder home;

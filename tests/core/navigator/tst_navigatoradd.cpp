@@ -23,6 +23,8 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/modules.h>
+
 #include <model/globalproject.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -448,6 +450,9 @@ private slots:
         QCOMPARE(documents.size(), 3);
         QVERIFY(countSurfaces(documents.at(0)->model) > 20);
         QCOMPARE(countSurfaces(documents.at(2)->model), 3);
+        // The navigator reads IFC through the import module, which brings the geometry kernel.
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libifcImport.so")));
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libTKernel.so")));
         QVERIFY(changeTexts(navigator).contains(
             QStringLiteral("File added: [%1]").arg(project.path("IfcOpenHouse_IFC4.ifc"))));
         const QStringList imported = describeModels(navigator);

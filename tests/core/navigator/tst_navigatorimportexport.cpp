@@ -32,6 +32,8 @@
 
 #include <QDialog>
 #include <QTextBrowser>
+#include <basic/modules.h>
+
 #include <QtTest>
 
 namespace {
@@ -435,6 +437,8 @@ private slots:
         QVERIFY(content.contains("'Wall 0'") && content.contains("'Wall 1'"));
         QVERIFY(!content.contains("Fire rating"));
         QVERIFY(!content.contains("IFCTRIANGULATEDFACESET"));
+        // The writer came with its module, without the import's geometry kernel.
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libifcExport.so")));
     }
 
     void zrbExportToUnwritablePlaceIsReported()

@@ -13,6 +13,8 @@
 
 #include <model/repository.h>
 
+#include <basic/modules.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -137,6 +139,9 @@ private slots:
         QCOMPARE(models.at(0)->getName(), QStringLiteral("OBJ [cornell_box.obj]"));
         QCOMPARE(models.at(1)->getName(), QStringLiteral("3DS [cube.3DS]"));
         QCOMPARE(models.at(3)->getName(), QStringLiteral("DAE [two.DAE]"));
+        // FBX and DAE come through the import module, which brings assimp.
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libfbxImport.so")));
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libassimp")));
         QVERIFY(models.at(0)->getMaterialByName(QStringLiteral("light")));
         QVERIFY2(project.prompts.unexpectedPrompts() == 0,
             qPrintable(project.prompts.askedTitles().join(QLatin1Char('|'))

@@ -1,5 +1,5 @@
 #include <datamodelIFC/factory.h>
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
 #include <domainGeometry3D/geometrymodel.h>

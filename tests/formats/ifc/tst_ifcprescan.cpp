@@ -1,4 +1,4 @@
-#include <datamodelIFC/prescan.h>
+#include <ifcShared/prescan.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>

@@ -1,4 +1,4 @@
-#include <datamodelIFC/ifchelper.h>
+#include <ifcShared/ifchelper.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
 #include <basic/identifiers.h>

@@ -4,8 +4,8 @@
 
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
-#include <datamodelIFC/ifchelper.h>
-#include <datamodelIFC/prescan.h>
+#include <ifcShared/ifchelper.h>
+#include <ifcShared/prescan.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <ifcparse/characterdecoder.h>

@@ -7,6 +7,8 @@
 
 #include <domainBim/importoptions.h>
 
+#include <basic/modules.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -320,6 +322,9 @@ private slots:
                                    .arg(expected[i][k])));
         QCOMPARE(model->getPointCloud()->getName(),
             QStringLiteral("PointCloud [%1]").arg(expected.size()));
+        // The reader and its XML parser came with the module.
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("liblaserScanE57.so")));
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libxerces-c")));
     }
 
     void messagesNameEveryScan()

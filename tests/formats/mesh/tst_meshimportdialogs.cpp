@@ -1,7 +1,7 @@
 #include "meshreference.h"
 
 #include <datamodelMeshGui/import3dsdialog.h>
-#include <datamodelMeshGui/importfbxdialog.h>
+#include <datamodelFBXGui/importfbxdialog.h>
 #include <datamodelMeshGui/importobjdialog.h>
 #include <datamodelMeshGui/importvrmldialog.h>
 

@@ -202,6 +202,29 @@ private slots:
         QCOMPARE(m_scene->operations, QList<int> {6});
     }
 
+    // The view starts single-sampled. Taken after frames were drawn, the multisampled context
+    // draws and picks the same scene (the meshes' buffers are made again in it), and a second
+    // call keeps that context.
+    void theMultisampleFormatTakenLaterDrawsTheSameScene()
+    {
+        QVERIFY(!m_view->format().sampleBuffers());
+        const QPoint front = pixelOf(Point(2, -0.5, 0.3));
+        const QPoint line = pixelOf(Point(2.5, -2.0, -0.5));
+        QVERIFY(showsNear(*m_view, front, red));
+        m_view->takeMultisampleFormat();
+        QVERIFY(m_view->hasTakenMultisampleFormat());
+        QVERIFY(m_view->format().sampleBuffers());
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        const QGLContext* context = m_view->context();
+        m_view->repaint();
+        QVERIFY2(showsNear(*m_view, front, red), describe(viewPixel(*m_view, front)).constData());
+        QVERIFY2(showsNear(*m_view, line, green), describe(viewPixel(*m_view, line)).constData());
+        m_view->selectAt(front.x(), front.y(), 1, 1, 0, false, true);
+        QCOMPARE(m_scene->pickedIds, QVector<quint32> {TwoCubesAndALine::frontId});
+        m_view->takeMultisampleFormat();
+        QCOMPARE(m_view->context(), context);
+    }
+
     void selectInFrustumAnswersTheItemsInside_data()
     {
         QTest::addColumn<QList<Point>>("corners");

@@ -1,6 +1,6 @@
 #include "e57file.h"
 
-#include "readerframe.h"
+#include <datamodelLaserScan/readerframe.h>
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meshimportdialog.h"
+#include <datamodelMeshGui/meshimportdialog.h>
 
 namespace datamodelFBX {
 class Factory;

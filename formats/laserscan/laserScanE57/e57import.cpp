@@ -1,6 +1,6 @@
 #include "e57file.h"
-#include "importfile.h"
-#include "readerframe.h"
+#include <datamodelLaserScan/importfile.h>
+#include <datamodelLaserScan/readerframe.h>
 
 #include <basic/color.h>
 
@@ -172,7 +172,7 @@ float channel(double value, const ScanFields& fields, int c)
 
 } // namespace
 
-domainLaserScan::Model* importFileE57(const QString& fileName,
+domainLaserScan::Model* readFileE57(const QString& fileName,
     const domainBim::ImportOptions& options, int& status, basic::IProgress* progress)
 {
     ReaderFrame frame(fileName, options, progress);
@@ -273,3 +273,9 @@ domainLaserScan::Model* importFileE57(const QString& fileName,
 }
 
 } // namespace datamodelLaserScan
+
+extern "C" Q_DECL_EXPORT domainLaserScan::Model* velmarReadFileE57(const QString& fileName,
+    const domainBim::ImportOptions& options, int& status, basic::IProgress* progress)
+{
+    return datamodelLaserScan::readFileE57(fileName, options, status, progress);
+}
