@@ -27,6 +27,26 @@ QStringList computedKeys()
         model::PropertyTypeKey(QStringLiteral("zrSetUpdatedBy"), model::DataTypeString).toString()};
 }
 
+// Whether the value is of a kind whose text is never a formula (IProperty::toString writes
+// numbers, truth values and dates as such).
+bool isPlainValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ElementPropertyKeys::ElementPropertyKeys(bool inherited)
@@ -173,9 +193,13 @@ ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider*
     }
     if (!property)
         return m_inherited ? AskProvider : NoValue;
-    if (property->toString().startsWith(QLatin1Char('=')))
-        return AskProvider;
     value = property->getValue();
+    // A formula is a text that starts with "="; numbers, truth values and dates never do, so
+    // their text is not made.
+    if (!isPlainValue(value) && property->toString().startsWith(QLatin1Char('='))) {
+        value = QVariant();
+        return AskProvider;
+    }
     return ValueRead;
 }
 
