@@ -526,7 +526,15 @@ PropertyType* PropertyType::lookupByKey(const PropertyTypeKey& key)
 
 PropertyType* PropertyType::lookupByName(const QString& name, int dataType)
 {
-    return registry().value(PropertyTypeKey::makeKeyString(name, dataType));
+    if (!isKnownDataType(dataType) || name.contains(substituteCharacter))
+        return registry().value(PropertyTypeKey::makeKeyString(name, dataType));
+    // Every value read looks its type up: the key is made in a buffer of the thread's own, which
+    // keeps its memory from one lookup to the next.
+    thread_local QString key;
+    key.resize(0);
+    key.append(name).append(keySeparator);
+    key.append(QLatin1String(dataTypeTexts[dataType - DataTypeVoid]));
+    return registry().value(key);
 }
 
 QHash<QString, PropertyType*> PropertyType::getRegistry()

@@ -7,8 +7,10 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 namespace datamodelIFC {
 
@@ -98,6 +100,12 @@ void appendArgument(std::string& out, const Argument& value)
 } // namespace
 
 IfcModelFile::IfcModelFile() = default;
+
+IfcModelFile::IfcModelFile(unsigned int firstId)
+    : m_firstId(std::max(1u, firstId))
+{
+}
+
 IfcModelFile::~IfcModelFile() = default;
 
 IfcModelFile::Instance* IfcModelFile::add(int type)
@@ -106,17 +114,35 @@ IfcModelFile::Instance* IfcModelFile::add(int type)
         return nullptr;
     m_instances.emplace_back();
     Instance& instance = m_instances.back();
-    instance.id = static_cast<unsigned int>(m_instances.size());
+    instance.id = m_firstId + static_cast<unsigned int>(m_instances.size() - 1);
     instance.type = type;
     instance.arguments.resize(static_cast<size_t>(Schema::entity(type).attributeCount));
     return &instance;
 }
 
+unsigned int IfcModelFile::reserve(unsigned int count, RunText produce)
+{
+    if (count == 0 || !produce)
+        return 0;
+    Run run;
+    run.firstId = m_firstId + static_cast<unsigned int>(m_instances.size());
+    run.count = count;
+    run.produce = std::move(produce);
+    for (unsigned int i = 0; i < count; ++i) {
+        m_instances.emplace_back();
+        m_instances.back().id = run.firstId + i;
+    }
+    const unsigned int first = run.firstId;
+    m_runs.push_back(std::move(run));
+    return first;
+}
+
 IfcModelFile::Instance* IfcModelFile::instance(unsigned int id)
 {
-    if (id == 0 || id > m_instances.size())
+    if (id < m_firstId || id - m_firstId >= m_instances.size())
         return nullptr;
-    return &m_instances[id - 1];
+    Instance& found = m_instances[id - m_firstId];
+    return found.type < 0 ? nullptr : &found;
 }
 
 std::vector<IfcModelFile::Instance*> IfcModelFile::instancesOfType(int type)
@@ -306,20 +332,59 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
     out += ");\n";
 }
 
-template <typename Sink> bool IfcModelFile::writeTo(Sink& sink) const
+void IfcModelFile::makeRuns() const
 {
+    std::vector<Run*> pending;
+    for (Run& run : m_runs) {
+        if (!run.made)
+            pending.push_back(&run);
+    }
+    if (pending.empty())
+        return;
+    std::atomic<size_t> next {0};
+    const auto work = [&pending, &next] {
+        for (size_t i = next++; i < pending.size(); i = next++) {
+            Run& run = *pending[i];
+            run.text = run.produce(run.firstId);
+            run.produce = nullptr;
+            run.made = true;
+        }
+    };
+    const size_t threads = std::min<size_t>(
+        std::max(1u, std::thread::hardware_concurrency()), (pending.size() + 63) / 64);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+template <typename Sink> bool IfcModelFile::writeTo(Sink& sink, bool whole) const
+{
+    makeRuns();
     std::string out;
-    out.reserve(chunkSize + 4096);
-    appendHeader(out);
-    for (const Instance& instance : m_instances) {
-        appendInstance(out, instance);
+    if (whole) {
+        out.reserve(chunkSize + 4096);
+        appendHeader(out);
+    }
+    size_t run = 0;
+    for (size_t i = 0; i < m_instances.size(); ++i) {
+        const Instance& instance = m_instances[i];
+        if (instance.type >= 0) {
+            appendInstance(out, instance);
+        } else {
+            out += m_runs[run].text;
+            i += m_runs[run++].count - 1;
+        }
         if (out.size() >= chunkSize) {
             if (!sink(out))
                 return false;
             out.clear();
         }
     }
-    out += "ENDSEC;\nEND-ISO-10303-21;\n";
+    if (whole)
+        out += "ENDSEC;\nEND-ISO-10303-21;\n";
     return sink(out);
 }
 
@@ -328,7 +393,7 @@ bool IfcModelFile::write(QIODevice& device) const
     auto sink = [&device](const std::string& text) {
         return device.write(text.data(), qint64(text.size())) == qint64(text.size());
     };
-    return writeTo(sink);
+    return writeTo(sink, true);
 }
 
 std::string IfcModelFile::toText() const
@@ -338,7 +403,21 @@ std::string IfcModelFile::toText() const
         all += text;
         return true;
     };
-    writeTo(sink);
+    writeTo(sink, true);
+    return all;
+}
+
+std::string IfcModelFile::instancesText() const
+{
+    std::string all;
+    auto sink = [&all](std::string& text) {
+        if (all.empty())
+            all.swap(text);
+        else
+            all += text;
+        return true;
+    };
+    writeTo(sink, false);
     return all;
 }
 

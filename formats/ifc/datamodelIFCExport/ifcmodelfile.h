@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ namespace datamodelIFC {
 // the shortest form that reads back as the same double. The large lists of a mesh (the points
 // of an IfcCartesianPointList3D, the indices of an IfcTriangulatedFaceSet) are kept as plain
 // numbers and written from there (setRealTuples, setIndexTuples).
+//
+// A run of numbers can be reserved for instances that are made elsewhere (reserve): their text
+// is made when the file is first written, the runs on several threads, and stands in the file
+// in the run's place, so that the file reads as if they had been made here.
 class IfcModelFile
 {
 public:
@@ -61,6 +66,9 @@ public:
     };
 
     IfcModelFile();
+    // A file whose instances are numbered from `firstId` on: the instances of a reserved run
+    // of another file.
+    explicit IfcModelFile(unsigned int firstId);
     virtual ~IfcModelFile();
     IfcModelFile(const IfcModelFile&) = delete;
     IfcModelFile& operator=(const IfcModelFile&) = delete;
@@ -71,8 +79,15 @@ public:
     // A new instance of a schema entity type with every attribute unset; null for a type the
     // schema does not know.
     Instance* add(int type);
+    // The numbers given so far, reserved runs included.
     size_t instanceCount() const { return m_instances.size(); }
-    // Null for a number that names no instance.
+    // The next `count` numbers, for instances that `produce` makes and writes as text (the
+    // STEP lines of exactly those numbers, from the first one given to it on). It is called
+    // once, when the file is first written, on a thread of its own: it may only read what no
+    // one changes meanwhile, and not this file. Answers the first number; 0 for no numbers.
+    using RunText = std::function<std::string(unsigned int firstId)>;
+    unsigned int reserve(unsigned int count, RunText produce);
+    // Null for a number that names no instance, or one of a reserved run.
     Instance* instance(unsigned int id);
     // The instances of the type and its subtypes, in the order made.
     std::vector<Instance*> instancesOfType(int type);
@@ -106,6 +121,8 @@ public:
     bool write(QIODevice& device) const;
     // The same text in memory, for small files and tests.
     std::string toText() const;
+    // The lines of the instances alone, without header and end.
+    std::string instancesText() const;
 
 private:
     // Attribute names come as literals of the callers: the index of a type's attribute is kept
@@ -129,13 +146,29 @@ private:
         }
     };
 
+    // A reserved run and, once made, its text.
+    struct Run
+    {
+        unsigned int firstId = 0;
+        unsigned int count = 0;
+        RunText produce;
+        std::string text;
+        bool made = false;
+    };
+
     int attributeIndex(int type, std::string_view attribute) const;
-    template <typename Sink> bool writeTo(Sink& sink) const;
+    // Makes the text of the runs not made yet, on several threads.
+    void makeRuns() const;
+    // The header and end with `whole`.
+    template <typename Sink> bool writeTo(Sink& sink, bool whole) const;
     void appendInstance(std::string& out, const Instance& instance) const;
     void appendHeader(std::string& out) const;
 
     Header m_header;
+    unsigned int m_firstId = 1;
+    // Every number has its instance here; those of reserved runs are placeholders of no type.
     std::deque<Instance> m_instances;
+    mutable std::vector<Run> m_runs;
     mutable std::unordered_map<AttributeKey, int, AttributeKeyHash> m_attributeIndices;
 };
 
