@@ -20,6 +20,26 @@ namespace Schema = IfcParse::Schema;
 namespace {
 
 constexpr size_t chunkSize = 1 << 20;
+// The instances of one piece of text that a thread makes while the file is written.
+constexpr size_t piece = 4096;
+
+// Calls task(0) to task(count - 1), on as many threads as the machine has and there are tasks.
+template <typename Task> void inParallel(size_t count, const Task& task)
+{
+    std::atomic<size_t> next {0};
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            task(i);
+    };
+    const size_t threads
+        = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
 
 void appendText(std::string& out, std::string_view utf8)
 {
@@ -336,51 +356,90 @@ void IfcModelFile::makeRuns() const
 {
     std::vector<Run*> pending;
     for (Run& run : m_runs) {
-        if (!run.made)
+        if (run.produce)
             pending.push_back(&run);
     }
-    if (pending.empty())
-        return;
-    std::atomic<size_t> next {0};
-    const auto work = [&pending, &next] {
-        for (size_t i = next++; i < pending.size(); i = next++) {
-            Run& run = *pending[i];
-            run.text = run.produce(run.firstId);
-            run.produce = nullptr;
-            run.made = true;
+    inParallel(pending.size(), [&pending](size_t i) {
+        Run& run = *pending[i];
+        run.text = run.produce(run.firstId);
+        run.produce = nullptr;
+    });
+}
+
+void IfcModelFile::appendInstances(std::string& out, std::vector<std::pair<size_t, size_t>>& runs,
+    size_t begin, size_t end, size_t run) const
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (m_instances[i].type >= 0) {
+            appendInstance(out, m_instances[i]);
+        } else {
+            runs.emplace_back(out.size(), run);
+            i += m_runs[run++].count - 1;
         }
-    };
-    const size_t threads = std::min<size_t>(
-        std::max(1u, std::thread::hardware_concurrency()), (pending.size() + 63) / 64);
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    }
 }
 
 template <typename Sink> bool IfcModelFile::writeTo(Sink& sink, bool whole) const
 {
     makeRuns();
-    std::string out;
-    if (whole) {
-        out.reserve(chunkSize + 4096);
-        appendHeader(out);
-    }
+    // Pieces of about the same number of instances that begin at an instance or a run, with the
+    // first run at or after their beginning.
+    struct Piece
+    {
+        size_t begin;
+        size_t end;
+        size_t run;
+        // The text of the piece's instances, and where each of its runs stands in it.
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> runs;
+    };
+    std::vector<Piece> pieces;
     size_t run = 0;
-    for (size_t i = 0; i < m_instances.size(); ++i) {
-        const Instance& instance = m_instances[i];
-        if (instance.type >= 0) {
-            appendInstance(out, instance);
-        } else {
-            out += m_runs[run].text;
-            i += m_runs[run++].count - 1;
+    for (size_t i = 0; i < m_instances.size();) {
+        Piece next {i, i, run, {}, {}};
+        while (next.end < m_instances.size() && next.end - next.begin < piece) {
+            if (m_instances[next.end].type >= 0)
+                ++next.end;
+            else
+                next.end += m_runs[run++].count;
         }
-        if (out.size() >= chunkSize) {
-            if (!sink(out))
+        i = next.end;
+        pieces.push_back(std::move(next));
+    }
+    std::string out;
+    if (whole)
+        appendHeader(out);
+    const auto put = [&](const char* text, size_t size) {
+        out.append(text, size);
+        if (out.size() < chunkSize)
+            return true;
+        const bool written = sink(out);
+        out.clear();
+        return written;
+    };
+    // The pieces of a window are made on several threads and written in order, with the text
+    // of their runs; a window holds two pieces per thread, so that little text stands in
+    // memory.
+    const size_t window = 2 * std::max(1u, std::thread::hardware_concurrency());
+    for (size_t first = 0; first < pieces.size(); first += window) {
+        const size_t count = std::min(window, pieces.size() - first);
+        inParallel(count, [&](size_t i) {
+            Piece& made = pieces[first + i];
+            appendInstances(made.text, made.runs, made.begin, made.end, made.run);
+        });
+        for (size_t i = first; i < first + count; ++i) {
+            Piece& made = pieces[i];
+            size_t done = 0;
+            for (const std::pair<size_t, size_t>& at : made.runs) {
+                const std::string& text = m_runs[at.second].text;
+                if (!put(made.text.data() + done, at.first - done)
+                    || !put(text.data(), text.size()))
+                    return false;
+                done = at.first;
+            }
+            if (!put(made.text.data() + done, made.text.size() - done))
                 return false;
-            out.clear();
+            std::string().swap(made.text);
         }
     }
     if (whole)

@@ -83,8 +83,8 @@ public:
     size_t instanceCount() const { return m_instances.size(); }
     // The next `count` numbers, for instances that `produce` makes and writes as text (the
     // STEP lines of exactly those numbers, from the first one given to it on). It is called
-    // once, when the file is first written, on a thread of its own: it may only read what no
-    // one changes meanwhile, and not this file. Answers the first number; 0 for no numbers.
+    // once, when the file is first written, on one of several threads: it may only read what
+    // no one changes meanwhile, and not this file. Answers the first number; 0 for no numbers.
     using RunText = std::function<std::string(unsigned int firstId)>;
     unsigned int reserve(unsigned int count, RunText produce);
     // Null for a number that names no instance, or one of a reserved run.
@@ -146,22 +146,25 @@ private:
         }
     };
 
-    // A reserved run and, once made, its text.
+    // A reserved run; its text once made, when its producer is let go.
     struct Run
     {
         unsigned int firstId = 0;
         unsigned int count = 0;
         RunText produce;
         std::string text;
-        bool made = false;
     };
 
     int attributeIndex(int type, std::string_view attribute) const;
-    // Makes the text of the runs not made yet, on several threads.
-    void makeRuns() const;
     // The header and end with `whole`.
     template <typename Sink> bool writeTo(Sink& sink, bool whole) const;
     void appendInstance(std::string& out, const Instance& instance) const;
+    // Makes the text of the runs not made yet, on several threads.
+    void makeRuns() const;
+    // The instances from begin to end (indices), the first run at or after begin being `run`;
+    // where a run stands, its place in the text and its index are added to `runs`.
+    void appendInstances(std::string& out, std::vector<std::pair<size_t, size_t>>& runs,
+        size_t begin, size_t end, size_t run) const;
     void appendHeader(std::string& out) const;
 
     Header m_header;
