@@ -195,8 +195,8 @@ private:
     // The builder of a reserved run: numbered from firstId, relating its definitions to the
     // owner history of the file the run belongs to, and taking the GlobalIds drawn for the run
     // in order.
-    IfcFileBuilder(unsigned int firstId, unsigned int ownerHistoryId,
-        std::vector<std::string> globalIds);
+    IfcFileBuilder(
+        unsigned int firstId, unsigned int ownerHistoryId, std::vector<std::string> globalIds);
     // The instances a definition writes, its relation included; 0 for none.
     static unsigned int instancesOf(
         const PropertyDefinition& definition, const QVector<QByteArray>& valueTypes);

@@ -215,9 +215,8 @@ void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
     for (int i = 0; i < records.size(); ++i) {
         const QString& name = records.at(i).name;
         const int colon = name.indexOf(QLatin1Char(':'));
-        const QStringRef setName = colon > 0 && colon < name.size() - 2
-            ? name.leftRef(colon)
-            : QStringRef();
+        const QStringRef setName
+            = colon > 0 && colon < name.size() - 2 ? name.leftRef(colon) : QStringRef();
         const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.value(i));
         auto definition = std::find_if(definitions.begin(), definitions.end(),
             [&](const IfcFileBuilder::PropertyDefinition& d) {
