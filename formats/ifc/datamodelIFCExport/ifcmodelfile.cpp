@@ -10,6 +10,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace datamodelIFC {
@@ -119,6 +121,84 @@ void appendArgument(std::string& out, const Argument& value)
 
 } // namespace
 
+// The threads that make the text of reserved runs in the order they were reserved, while the
+// file is still being made.
+class IfcModelFile::RunMaker
+{
+public:
+    RunMaker(std::deque<Run>& runs, size_t threads)
+        : m_runs(runs)
+    {
+        for (size_t t = 0; t < threads; ++t)
+            m_threads.emplace_back([this] { make(false); });
+    }
+
+    ~RunMaker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // Called after a run was added.
+    void added() { m_wake.notify_one(); }
+
+    // Makes the runs left, with the calling thread and `helpers` more, and waits for all.
+    void finish(size_t helpers)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_draining = true;
+        }
+        m_wake.notify_all();
+        std::vector<std::thread> more;
+        for (size_t t = 0; t < helpers; ++t)
+            more.emplace_back([this] { make(true); });
+        make(true);
+        for (std::thread& thread : more)
+            thread.join();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+
+private:
+    // The next run to make; null when there is none and none will come, or when stopped.
+    Run* take(bool draining)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!draining)
+            m_wake.wait(lock, [this] { return m_stop || m_draining || m_next < m_runs.size(); });
+        if (m_stop || m_next >= m_runs.size())
+            return nullptr;
+        return &m_runs[m_next++];
+    }
+
+    void make(bool draining)
+    {
+        while (Run* run = take(draining)) {
+            if (!run->produce)
+                continue;
+            run->text = run->produce(run->firstId);
+            run->produce = nullptr;
+        }
+    }
+
+    std::deque<Run>& m_runs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    size_t m_next = 0;
+    bool m_draining = false;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 IfcModelFile::IfcModelFile() = default;
 
 IfcModelFile::IfcModelFile(unsigned int firstId)
@@ -153,7 +233,18 @@ unsigned int IfcModelFile::reserve(unsigned int count, RunText produce)
         m_instances.back().id = run.firstId + i;
     }
     const unsigned int first = run.firstId;
-    m_runs.push_back(std::move(run));
+    // Past a few runs, the text of the runs is made on two threads while the file is made.
+    if (!m_maker && m_runs.size() >= 64 && std::thread::hardware_concurrency() > 2)
+        m_maker = std::make_unique<RunMaker>(m_runs, 2);
+    if (m_maker) {
+        {
+            const std::lock_guard<std::mutex> lock(m_maker->mutex());
+            m_runs.push_back(std::move(run));
+        }
+        m_maker->added();
+    } else {
+        m_runs.push_back(std::move(run));
+    }
     return first;
 }
 
@@ -354,6 +445,10 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
 
 void IfcModelFile::makeRuns() const
 {
+    if (m_maker) {
+        m_maker->finish(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_maker.reset();
+    }
     std::vector<Run*> pending;
     for (Run& run : m_runs) {
         if (run.produce)

@@ -33,7 +33,7 @@ namespace datamodelIFC {
 // numbers and written from there (setRealTuples, setIndexTuples).
 //
 // A run of numbers can be reserved for instances that are made elsewhere (reserve): their text
-// is made when the file is first written, the runs on several threads, and stands in the file
+// is made on other threads while the file is made and written, and stands in the file
 // in the run's place, so that the file reads as if they had been made here.
 class IfcModelFile
 {
@@ -83,8 +83,9 @@ public:
     size_t instanceCount() const { return m_instances.size(); }
     // The next `count` numbers, for instances that `produce` makes and writes as text (the
     // STEP lines of exactly those numbers, from the first one given to it on). It is called
-    // once, when the file is first written, on one of several threads: it may only read what
-    // no one changes meanwhile, and not this file. Answers the first number; 0 for no numbers.
+    // once, on a thread of its own, when the file is first written or before, while the file
+    // is still being made: it may only read what no one changes meanwhile, and not this file.
+    // Answers the first number; 0 for no numbers.
     using RunText = std::function<std::string(unsigned int firstId)>;
     unsigned int reserve(unsigned int count, RunText produce);
     // Null for a number that names no instance, or one of a reserved run.
@@ -159,7 +160,9 @@ private:
     // The header and end with `whole`.
     template <typename Sink> bool writeTo(Sink& sink, bool whole) const;
     void appendInstance(std::string& out, const Instance& instance) const;
-    // Makes the text of the runs not made yet, on several threads.
+    class RunMaker;
+    // Makes the text of the runs not made yet, on several threads, and waits for those being
+    // made.
     void makeRuns() const;
     // The instances from begin to end (indices), the first run at or after begin being `run`;
     // where a run stands, its place in the text and its index are added to `runs`.
@@ -171,7 +174,10 @@ private:
     unsigned int m_firstId = 1;
     // Every number has its instance here; those of reserved runs are placeholders of no type.
     std::deque<Instance> m_instances;
-    mutable std::vector<Run> m_runs;
+    // A deque: a run stays where it is while others are added, as other threads make it.
+    mutable std::deque<Run> m_runs;
+    // Makes runs in the background once there are many; null before.
+    mutable std::unique_ptr<RunMaker> m_maker;
     mutable std::unordered_map<AttributeKey, int, AttributeKeyHash> m_attributeIndices;
 };
 
