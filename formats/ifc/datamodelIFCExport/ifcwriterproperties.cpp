@@ -111,7 +111,10 @@ void IfcWriter::collectProperties(model::Element* element,
             m_providerTypes.push_back(std::move(types));
         }
     }
+    // A key of a second provider that the first one answered is left to the first; one
+    // provider yields each key once.
     QSet<QString> used;
+    const bool several = m_providerTypes.size() > 1;
     for (const ProviderTypes& types : m_providerTypes) {
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
@@ -120,7 +123,7 @@ void IfcWriter::collectProperties(model::Element* element,
             ? m_elementKeys->keysOf(types.provider, element, types.keys)
             : types.keyTexts;
         for (const QString& keyText : keyTexts) {
-            if (used.contains(keyText)) {
+            if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));
                 continue;
@@ -151,7 +154,8 @@ void IfcWriter::collectProperties(model::Element* element,
             records.append(recordOf(element, keyText, key, value, &valueType));
             if (valueTypes)
                 valueTypes->append(valueType);
-            used.insert(keyText);
+            if (several)
+                used.insert(keyText);
         }
     }
 }
