@@ -144,8 +144,8 @@ public:
             thread.join();
     }
 
-    // Called after a run was added.
-    void added() { m_wake.notify_one(); }
+    // Called after runs were added.
+    void added() { m_wake.notify_all(); }
 
     // Makes the runs left, with the calling thread and `helpers` more, and waits for all.
     void finish(size_t helpers)
@@ -241,7 +241,9 @@ unsigned int IfcModelFile::reserve(unsigned int count, RunText produce)
             const std::lock_guard<std::mutex> lock(m_maker->mutex());
             m_runs.push_back(std::move(run));
         }
-        m_maker->added();
+        // The threads are woken for a few runs at a time.
+        if (m_runs.size() % 16 == 0)
+            m_maker->added();
     } else {
         m_runs.push_back(std::move(run));
     }
