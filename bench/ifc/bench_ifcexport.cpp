@@ -34,6 +34,8 @@
 // of the same file, the peak memory above what the process held before against the memory the
 // imported model takes, and, where the program ifcppWrite is built (IFC++ from Debian), the
 // MB/s of IFC++'s writer writing the same model, read from the exported file, in the same run.
+// With VELMAR_IFC_EXPORT_KEEP naming a folder, the last exported file of each benchmark is
+// copied there under the benchmark's name, so that the output of two builds can be compared.
 
 namespace {
 
@@ -127,7 +129,7 @@ std::pair<double, qint64> ifcppWrite(const QString& file, const QString& target)
 #endif
 }
 
-void exportModel(benchmark::State& state, ImportedModel& imported)
+void exportModel(benchmark::State& state, ImportedModel& imported, const char* name)
 {
     if (!imported.model) {
         state.SkipWithError("the model could not be made");
@@ -164,6 +166,12 @@ void exportModel(benchmark::State& state, ImportedModel& imported)
     const std::pair<double, qint64> ifcpp = ifcppWrite(path, imported.folder.filePath(QStringLiteral("ifcpp.ifc")));
     if (ifcpp.first > 0.0)
         state.counters["ifcpp MB/s"] = double(ifcpp.second) / 1e6 / ifcpp.first;
+    const QString keep = qEnvironmentVariable("VELMAR_IFC_EXPORT_KEEP");
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QLatin1String(name) + QStringLiteral(".ifc"));
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    }
     QFile::remove(path);
     QFile::remove(imported.folder.filePath(QStringLiteral("ifcpp.ifc")));
 }
@@ -171,7 +179,7 @@ void exportModel(benchmark::State& state, ImportedModel& imported)
 void exportGenerated(benchmark::State& state)
 {
     static ImportedModel building([](const QString& path) { return benchFiles::writeGeneratedBuilding(path); });
-    exportModel(state, building);
+    exportModel(state, building, "exportGenerated");
 }
 
 void exportTiledHouses(benchmark::State& state)
@@ -179,7 +187,7 @@ void exportTiledHouses(benchmark::State& state)
     static ImportedModel houses([](const QString& path) {
         return benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_HOUSE), 200, path);
     });
-    exportModel(state, houses);
+    exportModel(state, houses, "exportTiledHouses");
 }
 
 void exportTiledPropertySets(benchmark::State& state)
@@ -187,7 +195,7 @@ void exportTiledPropertySets(benchmark::State& state)
     static ImportedModel profiles([](const QString& path) {
         return benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_PROPERTY_SETS), 400, path);
     });
-    exportModel(state, profiles);
+    exportModel(state, profiles, "exportTiledPropertySets");
 }
 
 } // namespace

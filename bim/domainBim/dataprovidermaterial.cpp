@@ -71,25 +71,35 @@ QString colorText(const basic::Color4& color)
         .arg(double(color.b), 0, 'f', 3);
 }
 
-// The value of a material key, invalid for any other name.
+// The value of a material key, invalid for any other name; only the asked value is made, as
+// every value read of an export asks for one key.
 QVariant materialValue(const domainGeometry3D::Material& material, const QString& name)
 {
     const basic::Color4& ambient = material.getAmbient();
     const basic::Color4& diffuse = material.getDiffuse();
-    const QHash<QString, QVariant> values {
-        {QStringLiteral("zrMaterialTransparency"), double(material.getTransparency())},
-        {QStringLiteral("zrMaterialAmbient"), colorText(ambient)},
-        {QStringLiteral("zrMaterialAmbientRed"), double(ambient.r)},
-        {QStringLiteral("zrMaterialAmbientGreen"), double(ambient.g)},
-        {QStringLiteral("zrMaterialAmbientBlue"), double(ambient.b)},
-        {QStringLiteral("zrMaterialDiffuse"), colorText(diffuse)},
-        {QStringLiteral("zrMaterialDiffuseRed"), double(diffuse.r)},
-        {QStringLiteral("zrMaterialDiffuseGreen"), double(diffuse.g)},
-        {QStringLiteral("zrMaterialDiffuseBlue"), double(diffuse.b)},
-        {QStringLiteral("zrMaterialName"), material.getName()},
-        {QStringLiteral("zrMaterialID"), material.getID()},
-    };
-    return values.value(name);
+    if (name == QLatin1String("zrMaterialTransparency"))
+        return double(material.getTransparency());
+    if (name == QLatin1String("zrMaterialAmbient"))
+        return colorText(ambient);
+    if (name == QLatin1String("zrMaterialAmbientRed"))
+        return double(ambient.r);
+    if (name == QLatin1String("zrMaterialAmbientGreen"))
+        return double(ambient.g);
+    if (name == QLatin1String("zrMaterialAmbientBlue"))
+        return double(ambient.b);
+    if (name == QLatin1String("zrMaterialDiffuse"))
+        return colorText(diffuse);
+    if (name == QLatin1String("zrMaterialDiffuseRed"))
+        return double(diffuse.r);
+    if (name == QLatin1String("zrMaterialDiffuseGreen"))
+        return double(diffuse.g);
+    if (name == QLatin1String("zrMaterialDiffuseBlue"))
+        return double(diffuse.b);
+    if (name == QLatin1String("zrMaterialName"))
+        return material.getName();
+    if (name == QLatin1String("zrMaterialID"))
+        return material.getID();
+    return QVariant();
 }
 
 std::unique_ptr<model::IProperty>& sharedValue()

@@ -219,7 +219,9 @@ model::IProperty* ActivityProject::getProperty(model::IContainerObject* node, co
         = model::IProject::getProperty(node, name, dataType, inheritedAllowed, &storedInherited);
     if (inherited)
         *inherited = storedInherited;
-    auto* task = dynamic_cast<Task*>(object);
+    // Only an object of the activities domain can be a task.
+    auto* task
+        = object->getType() == model::DomainActivities ? dynamic_cast<Task*>(object) : nullptr;
     if (!task) {
         if (stored && !storedInherited)
             return stored;

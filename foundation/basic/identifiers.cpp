@@ -59,12 +59,11 @@ bool isIfcGuid(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-QString toIfcGuid(const QString& guid)
-{
-    const QUuid uuid(guid);
-    if (uuid.isNull())
-        return guid.size() == 22 ? guid : QString();
+namespace {
 
+// The 22 characters of a UUID that is not null.
+QString ifcGuidOf(const QUuid& uuid)
+{
     // RFC 4122 order: the 32-bit and two 16-bit fields big-endian, then the 8 final bytes.
     const QByteArray bytes = uuid.toRfc4122();
     QString result;
@@ -80,6 +79,16 @@ QString toIfcGuid(const QString& guid)
     return result;
 }
 
+} // namespace
+
+QString toIfcGuid(const QString& guid)
+{
+    const QUuid uuid(guid);
+    if (uuid.isNull())
+        return guid.size() == 22 ? guid : QString();
+    return ifcGuidOf(uuid);
+}
+
 QString toIfcGuid(const QUuid& uuid)
 {
     return toIfcGuid(uuid.toString());
@@ -87,7 +96,8 @@ QString toIfcGuid(const QUuid& uuid)
 
 QString createIfcGuid()
 {
-    return toIfcGuid(createGuid());
+    // A new UUID is never null (its version bits are set).
+    return ifcGuidOf(QUuid::createUuid());
 }
 
 QString fromIfcGuid(const QString& ifcGuid)

@@ -557,12 +557,15 @@ IProperty* LinkRuleModel::getProperty(
     if (foundInherited)
         *foundInherited = false;
     IObject* object = node ? node->getObject() : nullptr;
-    auto* element = dynamic_cast<Element*>(object);
-    if (!m_project || !m_linkedProject || !element || m_computing)
+    if (!m_project || !m_linkedProject || !object || m_computing)
         return nullptr;
-    const int domain = element->getType();
+    // The domain is asked before the cast: most objects asked are of neither domain.
+    const int domain = object->getType();
     const int ownDomain = m_project->getType();
     if (domain != ownDomain && domain != m_linkedProject->getType())
+        return nullptr;
+    auto* element = dynamic_cast<Element*>(object);
+    if (!element)
         return nullptr;
 
     if (dataType == DataTypeString && domain == ownDomain) {

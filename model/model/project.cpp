@@ -759,9 +759,11 @@ IProperty* IProject::getProperty(
         = readFromProviders(providers, node, name, dataType, false, foundInherited))
         return value;
 
+    if (!inherited)
+        return nullptr;
     const PropertyType* type = PropertyType::lookupByName(name, dataType);
-    auto* element = dynamic_cast<Element*>(object);
-    if (!inherited || !type || !type->isInheritable() || !element)
+    auto* element = type && type->isInheritable() ? dynamic_cast<Element*>(object) : nullptr;
+    if (!element)
         return nullptr;
     for (IContainer* ancestor = element->getParent(); ancestor; ancestor = ancestor->getParent()) {
         if (IProperty* value = getProperty(ancestor, name, dataType, false, foundInherited)) {

@@ -254,6 +254,20 @@ QString PropertyTypeKey::makeKeyString(const QString& name, int dataType)
     return key;
 }
 
+const QString& PropertyTypeKey::lookupKeyString(const QString& name, int dataType)
+{
+    // Every value read looks its type up, by a key made here without an allocation.
+    thread_local QString key;
+    if (!isKnownDataType(dataType) || name.contains(substituteCharacter)) {
+        key = makeKeyString(name, dataType);
+        return key;
+    }
+    key.resize(0);
+    key.append(name).append(keySeparator);
+    key.append(QLatin1String(dataTypeTexts[dataType - DataTypeVoid]));
+    return key;
+}
+
 QString PropertyTypeKey::nameFromKeyString(const QString& keyText)
 {
     const int separator = keyText.lastIndexOf(keySeparator);
@@ -526,7 +540,7 @@ PropertyType* PropertyType::lookupByKey(const PropertyTypeKey& key)
 
 PropertyType* PropertyType::lookupByName(const QString& name, int dataType)
 {
-    return registry().value(PropertyTypeKey::makeKeyString(name, dataType));
+    return registry().value(PropertyTypeKey::lookupKeyString(name, dataType));
 }
 
 QHash<QString, PropertyType*> PropertyType::getRegistry()

@@ -68,6 +68,9 @@ public:
     bool operator!=(const PropertyTypeKey& other) const { return !(*this == other); }
 
     static QString makeKeyString(const QString& name, int dataType);
+    // The same text for a lookup, in a buffer of the calling thread that keeps its memory: it
+    // stays valid until the thread's next call.
+    static const QString& lookupKeyString(const QString& name, int dataType);
     // Key texts are split at their last "##", as names may contain "##" themselves.
     static QString nameFromKeyString(const QString& keyText);
     // Without any "##" the datatype part is the text from its second character on.

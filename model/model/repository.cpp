@@ -225,7 +225,7 @@ void Repository::setProperty(const QString& id, IProperty* value)
 IProperty* Repository::getProperty(const QString& id, const QString& name, int dataType) const
 {
     const int index = indexOf(id);
-    const int typeIndex = findPropertyTypeIndex(PropertyTypeKey::makeKeyString(name, dataType));
+    const int typeIndex = findPropertyTypeIndex(PropertyTypeKey::lookupKeyString(name, dataType));
     if (index < 0 || typeIndex < 0)
         return nullptr;
     return valueAt(index, typeIndex);
@@ -598,7 +598,7 @@ IProperty* Repository::getProperty(
     IContainerObject* node, const QString& name, int dataType, bool inherit, bool* inherited)
 {
     IObject* object = node ? node->getObject() : nullptr;
-    const int typeIndex = findPropertyTypeIndex(PropertyTypeKey::makeKeyString(name, dataType));
+    const int typeIndex = findPropertyTypeIndex(PropertyTypeKey::lookupKeyString(name, dataType));
     if (!object || typeIndex < 0)
         return nullptr;
     const int index = indexOf(object->getID());

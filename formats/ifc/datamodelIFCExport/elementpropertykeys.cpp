@@ -27,6 +27,26 @@ QStringList computedKeys()
         model::PropertyTypeKey(QStringLiteral("zrSetUpdatedBy"), model::DataTypeString).toString()};
 }
 
+// Whether the value is of a kind whose text is never a formula (IProperty::toString writes
+// numbers, truth values and dates as such).
+bool isPlainValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ElementPropertyKeys::ElementPropertyKeys(bool inherited)
@@ -78,7 +98,7 @@ bool ElementPropertyKeys::prepare(
         for (auto it = sourceTypes.cbegin(); it != sourceTypes.cend(); ++it) {
             listed.insert(it.key());
             if (ownDomainSource)
-                narrowed.sourcesOf[it.key()].append(source);
+                narrowed.routes[it.key()].sources.append(source);
         }
         if (model::Repository* store = storeOf(source)) {
             narrowed.stores.append(store);
@@ -95,10 +115,11 @@ bool ElementPropertyKeys::prepare(
             narrowed.alwaysAsked.append(it.key());
     }
     std::sort(narrowed.alwaysAsked.begin(), narrowed.alwaysAsked.end());
-    narrowed.computed = QSet<QString>(computed.cbegin(), computed.cend());
+    for (const QString& keyText : computed)
+        narrowed.routes[keyText].computed = true;
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
         if (!listed.contains(it.key()))
-            narrowed.computed.insert(it.key());
+            narrowed.routes[it.key()].computed = true;
     }
     narrowed.alwaysAskedSet = QSet<QString>(narrowed.alwaysAsked.cbegin(), narrowed.alwaysAsked.cend());
     m_narrowed.insert(provider, narrowed);
@@ -156,16 +177,19 @@ ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider*
 {
     const auto narrowed = m_narrowed.constFind(provider);
     if (narrowed == m_narrowed.cend() || !narrowed->projectStore
-        || element->getType() != narrowed->domain || narrowed->computed.contains(keyText))
+        || element->getType() != narrowed->domain)
+        return AskProvider;
+    const auto route = narrowed->routes.constFind(keyText);
+    const bool routed = route != narrowed->routes.cend();
+    if (routed && route->computed)
         return AskProvider;
     const QString& name = key.getName();
     const int dataType = key.getDataType();
     model::IProperty* property = element != m_projectValuesOf || m_projectValues.contains(keyText)
         ? narrowed->projectStore->getProperty(element, name, dataType, false, nullptr)
         : nullptr;
-    const auto sources = narrowed->sourcesOf.constFind(keyText);
-    if (!property && sources != narrowed->sourcesOf.cend()) {
-        for (model::IPropertyProvider* source : *sources) {
+    if (!property && routed) {
+        for (model::IPropertyProvider* source : route->sources) {
             property = source->getProperty(element, name, dataType, false, nullptr);
             if (property)
                 break;
@@ -173,9 +197,13 @@ ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider*
     }
     if (!property)
         return m_inherited ? AskProvider : NoValue;
-    if (property->toString().startsWith(QLatin1Char('=')))
-        return AskProvider;
     value = property->getValue();
+    // A formula is a text that starts with "="; numbers, truth values and dates never do, so
+    // their text is not made.
+    if (!isPlainValue(value) && property->toString().startsWith(QLatin1Char('='))) {
+        value = QVariant();
+        return AskProvider;
+    }
     return ValueRead;
 }
 

@@ -53,12 +53,18 @@ public:
         const QString& keyText, const model::PropertyTypeKey& key, QVariant& value) const;
 
 private:
+    struct Route
+    {
+        QVector<model::IPropertyProvider*> sources;
+        bool computed = false;
+    };
     struct Narrowed
     {
         model::Repository* projectStore = nullptr; // a geometry project's own values
         int domain = 0;
-        QHash<QString, QVector<model::IPropertyProvider*>> sourcesOf; // by key text
-        QSet<QString> computed; // types the project answers itself
+        // By key text, looked up once per value read: the sources that list the type, and
+        // whether the project answers it itself.
+        QHash<QString, Route> routes;
         QList<model::Repository*> stores;
         QStringList alwaysAsked; // in text order
         QSet<QString> alwaysAskedSet;

@@ -23,10 +23,23 @@ const char* const defaultApplication = "VELMAR QUON";
 } // namespace
 
 IfcFileBuilder::IfcFileBuilder() = default;
+
+IfcFileBuilder::IfcFileBuilder(
+    unsigned int firstId, unsigned int ownerHistoryId, std::vector<std::string> globalIds)
+    : IfcModelFile(firstId)
+    , m_runGlobalIds(std::move(globalIds))
+{
+    m_runOwnerHistory.id = ownerHistoryId;
+    m_history = &m_runOwnerHistory;
+    m_historyCount = 1;
+}
+
 IfcFileBuilder::~IfcFileBuilder() = default;
 
 std::string IfcFileBuilder::uniqueGlobalId(const std::string& candidate)
 {
+    if (candidate.empty() && m_runGlobalIdsUsed < m_runGlobalIds.size())
+        return std::move(m_runGlobalIds[m_runGlobalIdsUsed++]);
     std::string globalId = candidate;
     while (globalId.empty() || m_globalIds.count(globalId) > 0)
         globalId = basic::createIfcGuid().toStdString();

@@ -159,6 +159,22 @@ public:
     static bool isQuantityType(const QByteArray& typeName);
     Instance* createPropertyRelation(Instance* product, Instance* propertySet);
 
+    // A property set or an element quantity of a product, as createPropertySet and
+    // createElementQuantity take it: its members are the indices of its records.
+    struct PropertyDefinition
+    {
+        QString setName;
+        bool quantities = false;
+        std::vector<int> members;
+    };
+    // The definitions in order, each with its relation to the product, as createPropertySet or
+    // createElementQuantity of the members' records and types, then createPropertyRelation,
+    // write them: the same instances with the same numbers and GlobalIds. The numbers and
+    // GlobalIds are given now, the instances made and written as text with the file, on
+    // several threads (a reserved run). Definitions that would write nothing are left out.
+    void addPropertyDefinitions(Instance* product, QList<model::zriPropertyData> records,
+        QVector<QByteArray> valueTypes, std::vector<PropertyDefinition> definitions);
+
     // --- grids
     Instance* createGrid(Instance* parent, const QString& id, const QString& name,
         const QList<geometry3D::Line>& uLines, const QStringList& uTags,
@@ -176,6 +192,17 @@ private:
         std::vector<unsigned int> related;
     };
 
+    // The builder of a reserved run: numbered from firstId, relating its definitions to the
+    // owner history of the file the run belongs to, and taking the GlobalIds drawn for the run
+    // in order.
+    IfcFileBuilder(
+        unsigned int firstId, unsigned int ownerHistoryId, std::vector<std::string> globalIds);
+    // The instances a definition writes, its relation included; 0 for none.
+    static unsigned int instancesOf(
+        const PropertyDefinition& definition, const QVector<QByteArray>& valueTypes);
+    // Makes a definition as addPropertyDefinitions describes; null when it writes nothing.
+    Instance* createDefinition(const PropertyDefinition& definition,
+        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes);
     void setRoot(Instance* instance);
     // The schema's defined type of a value type name, looked up once; null when it has none.
     const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);
@@ -193,6 +220,11 @@ private:
     Instance* m_axisZ = nullptr;
     Instance* m_axisX = nullptr;
     QHash<QByteArray, const IfcParse::TypeDef*> m_valueTypeDefinitions;
+    // A reserved run's owner history, which stands in the file the run belongs to, and the
+    // GlobalIds drawn for the run, used from the front.
+    Instance m_runOwnerHistory;
+    std::vector<std::string> m_runGlobalIds;
+    size_t m_runGlobalIdsUsed = 0;
 };
 
 } // namespace datamodelIFC

@@ -262,6 +262,76 @@ IfcFileBuilder::Instance* IfcFileBuilder::createElementQuantity(const QString& s
     return set;
 }
 
+unsigned int IfcFileBuilder::instancesOf(
+    const PropertyDefinition& definition, const QVector<QByteArray>& valueTypes)
+{
+    if (definition.members.empty())
+        return 0;
+    if (!definition.quantities)
+        return unsigned(definition.members.size()) + 2u;
+    unsigned int quantities = 0;
+    for (const int member : definition.members)
+        quantities += isQuantityType(valueTypes.value(member)) ? 1u : 0u;
+    return quantities == 0 ? 0u : quantities + 2u;
+}
+
+IfcFileBuilder::Instance* IfcFileBuilder::createDefinition(const PropertyDefinition& definition,
+    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes)
+{
+    QList<model::zriPropertyData> members;
+    QVector<QByteArray> types;
+    members.reserve(int(definition.members.size()));
+    types.reserve(int(definition.members.size()));
+    for (const int member : definition.members) {
+        members.append(records.at(member));
+        types.append(valueTypes.value(member));
+    }
+    return definition.quantities ? createElementQuantity(definition.setName, members, types)
+                                 : createPropertySet(definition.setName, members, types);
+}
+
+void IfcFileBuilder::addPropertyDefinitions(Instance* product,
+    QList<model::zriPropertyData> records, QVector<QByteArray> valueTypes,
+    std::vector<PropertyDefinition> definitions)
+{
+    unsigned int count = 0;
+    for (auto it = definitions.begin(); it != definitions.end();) {
+        const unsigned int instances = instancesOf(*it, valueTypes);
+        count += instances;
+        it = instances == 0 ? definitions.erase(it) : it + 1;
+    }
+    if (definitions.empty())
+        return;
+    // A run takes the file's one owner history; without one, each definition makes its own as
+    // getOwnerHistory does, here.
+    if (!product || m_historyCount != 1) {
+        for (const PropertyDefinition& definition : definitions) {
+            if (Instance* written = createDefinition(definition, records, valueTypes))
+                createPropertyRelation(product, written);
+        }
+        return;
+    }
+    // The GlobalIds in the order the definitions take them: each set's, then its relation's.
+    std::vector<std::string> globalIds;
+    globalIds.reserve(definitions.size() * 2);
+    for (size_t i = 0; i < definitions.size() * 2; ++i)
+        globalIds.push_back(newGlobalId());
+    const unsigned int ownerHistory = m_history->id;
+    const unsigned int productId = product->id;
+    reserve(count,
+        [records = std::move(records), valueTypes = std::move(valueTypes),
+            definitions = std::move(definitions), globalIds = std::move(globalIds), ownerHistory,
+            productId](unsigned int firstId) mutable {
+            IfcFileBuilder run(firstId, ownerHistory, std::move(globalIds));
+            Instance related;
+            related.id = productId;
+            for (const PropertyDefinition& definition : definitions)
+                run.createPropertyRelation(
+                    &related, run.createDefinition(definition, records, valueTypes));
+            return run.instancesText();
+        });
+}
+
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertyRelation(
     Instance* product, Instance* propertySet)
 {

@@ -7,8 +7,12 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace datamodelIFC {
 
@@ -18,6 +22,26 @@ namespace Schema = IfcParse::Schema;
 namespace {
 
 constexpr size_t chunkSize = 1 << 20;
+// The instances of one piece of text that a thread makes while the file is written.
+constexpr size_t piece = 4096;
+
+// Calls task(0) to task(count - 1), on as many threads as the machine has and there are tasks.
+template <typename Task> void inParallel(size_t count, const Task& task)
+{
+    std::atomic<size_t> next {0};
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            task(i);
+    };
+    const size_t threads
+        = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
 
 void appendText(std::string& out, std::string_view utf8)
 {
@@ -97,7 +121,91 @@ void appendArgument(std::string& out, const Argument& value)
 
 } // namespace
 
+// The threads that make the text of reserved runs in the order they were reserved, while the
+// file is still being made.
+class IfcModelFile::RunMaker
+{
+public:
+    RunMaker(std::deque<Run>& runs, size_t threads)
+        : m_runs(runs)
+    {
+        for (size_t t = 0; t < threads; ++t)
+            m_threads.emplace_back([this] { make(false); });
+    }
+
+    ~RunMaker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // Called after runs were added.
+    void added() { m_wake.notify_all(); }
+
+    // Makes the runs left, with the calling thread and `helpers` more, and waits for all.
+    void finish(size_t helpers)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_draining = true;
+        }
+        m_wake.notify_all();
+        std::vector<std::thread> more;
+        for (size_t t = 0; t < helpers; ++t)
+            more.emplace_back([this] { make(true); });
+        make(true);
+        for (std::thread& thread : more)
+            thread.join();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+
+private:
+    // The next run to make; null when there is none and none will come, or when stopped.
+    Run* take(bool draining)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!draining)
+            m_wake.wait(lock, [this] { return m_stop || m_draining || m_next < m_runs.size(); });
+        if (m_stop || m_next >= m_runs.size())
+            return nullptr;
+        return &m_runs[m_next++];
+    }
+
+    void make(bool draining)
+    {
+        while (Run* run = take(draining)) {
+            if (!run->produce)
+                continue;
+            run->text = run->produce(run->firstId);
+            run->produce = nullptr;
+        }
+    }
+
+    std::deque<Run>& m_runs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    size_t m_next = 0;
+    bool m_draining = false;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 IfcModelFile::IfcModelFile() = default;
+
+IfcModelFile::IfcModelFile(unsigned int firstId)
+    : m_firstId(std::max(1u, firstId))
+{
+}
+
 IfcModelFile::~IfcModelFile() = default;
 
 IfcModelFile::Instance* IfcModelFile::add(int type)
@@ -106,17 +214,48 @@ IfcModelFile::Instance* IfcModelFile::add(int type)
         return nullptr;
     m_instances.emplace_back();
     Instance& instance = m_instances.back();
-    instance.id = static_cast<unsigned int>(m_instances.size());
+    instance.id = m_firstId + static_cast<unsigned int>(m_instances.size() - 1);
     instance.type = type;
     instance.arguments.resize(static_cast<size_t>(Schema::entity(type).attributeCount));
     return &instance;
 }
 
+unsigned int IfcModelFile::reserve(unsigned int count, RunText produce)
+{
+    if (count == 0 || !produce)
+        return 0;
+    Run run;
+    run.firstId = m_firstId + static_cast<unsigned int>(m_instances.size());
+    run.count = count;
+    run.produce = std::move(produce);
+    for (unsigned int i = 0; i < count; ++i) {
+        m_instances.emplace_back();
+        m_instances.back().id = run.firstId + i;
+    }
+    const unsigned int first = run.firstId;
+    // Past a few runs, the text of the runs is made on two threads while the file is made.
+    if (!m_maker && m_runs.size() >= 64 && std::thread::hardware_concurrency() > 2)
+        m_maker = std::make_unique<RunMaker>(m_runs, 2);
+    if (m_maker) {
+        {
+            const std::lock_guard<std::mutex> lock(m_maker->mutex());
+            m_runs.push_back(std::move(run));
+        }
+        // The threads are woken for a few runs at a time.
+        if (m_runs.size() % 16 == 0)
+            m_maker->added();
+    } else {
+        m_runs.push_back(std::move(run));
+    }
+    return first;
+}
+
 IfcModelFile::Instance* IfcModelFile::instance(unsigned int id)
 {
-    if (id == 0 || id > m_instances.size())
+    if (id < m_firstId || id - m_firstId >= m_instances.size())
         return nullptr;
-    return &m_instances[id - 1];
+    Instance& found = m_instances[id - m_firstId];
+    return found.type < 0 ? nullptr : &found;
 }
 
 std::vector<IfcModelFile::Instance*> IfcModelFile::instancesOfType(int type)
@@ -306,20 +445,102 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
     out += ");\n";
 }
 
-template <typename Sink> bool IfcModelFile::writeTo(Sink& sink) const
+void IfcModelFile::makeRuns() const
 {
-    std::string out;
-    out.reserve(chunkSize + 4096);
-    appendHeader(out);
-    for (const Instance& instance : m_instances) {
-        appendInstance(out, instance);
-        if (out.size() >= chunkSize) {
-            if (!sink(out))
-                return false;
-            out.clear();
+    if (m_maker) {
+        m_maker->finish(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_maker.reset();
+    }
+    std::vector<Run*> pending;
+    for (Run& run : m_runs) {
+        if (run.produce)
+            pending.push_back(&run);
+    }
+    inParallel(pending.size(), [&pending](size_t i) {
+        Run& run = *pending[i];
+        run.text = run.produce(run.firstId);
+        run.produce = nullptr;
+    });
+}
+
+void IfcModelFile::appendInstances(std::string& out, std::vector<std::pair<size_t, size_t>>& runs,
+    size_t begin, size_t end, size_t run) const
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (m_instances[i].type >= 0) {
+            appendInstance(out, m_instances[i]);
+        } else {
+            runs.emplace_back(out.size(), run);
+            i += m_runs[run++].count - 1;
         }
     }
-    out += "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+template <typename Sink> bool IfcModelFile::writeTo(Sink& sink, bool whole) const
+{
+    makeRuns();
+    // Pieces of about the same number of instances that begin at an instance or a run, with the
+    // first run at or after their beginning.
+    struct Piece
+    {
+        size_t begin;
+        size_t end;
+        size_t run;
+        // The text of the piece's instances, and where each of its runs stands in it.
+        std::string text;
+        std::vector<std::pair<size_t, size_t>> runs;
+    };
+    std::vector<Piece> pieces;
+    size_t run = 0;
+    for (size_t i = 0; i < m_instances.size();) {
+        Piece next {i, i, run, {}, {}};
+        while (next.end < m_instances.size() && next.end - next.begin < piece) {
+            if (m_instances[next.end].type >= 0)
+                ++next.end;
+            else
+                next.end += m_runs[run++].count;
+        }
+        i = next.end;
+        pieces.push_back(std::move(next));
+    }
+    std::string out;
+    if (whole)
+        appendHeader(out);
+    const auto put = [&](const char* text, size_t size) {
+        out.append(text, size);
+        if (out.size() < chunkSize)
+            return true;
+        const bool written = sink(out);
+        out.clear();
+        return written;
+    };
+    // The pieces of a window are made on several threads and written in order, with the text
+    // of their runs; a window holds two pieces per thread, so that little text stands in
+    // memory.
+    const size_t window = 2 * std::max(1u, std::thread::hardware_concurrency());
+    for (size_t first = 0; first < pieces.size(); first += window) {
+        const size_t count = std::min(window, pieces.size() - first);
+        inParallel(count, [&](size_t i) {
+            Piece& made = pieces[first + i];
+            appendInstances(made.text, made.runs, made.begin, made.end, made.run);
+        });
+        for (size_t i = first; i < first + count; ++i) {
+            Piece& made = pieces[i];
+            size_t done = 0;
+            for (const std::pair<size_t, size_t>& at : made.runs) {
+                const std::string& text = m_runs[at.second].text;
+                if (!put(made.text.data() + done, at.first - done)
+                    || !put(text.data(), text.size()))
+                    return false;
+                done = at.first;
+            }
+            if (!put(made.text.data() + done, made.text.size() - done))
+                return false;
+            std::string().swap(made.text);
+        }
+    }
+    if (whole)
+        out += "ENDSEC;\nEND-ISO-10303-21;\n";
     return sink(out);
 }
 
@@ -328,7 +549,7 @@ bool IfcModelFile::write(QIODevice& device) const
     auto sink = [&device](const std::string& text) {
         return device.write(text.data(), qint64(text.size())) == qint64(text.size());
     };
-    return writeTo(sink);
+    return writeTo(sink, true);
 }
 
 std::string IfcModelFile::toText() const
@@ -338,7 +559,21 @@ std::string IfcModelFile::toText() const
         all += text;
         return true;
     };
-    writeTo(sink);
+    writeTo(sink, true);
+    return all;
+}
+
+std::string IfcModelFile::instancesText() const
+{
+    std::string all;
+    auto sink = [&all](std::string& text) {
+        if (all.empty())
+            all.swap(text);
+        else
+            all += text;
+        return true;
+    };
+    writeTo(sink, false);
     return all;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ namespace datamodelIFC {
 // the shortest form that reads back as the same double. The large lists of a mesh (the points
 // of an IfcCartesianPointList3D, the indices of an IfcTriangulatedFaceSet) are kept as plain
 // numbers and written from there (setRealTuples, setIndexTuples).
+//
+// A run of numbers can be reserved for instances that are made elsewhere (reserve): their text
+// is made on other threads while the file is made and written, and stands in the file
+// in the run's place, so that the file reads as if they had been made here.
 class IfcModelFile
 {
 public:
@@ -61,6 +66,9 @@ public:
     };
 
     IfcModelFile();
+    // A file whose instances are numbered from `firstId` on: the instances of a reserved run
+    // of another file.
+    explicit IfcModelFile(unsigned int firstId);
     virtual ~IfcModelFile();
     IfcModelFile(const IfcModelFile&) = delete;
     IfcModelFile& operator=(const IfcModelFile&) = delete;
@@ -71,8 +79,16 @@ public:
     // A new instance of a schema entity type with every attribute unset; null for a type the
     // schema does not know.
     Instance* add(int type);
+    // The numbers given so far, reserved runs included.
     size_t instanceCount() const { return m_instances.size(); }
-    // Null for a number that names no instance.
+    // The next `count` numbers, for instances that `produce` makes and writes as text (the
+    // STEP lines of exactly those numbers, from the first one given to it on). It is called
+    // once, on a thread of its own, when the file is first written or before, while the file
+    // is still being made: it may only read what no one changes meanwhile, and not this file.
+    // Answers the first number; 0 for no numbers.
+    using RunText = std::function<std::string(unsigned int firstId)>;
+    unsigned int reserve(unsigned int count, RunText produce);
+    // Null for a number that names no instance, or one of a reserved run.
     Instance* instance(unsigned int id);
     // The instances of the type and its subtypes, in the order made.
     std::vector<Instance*> instancesOfType(int type);
@@ -106,6 +122,8 @@ public:
     bool write(QIODevice& device) const;
     // The same text in memory, for small files and tests.
     std::string toText() const;
+    // The lines of the instances alone, without header and end.
+    std::string instancesText() const;
 
 private:
     // Attribute names come as literals of the callers: the index of a type's attribute is kept
@@ -129,13 +147,37 @@ private:
         }
     };
 
+    // A reserved run; its text once made, when its producer is let go.
+    struct Run
+    {
+        unsigned int firstId = 0;
+        unsigned int count = 0;
+        RunText produce;
+        std::string text;
+    };
+
     int attributeIndex(int type, std::string_view attribute) const;
-    template <typename Sink> bool writeTo(Sink& sink) const;
+    // The header and end with `whole`.
+    template <typename Sink> bool writeTo(Sink& sink, bool whole) const;
     void appendInstance(std::string& out, const Instance& instance) const;
+    class RunMaker;
+    // Makes the text of the runs not made yet, on several threads, and waits for those being
+    // made.
+    void makeRuns() const;
+    // The instances from begin to end (indices), the first run at or after begin being `run`;
+    // where a run stands, its place in the text and its index are added to `runs`.
+    void appendInstances(std::string& out, std::vector<std::pair<size_t, size_t>>& runs,
+        size_t begin, size_t end, size_t run) const;
     void appendHeader(std::string& out) const;
 
     Header m_header;
+    unsigned int m_firstId = 1;
+    // Every number has its instance here; those of reserved runs are placeholders of no type.
     std::deque<Instance> m_instances;
+    // A deque: a run stays where it is while others are added, as other threads make it.
+    mutable std::deque<Run> m_runs;
+    // Makes runs in the background once there are many; null before.
+    mutable std::unique_ptr<RunMaker> m_maker;
     mutable std::unordered_map<AttributeKey, int, AttributeKeyHash> m_attributeIndices;
 };
 

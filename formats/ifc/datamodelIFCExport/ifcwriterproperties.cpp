@@ -20,6 +20,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
+
 namespace datamodelIFC {
 
 QString IfcWriter::setNameOf(const QString& propertyName)
@@ -109,7 +111,10 @@ void IfcWriter::collectProperties(model::Element* element,
             m_providerTypes.push_back(std::move(types));
         }
     }
+    // A key of a second provider that the first one answered is left to the first; one
+    // provider yields each key once.
     QSet<QString> used;
+    const bool several = m_providerTypes.size() > 1;
     for (const ProviderTypes& types : m_providerTypes) {
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
@@ -118,7 +123,7 @@ void IfcWriter::collectProperties(model::Element* element,
             ? m_elementKeys->keysOf(types.provider, element, types.keys)
             : types.keyTexts;
         for (const QString& keyText : keyTexts) {
-            if (used.contains(keyText)) {
+            if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));
                 continue;
@@ -149,7 +154,8 @@ void IfcWriter::collectProperties(model::Element* element,
             records.append(recordOf(element, keyText, key, value, &valueType));
             if (valueTypes)
                 valueTypes->append(valueType);
-            used.insert(keyText);
+            if (several)
+                used.insert(keyText);
         }
     }
 }
@@ -206,35 +212,35 @@ void IfcWriter::collectSelectedProperties(model::Element* element,
 void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
     const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder)
 {
-    // Each set's records in collection order, the sets by name; the values that were imported
-    // as quantities go into an element quantity of the set's name.
-    struct SetRecords
-    {
-        QList<model::zriPropertyData> properties;
-        QVector<QByteArray> propertyTypes;
-        QList<model::zriPropertyData> quantities;
-        QVector<QByteArray> quantityTypes;
-    };
-    QMap<QString, SetRecords> sets;
+    // Each set's records in collection order, the sets by name, each set's properties before
+    // its quantities: the values that were imported as quantities go into an element quantity
+    // of the set's name.
+    std::vector<IfcFileBuilder::PropertyDefinition> definitions;
     for (int i = 0; i < records.size(); ++i) {
-        SetRecords& set = sets[setNameOf(records.at(i).name)];
-        if (IfcFileBuilder::isQuantityType(valueTypes.value(i))) {
-            set.quantities.append(records.at(i));
-            set.quantityTypes.append(valueTypes.value(i));
-        } else {
-            set.properties.append(records.at(i));
-            set.propertyTypes.append(valueTypes.value(i));
+        const QString& name = records.at(i).name;
+        const int colon = name.indexOf(QLatin1Char(':'));
+        const QStringRef setName
+            = colon > 0 && colon < name.size() - 2 ? name.leftRef(colon) : QStringRef();
+        const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.value(i));
+        auto definition = std::find_if(definitions.begin(), definitions.end(),
+            [&](const IfcFileBuilder::PropertyDefinition& d) {
+                return d.quantities == quantity && d.setName == setName;
+            });
+        if (definition == definitions.end()) {
+            IfcFileBuilder::PropertyDefinition added;
+            added.setName = setName.toString();
+            added.quantities = quantity;
+            definitions.push_back(std::move(added));
+            definition = definitions.end() - 1;
         }
+        definition->members.push_back(i);
     }
-    for (auto it = sets.cbegin(); it != sets.cend(); ++it) {
-        const SetRecords& set = it.value();
-        if (Instance* written
-            = builder.createPropertySet(it.key(), set.properties, set.propertyTypes))
-            builder.createPropertyRelation(product, written);
-        if (Instance* written
-            = builder.createElementQuantity(it.key(), set.quantities, set.quantityTypes))
-            builder.createPropertyRelation(product, written);
-    }
+    std::stable_sort(definitions.begin(), definitions.end(),
+        [](const IfcFileBuilder::PropertyDefinition& a,
+            const IfcFileBuilder::PropertyDefinition& b) {
+            return a.setName != b.setName ? a.setName < b.setName : !a.quantities && b.quantities;
+        });
+    builder.addPropertyDefinitions(product, records, valueTypes, std::move(definitions));
 }
 
 void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
@@ -245,8 +251,13 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
     QVector<QByteArray> valueTypes;
     collectProperties(element, records, &valueTypes);
     if (!m_options.groupPropertySets) {
-        if (Instance* set = builder.createPropertySet(QString(), records, valueTypes))
-            builder.createPropertyRelation(product, set);
+        IfcFileBuilder::PropertyDefinition all;
+        for (int i = 0; i < records.size(); ++i)
+            all.members.push_back(i);
+        std::vector<IfcFileBuilder::PropertyDefinition> definitions;
+        definitions.push_back(std::move(all));
+        builder.addPropertyDefinitions(
+            product, std::move(records), std::move(valueTypes), std::move(definitions));
         return;
     }
     writePropertySets(records, valueTypes, product, builder);

@@ -233,6 +233,88 @@ private slots:
         QCOMPARE(file.get(weights.front(), "WeightValue")->toDouble(), 2500.0);
     }
 
+    // Property definitions written in reserved runs give the text the direct calls give, in
+    // the same numbers between the instances made around them (many products, so that several
+    // threads make the runs), with GlobalIds unique in the file; a run's numbers name no
+    // instance of the file, and a definition that writes nothing takes none.
+    void propertyDefinitionsInRuns()
+    {
+        model::zriPropertyData height;
+        height.name = QStringLiteral("Pset_Wall:Height");
+        height.dataType = model::DataTypeDouble;
+        height.unit = QStringLiteral("mm");
+        height.value = 3000.0;
+        model::zriPropertyData area = height;
+        area.name = QStringLiteral("Qto_Wall:Area");
+        area.unit = QString();
+        model::zriPropertyData note = height;
+        note.name = QStringLiteral("Note");
+        note.dataType = model::DataTypeString;
+        note.value = QStringLiteral("\u00e9t\u00e9 'x'");
+        const QList<model::zriPropertyData> records {height, area, note};
+        const QVector<QByteArray> types {QByteArray(), QByteArray("IfcQuantityArea"), QByteArray()};
+        const auto definition = [](const char* name, bool quantities, std::vector<int> members) {
+            IfcFileBuilder::PropertyDefinition made;
+            made.setName = QString::fromLatin1(name);
+            made.quantities = quantities;
+            made.members = std::move(members);
+            return made;
+        };
+        IfcFileBuilder direct;
+        IfcFileBuilder runs;
+        for (IfcFileBuilder* file : {&direct, &runs})
+            file->getOwnerHistory();
+        unsigned int firstRun = 0;
+        for (int i = 0; i < 300; ++i) {
+            const QString id = QStringLiteral("w%1").arg(i);
+            IfcModelFile::Instance* wall
+                = direct.createProductByIfcType(nullptr, QStringLiteral("IfcWall"), id, id, true);
+            direct.createPropertyRelation(
+                wall, direct.createPropertySet(QString(), {note}, {QByteArray()}));
+            direct.createPropertyRelation(wall,
+                direct.createPropertySet(QStringLiteral("Pset_Wall"), {height}, {QByteArray()}));
+            direct.createPropertyRelation(wall,
+                direct.createElementQuantity(
+                    QStringLiteral("Qto_Wall"), {area}, {QByteArray("IfcQuantityArea")}));
+            direct.addCartesianPoint(i, 0, 0);
+
+            IfcModelFile::Instance* runWall
+                = runs.createProductByIfcType(nullptr, QStringLiteral("IfcWall"), id, id, true);
+            const size_t before = runs.instanceCount();
+            runs.addPropertyDefinitions(runWall, records, types,
+                {definition("", false, {2}), definition("Pset_Wall", false, {0}),
+                    definition("Qto_Wall", true, {1}), definition("Qto_Wall", true, {}),
+                    definition("Pset_None", true, {0})});
+            if (i == 0)
+                firstRun = unsigned(before) + 1;
+            runs.addCartesianPoint(i, 0, 0);
+        }
+        QCOMPARE(runs.instanceCount(), direct.instanceCount());
+        QVERIFY(!runs.instance(firstRun));
+        QVERIFY(direct.instance(firstRun));
+        // The GlobalIds are drawn at random: each stands for its place in the file.
+        const QRegularExpression globalId(QStringLiteral("'[0-9A-Za-z_$]{22}'"));
+        const auto withoutGlobalIds = [&globalId](const IfcFileBuilder& file, int& count) {
+            QString text = QString::fromStdString(file.toText());
+            QSet<QString> seen;
+            QRegularExpressionMatchIterator it = globalId.globalMatch(text);
+            while (it.hasNext())
+                seen.insert(it.next().captured());
+            count = seen.size();
+            text.replace(globalId, QStringLiteral("'G'"));
+            text.remove(QRegularExpression(QStringLiteral("FILE_NAME\\([^\\n]*")));
+            return text;
+        };
+        int directIds = 0;
+        int runIds = 0;
+        const QString expected = withoutGlobalIds(direct, directIds);
+        QCOMPARE(withoutGlobalIds(runs, runIds), expected);
+        QCOMPARE(runIds, directIds);
+        QCOMPARE(runIds, 300 * 7);
+        QVERIFY(expected.contains(
+            QStringLiteral("IFCPROPERTYSINGLEVALUE('Height',$,IFCLENGTHMEASURE(3.),$);")));
+    }
+
     void pointListsOfIfc4()
     {
         IfcFileBuilder file;
