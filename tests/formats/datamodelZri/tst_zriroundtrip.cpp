@@ -206,6 +206,45 @@ private slots:
             withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
     }
 
+    void lineSetsAndTextsWriteBackToTheirOwnBytes_data()
+    {
+        QTest::addColumn<bool>("generalReaderOnly");
+        QTest::newRow("section reader") << false;
+        QTest::newRow("general reader") << true;
+    }
+
+    // Line sets and texts keep their points, segments and items; those that the document gives
+    // no material are shown with the default of their kind and written again without one, and
+    // the default is not written as a material of the document.
+    void lineSetsAndTextsWriteBackToTheirOwnBytes()
+    {
+        QFETCH(bool, generalReaderOnly);
+        const QString path = testSupport::dataPath(
+            QStringLiteral("formats/zrixml/data-lines-texts-as-written.zrixml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        RoundTrip trip;
+        Model* read = trip.read(path, generalReaderOnly);
+        QCOMPARE(trip.result().code, 1);
+        QVERIFY(read);
+        const auto* grid = object<domainGeometry3D::ObjectLines>(read, QStringLiteral("l-grid"));
+        QVERIFY(grid && grid->getMaterial());
+        QCOMPARE(grid->getMaterial()->getID(), QStringLiteral("default-mat-lines"));
+        QCOMPARE(grid->getVertexCount(), 3);
+        QCOMPARE(grid->getLines().size(), 2);
+        const auto* rooms = object<domainGeometry3D::ObjectText>(read, QStringLiteral("t-rooms"));
+        QVERIFY(rooms && rooms->getMaterial());
+        QCOMPARE(rooms->getMaterial()->getID(), QStringLiteral("default-mat-text"));
+        QCOMPARE(rooms->getItems().size(), 2);
+        QCOMPARE(rooms->getItems().at(0).text, QStringLiteral("Office <1> & store"));
+        const auto* signs = object<domainGeometry3D::ObjectText>(read, QStringLiteral("t-signs"));
+        QVERIFY(signs);
+        QCOMPARE(signs->getItems().at(0).ry, 0.3);
+        QCOMPARE(
+            withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
+    }
+
     void bothReadersGiveTheSameModel_data()
     {
         QTest::addColumn<QString>("fixture");
