@@ -235,9 +235,10 @@ void Zr2Writer::prepareMaterials(const QList<Model*>& models)
             m_extraMaterials.removeAll(material);
     }
     const auto standIn = [](const Material* material) { return material->isStandIn(); };
-    m_materials.erase(std::remove_if(m_materials.begin(), m_materials.end(), standIn),
-        m_materials.end());
-    m_extraMaterials.erase(std::remove_if(m_extraMaterials.begin(), m_extraMaterials.end(), standIn),
+    m_materials.erase(
+        std::remove_if(m_materials.begin(), m_materials.end(), standIn), m_materials.end());
+    m_extraMaterials.erase(
+        std::remove_if(m_extraMaterials.begin(), m_extraMaterials.end(), standIn),
         m_extraMaterials.end());
 }
 
