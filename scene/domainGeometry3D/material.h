@@ -76,7 +76,7 @@ public:
     // A stand-in is the default material that a reader gives the elements its file gives no
     // material: they are shown with it, and a writer of that format writes them without a
     // material again and leaves the stand-in out, so that the file written says what the file
-    // read said. False for a new material.
+    // read said. False for a new material, and again after any change of the appearance.
     void setStandIn(bool standIn) { m_standIn = standIn; }
     bool isStandIn() const { return m_standIn; }
 

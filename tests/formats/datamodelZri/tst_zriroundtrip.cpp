@@ -314,6 +314,13 @@ private slots:
         QCOMPARE(signs->getItems().at(0).ry, 0.3);
         QCOMPARE(
             withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
+
+        // A default given a colour of its own is a material of the model.
+        grid->getMaterial()->setDiffuse(basic::Color4(0, 255, 0, 1.0f));
+        const QByteArray edited = trip.write(read, QStringLiteral("1.3"));
+        QVERIFY(edited.contains("<material ID=\"2\" name=\"default-mat-lines\">"));
+        QVERIFY(edited.contains("<objectLines ID=\"4\" name=\"Grid\" matID=\"2\"/>"));
+        QVERIFY(edited.contains("<objectText ID=\"6\" matID=\"ERROR\" name=\"Rooms\"/>"));
     }
 
     void lineSetsAndTextsKeepThroughTheBinaryFormats_data()
