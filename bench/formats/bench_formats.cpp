@@ -576,6 +576,9 @@ void readBenchmark(
         const QByteArray before = withoutWriteTime(fileBytes(path));
         const QByteArray after = withoutWriteTime(fileBytes(again));
         state.counters["rewrite_changed_lines"] = changedLines(before, after);
+        // In bytes: an empty project identifier is written again with the file's name.
+        state.counters["rewrite_size_change"]
+            = double(QFileInfo(again).size() - QFileInfo(path).size());
         if (before != after)
             reportFirstDifference(before, after);
         QFile::remove(again);

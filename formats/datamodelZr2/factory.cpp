@@ -201,8 +201,13 @@ void Factory::setMaterial(model::IObject* object, Material* material)
         if (!defaults)
             return;
         const QString id = QString::fromLatin1(defaults->id);
+        // A material of the file under the default's identifier is no stand-in: it is written
+        // again as read.
+        const bool inFile = m_materials.contains(id);
         material = createMaterial(id, id);
         defaults->applyTo(*material);
+        if (!inFile)
+            material->setStandIn(true);
     }
     element->setMaterial(material);
 }

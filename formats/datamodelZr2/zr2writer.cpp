@@ -32,6 +32,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace datamodelZr2 {
 
 using domainGeometry3D::GeometricContainer;
@@ -176,7 +178,11 @@ void Zr2Writer::buildKeptContainers(const QList<Model*>& models)
 
 Material* Zr2Writer::materialOf(const GeometricElement* element) const
 {
-    return exportOptions.currentMaterials ? element->getMaterial() : element->getOriginalMaterial();
+    Material* material
+        = exportOptions.currentMaterials ? element->getMaterial() : element->getOriginalMaterial();
+    // The stand-in that a reader gave an element for none is no material of the file: the
+    // element is written without one, and the readers give it the default again.
+    return material && !material->isStandIn() ? material : nullptr;
 }
 
 void Zr2Writer::collectUsedMaterials(
@@ -228,6 +234,12 @@ void Zr2Writer::prepareMaterials(const QList<Model*>& models)
         for (Material* material : qAsConst(m_materials))
             m_extraMaterials.removeAll(material);
     }
+    const auto standIn = [](const Material* material) { return material->isStandIn(); };
+    m_materials.erase(
+        std::remove_if(m_materials.begin(), m_materials.end(), standIn), m_materials.end());
+    m_extraMaterials.erase(
+        std::remove_if(m_extraMaterials.begin(), m_extraMaterials.end(), standIn),
+        m_extraMaterials.end());
 }
 
 void Zr2Writer::computeTranslation()

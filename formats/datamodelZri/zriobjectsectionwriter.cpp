@@ -447,7 +447,10 @@ QString ZriWriter::materialIndexText(const GeometricElement& element) const
 {
     const Material* material
         = m_exportOptions.currentMaterials ? element.getMaterial() : element.getOriginalMaterial();
-    return material ? indexText(material->getID()) : QStringLiteral("ERROR");
+    // An element without a material, or with the stand-in that a reader gave it for none, is
+    // written as the files have always written it; the readers give it the default of its kind.
+    return material && !material->isStandIn() ? indexText(material->getID())
+                                              : QStringLiteral("ERROR");
 }
 
 void ZriWriter::writeIdAndName(const model::IObject& object, QXmlStreamWriter& writer)

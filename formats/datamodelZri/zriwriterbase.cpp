@@ -26,6 +26,23 @@ using domainGeometry3D::GeometricProxy;
 using domainGeometry3D::Material;
 using domainGeometry3D::Model;
 
+namespace {
+
+// The materials without the stand-ins: the elements that have one are written without a
+// material, as the file they were read from gave them.
+QList<Material*> written(const QList<Material*>& materials)
+{
+    QList<Material*> kept;
+    kept.reserve(materials.size());
+    for (Material* material : materials) {
+        if (!material->isStandIn())
+            kept.append(material);
+    }
+    return kept;
+}
+
+} // namespace
+
 void UsedMaterials::insert(Material* material)
 {
     if (!material || m_set.contains(material))
@@ -242,12 +259,12 @@ void ZriWriterBase::collectMaterialLists(Model* model)
     UsedMaterials used;
     collectUsedMaterials(model->getRootContainer(), used);
     if (m_exportOptions.currentMaterials) {
-        m_materialList = used.list();
+        m_materialList = written(used.list());
         return;
     }
-    m_materialList = model->getMaterials();
+    m_materialList = written(model->getMaterials());
     for (Material* material : used.list()) {
-        if (!model->hasMaterial(material))
+        if (!model->hasMaterial(material) && !material->isStandIn())
             m_foreignMaterialList.append(material);
     }
 }
@@ -260,13 +277,13 @@ void ZriWriterBase::collectMaterialLists(const QList<Model*>& models)
     for (Model* model : models)
         collectUsedMaterials(model->getRootContainer(), used);
     if (m_exportOptions.currentMaterials) {
-        m_materialList = used.list();
+        m_materialList = written(used.list());
         return;
     }
     for (Model* model : models)
-        m_materialList.append(model->getMaterials());
+        m_materialList.append(written(model->getMaterials()));
     for (Material* material : used.list()) {
-        if (!m_materialList.contains(material))
+        if (!m_materialList.contains(material) && !material->isStandIn())
             m_foreignMaterialList.append(material);
     }
 }

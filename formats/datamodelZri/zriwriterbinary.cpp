@@ -175,7 +175,8 @@ qint32 ZriWriterBinary::materialIndex(const GeometricElement& element) const
 {
     const Material* material
         = m_exportOptions.currentMaterials ? element.getMaterial() : element.getOriginalMaterial();
-    return material ? objectIndex(material->getID()) : -1;
+    // As in the XML document: none for a stand-in, which the readers give again.
+    return material && !material->isStandIn() ? objectIndex(material->getID()) : -1;
 }
 
 QStringList ZriWriterBinary::losesData(Model* model) const

@@ -248,6 +248,8 @@ QByteArray Material::getTextureData(const char* format) const
 
 void Material::updateRenderMaterials()
 {
+    // Every change of the appearance comes here: a changed default is the model's own.
+    m_standIn = false;
     xqtgl::RenderMaterials& table = xqtgl::RenderMaterials::instance();
     table.updateLitMaterial(m_renderMaterial, m_ambient, m_diffuse, m_specular,
         m_shininess * shininessScale, m_textureId);

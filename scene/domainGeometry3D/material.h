@@ -73,6 +73,13 @@ public:
     // Same colours (alpha included), transparency, shininess and texture file name.
     bool equals(const Material& other) const;
 
+    // A stand-in is the default material that a reader gives the elements its file gives no
+    // material: they are shown with it, and a writer of that format writes them without a
+    // material again and leaves the stand-in out, so that the file written says what the file
+    // read said. False for a new material, and again after any change of the appearance.
+    void setStandIn(bool standIn) { m_standIn = standIn; }
+    bool isStandIn() const { return m_standIn; }
+
     // The element's keys and "diff", "ambi", "spec" (r, g, b, alpha), "tran" and "shin".
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Reads the five material keys (colours take the alpha 1 - transparency, the specular one
@@ -94,6 +101,7 @@ private:
     int m_lineRenderMaterial = 0;
     int m_pointRenderMaterial = 0;
     int m_alignmentRenderMaterial = 0;
+    bool m_standIn = false;
 };
 
 // The "material" element of the model files: "ID" (the identifier given) and "name", the

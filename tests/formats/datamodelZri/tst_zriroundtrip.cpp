@@ -1,6 +1,12 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriwriter.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <datamodelZr2/datazr2.h>
+#include <datamodelZr2/factory.h>
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -8,6 +14,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
@@ -120,6 +127,70 @@ template <typename T> T* object(Model* model, const QString& id)
     return dynamic_cast<T*>(model->getRepository()->getObject(id));
 }
 
+// The material of an element as a text: its identifier, after "stand-in" for the default that a
+// reader gave it for none.
+QString materialText(const domainGeometry3D::GeometricElement& element)
+{
+    const domainGeometry3D::Material* material = element.getMaterial();
+    if (!material)
+        return QStringLiteral("none");
+    return (material->isStandIn() ? QStringLiteral("stand-in ") : QString()) + material->getID();
+}
+
+QString pointText(const geometry3D::Point& point)
+{
+    return QStringLiteral("(%1 %2 %3)").arg(point.x).arg(point.y).arg(point.z);
+}
+
+// The line sets and texts below the container, at any depth, in tree order: identifier,
+// material, points and segments, or items with their places; the items' rotations about x and
+// y only with tilts.
+QStringList linesAndTexts(const model::IContainer* container, bool tilts)
+{
+    QStringList described;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (const auto* lines = dynamic_cast<const domainGeometry3D::ObjectLines*>(child)) {
+            QString text = lines->getID() + QLatin1Char(' ') + materialText(*lines);
+            for (int i = 0; i < lines->getVertexCount(); ++i)
+                text += QLatin1Char(' ') + pointText(*lines->getVertex(i));
+            for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines())
+                text += QStringLiteral(" %1-%2").arg(line.first).arg(line.second);
+            described << text;
+        } else if (const auto* texts = dynamic_cast<const domainGeometry3D::ObjectText*>(child)) {
+            QString text = texts->getID() + QLatin1Char(' ') + materialText(*texts);
+            for (const domainGeometry3D::TextItem& item : texts->getItems()) {
+                text += QStringLiteral(" [%1 %2 %3 %4 %5 %6]")
+                            .arg(item.text)
+                            .arg(item.height)
+                            .arg(tilts ? item.rx : 0.0)
+                            .arg(tilts ? item.ry : 0.0)
+                            .arg(item.rz)
+                            .arg(pointText(*texts->getVertex(item.position)));
+            }
+            described << text;
+        }
+        if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
+            described << linesAndTexts(inner, tilts);
+    }
+    return described;
+}
+
+// The model of a zrb or zr2 file, or null.
+std::unique_ptr<Model> readBinary(const QString& path)
+{
+    basic::ErrorCode result;
+    if (path.endsWith(QLatin1String(".zr2"))) {
+        datamodelZr2::Factory factory;
+        datamodelZr2::DataZr2 driver(nullptr);
+        driver.importFile(result, &factory, path, nullptr);
+        return std::unique_ptr<Model>(std::exchange(factory.model, nullptr));
+    }
+    FactoryBase factory;
+    DataZri driver(nullptr);
+    driver.importFile(result, &factory, path, nullptr);
+    return std::unique_ptr<Model>(std::exchange(factory.model, nullptr));
+}
+
 } // namespace
 
 class TestZriRoundTrip : public QObject
@@ -204,6 +275,91 @@ private slots:
         QCOMPARE(*wall->getVertex(0), geometry3D::Point(5, 0, 0));
         QCOMPARE(
             withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
+    }
+
+    void lineSetsAndTextsWriteBackToTheirOwnBytes_data()
+    {
+        QTest::addColumn<bool>("generalReaderOnly");
+        QTest::newRow("section reader") << false;
+        QTest::newRow("general reader") << true;
+    }
+
+    // Line sets and texts keep their points, segments and items; those that the document gives
+    // no material are shown with the default of their kind and written again without one, and
+    // the default is not written as a material of the document.
+    void lineSetsAndTextsWriteBackToTheirOwnBytes()
+    {
+        QFETCH(bool, generalReaderOnly);
+        const QString path = testSupport::dataPath(
+            QStringLiteral("formats/zrixml/data-lines-texts-as-written.zrixml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        RoundTrip trip;
+        Model* read = trip.read(path, generalReaderOnly);
+        QCOMPARE(trip.result().code, 1);
+        QVERIFY(read);
+        const auto* grid = object<domainGeometry3D::ObjectLines>(read, QStringLiteral("l-grid"));
+        QVERIFY(grid && grid->getMaterial());
+        QCOMPARE(grid->getMaterial()->getID(), QStringLiteral("default-mat-lines"));
+        QCOMPARE(grid->getVertexCount(), 3);
+        QCOMPARE(grid->getLines().size(), 2);
+        const auto* rooms = object<domainGeometry3D::ObjectText>(read, QStringLiteral("t-rooms"));
+        QVERIFY(rooms && rooms->getMaterial());
+        QCOMPARE(rooms->getMaterial()->getID(), QStringLiteral("default-mat-text"));
+        QCOMPARE(rooms->getItems().size(), 2);
+        QCOMPARE(rooms->getItems().at(0).text, QStringLiteral("Office <1> & store"));
+        const auto* signs = object<domainGeometry3D::ObjectText>(read, QStringLiteral("t-signs"));
+        QVERIFY(signs);
+        QCOMPARE(signs->getItems().at(0).ry, 0.3);
+        QCOMPARE(
+            withoutWriteTime(trip.write(read, QStringLiteral("1.3"))), withoutWriteTime(stored));
+
+        // A default given a colour of its own is a material of the model.
+        grid->getMaterial()->setDiffuse(basic::Color4(0, 255, 0, 1.0f));
+        const QByteArray edited = trip.write(read, QStringLiteral("1.3"));
+        QVERIFY(edited.contains("<material ID=\"2\" name=\"default-mat-lines\">"));
+        QVERIFY(edited.contains("<objectLines ID=\"4\" name=\"Grid\" matID=\"2\"/>"));
+        QVERIFY(edited.contains("<objectText ID=\"6\" matID=\"ERROR\" name=\"Rooms\"/>"));
+    }
+
+    void lineSetsAndTextsKeepThroughTheBinaryFormats_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("zrb") << QStringLiteral("zrb");
+        QTest::newRow("zr2") << QStringLiteral("zr2");
+    }
+
+    // The binary formats give back the line sets and texts of a document as read: points,
+    // segments, items, materials, and the defaults for none as defaults again. They hold one
+    // rotation of a text item, about z; the binary model writer names the others as lost.
+    void lineSetsAndTextsKeepThroughTheBinaryFormats()
+    {
+        QFETCH(QString, suffix);
+        RoundTrip trip;
+        Model* read = trip.read(testSupport::dataPath(
+            QStringLiteral("formats/zrixml/data-lines-texts-as-written.zrixml")));
+        QVERIFY(read);
+        const QStringList described = linesAndTexts(read->getRoot(), false);
+        QCOMPARE(described.size(), 4);
+        QVERIFY(described.at(0).startsWith(QStringLiteral("l-grid stand-in default-mat-lines ")));
+        QVERIFY(linesAndTexts(read->getRoot(), true).at(3).contains(QStringLiteral(" 0.2 0.3 ")));
+
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("plan.") + suffix);
+        if (suffix == QLatin1String("zr2")) {
+            datamodelZr2::Zr2Writer writer(nullptr);
+            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, read, path, 0, nullptr).code, 1);
+        } else {
+            datamodelZri::ZriWriterBinary writer;
+            QCOMPARE(writer.losesData(read),
+                QStringList {QStringLiteral("text rotations about x and y")});
+            QCOMPARE(writer.writeModelFile(read, path, nullptr).code, 1);
+        }
+        const std::unique_ptr<Model> again = readBinary(path);
+        QVERIFY(again);
+        QCOMPARE(linesAndTexts(again->getRoot(), false), described);
+        QCOMPARE(again->getMaterials().size(), read->getMaterials().size());
     }
 
     void bothReadersGiveTheSameModel_data()
