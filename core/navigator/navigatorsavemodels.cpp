@@ -145,7 +145,8 @@ void NavigatorProject::assignModelFileNames()
             suffix = QStringLiteral("geodb");
         else if (dynamic_cast<domainLaserScan::Model*>(model))
             suffix = QStringLiteral("zrls");
-        else if (format == domainBim::ApplicationConfig::StorageZr2)
+        else if (format == domainBim::ApplicationConfig::StorageZr2
+            && datamodelZr2::Zr2Writer::losesData(model).isEmpty())
             suffix = QStringLiteral("zr2");
         else if (format == domainBim::ApplicationConfig::StorageZrb
             && binary.losesData(model).isEmpty())

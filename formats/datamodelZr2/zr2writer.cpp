@@ -33,6 +33,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 
 namespace datamodelZr2 {
 
@@ -60,6 +61,28 @@ QString joinFields(const QString& first, const QString& second)
 void writeColor(QDataStream& stream, const basic::Color4& colour)
 {
     stream << colour.r << colour.g << colour.b << colour.a;
+}
+
+// Rotations below this are taken as none.
+const double rotationTolerance = 1e-6;
+
+// True when a text below the container, at any depth, is turned about x or y.
+bool holdsTurnedText(const model::IContainer* container)
+{
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        const model::IContainerObject* child = container->childAt(i);
+        if (const auto* text = dynamic_cast<const domainGeometry3D::ObjectText*>(child)) {
+            for (const domainGeometry3D::TextItem& item : text->getItems()) {
+                if (std::fabs(item.rx) > rotationTolerance
+                    || std::fabs(item.ry) > rotationTolerance)
+                    return true;
+            }
+        }
+        const auto* inner = dynamic_cast<const model::IContainer*>(child);
+        if (inner && holdsTurnedText(inner))
+            return true;
+    }
+    return false;
 }
 
 // The texture as the material section holds it: JPEG when the texture file is a JPEG, else
@@ -795,6 +818,14 @@ void Zr2Writer::writeDataLines(
     stream << qint32(lines->getLines().size());
     for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines())
         stream << qint32(line.first) << qint32(line.second);
+}
+
+QStringList Zr2Writer::losesData(const domainGeometry3D::Model* model)
+{
+    QStringList lost;
+    if (model && model->getRootContainer() && holdsTurnedText(model->getRootContainer()))
+        lost.append(tr("text rotations about x and y"));
+    return lost;
 }
 
 void Zr2Writer::writeDataText(const domainGeometry3D::ObjectText* text, QDataStream& stream) const

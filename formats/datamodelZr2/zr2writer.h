@@ -17,6 +17,7 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -77,6 +78,10 @@ public:
     // Code 1 after a complete write, -1 "Aborted" after a cancelled one or -1 with its text
     // after a failed one, 0 before any.
     const basic::ErrorCode& result() const { return m_result; }
+
+    // What the model holds that the format cannot carry, one text per kind; empty when the
+    // model writes whole. A text item keeps only its rotation about z.
+    static QStringList losesData(const domainGeometry3D::Model* model);
 
     // The project's translation offset, used and recorded with the option writeTranslation;
     // none means the project's translation is switched off.

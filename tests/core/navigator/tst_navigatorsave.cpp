@@ -17,6 +17,8 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objecttext.h>
+#include <model/repository.h>
 
 #include <model/metadata.h>
 
@@ -286,6 +288,34 @@ private slots:
         QCOMPARE(project.line(QStringLiteral("Writing Model [")),
             QStringLiteral("Writing Model [%1] Up to date").arg(modelFile));
         QVERIFY(!QFile::exists(project.file(modelFile)));
+    }
+
+    void modelsABinaryFormatCannotHoldAreWrittenAsZrixml_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("zrb") << int(domainBim::ApplicationConfig::StorageZrb);
+        QTest::newRow("zr2") << int(domainBim::ApplicationConfig::StorageZr2);
+    }
+    // Both binary formats keep a text item's rotation about z only: a model with a text
+    // turned about x is stored in the XML format, which keeps it.
+    void modelsABinaryFormatCannotHoldAreWrittenAsZrixml()
+    {
+        QFETCH(int, format);
+        SaveFixture project(format);
+        domainGeometry3D::Model* model = project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        auto* text = new domainGeometry3D::ObjectText(
+            model->getRootContainer(), QStringLiteral("t"), QStringLiteral("t"));
+        model->getRepository()->addObject(text);
+        text->setPositions({geometry3D::Point(0, 0, 0)});
+        domainGeometry3D::TextItem item;
+        item.position = 0;
+        item.text = QStringLiteral("North");
+        item.setRotationX(0.5);
+        text->addTextItem(item);
+
+        QVERIFY(project.save());
+        QCOMPARE(model->getMetaData().getProjectFileName(), QStringLiteral("Bridge.velmar.zrixml"));
+        QVERIFY(QFileInfo(project.file(QStringLiteral("Bridge.velmar.zrixml"))).size() > 0);
     }
 
     void modelFromOneSourceGetFreeNames()

@@ -332,7 +332,7 @@ private slots:
 
     // The binary formats give back the line sets and texts of a document as read: points,
     // segments, items, materials, and the defaults for none as defaults again. They hold one
-    // rotation of a text item, about z; the binary model writer names the others as lost.
+    // rotation of a text item, about z; both writers name the others as lost.
     void lineSetsAndTextsKeepThroughTheBinaryFormats()
     {
         QFETCH(QString, suffix);
@@ -349,6 +349,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("plan.") + suffix);
         if (suffix == QLatin1String("zr2")) {
             datamodelZr2::Zr2Writer writer(nullptr);
+            QCOMPARE(datamodelZr2::Zr2Writer::losesData(read),
+                QStringList {QStringLiteral("text rotations about x and y")});
             QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, read, path, 0, nullptr).code, 1);
         } else {
             datamodelZri::ZriWriterBinary writer;
