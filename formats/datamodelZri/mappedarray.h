@@ -53,6 +53,8 @@ public:
     const T& at(int i) const { return m_data[i]; }
     T& operator[](int i) { return m_data[i]; }
 
+    // Empties the array; it keeps its memory for the values appended next.
+    void clear() { m_size = 0; }
     bool append(const T& value) { return append(&value, 1); }
     bool append(const T* values, int count)
     {
@@ -66,7 +68,7 @@ public:
     }
 
 private:
-    static constexpr size_t firstBytes = 1 << 14;
+    static constexpr size_t firstBytes = 1 << 16;
 
     bool reserve(size_t count)
     {

@@ -319,6 +319,22 @@ struct ZriObjectDataSectionReader::PieceReading
     MappedArray<quint32> ringCorners;
     MappedArray<PieceBox> boxes;
 
+    // Empties the arrays, which keep their memory for the piece read next.
+    void clear()
+    {
+        elements.clear();
+        texts.clear();
+        points.clear();
+        indices.clear();
+        texCoords.clear();
+        polygonIndices.clear();
+        faceIndices.clear();
+        facePlanarity.clear();
+        rings.clear();
+        ringCorners.clear();
+        boxes.clear();
+    }
+
     // Appends a text; its first character, or -1 when there was no memory for it.
     int appendText(QStringView text)
     {
@@ -472,13 +488,24 @@ bool ZriObjectDataSectionReader::readInPieces(
                 readPiece(pieces[first + i], data, dataEnd, releasing);
             });
     };
+    // What the pieces made into the model read serves, emptied, the pieces read next: the
+    // memory of two waves is taken from the system once.
+    std::vector<PieceReading> spare;
+    const auto lend = [&pieces, &spare, wave](size_t first) {
+        for (size_t i = first; i < std::min(first + wave, pieces.size()) && !spare.empty(); ++i) {
+            pieces[i].reading = std::move(spare.back());
+            spare.pop_back();
+        }
+    };
     TaskAhead ahead;
     readWave(0);
     for (size_t first = 0; first < pieces.size(); first += wave) {
         ahead.wait();
         const size_t next = first + wave;
-        if (next < pieces.size())
+        if (next < pieces.size()) {
+            lend(next);
             ahead.start([&readWave, next] { readWave(next); });
+        }
         const size_t count = std::min(wave, pieces.size() - first);
         for (size_t i = first; i < first + count; ++i) {
             Piece& piece = pieces[i];
@@ -516,7 +543,8 @@ bool ZriObjectDataSectionReader::readInPieces(
                 return true;
             }
             line += piece.stopLines;
-            piece.reading = PieceReading();
+            piece.reading.clear();
+            spare.push_back(std::move(piece.reading));
         }
     }
     // The last piece has no next one to land on.
