@@ -48,6 +48,8 @@ public:
     ~MappedArray() { release(); }
 
     int size() const { return m_size; }
+    // The memory the array holds.
+    size_t capacityBytes() const { return m_bytes; }
     const T* data() const { return m_data; }
     T* data() { return m_data; }
     const T& at(int i) const { return m_data[i]; }

@@ -319,6 +319,15 @@ struct ZriObjectDataSectionReader::PieceReading
     MappedArray<quint32> ringCorners;
     MappedArray<PieceBox> boxes;
 
+    // The memory the arrays hold.
+    size_t capacityBytes() const
+    {
+        return elements.capacityBytes() + texts.capacityBytes() + points.capacityBytes()
+            + indices.capacityBytes() + texCoords.capacityBytes() + polygonIndices.capacityBytes()
+            + faceIndices.capacityBytes() + facePlanarity.capacityBytes() + rings.capacityBytes()
+            + ringCorners.capacityBytes() + boxes.capacityBytes();
+    }
+
     // Empties the arrays, which keep their memory for the piece read next.
     void clear()
     {
@@ -489,8 +498,10 @@ bool ZriObjectDataSectionReader::readInPieces(
             });
     };
     // What the pieces made into the model read serves, emptied, the pieces read next: the
-    // memory of two waves is taken from the system once.
+    // memory of two waves is taken from the system once. The memory of a piece that held a
+    // large element goes back at once.
     std::vector<PieceReading> spare;
+    const size_t spareBytes = size_t(4 * pieceBytes);
     const auto lend = [&pieces, &spare, wave](size_t first) {
         for (size_t i = first; i < std::min(first + wave, pieces.size()) && !spare.empty(); ++i) {
             pieces[i].reading = std::move(spare.back());
@@ -543,8 +554,12 @@ bool ZriObjectDataSectionReader::readInPieces(
                 return true;
             }
             line += piece.stopLines;
-            piece.reading.clear();
-            spare.push_back(std::move(piece.reading));
+            if (piece.reading.capacityBytes() <= spareBytes) {
+                piece.reading.clear();
+                spare.push_back(std::move(piece.reading));
+            } else {
+                piece.reading = PieceReading();
+            }
         }
     }
     // The last piece has no next one to land on.
