@@ -22,6 +22,7 @@
 #include <basic/parallel.h>
 
 #include "fastxmlreader.h"
+#include "mappedarray.h"
 #include "zrisectionfeed.h"
 
 #include <QXmlStreamReader>
@@ -251,32 +252,111 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataElement(Read
         readDataContainer(reader);
 }
 
-// What a piece read of one surface element: its points as written (not transformed yet) and
-// what readData3D makes of its other children.
-struct ZriObjectDataSectionReader::PieceSurface
-{
-    QString refId;
-    QVector<geometry3D::Point> points;
-    QVector<quint32> indices;
-    QVector<basic::TriangleUV> texCoords;
-    QVector<qint32> polygonIndices;
-    QVector<qint32> faceIndices;
-    QVector<int> facePlanarity;
-    QVector<QVector<quint32>> rings;
-    bool facesGiven = false;
-    // The attribute texts of each "optOBB" (true) and "optOBBxy" (false), in order.
-    QVector<QPair<bool, QVector<QString>>> boxes;
-};
-
-// One data element of a piece: read whole (a surface or a line set, whose points and indices
-// the surface's record holds), or its bytes left to the section reader.
+// What a piece read of one data element: read whole (a surface or a line set), or its bytes
+// left to the section reader. A surface's or a line set's values are the ranges named here of
+// the piece's arrays: its points as written (not transformed yet) and what readData3D makes of
+// its other children, its corners numbering its own points.
 struct ZriObjectDataSectionReader::PieceElement
 {
     enum class Kind { ReadAgain, Surface, Lines };
     qint64 begin = 0;
     qint64 end = 0;
     Kind kind = Kind::ReadAgain;
-    PieceSurface surface;
+    // The first value and the count in the piece's texts, points, corners (three a triangle,
+    // two a segment), texture records, triangles (their polygons and faces), face planarities,
+    // rings and boxes.
+    int refId = 0;
+    int refIdLength = 0;
+    int points = 0;
+    int pointCount = 0;
+    int indices = 0;
+    int indexCount = 0;
+    int texCoords = 0;
+    int texCoordCount = 0;
+    int triangles = 0;
+    int triangleCount = 0;
+    int faces = 0;
+    int faceCount = 0;
+    int rings = 0;
+    int ringCount = 0;
+    int boxes = 0;
+    int boxCount = 0;
+    bool facesGiven = false;
+};
+
+namespace {
+
+// One ring's corners in the piece's ring corners.
+struct PieceRing
+{
+    int first = 0;
+    int count = 0;
+};
+
+// The attribute texts of an "optOBB" (box) or "optOBBxy" element, in the piece's texts.
+struct PieceBox
+{
+    bool box = false;
+    int texts[4] = {};
+    int lengths[4] = {};
+};
+
+} // namespace
+
+// What a piece read, in memory of its own: the thread that makes the model frees it whole
+// once it has taken it, whatever became of the thread that read it.
+struct ZriObjectDataSectionReader::PieceReading
+{
+    MappedArray<PieceElement> elements;
+    MappedArray<char16_t> texts;
+    MappedArray<geometry3D::Point> points;
+    MappedArray<quint32> indices;
+    MappedArray<basic::TriangleUV> texCoords;
+    MappedArray<qint32> polygonIndices;
+    MappedArray<qint32> faceIndices;
+    MappedArray<int> facePlanarity;
+    MappedArray<PieceRing> rings;
+    MappedArray<quint32> ringCorners;
+    MappedArray<PieceBox> boxes;
+
+    // The memory the arrays hold.
+    size_t capacityBytes() const
+    {
+        return elements.capacityBytes() + texts.capacityBytes() + points.capacityBytes()
+            + indices.capacityBytes() + texCoords.capacityBytes() + polygonIndices.capacityBytes()
+            + faceIndices.capacityBytes() + facePlanarity.capacityBytes() + rings.capacityBytes()
+            + ringCorners.capacityBytes() + boxes.capacityBytes();
+    }
+
+    // Empties the arrays, which keep their memory for the piece read next.
+    void clear()
+    {
+        elements.clear();
+        texts.clear();
+        points.clear();
+        indices.clear();
+        texCoords.clear();
+        polygonIndices.clear();
+        faceIndices.clear();
+        facePlanarity.clear();
+        rings.clear();
+        ringCorners.clear();
+        boxes.clear();
+    }
+
+    // Appends a text; its first character, or -1 when there was no memory for it.
+    int appendText(QStringView text)
+    {
+        const int first = texts.size();
+        return texts.append(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()))
+            ? first
+            : -1;
+    }
+
+    QStringView text(int first, int length) const
+    {
+        return QStringView(texts.data() + first, length);
+    }
 };
 
 struct ZriObjectDataSectionReader::Piece
@@ -284,7 +364,7 @@ struct ZriObjectDataSectionReader::Piece
     // The offsets of the piece's first element and of the next piece's (-1 for the last).
     qint64 begin = 0;
     qint64 next = -1;
-    std::vector<PieceElement> elements;
+    PieceReading reading;
     // Where the piece stopped, and the line breaks from its start to there: at the next
     // piece's start (landed), or where the section reader takes over.
     qint64 stop = -1;
@@ -367,12 +447,6 @@ private:
     std::thread m_thread;
 };
 
-// A copy of the values, allocated on the calling thread.
-template <typename T> QVector<T> copied(const QVector<T>& values)
-{
-    return QVector<T>(values.cbegin(), values.cend());
-}
-
 // The column of the offset: the bytes since the line break before it.
 qint64 columnAt(const char* data, qint64 offset)
 {
@@ -423,27 +497,41 @@ bool ZriObjectDataSectionReader::readInPieces(
                 readPiece(pieces[first + i], data, dataEnd, releasing);
             });
     };
+    // What the pieces made into the model read serves, emptied, the pieces read next: the
+    // memory of two waves is taken from the system once. The memory of a piece that held a
+    // large element goes back at once.
+    std::vector<PieceReading> spare;
+    const size_t spareBytes = size_t(4 * pieceBytes);
+    const auto lend = [&pieces, &spare, wave](size_t first) {
+        for (size_t i = first; i < std::min(first + wave, pieces.size()) && !spare.empty(); ++i) {
+            pieces[i].reading = std::move(spare.back());
+            spare.pop_back();
+        }
+    };
     TaskAhead ahead;
     readWave(0);
     for (size_t first = 0; first < pieces.size(); first += wave) {
         ahead.wait();
         const size_t next = first + wave;
-        if (next < pieces.size())
+        if (next < pieces.size()) {
+            lend(next);
             ahead.start([&readWave, next] { readWave(next); });
+        }
         const size_t count = std::min(wave, pieces.size() - first);
         for (size_t i = first; i < first + count; ++i) {
             Piece& piece = pieces[i];
-            for (PieceElement& element : piece.elements) {
+            for (int e = 0; e < piece.reading.elements.size(); ++e) {
+                const PieceElement& element = piece.reading.elements.at(e);
                 if (m_driver.progressCanceled()) {
                     reader.raiseError(QStringLiteral("Aborted"));
                     return true;
                 }
                 if (element.kind == PieceElement::Kind::Surface) {
-                    takeSurface(element.surface);
+                    takeSurface(piece.reading, element);
                     continue;
                 }
                 if (element.kind == PieceElement::Kind::Lines) {
-                    takeLines(element.surface);
+                    takeLines(piece.reading, element);
                     continue;
                 }
                 FastXmlReader again(data + element.begin, data + element.end, line, element.begin);
@@ -466,7 +554,12 @@ bool ZriObjectDataSectionReader::readInPieces(
                 return true;
             }
             line += piece.stopLines;
-            piece.elements = {};
+            if (piece.reading.capacityBytes() <= spareBytes) {
+                piece.reading.clear();
+                spare.push_back(std::move(piece.reading));
+            } else {
+                piece.reading = PieceReading();
+            }
         }
     }
     // The last piece has no next one to land on.
@@ -509,31 +602,52 @@ void ZriObjectDataSectionReader::readPiece(
         }
         PieceElement element;
         element.begin = at;
-        if (name == names::data3D && readPieceSurface(reader, element.surface))
+        if (name == names::data3D && readPieceSurface(reader, piece.reading, element))
             element.kind = PieceElement::Kind::Surface;
-        else if (name == names::dataLines && readPieceLines(reader, element.surface))
+        else if (name == names::dataLines && readPieceLines(reader, piece.reading, element))
             element.kind = PieceElement::Kind::Lines;
         else if (name != names::data3D && name != names::dataLines)
             reader.skipCurrentElement();
-        if (reader.hasError()) {
+        element.end = reader.characterOffset();
+        // Without memory for the element's record the section reader reads it.
+        if (reader.hasError() || !piece.reading.elements.append(element)) {
             stopAt(at, false);
             return;
         }
-        element.end = reader.characterOffset();
-        if (element.kind == PieceElement::Kind::ReadAgain)
-            element.surface = PieceSurface();
-        piece.elements.push_back(std::move(element));
     }
 }
 
-bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSurface& read)
+bool ZriObjectDataSectionReader::readPieceSurface(
+    FastXmlReader& reader, PieceReading& reading, PieceElement& read)
 {
-    read.refId = reader.attributes().value(names::refId).toString();
     const int elementDepth = reader.openDepth();
     const auto leave = [&reader, elementDepth] {
         while (!reader.hasError() && reader.openDepth() >= elementDepth)
             reader.readNext();
         return false;
+    };
+    const QStringView refId = reader.attributes().value(names::refId);
+    read.refId = reading.appendText(refId);
+    read.refIdLength = int(refId.size());
+    if (read.refId < 0)
+        return leave();
+    read.points = reading.points.size();
+    read.indices = reading.indices.size();
+    read.texCoords = reading.texCoords.size();
+    read.triangles = reading.polygonIndices.size();
+    read.faces = reading.facePlanarity.size();
+    read.rings = reading.rings.size();
+    read.boxes = reading.boxes.size();
+    // The counts of the element's values, once it is read whole.
+    const auto counted = [&reading, &read] {
+        read.pointCount = reading.points.size() - read.points;
+        read.indexCount = reading.indices.size() - read.indices;
+        read.texCoordCount = reading.texCoords.size() - read.texCoords;
+        read.triangleCount = reading.polygonIndices.size() - read.triangles;
+        read.faceCount = reading.facePlanarity.size() - read.faces;
+        read.ringCount = reading.rings.size() - read.rings;
+        read.boxCount = reading.boxes.size() - read.boxes;
+        return true;
     };
     QSet<TriangleKey> keys;
     qint32 face = -1;
@@ -544,7 +658,7 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
         reader.readNext();
         if (reader.isEndElement()) {
             if (depth == 0)
-                return true;
+                return counted();
             if (depth == faceDepth) {
                 face = -1;
                 faceDepth = -1;
@@ -558,10 +672,13 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
             continue;
         const auto name = reader.name();
         const auto attributes = reader.attributes();
+        const int pointCount = reading.points.size() - read.points;
         if (name == names::point) {
-            read.points.append(geometry3D::Point(readNumber(attributes.value(names::pointX)),
-                readNumber(attributes.value(names::pointY)),
-                readNumber(attributes.value(names::pointZ))));
+            if (!reading.points.append(
+                    geometry3D::Point(readNumber(attributes.value(names::pointX)),
+                        readNumber(attributes.value(names::pointY)),
+                        readNumber(attributes.value(names::pointZ)))))
+                return leave();
             reader.skipCurrentElement();
         } else if (name == names::triangle) {
             const QLatin1String cornerNames[] = {names::corner1, names::corner2, names::corner3};
@@ -569,42 +686,45 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
             for (int i = 0; i < 3; ++i) {
                 uint value = 0;
                 if (!readUnsigned(attributes.value(cornerNames[i]), value)
-                    || value >= uint(read.points.size()))
+                    || value >= uint(pointCount))
                     return leave();
                 corners[i] = value;
             }
-            QVector<basic::TriangleUV> records;
             basic::TriangleUV record;
+            bool stored = true;
             if (parseTexCoords(attributes.value(names::triangleTexture), record))
-                records.append(record);
+                stored = reading.texCoords.append(record);
             while (reader.readNextStartElement()) {
                 if (reader.name() == names::triangleTexture
                     && parseTexCoords(reader.attributes().value(names::textureCoords), record))
-                    records.append(record);
+                    stored = reading.texCoords.append(record) && stored;
                 reader.skipCurrentElement();
             }
+            if (!stored)
+                return leave();
             qint32 polygon = -1;
-            if (insidePolygon && !read.rings.isEmpty()) {
+            if (insidePolygon && reading.rings.size() > read.rings) {
                 const quint32(&c)[3] = corners;
                 if (keys.contains(triangleKey(c[0], c[1], c[2]))
                     || keys.contains(triangleKey(c[1], c[2], c[0]))
                     || keys.contains(triangleKey(c[2], c[0], c[1])))
                     return leave();
                 keys.insert(triangleKey(c[0], c[1], c[2]));
-                polygon = read.rings.size() - 1;
+                polygon = reading.rings.size() - read.rings - 1;
             }
-            read.polygonIndices.append(polygon);
-            read.faceIndices.append(polygon < 0 ? face : -1);
+            const qint32 triangleFace = polygon < 0 ? face : -1;
+            if (!reading.polygonIndices.append(polygon) || !reading.faceIndices.append(triangleFace)
+                || !reading.indices.append(corners, 3))
+                return leave();
             read.facesGiven = read.facesGiven || faceDepth >= 0;
-            read.indices << corners[0] << corners[1] << corners[2];
-            read.texCoords += records;
         } else if (name == names::polyline) {
             insidePolygon = true;
             const QVector<QStringView> pieces
                 = splitAtBlanks(attributes.value(names::polylinePoints));
             if (pieces.size() < 2)
                 return leave();
-            QVector<quint32> ring;
+            PieceRing ring;
+            ring.first = reading.ringCorners.size();
             qint64 previous = -1;
             for (int i = 0; i < pieces.size(); ++i) {
                 const qint64 number = readLong(pieces.at(i));
@@ -612,22 +732,28 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
                 previous = number;
                 if (repeated)
                     continue;
-                if (number < 0 || number >= read.points.size())
+                if (number < 0 || number >= pointCount
+                    || !reading.ringCorners.append(quint32(number)))
                     return leave();
-                ring.append(quint32(number));
             }
-            if (ring.size() < 2)
+            ring.count = reading.ringCorners.size() - ring.first;
+            if (ring.count < 2 || !reading.rings.append(ring))
                 return leave();
-            read.rings.append(ring);
             ++depth;
         } else if (name == names::optObb || name == names::optObbXY) {
-            const bool box = name == names::optObb;
-            const QLatin1String last = box ? names::obbEdgeZ : names::obbHeight;
-            read.boxes.append(qMakePair(box,
-                QVector<QString> {attributes.value(names::obbReference).toString(),
-                    attributes.value(names::obbEdgeX).toString(),
-                    attributes.value(names::obbEdgeY).toString(),
-                    attributes.value(last).toString()}));
+            PieceBox box;
+            box.box = name == names::optObb;
+            const QLatin1String textNames[] = {names::obbReference, names::obbEdgeX,
+                names::obbEdgeY, box.box ? names::obbEdgeZ : names::obbHeight};
+            for (int i = 0; i < 4; ++i) {
+                const QStringView text = attributes.value(textNames[i]);
+                box.texts[i] = reading.appendText(text);
+                box.lengths[i] = int(text.size());
+                if (box.texts[i] < 0)
+                    return leave();
+            }
+            if (!reading.boxes.append(box))
+                return leave();
             reader.skipCurrentElement();
         } else if (isDataElement(name)) {
             return leave();
@@ -636,8 +762,10 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
             if (name == names::face && faceDepth < 0) {
                 face = -1;
                 if (attributes.hasAttribute(names::shape)) {
-                    face = read.facePlanarity.size();
-                    read.facePlanarity.append(facePlanarity(attributes.value(names::shape)));
+                    face = reading.facePlanarity.size() - read.faces;
+                    if (!reading.facePlanarity.append(
+                            facePlanarity(attributes.value(names::shape))))
+                        return leave();
                 }
                 faceDepth = depth;
             }
@@ -646,41 +774,51 @@ bool ZriObjectDataSectionReader::readPieceSurface(FastXmlReader& reader, PieceSu
     return false;
 }
 
-bool ZriObjectDataSectionReader::readPieceLines(FastXmlReader& reader, PieceSurface& read)
+bool ZriObjectDataSectionReader::readPieceLines(
+    FastXmlReader& reader, PieceReading& reading, PieceElement& read)
 {
-    read.refId = reader.attributes().value(names::refId).toString();
     const int elementDepth = reader.openDepth();
     const auto leave = [&reader, elementDepth] {
         while (!reader.hasError() && reader.openDepth() >= elementDepth)
             reader.readNext();
         return false;
     };
+    const QStringView refId = reader.attributes().value(names::refId);
+    read.refId = reading.appendText(refId);
+    read.refIdLength = int(refId.size());
+    if (read.refId < 0)
+        return leave();
+    read.points = reading.points.size();
+    read.indices = reading.indices.size();
     int depth = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement()) {
             if (depth-- > 0)
                 continue;
+            read.pointCount = reading.points.size() - read.points;
+            read.indexCount = reading.indices.size() - read.indices;
             return true;
         }
         if (!reader.isStartElement())
             continue;
         const auto name = reader.name();
         const auto attributes = reader.attributes();
+        const uint pointCount = uint(reading.points.size() - read.points);
         if (name == names::point) {
-            read.points.append(geometry3D::Point(readNumber(attributes.value(names::pointX)),
-                readNumber(attributes.value(names::pointY)),
-                readNumber(attributes.value(names::pointZ))));
+            if (!reading.points.append(
+                    geometry3D::Point(readNumber(attributes.value(names::pointX)),
+                        readNumber(attributes.value(names::pointY)),
+                        readNumber(attributes.value(names::pointZ)))))
+                return leave();
             reader.skipCurrentElement();
         } else if (name == names::line) {
-            uint first = 0;
-            uint second = 0;
-            if (!readUnsigned(attributes.value(names::corner1), first)
-                || first >= uint(read.points.size())
-                || !readUnsigned(attributes.value(names::corner2), second)
-                || second >= uint(read.points.size()))
+            uint corners[2] = {0, 0};
+            if (!readUnsigned(attributes.value(names::corner1), corners[0])
+                || corners[0] >= pointCount
+                || !readUnsigned(attributes.value(names::corner2), corners[1])
+                || corners[1] >= pointCount || !reading.indices.append(corners, 2))
                 return leave();
-            read.indices << first << second;
             reader.skipCurrentElement();
         } else if (isDataElement(name)) {
             return leave();
@@ -691,48 +829,60 @@ bool ZriObjectDataSectionReader::readPieceLines(FastXmlReader& reader, PieceSurf
     return false;
 }
 
-void ZriObjectDataSectionReader::takeLines(PieceSurface& read)
+namespace {
+
+// A copy of count values of an array from first on, allocated on the calling thread.
+template <typename T> QVector<T> copied(const MappedArray<T>& values, int first, int count)
 {
-    auto* lines = findObject<domainGeometry3D::ObjectLines>(
-        QStringView(read.refId), "datamodelZri::ZriObjectDataSectionReader::readDataLines");
+    return QVector<T>(values.data() + first, values.data() + first + count);
+}
+
+} // namespace
+
+void ZriObjectDataSectionReader::takeLines(const PieceReading& reading, const PieceElement& read)
+{
+    auto* lines
+        = findObject<domainGeometry3D::ObjectLines>(reading.text(read.refId, read.refIdLength),
+            "datamodelZri::ZriObjectDataSectionReader::readDataLines");
     if (!lines)
         return;
-    m_points = std::move(read.points);
+    m_points = copied(reading.points, read.points, read.pointCount);
     for (geometry3D::Point& point : m_points)
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
-    m_indices = std::move(read.indices);
+    m_indices = copied(reading.indices, read.indices, read.indexCount);
     lines->setLines(m_points, m_indices, linesMergeTolerance);
 }
 
-void ZriObjectDataSectionReader::takeSurface(PieceSurface& read)
+void ZriObjectDataSectionReader::takeSurface(const PieceReading& reading, const PieceElement& read)
 {
-    m_surface = findObject<Surface>(
-        QStringView(read.refId), "datamodelZri::ZriObjectDataSectionReader::readData3D");
+    m_surface = findObject<Surface>(reading.text(read.refId, read.refIdLength),
+        "datamodelZri::ZriObjectDataSectionReader::readData3D");
     if (!m_surface)
         return;
     clearSurfaceBuffers();
-    // What the surface keeps is allocated here, not on the piece's thread: memory of threads
-    // that are gone would otherwise stay taken by the few blocks the model holds of it.
-    m_points = copied(read.points);
+    m_points = copied(reading.points, read.points, read.pointCount);
     for (geometry3D::Point& point : m_points)
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
-    m_indices = copied(read.indices);
-    m_texCoords = copied(read.texCoords);
-    m_polygonIndices = copied(read.polygonIndices);
-    m_faceIndices = copied(read.faceIndices);
-    m_facePlanarity = copied(read.facePlanarity);
-    for (const QVector<quint32>& ring : qAsConst(read.rings))
-        m_rings.append(copied(ring));
+    m_indices = copied(reading.indices, read.indices, read.indexCount);
+    m_texCoords = copied(reading.texCoords, read.texCoords, read.texCoordCount);
+    m_polygonIndices = copied(reading.polygonIndices, read.triangles, read.triangleCount);
+    m_faceIndices = copied(reading.faceIndices, read.triangles, read.triangleCount);
+    m_facePlanarity = copied(reading.facePlanarity, read.faces, read.faceCount);
+    for (int i = read.rings; i < read.rings + read.ringCount; ++i) {
+        const PieceRing& ring = reading.rings.at(i);
+        m_rings.append(copied(reading.ringCorners, ring.first, ring.count));
+    }
     m_facesGiven = read.facesGiven;
-    for (const auto& box : qAsConst(read.boxes)) {
-        const QStringView texts[4] = {box.second.at(0), box.second.at(1), box.second.at(2),
-            box.second.at(3)};
-        if (box.first)
+    for (int i = read.boxes; i < read.boxes + read.boxCount; ++i) {
+        const PieceBox& box = reading.boxes.at(i);
+        const QStringView texts[4] = {reading.text(box.texts[0], box.lengths[0]),
+            reading.text(box.texts[1], box.lengths[1]), reading.text(box.texts[2], box.lengths[2]),
+            reading.text(box.texts[3], box.lengths[3])};
+        if (box.box)
             setOptObb(texts, m_surface);
         else
             setOptObbXY(texts, m_surface);
     }
-    read = PieceSurface();
     finishSurface();
     m_surface = nullptr;
 }

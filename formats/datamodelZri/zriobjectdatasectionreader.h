@@ -85,8 +85,8 @@ public:
     static bool parseTexCoords(QStringView text, basic::TriangleUV& record);
 
 private:
-    struct PieceSurface;
     struct PieceElement;
+    struct PieceReading;
     struct Piece;
 
     // The content of the section whose start tag the reader has read, in pieces cut at the
@@ -107,15 +107,16 @@ private:
     // left to it. Releasing: the bytes are a read-only file mapping, whose pages the piece
     // hands back once it is read.
     static void readPiece(Piece& piece, const char* data, const char* dataEnd, bool releasing);
-    // A "data3D" element, from its start tag to its end tag; false when the section reader must
-    // read it (the reader is then after the element, or carries an error).
-    static bool readPieceSurface(FastXmlReader& reader, PieceSurface& read);
+    // A "data3D" element, from its start tag to its end tag, into the piece's arrays; false
+    // when the section reader must read it (the reader is then after the element, or carries
+    // an error).
+    static bool readPieceSurface(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // The same for a "dataLines" element: its points and the corners of its segments.
-    static bool readPieceLines(FastXmlReader& reader, PieceSurface& read);
+    static bool readPieceLines(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // Makes what a piece read of one surface element into the model, as readData3D does.
-    void takeSurface(PieceSurface& read);
+    void takeSurface(const PieceReading& reading, const PieceElement& read);
     // The same for a line set, as readDataLines does.
-    void takeLines(PieceSurface& read);
+    void takeLines(const PieceReading& reading, const PieceElement& read);
     // The optimal box and plan box of the texts of "optOBB" and "optOBBxy".
     void setOptObb(const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target);
     void setOptObbXY(const QStringView (&texts)[4],
