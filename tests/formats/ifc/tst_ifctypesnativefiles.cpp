@@ -162,6 +162,37 @@ private slots:
         QCOMPARE(exportedValueTypes(reopened, model), before);
     }
 
+    void truncatedIfcTypes_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("zrb") << "zrb";
+        QTest::newRow("zr2") << "zr2";
+    }
+
+    // A binary file that breaks off inside its IFC types is refused, not read without them.
+    void truncatedIfcTypes()
+    {
+        QFETCH(QString, format);
+        ExportProject project;
+        domainGeometry3D::Model* model = project.import(
+            testSupport::dataPath(QStringLiteral("formats/ifc/quantities_ifc4.ifc")), true);
+        QVERIFY(model);
+        const QString path = project.folder.filePath(fileNameOf(format));
+        QVERIFY(save(project, model, format, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const QString cut = project.folder.filePath(QStringLiteral("cut.") + format);
+        QFile target(cut);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        QCOMPARE(target.write(bytes.chopped(3)), qint64(bytes.size() - 3));
+        target.close();
+        testSupport::resetSingletons();
+        ExportProject reopened;
+        QVERIFY(!open(reopened, cut));
+    }
+
     void olderFile_data()
     {
         QTest::addColumn<QString>("fixture");
