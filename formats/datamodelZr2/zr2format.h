@@ -17,6 +17,8 @@ enum SectionTag : qint32 {
     ObjectDataSection = 5,
     PropertySection = 6,
     SetSection = 7,
+    // Optional, after the set section (datamodelZri::readIfcTypeSection).
+    IfcTypeSection = 8,
 };
 
 // The kind codes of the object hierarchy records.

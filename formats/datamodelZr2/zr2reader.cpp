@@ -676,7 +676,14 @@ int Zr2Reader::readSets(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != SetSection)
         return fail(tr("The set section is missing."));
-    return 0;
+    switch (datamodelZri::readIfcTypeSection(input, IfcTypeSection, m_propertyTypes)) {
+    case datamodelZri::RecordStatus::CountTooLarge:
+        return fail(tr("The IFC type count does not fit the file."));
+    case datamodelZri::RecordStatus::Damaged:
+        return fail(tr("The IFC types are incomplete."));
+    default:
+        return 0;
+    }
 }
 
 } // namespace datamodelZr2

@@ -29,9 +29,10 @@ namespace datamodelZr2 {
 class Factory;
 class Zr2Input;
 
-// Reads the seven sections of a zr2 stream into a factory's model. Every count is checked
-// against what the stream still holds before anything is made for it, and reading stops at
-// the first wrong tag, damaged record or short read with a text that names it (error()).
+// Reads the seven sections of a zr2 stream, and the optional IFC types after them, into a
+// factory's model. Every count is checked against what the stream still holds before anything
+// is made for it, and reading stops at the first wrong tag, damaged record or short read with
+// a text that names it (error()).
 class Zr2Reader : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(Zr2Reader)

@@ -370,6 +370,8 @@ bool Zr2Writer::writeModels(
         cancelled = progressCanceled();
     }
     stream << qint32(SetSection);
+    if (!cancelled)
+        datamodelZri::writeIfcTypeSection(stream, IfcTypeSection, m_typeIndex);
     if (cancelled) {
         m_result = basic::ErrorCode(-1, QStringLiteral("Aborted"));
         return false;

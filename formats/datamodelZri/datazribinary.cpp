@@ -517,7 +517,16 @@ bool DataZri::BinaryReader::binReadProperty()
 bool DataZri::BinaryReader::readSets()
 {
     m_driver.progressMessage(tr("Reading sets ..."));
-    return readTag(ZrbSets, tr("The file ends before its sets tag."));
+    if (!readTag(ZrbSets, tr("The file ends before its sets tag.")))
+        return false;
+    switch (readIfcTypeSection(m_input, ZrbIfcTypes, m_types)) {
+    case RecordStatus::CountTooLarge:
+        return fail(tr("The IFC type count does not fit the file."));
+    case RecordStatus::Damaged:
+        return fail(tr("The IFC types are incomplete."));
+    default:
+        return true;
+    }
 }
 
 } // namespace datamodelZri

@@ -9,6 +9,7 @@
 #include <basic/unitcatalog.h>
 
 #include <QIODevice>
+#include <QPair>
 #include <QtEndian>
 
 namespace datamodelZri {
@@ -172,6 +173,50 @@ model::zriPropertyData PropertyTypeRecord::propertyData(
     record.dataTypeName = dataTypeText;
     record.value = dataType == model::DataTypeUnknown ? QVariant(value.toString()) : value;
     return record;
+}
+
+void writeIfcTypeSection(
+    QDataStream& stream, qint32 tag, const QMap<QString, int>& typePositions)
+{
+    QVector<QPair<qint32, QString>> entries;
+    for (auto position = typePositions.cbegin(); position != typePositions.cend(); ++position) {
+        const model::PropertyType* type = model::PropertyType::lookup(position.key());
+        if (type && !type->getIfcType().isEmpty())
+            entries.append(qMakePair(qint32(position.value()), type->getIfcType()));
+    }
+    if (entries.isEmpty())
+        return;
+    stream << tag << qint32(entries.size());
+    for (const auto& entry : qAsConst(entries))
+        stream << entry.first << entry.second;
+}
+
+RecordStatus readIfcTypeSection(
+    StreamInput& input, qint32 tag, const QVector<PropertyTypeRecord>& types)
+{
+    if (input.left() <= 0)
+        return RecordStatus::Read;
+    qint32 found = 0;
+    if (!input.read(found))
+        return RecordStatus::Damaged;
+    if (found != tag)
+        return RecordStatus::Read;
+    qint32 count = 0;
+    if (!input.readCount(count, recordBytes::intBytes + recordBytes::intBytes))
+        return RecordStatus::CountTooLarge;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 position = 0;
+        QString ifcType;
+        if (!input.read(position) || !input.readString(ifcType))
+            return RecordStatus::Damaged;
+        if (position < 0 || position >= types.size() || ifcType.isEmpty())
+            continue;
+        const PropertyTypeRecord& record = types.at(position);
+        if (model::PropertyType* type
+            = model::PropertyType::lookupByName(record.name, record.dataType))
+            type->setIfcType(ifcType);
+    }
+    return RecordStatus::Read;
 }
 
 bool readPropertyValue(

@@ -32,6 +32,8 @@ enum ZrbSection : qint32 {
     ZrbObjectData = 5,
     ZrbProperties = 6,
     ZrbSets = 7,
+    // Optional, after the sets tag (readIfcTypeSection).
+    ZrbIfcTypes = 8,
 };
 
 // The record tags of the object hierarchy; a root record opens with ZrbRoot.
@@ -158,6 +160,18 @@ struct PropertyTypeRecord
     // datatype becomes its text.
     model::zriPropertyData propertyData(const QString& objectId, const QVariant& value) const;
 };
+
+// The optional section after the sets tag of the native binary formats: its tag, the entry
+// count, then per entry the position of a property type record and the IFC type that the
+// type's values were imported with. Readers that stop at the sets tag never see it.
+// Writes the section, in key text order, when any of the types (key text to record position)
+// has an IFC type.
+void writeIfcTypeSection(
+    QDataStream& stream, qint32 tag, const QMap<QString, int>& typePositions);
+// Reads what follows the sets tag: nothing, the section, whose IFC types go to the registered
+// types of the records, or a section of another tag, which is left unread.
+RecordStatus readIfcTypeSection(
+    StreamInput& input, qint32 tag, const QVector<PropertyTypeRecord>& types);
 
 // A value record: the position of its type, the object's index and the value.
 bool readPropertyValue(

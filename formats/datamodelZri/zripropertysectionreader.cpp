@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <model/property.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
 
@@ -170,7 +171,9 @@ void ZriPropertySectionReader::store(model::zriPropertyData record, const QStrin
         return;
     }
     record.objectId = owner;
-    m_context->factory()->createProperty(record);
+    model::IProperty* property = m_context->factory()->createProperty(record);
+    if (property && !record.ifcType.isEmpty())
+        property->getPropertyType()->setIfcType(record.ifcType);
 }
 
 void ZriPropertySectionReader::reportSkipped() const

@@ -318,6 +318,8 @@ void ZriPropertySectionWriter::writeInstances(
         m_writer.writeAttribute(names::dataType, basic::xmlSafeText(dataTypeName(key)));
         if (type && !type->getUnit().isEmpty())
             m_writer.writeAttribute(names::unit, basic::xmlSafeText(type->getUnit()));
+        if (type && !type->getIfcType().isEmpty())
+            m_writer.writeAttribute(names::ifcType, basic::xmlSafeText(type->getIfcType()));
         m_writer.writeCharacters(basic::xmlSafeText(instance.second));
         m_writer.writeEndElement();
     }

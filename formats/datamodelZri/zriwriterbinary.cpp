@@ -242,8 +242,10 @@ bool ZriWriterBinary::writeModel(Model* model, QDataStream& stream, basic::IProg
         written = !progressCanceled();
     }
     written = written && writeObjectData(model, stream) && writePropertySection(model, stream);
-    if (written)
+    if (written) {
         stream << qint32(ZrbSets);
+        writeIfcTypeSection(stream, ZrbIfcTypes, m_typePositions);
+    }
     written = written && !progressCanceled();
     popProgress();
     m_result = written ? basic::ErrorCode(1, QString()) : basic::ErrorCode(0, tr("Aborted"));

@@ -18,6 +18,8 @@ struct zriPropertyData
     QString objectId;
     int dataType = DataTypeUnknown;
     QString dataTypeName;
+    // The IFC type of the value's type as the source gives it; empty when unknown.
+    QString ifcType;
 };
 
 } // namespace model

@@ -30,6 +30,8 @@ const QLatin1String keyAttribute("key");
 const QLatin1String nameAttribute("name");
 const QLatin1String dataTypeAttribute("datatype");
 const QLatin1String unitAttribute("unit");
+// Optional: the IFC type the values of the type were imported with.
+const QLatin1String ifcTypeAttribute("ifcType");
 const QLatin1String inheritableAttribute("inh");
 const QLatin1String refIdAttribute("refID");
 const QLatin1String refTypeAttribute("refType");
@@ -61,6 +63,7 @@ struct PropertyEntry
     QString name;
     QString dataType;
     QString unit;
+    QString ifcType;
     QString text;
 };
 
@@ -193,6 +196,7 @@ bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, Propert
     entry.name = attributes.value(nameAttribute).toString();
     entry.dataType = attributes.value(dataTypeAttribute).toString();
     entry.unit = attributes.value(unitAttribute).toString();
+    entry.ifcType = attributes.value(ifcTypeAttribute).toString();
     const bool identifiers = isIdentifierType(stringToDataType(entry.dataType));
     QString joined;
     while (!reader.atEnd()) {
@@ -275,6 +279,7 @@ zriPropertyData toRecord(const PropertyEntry& entry, const IdMapping& mapping)
     record.objectId = entry.objectId;
     record.dataType = stringToDataType(entry.dataType);
     record.dataTypeName = entry.dataType;
+    record.ifcType = entry.ifcType;
     record.value = valueFromText(record.dataType, entry.text, mapping);
     return record;
 }
@@ -291,6 +296,8 @@ void storeSelfDescribing(
             record.unit, true, record.value.toString())
         : PropertyType::createTypedProperty(
             record.name, record.dataType, domainMask, record.unit, true, record.value);
+    if (value && !record.ifcType.isEmpty())
+        value->getPropertyType()->setIfcType(record.ifcType);
     repository.setProperty(record.objectId, value);
 }
 
@@ -426,6 +433,9 @@ void writeProperty(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
             dataType == DataTypeUnknown ? value->getDataTypeText() : dataTypeToString(dataType)));
     if (!value->getUnit().isEmpty())
         writer.writeAttribute(unitAttribute, basic::xmlSafeText(value->getUnit()));
+    const PropertyType* type = value->getPropertyType();
+    if (type && !type->getIfcType().isEmpty())
+        writer.writeAttribute(ifcTypeAttribute, basic::xmlSafeText(type->getIfcType()));
 
     const QString text = valueText(value);
     const bool identifiers = isIdentifierType(dataType);

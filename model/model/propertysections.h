@@ -27,7 +27,8 @@ class Repository;
 //   property type once under a number ("ptype") and whose "propertySection" lists the values,
 //   each pointing to its object and its type by number ("refID", "refType");
 // - the self-describing form: a "propertySection" with "version" "1.3" whose "property"
-//   elements carry their name, datatype and unit.
+//   elements carry their name, datatype and unit, and the IFC type of their type when it is
+//   known ("ifcType"; readers that do not know the attribute pass over it).
 // Object identifiers become numbers through the writer's index mapper and are restored through
 // the reader's identifier table. Hash orders never reach a file: types and objects are written
 // in the text order of their keys and identifiers.

@@ -384,6 +384,14 @@ void PropertyType::setInheritable(bool inheritable)
         registered->setInheritable(inheritable);
 }
 
+void PropertyType::setIfcType(const QString& ifcType)
+{
+    m_ifcType = ifcType;
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->m_ifcType = ifcType;
+}
+
 void PropertyType::addDomains(int domainMask)
 {
     m_domainMask |= domainMask;

@@ -114,6 +114,10 @@ public:
     const QString& getUnit() const { return m_unit; }
     // For DataTypeUnknown, the datatype text read from the file; empty otherwise.
     const QString& getDataTypeText() const { return m_dataTypeText; }
+    // The IFC type that imported values of the type were read with: the defined type of a
+    // single value ("IfcThermodynamicTemperatureMeasure") or the entity of a quantity
+    // ("IfcQuantityArea"); empty when unknown.
+    const QString& getIfcType() const { return m_ifcType; }
     // The domain bits of the projects that use the type.
     int getDomainMask() const { return m_domainMask; }
     // Whether objects inherit values of the type from their parents.
@@ -138,6 +142,7 @@ public:
     void setUnit(const QString& unit);
     void setInheritable(bool inheritable);
     // Here and on the registered instance, without marking anything modified.
+    void setIfcType(const QString& ifcType);
     void addDomains(int domainMask);
     void removeDomains(int domainMask);
 
@@ -192,6 +197,7 @@ private:
     QString m_displayName;
     QString m_unit;
     QString m_dataTypeText;
+    QString m_ifcType;
     int m_domainMask = 0;
     bool m_inheritable = true;
     bool m_registrationFlag = false;

@@ -333,6 +333,9 @@ private slots:
                 put(repository, QStringLiteral("o%1").arg(i, 2, 10, QLatin1Char('0')),
                     QStringLiteral("Name"), model::DataTypeString, QStringLiteral("n%1").arg(i));
             }
+            // The IFC type an import read the values with travels with them.
+            model::PropertyType::lookup(QStringLiteral("Length##xs:double"))
+                ->setIfcType(QStringLiteral("IfcQuantityLength"));
             mapper.getIndex(QStringLiteral("o2"));
             mapper.getIndex(QStringLiteral("o1"));
             Progress progress;
@@ -350,6 +353,8 @@ private slots:
             QStringLiteral("refID=\"2\" name=\"Ref\" datatype=\"xs:IDREF\">1</property>")));
         QVERIFY(
             xml.contains(QStringLiteral("name=\"Label\" datatype=\"ifc:label\">xy</property>")));
+        QVERIFY(xml.contains(QStringLiteral(
+            "name=\"Length\" datatype=\"xs:double\" unit=\"m\" ifcType=\"IfcQuantityLength\">")));
 
         testSupport::resetSingletons();
         QXmlStreamReader reader(xml);
@@ -366,6 +371,9 @@ private slots:
         QCOMPARE(label->getDataTypeText(), QStringLiteral("ifc:label"));
         QCOMPARE(model::PropertyType::lookup(QStringLiteral("Length##xs:double"))->getUnit(),
             QStringLiteral("m"));
+        QCOMPARE(model::PropertyType::lookup(QStringLiteral("Length##xs:double"))->getIfcType(),
+            QStringLiteral("IfcQuantityLength"));
+        QVERIFY(label->getIfcType().isEmpty());
     }
 
     void damagedInputChangesNothing()

@@ -178,7 +178,7 @@ public:
     // any text type) gives an empty text, so that the property is kept; null when the value
     // cannot be read. A date or date-time text that reads as none becomes an xs:string.
     // Kinds without a value of their own give a property of no datatype and no value. The IFC
-    // type of a single value, and that of a quantity, is recorded (IfcValueTypes).
+    // type of a single value, and that of a quantity, is set on the property type.
     model::IProperty* createPropertyFromIfcSimpleProperty(
         const IfcParse::IfcEntity* property, const QString& prefix);
     // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their

@@ -1,7 +1,6 @@
 #include "factory.h"
 
 #include <ifcShared/ifchelper.h>
-#include <ifcShared/ifcvaluetypes.h>
 
 #include <basic/unitcatalog.h>
 
@@ -12,6 +11,7 @@
 #include <ifcparse/schema.h>
 
 #include <model/domainmask.h>
+#include <model/property.h>
 #include <model/propertytype.h>
 
 #include <QCoreApplication>
@@ -103,14 +103,14 @@ QString propertyName(const QString& prefix, const QString& name)
     return prefix + name;
 }
 
-// The property, with the IFC type its value was read with recorded for its key when known.
+// The property, with the IFC type its value was read with set on its type when known.
 model::IProperty* newProperty(const QString& name, int dataType, const QString& unit,
     const QVariant& value, const QByteArray& ifcType)
 {
     model::IProperty* property = model::PropertyType::createTypedProperty(
         name, dataType, model::DomainGeometry, unit, true, value);
     if (property && !ifcType.isEmpty())
-        IfcValueTypes::record(model::PropertyTypeKey::makeKeyString(name, dataType), ifcType);
+        property->getPropertyType()->setIfcType(QString::fromLatin1(ifcType));
     return property;
 }
 

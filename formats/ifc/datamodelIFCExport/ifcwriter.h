@@ -156,7 +156,7 @@ private:
     {
         QString unit;
         QString dataTypeName;
-        // The IFC type the values were imported with (IfcValueTypes), else empty.
+        // The IFC type the values were imported with (the property type's), else empty.
         QByteArray valueType;
     };
 

@@ -2,8 +2,6 @@
 
 #include "elementpropertykeys.h"
 
-#include <ifcShared/ifcvaluetypes.h>
-
 #include <domainBim/bimproject.h>
 #include <domainBim/propertylistoptions.h>
 
@@ -68,8 +66,8 @@ model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
         if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
             registered.unit = type->getUnit();
             registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
+            registered.valueType = type->getIfcType().toLatin1();
         }
-        registered.valueType = IfcValueTypes::typeOf(keyText);
         details = m_registeredTypes.insert(keyText, registered);
     }
     if (valueType)
