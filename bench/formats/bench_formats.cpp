@@ -321,8 +321,16 @@ int countNodes(const model::IContainer* container)
     return count;
 }
 
-// The model of one input and the folder its files are written into. Only the input being
-// measured is held: the benchmarks of an input run one after the other.
+// The folder the inputs' files are written into, one for the process and removed at its end:
+// each input writes its files over the last one's.
+const QTemporaryDir& benchFolder()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+// The model of one input. Only the input being measured is held: the benchmarks of an input
+// run one after the other.
 struct BenchFiles
 {
     explicit BenchFiles(Shape shape)
@@ -333,11 +341,10 @@ struct BenchFiles
 
     QString path(const QString& suffix) const
     {
-        return folder.filePath(QStringLiteral("bench.") + suffix);
+        return benchFolder().filePath(QStringLiteral("bench.") + suffix);
     }
 
     Shape shape;
-    QTemporaryDir folder;
     std::unique_ptr<Model> model;
 };
 
