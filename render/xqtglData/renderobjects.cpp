@@ -434,15 +434,8 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
         return 0;
     }
 
-    RenderMesh& mesh = m_meshes[meshId];
-    mesh.primitive = primitive;
-    mesh.category = category;
-    mesh.flags = flags | RenderMesh::Exists;
-    mesh.vertexCount = vertexCount;
-    mesh.indexCount = indexCount;
-    mesh.baseMaterial = baseMaterial;
-    mesh.currentMaterial = 0;
-    mesh.object = objectId;
+    RenderMesh& mesh = startMesh(
+        meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(copy.vertices, vertexCount, nullptr, mesh.centre, mesh.halfSize);
     setRadius(mesh);
@@ -481,15 +474,8 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
         m_meshOwners.resize(size_t(meshId) + 1);
     m_meshOwners[meshId] = std::move(owner);
 
-    RenderMesh& mesh = m_meshes[meshId];
-    mesh.primitive = Triangles;
-    mesh.category = category;
-    mesh.flags = flags | RenderMesh::Exists;
-    mesh.vertexCount = vertexCount;
-    mesh.indexCount = indexCount;
-    mesh.baseMaterial = baseMaterial;
-    mesh.currentMaterial = 0;
-    mesh.object = objectId;
+    RenderMesh& mesh = startMesh(
+        meshId, objectId, Triangles, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(positions, vertexCount, nullptr, mesh.centre, mesh.halfSize);
     setRadius(mesh);
@@ -498,6 +484,21 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     mesh.faceNormals = faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
+}
+
+RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primitive,
+    quint32 vertexCount, quint32 indexCount, int baseMaterial, int category, quint32 flags)
+{
+    RenderMesh& mesh = m_meshes[meshId];
+    mesh.primitive = primitive;
+    mesh.category = category;
+    mesh.flags = flags | RenderMesh::Exists;
+    mesh.vertexCount = vertexCount;
+    mesh.indexCount = indexCount;
+    mesh.baseMaterial = baseMaterial;
+    mesh.currentMaterial = 0;
+    mesh.object = objectId;
+    return mesh;
 }
 
 void RenderObjects::appendToObject(quint32 objectId, quint32 meshId)
@@ -613,21 +614,14 @@ quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
     RenderGeometry& shared = m_geometries[geometryId];
     ++shared.holds;
 
-    RenderMesh& mesh = m_meshes[meshId];
-    mesh.primitive = shared.primitive;
-    mesh.category = category;
-    mesh.flags = flags | RenderMesh::Exists;
-    mesh.vertexCount = shared.vertexCount;
-    mesh.indexCount = shared.indexCount;
+    RenderMesh& mesh = startMesh(meshId, objectId, shared.primitive, shared.vertexCount,
+        shared.indexCount, baseMaterial, category, flags);
     mesh.geometry = geometryId;
     mesh.vertices = shared.vertices;
     mesh.normals = shared.normals;
     mesh.texCoords = shared.texCoords;
     mesh.indices = shared.indices;
     mesh.colours = shared.colours;
-    mesh.baseMaterial = baseMaterial;
-    mesh.currentMaterial = 0;
-    mesh.object = objectId;
     mesh.serial = shared.serial;
     mesh.placement = matrix;
     pointBox(shared.vertices, shared.vertexCount, matrix, mesh.centre, mesh.halfSize);

@@ -246,6 +246,9 @@ private:
     void freeMesh(quint32 meshId);
     void releaseAllMeshes();
     void dropGeometryHold(quint32 geometryId);
+    // Fills what every kind of mesh record holds alike: its object, kind, counts and material.
+    RenderMesh& startMesh(quint32 meshId, quint32 objectId, int primitive, quint32 vertexCount,
+        quint32 indexCount, int baseMaterial, int category, quint32 flags);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
 
