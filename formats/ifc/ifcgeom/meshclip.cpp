@@ -13,6 +13,22 @@ namespace IfcGeom {
 
 namespace {
 
+// Follows the links from the first one left, taking each, until they end: true when they
+// close into a loop of three or more.
+bool takeClosedLoop(std::map<int, int>& links, std::vector<int>& loop)
+{
+    int at = links.begin()->first;
+    while (true) {
+        const auto found = links.find(at);
+        if (found == links.end())
+            break;
+        loop.push_back(at);
+        at = found->second;
+        links.erase(found);
+    }
+    return loop.size() >= 3 && at == loop.front();
+}
+
 double signedArea(const std::vector<gp_XY>& polygon)
 {
     double twice = 0.0;
@@ -227,16 +243,7 @@ bool clipMeshWedge(ItemMesh& mesh, const gp_XYZ& normal, double offset, const gp
     // the two planes meet; a run closes along that line.
     while (!next.empty()) {
         std::vector<int> loop;
-        int at = next.begin()->first;
-        while (true) {
-            const auto found = next.find(at);
-            if (found == next.end())
-                break;
-            loop.push_back(at);
-            at = found->second;
-            next.erase(found);
-        }
-        if (loop.size() < 3 || at != loop.front())
+        if (!takeClosedLoop(next, loop))
             return false;
         std::vector<size_t> joints;
         for (size_t i = 0; i < loop.size(); ++i) {
@@ -409,16 +416,7 @@ bool clipMesh(ItemMesh& mesh, const gp_XYZ& normal, double offset, double tolera
     const gp_XYZ v = normal.Crossed(u);
     while (!next.empty()) {
         std::vector<int> loop;
-        int at = next.begin()->first;
-        while (true) {
-            const auto found = next.find(at);
-            if (found == next.end())
-                break;
-            loop.push_back(at);
-            at = found->second;
-            next.erase(found);
-        }
-        if (loop.size() < 3 || at != loop.front())
+        if (!takeClosedLoop(next, loop))
             return false;
         std::vector<gp_XY> flat;
         flat.reserve(loop.size());
@@ -900,16 +898,7 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
         // The loops that touch no side of the face.
         while (!links.empty()) {
             std::vector<int> loop;
-            int at = links.begin()->first;
-            while (true) {
-                const auto found = links.find(at);
-                if (found == links.end())
-                    break;
-                loop.push_back(at);
-                at = found->second;
-                links.erase(found);
-            }
-            if (loop.size() < 3 || at != loop.front())
+            if (!takeClosedLoop(links, loop))
                 return false;
             loops.push_back(std::move(loop));
         }
