@@ -267,6 +267,10 @@ private:
     // windows); false, with result unchanged, otherwise.
     bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
                   const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // The drawn items of the bodies of the product's openings, each with its opening's placement
+    // in the product's coordinates.
+    std::vector<std::pair<const IfcParse::IfcEntity*, gp_Trsf>> openingItems(
+        const IfcParse::IfcEntity* product, const std::vector<IfcParse::IfcEntity*>& openings);
     // The items of the representation, those of mapped items by their mappings, as the kernel's
     // own meshes (clippedMesh) with their placements and styles, appended to result; false where
     // a drawn item has no such mesh.

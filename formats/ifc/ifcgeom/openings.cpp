@@ -397,6 +397,30 @@ bool Kernel::boxSolids(
     return true;
 }
 
+std::vector<std::pair<const IfcEntity*, gp_Trsf>> Kernel::openingItems(
+    const IfcEntity* product, const std::vector<IfcEntity*>& openings)
+{
+    std::vector<std::pair<const IfcEntity*, gp_Trsf>> items;
+    gp_Trsf productPlacement;
+    if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
+        productPlacement = placement(objectPlacement);
+    const gp_Trsf toProduct = productPlacement.Inverted();
+    for (const IfcEntity* relation : openings) {
+        const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
+        const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
+        if (!body)
+            continue;
+        gp_Trsf relative = toProduct;
+        if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
+            relative = toProduct * placement(objectPlacement);
+        for (const IfcEntity* item : body->getEntities("Items")) {
+            if (drawnItem(item))
+                items.emplace_back(item, relative);
+        }
+    }
+    return items;
+}
+
 bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
                       const std::vector<IfcEntity*>& openings, ShapeItems& result)
 {
@@ -409,29 +433,14 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
         }
         if (solids.empty())
             return false;
-        gp_Trsf productPlacement;
-        if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
-            productPlacement = placement(objectPlacement);
-        const gp_Trsf toProduct = productPlacement.Inverted();
         // The openings' boxes, each in the product's coordinates by its frame.
         std::vector<std::pair<gp_Trsf, AlignedBox>> holes;
-        for (const IfcEntity* relation : openings) {
-            const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
-            const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
-            if (!body)
-                continue;
-            gp_Trsf relative = toProduct;
-            if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
-                relative = toProduct * placement(objectPlacement);
-            for (const IfcEntity* item : body->getEntities("Items")) {
-                if (!drawnItem(item))
-                    continue;
-                gp_Trsf frame;
-                AlignedBox box;
-                if (!alignedBox(item, frame, box))
-                    return false;
-                holes.emplace_back(relative * frame, box);
-            }
+        for (const auto& [item, relative] : openingItems(product, openings)) {
+            gp_Trsf frame;
+            AlignedBox box;
+            if (!alignedBox(item, frame, box))
+                return false;
+            holes.emplace_back(relative * frame, box);
         }
         const double clipTolerance = 10.0 * precision();
         ShapeItems cut;
@@ -539,34 +548,19 @@ bool Kernel::cutPrisms(const IfcEntity* representation, const IfcEntity* product
             gp_GTrsf placement;
         };
         std::vector<Prism> prisms;
-        gp_Trsf productPlacement;
-        if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
-            productPlacement = placement(objectPlacement);
-        const gp_Trsf toProduct = productPlacement.Inverted();
-        for (const IfcEntity* relation : openings) {
-            const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
-            const IfcEntity* body = opening->is(Type::IfcOpeningElement) ? bodyRepresentation(opening) : nullptr;
-            if (!body)
-                continue;
-            gp_Trsf relative = toProduct;
-            if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
-                relative = toProduct * placement(objectPlacement);
-            for (const IfcEntity* item : body->getEntities("Items")) {
-                if (!drawnItem(item))
-                    continue;
-                if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
-                    return false;
-                Prism prism;
-                const double length = item->getDouble("Depth");
-                if (!(length > 0.0) || !profilePolygon(item->getEntity("SweptArea"), prism.polygon))
-                    return false;
-                prism.extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
-                gp_Trsf position;
-                if (const IfcEntity* at = optionalEntity(item, "Position"))
-                    position = placement(at);
-                prism.placement = gp_GTrsf(relative * position);
-                prisms.push_back(std::move(prism));
-            }
+        for (const auto& [item, relative] : openingItems(product, openings)) {
+            if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+                return false;
+            Prism prism;
+            const double length = item->getDouble("Depth");
+            if (!(length > 0.0) || !profilePolygon(item->getEntity("SweptArea"), prism.polygon))
+                return false;
+            prism.extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+            gp_Trsf position;
+            if (const IfcEntity* at = optionalEntity(item, "Position"))
+                position = placement(at);
+            prism.placement = gp_GTrsf(relative * position);
+            prisms.push_back(std::move(prism));
         }
         if (prisms.empty())
             return false;
