@@ -301,6 +301,15 @@ struct PieceBox
     int lengths[4] = {};
 };
 
+// Reads up to the end of the element opened at the depth; false, for the piece to leave the
+// element to the section reader.
+bool leaveElement(FastXmlReader& reader, int elementDepth)
+{
+    while (!reader.hasError() && reader.openDepth() >= elementDepth)
+        reader.readNext();
+    return false;
+}
+
 } // namespace
 
 // What a piece read, in memory of its own: the thread that makes the model frees it whole
@@ -617,19 +626,21 @@ void ZriObjectDataSectionReader::readPiece(
     }
 }
 
+bool ZriObjectDataSectionReader::keepRefId(
+    FastXmlReader& reader, PieceReading& reading, PieceElement& read)
+{
+    const QStringView refId = reader.attributes().value(names::refId);
+    read.refId = reading.appendText(refId);
+    read.refIdLength = int(refId.size());
+    return read.refId >= 0;
+}
+
 bool ZriObjectDataSectionReader::readPieceSurface(
     FastXmlReader& reader, PieceReading& reading, PieceElement& read)
 {
     const int elementDepth = reader.openDepth();
-    const auto leave = [&reader, elementDepth] {
-        while (!reader.hasError() && reader.openDepth() >= elementDepth)
-            reader.readNext();
-        return false;
-    };
-    const QStringView refId = reader.attributes().value(names::refId);
-    read.refId = reading.appendText(refId);
-    read.refIdLength = int(refId.size());
-    if (read.refId < 0)
+    const auto leave = [&reader, elementDepth] { return leaveElement(reader, elementDepth); };
+    if (!keepRefId(reader, reading, read))
         return leave();
     read.points = reading.points.size();
     read.indices = reading.indices.size();
@@ -778,15 +789,8 @@ bool ZriObjectDataSectionReader::readPieceLines(
     FastXmlReader& reader, PieceReading& reading, PieceElement& read)
 {
     const int elementDepth = reader.openDepth();
-    const auto leave = [&reader, elementDepth] {
-        while (!reader.hasError() && reader.openDepth() >= elementDepth)
-            reader.readNext();
-        return false;
-    };
-    const QStringView refId = reader.attributes().value(names::refId);
-    read.refId = reading.appendText(refId);
-    read.refIdLength = int(refId.size());
-    if (read.refId < 0)
+    const auto leave = [&reader, elementDepth] { return leaveElement(reader, elementDepth); };
+    if (!keepRefId(reader, reading, read))
         return leave();
     read.points = reading.points.size();
     read.indices = reading.indices.size();

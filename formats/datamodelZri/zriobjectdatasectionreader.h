@@ -113,6 +113,8 @@ private:
     static bool readPieceSurface(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // The same for a "dataLines" element: its points and the corners of its segments.
     static bool readPieceLines(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
+    // Keeps the refId of the element just opened in the piece's texts; false without memory.
+    static bool keepRefId(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // Makes what a piece read of one surface element into the model, as readData3D does.
     void takeSurface(const PieceReading& reading, const PieceElement& read);
     // The same for a line set, as readDataLines does.
