@@ -56,15 +56,9 @@ class OneBuffer
 public:
     explicit OneBuffer(const Federation& scene)
     {
-        m_gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
-        if (!m_gl || !m_gl->initializeOpenGLFunctions()) {
-            m_gl = nullptr;
+        m_gl = view3dBench::makeOneBuffers(m_arrayBuffer, m_elementBuffer);
+        if (!m_gl)
             return;
-        }
-        GLuint buffers[2] = {0, 0};
-        m_gl->glGenBuffers(2, buffers);
-        m_arrayBuffer = buffers[0];
-        m_elementBuffer = buffers[1];
         const quint64 vertexBytes = scene.worldVertexCount() * 6 * sizeof(float);
         const quint64 indexBytes = scene.worldIndexCount() * sizeof(quint32);
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);

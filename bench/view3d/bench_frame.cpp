@@ -117,15 +117,9 @@ public:
     // Uploads the arrays and frees them; the context must be current.
     void upload()
     {
-        m_gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
-        if (!m_gl || !m_gl->initializeOpenGLFunctions()) {
-            m_gl = nullptr;
+        m_gl = view3dBench::makeOneBuffers(m_arrayBuffer, m_elementBuffer);
+        if (!m_gl)
             return;
-        }
-        GLuint buffers[2] = {0, 0};
-        m_gl->glGenBuffers(2, buffers);
-        m_arrayBuffer = buffers[0];
-        m_elementBuffer = buffers[1];
         m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);
         m_gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(float)),
             m_vertices.data(), GL_STATIC_DRAW);

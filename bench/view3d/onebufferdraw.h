@@ -3,6 +3,7 @@
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_1_5>
 #include <QtGui/qopengl.h>
 
@@ -18,6 +19,20 @@ struct OneBufferArrays
     GLuint elementBuffer = 0;
     GLsizei indexCount = 0;
 };
+
+// The buffer functions of the current context, with an anchor's vertex and index buffers made;
+// null, and no buffers, where the context has no such functions.
+inline QOpenGLFunctions_1_5* makeOneBuffers(GLuint& arrayBuffer, GLuint& elementBuffer)
+{
+    auto* gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
+    if (!gl || !gl->initializeOpenGLFunctions())
+        return nullptr;
+    GLuint buffers[2] = {0, 0};
+    gl->glGenBuffers(2, buffers);
+    arrayBuffer = buffers[0];
+    elementBuffer = buffers[1];
+    return gl;
+}
 
 // Draws the arrays as the back end draws a frame, cleared to black with two lights and one
 // material, in one draw call, and waits for it. lightDistance scales the lights' positions to
