@@ -29,14 +29,6 @@ bool takeClosedLoop(std::map<int, int>& links, std::vector<int>& loop)
     return loop.size() >= 3 && at == loop.front();
 }
 
-double signedArea(const std::vector<gp_XY>& polygon)
-{
-    double twice = 0.0;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-        twice += polygon[j].Crossed(polygon[i]);
-    return twice / 2.0;
-}
-
 // The corners the triangles use, renumbered in the order of their indices' first use.
 void dropUnused(ItemMesh& mesh)
 {
@@ -504,20 +496,6 @@ double windingNumber(const ItemMesh& mesh, const gp_XYZ& p)
     return total / (4.0 * M_PI);
 }
 
-// Whether the point lies inside the polygon (the even-odd rule).
-bool insideLoop(const std::vector<gp_XY>& polygon, const gp_XY& p)
-{
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const gp_XY& a = polygon[i];
-        const gp_XY& b = polygon[j];
-        if ((a.Y() > p.Y()) != (b.Y() > p.Y())
-            && p.X() < a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y()))
-            in = !in;
-    }
-    return in;
-}
-
 // Triangles of the loops of the mesh's corners in the plane, facing along its normal, appended to
 // result: the loops
 // that run counter-clockwise seen from the normal's side bound faces, those that run the other
@@ -548,7 +526,7 @@ bool appendCaps(const ItemMesh& mesh, const std::vector<std::vector<int>>& loops
             continue;
         size_t owner = loops.size();
         for (size_t o = 0; o < loops.size(); ++o) {
-            if (areas[o] > 0.0 && insideLoop(flat[o], flat[h].front())
+            if (areas[o] > 0.0 && insidePolygon(flat[o], flat[h].front())
                 && (owner == loops.size() || areas[o] < areas[owner]))
                 owner = o;
         }

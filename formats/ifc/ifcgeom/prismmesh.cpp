@@ -6,19 +6,33 @@
 
 namespace IfcGeom {
 
-namespace {
-
-double cross(const gp_XY& o, const gp_XY& a, const gp_XY& b)
-{
-    return (a - o).Crossed(b - o);
-}
-
 double signedArea(const std::vector<gp_XY>& polygon)
 {
     double twice = 0.0;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
         twice += polygon[j].Crossed(polygon[i]);
     return twice / 2.0;
+}
+
+// Whether the point lies inside the polygon (the even-odd rule).
+bool insidePolygon(const std::vector<gp_XY>& polygon, const gp_XY& p)
+{
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const gp_XY& a = polygon[i];
+        const gp_XY& b = polygon[j];
+        if ((a.Y() > p.Y()) != (b.Y() > p.Y())
+            && p.X() < a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y()))
+            in = !in;
+    }
+    return in;
+}
+
+namespace {
+
+double cross(const gp_XY& o, const gp_XY& a, const gp_XY& b)
+{
+    return (a - o).Crossed(b - o);
 }
 
 // Whether the closed segments ab and cd share a point.
@@ -144,20 +158,6 @@ bool loopsIntersect(const std::vector<std::vector<gp_XY>>& loops, double eps)
         }
     }
     return false;
-}
-
-// Whether the point lies inside the polygon (the even-odd rule).
-bool inside(const std::vector<gp_XY>& polygon, const gp_XY& p)
-{
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const gp_XY& a = polygon[i];
-        const gp_XY& b = polygon[j];
-        if ((a.Y() > p.Y()) != (b.Y() > p.Y())
-            && p.X() < a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y()))
-            in = !in;
-    }
-    return in;
 }
 
 // A ring of corners that the holes have been joined to by bridges: the corners at either end of
@@ -352,10 +352,10 @@ bool triangulateLoops(const std::vector<std::vector<gp_XY>>& loops, std::vector<
             std::reverse(indices[l].begin(), indices[l].end());
         if (l == 0)
             continue;
-        if (!inside(loops.front(), loops[l].front()))
+        if (!insidePolygon(loops.front(), loops[l].front()))
             return false;
         for (size_t m = 1; m < loops.size(); ++m) {
-            if (m != l && inside(loops[m], loops[l].front()))
+            if (m != l && insidePolygon(loops[m], loops[l].front()))
                 return false;
         }
     }

@@ -13,6 +13,12 @@
 
 namespace IfcGeom {
 
+// The polygon's area, positive where it runs counter-clockwise.
+double signedArea(const std::vector<gp_XY>& polygon);
+
+// Whether the point lies inside the polygon (the even-odd rule).
+bool insidePolygon(const std::vector<gp_XY>& polygon, const gp_XY& p);
+
 // The triangles of a simple polygon (no edge crossing another, no holes), as index triples that
 // run the way the polygon runs: n - 2 triangles for n corners, corners on a straight line
 // included. False for a polygon with crossing edges, without area or with more than

@@ -12,14 +12,6 @@ constexpr size_t mostCircleCorners = 512;
 // The cosine of half the sharpest turn a mitred corner takes (about 174 degrees).
 constexpr double sharpestMitre = 0.05;
 
-double signedArea(const std::vector<gp_XY>& polygon)
-{
-    double twice = 0.0;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-        twice += polygon[j].Crossed(polygon[i]);
-    return twice / 2.0;
-}
-
 } // namespace
 
 std::vector<gp_XY> circlePolygon(double radius, double deflection)
