@@ -291,7 +291,7 @@ void ZriPropertySectionWriter::writeInstances(
                 ? project->getPropertyValue(object, key, m_options.evaluateFormulas,
                     m_options.inheritedValues, nullptr, false, {})
                 : QVariant();
-            if (value.isNull())
+            if (!value.isValid())
                 continue;
             const std::unique_ptr<model::IProperty> property = propertyOf(key, value);
             QString text = property ? property->toString() : value.toString();

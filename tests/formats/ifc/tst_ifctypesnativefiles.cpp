@@ -84,7 +84,7 @@ domainGeometry3D::Model* open(ExportProject& project, const QString& path)
 // What an export of the model writes of its imported values: the number of element
 // quantities, each of their quantities as "set/name entity" and each single value of a
 // property set as "set/name measure type", sorted; empty when the export fails. The set of
-// the system's own attributes is left out.
+// the system's own attributes is kept, as its empty values must survive the native files too.
 QStringList exportedValueTypes(ExportProject& project, domainGeometry3D::Model* model)
 {
     datamodelIFC::ExportOptions options = project.options();
@@ -100,8 +100,6 @@ QStringList exportedValueTypes(ExportProject& project, domainGeometry3D::Model* 
                 + quantity->getString("Name") + " " + quantity->typeName());
     }
     for (IfcParse::IfcEntity* set : back.of(Type::IfcPropertySet)) {
-        if (set->getString("Name") == "Pset_Velmar")
-            continue;
         for (IfcParse::IfcEntity* single : set->getEntities("HasProperties")) {
             if (single->is(Type::IfcPropertySingleValue) && single->isSet("NominalValue"))
                 types << QString::fromStdString(set->getString("Name") + "/"
