@@ -55,20 +55,27 @@ double LegendPainter::progressPercent(
 
 QString LegendPainter::progressBar(double percent)
 {
+    // The filled width is a whole number of pixels; each width is drawn and encoded once.
+    const int filled = int(std::lround(percent / 100.0 * 50.0));
+    const auto known = m_bars.constFind(filled);
+    if (known != m_bars.cend())
+        return known.value();
     QPixmap bar(50, 10);
     bar.fill(QColor(230, 230, 230));
     {
         QPainter painter(&bar);
         painter.setPen(QColor(230, 230, 230));
         painter.setBrush(QColor(0, 0, 255));
-        painter.drawRect(0, 0, int(std::lround(percent / 100.0 * 50.0)) - 1, 9);
+        painter.drawRect(0, 0, filled - 1, 9);
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     bar.save(&buffer, "PNG");
-    return QStringLiteral("<img src=\"data:image/png;base64,{") + QString::fromLatin1(png.toBase64())
-        + QStringLiteral("}\" />");
+    const QString html = QStringLiteral("<img src=\"data:image/png;base64,{")
+        + QString::fromLatin1(png.toBase64()) + QStringLiteral("}\" />");
+    m_bars.insert(filled, html);
+    return html;
 }
 
 const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task* task)

@@ -44,14 +44,15 @@ public:
     // The rows of the task and, depth first, of its children; after maxRows rows one row says
     // that more tasks are active and the rest is left out.
     QString taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter);
-    // How far the task has come at the date, in percent (not clamped).
     // The display name of the registered property type of the key, else the key's name.
     static QString propertyName(const model::PropertyTypeKey& key);
+    // How far the task has come at the date, in percent (not clamped).
     static double progressPercent(
         const QDateTime& start, const QDateTime& finish, const QDateTime& date, bool withTime);
 
 private:
-    static QString progressBar(double percent);
+    // The image of a progress bar, made once per filled width.
+    QString progressBar(double percent);
     // The task's start and finish, read on first use: the painter lives for one run.
     const QPair<QDateTime, QDateTime>& datesOf(domainActivities::Task* task);
 
@@ -60,6 +61,7 @@ private:
     QString m_text;
     QPixmap m_image;
     QHash<domainActivities::Task*, QPair<QDateTime, QDateTime>> m_dates;
+    QHash<int, QString> m_bars;
 };
 
 } // namespace domainActivitiesGL
