@@ -1,5 +1,7 @@
 #include "weblogindialog.h"
 
+#include <modelGui/webengine.h>
+
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -7,8 +9,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 
 namespace velmarCoreGui {
 
@@ -31,10 +31,10 @@ WebLoginDialog::WebLoginDialog(QNetworkAccessManager* manager, const QUrl& page)
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setObjectName(QStringLiteral("verticalLayout"));
     frameLayout->setContentsMargins(2, 2, 2, 2);
-    auto* view = new QWebView(frame);
+    modelGui::IWebEngine* engine = modelGui::webEngine();
+    QWidget* view = engine ? engine->createBrowser(frame, manager, page)
+                           : new QLabel(tr("The web browser could not be loaded."), frame);
     view->setObjectName(QStringLiteral("webViewLogin"));
-    // The manager is set before the page makes its first request.
-    view->page()->setNetworkAccessManager(manager);
     frameLayout->addWidget(view);
     grid->addWidget(frame, 0, 0, 1, 4);
 
@@ -59,7 +59,6 @@ WebLoginDialog::WebLoginDialog(QNetworkAccessManager* manager, const QUrl& page)
     grid->addWidget(cancel, 1, 3);
 
     setWindowTitle(tr("Login to access file"));
-    view->load(page);
 }
 
 } // namespace velmarCoreGui

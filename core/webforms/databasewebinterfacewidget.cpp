@@ -39,7 +39,6 @@
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QWebSettings>
 
 namespace velmarCoreGui {
 
@@ -600,12 +599,12 @@ void DataBaseWebInterfaceWidget::enableInterruptJavaScriptMsg(bool enable)
 
 void DataBaseWebInterfaceWidget::clearMemoryCaches()
 {
-    QWebSettings::clearMemoryCaches();
+    modelGui::WebViewWrapperWidget::clearMemoryCaches();
 }
 
 void DataBaseWebInterfaceWidget::disableObjectCache()
 {
-    QWebSettings::setObjectCacheCapacities(0, 0, 0);
+    modelGui::WebViewWrapperWidget::disableObjectCache();
 }
 
 void DataBaseWebInterfaceWidget::delegateSimulationActivated(bool active)

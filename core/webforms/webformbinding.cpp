@@ -8,8 +8,8 @@
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <model/domainmask.h>
-#include <model/formula.h>
 #include <model/element.h>
+#include <model/formula.h>
 #include <model/propertytype.h>
 
 #include <basicGui/promptservice.h>
@@ -19,12 +19,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QWebElement>
-#include <QWebElementCollection>
 
 namespace velmarCoreGui {
 
 namespace {
+
+using modelGui::WebElement;
 
 const QString PropertyName = QStringLiteral("pName");
 const QString PropertyType = QStringLiteral("pType");
@@ -33,18 +33,16 @@ const QString PropertyDomain = QStringLiteral("pDomain");
 const QString ReadOnly = QStringLiteral("pReadOnly");
 
 // The bound element kinds in the order they are collected.
-QList<QWebElement> formElements(modelGui::WebViewWrapperWidget& page)
+QList<WebElement> formElements(modelGui::WebViewWrapperWidget& page)
 {
-    QList<QWebElement> elements;
+    QList<WebElement> elements;
     for (const char* tag : {"input", "select", "textarea"}) {
-        const QWebElementCollection found = page.findAll(QLatin1String(tag));
-        for (const QWebElement& element : found)
-            elements.append(element);
+        elements.append(page.findAll(QLatin1String(tag)));
     }
     return elements;
 }
 
-bool isCheckbox(const QWebElement& element)
+bool isCheckbox(const WebElement& element)
 {
     return element.tagName().compare(QLatin1String("input"), Qt::CaseInsensitive) == 0
         && element.attribute(QStringLiteral("type"))
@@ -52,13 +50,13 @@ bool isCheckbox(const QWebElement& element)
         == 0;
 }
 
-void setValue(QWebElement& element, const QString& text)
+void setValue(WebElement& element, const QString& text)
 {
     element.evaluateJavaScript(
         QStringLiteral("this.value = %1;").arg(model::toScriptStringLiteral(text)));
 }
 
-QString elementValue(QWebElement& element)
+QString elementValue(WebElement& element)
 {
     if (isCheckbox(element))
         return element.evaluateJavaScript(QStringLiteral("this.checked")).toBool()
@@ -68,21 +66,17 @@ QString elementValue(QWebElement& element)
 }
 
 // The inputs that show a checkbox's value while it is not definite.
-QList<QWebElement> companions(modelGui::WebViewWrapperWidget& page, const QWebElement& checkbox)
+QList<WebElement> companions(modelGui::WebViewWrapperWidget& page, const WebElement& checkbox)
 {
     QString id = checkbox.attribute(QStringLiteral("id"));
     if (id.isEmpty())
         return {};
     id.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('\''), QLatin1String("\\'"));
-    QList<QWebElement> found;
-    const QWebElementCollection inputs = page.findAll(QStringLiteral("input[parent='%1']").arg(id));
-    for (const QWebElement& input : inputs)
-        found.append(input);
-    return found;
+    return page.findAll(QStringLiteral("input[parent='%1']").arg(id));
 }
 
-QString bindingKey(const QWebElement& element, int datatype)
+QString bindingKey(const WebElement& element, int datatype)
 {
     return model::PropertyTypeKey::makeKeyString(element.attribute(PropertyName), datatype)
         + element.attribute(ObjectIds);
@@ -143,20 +137,20 @@ void DataBaseWebInterfaceWidget::fillForm()
     if (!m_databaseModel)
         return;
     m_shownValues.clear();
-    const QList<QWebElement> elements = formElements(*m_webView);
-    for (QWebElement element : elements) {
+    const QList<WebElement> elements = formElements(*m_webView);
+    for (WebElement element : elements) {
         if (element.attribute(PropertyName).isEmpty())
             continue;
         setValue(element, QString());
         if (isCheckbox(element)) {
-            for (QWebElement companion : companions(*m_webView, element))
+            for (WebElement companion : companions(*m_webView, element))
                 setValue(companion, QString());
         }
     }
     QHash<QString, model::PropertyTypeKey> types;
     m_databaseModel->getPropertyTypes(0xffffff, types);
 
-    for (QWebElement element : elements) {
+    for (WebElement element : elements) {
         const QString name = element.attribute(PropertyName);
         if (name.isEmpty())
             continue;
@@ -205,7 +199,7 @@ void DataBaseWebInterfaceWidget::fillForm()
                     element.evaluateJavaScript(QStringLiteral("this.checked = false;"));
                 const bool indefinite
                     = state.contains(QLatin1String("...")) || state.contains(QLatin1Char('['));
-                for (QWebElement companion : companions(*m_webView, element))
+                for (WebElement companion : companions(*m_webView, element))
                     setValue(companion, indefinite ? state : QString());
                 setValue(element, indefinite ? QStringLiteral("false") : state);
             } else {
@@ -229,7 +223,7 @@ void DataBaseWebInterfaceWidget::lockTable(bool locked)
         fillForm();
         return;
     }
-    for (QWebElement element : formElements(*m_webView)) {
+    for (WebElement element : formElements(*m_webView)) {
         if (element.attribute(PropertyName).isEmpty() || element.attribute(PropertyType).isEmpty())
             continue;
         element.evaluateJavaScript(QStringLiteral("this.disabled = true;"));
@@ -254,11 +248,11 @@ void DataBaseWebInterfaceWidget::writeBackForm()
         return;
     m_project->progressMessage(QString());
     m_writingBack = true;
-    QList<QWebElement> elements = formElements(*m_webView);
+    QList<WebElement> elements = formElements(*m_webView);
     QList<model::Element*> selected;
     m_project->getSelectedObjects(selected, m_databaseModel->getSupportedDomainMask());
     const bool needsSelection = std::any_of(elements.begin(), elements.end(),
-        [](const QWebElement& element) { return element.attribute(ObjectIds).isEmpty(); });
+        [](const WebElement& element) { return element.attribute(ObjectIds).isEmpty(); });
     if (selected.isEmpty() && needsSelection) {
         m_project->progressMessage(tr("No elements selected."));
         m_writingBack = false;
@@ -266,12 +260,12 @@ void DataBaseWebInterfaceWidget::writeBackForm()
     }
     // Every value is read before the first write: a write may refill the form.
     QList<QString> values;
-    for (QWebElement& element : elements)
+    for (WebElement& element : elements)
         values.append(elementValue(element));
     QStringList written;
     QStringList notWritten;
     for (int i = 0; i < elements.size(); ++i) {
-        QWebElement& element = elements[i];
+        WebElement& element = elements[i];
         const QString name = element.attribute(PropertyName);
         const QString typeText = element.attribute(PropertyType);
         if (name.isEmpty() || typeText.isEmpty())

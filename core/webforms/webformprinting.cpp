@@ -34,8 +34,6 @@
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QToolButton>
-#include <QWebElement>
-#include <QWebElementCollection>
 
 namespace velmarCoreGui {
 
@@ -159,10 +157,11 @@ void DataBaseWebInterfaceWidget::updatePrintMenu()
     m_printMenu->addAction(PictureAction);
     m_printMenu->addSeparator();
     m_printTemplates.clear();
-    const QWebElementCollection templates = m_webView->findAll(QStringLiteral("printTemplate"));
+    const QList<modelGui::WebElement> templates
+        = m_webView->findAll(QStringLiteral("printTemplate"));
     m_toolButtonPrintByTemplate->setVisible(templates.count() > 0);
     int position = 0;
-    for (const QWebElement& element : templates) {
+    for (const modelGui::WebElement& element : templates) {
         QString text = element.attribute(QStringLiteral("name"));
         if (text.isEmpty())
             text = QStringLiteral("Action-%1").arg(position);
@@ -323,9 +322,9 @@ void DataBaseWebInterfaceWidget::printToPdf()
     const QString file = withPdfSuffix(chosen);
     QString reason;
     if (!m_webView->printToPdf(file, &reason)) {
-        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning,
-            tr("Export PDF"), tr("The PDF file [%1] could not be written: %2").arg(file, reason),
-            QMessageBox::Ok, QMessageBox::Ok);
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning, tr("Export PDF"),
+            tr("The PDF file [%1] could not be written: %2").arg(file, reason), QMessageBox::Ok,
+            QMessageBox::Ok);
         return;
     }
     m_project->openLink(file);

@@ -45,7 +45,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebSettings>
 #include <QXmlStreamWriter>
 
 #include <initializer_list>
@@ -556,7 +555,7 @@ void ActivitiesDetailsWidget::updateDetails()
     if (templateFile.isEmpty()) {
         view->setHtml(QString());
     } else if (QFileInfo(templateFile).isFile()) {
-        QWebSettings::clearMemoryCaches();
+        modelGui::WebViewWrapperWidget::clearMemoryCaches();
         // The template may read the files beside it, nothing else of the disk.
         view->setAllowedFolders({QFileInfo(templateFile).absolutePath()});
         view->setUrl(QUrl::fromLocalFile(templateFile));

@@ -1,7 +1,6 @@
 #include "webviewwrapperwidget.h"
 
 #include "authentication.h"
-#include "webpage.h"
 
 #include <basicGui/pdfprinting.h>
 #include <basicGui/promptservice.h>
@@ -11,6 +10,7 @@
 #include <QAuthenticator>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPainter>
@@ -19,10 +19,6 @@
 #include <QSslError>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebHistory>
-#include <QWebSettings>
-#include <QWebView>
 
 namespace modelGui {
 
@@ -33,33 +29,67 @@ bool locked()
     return model::ContentGate::isLocked();
 }
 
+// In place of the web view when the browser engine cannot be loaded: it says so and shows
+// nothing else.
+class UnavailableWebView : public IWebView
+{
+public:
+    explicit UnavailableWebView(QWidget* parent)
+        : m_label(
+            new QLabel(WebViewWrapperWidget::tr("The web browser could not be loaded."), parent))
+    {
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
+    }
+
+    ~UnavailableWebView() override { delete m_label; }
+
+    QWidget* widget() const override { return m_label; }
+    QWebView* webView() const override { return nullptr; }
+    QWebPage* webPage() const override { return nullptr; }
+    QNetworkAccessManager* networkAccess() const override { return nullptr; }
+    void load(const QUrl&) override { }
+    void setHtml(const QString&) override { }
+    void stop() override { }
+    void stopAndClear() override { }
+    QVariant evaluateJavaScript(const QString&) override { return QVariant(); }
+    QList<WebElement> findAll(const QString&) override { return {}; }
+    void addToJavaScriptWindowObject(const QString&, QObject*) override { }
+    void scroll(int, int) override { }
+    QUrl url() const override { return QUrl(); }
+    QString title() const override { return QString(); }
+    void clearHistory() override { }
+    double zoomFactor() const override { return 1.0; }
+    void setZoomFactor(double) override { }
+    void setConsoleWidget(QTextEdit*) override { }
+    void setConsoleProgress(basic::IProgress*) override { }
+    void setAskToInterruptScripts(bool) override { }
+    void setAllowedFolders(const QStringList&) override { }
+    QSize contentsSize() const override { return QSize(); }
+    void setViewportSize(const QSize&) override { }
+    void render(QPainter*) override { }
+
+private:
+    QLabel* m_label;
+};
+
 } // namespace
 
 WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
     buildForm();
-    m_page = new WebPage(m_webView);
-    m_webView->setPage(m_page);
-    m_webView->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
     showGate(locked());
 
     connect(m_unlockButton, &QPushButton::clicked, this, &WebViewWrapperWidget::onUnlockClicked);
-    connect(m_webView, &QWebView::titleChanged, this, &WebViewWrapperWidget::onTitleChanged);
-    connect(m_page, &QWebPage::loadFinished, this, &WebViewWrapperWidget::onLoadFinished);
-    connect(
-        m_page, &QWebPage::unsupportedContent, this, &WebViewWrapperWidget::onUnsupportedContent);
-    connect(m_page, &QWebPage::downloadRequested, this, &WebViewWrapperWidget::onDownloadRequested);
-    connect(m_page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
-        &WebViewWrapperWidget::onJavaScriptWindowObjectCleared);
-    connect(m_page->networkAccessManager(), &QNetworkAccessManager::authenticationRequired, this,
-        &WebViewWrapperWidget::onAuthenticationRequired);
-    connect(m_page->networkAccessManager(), &QNetworkAccessManager::proxyAuthenticationRequired,
-        this, &WebViewWrapperWidget::onProxyAuthenticationRequired);
-    connect(m_page->networkAccessManager(), &QNetworkAccessManager::sslErrors, this,
-        &WebViewWrapperWidget::onSslErrors);
-    connect(m_webView, &QWebView::linkClicked, this, &WebViewWrapperWidget::onLinkClicked);
-    connect(m_webView, &QWebView::urlChanged, this, &WebViewWrapperWidget::onUrlChanged);
+    if (QNetworkAccessManager* access = m_view->networkAccess()) {
+        connect(access, &QNetworkAccessManager::authenticationRequired, this,
+            &WebViewWrapperWidget::onAuthenticationRequired);
+        connect(access, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &WebViewWrapperWidget::onProxyAuthenticationRequired);
+        connect(
+            access, &QNetworkAccessManager::sslErrors, this, &WebViewWrapperWidget::onSslErrors);
+    }
     model::ContentGate& gate = model::ContentGate::instance();
     connect(&gate, &model::ContentGate::locked, this, &WebViewWrapperWidget::onGateClosed);
     connect(&gate, &model::ContentGate::unlocked, this, &WebViewWrapperWidget::onGateOpened);
@@ -68,11 +98,10 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
 WebViewWrapperWidget::~WebViewWrapperWidget()
 {
     model::ContentGate::instance().disconnect(this);
-    // The view and its page still signal while the base class destroys them.
-    m_webView->disconnect(this);
-    m_page->disconnect(this);
-    m_page->mainFrame()->disconnect(this);
-    m_page->networkAccessManager()->disconnect(this);
+    if (QNetworkAccessManager* access = m_view->networkAccess())
+        access->disconnect(this);
+    // The view goes before the base class destroys the children: it tells no event from then on.
+    m_view.reset();
 }
 
 void WebViewWrapperWidget::buildForm()
@@ -127,10 +156,14 @@ void WebViewWrapperWidget::buildForm()
     viewLayout->setObjectName(QStringLiteral("verticalLayout"));
     viewLayout->setSpacing(0);
     viewLayout->setContentsMargins(0, 0, 0, 0);
-    m_webView = new QWebView(viewPage);
-    m_webView->setObjectName(QStringLiteral("webView"));
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    viewLayout->addWidget(m_webView);
+    if (IWebEngine* engine = webEngine())
+        m_view = engine->createView(viewPage, *this);
+    else
+        m_view = std::make_unique<UnavailableWebView>(viewPage);
+    QWidget* view = m_view->widget();
+    view->setObjectName(QStringLiteral("webView"));
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    viewLayout->addWidget(view);
     m_stack->addWidget(viewPage);
 }
 
@@ -144,8 +177,7 @@ void WebViewWrapperWidget::onGateClosed()
     m_pending.clear();
     // The page shown so far stops: its scripts and timers must not go on behind the gate,
     // into the project that is opened next.
-    m_page->triggerAction(QWebPage::Stop);
-    m_page->mainFrame()->setUrl(QUrl(QStringLiteral("about:blank")));
+    m_view->stopAndClear();
     showGate(true);
 }
 
@@ -170,7 +202,7 @@ void WebViewWrapperWidget::setUrl(const QUrl& url)
     if (locked())
         m_pending = url;
     else
-        m_page->currentFrame()->load(url);
+        m_view->load(url);
 }
 
 void WebViewWrapperWidget::setHtml(const QString& html)
@@ -178,95 +210,95 @@ void WebViewWrapperWidget::setHtml(const QString& html)
     if (locked())
         m_pending = html;
     else
-        m_webView->setHtml(html, QUrl());
+        m_view->setHtml(html);
 }
 
 QVariant WebViewWrapperWidget::evaluateJavaScript(const QString& script)
 {
-    return locked() ? QVariant() : m_page->mainFrame()->evaluateJavaScript(script);
+    return locked() ? QVariant() : m_view->evaluateJavaScript(script);
 }
 
-QWebElementCollection WebViewWrapperWidget::findAll(const QString& selector)
+QList<WebElement> WebViewWrapperWidget::findAll(const QString& selector)
 {
-    return locked() ? QWebElementCollection() : m_page->mainFrame()->findAllElements(selector);
+    return locked() ? QList<WebElement>() : m_view->findAll(selector);
 }
 
 void WebViewWrapperWidget::addToJavaScriptWindowObject(const QString& name, QObject* object)
 {
-    m_page->mainFrame()->addToJavaScriptWindowObject(name, object);
+    m_view->addToJavaScriptWindowObject(name, object);
 }
 
 void WebViewWrapperWidget::scrollPage(int dx, int dy)
 {
-    m_page->mainFrame()->scroll(dx, dy);
+    m_view->scroll(dx, dy);
 }
 
 void WebViewWrapperWidget::stop()
 {
-    m_webView->stop();
+    m_view->stop();
 }
 
 void WebViewWrapperWidget::enableTouch(QObject* filter)
 {
-    m_webView->setAttribute(Qt::WA_AcceptTouchEvents, true);
-    m_webView->installEventFilter(filter);
+    m_view->widget()->setAttribute(Qt::WA_AcceptTouchEvents, true);
+    m_view->widget()->installEventFilter(filter);
 }
 
 QUrl WebViewWrapperWidget::url() const
 {
-    return m_webView->url();
+    return m_view->url();
 }
 
 QString WebViewWrapperWidget::title() const
 {
-    return m_webView->title();
+    return m_view->title();
 }
 
 void WebViewWrapperWidget::clearHistory()
 {
-    m_webView->history()->clear();
+    m_view->clearHistory();
 }
 
 double WebViewWrapperWidget::zoomFactor() const
 {
-    return m_webView->zoomFactor();
+    return m_view->zoomFactor();
 }
 
 void WebViewWrapperWidget::setZoomFactor(double factor)
 {
-    m_webView->setZoomFactor(factor);
+    m_view->setZoomFactor(factor);
 }
 
 void WebViewWrapperWidget::setConsoleWidget(QTextEdit* console)
 {
-    m_page->setConsoleWidget(console);
+    m_view->setConsoleWidget(console);
 }
 
 void WebViewWrapperWidget::setConsoleProgress(basic::IProgress* progress)
 {
-    m_page->setConsoleProgress(progress);
+    m_view->setConsoleProgress(progress);
 }
 
 void WebViewWrapperWidget::setAskToInterruptScripts(bool ask)
 {
-    m_page->setAskToInterruptScripts(ask);
+    m_view->setAskToInterruptScripts(ask);
 }
 
 void WebViewWrapperWidget::setAllowedFolders(const QStringList& folders)
 {
-    m_page->folderBoundAccess()->setAllowedFolders(folders);
+    m_view->setAllowedFolders(folders);
 }
 
 QSize WebViewWrapperWidget::expandViewport()
 {
-    const QSize contents = m_page->mainFrame()->contentsSize();
-    m_page->setViewportSize(contents);
+    const QSize contents = m_view->contentsSize();
+    m_view->setViewportSize(contents);
     return contents;
 }
 
 void WebViewWrapperWidget::restoreViewport()
 {
-    m_page->setViewportSize(m_webView->size());
+    m_view->setViewportSize(m_view->widget()->size());
 }
 
 bool WebViewWrapperWidget::savePicture(const QString& fileName)
@@ -277,7 +309,7 @@ bool WebViewWrapperWidget::savePicture(const QString& fileName)
     if (!image.isNull()) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        m_page->mainFrame()->render(&painter);
+        m_view->render(&painter);
         painter.end();
         saved = image.save(fileName);
     }
@@ -301,7 +333,7 @@ void WebViewWrapperWidget::print(QPrinter* printer)
     if (painter.begin(printer)) {
         const double scale = printScale(contents, printer->pageRect(QPrinter::DevicePixel).size());
         painter.scale(scale, scale);
-        m_page->mainFrame()->render(&painter);
+        m_view->render(&painter);
         painter.end();
     }
     restoreViewport();
@@ -359,19 +391,31 @@ void WebViewWrapperWidget::onUnlockClicked()
     unlockAll();
 }
 
-void WebViewWrapperWidget::onTitleChanged(const QString& title)
+void WebViewWrapperWidget::clearMemoryCaches()
+{
+    if (IWebEngine* engine = webEngine())
+        engine->clearMemoryCaches();
+}
+
+void WebViewWrapperWidget::disableObjectCache()
+{
+    if (IWebEngine* engine = webEngine())
+        engine->disableObjectCache();
+}
+
+void WebViewWrapperWidget::titleChanged(const QString& title)
 {
     if (m_titleChangedHandler)
         m_titleChangedHandler(title);
 }
 
-void WebViewWrapperWidget::onLoadFinished(bool ok)
+void WebViewWrapperWidget::loadFinished(bool ok)
 {
     if (m_loadFinishedHandler)
         m_loadFinishedHandler(ok);
 }
 
-void WebViewWrapperWidget::onUnsupportedContent(QNetworkReply* reply)
+void WebViewWrapperWidget::unsupportedContent(QNetworkReply* reply)
 {
     // The page hands the reply over: drop it without reading.
     if (!reply)
@@ -380,7 +424,7 @@ void WebViewWrapperWidget::onUnsupportedContent(QNetworkReply* reply)
     reply->deleteLater();
 }
 
-void WebViewWrapperWidget::onJavaScriptWindowObjectCleared()
+void WebViewWrapperWidget::windowObjectCleared()
 {
     for (const std::function<void()>& handler : m_windowObjectClearedHandlers)
         handler();
@@ -415,17 +459,13 @@ void WebViewWrapperWidget::onSslErrors(QNetworkReply* reply, const QList<QSslErr
         reply->ignoreSslErrors(errors);
 }
 
-void WebViewWrapperWidget::onDownloadRequested(const QNetworkRequest&)
-{
-}
-
-void WebViewWrapperWidget::onLinkClicked(const QUrl& url)
+void WebViewWrapperWidget::linkClicked(const QUrl& url)
 {
     if (!locked() && m_linkClickedHandler)
         m_linkClickedHandler(url);
 }
 
-void WebViewWrapperWidget::onUrlChanged(const QUrl& url)
+void WebViewWrapperWidget::urlChanged(const QUrl& url)
 {
     if (m_urlChangedHandler)
         m_urlChangedHandler(url);

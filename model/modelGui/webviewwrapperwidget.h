@@ -1,23 +1,25 @@
 #pragma once
 
+#include "webengine.h"
+
 #include <QList>
 #include <QUrl>
 #include <QVariant>
-#include <QWebElementCollection>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAuthenticator;
 class QLabel;
 class QNetworkProxy;
 class QNetworkReply;
-class QNetworkRequest;
 class QPrinter;
 class QPushButton;
 class QSslError;
 class QStackedWidget;
 class QTextEdit;
+class QWebPage;
 class QWebView;
 
 namespace basic {
@@ -26,16 +28,15 @@ class IProgress;
 
 namespace modelGui {
 
-class WebPage;
-
 // An embedded web page behind a gate. Web forms run their own code with access to local data
 // and the internet, so while the process's content gate is closed (model::ContentGate: from the
 // moment a project file is about to be read until the user presses "UNLOCK" on any page) every
 // wrapper shows a warning instead of its page: the page shown before stops and gives way to an
 // empty one, loads are held back (only the last one is kept and loaded on unlocking), scripts
 // are not evaluated, elements are not found and clicked links reach no handler.
-// The host reacts to the page through the handlers it installs.
-class WebViewWrapperWidget : public QWidget
+// The host reacts to the page through the handlers it installs. The browser engine is loaded
+// with the first wrapper (webEngine()); without it the wrapper says so in place of the page.
+class WebViewWrapperWidget : public QWidget, private IWebViewEvents
 {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ public:
     // Invalid while the gate is closed.
     QVariant evaluateJavaScript(const QString& script);
     // Empty while the gate is closed.
-    QWebElementCollection findAll(const QString& selector);
+    QList<WebElement> findAll(const QString& selector);
     void addToJavaScriptWindowObject(const QString& name, QObject* object);
     // Scrolls the main frame dx pixels to the right and dy pixels down.
     void scrollPage(int dx, int dy);
@@ -66,7 +67,7 @@ public:
     void setConsoleProgress(basic::IProgress* progress);
     // Whether a long-running script leads to the question to stop it (else it runs on).
     void setAskToInterruptScripts(bool ask);
-    // Local files that the page may read; see FolderBoundNetworkAccess.
+    // Local files that the page may read; see IWebView::setAllowedFolders.
     void setAllowedFolders(const QStringList& folders);
 
     void setTitleChangedHandler(std::function<void(const QString&)> handler);
@@ -88,8 +89,14 @@ public:
     // The one factor for both axes that fits contents of the given size onto the page.
     static double printScale(const QSize& contents, const QSizeF& page);
 
-    QWebView* webView() const { return m_webView; }
-    WebPage* page() const { return m_page; }
+    // The engine's view and page, for those who link the engine; null without it.
+    QWebView* webView() const { return m_view->webView(); }
+    QWebPage* page() const { return m_view->webPage(); }
+
+    // Empties the engine's memory caches, which all pages share.
+    static void clearMemoryCaches();
+    // The engine keeps no loaded objects in memory for later pages from then on.
+    static void disableObjectCache();
 
     // Closes the content gate and so the gate of all wrappers, dropping what they held back.
     static void lockAll();
@@ -101,19 +108,19 @@ private slots:
     void onUnlockClicked();
     void onGateClosed();
     void onGateOpened();
-    void onTitleChanged(const QString& title);
-    void onLoadFinished(bool ok);
-    void onUnsupportedContent(QNetworkReply* reply);
-    void onJavaScriptWindowObjectCleared();
     void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
     // Certificate errors fail the reply unless the user chooses to continue for this reply.
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
-    void onDownloadRequested(const QNetworkRequest& request);
-    void onLinkClicked(const QUrl& url);
-    void onUrlChanged(const QUrl& url);
 
 private:
+    void titleChanged(const QString& title) override;
+    void loadFinished(bool ok) override;
+    void unsupportedContent(QNetworkReply* reply) override;
+    void windowObjectCleared() override;
+    void linkClicked(const QUrl& url) override;
+    void urlChanged(const QUrl& url) override;
+
     void buildForm();
     void showGate(bool closed);
     void replayPending();
@@ -124,8 +131,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QLabel* m_gateLabel = nullptr;
     QPushButton* m_unlockButton = nullptr;
-    QWebView* m_webView = nullptr;
-    WebPage* m_page = nullptr;
+    std::unique_ptr<IWebView> m_view;
     // A QUrl or an HTML text held back by the gate, or nothing.
     QVariant m_pending;
 

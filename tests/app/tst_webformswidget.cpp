@@ -2,7 +2,6 @@
 
 #include <webforms/databasewebinterfacewidget.h>
 
-#include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <navigator/navigatorproject.h>

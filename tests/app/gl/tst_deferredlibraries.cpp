@@ -27,7 +27,8 @@ private slots:
         QVERIFY(libraries.size() > 20);
         for (const char* deferred : {"libifcImport.so", "libdatamodelIFC.so", "libTKernel.so",
                  "liblaserScanE57.so", "libxerces-c", "libcurl", "libfbxImport.so",
-                 "libdatamodelFBX.so", "libassimp", "libifcExport.so", "libifcparse.so"}) {
+                 "libdatamodelFBX.so", "libassimp", "libifcExport.so", "libifcparse.so",
+                 "libmodelWebKit.so", "libQt5WebKit", "libgst"}) {
             const QString name = QString::fromLatin1(deferred);
             const bool loaded = std::any_of(libraries.cbegin(), libraries.cend(),
                 [&](const QString& library) { return library.startsWith(name); });

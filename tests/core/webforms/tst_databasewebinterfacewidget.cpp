@@ -12,7 +12,6 @@
 
 #include <navigator/navigatorproject.h>
 
-#include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <domainBim/domains.h>

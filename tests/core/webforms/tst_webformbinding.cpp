@@ -6,7 +6,6 @@
 
 #include <domainDB/databasemodel.h>
 
-#include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <domainBim/navigatorprojectinfo.h>

@@ -6,7 +6,6 @@
 
 #include <domainDB/databasemodel.h>
 
-#include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <domainBim/navigatorprojectinfo.h>
@@ -28,6 +27,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWebPage>
 #include <QtTest>
 
 #include <memory>

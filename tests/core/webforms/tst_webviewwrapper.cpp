@@ -1,6 +1,5 @@
 #include "../navigator/testwebserver.h"
 
-#include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -289,7 +288,11 @@ private slots:
         prompts.enqueue(answer);
         WebViewWrapperWidget wrapper;
         wrapper.setAskToInterruptScripts(ask);
-        QCOMPARE(wrapper.page()->shouldInterruptJavaScript(), stop);
+        // The engine asks its page by name, as the slot is not virtual.
+        bool interrupted = false;
+        QVERIFY(QMetaObject::invokeMethod(wrapper.page(), "shouldInterruptJavaScript",
+            Qt::DirectConnection, Q_RETURN_ARG(bool, interrupted)));
+        QCOMPARE(interrupted, stop);
         QCOMPARE(prompts.askedTitles().size(), ask ? 1 : 0);
     }
 

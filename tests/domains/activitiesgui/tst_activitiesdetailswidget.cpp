@@ -15,6 +15,7 @@
 #include <basic/errorcode.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
+#include <basic/modules.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -492,6 +493,9 @@ private slots:
                                             " catch (e) { 'refused'; }")
                                  .arg(QUrl::fromLocalFile(secret).toString());
         QVERIFY(view->evaluateJavaScript(read).toString() != QStringLiteral("hidden"));
+        // The browser engine came with the first view, as a module that this test does not link.
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libmodelWebKit.so")));
+        QVERIFY(basic::isLibraryLoaded(QStringLiteral("libQt5WebKit")));
     }
 
     void progressSink()

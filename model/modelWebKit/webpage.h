@@ -11,7 +11,7 @@ namespace basic {
 class IProgress;
 }
 
-namespace modelGui {
+namespace modelWebKit {
 
 // The network access of a web page that keeps local files to a set of folders: a request for
 // a file outside all of them fails like a missing file. Other schemes pass unchanged.
@@ -65,4 +65,4 @@ private:
     bool m_askToInterrupt = true;
 };
 
-} // namespace modelGui
+} // namespace modelWebKit

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QWebSettings>
 
-namespace modelGui {
+namespace modelWebKit {
 
 namespace {
 
@@ -43,7 +43,8 @@ bool FolderBoundNetworkAccess::isAllowed(const QUrl& url) const
         return true;
     const QString path = normalisedPath(url.toLocalFile());
     for (const QString& folder : m_folders) {
-        const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        const QString inside
+            = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
         if (path == folder || path.startsWith(inside))
             return true;
     }
@@ -105,4 +106,4 @@ void WebPage::javaScriptConsoleMessage(const QString& message, int lineNumber, c
         m_consoleProgress->message(line);
 }
 
-} // namespace modelGui
+} // namespace modelWebKit
