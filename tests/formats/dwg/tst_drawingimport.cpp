@@ -153,9 +153,8 @@ QStringList orderedSummary(const DrawingImport& run)
                 + dxfTest::boxText(block->extents);
         for (const datamodelDWG::Entity* record : block->entities) {
             QStringList properties;
-            for (auto it = record->properties.constBegin(); it != record->properties.constEnd();
-                 ++it)
-                properties << it.key() + QLatin1Char('=') + it->value.toString();
+            for (const datamodelDWG::RecordProperties::Entry& entry : record->properties)
+                properties << entry.name + QLatin1Char('=') + entry.value.toString();
             properties.sort();
             lines << QStringLiteral("record %1 %2 %3 %4 %5 %6 %7 %8 ")
                          .arg(record->getType())
