@@ -196,6 +196,10 @@ public:
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     domainGeometry3D::ObjectLines* createObjectLines(const QString& prefix, const Entity* record,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
+    // The same for a model-space record that is released next: its points are handed to the
+    // element as it is made.
+    domainGeometry3D::ObjectLines* createReleasedObjectLines(
+        EntityLines* record, domainGeometry3D::GeometricContainer* parent);
     domainGeometry3D::ObjectText* createText(const QString& prefix, const Entity* record,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     domainGeometry3D::Surface* createSurface(const QString& prefix, Entity* record,
@@ -253,6 +257,9 @@ private:
     Entity* groupRecord(
         const drawing::Entity& entity, GroupKind kind, bool& merged, Block* block, bool solid);
     QString elementId(const QString& prefix, const Entity* record) const;
+    domainGeometry3D::ObjectLines* makeObjectLines(const QString& prefix, const Entity* record,
+        domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
+        SegmentChains* handedOver);
     void samplePolyline(const drawing::Entity& entity, EntityLines* lines);
     EntitySolid* explodeToMeshes(
         const drawing::Entity& entity, const char* signature, bool orient, bool traceFailure);

@@ -107,6 +107,14 @@ Segment SegmentChains::at(int i) const
     return {m_points[point], m_points[point + 1]};
 }
 
+QVector<geometry3D::Point> SegmentChains::takePoints()
+{
+    QVector<geometry3D::Point> points;
+    points.swap(m_points);
+    m_starts.clear();
+    return points;
+}
+
 void SegmentChains::squeeze()
 {
     m_points.squeeze();

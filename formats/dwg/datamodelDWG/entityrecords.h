@@ -147,6 +147,8 @@ public:
     const_iterator end() const { return {this, m_points.size(), m_starts.size()}; }
     // Gives back the room that appending kept in reserve.
     void squeeze();
+    // Hands the points over (see points()) and leaves no segments.
+    QVector<geometry3D::Point> takePoints();
 
     // The points of all chains one after another, and the index of each chain's first point
     // among them: chain k runs from chainStarts()[k] to the next chain's start (exclusive).
