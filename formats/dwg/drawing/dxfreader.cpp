@@ -782,7 +782,9 @@ bool DxfParser::scanAhead(quint64& highest) const
 {
     TagReader reader = m_reader;
     const QByteArray modelName("*MODEL_SPACE");
-    // The blocks that entities may name as their owner, by handle.
+    // The blocks that entities may name as their owner, by handle, and the model space's
+    // handle (the block table's first record).
+    const QString modelHandle = m_recordOrder.empty() ? QString() : m_recordOrder.front().first;
     QHash<QString, QString> blockNames;
     for (const auto& [handle, name] : m_recordOrder) {
         if (!blockNames.contains(handle))
@@ -842,7 +844,10 @@ bool DxfParser::scanAhead(quint64& highest) const
                 grouped = true;
                 break;
             }
-            if (tag.code == 2 && sameName(tag.trimmed()))
+            // A reference to the model space, by name or as an arrow block by handle.
+            if ((tag.code == 2 && sameName(tag.trimmed()))
+                || ((tag.code == 342 || tag.code == 1005) && !modelHandle.isEmpty()
+                    && handleText(tag) == modelHandle))
                 return false;
             if (tag.code == 66)
                 attributesFollow = tag.toInteger() != 0;

@@ -358,6 +358,8 @@ private slots:
         QTest::newRow("the model space inserted")
             << drawingWith(line("40") + "0\nINSERT\n5\n41\n8\nA\n2\n*MODEL_SPACE\n10\n0\n20\n0\n")
             << 0;
+        QTest::newRow("the model space as an arrow block")
+            << drawingWith(line("40") + "0\nMULTILEADER\n5\n41\n8\nA\n342\n1F\n") << 0;
         QTest::newRow("blocks after the entities") << drawingWith(
             line("40"), "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nC\n0\nENDBLK\n0\nENDSEC\n")
                                                    << 0;
