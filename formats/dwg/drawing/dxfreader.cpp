@@ -134,8 +134,10 @@ private:
     void readBlockRecord(const Groups& groups);
     bool readBlocks();
     bool readEntitySection();
-    // Reads entities up to the group 0 with the end name (ENDBLK or ENDSEC), which it eats.
-    bool readEntities(const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups);
+    // Reads entities up to the group 0 with the end name (ENDBLK or ENDSEC), which it eats;
+    // each complete entity is placed as the entity section's (placeSectionEntity) when asked.
+    bool readEntities(const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups,
+        bool placeAsRead);
     std::unique_ptr<Entity> makeEntity(const std::string_view& dxfName, const Groups& groups,
         bool& paperSpace, bool& attributesFollow);
     void readCommon(Entity& entity, const Groups& groups, bool& paperSpace);
@@ -609,7 +611,7 @@ bool DxfParser::readBlocks()
             }
         }
         std::vector<LooseEntity> entities;
-        if (!readEntities("ENDBLK", entities, nullptr))
+        if (!readEntities("ENDBLK", entities, nullptr, false))
             return false;
         for (LooseEntity& entity : entities)
             record.entities.push_back(std::move(entity.entity));
@@ -623,81 +625,9 @@ bool DxfParser::readEntitySection()
     if (m_stream && m_streamState == StreamState::NotAsked)
         beginStream();
     if (m_streamState != StreamState::Streaming && m_streamState != StreamState::Keeping)
-        return readEntities("ENDSEC", m_modelEntities, nullptr);
-    // Each entity is complete once the next begins (its vertices and attributes read).
+        return readEntities("ENDSEC", m_modelEntities, nullptr, false);
     std::vector<LooseEntity> entities;
-    Tag tag;
-    Groups groups;
-    Entity* polyline = nullptr;
-    Groups polylineHeader;
-    std::vector<Groups> vertices;
-    bool inAttributes = false;
-    const auto closePolyline = [&]() {
-        if (polyline)
-            readPolyline(*polyline, polylineHeader, vertices);
-        polyline = nullptr;
-        vertices.clear();
-    };
-    const auto flush = [&]() {
-        for (LooseEntity& entity : entities)
-            placeSectionEntity(std::move(entity));
-        entities.clear();
-    };
-    while (m_reader.next(tag)) {
-        if (tag.code != 0)
-            return false;
-        const std::string_view name = tag.trimmed();
-        if (name == "ENDSEC") {
-            closePolyline();
-            flush();
-            Groups rest;
-            readGroups(rest);
-            return true;
-        }
-        if (name == "EOF") {
-            closePolyline();
-            flush();
-            m_reader.pushBack();
-            return true;
-        }
-        if (!readGroups(groups))
-            return false;
-        advanceMeter();
-        if (name == "VERTEX") {
-            if (polyline)
-                vertices.push_back(groups);
-            continue;
-        }
-        if (name == "SEQEND") {
-            closePolyline();
-            inAttributes = false;
-            continue;
-        }
-        if (name == "ATTRIB" && inAttributes) {
-            if (!entities.empty()) {
-                bool paperSpace = false;
-                bool attributesFollow = false;
-                entities.back().entity->attributes.push_back(
-                    makeEntity(name, groups, paperSpace, attributesFollow));
-            }
-            continue;
-        }
-        closePolyline();
-        flush();
-        inAttributes = false;
-        bool paperSpace = false;
-        bool attributesFollow = false;
-        std::unique_ptr<Entity> entity = makeEntity(name, groups, paperSpace, attributesFollow);
-        if (entity->dxfName == QLatin1String("POLYLINE")) {
-            polyline = entity.get();
-            polylineHeader = groups;
-        }
-        inAttributes = attributesFollow;
-        entities.push_back(LooseEntity {std::move(entity), paperSpace});
-    }
-    closePolyline();
-    flush();
-    return !m_reader.failed();
+    return readEntities("ENDSEC", entities, nullptr, true);
 }
 
 void DxfParser::placeSectionEntity(LooseEntity loose)
@@ -1016,7 +946,7 @@ void DxfParser::beginStream()
 }
 
 bool DxfParser::readEntities(
-    const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups)
+    const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups, bool placeAsRead)
 {
     Tag tag;
     Groups groups;
@@ -1024,11 +954,17 @@ bool DxfParser::readEntities(
     Groups polylineHeader;
     std::vector<Groups> vertices;
     bool inAttributes = false;
+    // An entity is complete once the next one begins (its vertices and attributes read).
     const auto closePolyline = [&]() {
         if (polyline)
             readPolyline(*polyline, polylineHeader, vertices);
         polyline = nullptr;
         vertices.clear();
+        if (placeAsRead) {
+            for (LooseEntity& entity : entities)
+                placeSectionEntity(std::move(entity));
+            entities.clear();
+        }
     };
     while (m_reader.next(tag)) {
         if (tag.code != 0)
