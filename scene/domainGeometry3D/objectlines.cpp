@@ -41,6 +41,20 @@ ObjectLines::~ObjectLines() = default;
 void ObjectLines::setLines(
     const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance)
 {
+    buildLines(points, indices, tolerance, nullptr, nullptr);
+}
+
+void ObjectLines::setLines(
+    QVector<geometry3D::Point>&& points, QVector<quint32>&& indices, double tolerance)
+{
+    buildLines(points, indices, tolerance, &points, &indices);
+}
+
+void ObjectLines::buildLines(const QVector<geometry3D::Point>& points,
+    const QVector<quint32>& indices, double tolerance, QVector<geometry3D::Point>* handedPoints,
+    QVector<quint32>* handedIndices)
+{
+    const int pointCount = points.size();
     int count = 0;
     std::unique_ptr<geometry3D::Point[]> merged;
     QVector<Line> lines;
@@ -50,18 +64,21 @@ void ObjectLines::setLines(
         // and only its first use is added.
         const bool addOnce = tolerance > 0.0;
         geometry3D::PointList list;
-        list.reserve(addOnce ? std::min(points.size(), indices.size()) : indices.size());
-        std::vector<int> useOfPoint(size_t(points.size()), -1);
+        list.reserve(addOnce ? std::min(pointCount, indices.size()) : indices.size());
+        std::vector<int> useOfPoint(size_t(pointCount), -1);
         for (const quint32 index : indices) {
-            if (index < quint32(points.size()) && (!addOnce || useOfPoint[index] < 0))
+            if (index < quint32(pointCount) && (!addOnce || useOfPoint[index] < 0))
                 useOfPoint[index] = list.add(points.at(int(index)));
         }
+        // The list holds what the merge needs of the points.
+        if (handedPoints)
+            *handedPoints = QVector<geometry3D::Point>();
         merged.reset(list.merge(count, tolerance));
         if (count == 0)
             merged.reset();
 
         auto vertexOf = [&](quint32 index) {
-            return index < quint32(points.size()) ? list.mergedIndex(useOfPoint[index]) : -1;
+            return index < quint32(pointCount) ? list.mergedIndex(useOfPoint[index]) : -1;
         };
         lines.reserve(indices.size() / 2);
         for (int i = 0; i + 1 < indices.size(); i += 2) {
@@ -70,6 +87,8 @@ void ObjectLines::setLines(
             if (first >= 0 && second >= 0 && first != second && first < count && second < count)
                 lines.append(Line {quint32(first), quint32(second)});
         }
+        if (handedIndices)
+            *handedIndices = QVector<quint32>();
     }
     // The merged points become the vertices as they are, and what merging needed is gone
     // before the line mesh is made.
@@ -190,8 +209,7 @@ bool ObjectLines::geometryFromVariantMap(const QVariantMap& map)
     if (!map.contains(vertexListKey))
         return false;
     geometry3D::PointList list;
-    for (const geometry3D::Point& point :
-        pointsFromVariantList(map.value(vertexListKey).toList()))
+    for (const geometry3D::Point& point : pointsFromVariantList(map.value(vertexListKey).toList()))
         list.add(point);
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));

@@ -31,6 +31,10 @@ public:
     // dropped.
     void setLines(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
         double tolerance);
+    // The same on points and indices handed over: each is released as soon as the merge no
+    // longer needs it, so that a large set of lines is made in less room.
+    void setLines(
+        QVector<geometry3D::Point>&& points, QVector<quint32>&& indices, double tolerance);
     // Replaces vertices and lines by copies of the other set's; nothing for null or itself.
     void copyGeometry(const ObjectLines* other);
     // Reads the line-set section of the binary model format: the vertex count, the vertices
@@ -63,6 +67,10 @@ public:
     void onMaterialChanged(Material* material) override;
 
 private:
+    // setLines; the points and indices are emptied once used when they are handed over.
+    void buildLines(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        double tolerance, QVector<geometry3D::Point>* handedPoints,
+        QVector<quint32>* handedIndices);
     void replaceGeometry(const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines);
 
     QVector<Line> m_lines;

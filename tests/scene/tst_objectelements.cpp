@@ -132,6 +132,24 @@ private slots:
         QCOMPARE(found, lengths);
         QVERIFY(set.hasBoundingBox());
         QCOMPARE(set.getLineCount(), lengths.size());
+
+        // Handed over, the points and indices give the same set and are released.
+        QVector<Point> handedPoints = points;
+        handedPoints.detach();
+        QVector<quint32> handedIndices = indices;
+        handedIndices.detach();
+        ObjectLines handed(nullptr, QStringLiteral("h"), QString());
+        handed.setLines(std::move(handedPoints), std::move(handedIndices), 1e-5);
+        QVERIFY(handedPoints.isEmpty());
+        QVERIFY(handedIndices.isEmpty());
+        QCOMPARE(handed.getVertexCount(), set.getVertexCount());
+        for (int i = 0; i < set.getVertexCount(); ++i)
+            QCOMPARE(*handed.getVertex(i), *set.getVertex(i));
+        QCOMPARE(handed.getLines().size(), set.getLines().size());
+        for (int i = 0; i < set.getLines().size(); ++i) {
+            QCOMPARE(handed.getLines()[i].first, set.getLines()[i].first);
+            QCOMPARE(handed.getLines()[i].second, set.getLines()[i].second);
+        }
     }
 
     void lineMeshFollowsLinesAndMaterial()

@@ -37,6 +37,27 @@ QString number(double value)
 
 } // namespace
 
+// Hands the model space's entities to the importer as the drawing is read.
+class DataDWG::ModelSpaceStream : public drawing::EntityStream
+{
+public:
+    explicit ModelSpaceStream(DataDWG& importer)
+        : m_importer(importer)
+    {
+    }
+    bool beginModelSpace(drawing::Database& database) override
+    {
+        return m_importer.beginModelSpace(database);
+    }
+    void modelSpaceEntity(const drawing::Entity& entity) override
+    {
+        m_importer.takeModelSpaceEntity(entity);
+    }
+
+private:
+    DataDWG& m_importer;
+};
+
 DataDWG::DataDWG() = default;
 
 DataDWG::~DataDWG() = default;
@@ -67,6 +88,8 @@ void DataDWG::importDwg(
     factory = factoryIn;
     factory->modelSpaceContainer = nullptr;
     factory->modelSpaceBlock = nullptr;
+    m_streamBlock = nullptr;
+    m_streamExtents.reset();
 
     fileInfo = QFileInfo(fileName);
     progressSetPrefix(
@@ -85,6 +108,14 @@ void DataDWG::importDwg(
         {
             const KitSession session;
             if (!readDatabase(fileName, status, database)) {
+                // Nothing of a drawing that did not read reaches the project.
+                if (m_streamBlock) {
+                    factory->deleteModel();
+                    factory->modelSpaceContainer = nullptr;
+                    factory->modelSpaceBlock = nullptr;
+                }
+                m_streamBlock = nullptr;
+                m_database = nullptr;
                 progressStatus(QString());
                 popProgress();
                 return;
@@ -147,7 +178,9 @@ bool DataDWG::readDatabase(
         error = drawing::readDgnDrawing(fileName, database);
         drawing::setProgressMeter(drawingMeter);
     } else {
-        error = drawing::readDrawing(fileName, database);
+        // The model space's entities become records as they are read.
+        ModelSpaceStream stream(*this);
+        error = drawing::readDrawing(fileName, database, streamModelSpace ? &stream : nullptr);
     }
     if (error.isOk()) {
         progressMessage(tr("Done."));
@@ -173,6 +206,14 @@ bool DataDWG::readDatabase(
 
 void DataDWG::readDrawing(drawing::Database& database)
 {
+    if (!m_streamBlock)
+        readHeader(database);
+    getObjects(database);
+    factory->addMaterials();
+}
+
+void DataDWG::readHeader(drawing::Database& database)
+{
     m_database = &database;
     const drawing::Header& header = database.header;
     m_versionText = tr("DWG Version %1").arg(header.version);
@@ -191,8 +232,6 @@ void DataDWG::readDrawing(drawing::Database& database)
         determineUnit(database);
     factory->initModel(fileInfo.fileName());
     writeMetaData(database, fileInfo.filePath());
-    getObjects(database);
-    factory->addMaterials();
 }
 
 void DataDWG::determineUnit(const drawing::Database& database)
@@ -279,13 +318,15 @@ void DataDWG::writeMetaData(const drawing::Database& database, const QString& fi
 
 void DataDWG::getObjects(drawing::Database& database)
 {
-    progressMessage(tr("Getting layers ..."));
-    getLayers(database);
-    if (progressCanceled())
-        return;
-    progressMessage(tr("Got %1 layers from file.").arg(factory->layerList().size()));
-    progressStatus(QString());
-    progressMessage(tr("Getting objects ..."));
+    if (!m_streamBlock) {
+        progressMessage(tr("Getting layers ..."));
+        getLayers(database);
+        if (progressCanceled())
+            return;
+        progressMessage(tr("Got %1 layers from file.").arg(factory->layerList().size()));
+        progressStatus(QString());
+        progressMessage(tr("Getting objects ..."));
+    }
     getEntities(database);
     if (progressCanceled())
         return;

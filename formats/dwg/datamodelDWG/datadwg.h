@@ -18,8 +18,10 @@
 #include <memory>
 
 namespace drawing {
+class BlockExtents;
 class Database;
 class Entity;
+struct BlockRecord;
 struct Color;
 } // namespace drawing
 
@@ -194,6 +196,10 @@ public:
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     domainGeometry3D::ObjectLines* createObjectLines(const QString& prefix, const Entity* record,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
+    // The same for a model-space record that is released next: its points are handed to the
+    // element as it is made.
+    domainGeometry3D::ObjectLines* createReleasedObjectLines(
+        EntityLines* record, domainGeometry3D::GeometricContainer* parent);
     domainGeometry3D::ObjectText* createText(const QString& prefix, const Entity* record,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     domainGeometry3D::Surface* createSurface(const QString& prefix, Entity* record,
@@ -220,8 +226,28 @@ public:
     // at them); by default each is released as soon as its elements are made, and the drawing's
     // model-space entities as soon as their records are.
     bool keepModelSpaceRecords = false;
+    // The model space's entities become records while the drawing is read when set (the
+    // drawing layer streams them where the drawing allows); unset, the drawing is read whole
+    // into its database first.
+    bool streamModelSpace = true;
 
 private:
+    class ModelSpaceStream;
+
+    // The drawing's header: the unit and the model with its metadata.
+    void readHeader(drawing::Database& database);
+    // Streaming the model space: its block record and layers once the blocks are read, then
+    // each of its entities as it is read.
+    bool beginModelSpace(drawing::Database& database);
+    void takeModelSpaceEntity(const drawing::Entity& entity);
+    // One block: its description (and the move of far-off map coordinates), its record, and
+    // the record of one of its entities unless the entity is invisible or on a hidden layer.
+    void describeBlock(const drawing::BlockRecord& record, bool validExtents,
+        const geometry3D::BoundingBox& extents);
+    Block* beginBlock(const drawing::BlockRecord& record, bool validExtents,
+        const geometry3D::BoundingBox& extents);
+    void takeEntity(const drawing::Entity& entity, Block* block);
+
     bool readDatabase(
         const QString& fileName, int& status, std::unique_ptr<drawing::Database>& database);
     void readDrawing(drawing::Database& database);
@@ -231,6 +257,9 @@ private:
     Entity* groupRecord(
         const drawing::Entity& entity, GroupKind kind, bool& merged, Block* block, bool solid);
     QString elementId(const QString& prefix, const Entity* record) const;
+    domainGeometry3D::ObjectLines* makeObjectLines(const QString& prefix, const Entity* record,
+        domainGeometry3D::GeometricContainer* parent, const Transformations& transformations,
+        SegmentChains* handedOver);
     void samplePolyline(const drawing::Entity& entity, EntityLines* lines);
     EntitySolid* explodeToMeshes(
         const drawing::Entity& entity, const char* signature, bool orient, bool traceFailure);
@@ -266,6 +295,9 @@ private:
     qint64 m_expansionBudget = expansionLimit;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;
+    // The model space's block while its entities are streamed, and their extents so far.
+    Block* m_streamBlock = nullptr;
+    std::unique_ptr<drawing::BlockExtents> m_streamExtents;
 };
 
 // The names of the drawing's coded values; a code outside a table gives "???".

@@ -99,83 +99,26 @@ void DataDWG::getEntities(drawing::Database& database)
     progressValue(0.0);
     progressStatus(QString());
     qint64 counter = 0;
-    domainBim::ImportOptions& options = factory->options;
     for (int blockNumber = 0; blockNumber < blockCount; ++blockNumber) {
         if (progressCanceled())
             return;
         drawing::BlockRecord& record = database.blocks[size_t(blockNumber)];
-        progressMessage(
-            tr("Get entities from block %1 / %2 ...").arg(blockNumber + 1).arg(blockCount));
-        qDebug("OdDbBlockTableRecordPtr [%s] handle [%s]", qPrintable(record.name),
-            qPrintable(record.handle));
-        if (record.name.toLower().startsWith(QLatin1String("*paper_space"))) {
-            qDebug("=> is *paper_space, skip ...");
-            continue;
-        }
-        geometry3D::BoundingBox extents;
-        const bool validExtents = database.blockExtents(record, extents);
-        qDebug("Anonymous     : %s", qPrintable(boolText(record.anonymous)));
-        qDebug("Comments      : %s", qPrintable(textOrQuotes(record.comments)));
-        qDebug("Origin        : %s", qPrintable(pointText(record.origin)));
-        qDebug("Scaling       : %s", qPrintable(blockScalingName(record.scaling)));
-        qDebug("Insert units  : %s", qPrintable(unitsName(record.insertUnits)));
-        qDebug("Explodable    : %s", qPrintable(boolText(record.explodable)));
-        if (validExtents) {
-            qDebug("Min Extents   : %s", qPrintable(pointText(extents.minPoint())));
-            qDebug("Max Extents   : %s",
-                qPrintable(pointText(geometry3D::Point(extents.maxX, extents.maxY, extents.maxZ))));
-        } else {
-            qDebug("Invalid extents!");
-        }
-        qDebug("IsLayout      : %s", qPrintable(boolText(record.isLayout)));
-        qDebug("Xref Status   : %s", qPrintable(xrefStatusName(record.isXref ? 1 : 0)));
-        if (record.isXref) {
-            qDebug("Xref Path         [%s]", qPrintable(record.xrefPath));
-            qDebug("From Xref Attach  %d", int(!record.isOverlay));
-            qDebug("From Xref Overlay %d", int(record.isOverlay));
-        }
-        // Map coordinates far off the origin: the first such block moves the drawing near it.
-        if (validExtents && extents.minX > 200000.0 && extents.minY > 5000000.0
-            && extents.minZ < 10000.0 && options.getTransformation().isIdentity(1e-6)) {
-            options.offset = geometry3D::Point(extents.minX, extents.minY, 0.0);
-            progressMessage(tr("Automatic translation dx=%1, dy=%2 applied.")
-                                .arg(QString::number(-extents.minX, 'g', 6),
-                                    QString::number(-extents.minY, 'g', 6)));
-        }
-        auto* block = new Block;
-        block->isExternalReference = record.isXref;
-        if (record.isXref)
-            block->path = record.xrefPath;
-        factory->addBlock(record.handle, block);
-        block->handle = record.handle;
-        block->name = record.name;
-        block->basePoint = record.origin;
-        if (validExtents)
-            block->extents = extents;
-        if (record.name.toLower() == QLatin1String("*model_space") && !factory->modelSpaceBlock) {
-            factory->modelSpaceContainer = factory->createContainer(
-                nullptr, modelName + QStringLiteral("::") + record.handle, record.name);
-            factory->modelSpaceBlock = block;
-            model::zriPropertyData handle;
-            handle.name = QStringLiteral("AcHandle");
-            handle.dataType = model::DataTypeString;
-            handle.value = record.handle;
-            handle.objectId = factory->modelSpaceContainer->getID();
-            factory->createProperty(handle);
-        }
-        const Layer* beginLayer = factory->findLayer(record.beginLayerHandle);
-        qDebug("block on layer [%s], colorIndex: %d",
-            qPrintable(beginLayer ? beginLayer->name : record.beginLayerHandle),
-            record.beginColor.index);
-        block->colorIndex = record.beginColor.index;
-        if (record.beginColor.index == 256) {
-            if (beginLayer)
-                block->material = beginLayer->material;
-            else
-                qDebug("layer %s could not be found!!!", qPrintable(record.beginLayerHandle));
-        } else {
-            block->material = factory->getMaterialForColor(
-                modelName, record.beginColor, transparencyOf(record.beginTransparency));
+        // The streamed model space has its block and the records of the entities streamed.
+        const bool streamed = m_streamBlock && blockNumber == 0;
+        Block* block = streamed ? m_streamBlock : nullptr;
+        if (!streamed) {
+            progressMessage(
+                tr("Get entities from block %1 / %2 ...").arg(blockNumber + 1).arg(blockCount));
+            qDebug("OdDbBlockTableRecordPtr [%s] handle [%s]", qPrintable(record.name),
+                qPrintable(record.handle));
+            if (record.name.toLower().startsWith(QLatin1String("*paper_space"))) {
+                qDebug("=> is *paper_space, skip ...");
+                continue;
+            }
+            geometry3D::BoundingBox extents;
+            const bool validExtents = database.blockExtents(record, extents);
+            describeBlock(record, validExtents, extents);
+            block = beginBlock(record, validExtents, extents);
         }
         const int entityCount = int(record.entities.size());
         qDebug("Block entities: %d", entityCount);
@@ -197,25 +140,141 @@ void DataDWG::getEntities(drawing::Database& database)
                                    .arg(entityCount));
                 progressValue(total > 0 ? double(counter) / double(total) : 1.0);
             }
-            if (!entity.visible) {
-                qDebug("INFO : Skip invisible entity %s", qPrintable(entity.handle));
-                continue;
-            }
-            const Layer* layer = factory->findLayer(entity.layerHandle);
-            if (!layer)
-                qDebug("ERROR : Layer %s not found.", qPrintable(entity.layerHandle));
-            else if (!options.importHiddenLayers && (layer->off || layer->frozen))
-                continue;
-            Entity* result = processEntity(entity, block);
-            if (result && !block->addEntity(result))
-                qDebug("Entity [%s] already set to block %s!", qPrintable(result->handle),
-                    qPrintable(block->name));
+            if (streamed)
+                m_streamExtents->add(entity);
+            takeEntity(entity, block);
         }
         if (releaseDrawn)
             std::vector<std::unique_ptr<drawing::Entity>>().swap(record.entities);
+        if (streamed) {
+            geometry3D::BoundingBox extents;
+            const bool validExtents = m_streamExtents->get(extents);
+            m_streamExtents.reset();
+            describeBlock(record, validExtents, extents);
+            if (validExtents)
+                block->extents = extents;
+        }
         squeezeLines(*block);
     }
     progressValue(1.0);
+}
+
+void DataDWG::describeBlock(
+    const drawing::BlockRecord& record, bool validExtents, const geometry3D::BoundingBox& extents)
+{
+    qDebug("Anonymous     : %s", qPrintable(boolText(record.anonymous)));
+    qDebug("Comments      : %s", qPrintable(textOrQuotes(record.comments)));
+    qDebug("Origin        : %s", qPrintable(pointText(record.origin)));
+    qDebug("Scaling       : %s", qPrintable(blockScalingName(record.scaling)));
+    qDebug("Insert units  : %s", qPrintable(unitsName(record.insertUnits)));
+    qDebug("Explodable    : %s", qPrintable(boolText(record.explodable)));
+    if (validExtents) {
+        qDebug("Min Extents   : %s", qPrintable(pointText(extents.minPoint())));
+        qDebug("Max Extents   : %s",
+            qPrintable(pointText(geometry3D::Point(extents.maxX, extents.maxY, extents.maxZ))));
+    } else {
+        qDebug("Invalid extents!");
+    }
+    qDebug("IsLayout      : %s", qPrintable(boolText(record.isLayout)));
+    qDebug("Xref Status   : %s", qPrintable(xrefStatusName(record.isXref ? 1 : 0)));
+    if (record.isXref) {
+        qDebug("Xref Path         [%s]", qPrintable(record.xrefPath));
+        qDebug("From Xref Attach  %d", int(!record.isOverlay));
+        qDebug("From Xref Overlay %d", int(record.isOverlay));
+    }
+    domainBim::ImportOptions& options = factory->options;
+    // Map coordinates far off the origin: the first such block moves the drawing near it.
+    if (validExtents && extents.minX > 200000.0 && extents.minY > 5000000.0
+        && extents.minZ < 10000.0 && options.getTransformation().isIdentity(1e-6)) {
+        options.offset = geometry3D::Point(extents.minX, extents.minY, 0.0);
+        progressMessage(tr("Automatic translation dx=%1, dy=%2 applied.")
+                            .arg(QString::number(-extents.minX, 'g', 6),
+                                QString::number(-extents.minY, 'g', 6)));
+    }
+}
+
+Block* DataDWG::beginBlock(
+    const drawing::BlockRecord& record, bool validExtents, const geometry3D::BoundingBox& extents)
+{
+    auto* block = new Block;
+    block->isExternalReference = record.isXref;
+    if (record.isXref)
+        block->path = record.xrefPath;
+    factory->addBlock(record.handle, block);
+    block->handle = record.handle;
+    block->name = record.name;
+    block->basePoint = record.origin;
+    if (validExtents)
+        block->extents = extents;
+    if (record.name.toLower() == QLatin1String("*model_space") && !factory->modelSpaceBlock) {
+        factory->modelSpaceContainer = factory->createContainer(
+            nullptr, modelName + QStringLiteral("::") + record.handle, record.name);
+        factory->modelSpaceBlock = block;
+        model::zriPropertyData handle;
+        handle.name = QStringLiteral("AcHandle");
+        handle.dataType = model::DataTypeString;
+        handle.value = record.handle;
+        handle.objectId = factory->modelSpaceContainer->getID();
+        factory->createProperty(handle);
+    }
+    const Layer* beginLayer = factory->findLayer(record.beginLayerHandle);
+    qDebug("block on layer [%s], colorIndex: %d",
+        qPrintable(beginLayer ? beginLayer->name : record.beginLayerHandle),
+        record.beginColor.index);
+    block->colorIndex = record.beginColor.index;
+    if (record.beginColor.index == 256) {
+        if (beginLayer)
+            block->material = beginLayer->material;
+        else
+            qDebug("layer %s could not be found!!!", qPrintable(record.beginLayerHandle));
+    } else {
+        block->material = factory->getMaterialForColor(
+            modelName, record.beginColor, transparencyOf(record.beginTransparency));
+    }
+    return block;
+}
+
+void DataDWG::takeEntity(const drawing::Entity& entity, Block* block)
+{
+    if (!entity.visible) {
+        qDebug("INFO : Skip invisible entity %s", qPrintable(entity.handle));
+        return;
+    }
+    const Layer* layer = factory->findLayer(entity.layerHandle);
+    if (!layer)
+        qDebug("ERROR : Layer %s not found.", qPrintable(entity.layerHandle));
+    else if (!factory->options.importHiddenLayers && (layer->off || layer->frozen))
+        return;
+    Entity* result = processEntity(entity, block);
+    if (result && !block->addEntity(result))
+        qDebug("Entity [%s] already set to block %s!", qPrintable(result->handle),
+            qPrintable(block->name));
+}
+
+bool DataDWG::beginModelSpace(drawing::Database& database)
+{
+    const drawing::BlockRecord& record = database.blocks.front();
+    if (progressCanceled() || !record.isModelSpace())
+        return false;
+    readHeader(database);
+    progressMessage(tr("Getting layers ..."));
+    getLayers(database);
+    progressMessage(tr("Got %1 layers from file.").arg(factory->layerList().size()));
+    progressStatus(QString());
+    progressMessage(tr("Getting objects ..."));
+    qDebug("OdDbBlockTableRecordPtr [%s] handle [%s]", qPrintable(record.name),
+        qPrintable(record.handle));
+    m_streamBlock = beginBlock(record, false, geometry3D::BoundingBox());
+    m_streamExtents = std::make_unique<drawing::BlockExtents>(database);
+    return true;
+}
+
+void DataDWG::takeModelSpaceEntity(const drawing::Entity& entity)
+{
+    if (progressCanceled())
+        return;
+    m_streamExtents->add(entity);
+    takeEntity(entity, m_streamBlock);
 }
 
 Entity* DataDWG::processEntity(const drawing::Entity& entity, Block* block)

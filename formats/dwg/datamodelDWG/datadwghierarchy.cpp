@@ -127,10 +127,12 @@ void DataDWG::createHierarchy()
             continue;
         domainGeometry3D::GeometricElement* element = nullptr;
         switch (record->getType()) {
-        case KindLines:
-            element = createObjectLines(
-                QString(), record, getLayerContainer(lineLayers, lines, record), none);
+        case KindLines: {
+            GeometricContainer* layer = getLayerContainer(lineLayers, lines, record);
+            element = release ? createReleasedObjectLines(static_cast<EntityLines*>(record), layer)
+                              : createObjectLines(QString(), record, layer, none);
             break;
+        }
         case KindComposite:
             createObjectsFromComposite(static_cast<EntityComposite*>(record),
                 getLayerContainer(solidLayers, solids, record), none);
@@ -214,6 +216,18 @@ domainGeometry3D::ObjectPoint* DataDWG::createObjectPoint(const QString& prefix,
 domainGeometry3D::ObjectLines* DataDWG::createObjectLines(const QString& prefix,
     const Entity* record, GeometricContainer* parent, const Transformations& transformations)
 {
+    return makeObjectLines(prefix, record, parent, transformations, nullptr);
+}
+
+domainGeometry3D::ObjectLines* DataDWG::createReleasedObjectLines(
+    EntityLines* record, GeometricContainer* parent)
+{
+    return makeObjectLines(QString(), record, parent, Transformations(), &record->segments);
+}
+
+domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, const Entity* record,
+    GeometricContainer* parent, const Transformations& transformations, SegmentChains* handedOver)
+{
     const auto* source = dynamic_cast<const EntityLines*>(record);
     if (!source || source->segments.isEmpty()) {
         qDebug() << "no lines in Entitylines";
@@ -237,7 +251,10 @@ domainGeometry3D::ObjectLines* DataDWG::createObjectLines(const QString& prefix,
             indices.append(quint32(point + 1));
         }
     }
-    lines->setLines(chains.points(), indices, mergeTolerance);
+    if (handedOver)
+        lines->setLines(handedOver->takePoints(), std::move(indices), mergeTolerance);
+    else
+        lines->setLines(chains.points(), indices, mergeTolerance);
     applyTransformations(lines, transformations);
     if (lines->getLineCount() == 0) {
         factory->deleteElement(lines);

@@ -13,6 +13,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <vector>
+
 namespace datamodelDWG {
 
 namespace {
@@ -77,10 +80,17 @@ void DataDWG::setObjectProperties(model::Element* element, const Entity* record)
         return;
     model::Repository* repository = factory->model->getRepository();
     // In name order, so that the types register alike in every run.
-    QStringList names = record->properties.keys();
-    names.sort();
-    for (const QString& name : qAsConst(names)) {
-        const model::zriPropertyData& entry = record->properties[name];
+    std::vector<const RecordProperties::Entry*> entries;
+    entries.reserve(size_t(record->properties.size()));
+    for (const RecordProperties::Entry& entry : record->properties)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+        [](const RecordProperties::Entry* a, const RecordProperties::Entry* b) {
+            return a->name < b->name;
+        });
+    for (const RecordProperties::Entry* held : entries) {
+        const RecordProperties::Entry& entry = *held;
+        const QString& name = entry.name;
         const bool inheritable = name != QLatin1String("AcHandle");
         if (name == QLatin1String("AcLayer")) {
             model::IContainer* parent = element->getParent();

@@ -8,10 +8,46 @@ Entity::~Entity() = default;
 
 void Entity::setProperty(const QString& name, int dataType, const QVariant& value)
 {
-    model::zriPropertyData& data = properties[name];
-    data.name = name;
-    data.dataType = dataType;
-    data.value = value;
+    properties.set(name, dataType, value);
+}
+
+int RecordProperties::find(const QString& name) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+void RecordProperties::set(const QString& name, int dataType, const QVariant& value)
+{
+    const int at = find(name);
+    if (at >= 0) {
+        Entry& entry = m_entries[at];
+        entry.dataType = dataType;
+        entry.value = value;
+        return;
+    }
+    // Records take a handful of properties: room for them at once, not by doubling.
+    if (m_entries.isEmpty())
+        m_entries.reserve(8);
+    m_entries.append(Entry {name, dataType, value});
+}
+
+RecordProperties::Entry RecordProperties::value(const QString& name) const
+{
+    const int at = find(name);
+    return at >= 0 ? m_entries[at] : Entry();
+}
+
+QStringList RecordProperties::keys() const
+{
+    QStringList names;
+    names.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        names << entry.name;
+    return names;
 }
 
 namespace {
@@ -69,6 +105,14 @@ Segment SegmentChains::at(int i) const
     }
     const int point = i + low;
     return {m_points[point], m_points[point + 1]};
+}
+
+QVector<geometry3D::Point> SegmentChains::takePoints()
+{
+    QVector<geometry3D::Point> points;
+    points.swap(m_points);
+    m_starts.clear();
+    return points;
 }
 
 void SegmentChains::squeeze()

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <initializer_list>
@@ -23,6 +25,34 @@ class Material;
 namespace datamodelDWG {
 
 class Entity;
+
+// The properties of a record by name, in the order first set; setting a name again replaces
+// its datatype and value. They are kept in one small array, as a drawing makes many records.
+class RecordProperties
+{
+public:
+    struct Entry
+    {
+        QString name;
+        int dataType = 0;
+        QVariant value;
+    };
+
+    void set(const QString& name, int dataType, const QVariant& value);
+    bool contains(const QString& name) const { return find(name) >= 0; }
+    // The entry of the name; an empty one for a name not set.
+    Entry value(const QString& name) const;
+    QStringList keys() const;
+    int size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    QVector<Entry>::const_iterator begin() const { return m_entries.cbegin(); }
+    QVector<Entry>::const_iterator end() const { return m_entries.cend(); }
+
+private:
+    int find(const QString& name) const;
+
+    QVector<Entry> m_entries;
+};
 
 // The kinds of entity record (Entity::getType).
 enum EntityKind {
@@ -61,8 +91,7 @@ public:
     domainGeometry3D::Material* material = nullptr;
     bool hasBoundingBox = false;
     geometry3D::BoundingBox boundingBox;
-    // By property name; setting a name again replaces its datatype and value.
-    QHash<QString, model::zriPropertyData> properties;
+    RecordProperties properties;
 
     void setProperty(const QString& name, int dataType, const QVariant& value);
 };
@@ -118,6 +147,8 @@ public:
     const_iterator end() const { return {this, m_points.size(), m_starts.size()}; }
     // Gives back the room that appending kept in reserve.
     void squeeze();
+    // Hands the points over (see points()) and leaves no segments.
+    QVector<geometry3D::Point> takePoints();
 
     // The points of all chains one after another, and the index of each chain's first point
     // among them: chain k runs from chainStarts()[k] to the next chain's start (exclusive).

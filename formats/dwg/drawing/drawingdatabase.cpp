@@ -688,14 +688,32 @@ const BlockRecord* Database::findBlockByName(const QString& name) const
 
 bool Database::blockExtents(const BlockRecord& block, BoundingBox& box) const
 {
-    box.reset();
-    qint64 budget = maxVisits;
-    for (const auto& entity : block.entities) {
-        if (entity->visible && entity->type != EntityType::AttributeDefinition)
-            entity->addExtents(*this, Affine(), box, 0, budget);
-    }
+    BlockExtents extents(*this);
+    for (const auto& entity : block.entities)
+        extents.add(*entity);
+    return extents.get(box);
+}
+
+BlockExtents::BlockExtents(const Database& database)
+    : m_database(database)
+    , m_budget(maxVisits)
+{
+    m_box.reset();
+}
+
+void BlockExtents::add(const Entity& entity)
+{
+    if (entity.visible && entity.type != EntityType::AttributeDefinition)
+        entity.addExtents(m_database, Affine(), m_box, 0, m_budget);
+}
+
+bool BlockExtents::get(BoundingBox& box) const
+{
+    box = m_box;
     return box.isValid();
 }
+
+EntityStream::~EntityStream() = default;
 
 void Database::index()
 {

@@ -428,6 +428,37 @@ private:
     QHash<QString, int> m_blocksByName;
 };
 
+// The extents of a block's entities in block coordinates gathered one entity at a time, in the
+// order of the block, as Database::blockExtents gives them for the whole block.
+class BlockExtents
+{
+public:
+    explicit BlockExtents(const Database& database);
+    void add(const Entity& entity);
+    // False while nothing added has a place.
+    bool get(BoundingBox& box) const;
+
+private:
+    const Database& m_database;
+    BoundingBox m_box;
+    qint64 m_budget;
+};
+
+// Takes the entities of a drawing's model space one at a time as the reader reads them, so that
+// they need not all be held at once.
+class EntityStream
+{
+public:
+    virtual ~EntityStream();
+    // Once the header, tables and blocks are read, before the first entity of the model space:
+    // the database holds them, the model space first and its final handles and layers given.
+    // False has the drawing read whole into the database instead.
+    virtual bool beginModelSpace(Database& database) = 0;
+    // One entity of the model space, complete, in the order of the model space, with its
+    // final handle, layer handle and owner.
+    virtual void modelSpaceEntity(const Entity& entity) = 0;
+};
+
 // A failure of the drawing layer: a code and its description.
 struct Error
 {
@@ -491,9 +522,17 @@ QString decodeSpecialCharacters(const QString& text);
 
 // Reads a DXF file, ASCII or binary. A DWG file (by its signature) gives eDwgNotSupported, a
 // file that ends before its group "0 EOF" eEndOfFile.
-Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database);
+// With a stream, the entities of the model space that the stream takes are not kept in the
+// database: it takes them in order from the first on while their handle and layer are known
+// before the whole drawing is read; the rest stay in the database's model space. A stream is
+// used only for a drawing that reads in one pass (the model space first among the blocks,
+// nothing after the entities that changes tables or blocks, no reference to the model space,
+// no entity of the entity section owned by a block), otherwise it gets no call.
+Error readDrawing(
+    const QString& fileName, std::unique_ptr<Database>& database, EntityStream* stream = nullptr);
 // The same on bytes in memory.
-Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database);
+Error readDrawingData(
+    const QByteArray& data, std::unique_ptr<Database>& database, EntityStream* stream = nullptr);
 // Reads a DGN v7 file through GDAL's DGN driver into a database of one model space: a layer
 // per level ("Level 5"), lines and line strings (arcs and curves among them, as GDAL samples
 // them) as lines and 3D polylines, shapes as closed 3D polylines, texts with their size and

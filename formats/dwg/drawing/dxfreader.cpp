@@ -96,9 +96,10 @@ using Groups = std::vector<Tag>;
 class DxfParser
 {
 public:
-    DxfParser(const QByteArray& data, Database& database)
+    DxfParser(const QByteArray& data, Database& database, EntityStream* stream)
         : m_reader(data)
         , m_db(database)
+        , m_stream(stream)
     {
         m_codec = QTextCodec::codecForName(basic::systemCodePage());
         if (!m_codec)
@@ -133,8 +134,10 @@ private:
     void readBlockRecord(const Groups& groups);
     bool readBlocks();
     bool readEntitySection();
-    // Reads entities up to the group 0 with the end name (ENDBLK or ENDSEC), which it eats.
-    bool readEntities(const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups);
+    // Reads entities up to the group 0 with the end name (ENDBLK or ENDSEC), which it eats;
+    // each complete entity is placed as the entity section's (placeSectionEntity) when asked.
+    bool readEntities(const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups,
+        bool placeAsRead);
     std::unique_ptr<Entity> makeEntity(const std::string_view& dxfName, const Groups& groups,
         bool& paperSpace, bool& attributesFollow);
     void readCommon(Entity& entity, const Groups& groups, bool& paperSpace);
@@ -156,6 +159,19 @@ private:
     void readSubDMesh(Entity& entity, const Groups& groups);
     void finish();
     void skipSection();
+    // The block records in the order of the block table, then the blocks it does not list,
+    // with the model space ensured; once, before the model space's entities are handed on or
+    // when the drawing is read.
+    void prepareBlocks();
+    int ensureBlock(const QString& name, bool front);
+    // Streaming the model space: whether the rest of the file reads in one pass (and the
+    // highest handle of the entity section's entities), the start of the stream, and one
+    // entity of the model space taken by the stream or kept.
+    bool modelSpaceFirst() const;
+    bool scanAhead(quint64& highest) const;
+    void beginStream();
+    void offerModelEntity(std::unique_ptr<Entity> entity, bool ownEntity);
+    void placeSectionEntity(LooseEntity entity);
 
     TagReader m_reader;
     Database& m_db;
@@ -188,6 +204,22 @@ private:
     std::vector<std::pair<QString, QString>> m_recordOrder;
     std::vector<BlockDefinition> m_definitions;
     std::vector<LooseEntity> m_modelEntities;
+    // The blocks by upper-case name and by handle once prepared, their begin layers' names
+    // and the model space's index.
+    bool m_prepared = false;
+    QHash<QString, int> m_blocksByName;
+    QHash<QString, int> m_blocksByHandle;
+    std::vector<QString> m_beginLayers;
+    int m_modelIndex = -1;
+    // The stream: not asked, streaming, keeping the model space's entities once one could not
+    // be streamed (and every one after it), or not streaming.
+    enum class StreamState { NotAsked, Streaming, Keeping, Off };
+    EntityStream* m_stream = nullptr;
+    StreamState m_streamState = StreamState::NotAsked;
+    // The handles given so far while streaming: the highest, the numbers and the other texts.
+    quint64 m_highestHandle = 0;
+    std::unordered_set<quint64> m_usedNumbers;
+    QSet<QString> m_usedTexts;
 };
 
 Error DxfParser::damaged() const
@@ -579,7 +611,7 @@ bool DxfParser::readBlocks()
             }
         }
         std::vector<LooseEntity> entities;
-        if (!readEntities("ENDBLK", entities, nullptr))
+        if (!readEntities("ENDBLK", entities, nullptr, false))
             return false;
         for (LooseEntity& entity : entities)
             record.entities.push_back(std::move(entity.entity));
@@ -590,11 +622,331 @@ bool DxfParser::readBlocks()
 
 bool DxfParser::readEntitySection()
 {
-    return readEntities("ENDSEC", m_modelEntities, nullptr);
+    if (m_stream && m_streamState == StreamState::NotAsked)
+        beginStream();
+    if (m_streamState != StreamState::Streaming && m_streamState != StreamState::Keeping)
+        return readEntities("ENDSEC", m_modelEntities, nullptr, false);
+    std::vector<LooseEntity> entities;
+    return readEntities("ENDSEC", entities, nullptr, true);
+}
+
+void DxfParser::placeSectionEntity(LooseEntity loose)
+{
+    // Where finish would put it: the owner's block, the model space by default.
+    int index = m_blocksByHandle.value(loose.entity->ownerHandle, -1);
+    if (index == m_modelIndex && loose.paperSpace)
+        index = -1;
+    if (index < 0 && !loose.paperSpace)
+        index = m_modelIndex;
+    if (index == m_modelIndex && m_streamState == StreamState::Streaming)
+        offerModelEntity(std::move(loose.entity), false);
+    else
+        m_modelEntities.push_back(std::move(loose));
+}
+
+namespace {
+
+// What finish gives an entity's handle: kept when it is a fresh number or a fresh other text.
+bool keepsHandle(const QString& handle, const std::unordered_set<quint64>& numbers,
+    const QSet<QString>& texts, quint64* number)
+{
+    quint64 value = 0;
+    if (hexValue(handle, value)) {
+        if (number)
+            *number = value;
+        return numbers.find(value) == numbers.end();
+    }
+    return !handle.isEmpty() && !texts.contains(handle);
+}
+
+QString layerKey(const QString& name)
+{
+    return (name.isEmpty() ? QStringLiteral("0") : name).toUpper();
+}
+
+} // namespace
+
+void DxfParser::offerModelEntity(std::unique_ptr<Entity> entity, bool ownEntity)
+{
+    if (m_streamState == StreamState::Streaming) {
+        quint64 number = 0;
+        const bool numbered = hexValue(entity->handle, number);
+        const int layer = m_layersByName.value(layerKey(entity->layerHandle), -1);
+        // A proxy's graphics name layers by their place in the table, which is complete only
+        // at the end.
+        if (layer >= 0 && entity->type != EntityType::Proxy
+            && keepsHandle(entity->handle, m_usedNumbers, m_usedTexts, nullptr)) {
+            if (numbered)
+                m_usedNumbers.insert(number);
+            else
+                m_usedTexts.insert(entity->handle);
+            entity->layerHandle = m_db.layers[size_t(layer)].handle;
+            entity->ownerHandle = m_db.blocks[size_t(m_modelIndex)].handle;
+            m_stream->modelSpaceEntity(*entity);
+            return;
+        }
+        m_streamState = StreamState::Keeping;
+    }
+    if (ownEntity)
+        m_db.blocks[size_t(m_modelIndex)].entities.push_back(std::move(entity));
+    else
+        m_modelEntities.push_back(LooseEntity {std::move(entity), false});
+}
+
+bool DxfParser::modelSpaceFirst() const
+{
+    const QString model = QStringLiteral("*MODEL_SPACE");
+    if (!m_recordOrder.empty())
+        return m_recordOrder.front().second.toUpper() == model;
+    // Without a block table the definitions make the blocks in their order, and a model space
+    // that none defines comes first.
+    if (m_definitions.empty() || m_definitions.front().record.name.toUpper() == model)
+        return true;
+    return std::none_of(
+        m_definitions.begin(), m_definitions.end(), [&](const BlockDefinition& definition) {
+            return definition.record.name.toUpper() == model;
+        });
+}
+
+bool DxfParser::scanAhead(quint64& highest) const
+{
+    TagReader reader = m_reader;
+    const QByteArray modelName("*MODEL_SPACE");
+    // The blocks that entities may name as their owner, by handle, and the model space's
+    // handle (the block table's first record).
+    const QString modelHandle = m_recordOrder.empty() ? QString() : m_recordOrder.front().first;
+    QHash<QString, QString> blockNames;
+    for (const auto& [handle, name] : m_recordOrder) {
+        if (!blockNames.contains(handle))
+            blockNames.insert(handle, name);
+    }
+    for (const BlockDefinition& definition : m_definitions) {
+        if (!blockNames.contains(definition.recordHandle))
+            blockNames.insert(definition.recordHandle, definition.record.name);
+    }
+    const auto sameName = [&](const std::string_view& value) {
+        if (int(value.size()) != modelName.size())
+            return false;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != modelName[int(i)])
+                return false;
+        }
+        return true;
+    };
+    // Entities on layers that the table does not list make them when the drawing is read.
+    std::map<std::string, bool, std::less<>> layerNames;
+    const auto knownLayer = [&](const Tag& tag) {
+        auto found = layerNames.find(tag.text);
+        if (found == layerNames.end()) {
+            const QString key = layerKey(text(tag).trimmed());
+            found = layerNames
+                        .emplace(std::string(tag.text),
+                            key == QLatin1String("0") || m_layersByName.contains(key))
+                        .first;
+        }
+        return found->second;
+    };
+    Tag tag;
+    bool inAttributes = false;
+    // The entity section as readEntities reads it.
+    for (;;) {
+        if (!reader.next(tag) || tag.code != 0)
+            return false;
+        const std::string_view name = tag.trimmed();
+        if (name == "EOF") {
+            reader.pushBack();
+            break;
+        }
+        const bool sectionEnd = name == "ENDSEC";
+        const bool vertex = name == "VERTEX";
+        const bool sequenceEnd = name == "SEQEND";
+        const bool attribute = name == "ATTRIB" && inAttributes;
+        const bool insert = name == "INSERT";
+        QString handle;
+        QString owner;
+        bool attributesFollow = false;
+        bool inApplicationGroup = false;
+        bool grouped = false;
+        while (reader.next(tag)) {
+            if (tag.code == 0) {
+                reader.pushBack();
+                grouped = true;
+                break;
+            }
+            // A reference to the model space, by name or as an arrow block by handle.
+            if ((tag.code == 2 && sameName(tag.trimmed()))
+                || ((tag.code == 342 || tag.code == 1005) && !modelHandle.isEmpty()
+                    && handleText(tag) == modelHandle))
+                return false;
+            if (tag.code == 66)
+                attributesFollow = tag.toInteger() != 0;
+            if (tag.code == 102) {
+                inApplicationGroup = tag.trimmed().substr(0, 1) == "{";
+                continue;
+            }
+            if (inApplicationGroup || tag.code >= 1000)
+                continue;
+            if (tag.code == 5)
+                handle = handleText(tag);
+            else if (tag.code == 8 && !knownLayer(tag))
+                return false;
+            else if (tag.code == 330 && owner.isEmpty())
+                owner = handleText(tag);
+        }
+        if (sectionEnd)
+            break;
+        if (!grouped)
+            return false;
+        if (vertex)
+            continue;
+        if (sequenceEnd || attribute) {
+            inAttributes = inAttributes && !sequenceEnd;
+            continue;
+        }
+        inAttributes = insert && attributesFollow;
+        quint64 value = 0;
+        if (hexValue(handle, value))
+            highest = std::max(highest, value);
+        // An entity with the handle of a block that comes after the model space takes it from
+        // the block, which entities name by its handle.
+        const auto named = blockNames.constFind(handle);
+        if (!handle.isEmpty() && named != blockNames.constEnd()
+            && named->compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) != 0)
+            return false;
+        // An entity of the section owned by a block definition changes that block.
+        const auto block = blockNames.constFind(owner);
+        if (!owner.isEmpty() && block != blockNames.constEnd()
+            && block->compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) != 0
+            && !block->startsWith(QLatin1String("*Paper_Space"), Qt::CaseInsensitive))
+            return false;
+    }
+    // The sections after it as parse reads them: none may change tables or blocks.
+    while (reader.next(tag)) {
+        if (tag.code == 999)
+            continue;
+        if (tag.code != 0)
+            return false;
+        if (isName(tag, "EOF"))
+            return !reader.failed();
+        if (!isName(tag, "SECTION"))
+            return false;
+        Tag name;
+        if (!reader.next(name) || name.code != 2)
+            return false;
+        const std::string_view section = name.trimmed();
+        if (section == "HEADER" || section == "CLASSES" || section == "TABLES"
+            || section == "BLOCKS" || section == "ENTITIES")
+            return false;
+        bool closed = false;
+        while (reader.next(tag)) {
+            if (tag.code == 0 && isName(tag, "ENDSEC")) {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed)
+            return false;
+    }
+    return false;
+}
+
+void DxfParser::beginStream()
+{
+    m_streamState = StreamState::Off;
+    quint64 highest = 0;
+    // Once the rest of the file is known to change no table or block, the blocks are as
+    // finish would make them.
+    if (!modelSpaceFirst() || !scanAhead(highest))
+        return;
+    prepareBlocks();
+    std::vector<BlockRecord>& blocks = m_db.blocks;
+    if (m_modelIndex != 0)
+        return;
+    BlockRecord& model = blocks[size_t(m_modelIndex)];
+    // What the blocks hold must not place the model space (its expansion needs all of it),
+    // nor lie on a layer that the table does not list.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!m_layersByName.contains(layerKey(m_beginLayers[i])))
+            return;
+        for (const auto& entity : blocks[i].entities) {
+            if ((!entity->blockName.isEmpty()
+                    && m_blocksByName.value(entity->blockName.toUpper(), -1) == m_modelIndex)
+                || (!entity->arrowBlockHandle.isEmpty() && entity->arrowBlockHandle == model.handle)
+                || !m_layersByName.contains(layerKey(entity->layerHandle)))
+                return;
+        }
+    }
+    for (const DimensionStyle& style : qAsConst(m_dimensionStyles)) {
+        if (!style.arrowBlock.isEmpty() && style.arrowBlock == model.handle)
+            return;
+    }
+    // The handles as finish gives them: layers first, then the model space (the first block).
+    const auto see = [&](const QString& handle) {
+        quint64 value = 0;
+        if (hexValue(handle, value))
+            highest = std::max(highest, value);
+    };
+    for (const Layer& layer : m_db.layers)
+        see(layer.handle);
+    for (const BlockRecord& block : blocks) {
+        see(block.handle);
+        for (const auto& entity : block.entities)
+            see(entity->handle);
+    }
+    const auto give = [&](QString& handle) {
+        quint64 value = 0;
+        if (keepsHandle(handle, m_usedNumbers, m_usedTexts, &value)) {
+            if (hexValue(handle, value))
+                m_usedNumbers.insert(value);
+            else
+                m_usedTexts.insert(handle);
+            return;
+        }
+        value = ++highest;
+        handle = QString::number(value, 16).toUpper();
+        m_usedNumbers.insert(value);
+    };
+    for (Layer& layer : m_db.layers)
+        give(layer.handle);
+    give(model.handle);
+    m_highestHandle = highest;
+    // Entities name blocks by their handles: every other block must keep its own, after the
+    // model space's own entities and the blocks before it with theirs.
+    std::unordered_set<quint64> numbers = m_usedNumbers;
+    QSet<QString> texts = m_usedTexts;
+    const auto use = [&](const QString& handle) {
+        quint64 value = 0;
+        if (hexValue(handle, value))
+            numbers.insert(value);
+        else if (!handle.isEmpty())
+            texts.insert(handle);
+    };
+    for (const auto& entity : model.entities)
+        use(entity->handle);
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        if (!keepsHandle(blocks[i].handle, numbers, texts, nullptr))
+            return;
+        use(blocks[i].handle);
+        for (const auto& entity : blocks[i].entities)
+            use(entity->handle);
+    }
+    const int beginLayer = m_layersByName.value(layerKey(m_beginLayers[size_t(m_modelIndex)]), -1);
+    if (beginLayer < 0)
+        return;
+    model.beginLayerHandle = m_db.layers[size_t(beginLayer)].handle;
+    m_db.index();
+    if (!m_stream->beginModelSpace(m_db))
+        return;
+    m_streamState = StreamState::Streaming;
+    std::vector<std::unique_ptr<Entity>> own = std::move(model.entities);
+    model.entities.clear();
+    for (auto& entity : own)
+        offerModelEntity(std::move(entity), true);
 }
 
 bool DxfParser::readEntities(
-    const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups)
+    const char* endName, std::vector<LooseEntity>& entities, Groups* endGroups, bool placeAsRead)
 {
     Tag tag;
     Groups groups;
@@ -602,11 +954,17 @@ bool DxfParser::readEntities(
     Groups polylineHeader;
     std::vector<Groups> vertices;
     bool inAttributes = false;
+    // An entity is complete once the next one begins (its vertices and attributes read).
     const auto closePolyline = [&]() {
         if (polyline)
             readPolyline(*polyline, polylineHeader, vertices);
         polyline = nullptr;
         vertices.clear();
+        if (placeAsRead) {
+            for (LooseEntity& entity : entities)
+                placeSectionEntity(std::move(entity));
+            entities.clear();
+        }
     };
     while (m_reader.next(tag)) {
         if (tag.code != 0)
@@ -1764,8 +2122,11 @@ void DxfParser::readMLeader(Entity& entity, const Groups& groups)
     }
 }
 
-void DxfParser::finish()
+void DxfParser::prepareBlocks()
 {
+    if (m_prepared)
+        return;
+    m_prepared = true;
     // Layer 0 always exists.
     if (!m_layersByName.contains(QStringLiteral("0"))) {
         Layer zero;
@@ -1775,7 +2136,7 @@ void DxfParser::finish()
     }
     // Block records in the order of the block table, then blocks it does not list.
     std::vector<BlockRecord>& blocks = m_db.blocks;
-    QHash<QString, int> byName;
+    QHash<QString, int>& byName = m_blocksByName;
     QHash<QString, int> byHandle;
     for (const auto& [handle, name] : m_recordOrder) {
         if (byName.contains(name.toUpper()))
@@ -1788,7 +2149,8 @@ void DxfParser::finish()
             byHandle.insert(handle, int(blocks.size()));
         blocks.push_back(std::move(record));
     }
-    std::vector<QString> beginLayers(blocks.size());
+    std::vector<QString>& beginLayers = m_beginLayers;
+    beginLayers.resize(blocks.size());
     for (BlockDefinition& definition : m_definitions) {
         int index = byHandle.value(definition.recordHandle, -1);
         if (index < 0)
@@ -1811,33 +2173,45 @@ void DxfParser::finish()
             target.entities.push_back(std::move(entity));
         beginLayers[size_t(index)] = definition.beginLayerName;
     }
-    const auto ensureBlock = [&](const QString& name, bool front) {
-        int index = byName.value(name.toUpper(), -1);
-        if (index >= 0)
-            return index;
-        BlockRecord record;
-        record.name = name;
-        if (front) {
-            blocks.insert(blocks.begin(), std::move(record));
-            beginLayers.insert(beginLayers.begin(), QString());
-            for (auto it = byName.begin(); it != byName.end(); ++it)
-                ++it.value();
-            byName.insert(name.toUpper(), 0);
-            return 0;
-        }
-        byName.insert(name.toUpper(), int(blocks.size()));
-        blocks.push_back(std::move(record));
-        beginLayers.emplace_back();
-        return int(blocks.size()) - 1;
-    };
-    int modelIndex = ensureBlock(QStringLiteral("*Model_Space"), true);
-    int paperIndex = -1;
+    m_modelIndex = ensureBlock(QStringLiteral("*Model_Space"), true);
     // Entities of the entity section go to the block record that owns them.
-    QHash<QString, int> blockByHandle;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].handle.isEmpty())
-            blockByHandle.insert(blocks[i].handle, int(i));
+            m_blocksByHandle.insert(blocks[i].handle, int(i));
     }
+}
+
+int DxfParser::ensureBlock(const QString& name, bool front)
+{
+    std::vector<BlockRecord>& blocks = m_db.blocks;
+    int index = m_blocksByName.value(name.toUpper(), -1);
+    if (index >= 0)
+        return index;
+    BlockRecord record;
+    record.name = name;
+    if (front) {
+        blocks.insert(blocks.begin(), std::move(record));
+        m_beginLayers.insert(m_beginLayers.begin(), QString());
+        for (auto it = m_blocksByName.begin(); it != m_blocksByName.end(); ++it)
+            ++it.value();
+        m_blocksByName.insert(name.toUpper(), 0);
+        return 0;
+    }
+    m_blocksByName.insert(name.toUpper(), int(blocks.size()));
+    blocks.push_back(std::move(record));
+    m_beginLayers.emplace_back();
+    return int(blocks.size()) - 1;
+}
+
+void DxfParser::finish()
+{
+    prepareBlocks();
+    std::vector<BlockRecord>& blocks = m_db.blocks;
+    std::vector<QString>& beginLayers = m_beginLayers;
+    QHash<QString, int>& byName = m_blocksByName;
+    QHash<QString, int>& blockByHandle = m_blocksByHandle;
+    int modelIndex = m_modelIndex;
+    int paperIndex = -1;
     for (LooseEntity& loose : m_modelEntities) {
         int index = blockByHandle.value(loose.entity->ownerHandle, -1);
         if (index < 0 || (loose.paperSpace && index == modelIndex)) {
@@ -1859,8 +2233,11 @@ void DxfParser::finish()
         block.anonymous = block.anonymous || block.name.startsWith(QLatin1Char('*'));
     }
     // Objects without handles (drawings saved without them) get stable ones in file order,
-    // above every handle the file has.
-    quint64 highest = 0;
+    // above every handle the file has. A stream has given the layers' and the model space's
+    // and taken its entities' handles.
+    const bool streamed
+        = m_streamState == StreamState::Streaming || m_streamState == StreamState::Keeping;
+    quint64 highest = streamed ? m_highestHandle : 0;
     const auto see = [&](const QString& handle) {
         quint64 value = 0;
         if (hexValue(handle, value))
@@ -1876,7 +2253,11 @@ void DxfParser::finish()
     // Handles are hexadecimal numbers; a text that is none is kept only the first time too.
     std::unordered_set<quint64> usedNumbers;
     QSet<QString> usedTexts;
-    size_t objects = m_db.layers.size();
+    if (streamed) {
+        usedNumbers = std::move(m_usedNumbers);
+        usedTexts = std::move(m_usedTexts);
+    }
+    size_t objects = m_db.layers.size() + usedNumbers.size();
     for (const BlockRecord& block : blocks)
         objects += 1 + block.entities.size();
     usedNumbers.reserve(objects);
@@ -1893,10 +2274,14 @@ void DxfParser::finish()
         handle = QString::number(value, 16).toUpper();
         usedNumbers.insert(value);
     };
-    for (Layer& layer : m_db.layers)
-        give(layer.handle);
-    for (BlockRecord& block : blocks) {
-        give(block.handle);
+    if (!streamed) {
+        for (Layer& layer : m_db.layers)
+            give(layer.handle);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        BlockRecord& block = blocks[i];
+        if (!streamed || int(i) != modelIndex)
+            give(block.handle);
         for (auto& entity : block.entities)
             give(entity->handle);
     }
@@ -1963,7 +2348,8 @@ void DxfParser::advanceMeter()
     }
 }
 
-Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& database)
+Error readDrawingData(
+    const QByteArray& data, std::unique_ptr<Database>& database, EntityStream* stream)
 {
     database.reset();
     // A DWG file starts with its version text.
@@ -1971,7 +2357,7 @@ Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& databas
         || data.startsWith("MC0."))
         return Error {eDwgNotSupported, tr("This build reads no DWG files")};
     auto result = std::make_unique<Database>();
-    DxfParser parser(data, *result);
+    DxfParser parser(data, *result, stream);
     const Error error = parser.parse();
     if (!error.isOk())
         return error;
@@ -1979,7 +2365,8 @@ Error readDrawingData(const QByteArray& data, std::unique_ptr<Database>& databas
     return Error();
 }
 
-Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database)
+Error readDrawing(
+    const QString& fileName, std::unique_ptr<Database>& database, EntityStream* stream)
 {
     database.reset();
     QFile file(fileName);
@@ -1988,7 +2375,7 @@ Error readDrawing(const QString& fileName, std::unique_ptr<Database>& database)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Error {eCantOpenFile, tr("Cannot read the file: %1").arg(file.errorString())};
-    return readDrawingData(data, database);
+    return readDrawingData(data, database, stream);
 }
 
 } // namespace drawing

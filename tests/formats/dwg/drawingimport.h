@@ -26,6 +26,8 @@ struct DrawingImport
     testSupport::RecordingProgress progress;
     // The model space's records stay for the test to look at (the import releases them).
     bool keepRecords = false;
+    // The model space's entities become records as the drawing is read (the import's default).
+    bool streamModelSpace = true;
 
     ~DrawingImport()
     {
@@ -48,6 +50,7 @@ inline void runImport(DrawingImport& run, const QString& path,
     run.factory->options = options;
     datamodelDWG::DataDWG reader;
     reader.keepModelSpaceRecords = run.keepRecords;
+    reader.streamModelSpace = run.streamModelSpace;
     reader.importFile(run.factory.get(), path, run.status, &run.progress);
 }
 

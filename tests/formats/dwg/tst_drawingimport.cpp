@@ -110,6 +110,66 @@ QStringList modelSummary(const DrawingImport& run)
     return lines;
 }
 
+// What the model and the records show in their order: the elements of every container in
+// the order of its children, the materials, the layers and blocks with every record.
+QStringList orderedSummary(const DrawingImport& run)
+{
+    QStringList lines;
+    std::vector<const model::IContainer*> open {run.factory->model->getRoot()};
+    while (!open.empty()) {
+        const model::IContainer* container = open.back();
+        open.pop_back();
+        QStringList children;
+        for (model::IContainerObject* child : container->getChildren()) {
+            if (auto* element = dynamic_cast<model::Element*>(child))
+                children << element->getID();
+            if (auto* inner = dynamic_cast<const model::IContainer*>(child))
+                open.push_back(inner);
+        }
+        lines << children.join(QLatin1Char(' '));
+    }
+    for (const domainGeometry3D::Material* material : run.factory->model->getMaterials()) {
+        const basic::Color4& colour = material->getDiffuse();
+        lines << QStringLiteral("material %1 %2 %3 %4 %5 %6")
+                     .arg(material->getID(), material->getName())
+                     .arg(double(colour.r))
+                     .arg(double(colour.g))
+                     .arg(double(colour.b))
+                     .arg(double(material->getTransparency()));
+    }
+    const auto materialId = [](const domainGeometry3D::Material* material) {
+        return material ? material->getID() : QStringLiteral("-");
+    };
+    for (const datamodelDWG::Layer* layer : run.factory->layerList())
+        lines << QStringLiteral("layer %1 %2 %3 %4")
+                     .arg(layer->handle, layer->name)
+                     .arg(layer->colorIndex)
+                     .arg(materialId(layer->material));
+    for (const datamodelDWG::Block* block : run.factory->blockList()) {
+        lines << QStringLiteral("block %1 %2 %3 %4 ")
+                     .arg(block->handle, block->name)
+                     .arg(block->colorIndex)
+                     .arg(materialId(block->material))
+                + dxfTest::boxText(block->extents);
+        for (const datamodelDWG::Entity* record : block->entities) {
+            QStringList properties;
+            for (const datamodelDWG::RecordProperties::Entry& entry : record->properties)
+                properties << entry.name + QLatin1Char('=') + entry.value.toString();
+            properties.sort();
+            lines << QStringLiteral("record %1 %2 %3 %4 %5 %6 %7 %8 ")
+                         .arg(record->getType())
+                         .arg(record->handle, record->id, record->className, record->layerHandle,
+                             record->ownerBlockHandle)
+                         .arg(record->colorIndex)
+                         .arg(materialId(record->material))
+                    + (record->hasBoundingBox ? dxfTest::boxText(record->boundingBox)
+                                              : QStringLiteral("no box"))
+                    + QLatin1Char(' ') + properties.join(QLatin1Char(','));
+        }
+    }
+    return lines;
+}
+
 // Everything in which the import differs from the reference: the entities per layer, the
 // number of model-space entities and, for each record and the reference entity of its layer
 // at the same place in the layer's order, the record's bounds and its element's box.
@@ -260,6 +320,32 @@ private slots:
         }
         QCOMPARE(blockRecordsAfter, blockRecords);
         const QStringList actual = modelSummary(released);
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < actual.size(); ++i)
+            QCOMPARE(actual.at(i), expected.at(i));
+    }
+
+    void streamedModelSpaceGivesTheSameModel_data() { matchesReferences_data(); }
+
+    // The model space's entities made into records while the drawing is read give the model
+    // and the records of the drawing read whole first.
+    void streamedModelSpaceGivesTheSameModel()
+    {
+        QFETCH(QString, name);
+        DrawingImport whole;
+        whole.keepRecords = true;
+        whole.streamModelSpace = false;
+        dxfTest::runImport(whole, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(whole.status, 1);
+        const QStringList expected = modelSummary(whole) + orderedSummary(whole);
+        whole.factory->deleteModel();
+        testSupport::resetSingletons();
+
+        DrawingImport streamed;
+        streamed.keepRecords = true;
+        dxfTest::runImport(streamed, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(streamed.status, 1);
+        const QStringList actual = modelSummary(streamed) + orderedSummary(streamed);
         QCOMPARE(actual.size(), expected.size());
         for (int i = 0; i < actual.size(); ++i)
             QCOMPARE(actual.at(i), expected.at(i));

@@ -33,6 +33,90 @@ std::unique_ptr<Database> read(const QString& path)
     return database;
 }
 
+// An entity as a line of text: kind, handles, layer, and what it is drawn of.
+QString describe(const Entity& entity)
+{
+    double sum = entity.radius + entity.insertion.x + entity.insertion.y;
+    for (const drawing::Point& p : entity.points)
+        sum += p.x + 2.0 * p.y + 3.0 * p.z;
+    QString line = QStringLiteral("%1 %2 layer %3 owner %4 points %5 attributes %6 sum %7 %8")
+                       .arg(entity.dxfName, entity.handle, entity.layerHandle, entity.ownerHandle)
+                       .arg(entity.points.size())
+                       .arg(entity.attributes.size())
+                       .arg(sum, 0, 'g', 17)
+                       .arg(entity.blockName + entity.text);
+    for (const auto& attribute : entity.attributes)
+        line += QStringLiteral(" [%1 %2]").arg(attribute->handle, attribute->text);
+    return line;
+}
+
+// Keeps a description of every entity it is given.
+class RecordingStream : public drawing::EntityStream
+{
+public:
+    bool beginModelSpace(Database& database) override
+    {
+        began = true;
+        modelHandle = database.blocks.front().handle;
+        return true;
+    }
+    void modelSpaceEntity(const Entity& entity) override { taken << describe(entity); }
+
+    bool began = false;
+    QString modelHandle;
+    QStringList taken;
+};
+
+// The database as lines: layers, blocks with their entities, the streamed ones first in the
+// model space.
+QStringList describe(const Database& database, const QStringList& streamed = QStringList())
+{
+    QStringList lines;
+    for (const drawing::Layer& layer : database.layers)
+        lines << QStringLiteral("layer %1 %2").arg(layer.handle, layer.name);
+    for (const drawing::BlockRecord& block : database.blocks) {
+        lines << QStringLiteral("block %1 %2 on %3")
+                     .arg(block.handle, block.name, block.beginLayerHandle);
+        if (block.isModelSpace())
+            lines += streamed;
+        for (const auto& entity : block.entities)
+            lines << describe(*entity);
+    }
+    return lines;
+}
+
+// A drawing of two layers ("0" left out when zeroLayer is unset) and the blocks *Model_Space,
+// *Paper_Space and B (in that order unless blockRecords gives another), B holding one line,
+// with the entity section given and what follows it.
+QByteArray drawingWith(const QByteArray& entities, const QByteArray& after = QByteArray(),
+    bool zeroLayer = true, const QByteArray& blockRecords = QByteArray())
+{
+    QByteArray out = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+    if (zeroLayer)
+        out += "0\nLAYER\n5\n10\n2\n0\n70\n0\n62\n7\n";
+    out += "0\nLAYER\n5\n11\n2\nA\n70\n0\n62\n1\n0\nENDTAB\n0\nTABLE\n2\nBLOCK_RECORD\n";
+    out += blockRecords.isEmpty() ? QByteArray("0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n"
+                                               "0\nBLOCK_RECORD\n5\n1E\n2\n*Paper_Space\n"
+                                               "0\nBLOCK_RECORD\n5\n20\n2\nB\n")
+                                  : blockRecords;
+    out += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+           "0\nBLOCK\n5\n21\n330\n20\n8\nA\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n"
+           "0\nLINE\n5\n22\n330\n20\n8\nA\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+           "0\nENDBLK\n5\n23\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n" + after + "0\nEOF\n";
+    return out;
+}
+
+QByteArray line(
+    const QByteArray& handle, const QByteArray& layer = "A", const QByteArray& more = QByteArray())
+{
+    QByteArray out = "0\nLINE\n";
+    if (!handle.isEmpty())
+        out += "5\n" + handle + "\n";
+    return out + "8\n" + layer + "\n" + more + "10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+}
+
 } // namespace
 
 // The drawing layer's DXF reader against what ezdxf and GDAL read from the same files.
@@ -234,6 +318,85 @@ private slots:
     }
 
     // A block that holds a reference to itself has extents all the same.
+    void streamTakesTheModelSpaceInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        // How many entities the stream takes; -1 any number but at least one.
+        QTest::addColumn<int>("taken");
+        for (const QString& name : dxfTest::fixtureNames() + dxfTest::sampleNames()) {
+            QFile file(dxfTest::drawingPath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            // Drawings without handles are read whole for the handles their blocks are
+            // given, and one whose entities lie on a layer that its table does not list for
+            // the layer made at the end.
+            const bool kept = name.contains(QLatin1String("nohandles"))
+                || name.startsWith(QLatin1String("ASCII_R12"))
+                || name.startsWith(QLatin1String("mtext_columns"));
+            QTest::newRow(qPrintable(name)) << data << (kept ? 0 : -1);
+        }
+        const QByteArray insert = "0\nINSERT\n5\n41\n8\nA\n66\n1\n2\nB\n10\n5\n20\n5\n30\n0\n"
+                                  "0\nATTRIB\n5\n42\n8\nA\n10\n5\n20\n5\n30\n0\n40\n1\n1\nV\n2\nT\n"
+                                  "0\nSEQEND\n5\n43\n8\nA\n";
+        const QByteArray polyline = "0\nPOLYLINE\n5\n44\n8\nA\n66\n1\n10\n0\n20\n0\n30\n0\n"
+                                    "0\nVERTEX\n5\n45\n8\nA\n10\n1\n20\n1\n30\n0\n"
+                                    "0\nVERTEX\n5\n46\n8\nA\n10\n2\n20\n3\n30\n0\n"
+                                    "0\nSEQEND\n5\n47\n8\nA\n";
+        QTest::newRow("attributes and vertices")
+            << drawingWith(line("40") + insert + polyline + line("48")) << 4;
+        QTest::newRow("a handle missing") << drawingWith(line("40") + line("") + line("49")) << 1;
+        QTest::newRow("a handle twice") << drawingWith(line("40") + line("40") + line("49")) << 1;
+        // The model space comes first: its entity keeps the handle, the block's gets another.
+        QTest::newRow("a block's handle again") << drawingWith(line("40") + line("22")) << 2;
+        QTest::newRow("layer 0 not listed")
+            << drawingWith(line("40", "0") + line("4A", ""), QByteArray(), false) << 2;
+        QTest::newRow("a layer not listed") << drawingWith(line("40") + line("41", "X")) << 0;
+        QTest::newRow("paper space")
+            << drawingWith(line("40") + line("41", "A", "67\n1\n330\n1E\n") + line("42")) << 2;
+        QTest::newRow("owned by a block")
+            << drawingWith(line("40") + line("41", "A", "330\n20\n")) << 0;
+        QTest::newRow("the model space inserted")
+            << drawingWith(line("40") + "0\nINSERT\n5\n41\n8\nA\n2\n*MODEL_SPACE\n10\n0\n20\n0\n")
+            << 0;
+        QTest::newRow("the model space as an arrow block")
+            << drawingWith(line("40") + "0\nMULTILEADER\n5\n41\n8\nA\n342\n1F\n") << 0;
+        QTest::newRow("blocks after the entities") << drawingWith(
+            line("40"), "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nC\n0\nENDBLK\n0\nENDSEC\n")
+                                                   << 0;
+        QTest::newRow("objects after the entities")
+            << drawingWith(line("40"), "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nENDSEC\n")
+            << 1;
+        QTest::newRow("the model space not first") << drawingWith(line("40"), QByteArray(), true,
+            "0\nBLOCK_RECORD\n5\n20\n2\nB\n0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n")
+                                                   << 0;
+        QTest::newRow("a block's handle taken")
+            << drawingWith(line("40") + line("20") + line("49")) << 0;
+        QTest::newRow("a proxy") << drawingWith(line("40") + "0\nACAD_PROXY_ENTITY\n5\n41\n8\nA\n"
+            + line("42")) << 1;
+    }
+
+    // What the stream takes and what the database keeps is, in order, the database of the
+    // drawing read whole: every handle, layer and owner as then, the stream's first.
+    void streamTakesTheModelSpaceInOrder()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, taken);
+        std::unique_ptr<Database> whole;
+        QVERIFY(drawing::readDrawingData(data, whole).isOk());
+        RecordingStream stream;
+        std::unique_ptr<Database> streamed;
+        QVERIFY(drawing::readDrawingData(data, streamed, &stream).isOk());
+        if (taken < 0)
+            QVERIFY(!stream.taken.isEmpty());
+        else
+            QCOMPARE(stream.taken.size(), taken);
+        const QStringList expected = describe(*whole);
+        const QStringList actual = describe(*streamed, stream.taken);
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < actual.size(); ++i)
+            QCOMPARE(actual.at(i), expected.at(i));
+    }
+
     void selfReferenceEndsExtents()
     {
         const QByteArray data("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLoop\n10\n0\n20\n0\n30\n0\n"
