@@ -41,8 +41,23 @@ void LocalClock::renew(const char* zone)
 
 qint64 LocalClock::midnightOf(qint64 julianDay)
 {
-    const QDateTime midnight(QDate::fromJulianDay(julianDay), QTime(0, 0));
-    return midnight.isValid() ? midnight.toMSecsSinceEpoch() : Unset;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    const QDateTime midnight(date, QTime(0, 0));
+    if (!midnight.isValid())
+        return Unset;
+    const qint64 instant = midnight.toMSecsSinceEpoch();
+    // Where the clock runs back over midnight (from one in the morning to midnight), the C
+    // library may answer the second run; the date began with the first, an offset change
+    // earlier.
+    const QDateTime before = QDateTime::fromMSecsSinceEpoch(instant - 1);
+    if (before.date() == date) {
+        const qint64 first = instant
+            - 1000 * qint64(before.offsetFromUtc() - QDateTime::fromMSecsSinceEpoch(instant).offsetFromUtc());
+        const QDateTime earlier = QDateTime::fromMSecsSinceEpoch(first);
+        if (first < instant && earlier.date() == date && earlier.time() == QTime(0, 0))
+            return first;
+    }
+    return instant;
 }
 
 const LocalClock::Day& LocalClock::day(qint64 julianDay)

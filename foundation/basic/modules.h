@@ -12,10 +12,12 @@ namespace basic {
 // entry function that answers its interface.
 //
 // The entry function of the module, loading the module first; null when the module cannot be
-// loaded or has no such function (a warning names why). A loaded module stays loaded.
+// loaded, has no such function or has no file of its own in the library folder (a warning
+// names why). A loaded module stays loaded.
 QFunctionPointer moduleEntry(const QString& name, const char* entry);
 
-// The file of the module, whether or not it exists.
+// The file of the module, whether or not it exists; empty for a name that is not a plain part
+// of a file name (a path, "..") or when the program's library folder is unknown.
 QString modulePath(const QString& name);
 
 // Whether a library whose file name starts with the given name ("libTKernel",

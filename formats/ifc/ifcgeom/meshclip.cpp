@@ -620,6 +620,15 @@ bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& solidPlanes, 
             faceCorners[j].push_back(found);
         }
     }
+    // A solid no thicker than the tolerance across one of its planes takes nothing: no corner of
+    // the mesh lies within it, and its faces would stay behind as a sheet.
+    for (size_t j : cutting) {
+        double depth = 0.0;
+        for (const gp_XYZ& p : solidCorners)
+            depth = std::max(depth, planes[j].offset - planes[j].normal.Dot(p));
+        if (depth <= tolerance)
+            return true;
+    }
     // No face of the solid within the mesh's box: the solid takes all of it or none.
     if (cutting.empty()) {
         const gp_XYZ p = pointOf(mesh, 0);

@@ -97,10 +97,10 @@ struct SolidPlane
 // solid; corners closer to a plane than the tolerance count as on it. A triangle of the mesh in
 // one of the planes goes where the solid lies behind it and stays where the solid lies in front
 // of it; a solid wholly inside the mesh leaves a void, a second shell facing into it. True with
-// the mesh unchanged where the solid takes nothing away. False, with the mesh
-// unchanged, where nothing would be left, where an edge of the cut runs along an edge of the
-// solid, where the cut's edges do not close into simple loops in the planes or the result is
-// not closed.
+// the mesh unchanged where the solid takes nothing away, or is no thicker than the tolerance
+// across one of its planes. False, with the mesh unchanged, where nothing would be left, where
+// an edge of the cut runs along an edge of the solid, where the cut's edges do not close into
+// simple loops in the planes or the result is not closed.
 bool subtractConvex(ItemMesh& mesh, const std::vector<SolidPlane>& planes, double tolerance);
 
 // The closed mesh with the triangles of each flat part of its surface (neighbours in one plane)

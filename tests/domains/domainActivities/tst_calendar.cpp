@@ -569,6 +569,23 @@ private slots:
             QTest::newRow(qPrintable(kind + QStringLiteral(" Sao Paulo")))
                 << kind << QByteArray("America/Sao_Paulo")
                 << QDateTime(QDate(2018, 10, 20), QTime(0, 0), Qt::UTC) << 140;
+            // Across the year ends of 1969 and 2099, the day Apia skipped, half an hour of summer
+            // time, and Havana, whose clock runs back from one in the morning to midnight.
+            const struct
+            {
+                const char* zone;
+                QDate first;
+                int days;
+            } zones[] = {{"Europe/Berlin", QDate(1969, 12, 1), 60},
+                {"Europe/Berlin", QDate(2099, 12, 1), 400}, {"Pacific/Apia", QDate(2011, 12, 1), 90},
+                {"Australia/Lord_Howe", QDate(2026, 1, 1), 400},
+                {"America/Havana", QDate(2026, 1, 1), 400}};
+            for (const auto& zone : zones) {
+                QTest::addRow("%s %s %s", qPrintable(kind), zone.zone,
+                    qPrintable(zone.first.toString(Qt::ISODate)))
+                    << kind << QByteArray(zone.zone) << QDateTime(zone.first, QTime(0, 0), Qt::UTC)
+                    << zone.days;
+            }
         }
     }
     void fastArithmeticMatchesTheDateTimeWalk()

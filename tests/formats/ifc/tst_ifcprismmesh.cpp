@@ -1170,6 +1170,10 @@ void TestIfcPrismMesh::convexCuts_data()
                             << -1.0 << 3.0 << true << 0.875;
     QTest::newRow("clear") << box(2, 0, 3, 1) << 0.0 << 1.0 << true << 1.0;
     QTest::newRow("touching a side") << box(1, 0, 2, 1) << 0.0 << 1.0 << true << 1.0;
+    // Thinner than the tolerance across the cube or along the extrusion: nothing goes, and no
+    // sheet of the prism's faces stays behind.
+    QTest::newRow("thinner than the tolerance") << box(0.5, -1, 0.5 + 1e-10, 2) << 0.25 << 0.5 << true << 1.0;
+    QTest::newRow("extruded less than the tolerance") << box(0.25, -1, 0.75, 2) << 0.5 << 1e-10 << true << 1.0;
     QTest::newRow("all of it") << box(-1, -1, 2, 2) << -1.0 << 3.0 << false << 1.0;
     QTest::newRow("not convex") << std::vector<gp_XY> {{0, 0}, {2, 0}, {1, 0.5}, {2, 2}, {0, 2}} << 0.25
                                 << 0.5 << false << 1.0;
