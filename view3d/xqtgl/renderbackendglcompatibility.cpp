@@ -65,6 +65,25 @@ const void* bufferOffset(size_t bytes)
     return reinterpret_cast<const void*>(std::uintptr_t(bytes));
 }
 
+// Commands ahead of the one drawn whose placements are fetched into the cache meanwhile; the
+// mesh records twice as far ahead.
+constexpr quint32 prefetchDistance = 4;
+
+// The render mesh id a mesh command names; 0 for other commands.
+quint32 commandMeshId(const DrawCommand& command)
+{
+    switch (command.kind) {
+    case LitMesh:
+        return command.payload.litMesh.mesh;
+    case ColourMesh:
+        return command.payload.colourMesh.mesh;
+    case IdMesh:
+        return command.payload.idMesh.mesh;
+    default:
+        return 0;
+    }
+}
+
 // The render mesh whose arrays a mesh command draws, and its id; none for other commands.
 const RenderMesh* commandMesh(const DrawCommand& command, quint32& meshId)
 {
@@ -272,8 +291,14 @@ void RenderBackendGLCompatibility::drawFrame(
         setQueueState(queue);
         loadFrameState(commands);
         const CommandQueue& commandQueue = commands.queues[queue];
-        for (quint32 i = 0; i < commandQueue.count(); ++i)
+        const RenderObjects& objects = RenderObjects::instance();
+        for (quint32 i = 0; i < commandQueue.count(); ++i) {
+            if (i + 2 * prefetchDistance < commandQueue.count())
+                objects.prefetchMesh(commandMeshId(commandQueue.at(i + 2 * prefetchDistance)));
+            if (i + prefetchDistance < commandQueue.count())
+                objects.prefetchPlacement(commandMeshId(commandQueue.at(i + prefetchDistance)));
             drawCommand(commands, commandQueue.at(i));
+        }
         flushMeshDraws();
         endQueueState(queue);
     }
