@@ -308,12 +308,12 @@ void warmUp()
 
 // One size of the federation (millions of triangles; the second argument 0 gives every item
 // arrays of its own, for comparison): the timed loop draws the full frame; the counters give its
-// draw commands, OpenGL draws and state changes, the anchor's frame (the same triangles in one
-// buffer, one draw) and the ratio, the moving frame after a drag of eight frames whose times
-// steer its budget as in the view, the moving frame's pixels against the full frame's, and
-// bytes a triangle by the registry's own count (each shared geometry once) and by the growth of
-// the process's resident memory (registry, the GL back end's buffer copies and Mesa's own
-// storage).
+// draw commands, OpenGL draws, state changes and model-view matrix calls, the anchor's frame
+// (the same triangles in one buffer, one draw) and the ratio, the moving frame after a drag of
+// eight frames whose times steer its budget as in the view, the moving frame's pixels against
+// the full frame's, and bytes a triangle by the registry's own count (each shared geometry
+// once) and by the growth of the process's resident memory (registry, the GL back end's buffer
+// copies and Mesa's own storage).
 void BM_FederationFrame(benchmark::State& state)
 {
     if (!Window::instance().isValid()) {
@@ -337,6 +337,7 @@ void BM_FederationFrame(benchmark::State& state)
     state.counters["drawCalls"] = fullFrame.drawCalls;
     state.counters["openGLDraws"] = fullFrame.openGLDraws;
     state.counters["stateChanges"] = fullFrame.stateChanges;
+    state.counters["matrixCalls"] = fullFrame.matrixCalls;
     const std::vector<uchar> full = framePixels(Window::instance().backend());
     const quint64 triangles = scene.federation().triangles();
     // A drag as the view draws it: each moving frame's time steers the budget of the next.

@@ -785,6 +785,21 @@ const RenderMesh* RenderObjects::mesh(quint32 meshId) const
     return &m_meshes[meshId];
 }
 
+void RenderObjects::prefetchMesh(quint32 meshId) const
+{
+    if (meshId >= m_meshes.size())
+        return;
+    const RenderMesh& mesh = m_meshes[meshId];
+    __builtin_prefetch(&mesh);
+    __builtin_prefetch(&mesh.placement);
+}
+
+void RenderObjects::prefetchPlacement(quint32 meshId) const
+{
+    if (meshId < m_meshes.size() && m_meshes[meshId].placement)
+        __builtin_prefetch(m_meshes[meshId].placement);
+}
+
 const RenderGeometry* RenderObjects::geometry(quint32 geometryId) const
 {
     if (!geometryId || geometryId >= m_geometries.size() || !m_geometries[geometryId].holds)

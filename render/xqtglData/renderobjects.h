@@ -221,6 +221,11 @@ public:
     const RenderObject* object(quint32 objectId) const;
     // The existing mesh, or none. Like the object, valid until the next create or reset.
     const RenderMesh* mesh(quint32 meshId) const;
+    // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
+    // the placement of a placed mesh (best once its record is there); nothing for an id beyond
+    // the table.
+    void prefetchMesh(quint32 meshId) const;
+    void prefetchPlacement(quint32 meshId) const;
     // The existing geometry, or none; valid until the next create or reset.
     const RenderGeometry* geometry(quint32 geometryId) const;
     // Walks the registry (linear in the meshes): for memory reports and benchmarks.

@@ -65,6 +65,25 @@ const void* bufferOffset(size_t bytes)
     return reinterpret_cast<const void*>(std::uintptr_t(bytes));
 }
 
+// Commands ahead of the one drawn whose placements are fetched into the cache meanwhile; the
+// mesh records twice as far ahead.
+constexpr quint32 prefetchDistance = 4;
+
+// The render mesh id a mesh command names; 0 for other commands.
+quint32 commandMeshId(const DrawCommand& command)
+{
+    switch (command.kind) {
+    case LitMesh:
+        return command.payload.litMesh.mesh;
+    case ColourMesh:
+        return command.payload.colourMesh.mesh;
+    case IdMesh:
+        return command.payload.idMesh.mesh;
+    default:
+        return 0;
+    }
+}
+
 // The render mesh whose arrays a mesh command draws, and its id; none for other commands.
 const RenderMesh* commandMesh(const DrawCommand& command, quint32& meshId)
 {
@@ -115,6 +134,26 @@ quint32 openGLLightCount(const RenderCommands& commands)
     GLint available = 0;
     glGetIntegerv(GL_MAX_LIGHTS, &available);
     return std::min(commands.lightCount, quint32(std::max(available, 0)));
+}
+
+// The view times a placement as glMultMatrixf forms it from the view on the matrix stack:
+// element (i, j) is the sum of view (i, k) · placement (k, j) over k from 0 to 3, in that order
+// and in float. The placed vertices then land on the very same pixels as by the stack.
+Matrix4 placedViewMatrix(const Matrix4& view, const float* placement)
+{
+    Matrix4 product;
+    for (int i = 0; i < 4; ++i) {
+        const float v0 = view[size_t(i)];
+        const float v1 = view[size_t(4 + i)];
+        const float v2 = view[size_t(8 + i)];
+        const float v3 = view[size_t(12 + i)];
+        for (int j = 0; j < 4; ++j) {
+            const float* column = placement + 4 * j;
+            product[size_t(4 * j + i)]
+                = v0 * column[0] + v1 * column[1] + v2 * column[2] + v3 * column[3];
+        }
+    }
+    return product;
 }
 
 } // namespace
@@ -252,8 +291,14 @@ void RenderBackendGLCompatibility::drawFrame(
         setQueueState(queue);
         loadFrameState(commands);
         const CommandQueue& commandQueue = commands.queues[queue];
-        for (quint32 i = 0; i < commandQueue.count(); ++i)
+        const RenderObjects& objects = RenderObjects::instance();
+        for (quint32 i = 0; i < commandQueue.count(); ++i) {
+            if (i + 2 * prefetchDistance < commandQueue.count())
+                objects.prefetchMesh(commandMeshId(commandQueue.at(i + 2 * prefetchDistance)));
+            if (i + prefetchDistance < commandQueue.count())
+                objects.prefetchPlacement(commandMeshId(commandQueue.at(i + prefetchDistance)));
             drawCommand(commands, commandQueue.at(i));
+        }
         flushMeshDraws();
         endQueueState(queue);
     }
@@ -278,6 +323,7 @@ void RenderBackendGLCompatibility::resetCachedState()
     m_normalPointer = ArrayPointer();
     m_texCoordPointer = ArrayPointer();
     m_normalize = false;
+    m_modelViewPlacement = nullptr;
     m_arrayBuffer = 0;
     m_elementBuffer = 0;
     m_pending.open = false;
@@ -293,6 +339,7 @@ void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& com
     setDepthWrites(true);
     setColourWrites(true);
     setNormalize(false);
+    setModelView(nullptr);
     for (quint32 i = 0; i < m_lightCount; ++i)
         glDisable(GL_LIGHT0 + i);
     glDisable(GL_CULL_FACE);
@@ -356,6 +403,8 @@ void RenderBackendGLCompatibility::loadFrameState(const RenderCommands& commands
     glLoadMatrixf(commands.projection.data());
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(commands.view.data());
+    m_view = commands.view;
+    m_modelViewPlacement = nullptr;
 
     // With the view matrix current, positions and planes are taken in world coordinates.
     for (quint32 i = 0; i < m_lightCount; ++i) {
@@ -498,7 +547,6 @@ void RenderBackendGLCompatibility::drawCommand(
     const bool lit = command.kind == LitMesh;
     beginPlacement(placement, lit);
     glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
-    endPlacement(placement);
     if (m_queue == SceneQueue && mode == GL_TRIANGLES)
         m_statistics.triangles += command.indexCount / 3;
     if (vertexColours) {
@@ -624,7 +672,6 @@ void RenderBackendGLCompatibility::flushMeshDraws()
         m_frameBuffers->functions->glMultiDrawElements(mode, m_pending.counts.data(),
             GL_UNSIGNED_INT, m_pending.offsets.data(), GLsizei(m_pending.counts.size()));
     }
-    endPlacement(placement);
     ++m_statistics.openGLDraws;
     m_pending.counts.clear();
     m_pending.offsets.clear();
@@ -637,16 +684,20 @@ void RenderBackendGLCompatibility::beginPlacement(const float* placement, bool l
     // reads no normal: it keeps whatever the last lit command left.
     if (lit)
         setNormalize(placement);
-    if (!placement)
-        return;
-    glPushMatrix();
-    glMultMatrixf(placement);
+    setModelView(placement);
 }
 
-void RenderBackendGLCompatibility::endPlacement(const float* placement)
+void RenderBackendGLCompatibility::setModelView(const float* placement)
 {
-    if (placement)
-        glPopMatrix();
+    if (placement == m_modelViewPlacement)
+        return;
+    m_modelViewPlacement = placement;
+    ++m_statistics.matrixCalls;
+    if (!placement) {
+        glLoadMatrixf(m_view.data());
+        return;
+    }
+    glLoadMatrixf(placedViewMatrix(m_view, placement).data());
 }
 
 void RenderBackendGLCompatibility::setNormalize(bool enabled)

@@ -25,10 +25,11 @@ namespace xqtgl {
 // freed with the mesh or the context. Consecutive mesh commands of one state and one buffer
 // are drawn by one glMultiDrawElements, those whose indices follow each other in the buffer as
 // one run of it, and a single run by glDrawRangeElements with the range of its vertices. A
-// placed mesh draws on its own through its placement; GL_NORMALIZE is on for lit placed
-// meshes and off for the other lit ones, and changes only between them. Immediate batches,
-// commands whose arrays belong to no render mesh and contexts without OpenGL 1.5 draw from
-// client-side arrays.
+// placed mesh draws on its own, the model-view matrix loaded as the view times its placement
+// in the very product OpenGL's matrix stack forms; GL_NORMALIZE is on for lit placed meshes
+// and off for the other lit ones, and changes only between them. Immediate batches, commands
+// whose arrays belong to no render mesh and contexts without OpenGL 1.5 draw from client-side
+// arrays.
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
 // defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
@@ -41,12 +42,14 @@ public:
     // What the last frame asked of OpenGL: the commands drawn, the OpenGL draw calls they took,
     // and changes of the cached state (arrays on and off, lighting, material, texture, clip
     // planes, masks, colour, point and line size, buffer bindings). Array pointers are not
-    // counted. Triangles counts those of the scene queue's triangle commands.
+    // counted. Matrix calls are the changes of the model-view matrix between placed meshes and
+    // the others, one call each. Triangles counts those of the scene queue's triangle commands.
     struct FrameStatistics
     {
         quint32 drawCalls = 0;
         quint32 openGLDraws = 0;
         quint32 stateChanges = 0;
+        quint32 matrixCalls = 0;
         quint64 triangles = 0;
     };
 
@@ -136,11 +139,13 @@ private:
     // follow it in the element buffer, else as a run of their own.
     void addPendingDraw(const MeshBuffers::Place& place, quint32 count);
     void flushMeshDraws();
-    // Multiplies the model-view matrix by a placed mesh's placement (nothing for null), with
-    // normals renormalised for lit drawing of placed meshes only; endPlacement undoes the
-    // placement, and GL_NORMALIZE stays for the next command.
+    // Makes the model-view matrix the view times a placed mesh's placement, or the view for
+    // null, with normals renormalised for lit drawing of placed meshes only. Both stay for the
+    // next command.
     void beginPlacement(const float* placement, bool lit);
-    void endPlacement(const float* placement);
+    // Loads the view times the placement (the view for null) unless it is loaded: one call
+    // instead of a push, a multiplication and a pop, with the product OpenGL itself forms.
+    void setModelView(const float* placement);
     void setNormalize(bool enabled);
     void bindBuffers(quint32 arrayBuffer, quint32 elementBuffer);
 
@@ -188,6 +193,10 @@ private:
     bool m_depthWrites = true;
     bool m_colourWrites = true;
     bool m_normalize = false; // GL_NORMALIZE
+    // The view matrix of the frame, and the placement the model-view matrix holds besides it
+    // (null: the view alone).
+    Matrix4 m_view = {};
+    const float* m_modelViewPlacement = nullptr;
     // No size yet this frame: the first command with one sets it.
     float m_pointAndLineSize = 0.0f;
     // The current colour; alpha -1 until the frame's first colour.

@@ -9,11 +9,13 @@
 #include <testSupport/testsupport.h>
 
 #include <QGLWidget>
+#include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_5>
 #include <QtGui/qopengl.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -401,6 +403,109 @@ private slots:
         frame(true, false, false);
         QCOMPARE(m_backend->meshBufferStoredBytes(), quint64(0));
         QCOMPARE(m_backend->meshBufferAllocatedBytes(), quint64(0));
+    }
+
+    // Under a view that turns and a perspective, placed meshes (turned, scaled unevenly and
+    // moved) land on the pixels where OpenGL's matrix stack puts them, and the mesh of its own
+    // drawn after them under the view alone. A placement takes one matrix call, and the frame
+    // leaves the view loaded on a stack of one.
+    void placedMeshesDrawUnderTheViewAsTheMatrixStackPlacesThem()
+    {
+        // A star of eight thin triangles around the origin.
+        std::vector<float> vertices = {0, 0, 0};
+        std::vector<quint32> indices;
+        for (int i = 0; i < 16; ++i) {
+            const float angle = float(i) * 0.3926991f;
+            const float radius = i % 2 ? 0.06f : 0.17f;
+            vertices.insert(
+                vertices.end(), {radius * std::cos(angle), radius * std::sin(angle), 0});
+            indices.insert(indices.end(), {0, quint32(1 + i), quint32(1 + (i + 1) % 16)});
+        }
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 star = objects.createGeometry(xqtgl::Triangles, vertices.data(), nullptr,
+            nullptr, quint32(vertices.size() / 3), indices.data(), quint32(indices.size()));
+        const int starMaterial = xqtgl::RenderMaterials::instance().createFlatMaterial(green);
+        std::vector<xqtgl::Matrix4> placements;
+        std::vector<quint32> meshes;
+        for (int i = 0; i < 36; ++i) {
+            QMatrix4x4 m;
+            m.translate(
+                -0.9f + 0.37f * float(i % 6), -0.9f + 0.37f * float(i / 6), 0.1f * float(i % 3));
+            m.rotate(13.7f * float(i), 0.2f, 0.3f, 1.0f);
+            m.scale(0.8f + 0.013f * float(i), 1.13f, 0.7f);
+            xqtgl::Matrix4 placement;
+            std::copy(m.constData(), m.constData() + 16, placement.begin());
+            placements.push_back(placement);
+            meshes.push_back(objects.createPlacedMesh(
+                objects.createObject(), star, placement, starMaterial, 0, 0));
+            objects.setCurrentMaterial(meshes.back(), starMaterial);
+        }
+        objects.releaseGeometry(star);
+        const SquareMesh back(-0.3f, false, false);
+        back.setMaterial(xqtgl::RenderMaterials::instance().createFlatMaterial(red));
+
+        QMatrix4x4 viewMatrix;
+        viewMatrix.lookAt(QVector3D(0.4f, -0.7f, 2.3f), QVector3D(0, 0, 0), QVector3D(0, 1, 0));
+        QMatrix4x4 projectionMatrix;
+        projectionMatrix.perspective(60.0f, 1.0f, 0.5f, 10.0f);
+        xqtgl::Matrix4 view;
+        xqtgl::Matrix4 projection;
+        std::copy(viewMatrix.constData(), viewMatrix.constData() + 16, view.begin());
+        std::copy(
+            projectionMatrix.constData(), projectionMatrix.constData() + 16, projection.begin());
+
+        m_backend->beginFrame(*m_commands, frameSize, frameSize, view, projection);
+        for (const quint32 mesh : meshes)
+            m_backend->addMesh(*m_commands, mesh);
+        m_backend->addMesh(*m_commands, back.mesh);
+        drawFrame(black);
+        const std::vector<uchar> drawn = image();
+        QCOMPARE(m_backend->lastFrameStatistics().matrixCalls, quint32(meshes.size() + 1));
+        GLint stackDepth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+        QCOMPARE(stackDepth, 1);
+        xqtgl::Matrix4 loaded {};
+        glGetFloatv(GL_MODELVIEW_MATRIX, loaded.data());
+        QVERIFY(loaded == view);
+
+        // The same frame by the matrix stack.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.data());
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColor4f(0, 1, 0, 1);
+        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+        for (const xqtgl::Matrix4& placement : placements) {
+            glPushMatrix();
+            glMultMatrixf(placement.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+            glPopMatrix();
+        }
+        const xqtgl::RenderMesh* square = objects.mesh(back.mesh);
+        glColor4f(1, 0, 0, 1);
+        glVertexPointer(3, GL_FLOAT, 0, square->vertices);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, square->indices);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_DEPTH_TEST);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        const std::vector<uchar> stacked = image();
+        QVERIFY(drawn == stacked);
+        // Both the stars and the square behind them are in view.
+        const auto count = [&drawn](int channel) {
+            int pixels = 0;
+            for (size_t i = size_t(channel); i < drawn.size(); i += 4)
+                pixels += drawn[i] == 255;
+            return pixels;
+        };
+        QVERIFY(count(1) > 200);
+        QVERIFY(count(0) > 200);
     }
 
     // Placements of shared geometries in the states the scene gives them (lit in one colour,
