@@ -46,6 +46,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -344,8 +345,21 @@ struct BenchFiles
         return benchFolder().filePath(QStringLiteral("bench.") + suffix);
     }
 
+    // The file of the format, written from this input's model unless it was already: a file
+    // an earlier input left in the folder is not this one's. False when it could not be written.
+    bool written(const QString& suffix, basic::ErrorCode (*write)(Model*, const QString&))
+    {
+        if (writtenSuffixes.count(suffix))
+            return true;
+        if (write(model.get(), path(suffix)).code != 1)
+            return false;
+        writtenSuffixes.insert(suffix);
+        return true;
+    }
+
     Shape shape;
     std::unique_ptr<Model> model;
+    std::set<QString> writtenSuffixes;
 };
 
 using formatsBench::application;
@@ -506,6 +520,8 @@ void writeBenchmark(benchmark::State& state, Shape shape, Writer write, const QS
     for (auto _ : state) {
         if (write(files.model.get(), path).code != 1)
             state.SkipWithError("the model file was not written");
+        else
+            files.writtenSuffixes.insert(suffix);
         bytes = QFileInfo(path).size();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -519,7 +535,7 @@ void readBenchmark(
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(suffix);
-    if (!QFileInfo::exists(path) && write(files.model.get(), path).code != 1) {
+    if (!files.written(suffix, write)) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -598,7 +614,7 @@ void anchorParseBenchmark(benchmark::State& state, Shape shape)
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
+    if (!files.written(QStringLiteral("zrixml"), writeZrixml)) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -618,7 +634,7 @@ void anchorWriteBenchmark(benchmark::State& state, Shape shape)
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
+    if (!files.written(QStringLiteral("zrixml"), writeZrixml)) {
         state.SkipWithError("the model file was not written");
         return;
     }
