@@ -46,6 +46,8 @@ namespace {
 const double surfaceMergeTolerance = 1e-6;
 // The points and corners read before the surfaces waiting for their meshes are made.
 const qint64 pendingWeightLimit = 1 << 19;
+// The characters of the texts waiting for their meshes.
+const qint64 pendingTextWeightLimit = 1 << 17;
 const double linesMergeTolerance = 1e-5;
 
 // A number of the document; what does not read as a finite number reads as 0.
@@ -258,7 +260,7 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataElement(Read
 // its other children, its corners numbering its own points.
 struct ZriObjectDataSectionReader::PieceElement
 {
-    enum class Kind { ReadAgain, Surface, Lines };
+    enum class Kind { ReadAgain, Surface, Lines, Text };
     qint64 begin = 0;
     qint64 end = 0;
     Kind kind = Kind::ReadAgain;
@@ -281,6 +283,8 @@ struct ZriObjectDataSectionReader::PieceElement
     int ringCount = 0;
     int boxes = 0;
     int boxCount = 0;
+    int textItems = 0;
+    int textItemCount = 0;
     bool facesGiven = false;
 };
 
@@ -291,6 +295,21 @@ struct PieceRing
 {
     int first = 0;
     int count = 0;
+};
+
+// One item of a text element: its text in the piece's texts, its numbers and its position as
+// written (not transformed yet).
+struct PieceTextItem
+{
+    int text = 0;
+    int textLength = 0;
+    double height = 0.0;
+    double rx = 0.0;
+    double ry = 0.0;
+    double rz = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
 
 // The attribute texts of an "optOBB" (box) or "optOBBxy" element, in the piece's texts.
@@ -327,6 +346,7 @@ struct ZriObjectDataSectionReader::PieceReading
     MappedArray<PieceRing> rings;
     MappedArray<quint32> ringCorners;
     MappedArray<PieceBox> boxes;
+    MappedArray<PieceTextItem> textItems;
 
     // The memory the arrays hold.
     size_t capacityBytes() const
@@ -334,7 +354,7 @@ struct ZriObjectDataSectionReader::PieceReading
         return elements.capacityBytes() + texts.capacityBytes() + points.capacityBytes()
             + indices.capacityBytes() + texCoords.capacityBytes() + polygonIndices.capacityBytes()
             + faceIndices.capacityBytes() + facePlanarity.capacityBytes() + rings.capacityBytes()
-            + ringCorners.capacityBytes() + boxes.capacityBytes();
+            + ringCorners.capacityBytes() + boxes.capacityBytes() + textItems.capacityBytes();
     }
 
     // Empties the arrays, which keep their memory for the piece read next.
@@ -351,6 +371,7 @@ struct ZriObjectDataSectionReader::PieceReading
         rings.clear();
         ringCorners.clear();
         boxes.clear();
+        textItems.clear();
     }
 
     // Appends a text; its first character, or -1 when there was no memory for it.
@@ -543,6 +564,10 @@ bool ZriObjectDataSectionReader::readInPieces(
                     takeLines(piece.reading, element);
                     continue;
                 }
+                if (element.kind == PieceElement::Kind::Text) {
+                    takeText(piece.reading, element);
+                    continue;
+                }
                 FastXmlReader again(data + element.begin, data + element.end, line, element.begin);
                 again.readNext();
                 readDataElement(again);
@@ -615,7 +640,9 @@ void ZriObjectDataSectionReader::readPiece(
             element.kind = PieceElement::Kind::Surface;
         else if (name == names::dataLines && readPieceLines(reader, piece.reading, element))
             element.kind = PieceElement::Kind::Lines;
-        else if (name != names::data3D && name != names::dataLines)
+        else if (name == names::dataText && readPieceText(reader, piece.reading, element))
+            element.kind = PieceElement::Kind::Text;
+        else if (name != names::data3D && name != names::dataLines && name != names::dataText)
             reader.skipCurrentElement();
         element.end = reader.characterOffset();
         // Without memory for the element's record the section reader reads it.
@@ -833,6 +860,64 @@ bool ZriObjectDataSectionReader::readPieceLines(
     return false;
 }
 
+bool ZriObjectDataSectionReader::readPieceText(
+    FastXmlReader& reader, PieceReading& reading, PieceElement& read)
+{
+    const int elementDepth = reader.openDepth();
+    const auto leave = [&reader, elementDepth] { return leaveElement(reader, elementDepth); };
+    if (!keepRefId(reader, reading, read))
+        return leave();
+    read.textItems = reading.textItems.size();
+    const auto keepItem = [&reading](const FastXmlAttributes& attributes, double rx, double ry,
+                              double rz) {
+        const QStringView text = attributes.value(names::textContent);
+        PieceTextItem item;
+        item.text = reading.appendText(text);
+        item.textLength = int(text.size());
+        item.height = readNumber(attributes.value(names::textHeight));
+        item.rx = rx;
+        item.ry = ry;
+        item.rz = rz;
+        item.x = readNumber(attributes.value(names::pointX));
+        item.y = readNumber(attributes.value(names::pointY));
+        item.z = readNumber(attributes.value(names::pointZ));
+        return item.text >= 0 && reading.textItems.append(item);
+    };
+    // The element's own attributes describe one item, when they give a text.
+    const FastXmlAttributes own = reader.attributes();
+    if (!own.value(names::textContent).isEmpty()
+        && !keepItem(own, 0.0, 0.0, readNumber(own.value(names::textRotation))))
+        return leave();
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- > 0)
+                continue;
+            read.textItemCount = reading.textItems.size() - read.textItems;
+            return true;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const auto name = reader.name();
+        if (name != names::dataTextItem) {
+            if (isDataElement(name))
+                return leave();
+            ++depth;
+            continue;
+        }
+        const FastXmlAttributes attributes = reader.attributes();
+        const double rz = attributes.hasAttribute(names::textRotation)
+            ? readNumber(attributes.value(names::textRotation))
+            : readNumber(attributes.value(names::textRotationZ));
+        if (!keepItem(attributes, readNumber(attributes.value(names::textRotationX)),
+                readNumber(attributes.value(names::textRotationY)), rz))
+            return leave();
+        reader.skipCurrentElement();
+    }
+    return false;
+}
+
 namespace {
 
 // A copy of count values of an array from first on, allocated on the calling thread.
@@ -855,6 +940,35 @@ void ZriObjectDataSectionReader::takeLines(const PieceReading& reading, const Pi
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
     m_indices = copied(reading.indices, read.indices, read.indexCount);
     lines->setLines(m_points, m_indices, linesMergeTolerance);
+}
+
+void ZriObjectDataSectionReader::takeText(const PieceReading& reading, const PieceElement& read)
+{
+    auto* text
+        = findObject<domainGeometry3D::ObjectText>(reading.text(read.refId, read.refIdLength),
+            "datamodelZri::ZriObjectDataSectionReader::readDataText");
+    if (!text)
+        return;
+    const double importRotation = basic::degToRad(m_options.rotationAngle);
+    geometry3D::PointList points;
+    QVector<domainGeometry3D::TextItem> items;
+    items.reserve(read.textItemCount);
+    for (int i = read.textItems; i < read.textItems + read.textItemCount; ++i) {
+        const PieceTextItem& kept = reading.textItems.at(i);
+        domainGeometry3D::TextItem item;
+        item.height = kept.height;
+        item.text = reading.text(kept.text, kept.textLength).toString();
+        item.setRotationX(kept.rx);
+        item.setRotationY(kept.ry);
+        item.setRotationZ(importRotation + kept.rz);
+        double x = kept.x;
+        double y = kept.y;
+        double z = kept.z;
+        m_driver.transformPoint(m_options, x, y, z);
+        points.add(geometry3D::Point(x, y, z));
+        items.append(item);
+    }
+    setTextItems(text, points, items);
 }
 
 void ZriObjectDataSectionReader::takeSurface(const PieceReading& reading, const PieceElement& read)
@@ -1236,8 +1350,33 @@ void ZriObjectDataSectionReader::finishSurface()
         finishPendingSurfaces();
 }
 
+void ZriObjectDataSectionReader::finishText(domainGeometry3D::ObjectText* text, qint64 weight)
+{
+    m_pendingTexts.push_back(text);
+    m_pendingObjects.insert(text);
+    m_pendingTextWeight += weight;
+    if (m_pendingTextWeight >= pendingTextWeightLimit)
+        finishPendingTexts();
+}
+
+void ZriObjectDataSectionReader::finishPendingTexts()
+{
+    // The arrays' memory is taken here, so that it does not stay with the threads that fill it.
+    for (domainGeometry3D::ObjectText* text : m_pendingTexts)
+        text->reserveHeldRenderData();
+    basic::forEachOnThreads(m_pendingTexts.size(), 16, m_driver.factory()->threadCount,
+        [this](size_t i) { m_pendingTexts[i]->prepareHeldRenderData(); });
+    for (domainGeometry3D::ObjectText* text : m_pendingTexts) {
+        m_pendingObjects.remove(text);
+        text->releaseRenderData();
+    }
+    m_pendingTexts.clear();
+    m_pendingTextWeight = 0;
+}
+
 void ZriObjectDataSectionReader::finishPendingSurfaces()
 {
+    finishPendingTexts();
     // The meshes are made on all cores, their render data held; what each surface becomes
     // then follows here, in the order of the document.
     for (PendingSurface& pending : m_pendingSurfaces)
@@ -1271,6 +1410,8 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
 
 void ZriObjectDataSectionReader::dropPendingSurfaces()
 {
+    m_pendingTexts.clear();
+    m_pendingTextWeight = 0;
     m_pendingSurfaces.clear();
     m_pendingObjects.clear();
     m_pendingWeight = 0;
@@ -1496,9 +1637,17 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataText(Reader&
         qWarning().noquote() << QStringLiteral("ERROR");
         return;
     }
+    setTextItems(text, points, items);
+}
+
+void ZriObjectDataSectionReader::setTextItems(domainGeometry3D::ObjectText* text,
+    geometry3D::PointList& points, QVector<domainGeometry3D::TextItem>& items)
+{
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(points.merge(count, linesMergeTolerance));
     text->setPositions(QVector<geometry3D::Point>(merged.get(), merged.get() + count));
+    text->holdRenderData();
+    qint64 weight = 1;
     for (int i = 0; i < items.size(); ++i) {
         const int position = points.mergedIndex(i);
         if (position < 0 || position >= count) {
@@ -1508,7 +1657,9 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataText(Reader&
         }
         items[i].position = position;
         text->addTextItem(items.at(i));
+        weight += items.at(i).text.size();
     }
+    finishText(text, weight);
 }
 
 template <typename Reader>
