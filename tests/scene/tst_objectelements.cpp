@@ -172,6 +172,48 @@ private slots:
         QCOMPARE(set.computeLength(), 0.0);
     }
 
+    // Held, a line set takes its lines on another thread and makes its mesh when released: the
+    // mesh it makes at once, told to the scene once, and none before.
+    void heldLinesMakeTheirMeshWhenReleased()
+    {
+        TestMaterial material;
+        const QVector<Point> points {Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1e-7),
+            Point(3, 4, 1)};
+        const QVector<quint32> indices {0, 1, 2, 3, 1, 1};
+        ObjectLines atOnce(nullptr, QStringLiteral("once"), QString());
+        atOnce.setMaterial(&material.material);
+        atOnce.setLines(points, indices, 1e-5);
+        ObjectLines held(nullptr, QStringLiteral("held"), QString());
+        int changes = 0;
+        held.setGeometryChangedCallback(
+            &changes, [](void* counter, domainGeometry3D::GeometryBoundedElement*) {
+                ++*static_cast<int*>(counter);
+            });
+        held.setMaterial(&material.material);
+        held.holdRenderData();
+        std::thread([&] { held.setLines(points, indices, 1e-5); }).join();
+        QCOMPARE(held.getLineMesh(), 0u);
+        QCOMPARE(changes, 0);
+        held.releaseRenderData();
+        QCOMPARE(changes, 1);
+        const xqtgl::RenderMesh* expected = meshOf(atOnce.getLineMesh());
+        const xqtgl::RenderMesh* mesh = meshOf(held.getLineMesh());
+        QVERIFY(expected && mesh);
+        QCOMPARE(mesh->vertexCount, expected->vertexCount);
+        QCOMPARE(mesh->indexCount, expected->indexCount);
+        QCOMPARE(mesh->baseMaterial, material.line());
+        for (quint32 i = 0; i < mesh->vertexCount * 3; ++i)
+            QCOMPARE(mesh->vertices[i], expected->vertices[i]);
+        for (quint32 i = 0; i < mesh->indexCount; ++i)
+            QCOMPARE(mesh->indices[i], expected->indices[i]);
+        // Released without a change noted, it makes no mesh again.
+        const quint32 kept = held.getLineMesh();
+        held.holdRenderData();
+        held.releaseRenderData();
+        QCOMPARE(held.getLineMesh(), kept);
+        QCOMPARE(changes, 1);
+    }
+
     void copyGeometryTakesVerticesAndLines()
     {
         ObjectLines source(nullptr, QStringLiteral("a"), QString());
