@@ -48,6 +48,11 @@ const double surfaceMergeTolerance = 1e-6;
 const qint64 pendingWeightLimit = 1 << 19;
 // The characters of the texts waiting for their meshes.
 const qint64 pendingTextWeightLimit = 1 << 17;
+// The document's bytes that one wave of pieces reads at most, unless the pieces of the usual
+// size for each thread hold more.
+const qint64 waveBytesLimit = qint64(128) << 20;
+// The points and corners of the line sets waiting for their lines.
+const qint64 pendingLinesWeightLimit = 1 << 18;
 const double linesMergeTolerance = 1e-5;
 
 // A number of the document; what does not read as a finite number reads as 0.
@@ -520,35 +525,54 @@ bool ZriObjectDataSectionReader::readInPieces(
     const size_t wave = threads > 0 ? size_t(threads)
                                     : size_t(std::max(1u, std::thread::hardware_concurrency()));
     qint64 line = reader.lineNumber();
+    // The first piece of each wave, and the end: a wave takes a piece for each thread, but no
+    // more of the document's bytes than the larger of that many pieces of the usual size and
+    // a fixed share, unless it is one piece. What the pieces of large elements read waits for
+    // the model in memory of its own: however many threads there are, two waves of them (the
+    // one made into the model and the one read meanwhile) hold a bounded amount.
+    std::vector<size_t> waves;
+    const qint64 waveBytes = std::max(qint64(wave) * pieceBytes, waveBytesLimit);
+    for (size_t first = 0; first < pieces.size();) {
+        waves.push_back(first);
+        qint64 bytes = 0;
+        size_t end = first;
+        for (; end < pieces.size() && end - first < wave; ++end) {
+            const Piece& piece = pieces[end];
+            bytes += (piece.next < 0 ? limit : piece.next) - piece.begin;
+            if (end > first && bytes > waveBytes)
+                break;
+        }
+        first = end;
+    }
+    waves.push_back(pieces.size());
     // Each wave of pieces is read while the one before it is made into the model.
-    const auto readWave = [&pieces, wave, threads, data, dataEnd, releasing](size_t first) {
-        basic::forEachOnThreads(
-            std::min(wave, pieces.size() - first), 1, threads, [&](size_t i) {
-                readPiece(pieces[first + i], data, dataEnd, releasing);
-            });
+    const auto readWave = [&pieces, &waves, threads, data, dataEnd, releasing](size_t w) {
+        const size_t first = waves[w];
+        basic::forEachOnThreads(waves[w + 1] - first, 1, threads, [&](size_t i) {
+            readPiece(pieces[first + i], data, dataEnd, releasing);
+        });
     };
     // What the pieces made into the model read serves, emptied, the pieces read next: the
     // memory of two waves is taken from the system once. The memory of a piece that held a
     // large element goes back at once.
     std::vector<PieceReading> spare;
     const size_t spareBytes = size_t(4 * pieceBytes);
-    const auto lend = [&pieces, &spare, wave](size_t first) {
-        for (size_t i = first; i < std::min(first + wave, pieces.size()) && !spare.empty(); ++i) {
+    const auto lend = [&pieces, &spare, &waves](size_t w) {
+        for (size_t i = waves[w]; i < waves[w + 1] && !spare.empty(); ++i) {
             pieces[i].reading = std::move(spare.back());
             spare.pop_back();
         }
     };
     TaskAhead ahead;
     readWave(0);
-    for (size_t first = 0; first < pieces.size(); first += wave) {
+    for (size_t w = 0; w + 1 < waves.size(); ++w) {
         ahead.wait();
-        const size_t next = first + wave;
-        if (next < pieces.size()) {
+        const size_t next = w + 1;
+        if (next + 1 < waves.size()) {
             lend(next);
             ahead.start([&readWave, next] { readWave(next); });
         }
-        const size_t count = std::min(wave, pieces.size() - first);
-        for (size_t i = first; i < first + count; ++i) {
+        for (size_t i = waves[w]; i < waves[w + 1]; ++i) {
             Piece& piece = pieces[i];
             for (int e = 0; e < piece.reading.elements.size(); ++e) {
                 const PieceElement& element = piece.reading.elements.at(e);
@@ -935,11 +959,10 @@ void ZriObjectDataSectionReader::takeLines(const PieceReading& reading, const Pi
             "datamodelZri::ZriObjectDataSectionReader::readDataLines");
     if (!lines)
         return;
-    m_points = copied(reading.points, read.points, read.pointCount);
-    for (geometry3D::Point& point : m_points)
+    QVector<geometry3D::Point> points = copied(reading.points, read.points, read.pointCount);
+    for (geometry3D::Point& point : points)
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
-    m_indices = copied(reading.indices, read.indices, read.indexCount);
-    lines->setLines(m_points, m_indices, linesMergeTolerance);
+    finishLines(lines, std::move(points), copied(reading.indices, read.indices, read.indexCount));
 }
 
 void ZriObjectDataSectionReader::takeText(const PieceReading& reading, const PieceElement& read)
@@ -1374,8 +1397,36 @@ void ZriObjectDataSectionReader::finishPendingTexts()
     m_pendingTextWeight = 0;
 }
 
+void ZriObjectDataSectionReader::finishLines(domainGeometry3D::ObjectLines* lines,
+    QVector<geometry3D::Point> points, QVector<quint32> indices)
+{
+    m_pendingLinesWeight += points.size() + indices.size() + 1;
+    m_pendingLines.push_back({lines, std::move(points), std::move(indices)});
+    m_pendingObjects.insert(lines);
+    if (m_pendingLinesWeight >= pendingLinesWeightLimit)
+        finishPendingLines();
+}
+
+void ZriObjectDataSectionReader::finishPendingLines()
+{
+    for (PendingLines& pending : m_pendingLines)
+        pending.lines->holdRenderData();
+    basic::forEachOnThreads(m_pendingLines.size(), 64, m_driver.factory()->threadCount,
+        [this](size_t i) {
+            PendingLines& pending = m_pendingLines[i];
+            pending.lines->setLines(pending.points, pending.indices, linesMergeTolerance);
+        });
+    for (PendingLines& pending : m_pendingLines) {
+        m_pendingObjects.remove(pending.lines);
+        pending.lines->releaseRenderData();
+    }
+    m_pendingLines.clear();
+    m_pendingLinesWeight = 0;
+}
+
 void ZriObjectDataSectionReader::finishPendingSurfaces()
 {
+    finishPendingLines();
     finishPendingTexts();
     // The meshes are made on all cores, their render data held; what each surface becomes
     // then follows here, in the order of the document.
@@ -1410,6 +1461,8 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
 
 void ZriObjectDataSectionReader::dropPendingSurfaces()
 {
+    m_pendingLines.clear();
+    m_pendingLinesWeight = 0;
     m_pendingTexts.clear();
     m_pendingTextWeight = 0;
     m_pendingSurfaces.clear();
@@ -1559,7 +1612,9 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataLines(Reader
         if (reader.isEndElement()) {
             if (depth-- > 0)
                 continue;
-            lines->setLines(m_points, m_indices, linesMergeTolerance);
+            finishLines(lines, std::move(m_points), std::move(m_indices));
+            m_points.clear();
+            m_indices.clear();
             return;
         }
         if (!reader.isStartElement())

@@ -30,6 +30,7 @@ class GeometricContainer;
 class GeometricElement;
 class GeometryBoundedElement;
 class ObjectAlignment;
+class ObjectLines;
 class ObjectText;
 class Surface;
 class TextItem;
@@ -155,13 +156,18 @@ private:
     // Hands what was read of the current surface on; its mesh is made with those of the next
     // surfaces, on all cores.
     void finishSurface();
-    // Also finishes the pending texts.
+    // Also finishes the pending line sets and texts.
     void finishPendingSurfaces();
     void dropPendingSurfaces();
     // Hands a text whose items were added with its render data held on; the meshes of its
     // items are made with those of the next texts, on all cores.
     void finishText(domainGeometry3D::ObjectText* text, qint64 weight);
     void finishPendingTexts();
+    // Hands the points (transformed already) and segment corners read of a line set on; its
+    // lines are set with those of the next line sets, on all cores.
+    void finishLines(domainGeometry3D::ObjectLines* lines, QVector<geometry3D::Point> points,
+        QVector<quint32> indices);
+    void finishPendingLines();
     // What a surface becomes once it has its mesh: lines when only rings were read, a generic
     // element when nothing was.
     void settleSurface(domainGeometry3D::Surface* surface, bool withoutRings);
@@ -218,6 +224,16 @@ private:
     // of their items.
     std::vector<domainGeometry3D::ObjectText*> m_pendingTexts;
     qint64 m_pendingTextWeight = 0;
+    // The line sets whose lines are not set yet, in the order of the document, and their points
+    // and corners.
+    struct PendingLines
+    {
+        domainGeometry3D::ObjectLines* lines;
+        QVector<geometry3D::Point> points;
+        QVector<quint32> indices;
+    };
+    std::vector<PendingLines> m_pendingLines;
+    qint64 m_pendingLinesWeight = 0;
 };
 
 } // namespace datamodelZri
