@@ -31,9 +31,15 @@
 
 #include <pugixml.hpp>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -528,6 +534,50 @@ void writeBenchmark(benchmark::State& state, Shape shape, Writer write, const QS
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
+// The environment variable that makes the program a child of peakInOwnProcess: it names the
+// file to read, and the program reads it once and reports the read's peak memory.
+const char ownProcessVariable[] = "FORMATS_BENCH_OWN_PROCESS_READ";
+
+// The peak memory one read of the file takes in a process of its own (this program run again),
+// in bytes; -1 when the child failed.
+double peakInOwnProcess(const QString& path, const QString& suffix, bool zr2)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ownProcessVariable), path);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--benchmark_format=json"),
+            QStringLiteral("--benchmark_filter=own_process_read/") + (zr2 ? QStringLiteral("zr2") : suffix)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1.0;
+    const QJsonArray runs
+        = QJsonDocument::fromJson(child.readAllStandardOutput()).object().value(QStringLiteral("benchmarks")).toArray();
+    if (runs.isEmpty() || !runs.at(0).toObject().contains(QStringLiteral("peak_bytes")))
+        return -1.0;
+    return runs.at(0).toObject().value(QStringLiteral("peak_bytes")).toDouble();
+}
+
+// The child's one read, for peakInOwnProcess.
+void ownProcessReadBenchmark(benchmark::State& state, Reader read)
+{
+    formatsBench::application();
+    const QString path = QString::fromLocal8Bit(qgetenv(ownProcessVariable));
+    qint64 peak = 0;
+    for (auto _ : state) {
+        releaseFreedMemory();
+        const qint64 before = statusValue("VmRSS:");
+        resetPeakMemory();
+        basic::ErrorCode result;
+        std::unique_ptr<Model> model(read(path, result));
+        if (result.code != 1 || !model)
+            state.SkipWithError("the model file was not read");
+        peak = statusValue("VmHWM:") - before;
+    }
+    state.counters["peak_bytes"] = double(peak);
+}
+
 // Reads the file the write benchmark left; the peak memory the read added, also as a multiple
 // of the file's size.
 void readBenchmark(
@@ -574,6 +624,12 @@ void readBenchmark(
     state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
     state.counters["model_MB"] = double(held) / 1e6;
     state.counters["nodes"] = nodes;
+    // The peak of the one read of a process that does nothing else, whose memory holds no
+    // earlier read's freed blocks and no other input's model.
+    const double ownPeak
+        = read == readNativeGeneral ? -1.0 : peakInOwnProcess(path, suffix, read == readZr2);
+    if (ownPeak >= 0.0)
+        state.counters["own_process_peak_per_file"] = ownPeak / double(bytes);
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
     // and, for the binary formats, the time of the zrixml read (with its own section reader)
     // against this one's.
@@ -677,6 +733,18 @@ void registerInput(const char* name, Shape shape, bool withGeneralReader)
 }
 
 const bool registered = [] {
+    if (!qEnvironmentVariableIsEmpty(ownProcessVariable)) {
+        for (const auto& [name, read] : {std::pair<const char*, Reader>("zrixml", readNative),
+                 std::pair<const char*, Reader>("zrb", readNative),
+                 std::pair<const char*, Reader>("zr2", readZr2)}) {
+            benchmark::RegisterBenchmark(
+                (std::string("own_process_read/") + name).c_str(), ownProcessReadBenchmark, read)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
+        return true;
+    }
     registerInput("generated", Shape::Generated, true);
     registerInput("properties", Shape::Properties, false);
     registerInput("hugeMeshes", Shape::HugeMeshes, false);

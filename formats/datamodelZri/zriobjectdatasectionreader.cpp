@@ -48,9 +48,6 @@ const double surfaceMergeTolerance = 1e-6;
 const qint64 pendingWeightLimit = 1 << 19;
 // The characters of the texts waiting for their meshes.
 const qint64 pendingTextWeightLimit = 1 << 17;
-// The document's bytes that one wave of pieces reads at most, unless the pieces of the usual
-// size for each thread hold more.
-const qint64 waveBytesLimit = qint64(128) << 20;
 // The points and corners of the line sets waiting for their lines.
 const qint64 pendingLinesWeightLimit = 1 << 18;
 const double linesMergeTolerance = 1e-5;
@@ -527,11 +524,11 @@ bool ZriObjectDataSectionReader::readInPieces(
     qint64 line = reader.lineNumber();
     // The first piece of each wave, and the end: a wave takes a piece for each thread, but no
     // more of the document's bytes than the larger of that many pieces of the usual size and
-    // a fixed share, unless it is one piece. What the pieces of large elements read waits for
-    // the model in memory of its own: however many threads there are, two waves of them (the
-    // one made into the model and the one read meanwhile) hold a bounded amount.
+    // the driver's wave bytes, unless it is one piece. What the pieces of large elements read
+    // waits for the model in memory of its own: however many threads there are, two waves of
+    // them (the one made into the model and the one read meanwhile) hold a bounded amount.
     std::vector<size_t> waves;
-    const qint64 waveBytes = std::max(qint64(wave) * pieceBytes, waveBytesLimit);
+    const qint64 waveBytes = std::max(qint64(wave) * pieceBytes, m_driver.objectDataWaveBytes());
     for (size_t first = 0; first < pieces.size();) {
         waves.push_back(first);
         qint64 bytes = 0;
@@ -548,9 +545,8 @@ bool ZriObjectDataSectionReader::readInPieces(
     // Each wave of pieces is read while the one before it is made into the model.
     const auto readWave = [&pieces, &waves, threads, data, dataEnd, releasing](size_t w) {
         const size_t first = waves[w];
-        basic::forEachOnThreads(waves[w + 1] - first, 1, threads, [&](size_t i) {
-            readPiece(pieces[first + i], data, dataEnd, releasing);
-        });
+        basic::forEachOnThreads(waves[w + 1] - first, 1, threads,
+            [&](size_t i) { readPiece(pieces[first + i], data, dataEnd, releasing); });
     };
     // What the pieces made into the model read serves, emptied, the pieces read next: the
     // memory of two waves is taken from the system once. The memory of a piece that held a
@@ -892,21 +888,21 @@ bool ZriObjectDataSectionReader::readPieceText(
     if (!keepRefId(reader, reading, read))
         return leave();
     read.textItems = reading.textItems.size();
-    const auto keepItem = [&reading](const FastXmlAttributes& attributes, double rx, double ry,
-                              double rz) {
-        const QStringView text = attributes.value(names::textContent);
-        PieceTextItem item;
-        item.text = reading.appendText(text);
-        item.textLength = int(text.size());
-        item.height = readNumber(attributes.value(names::textHeight));
-        item.rx = rx;
-        item.ry = ry;
-        item.rz = rz;
-        item.x = readNumber(attributes.value(names::pointX));
-        item.y = readNumber(attributes.value(names::pointY));
-        item.z = readNumber(attributes.value(names::pointZ));
-        return item.text >= 0 && reading.textItems.append(item);
-    };
+    const auto keepItem
+        = [&reading](const FastXmlAttributes& attributes, double rx, double ry, double rz) {
+              const QStringView text = attributes.value(names::textContent);
+              PieceTextItem item;
+              item.text = reading.appendText(text);
+              item.textLength = int(text.size());
+              item.height = readNumber(attributes.value(names::textHeight));
+              item.rx = rx;
+              item.ry = ry;
+              item.rz = rz;
+              item.x = readNumber(attributes.value(names::pointX));
+              item.y = readNumber(attributes.value(names::pointY));
+              item.z = readNumber(attributes.value(names::pointZ));
+              return item.text >= 0 && reading.textItems.append(item);
+          };
     // The element's own attributes describe one item, when they give a text.
     const FastXmlAttributes own = reader.attributes();
     if (!own.value(names::textContent).isEmpty()
@@ -1411,8 +1407,8 @@ void ZriObjectDataSectionReader::finishPendingLines()
 {
     for (PendingLines& pending : m_pendingLines)
         pending.lines->holdRenderData();
-    basic::forEachOnThreads(m_pendingLines.size(), 64, m_driver.factory()->threadCount,
-        [this](size_t i) {
+    basic::forEachOnThreads(
+        m_pendingLines.size(), 64, m_driver.factory()->threadCount, [this](size_t i) {
             PendingLines& pending = m_pendingLines[i];
             pending.lines->setLines(pending.points, pending.indices, linesMergeTolerance);
         });

@@ -716,8 +716,8 @@ quint32 RenderObjects::textMeshListedCount(const char* text)
     return count;
 }
 
-quint32 RenderObjects::textMeshArrays(const char* text, const Vec3f& position,
-    const Vec3f& angles, const Vec3f& scale, float* positions, quint32* indices)
+quint32 RenderObjects::textMeshArrays(const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, float* positions, quint32* indices)
 {
     const quint32 count = textMeshListedCount(text);
     if (!count)

@@ -177,8 +177,8 @@ private slots:
     void heldLinesMakeTheirMeshWhenReleased()
     {
         TestMaterial material;
-        const QVector<Point> points {Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1e-7),
-            Point(3, 4, 1)};
+        const QVector<Point> points {
+            Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1e-7), Point(3, 4, 1)};
         const QVector<quint32> indices {0, 1, 2, 3, 1, 1};
         ObjectLines atOnce(nullptr, QStringLiteral("once"), QString());
         atOnce.setMaterial(&material.material);

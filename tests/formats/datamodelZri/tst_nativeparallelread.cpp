@@ -267,13 +267,17 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
     }
 }
 
-QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceBytes)
+// Pieces of waveBytes and more are read one at a time.
+QStringList readNativeInPieces(
+    const QString& path, int threads, qint64 pieceBytes, qint64 waveBytes = 0)
 {
     datamodelZri::FactoryBase factory;
     factory.threadCount = threads;
     factory.options.importGenericObjects = true;
     datamodelZri::DataZri driver(nullptr);
     driver.setObjectDataPieceBytes(pieceBytes);
+    if (waveBytes > 0)
+        driver.setObjectDataWaveBytes(waveBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -415,7 +419,8 @@ private slots:
         const int item = bytes.indexOf("<dataTextItem", text);
         QVERIFY(!change.endsWith(QLatin1String("text")) || (text > middle && item > text));
         if (change == QLatin1String("own text"))
-            bytes.insert(text + 9, " c=\"Own &amp; more\" h=\"0.5\" r=\"0.3\" x=\"1\" y=\"2\" z=\"3\"");
+            bytes.insert(
+                text + 9, " c=\"Own &amp; more\" h=\"0.5\" r=\"0.3\" x=\"1\" y=\"2\" z=\"3\"");
         else if (change == QLatin1String("nested data in text"))
             bytes.insert(item, "<dataLines refID=\"1\"/>");
         else if (change == QLatin1String("truncated text"))
@@ -428,12 +433,16 @@ private slots:
 
         const QStringList whole = readNative(path, 0);
         QVERIFY(!whole.isEmpty());
-        if (change.startsWith(QLatin1String("truncated")) || change.startsWith(QLatin1String("damaged")))
+        if (change.startsWith(QLatin1String("truncated"))
+            || change.startsWith(QLatin1String("damaged")))
             QVERIFY2(whole.first().contains(QLatin1String("line")), qPrintable(whole.first()));
         else
             QVERIFY2(whole.size() > 1000, qPrintable(whole.first()));
         QCOMPARE(readNativeInPieces(path, 0, pieceBytes), whole);
         QCOMPARE(readNativeInPieces(path, 3, pieceBytes), whole);
+        // Waves of pieces capped by their bytes: one piece a wave, or a few.
+        QCOMPARE(readNativeInPieces(path, 3, pieceBytes, 1), whole);
+        QCOMPARE(readNativeInPieces(path, 7, pieceBytes, 2000), whole);
     }
 
     // Cancelled anywhere while the pieces are made into the model, the read hands on no model.
