@@ -549,11 +549,14 @@ double peakInOwnProcess(const QString& path, const QString& suffix, bool zr2)
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(),
         {QStringLiteral("--benchmark_format=json"),
-            QStringLiteral("--benchmark_filter=own_process_read/") + (zr2 ? QStringLiteral("zr2") : suffix)});
+            QStringLiteral("--benchmark_filter=own_process_read/")
+                + (zr2 ? QStringLiteral("zr2") : suffix)});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         return -1.0;
-    const QJsonArray runs
-        = QJsonDocument::fromJson(child.readAllStandardOutput()).object().value(QStringLiteral("benchmarks")).toArray();
+    const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput())
+                                .object()
+                                .value(QStringLiteral("benchmarks"))
+                                .toArray();
     if (runs.isEmpty() || !runs.at(0).toObject().contains(QStringLiteral("peak_bytes")))
         return -1.0;
     return runs.at(0).toObject().value(QStringLiteral("peak_bytes")).toDouble();
