@@ -27,6 +27,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -600,12 +602,15 @@ void readBenchmark(
     qint64 firstPeak = -1;
     // What the model read holds at the end, of that peak.
     qint64 held = 0;
+    // Of what the model holds, the arrays of its render data.
+    quint64 renderBytes = 0;
     int nodes = 0;
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
         releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
+        const quint64 renderBefore = xqtgl::RenderObjects::instance().memoryUse().arrayBytes;
         resetPeakMemory();
         basic::ErrorCode result;
         const Stopwatch stopwatch;
@@ -617,6 +622,7 @@ void readBenchmark(
             nodes = countNodes(model->getRoot());
         peak = statusValue("VmHWM:") - before;
         held = statusValue("VmRSS:") - before;
+        renderBytes = xqtgl::RenderObjects::instance().memoryUse().arrayBytes - renderBefore;
         if (firstPeak < 0)
             firstPeak = peak;
     }
@@ -626,6 +632,7 @@ void readBenchmark(
     state.counters["peak_per_file"] = double(peak) / double(bytes);
     state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
     state.counters["model_MB"] = double(held) / 1e6;
+    state.counters["render_MB"] = double(renderBytes) / 1e6;
     state.counters["nodes"] = nodes;
     // The peak of the one read of a process that does nothing else, whose memory holds no
     // earlier read's freed blocks and no other input's model.
