@@ -608,9 +608,9 @@ void readBenchmark(
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
+        const quint64 renderBefore = xqtgl::RenderObjects::instance().memoryUse().arrayBytes;
         releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
-        const quint64 renderBefore = xqtgl::RenderObjects::instance().memoryUse().arrayBytes;
         resetPeakMemory();
         basic::ErrorCode result;
         const Stopwatch stopwatch;
