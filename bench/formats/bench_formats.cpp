@@ -27,13 +27,21 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -46,6 +54,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -344,8 +353,21 @@ struct BenchFiles
         return benchFolder().filePath(QStringLiteral("bench.") + suffix);
     }
 
+    // The file of the format, written from this input's model unless it was already: a file
+    // an earlier input left in the folder is not this one's. False when it could not be written.
+    bool written(const QString& suffix, basic::ErrorCode (*write)(Model*, const QString&))
+    {
+        if (writtenSuffixes.count(suffix))
+            return true;
+        if (write(model.get(), path(suffix)).code != 1)
+            return false;
+        writtenSuffixes.insert(suffix);
+        return true;
+    }
+
     Shape shape;
     std::unique_ptr<Model> model;
+    std::set<QString> writtenSuffixes;
 };
 
 using formatsBench::application;
@@ -506,10 +528,59 @@ void writeBenchmark(benchmark::State& state, Shape shape, Writer write, const QS
     for (auto _ : state) {
         if (write(files.model.get(), path).code != 1)
             state.SkipWithError("the model file was not written");
+        else
+            files.writtenSuffixes.insert(suffix);
         bytes = QFileInfo(path).size();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
+}
+
+// The environment variable that makes the program a child of peakInOwnProcess: it names the
+// file to read, and the program reads it once and reports the read's peak memory.
+const char ownProcessVariable[] = "FORMATS_BENCH_OWN_PROCESS_READ";
+
+// The peak memory one read of the file takes in a process of its own (this program run again),
+// in bytes; -1 when the child failed.
+double peakInOwnProcess(const QString& path, const QString& suffix, bool zr2)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ownProcessVariable), path);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--benchmark_format=json"),
+            QStringLiteral("--benchmark_filter=own_process_read/")
+                + (zr2 ? QStringLiteral("zr2") : suffix)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1.0;
+    const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput())
+                                .object()
+                                .value(QStringLiteral("benchmarks"))
+                                .toArray();
+    if (runs.isEmpty() || !runs.at(0).toObject().contains(QStringLiteral("peak_bytes")))
+        return -1.0;
+    return runs.at(0).toObject().value(QStringLiteral("peak_bytes")).toDouble();
+}
+
+// The child's one read, for peakInOwnProcess.
+void ownProcessReadBenchmark(benchmark::State& state, Reader read)
+{
+    formatsBench::application();
+    const QString path = QString::fromLocal8Bit(qgetenv(ownProcessVariable));
+    qint64 peak = 0;
+    for (auto _ : state) {
+        releaseFreedMemory();
+        const qint64 before = statusValue("VmRSS:");
+        resetPeakMemory();
+        basic::ErrorCode result;
+        std::unique_ptr<Model> model(read(path, result));
+        if (result.code != 1 || !model)
+            state.SkipWithError("the model file was not read");
+        peak = statusValue("VmHWM:") - before;
+    }
+    state.counters["peak_bytes"] = double(peak);
 }
 
 // Reads the file the write benchmark left; the peak memory the read added, also as a multiple
@@ -519,7 +590,7 @@ void readBenchmark(
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(suffix);
-    if (!QFileInfo::exists(path) && write(files.model.get(), path).code != 1) {
+    if (!files.written(suffix, write)) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -531,10 +602,13 @@ void readBenchmark(
     qint64 firstPeak = -1;
     // What the model read holds at the end, of that peak.
     qint64 held = 0;
+    // Of what the model holds, the arrays of its render data.
+    quint64 renderBytes = 0;
     int nodes = 0;
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
+        const quint64 renderBefore = xqtgl::RenderObjects::instance().memoryUse().arrayBytes;
         releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
         resetPeakMemory();
@@ -548,6 +622,7 @@ void readBenchmark(
             nodes = countNodes(model->getRoot());
         peak = statusValue("VmHWM:") - before;
         held = statusValue("VmRSS:") - before;
+        renderBytes = xqtgl::RenderObjects::instance().memoryUse().arrayBytes - renderBefore;
         if (firstPeak < 0)
             firstPeak = peak;
     }
@@ -557,7 +632,14 @@ void readBenchmark(
     state.counters["peak_per_file"] = double(peak) / double(bytes);
     state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
     state.counters["model_MB"] = double(held) / 1e6;
+    state.counters["render_MB"] = double(renderBytes) / 1e6;
     state.counters["nodes"] = nodes;
+    // The peak of the one read of a process that does nothing else, whose memory holds no
+    // earlier read's freed blocks and no other input's model.
+    const double ownPeak
+        = read == readNativeGeneral ? -1.0 : peakInOwnProcess(path, suffix, read == readZr2);
+    if (ownPeak >= 0.0)
+        state.counters["own_process_peak_per_file"] = ownPeak / double(bytes);
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
     // and, for the binary formats, the time of the zrixml read (with its own section reader)
     // against this one's.
@@ -598,7 +680,7 @@ void anchorParseBenchmark(benchmark::State& state, Shape shape)
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
+    if (!files.written(QStringLiteral("zrixml"), writeZrixml)) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -618,7 +700,7 @@ void anchorWriteBenchmark(benchmark::State& state, Shape shape)
 {
     BenchFiles& files = benchFiles(shape);
     const QString path = files.path(QStringLiteral("zrixml"));
-    if (!QFileInfo::exists(path) && writeZrixml(files.model.get(), path).code != 1) {
+    if (!files.written(QStringLiteral("zrixml"), writeZrixml)) {
         state.SkipWithError("the model file was not written");
         return;
     }
@@ -661,6 +743,18 @@ void registerInput(const char* name, Shape shape, bool withGeneralReader)
 }
 
 const bool registered = [] {
+    if (!qEnvironmentVariableIsEmpty(ownProcessVariable)) {
+        for (const auto& [name, read] : {std::pair<const char*, Reader>("zrixml", readNative),
+                 std::pair<const char*, Reader>("zrb", readNative),
+                 std::pair<const char*, Reader>("zr2", readZr2)}) {
+            benchmark::RegisterBenchmark(
+                (std::string("own_process_read/") + name).c_str(), ownProcessReadBenchmark, read)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
+        return true;
+    }
     registerInput("generated", Shape::Generated, true);
     registerInput("properties", Shape::Properties, false);
     registerInput("hugeMeshes", Shape::HugeMeshes, false);

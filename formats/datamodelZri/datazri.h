@@ -101,6 +101,10 @@ public:
     // the pieces are read on several threads; a section no larger is read in one piece.
     qint64 objectDataPieceBytes() const { return m_objectDataPieceBytes; }
     void setObjectDataPieceBytes(qint64 bytes) { m_objectDataPieceBytes = bytes; }
+    // The bytes of the pieces read at once (one piece at least), when a piece for each thread
+    // holds fewer: pieces of large elements are read a few at a time.
+    qint64 objectDataWaveBytes() const { return m_objectDataWaveBytes; }
+    void setObjectDataWaveBytes(qint64 bytes) { m_objectDataWaveBytes = bytes; }
     const basic::ErrorCode& result() const { return m_result; }
     domainBim::BimProject* globalProject() const override { return m_globalProject; }
     // The project's default geometry model, where the object section looks up a material the
@@ -209,6 +213,7 @@ private:
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
     qint64 m_objectDataPieceBytes = 1 << 19;
+    qint64 m_objectDataWaveBytes = qint64(128) << 20;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:

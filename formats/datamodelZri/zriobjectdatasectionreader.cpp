@@ -46,6 +46,10 @@ namespace {
 const double surfaceMergeTolerance = 1e-6;
 // The points and corners read before the surfaces waiting for their meshes are made.
 const qint64 pendingWeightLimit = 1 << 19;
+// The characters of the texts waiting for their meshes.
+const qint64 pendingTextWeightLimit = 1 << 17;
+// The points and corners of the line sets waiting for their lines.
+const qint64 pendingLinesWeightLimit = 1 << 18;
 const double linesMergeTolerance = 1e-5;
 
 // A number of the document; what does not read as a finite number reads as 0.
@@ -258,7 +262,7 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataElement(Read
 // its other children, its corners numbering its own points.
 struct ZriObjectDataSectionReader::PieceElement
 {
-    enum class Kind { ReadAgain, Surface, Lines };
+    enum class Kind { ReadAgain, Surface, Lines, Text };
     qint64 begin = 0;
     qint64 end = 0;
     Kind kind = Kind::ReadAgain;
@@ -281,6 +285,8 @@ struct ZriObjectDataSectionReader::PieceElement
     int ringCount = 0;
     int boxes = 0;
     int boxCount = 0;
+    int textItems = 0;
+    int textItemCount = 0;
     bool facesGiven = false;
 };
 
@@ -291,6 +297,21 @@ struct PieceRing
 {
     int first = 0;
     int count = 0;
+};
+
+// One item of a text element: its text in the piece's texts, its numbers and its position as
+// written (not transformed yet).
+struct PieceTextItem
+{
+    int text = 0;
+    int textLength = 0;
+    double height = 0.0;
+    double rx = 0.0;
+    double ry = 0.0;
+    double rz = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
 
 // The attribute texts of an "optOBB" (box) or "optOBBxy" element, in the piece's texts.
@@ -327,6 +348,7 @@ struct ZriObjectDataSectionReader::PieceReading
     MappedArray<PieceRing> rings;
     MappedArray<quint32> ringCorners;
     MappedArray<PieceBox> boxes;
+    MappedArray<PieceTextItem> textItems;
 
     // The memory the arrays hold.
     size_t capacityBytes() const
@@ -334,7 +356,7 @@ struct ZriObjectDataSectionReader::PieceReading
         return elements.capacityBytes() + texts.capacityBytes() + points.capacityBytes()
             + indices.capacityBytes() + texCoords.capacityBytes() + polygonIndices.capacityBytes()
             + faceIndices.capacityBytes() + facePlanarity.capacityBytes() + rings.capacityBytes()
-            + ringCorners.capacityBytes() + boxes.capacityBytes();
+            + ringCorners.capacityBytes() + boxes.capacityBytes() + textItems.capacityBytes();
     }
 
     // Empties the arrays, which keep their memory for the piece read next.
@@ -351,6 +373,7 @@ struct ZriObjectDataSectionReader::PieceReading
         rings.clear();
         ringCorners.clear();
         boxes.clear();
+        textItems.clear();
     }
 
     // Appends a text; its first character, or -1 when there was no memory for it.
@@ -499,35 +522,53 @@ bool ZriObjectDataSectionReader::readInPieces(
     const size_t wave = threads > 0 ? size_t(threads)
                                     : size_t(std::max(1u, std::thread::hardware_concurrency()));
     qint64 line = reader.lineNumber();
+    // The first piece of each wave, and the end: a wave takes a piece for each thread, but no
+    // more of the document's bytes than the larger of that many pieces of the usual size and
+    // the driver's wave bytes, unless it is one piece. What the pieces of large elements read
+    // waits for the model in memory of its own: however many threads there are, two waves of
+    // them (the one made into the model and the one read meanwhile) hold a bounded amount.
+    std::vector<size_t> waves;
+    const qint64 waveBytes = std::max(qint64(wave) * pieceBytes, m_driver.objectDataWaveBytes());
+    for (size_t first = 0; first < pieces.size();) {
+        waves.push_back(first);
+        qint64 bytes = 0;
+        size_t end = first;
+        for (; end < pieces.size() && end - first < wave; ++end) {
+            const Piece& piece = pieces[end];
+            bytes += (piece.next < 0 ? limit : piece.next) - piece.begin;
+            if (end > first && bytes > waveBytes)
+                break;
+        }
+        first = end;
+    }
+    waves.push_back(pieces.size());
     // Each wave of pieces is read while the one before it is made into the model.
-    const auto readWave = [&pieces, wave, threads, data, dataEnd, releasing](size_t first) {
-        basic::forEachOnThreads(
-            std::min(wave, pieces.size() - first), 1, threads, [&](size_t i) {
-                readPiece(pieces[first + i], data, dataEnd, releasing);
-            });
+    const auto readWave = [&pieces, &waves, threads, data, dataEnd, releasing](size_t w) {
+        const size_t first = waves[w];
+        basic::forEachOnThreads(waves[w + 1] - first, 1, threads,
+            [&](size_t i) { readPiece(pieces[first + i], data, dataEnd, releasing); });
     };
     // What the pieces made into the model read serves, emptied, the pieces read next: the
     // memory of two waves is taken from the system once. The memory of a piece that held a
     // large element goes back at once.
     std::vector<PieceReading> spare;
     const size_t spareBytes = size_t(4 * pieceBytes);
-    const auto lend = [&pieces, &spare, wave](size_t first) {
-        for (size_t i = first; i < std::min(first + wave, pieces.size()) && !spare.empty(); ++i) {
+    const auto lend = [&pieces, &spare, &waves](size_t w) {
+        for (size_t i = waves[w]; i < waves[w + 1] && !spare.empty(); ++i) {
             pieces[i].reading = std::move(spare.back());
             spare.pop_back();
         }
     };
     TaskAhead ahead;
     readWave(0);
-    for (size_t first = 0; first < pieces.size(); first += wave) {
+    for (size_t w = 0; w + 1 < waves.size(); ++w) {
         ahead.wait();
-        const size_t next = first + wave;
-        if (next < pieces.size()) {
+        const size_t next = w + 1;
+        if (next + 1 < waves.size()) {
             lend(next);
             ahead.start([&readWave, next] { readWave(next); });
         }
-        const size_t count = std::min(wave, pieces.size() - first);
-        for (size_t i = first; i < first + count; ++i) {
+        for (size_t i = waves[w]; i < waves[w + 1]; ++i) {
             Piece& piece = pieces[i];
             for (int e = 0; e < piece.reading.elements.size(); ++e) {
                 const PieceElement& element = piece.reading.elements.at(e);
@@ -541,6 +582,10 @@ bool ZriObjectDataSectionReader::readInPieces(
                 }
                 if (element.kind == PieceElement::Kind::Lines) {
                     takeLines(piece.reading, element);
+                    continue;
+                }
+                if (element.kind == PieceElement::Kind::Text) {
+                    takeText(piece.reading, element);
                     continue;
                 }
                 FastXmlReader again(data + element.begin, data + element.end, line, element.begin);
@@ -615,7 +660,9 @@ void ZriObjectDataSectionReader::readPiece(
             element.kind = PieceElement::Kind::Surface;
         else if (name == names::dataLines && readPieceLines(reader, piece.reading, element))
             element.kind = PieceElement::Kind::Lines;
-        else if (name != names::data3D && name != names::dataLines)
+        else if (name == names::dataText && readPieceText(reader, piece.reading, element))
+            element.kind = PieceElement::Kind::Text;
+        else if (name != names::data3D && name != names::dataLines && name != names::dataText)
             reader.skipCurrentElement();
         element.end = reader.characterOffset();
         // Without memory for the element's record the section reader reads it.
@@ -833,6 +880,64 @@ bool ZriObjectDataSectionReader::readPieceLines(
     return false;
 }
 
+bool ZriObjectDataSectionReader::readPieceText(
+    FastXmlReader& reader, PieceReading& reading, PieceElement& read)
+{
+    const int elementDepth = reader.openDepth();
+    const auto leave = [&reader, elementDepth] { return leaveElement(reader, elementDepth); };
+    if (!keepRefId(reader, reading, read))
+        return leave();
+    read.textItems = reading.textItems.size();
+    const auto keepItem
+        = [&reading](const FastXmlAttributes& attributes, double rx, double ry, double rz) {
+              const QStringView text = attributes.value(names::textContent);
+              PieceTextItem item;
+              item.text = reading.appendText(text);
+              item.textLength = int(text.size());
+              item.height = readNumber(attributes.value(names::textHeight));
+              item.rx = rx;
+              item.ry = ry;
+              item.rz = rz;
+              item.x = readNumber(attributes.value(names::pointX));
+              item.y = readNumber(attributes.value(names::pointY));
+              item.z = readNumber(attributes.value(names::pointZ));
+              return item.text >= 0 && reading.textItems.append(item);
+          };
+    // The element's own attributes describe one item, when they give a text.
+    const FastXmlAttributes own = reader.attributes();
+    if (!own.value(names::textContent).isEmpty()
+        && !keepItem(own, 0.0, 0.0, readNumber(own.value(names::textRotation))))
+        return leave();
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- > 0)
+                continue;
+            read.textItemCount = reading.textItems.size() - read.textItems;
+            return true;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const auto name = reader.name();
+        if (name != names::dataTextItem) {
+            if (isDataElement(name))
+                return leave();
+            ++depth;
+            continue;
+        }
+        const FastXmlAttributes attributes = reader.attributes();
+        const double rz = attributes.hasAttribute(names::textRotation)
+            ? readNumber(attributes.value(names::textRotation))
+            : readNumber(attributes.value(names::textRotationZ));
+        if (!keepItem(attributes, readNumber(attributes.value(names::textRotationX)),
+                readNumber(attributes.value(names::textRotationY)), rz))
+            return leave();
+        reader.skipCurrentElement();
+    }
+    return false;
+}
+
 namespace {
 
 // A copy of count values of an array from first on, allocated on the calling thread.
@@ -850,11 +955,39 @@ void ZriObjectDataSectionReader::takeLines(const PieceReading& reading, const Pi
             "datamodelZri::ZriObjectDataSectionReader::readDataLines");
     if (!lines)
         return;
-    m_points = copied(reading.points, read.points, read.pointCount);
-    for (geometry3D::Point& point : m_points)
+    QVector<geometry3D::Point> points = copied(reading.points, read.points, read.pointCount);
+    for (geometry3D::Point& point : points)
         m_driver.transformPoint(m_options, point.x, point.y, point.z);
-    m_indices = copied(reading.indices, read.indices, read.indexCount);
-    lines->setLines(m_points, m_indices, linesMergeTolerance);
+    finishLines(lines, std::move(points), copied(reading.indices, read.indices, read.indexCount));
+}
+
+void ZriObjectDataSectionReader::takeText(const PieceReading& reading, const PieceElement& read)
+{
+    auto* text
+        = findObject<domainGeometry3D::ObjectText>(reading.text(read.refId, read.refIdLength),
+            "datamodelZri::ZriObjectDataSectionReader::readDataText");
+    if (!text)
+        return;
+    const double importRotation = basic::degToRad(m_options.rotationAngle);
+    geometry3D::PointList points;
+    QVector<domainGeometry3D::TextItem> items;
+    items.reserve(read.textItemCount);
+    for (int i = read.textItems; i < read.textItems + read.textItemCount; ++i) {
+        const PieceTextItem& kept = reading.textItems.at(i);
+        domainGeometry3D::TextItem item;
+        item.height = kept.height;
+        item.text = reading.text(kept.text, kept.textLength).toString();
+        item.setRotationX(kept.rx);
+        item.setRotationY(kept.ry);
+        item.setRotationZ(importRotation + kept.rz);
+        double x = kept.x;
+        double y = kept.y;
+        double z = kept.z;
+        m_driver.transformPoint(m_options, x, y, z);
+        points.add(geometry3D::Point(x, y, z));
+        items.append(item);
+    }
+    setTextItems(text, points, items);
 }
 
 void ZriObjectDataSectionReader::takeSurface(const PieceReading& reading, const PieceElement& read)
@@ -1236,8 +1369,61 @@ void ZriObjectDataSectionReader::finishSurface()
         finishPendingSurfaces();
 }
 
+void ZriObjectDataSectionReader::finishText(domainGeometry3D::ObjectText* text, qint64 weight)
+{
+    m_pendingTexts.push_back(text);
+    m_pendingObjects.insert(text);
+    m_pendingTextWeight += weight;
+    if (m_pendingTextWeight >= pendingTextWeightLimit)
+        finishPendingTexts();
+}
+
+void ZriObjectDataSectionReader::finishPendingTexts()
+{
+    // The arrays' memory is taken here, so that it does not stay with the threads that fill it.
+    for (domainGeometry3D::ObjectText* text : m_pendingTexts)
+        text->reserveHeldRenderData();
+    basic::forEachOnThreads(m_pendingTexts.size(), 16, m_driver.factory()->threadCount,
+        [this](size_t i) { m_pendingTexts[i]->prepareHeldRenderData(); });
+    for (domainGeometry3D::ObjectText* text : m_pendingTexts) {
+        m_pendingObjects.remove(text);
+        text->releaseRenderData();
+    }
+    m_pendingTexts.clear();
+    m_pendingTextWeight = 0;
+}
+
+void ZriObjectDataSectionReader::finishLines(domainGeometry3D::ObjectLines* lines,
+    QVector<geometry3D::Point> points, QVector<quint32> indices)
+{
+    m_pendingLinesWeight += points.size() + indices.size() + 1;
+    m_pendingLines.push_back({lines, std::move(points), std::move(indices)});
+    m_pendingObjects.insert(lines);
+    if (m_pendingLinesWeight >= pendingLinesWeightLimit)
+        finishPendingLines();
+}
+
+void ZriObjectDataSectionReader::finishPendingLines()
+{
+    for (PendingLines& pending : m_pendingLines)
+        pending.lines->holdRenderData();
+    basic::forEachOnThreads(
+        m_pendingLines.size(), 64, m_driver.factory()->threadCount, [this](size_t i) {
+            PendingLines& pending = m_pendingLines[i];
+            pending.lines->setLines(pending.points, pending.indices, linesMergeTolerance);
+        });
+    for (PendingLines& pending : m_pendingLines) {
+        m_pendingObjects.remove(pending.lines);
+        pending.lines->releaseRenderData();
+    }
+    m_pendingLines.clear();
+    m_pendingLinesWeight = 0;
+}
+
 void ZriObjectDataSectionReader::finishPendingSurfaces()
 {
+    finishPendingLines();
+    finishPendingTexts();
     // The meshes are made on all cores, their render data held; what each surface becomes
     // then follows here, in the order of the document.
     for (PendingSurface& pending : m_pendingSurfaces)
@@ -1271,6 +1457,10 @@ void ZriObjectDataSectionReader::finishPendingSurfaces()
 
 void ZriObjectDataSectionReader::dropPendingSurfaces()
 {
+    m_pendingLines.clear();
+    m_pendingLinesWeight = 0;
+    m_pendingTexts.clear();
+    m_pendingTextWeight = 0;
     m_pendingSurfaces.clear();
     m_pendingObjects.clear();
     m_pendingWeight = 0;
@@ -1418,7 +1608,9 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataLines(Reader
         if (reader.isEndElement()) {
             if (depth-- > 0)
                 continue;
-            lines->setLines(m_points, m_indices, linesMergeTolerance);
+            finishLines(lines, std::move(m_points), std::move(m_indices));
+            m_points.clear();
+            m_indices.clear();
             return;
         }
         if (!reader.isStartElement())
@@ -1496,9 +1688,17 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataText(Reader&
         qWarning().noquote() << QStringLiteral("ERROR");
         return;
     }
+    setTextItems(text, points, items);
+}
+
+void ZriObjectDataSectionReader::setTextItems(domainGeometry3D::ObjectText* text,
+    geometry3D::PointList& points, QVector<domainGeometry3D::TextItem>& items)
+{
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(points.merge(count, linesMergeTolerance));
     text->setPositions(QVector<geometry3D::Point>(merged.get(), merged.get() + count));
+    text->holdRenderData();
+    qint64 weight = 1;
     for (int i = 0; i < items.size(); ++i) {
         const int position = points.mergedIndex(i);
         if (position < 0 || position >= count) {
@@ -1508,7 +1708,9 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataText(Reader&
         }
         items[i].position = position;
         text->addTextItem(items.at(i));
+        weight += items.at(i).text.size();
     }
+    finishText(text, weight);
 }
 
 template <typename Reader>

@@ -17,6 +17,10 @@
 
 class QXmlStreamReader;
 
+namespace geometry3D {
+class PointList;
+} // namespace geometry3D
+
 namespace model {
 class Element;
 } // namespace model
@@ -26,7 +30,10 @@ class GeometricContainer;
 class GeometricElement;
 class GeometryBoundedElement;
 class ObjectAlignment;
+class ObjectLines;
+class ObjectText;
 class Surface;
+class TextItem;
 } // namespace domainGeometry3D
 
 namespace datamodelZri {
@@ -113,12 +120,19 @@ private:
     static bool readPieceSurface(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // The same for a "dataLines" element: its points and the corners of its segments.
     static bool readPieceLines(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
+    // The same for a "dataText" element: its items, the element's own one first.
+    static bool readPieceText(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // Keeps the refId of the element just opened in the piece's texts; false without memory.
     static bool keepRefId(FastXmlReader& reader, PieceReading& reading, PieceElement& read);
     // Makes what a piece read of one surface element into the model, as readData3D does.
     void takeSurface(const PieceReading& reading, const PieceElement& read);
     // The same for a line set, as readDataLines does.
     void takeLines(const PieceReading& reading, const PieceElement& read);
+    // The same for a text, as readDataText does.
+    void takeText(const PieceReading& reading, const PieceElement& read);
+    // Gives the text the items read, at their positions (transformed already), which merge.
+    void setTextItems(domainGeometry3D::ObjectText* text, geometry3D::PointList& points,
+        QVector<domainGeometry3D::TextItem>& items);
     // The optimal box and plan box of the texts of "optOBB" and "optOBBxy".
     void setOptObb(const QStringView (&texts)[4], domainGeometry3D::GeometryBoundedElement* target);
     void setOptObbXY(const QStringView (&texts)[4],
@@ -142,8 +156,18 @@ private:
     // Hands what was read of the current surface on; its mesh is made with those of the next
     // surfaces, on all cores.
     void finishSurface();
+    // Also finishes the pending line sets and texts.
     void finishPendingSurfaces();
     void dropPendingSurfaces();
+    // Hands a text whose items were added with its render data held on; the meshes of its
+    // items are made with those of the next texts, on all cores.
+    void finishText(domainGeometry3D::ObjectText* text, qint64 weight);
+    void finishPendingTexts();
+    // Hands the points (transformed already) and segment corners read of a line set on; its
+    // lines are set with those of the next line sets, on all cores.
+    void finishLines(domainGeometry3D::ObjectLines* lines, QVector<geometry3D::Point> points,
+        QVector<quint32> indices);
+    void finishPendingLines();
     // What a surface becomes once it has its mesh: lines when only rings were read, a generic
     // element when nothing was.
     void settleSurface(domainGeometry3D::Surface* surface, bool withoutRings);
@@ -196,6 +220,20 @@ private:
     std::vector<PendingSurface> m_pendingSurfaces;
     QSet<const model::Element*> m_pendingObjects;
     qint64 m_pendingWeight = 0;
+    // The texts whose meshes are not made yet, in the order of the document, and the characters
+    // of their items.
+    std::vector<domainGeometry3D::ObjectText*> m_pendingTexts;
+    qint64 m_pendingTextWeight = 0;
+    // The line sets whose lines are not set yet, in the order of the document, and their points
+    // and corners.
+    struct PendingLines
+    {
+        domainGeometry3D::ObjectLines* lines;
+        QVector<geometry3D::Point> points;
+        QVector<quint32> indices;
+    };
+    std::vector<PendingLines> m_pendingLines;
+    qint64 m_pendingLinesWeight = 0;
 };
 
 } // namespace datamodelZri

@@ -630,20 +630,21 @@ quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
     return meshId;
 }
 
-quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
-    const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
-    quint32 flags)
-{
-    if (!objectId || !count || !vertices)
-        return 0;
+namespace {
 
+// Stores each distinct vertex of count vertices listed in full once, in the order first met
+// (its position, and its normal and texture coordinates when given), and the index of each
+// listed vertex into them; the arrays hold count vertices. Returns the distinct ones' number.
+quint32 weldListedVertices(const float* vertices, const float* normals, const float* texCoords,
+    quint32 count, float* uniquePositions, float* uniqueNormals, float* uniqueTexCoords,
+    quint32* indices)
+{
     quint32 bucketCount = 1;
     while (bucketCount < count / 4)
         bucketCount <<= 1;
     std::vector<qint64> bucketHeads(bucketCount, -1);
     std::vector<qint64> nextInBucket;
     std::vector<float> keys; // eight numbers per unique vertex
-    std::vector<quint32> indices(count);
 
     for (size_t i = 0; i < count; ++i) {
         float key[8] = {vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2], 0, 0, 0, 0, 0};
@@ -676,9 +677,6 @@ quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const 
     }
 
     const size_t uniqueCount = nextInBucket.size();
-    std::vector<float> uniquePositions(uniqueCount * 3);
-    std::vector<float> uniqueNormals(normals ? uniqueCount * 3 : 0);
-    std::vector<float> uniqueTexCoords(texCoords ? uniqueCount * 2 : 0);
     for (size_t u = 0; u < uniqueCount; ++u) {
         const float* key = &keys[u * 8];
         std::memcpy(&uniquePositions[u * 3], key, 3 * sizeof(float));
@@ -687,22 +685,43 @@ quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const 
         if (texCoords)
             std::memcpy(&uniqueTexCoords[u * 2], key + 6, 2 * sizeof(float));
     }
-    return createMesh(objectId, primitive, uniquePositions.data(),
-        normals ? uniqueNormals.data() : nullptr, texCoords ? uniqueTexCoords.data() : nullptr,
-        quint32(uniqueCount), indices.data(), count, baseMaterial, category, flags);
+    return quint32(uniqueCount);
 }
 
-quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
-    const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags)
+} // namespace
+
+quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
+    const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
+    quint32 flags)
 {
-    if (!text)
+    if (!objectId || !count || !vertices)
         return 0;
+    std::vector<float> uniquePositions(size_t(count) * 3);
+    std::vector<float> uniqueNormals(normals ? size_t(count) * 3 : 0);
+    std::vector<float> uniqueTexCoords(texCoords ? size_t(count) * 2 : 0);
+    std::vector<quint32> indices(count);
+    const quint32 uniqueCount = weldListedVertices(vertices, normals, texCoords, count,
+        uniquePositions.data(), normals ? uniqueNormals.data() : nullptr,
+        texCoords ? uniqueTexCoords.data() : nullptr, indices.data());
+    return createMesh(objectId, primitive, uniquePositions.data(),
+        normals ? uniqueNormals.data() : nullptr, texCoords ? uniqueTexCoords.data() : nullptr,
+        uniqueCount, indices.data(), count, baseMaterial, category, flags);
+}
+
+quint32 RenderObjects::textMeshListedCount(const char* text)
+{
     quint32 count = 0;
-    for (const char* c = text; *c; ++c)
+    for (const char* c = text; c && *c; ++c)
         count += quint32(strokeGlyphVertexCount(*c));
+    return count;
+}
+
+quint32 RenderObjects::textMeshArrays(const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, float* positions, quint32* indices)
+{
+    const quint32 count = textMeshListedCount(text);
     if (!count)
         return 0;
-
     const Matrix4 transform = strokeTextTransform(position, angles, scale);
     std::vector<float> vertices;
     vertices.reserve(size_t(count) * 3);
@@ -716,8 +735,22 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
         }
         pen += strokeGlyphAdvance();
     }
-    return createIndexedMesh(
-        objectId, Lines, vertices.data(), nullptr, nullptr, count, material, category, flags);
+    return weldListedVertices(
+        vertices.data(), nullptr, nullptr, count, positions, nullptr, nullptr, indices);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags)
+{
+    const quint32 count = textMeshListedCount(text);
+    if (!objectId || !count)
+        return 0;
+    std::vector<float> positions(size_t(count) * 3);
+    std::vector<quint32> indices(count);
+    const quint32 uniqueCount
+        = textMeshArrays(text, position, angles, scale, positions.data(), indices.data());
+    return createMesh(objectId, Lines, positions.data(), nullptr, nullptr, uniqueCount,
+        indices.data(), count, material, category, flags);
 }
 
 quint32 RenderObjects::deleteMesh(quint32 objectId, quint32 meshId)

@@ -187,6 +187,14 @@ public:
     // drawStrokeText places it; 0 for a text without glyph lines.
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
+    // The arrays createTextMesh hands on, made without the registry, so that any thread may
+    // make them: the number of vertices the text's lines list (two a line), and, into arrays
+    // of that many positions (x, y, z each) and indices, its distinct vertices and the index of
+    // each listed one. Returns the number of distinct vertices, the vertex count of the mesh
+    // createMesh then makes of them with the listed count of indices as a Lines mesh.
+    static quint32 textMeshListedCount(const char* text);
+    static quint32 textMeshArrays(const char* text, const Vec3f& position, const Vec3f& angles,
+        const Vec3f& scale, float* positions, quint32* indices);
     // A shared geometry of copies of the arrays, under the same conditions as createMesh (0
     // when they fail or the geometry ids are exhausted). The caller holds it once: it stays
     // until releaseGeometry and the last mesh placing it are gone. Arrays equal byte for byte

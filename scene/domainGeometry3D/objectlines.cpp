@@ -163,8 +163,21 @@ void ObjectLines::transform(const geometry3D::STR& str)
     rebuildRenderData();
 }
 
+void ObjectLines::releaseRenderData()
+{
+    m_renderHeld = false;
+    if (m_renderNoted) {
+        m_renderNoted = false;
+        rebuildRenderData();
+    }
+}
+
 void ObjectLines::rebuildRenderData()
 {
+    if (m_renderHeld) {
+        m_renderNoted = true;
+        return;
+    }
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     if (m_lineMesh) {
         objects.deleteMesh(getRenderObjectId(), m_lineMesh);

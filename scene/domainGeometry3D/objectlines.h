@@ -66,6 +66,13 @@ public:
     // Points the line mesh at the material's line render material.
     void onMaterialChanged(Material* material) override;
 
+    // While the render data is held, a rebuild of the line mesh is only noted, and nothing
+    // tells the scene: setLines then touches nothing but the element, so that line sets can
+    // be set on several threads at once. releaseRenderData builds the noted mesh.
+    void holdRenderData() { m_renderHeld = true; }
+    bool renderDataHeld() const { return m_renderHeld; }
+    void releaseRenderData();
+
 private:
     // setLines; the points and indices are emptied once used when they are handed over.
     void buildLines(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
@@ -75,6 +82,8 @@ private:
 
     QVector<Line> m_lines;
     quint32 m_lineMesh = 0;
+    bool m_renderHeld = false;
+    bool m_renderNoted = false;
 };
 
 } // namespace domainGeometry3D

@@ -109,6 +109,17 @@ void ObjectText::rebuildItemMesh(int index)
 {
     if (index < 0 || index >= m_items.size())
         return;
+    if (m_renderHeld) {
+        if (m_itemHeld.size() < size_t(m_items.size()))
+            m_itemHeld.resize(size_t(m_items.size()), false);
+        if (!m_itemHeld[size_t(index)]) {
+            m_itemHeld[size_t(index)] = true;
+            m_heldItems.push_back(index);
+        }
+        // Arrays prepared before this change are no longer those of the meshes.
+        m_preparedMeshes.reset();
+        return;
+    }
     TextItem& item = m_items[index];
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     if (item.meshId) {
@@ -244,6 +255,89 @@ void ObjectText::clearItems()
             objects.deleteMesh(getRenderObjectId(), item.meshId);
     }
     m_items.clear();
+    m_heldItems.clear();
+    m_itemHeld.clear();
+    m_preparedMeshes.reset();
+}
+
+void ObjectText::reserveHeldRenderData()
+{
+    if (!m_renderHeld)
+        return;
+    auto prepared = std::make_unique<PreparedMeshes>();
+    quint32 total = 0;
+    for (const int index : m_heldItems) {
+        const TextItem& item = m_items.at(index);
+        const quint32 listed = getVertex(item.position)
+            ? xqtgl::RenderObjects::textMeshListedCount(item.text.toLatin1().constData())
+            : 0;
+        prepared->firsts.push_back(total);
+        prepared->listed.push_back(listed);
+        total += listed;
+    }
+    prepared->positions.reset(new float[size_t(total) * 3]);
+    prepared->indices.reset(new quint32[total]);
+    prepared->distinct.resize(m_heldItems.size(), 0);
+    m_preparedMeshes = std::move(prepared);
+}
+
+void ObjectText::prepareHeldRenderData()
+{
+    if (!m_renderHeld)
+        return;
+    if (!m_preparedMeshes)
+        reserveHeldRenderData();
+    PreparedMeshes& prepared = *m_preparedMeshes;
+    for (size_t i = 0; i < m_heldItems.size(); ++i) {
+        if (!prepared.listed[i])
+            continue;
+        const TextItem& item = m_items.at(m_heldItems[i]);
+        const geometry3D::Point* p = getVertex(item.position);
+        const float height = float(item.height);
+        const quint32 first = prepared.firsts[i];
+        prepared.distinct[i] = xqtgl::RenderObjects::textMeshArrays(
+            item.text.toLatin1().constData(), {float(p->x), float(p->y), float(p->z)},
+            {float(item.rx), float(item.ry), float(item.rz)}, {height, height, height},
+            prepared.positions.get() + size_t(first) * 3, prepared.indices.get() + first);
+    }
+    prepared.filled = true;
+}
+
+void ObjectText::releaseRenderData()
+{
+    m_renderHeld = false;
+    std::vector<int> held;
+    held.swap(m_heldItems);
+    m_itemHeld.clear();
+    const std::unique_ptr<PreparedMeshes> prepared = std::move(m_preparedMeshes);
+    const bool filled = prepared && prepared->filled;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (filled)
+            buildPreparedItemMesh(held[i], *prepared, i);
+        else
+            rebuildItemMesh(held[i]);
+    }
+}
+
+void ObjectText::buildPreparedItemMesh(
+    int index, const PreparedMeshes& prepared, size_t preparedItem)
+{
+    TextItem& item = m_items[index];
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (item.meshId) {
+        objects.deleteMesh(getRenderObjectId(), item.meshId);
+        item.meshId = 0;
+    }
+    const quint32 listed = prepared.listed[preparedItem];
+    if (listed) {
+        const quint32 first = prepared.firsts[preparedItem];
+        const Material* material = getMaterial();
+        item.meshId = objects.createMesh(getRenderObjectId(), xqtgl::Lines,
+            prepared.positions.get() + size_t(first) * 3, nullptr, nullptr,
+            prepared.distinct[preparedItem], prepared.indices.get() + first, listed,
+            material ? material->getLineRenderMaterial() : 0, 0, 0);
+    }
+    notifyGeometryChanged();
 }
 
 } // namespace domainGeometry3D

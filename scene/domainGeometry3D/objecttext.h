@@ -6,6 +6,9 @@
 
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 namespace domainGeometry3D {
 
 // One placed text of an ObjectText: its text, height, rotation and its position, which is
@@ -82,11 +85,46 @@ public:
     // Points every text mesh at the material's line render material.
     void onMaterialChanged(Material* material) override;
 
+    // While the render data is held, the meshes of items added or rebuilt are only noted, and
+    // nothing tells the scene: the texts can then be worked on away from the thread that owns
+    // the render registry. releaseRenderData builds the noted meshes, telling the scene once
+    // for each as rebuildItemMesh does.
+    void holdRenderData() { m_renderHeld = true; }
+    bool renderDataHeld() const { return m_renderHeld; }
+    void releaseRenderData();
+    // While the render data is held: takes the memory for the arrays of the noted meshes on
+    // the calling thread, which prepareHeldRenderData then fills, and releaseRenderData hands
+    // to the render registry. The filling touches nothing but the element, so that elements
+    // can prepare theirs on several threads at once; without the memory taken first, it takes
+    // it itself.
+    void reserveHeldRenderData();
+    void prepareHeldRenderData();
+
 private:
     // Drops every item with its text mesh.
     void clearItems();
 
     QVector<TextItem> m_items;
+
+    // The arrays of the noted items' meshes, one after the other: each item's listed vertex
+    // count, the first of its positions and indices, and its distinct vertex count.
+    struct PreparedMeshes
+    {
+        // Not zeroed: the threads that fill them take their pages.
+        std::unique_ptr<float[]> positions;
+        std::unique_ptr<quint32[]> indices;
+        std::vector<quint32> firsts;
+        std::vector<quint32> listed;
+        std::vector<quint32> distinct;
+        bool filled = false;
+    };
+    // The noted item's mesh from the prepared arrays.
+    void buildPreparedItemMesh(int index, const PreparedMeshes& prepared, size_t preparedItem);
+
+    bool m_renderHeld = false;
+    std::vector<int> m_heldItems;
+    std::vector<bool> m_itemHeld;
+    std::unique_ptr<PreparedMeshes> m_preparedMeshes;
 };
 
 } // namespace domainGeometry3D

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 using domainGeometry3D::Material;
 using domainGeometry3D::ObjectLines;
@@ -187,6 +188,48 @@ private slots:
         set.setLines({}, {}, 1e-5);
         QCOMPARE(set.getLineMesh(), 0u);
         QCOMPARE(set.computeLength(), 0.0);
+    }
+
+    // Held, a line set takes its lines on another thread and makes its mesh when released: the
+    // mesh it makes at once, told to the scene once, and none before.
+    void heldLinesMakeTheirMeshWhenReleased()
+    {
+        TestMaterial material;
+        const QVector<Point> points {
+            Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1e-7), Point(3, 4, 1)};
+        const QVector<quint32> indices {0, 1, 2, 3, 1, 1};
+        ObjectLines atOnce(nullptr, QStringLiteral("once"), QString());
+        atOnce.setMaterial(&material.material);
+        atOnce.setLines(points, indices, 1e-5);
+        ObjectLines held(nullptr, QStringLiteral("held"), QString());
+        int changes = 0;
+        held.setGeometryChangedCallback(
+            &changes, [](void* counter, domainGeometry3D::GeometryBoundedElement*) {
+                ++*static_cast<int*>(counter);
+            });
+        held.setMaterial(&material.material);
+        held.holdRenderData();
+        std::thread([&] { held.setLines(points, indices, 1e-5); }).join();
+        QCOMPARE(held.getLineMesh(), 0u);
+        QCOMPARE(changes, 0);
+        held.releaseRenderData();
+        QCOMPARE(changes, 1);
+        const xqtgl::RenderMesh* expected = meshOf(atOnce.getLineMesh());
+        const xqtgl::RenderMesh* mesh = meshOf(held.getLineMesh());
+        QVERIFY(expected && mesh);
+        QCOMPARE(mesh->vertexCount, expected->vertexCount);
+        QCOMPARE(mesh->indexCount, expected->indexCount);
+        QCOMPARE(mesh->baseMaterial, material.line());
+        for (quint32 i = 0; i < mesh->vertexCount * 3; ++i)
+            QCOMPARE(mesh->vertices[i], expected->vertices[i]);
+        for (quint32 i = 0; i < mesh->indexCount; ++i)
+            QCOMPARE(mesh->indices[i], expected->indices[i]);
+        // Released without a change noted, it makes no mesh again.
+        const quint32 kept = held.getLineMesh();
+        held.holdRenderData();
+        held.releaseRenderData();
+        QCOMPARE(held.getLineMesh(), kept);
+        QCOMPARE(changes, 1);
     }
 
     void copyGeometryTakesVerticesAndLines()
@@ -412,6 +455,91 @@ private slots:
         text.onMaterialChanged(nullptr);
         QCOMPARE(meshOf(text.getItems().at(0).meshId)->baseMaterial, 0);
         QCOMPARE(meshOf(text.getItems().at(1).meshId)->baseMaterial, 0);
+    }
+
+    // Held, a text makes its meshes later, their arrays perhaps on another thread: they are the
+    // meshes it makes at once, and none reaches the render registry before.
+    void heldTextMeshesAreThoseMadeAtOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("prepared on another thread") << "thread";
+        QTest::newRow("released unprepared") << "unprepared";
+        QTest::newRow("an item rebuilt after preparing") << "rebuilt";
+        QTest::newRow("items replaced after preparing") << "replaced";
+    }
+    void heldTextMeshesAreThoseMadeAtOnce()
+    {
+        QFETCH(QString, way);
+        TestMaterial material;
+        const auto fill = [&material](ObjectText& text) {
+            text.setMaterial(&material.material);
+            text.setPositions({Point(0, 0, 0), Point(5, 1, 2)});
+            TextItem turned = textItem(QStringLiteral("Room 1.2 <Office> & store"), 0.25, 0.7);
+            turned.setRotationX(0.3);
+            turned.position = 1;
+            text.addTextItem(textItem(QStringLiteral("Ab"), 2.0));
+            text.addTextItem(turned);
+            text.addTextItem(textItem(QStringLiteral(" "), 1.0));
+            TextItem nowhere = textItem(QStringLiteral("x"), 1.0);
+            nowhere.position = 9;
+            text.addTextItem(nowhere);
+        };
+        const auto meshes = [](const ObjectText& text) {
+            QStringList lines;
+            for (const TextItem& item : text.getItems()) {
+                const xqtgl::RenderMesh* mesh = meshOf(item.meshId);
+                if (!mesh) {
+                    lines << QStringLiteral("none");
+                    continue;
+                }
+                QStringList values;
+                for (quint32 i = 0; i < mesh->vertexCount * 3; ++i)
+                    values << QString::number(double(mesh->vertices[i]), 'g', 9);
+                for (quint32 i = 0; i < mesh->indexCount; ++i)
+                    values << QString::number(mesh->indices[i]);
+                lines << QStringLiteral("%1 %2 %3 %4 %5: %6")
+                             .arg(mesh->primitive)
+                             .arg(mesh->vertexCount)
+                             .arg(mesh->indexCount)
+                             .arg(mesh->baseMaterial)
+                             .arg(mesh->flags)
+                             .arg(values.join(QLatin1Char(' ')));
+            }
+            return lines;
+        };
+        ObjectText atOnce(nullptr, QStringLiteral("once"), QString());
+        fill(atOnce);
+        atOnce.rebuildItemMesh(1);
+        const QStringList expected = meshes(atOnce);
+        QCOMPARE(expected.count(QStringLiteral("none")), 2);
+
+        ObjectText held(nullptr, QStringLiteral("held"), QString());
+        held.holdRenderData();
+        fill(held);
+        QVERIFY(held.renderDataHeld());
+        for (const TextItem& item : held.getItems())
+            QCOMPARE(item.meshId, 0u);
+        if (way != QLatin1String("unprepared")) {
+            held.reserveHeldRenderData();
+            std::thread([&held] { held.prepareHeldRenderData(); }).join();
+        }
+        if (way == QLatin1String("rebuilt")) {
+            held.rebuildItemMesh(1);
+        } else if (way == QLatin1String("replaced")) {
+            held.setPositions({Point(0, 0, 0), Point(5, 1, 2)});
+            QVERIFY(held.geometryFromVariantMap(atOnce.geometryToVariantMap()));
+        }
+        held.releaseRenderData();
+        QVERIFY(!held.renderDataHeld());
+        if (way == QLatin1String("replaced")) {
+            // The map form keeps no item without position.
+            QCOMPARE(meshes(held), expected.mid(0, 3));
+        } else {
+            QCOMPARE(meshes(held), expected);
+        }
+        // Released, a text makes its meshes at once again.
+        held.rebuildItemMesh(0);
+        QVERIFY(meshOf(held.getItems().at(0).meshId));
     }
 };
 

@@ -124,6 +124,11 @@ std::unique_ptr<Model> fixtureModel()
             item.text = QStringLiteral("R%1.%2").arg(c).arg(k);
             item.height = 0.3;
             item.position = k;
+            if (k == 1) {
+                item.setRotationX(0.4);
+                item.setRotationY(-0.2);
+                item.setRotationZ(0.6);
+            }
             text->addTextItem(item);
         }
     }
@@ -242,18 +247,37 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
                     + (surface->getMaterial() ? surface->getMaterial()->getID() : QString());
             describeSurface(*surface, lines);
         }
+        if (const auto* text = dynamic_cast<const domainGeometry3D::ObjectText*>(child)) {
+            for (const domainGeometry3D::TextItem& item : text->getItems()) {
+                const Point* at = text->getVertex(item.position);
+                lines << QStringLiteral("  text %1 %2 %3 %4 %5 at %6 %7,%8,%9")
+                             .arg(item.text)
+                             .arg(item.height, 0, 'g', 17)
+                             .arg(item.rx, 0, 'g', 17)
+                             .arg(item.ry, 0, 'g', 17)
+                             .arg(item.rz, 0, 'g', 17)
+                             .arg(item.position)
+                             .arg(at ? at->x : 0.0, 0, 'g', 17)
+                             .arg(at ? at->y : 0.0, 0, 'g', 17)
+                             .arg(at ? at->z : 0.0, 0, 'g', 17);
+            }
+        }
         if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
             describe(inner, model, lines);
     }
 }
 
-QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceBytes)
+// Pieces of waveBytes and more are read one at a time.
+QStringList readNativeInPieces(
+    const QString& path, int threads, qint64 pieceBytes, qint64 waveBytes = 0)
 {
     datamodelZri::FactoryBase factory;
     factory.threadCount = threads;
     factory.options.importGenericObjects = true;
     datamodelZri::DataZri driver(nullptr);
     driver.setObjectDataPieceBytes(pieceBytes);
+    if (waveBytes > 0)
+        driver.setObjectDataWaveBytes(waveBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -340,7 +364,8 @@ private slots:
         QTest::addColumn<qint64>("pieceBytes");
         for (const qint64 bytes : {qint64(1), qint64(700), qint64(5000)}) {
             for (const char* change : {"none", "comment", "other element", "bad corner",
-                     "bad segment", "nested data", "truncated", "damaged tag"})
+                     "bad segment", "nested data", "truncated", "damaged tag", "own text",
+                     "nested data in text", "truncated text", "damaged text"})
                 QTest::addRow("%s, pieces of %lld bytes", change, bytes) << change << bytes;
         }
     }
@@ -389,18 +414,35 @@ private slots:
             QVERIFY(point > 0);
             bytes[point + 2] = '"';
         }
+        // A text after the middle, and its first item.
+        const int text = bytes.indexOf("<dataText ", middle);
+        const int item = bytes.indexOf("<dataTextItem", text);
+        QVERIFY(!change.endsWith(QLatin1String("text")) || (text > middle && item > text));
+        if (change == QLatin1String("own text"))
+            bytes.insert(
+                text + 9, " c=\"Own &amp; more\" h=\"0.5\" r=\"0.3\" x=\"1\" y=\"2\" z=\"3\"");
+        else if (change == QLatin1String("nested data in text"))
+            bytes.insert(item, "<dataLines refID=\"1\"/>");
+        else if (change == QLatin1String("truncated text"))
+            bytes.truncate(item + 20);
+        else if (change == QLatin1String("damaged text"))
+            bytes[item + 5] = '<';
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
 
         const QStringList whole = readNative(path, 0);
         QVERIFY(!whole.isEmpty());
-        if (change == QLatin1String("truncated") || change == QLatin1String("damaged tag"))
+        if (change.startsWith(QLatin1String("truncated"))
+            || change.startsWith(QLatin1String("damaged")))
             QVERIFY2(whole.first().contains(QLatin1String("line")), qPrintable(whole.first()));
         else
             QVERIFY2(whole.size() > 1000, qPrintable(whole.first()));
         QCOMPARE(readNativeInPieces(path, 0, pieceBytes), whole);
         QCOMPARE(readNativeInPieces(path, 3, pieceBytes), whole);
+        // Waves of pieces capped by their bytes: one piece a wave, or a few.
+        QCOMPARE(readNativeInPieces(path, 3, pieceBytes, 1), whole);
+        QCOMPARE(readNativeInPieces(path, 7, pieceBytes, 2000), whole);
     }
 
     // Cancelled anywhere while the pieces are made into the model, the read hands on no model.
