@@ -3,39 +3,46 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace basic {
 
+namespace detail {
+
+// Runs take(context) on the calling thread and on up to helpers threads of the process's
+// helper pool at once; returns when every run has returned. The pool's threads are started as
+// they are first needed and kept, so that their allocator heaps serve the next run instead of
+// being left behind by threads that end. A helper that is busy elsewhere, or that the system
+// cannot start, leaves its share to the others: the calling thread alone finishes the work.
+void runWithHelpers(size_t helpers, void (*take)(void*), void* context);
+
+} // namespace detail
+
 // Calls work(i) once for every i below count, on up to threads threads at once (0: one per
-// core), the calling thread among them; each thread takes chunk indices at a time, and a thread
-// starts only when there are more than chunk indices for each. A thread the system cannot start
-// leaves its share to the others. Returns when every call has returned.
+// core), the calling thread among them; each thread takes chunk indices at a time, and a helper
+// joins only when there are more than chunk indices for each. Returns when every call has
+// returned. Work may itself call forEachOnThreads.
 template <typename Work>
 void forEachOnThreads(size_t count, size_t chunk, int threads, Work work)
 {
+    if (count == 0)
+        return;
     chunk = std::max<size_t>(chunk, 1);
     const size_t wanted = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
     std::atomic<size_t> next {0};
-    const auto take = [&] {
+    auto take = [&] {
         for (size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk)) {
             for (size_t i = first; i < std::min(first + chunk, count); ++i)
                 work(i);
         }
     };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < wanted && t * chunk < count; ++t) {
-        try {
-            helpers.emplace_back(take);
-        } catch (const std::system_error&) {
-            break;
-        }
+    const size_t helpers = std::min(wanted - 1, (count - 1) / chunk);
+    if (helpers == 0) {
+        take();
+        return;
     }
-    take();
-    for (std::thread& helper : helpers)
-        helper.join();
+    detail::runWithHelpers(
+        helpers, [](void* context) { (*static_cast<decltype(take)*>(context))(); }, &take);
 }
 
 } // namespace basic

@@ -1,0 +1,105 @@
+#include <basic/parallel.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QDir>
+#include <QSet>
+#include <QtTest>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+int threadNumber()
+{
+    return int(syscall(SYS_gettid));
+}
+
+// The threads of this process now.
+QSet<int> processThreads()
+{
+    QSet<int> threads;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        threads.insert(entry.toInt());
+    return threads;
+}
+
+} // namespace
+
+class TestParallel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyIndexOnce_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("none") << 0 << 1 << 0;
+        QTest::newRow("one") << 1 << 1 << 0;
+        QTest::newRow("fewer than a chunk each") << 20 << 16 << 4;
+        QTest::newRow("one thread") << 1000 << 1 << 1;
+        QTest::newRow("every core") << 10000 << 7 << 0;
+        QTest::newRow("more threads than cores") << 5000 << 1 << 64;
+    }
+
+    void everyIndexOnce()
+    {
+        QFETCH(int, count);
+        QFETCH(int, chunk);
+        QFETCH(int, threads);
+        std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
+        basic::forEachOnThreads(size_t(count), size_t(chunk), threads, [&](size_t i) { ++calls[i]; });
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(calls[size_t(i)].load(), 1);
+    }
+
+    // Work that runs on a helper may run threads of its own; every inner index is still called
+    // once and the outer run returns, even with more nested runs than the pool has threads.
+    void nestedRunsFinish()
+    {
+        const size_t outer = 4 * std::max(4u, std::thread::hardware_concurrency()) + 8;
+        std::vector<std::atomic<int>> calls(outer * 50);
+        basic::forEachOnThreads(outer, 1, int(outer), [&](size_t i) {
+            basic::forEachOnThreads(50, 1, 0, [&](size_t j) {
+                ++calls[i * 50 + j];
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            });
+        });
+        for (const std::atomic<int>& call : calls)
+            QCOMPARE(call.load(), 1);
+    }
+
+    // The helpers of one run serve the next ones: no run starts threads the first did not,
+    // so their allocator heaps are used again instead of being left behind.
+    void helpersAreKeptForTheNextRuns()
+    {
+        const auto run = [](QSet<int>& workers) {
+            std::mutex mutex;
+            basic::forEachOnThreads(64, 1, 4, [&](size_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::lock_guard<std::mutex> lock(mutex);
+                workers.insert(threadNumber());
+            });
+        };
+        QSet<int> first;
+        run(first);
+        QVERIFY(first.size() > 1);
+        const QSet<int> threads = processThreads();
+        QVERIFY(threads.contains(first));
+        for (int turn = 0; turn < 10; ++turn) {
+            QSet<int> workers;
+            run(workers);
+            QVERIFY2(threads.contains(workers), qPrintable(QStringLiteral("turn %1").arg(turn)));
+        }
+    }
+};
+
+VELMAR_TEST(TestParallel)
+#include "tst_parallel.moc"
