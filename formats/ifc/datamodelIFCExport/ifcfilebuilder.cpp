@@ -42,7 +42,7 @@ std::string IfcFileBuilder::uniqueGlobalId(const std::string& candidate)
         return std::move(m_runGlobalIds[m_runGlobalIdsUsed++]);
     std::string globalId = candidate;
     while (globalId.empty() || m_globalIds.count(globalId) > 0)
-        globalId = basic::createIfcGuid().toStdString();
+        globalId = m_newGlobalIds.next();
     m_globalIds.insert(globalId);
     return globalId;
 }

@@ -2,6 +2,7 @@
 
 #include "ifcmodelfile.h"
 
+#include <basic/identifiers.h>
 #include <geometry/point3d.h>
 #include <model/propertydata.h>
 
@@ -209,6 +210,7 @@ private:
     Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
 
     std::unordered_set<std::string> m_globalIds;
+    basic::IfcGuidSource m_newGlobalIds;
     std::map<unsigned int, Relation> m_containment;
     std::map<unsigned int, Relation> m_aggregation;
     Instance* m_context = nullptr;
