@@ -44,19 +44,32 @@ public:
         const QHash<QString, model::PropertyTypeKey>& types);
 
     enum Reading { ValueRead, NoValue, AskProvider };
-    // For a prepared geometry project: the element's value of the key as the project's
-    // getPropertyValue gives it, asked from the project's repository and then from the sources
-    // that list the type, in rank order (a source answers the types it lists). AskProvider
-    // where the project has to be asked itself: computed values, formulas, values that are
-    // not the element's own when inherited values count, objects of another domain.
-    Reading read(model::IPropertyProvider* provider, model::Element* element,
-        const QString& keyText, const model::PropertyTypeKey& key, QVariant& value) const;
+    // For a prepared geometry project: the element's values of the keys (by index, the key
+    // texts and keys alike) as the project's getPropertyValue gives them, asked from the
+    // project's repository and then from the sources that list the type, in rank order (a
+    // source answers the types it lists). AskProvider where the project has to be asked
+    // itself: computed values, formulas, values that are not the element's own when
+    // inherited values count, objects of another domain. A source that reads keys faster
+    // together (prepareValueReads) is asked once for all keys it is the first source of.
+    void read(model::IPropertyProvider* provider, model::Element* element,
+        const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
+        QVector<Reading>& readings, QVector<QVariant>& values) const;
 
 private:
     struct Route
     {
         QVector<model::IPropertyProvider*> sources;
+        // The first source's handle of the key for readPreparedValues, else -1.
+        int preparedHandle = -1;
         bool computed = false;
+    };
+    // The keys of one element whose first source is asked for them together.
+    struct PreparedReads
+    {
+        model::IPropertyProvider* source = nullptr;
+        QVector<int> handles;
+        QVector<int> indices; // of the keys
+        QVector<QVariant> values;
     };
     struct Narrowed
     {
@@ -71,6 +84,8 @@ private:
     };
 
     static model::Repository* storeOf(model::IPropertyProvider* provider);
+    // ValueRead with the value, or AskProvider for a formula (whose value is then dropped).
+    static Reading readValue(const QVariant& found, const model::IProperty* property, QVariant& value);
     void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
 
     bool m_inherited;

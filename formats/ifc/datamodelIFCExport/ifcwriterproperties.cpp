@@ -120,6 +120,10 @@ void IfcWriter::collectProperties(model::Element* element,
         const QStringList keyTexts = types.narrowed
             ? m_elementKeys->keysOf(types.provider, element, types.keys)
             : types.keyTexts;
+        QVector<const QString*> wantedTexts;
+        QVector<const model::PropertyTypeKey*> wantedKeys;
+        wantedTexts.reserve(keyTexts.size());
+        wantedKeys.reserve(keyTexts.size());
         for (const QString& keyText : keyTexts) {
             if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
@@ -128,17 +132,30 @@ void IfcWriter::collectProperties(model::Element* element,
             }
             if (isExcluded(keyText))
                 continue;
-            const model::PropertyTypeKey key = types.keys.value(keyText);
+            const auto key = types.keys.constFind(keyText);
+            if (key == types.keys.cend())
+                continue;
+            wantedTexts.append(&keyText);
+            wantedKeys.append(&key.value());
+        }
+        QVector<ElementPropertyKeys::Reading> readings;
+        QVector<QVariant> values;
+        if (isProject && types.narrowed)
+            m_elementKeys->read(types.provider, element, wantedTexts, wantedKeys, readings, values);
+        for (int i = 0; i < wantedTexts.size(); ++i) {
+            const QString& keyText = *wantedTexts.at(i);
+            const model::PropertyTypeKey& key = *wantedKeys.at(i);
             QVariant value;
             if (isProject) {
-                const ElementPropertyKeys::Reading reading = types.narrowed
-                    ? m_elementKeys->read(types.provider, element, keyText, key, value)
-                    : ElementPropertyKeys::AskProvider;
+                const ElementPropertyKeys::Reading reading
+                    = types.narrowed ? readings.at(i) : ElementPropertyKeys::AskProvider;
                 if (reading == ElementPropertyKeys::NoValue)
                     continue;
                 if (reading == ElementPropertyKeys::AskProvider)
                     value = m_geometryProject->getPropertyValue(element, key,
                         m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
+                else
+                    value = values.at(i);
                 if (!value.isValid())
                     continue;
             } else {
