@@ -86,8 +86,8 @@ bool ElementPropertyKeys::prepare(
     QSet<QString> listed;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         listed.insert(it.key());
-    // The keys each source is the first source of, in the order the source lists them.
-    QHash<model::IPropertyProvider*, QList<model::PropertyTypeKey>> firstKeys;
+    // The keys of each source of a route, in the order the source lists them.
+    QHash<model::IPropertyProvider*, QList<model::PropertyTypeKey>> routedKeys;
     QList<model::IPropertyProvider*> sources = project->getPropertyProviders();
     for (model::IPropertyProvider* source : project->getForeignPropertyProviders()) {
         if (!sources.contains(source))
@@ -101,9 +101,9 @@ bool ElementPropertyKeys::prepare(
             listed.insert(it.key());
             if (ownDomainSource) {
                 Route& route = narrowed.routes[it.key()];
-                if (route.sources.isEmpty())
-                    firstKeys[source].append(it.value());
+                routedKeys[source].append(it.value());
                 route.sources.append(source);
+                route.handles.append(-1);
             }
         }
         if (model::Repository* store = storeOf(source)) {
@@ -121,11 +121,13 @@ bool ElementPropertyKeys::prepare(
             narrowed.alwaysAsked.append(it.key());
     }
     std::sort(narrowed.alwaysAsked.begin(), narrowed.alwaysAsked.end());
-    for (auto it = firstKeys.cbegin(); it != firstKeys.cend(); ++it) {
+    for (auto it = routedKeys.cbegin(); it != routedKeys.cend(); ++it) {
         QVector<int> handles;
         it.key()->prepareValueReads(it.value(), handles);
-        for (int i = 0; i < it.value().size() && i < handles.size(); ++i)
-            narrowed.routes[it.value().at(i).toString()].preparedHandle = handles.at(i);
+        for (int i = 0; i < it.value().size() && i < handles.size(); ++i) {
+            Route& route = narrowed.routes[it.value().at(i).toString()];
+            route.handles[route.sources.indexOf(it.key())] = handles.at(i);
+        }
     }
     for (const QString& keyText : computed)
         narrowed.routes[keyText].computed = true;
@@ -138,10 +140,9 @@ bool ElementPropertyKeys::prepare(
     return true;
 }
 
-void ElementPropertyKeys::addStoredKeys(
-    const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const
+void ElementPropertyKeys::addStoredTypes(const Narrowed& narrowed, model::Element* element,
+    QHash<QString, model::PropertyType*>& found) const
 {
-    QHash<QString, model::PropertyType*> found;
     for (model::Repository* store : narrowed.stores) {
         store->getPropertyTypesOfObject(element->getID(), found);
         if (!m_inherited)
@@ -152,8 +153,6 @@ void ElementPropertyKeys::addStoredKeys(
                 store->getPropertyTypesOfObject(object->getID(), found);
         }
     }
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        keys.insert(it.key());
 }
 
 QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
@@ -168,12 +167,13 @@ QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
         m_projectValues = QSet<QString>(own.keyBegin(), own.keyEnd());
         m_projectValuesOf = element;
     }
-    QSet<QString> stored;
-    addStoredKeys(*narrowed, element, stored);
+    QHash<QString, model::PropertyType*> stored;
+    addStoredTypes(*narrowed, element, stored);
     QStringList own;
-    for (const QString& key : qAsConst(stored)) {
-        if (types.contains(key) && !narrowed->alwaysAskedSet.contains(key))
-            own.append(key);
+    own.reserve(stored.size());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (types.contains(it.key()) && !narrowed->alwaysAskedSet.contains(it.key()))
+            own.append(it.key());
     }
     std::sort(own.begin(), own.end());
     QStringList keys;
@@ -231,7 +231,7 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
             continue;
         }
         routes[i] = &route.value();
-        if (route->preparedHandle < 0)
+        if (route->handles.isEmpty() || route->handles.first() < 0)
             continue;
         model::IPropertyProvider* first = route->sources.first();
         auto reads = std::find_if(prepared.begin(), prepared.end(),
@@ -241,7 +241,7 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
             reads = prepared.end() - 1;
             reads->source = first;
         }
-        reads->handles.append(route->preparedHandle);
+        reads->handles.append(route->handles.first());
         reads->indices.append(i);
         nextSource[i] = 1;
     }
@@ -260,14 +260,24 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
     for (int i = 0; i < count; ++i) {
         if (!routes.at(i))
             continue;
-        model::IProperty* property = nullptr;
-        const QVector<model::IPropertyProvider*>& sources = routes.at(i)->sources;
-        for (int s = nextSource.at(i); s < sources.size() && !property; ++s) {
-            property = sources.at(s)->getProperty(
-                element, keys.at(i)->getName(), keys.at(i)->getDataType(), false, nullptr);
+        const Route& route = *routes.at(i);
+        readings[i] = m_inherited ? AskProvider : NoValue;
+        for (int s = nextSource.at(i); s < route.sources.size(); ++s) {
+            if (route.handles.at(s) >= 0) {
+                QVariant read;
+                route.sources.at(s)->readPreparedValues(element, &route.handles.at(s), 1, &read);
+                if (read.isValid()) {
+                    readings[i] = readValue(read, nullptr, values[i]);
+                    break;
+                }
+                continue;
+            }
+            if (const model::IProperty* property = route.sources.at(s)->getProperty(
+                    element, keys.at(i)->getName(), keys.at(i)->getDataType(), false, nullptr)) {
+                readings[i] = readValue(property->getValue(), property, values[i]);
+                break;
+            }
         }
-        readings[i] = property ? readValue(property->getValue(), property, values[i])
-                               : m_inherited ? AskProvider : NoValue;
     }
 }
 

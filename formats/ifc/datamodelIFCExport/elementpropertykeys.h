@@ -49,8 +49,9 @@ public:
     // project's repository and then from the sources that list the type, in rank order (a
     // source answers the types it lists). AskProvider where the project has to be asked
     // itself: computed values, formulas, values that are not the element's own when
-    // inherited values count, objects of another domain. A source that reads keys faster
-    // together (prepareValueReads) is asked once for all keys it is the first source of.
+    // inherited values count, objects of another domain. A source with prepared reads of its
+    // keys (prepareValueReads) is asked once for all keys it is the first source of, and
+    // through its prepared read for each key it comes later for.
     void read(model::IPropertyProvider* provider, model::Element* element,
         const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
         QVector<Reading>& readings, QVector<QVariant>& values) const;
@@ -59,8 +60,8 @@ private:
     struct Route
     {
         QVector<model::IPropertyProvider*> sources;
-        // The first source's handle of the key for readPreparedValues, else -1.
-        int preparedHandle = -1;
+        // Each source's handle of the key for readPreparedValues, else -1.
+        QVector<int> handles;
         bool computed = false;
     };
     // The keys of one element whose first source is asked for them together.
@@ -86,7 +87,10 @@ private:
     static model::Repository* storeOf(model::IPropertyProvider* provider);
     // ValueRead with the value, or AskProvider for a formula (whose value is then dropped).
     static Reading readValue(const QVariant& found, const model::IProperty* property, QVariant& value);
-    void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
+    // The types of the values stored for the element (and its ancestors where inherited values
+    // count), by key text.
+    void addStoredTypes(const Narrowed& narrowed, model::Element* element,
+        QHash<QString, model::PropertyType*>& found) const;
 
     bool m_inherited;
     // The types of the values a geometry project stores itself for the element last given to

@@ -56,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
-    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
-    QByteArray* valueType)
+void IfcWriter::appendRecord(QList<model::zriPropertyData>& records,
+    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    const QVariant& value, QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -72,26 +72,21 @@ model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
     }
     if (valueType)
         *valueType = details->valueType;
-    model::zriPropertyData record;
+    // Filled where it stands in the list, so that the record is not copied.
+    records.append(model::zriPropertyData());
+    model::zriPropertyData& record = records.last();
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
     record.dataType = key.getDataType();
     record.unit = details->unit;
     record.dataTypeName = details->dataTypeName;
-    return record;
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
-{
-    collectProperties(element, records, nullptr);
-}
-
-void IfcWriter::collectProperties(model::Element* element,
-    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+bool IfcWriter::prepareProviders()
 {
     if (m_options.propertyProviders.isEmpty())
-        return;
+        return false;
     if (m_providerTypes.empty()) {
         prepareExcludedKeys();
         m_elementKeys = std::make_unique<ElementPropertyKeys>(m_options.inheritedValues);
@@ -109,6 +104,42 @@ void IfcWriter::collectProperties(model::Element* element,
             m_providerTypes.push_back(std::move(types));
         }
     }
+    return true;
+}
+
+bool IfcWriter::readProjectValue(
+    model::IContainerObject* object, const QString& name, int dataType, QVariant& value)
+{
+    // Before the element loop has put the providers in rank order, they are not prepared.
+    auto* element = dynamic_cast<model::Element*>(object);
+    if (!element || !m_geometryProject || !m_providersRanked || !prepareProviders())
+        return false;
+    const auto* project = static_cast<model::IPropertyProvider*>(m_geometryProject);
+    const bool narrowed = std::any_of(m_providerTypes.cbegin(), m_providerTypes.cend(),
+        [project](const ProviderTypes& types) { return types.provider == project && types.narrowed; });
+    if (!narrowed)
+        return false;
+    const model::PropertyTypeKey key(name, dataType);
+    const QString keyText = key.toString();
+    QVector<ElementPropertyKeys::Reading> readings;
+    QVector<QVariant> values;
+    m_elementKeys->read(m_geometryProject, element, {&keyText}, {&key}, readings, values);
+    if (readings.at(0) == ElementPropertyKeys::AskProvider)
+        return false;
+    value = readings.at(0) == ElementPropertyKeys::ValueRead ? values.at(0) : QVariant();
+    return true;
+}
+
+void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+{
+    collectProperties(element, records, nullptr);
+}
+
+void IfcWriter::collectProperties(model::Element* element,
+    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+{
+    if (!prepareProviders())
+        return;
     // A key of a second provider that the first one answered is left to the first; one
     // provider yields each key once.
     QSet<QString> used;
@@ -166,7 +197,7 @@ void IfcWriter::collectProperties(model::Element* element,
                 value = property->getValue();
             }
             QByteArray valueType;
-            records.append(recordOf(element, keyText, key, value, &valueType));
+            appendRecord(records, element, keyText, key, value, &valueType);
             if (valueTypes)
                 valueTypes->append(valueType);
             if (several)
@@ -218,7 +249,7 @@ void IfcWriter::collectSelectedProperties(model::Element* element,
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
         QByteArray valueType;
-        records.append(recordOf(element, key.toString(), key, value, &valueType));
+        appendRecord(records, element, key.toString(), key, value, &valueType);
         if (valueTypes)
             valueTypes->append(valueType);
     }
