@@ -498,7 +498,8 @@ Answer answerOf(DataProviderGeometry& provider, const Row& row, const QString& n
             *foundInherited = fromParent;
         if (id.isEmpty())
             return Answer::absent();
-        return Answer::of(name == QLatin1String("zrCompositeID") ? id : provider.compositeIndex(id));
+        return Answer::of(
+            name == QLatin1String("zrCompositeID") ? id : provider.compositeIndex(id));
     }
     case Group::Count:
         return countAnswer(name, subject);
@@ -610,7 +611,8 @@ void DataProviderGeometry::readPreparedValues(
                 values[i] = answer.value.toBool();
                 break;
             default: {
-                model::PropertyType* registered = model::PropertyType::lookupByName(name, type.dataType);
+                model::PropertyType* registered
+                    = model::PropertyType::lookupByName(name, type.dataType);
                 const std::unique_ptr<model::IProperty> made(
                     registered ? makeValue(registered, answer.value) : nullptr);
                 values[i] = made ? made->getValue() : QVariant();

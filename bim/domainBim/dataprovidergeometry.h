@@ -41,7 +41,8 @@ public:
 
     // The geometric keys read together: the casts of an object are made once for all of them,
     // and the values are made without value objects.
-    void prepareValueReads(const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void prepareValueReads(
+        const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
     void readPreparedValues(
         model::IContainerObject* node, const int* handles, int count, QVariant* values) override;
 
@@ -53,7 +54,6 @@ public:
     QString compositeIndex(const QString& compositeId);
 
 private:
-
     QHash<QString, QString> m_compositeIndexes;
 };
 

@@ -43,7 +43,8 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
     // The material keys read together: the element's material is looked up once for all.
-    void prepareValueReads(const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void prepareValueReads(
+        const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
     void readPreparedValues(
         model::IContainerObject* node, const int* handles, int count, QVariant* values) override;
 

@@ -84,8 +84,9 @@ public:
                 element, keys.at(i).getName(), keys.at(i).getDataType(), false, nullptr);
             const QVariant expected = single ? single->getValue() : QVariant();
             if (read != expected || read.userType() != expected.userType())
-                differences.append(QStringLiteral("%1: %2 against %3")
-                                       .arg(keys.at(i).toString(), read.toString(), expected.toString()));
+                differences.append(
+                    QStringLiteral("%1: %2 against %3")
+                        .arg(keys.at(i).toString(), read.toString(), expected.toString()));
         }
         return differences;
     }

@@ -403,8 +403,7 @@ private slots:
                 const QVariant expected = single ? single->getValue() : QVariant();
                 QVERIFY2(values.at(i) == expected && values.at(i).userType() == expected.userType(),
                     qPrintable(QStringLiteral("%1 of %2: %3 against %4")
-                                   .arg(keys.at(i).toString(),
-                                       QString::number(nodes.indexOf(node)),
+                                   .arg(keys.at(i).toString(), QString::number(nodes.indexOf(node)),
                                        values.at(i).toString(), expected.toString())));
             }
         }

@@ -218,7 +218,8 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
         if (routed && route->computed)
             continue;
         const QString& keyText = *keyTexts.at(i);
-        model::IProperty* property = element != m_projectValuesOf || m_projectValues.contains(keyText)
+        model::IProperty* property
+            = element != m_projectValuesOf || m_projectValues.contains(keyText)
             ? narrowed->projectStore->getProperty(
                 element, keys.at(i)->getName(), keys.at(i)->getDataType(), false, nullptr)
             : nullptr;

@@ -86,7 +86,8 @@ private:
 
     static model::Repository* storeOf(model::IPropertyProvider* provider);
     // ValueRead with the value, or AskProvider for a formula (whose value is then dropped).
-    static Reading readValue(const QVariant& found, const model::IProperty* property, QVariant& value);
+    static Reading readValue(
+        const QVariant& found, const model::IProperty* property, QVariant& value);
     // The types of the values stored for the element (and its ancestors where inherited values
     // count), by key text.
     void addStoredTypes(const Narrowed& narrowed, model::Element* element,

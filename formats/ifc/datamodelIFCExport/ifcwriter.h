@@ -199,8 +199,8 @@ private:
     // the nearest one of its containers, else the first spatial element of the file; null
     // when the file has none.
     Instance* parentOf(const model::Element* element, IfcFileBuilder& builder);
-    QString stringProperty(model::IContainerObject* object, const QString& name,
-        model::IPropertyProvider* provider);
+    QString stringProperty(
+        model::IContainerObject* object, const QString& name, model::IPropertyProvider* provider);
     bool doubleProperty(model::IContainerObject* object, const QString& name, double& value);
     void setTag(model::Element* element, Instance* product, IfcFileBuilder& builder);
     int isVisible(const model::Element* element) const;

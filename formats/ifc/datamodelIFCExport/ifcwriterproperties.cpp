@@ -56,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-void IfcWriter::appendRecord(QList<model::zriPropertyData>& records,
-    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
-    const QVariant& value, QByteArray* valueType)
+void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
+    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
+    QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -115,8 +115,10 @@ bool IfcWriter::readProjectValue(
     if (!element || !m_geometryProject || !m_providersRanked || !prepareProviders())
         return false;
     const auto* project = static_cast<model::IPropertyProvider*>(m_geometryProject);
-    const bool narrowed = std::any_of(m_providerTypes.cbegin(), m_providerTypes.cend(),
-        [project](const ProviderTypes& types) { return types.provider == project && types.narrowed; });
+    const bool narrowed = std::any_of(
+        m_providerTypes.cbegin(), m_providerTypes.cend(), [project](const ProviderTypes& types) {
+            return types.provider == project && types.narrowed;
+        });
     if (!narrowed)
         return false;
     const model::PropertyTypeKey key(name, dataType);
@@ -135,8 +137,8 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
     collectProperties(element, records, nullptr);
 }
 
-void IfcWriter::collectProperties(model::Element* element,
-    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+    QVector<QByteArray>* valueTypes)
 {
     if (!prepareProviders())
         return;

@@ -84,8 +84,7 @@ geometry3D::Point minimumOf(const geometry3D::BoundingBox& box)
 
 } // namespace
 
-bool IfcWriter::doubleProperty(
-    model::IContainerObject* object, const QString& name, double& value)
+bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& name, double& value)
 {
     if (!m_geometryProject)
         return false;
