@@ -199,7 +199,7 @@ ElementPropertyKeys::Reading ElementPropertyKeys::readValue(
 
 void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Element* element,
     const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
-    QVector<Reading>& readings, QVector<QVariant>& values) const
+    QVector<Reading>& readings, QVector<QVariant>& values)
 {
     const int count = keyTexts.size();
     readings.fill(AskProvider, count);
@@ -209,9 +209,15 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
         || element->getType() != narrowed->domain)
         return;
     // The sources a key is still to be asked from: its route's, from `nextSource` on.
-    QVector<const Route*> routes(count, nullptr);
-    QVector<int> nextSource(count, 0);
-    std::vector<PreparedReads> prepared;
+    QVector<const Route*>& routes = m_routes;
+    QVector<int>& nextSource = m_nextSource;
+    routes.fill(nullptr, count);
+    nextSource.fill(0, count);
+    std::vector<PreparedReads>& prepared = m_prepared;
+    for (PreparedReads& reads : prepared) {
+        reads.handles.resize(0);
+        reads.indices.resize(0);
+    }
     for (int i = 0; i < count; ++i) {
         const auto route = narrowed->routes.constFind(*keyTexts.at(i));
         const bool routed = route != narrowed->routes.cend();
@@ -247,6 +253,8 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
         nextSource[i] = 1;
     }
     for (PreparedReads& reads : prepared) {
+        if (reads.handles.isEmpty())
+            continue;
         reads.values.resize(reads.handles.size());
         reads.source->readPreparedValues(
             element, reads.handles.constData(), reads.handles.size(), reads.values.data());

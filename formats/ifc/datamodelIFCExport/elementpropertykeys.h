@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 namespace model {
 class Element;
 class IPropertyProvider;
@@ -54,7 +56,7 @@ public:
     // through its prepared read for each key it comes later for.
     void read(model::IPropertyProvider* provider, model::Element* element,
         const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
-        QVector<Reading>& readings, QVector<QVariant>& values) const;
+        QVector<Reading>& readings, QVector<QVariant>& values);
 
 private:
     struct Route
@@ -99,6 +101,10 @@ private:
     const model::Element* m_projectValuesOf = nullptr;
     QSet<QString> m_projectValues;
     QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
+    // The working lists of read, kept from one element to the next.
+    QVector<const Route*> m_routes;
+    QVector<int> m_nextSource;
+    std::vector<PreparedReads> m_prepared;
 };
 
 } // namespace datamodelIFC

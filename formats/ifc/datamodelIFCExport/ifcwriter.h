@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elementpropertykeys.h"
 #include "exportoptions.h"
 #include "ifcfilebuilder.h"
 
@@ -41,8 +42,6 @@ class IPropertyProvider;
 } // namespace model
 
 namespace datamodelIFC {
-
-class ElementPropertyKeys;
 
 // One rule of a type-mapping file: objects whose value of the property matches the pattern get
 // the IFC type.
@@ -231,6 +230,11 @@ private:
     std::unique_ptr<ElementPropertyKeys> m_elementKeys;
     // Whether the element loop has put the providers in rank order.
     bool m_providersRanked = false;
+    // The working lists of collectProperties, kept from one element to the next.
+    QVector<const QString*> m_wantedTexts;
+    QVector<const model::PropertyTypeKey*> m_wantedKeys;
+    QVector<ElementPropertyKeys::Reading> m_readings;
+    QVector<QVariant> m_values;
     QHash<QString, RegisteredType> m_registeredTypes;
     QSet<QString> m_excludedKeys;
     bool m_activeOnly = false;

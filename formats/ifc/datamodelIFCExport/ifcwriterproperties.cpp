@@ -153,10 +153,10 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
         const QStringList keyTexts = types.narrowed
             ? m_elementKeys->keysOf(types.provider, element, types.keys)
             : types.keyTexts;
-        QVector<const QString*> wantedTexts;
-        QVector<const model::PropertyTypeKey*> wantedKeys;
-        wantedTexts.reserve(keyTexts.size());
-        wantedKeys.reserve(keyTexts.size());
+        QVector<const QString*>& wantedTexts = m_wantedTexts;
+        QVector<const model::PropertyTypeKey*>& wantedKeys = m_wantedKeys;
+        wantedTexts.resize(0);
+        wantedKeys.resize(0);
         for (const QString& keyText : keyTexts) {
             if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
@@ -171,8 +171,8 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             wantedTexts.append(&keyText);
             wantedKeys.append(&key.value());
         }
-        QVector<ElementPropertyKeys::Reading> readings;
-        QVector<QVariant> values;
+        QVector<ElementPropertyKeys::Reading>& readings = m_readings;
+        QVector<QVariant>& values = m_values;
         if (isProject && types.narrowed)
             m_elementKeys->read(types.provider, element, wantedTexts, wantedKeys, readings, values);
         for (int i = 0; i < wantedTexts.size(); ++i) {
