@@ -39,10 +39,12 @@ struct BuiltInType
     bool readOnly;
 };
 
-QList<model::PropertyTypeKey> builtInKeys()
+const QList<model::PropertyTypeKey>& builtInKeys()
 {
-    return {{IdKey, model::DataTypeID}, {NameKey, model::DataTypeString},
-        {CountKey, model::DataTypeLong}, {CopiedFromKey, model::DataTypeIDREF}};
+    static const QList<model::PropertyTypeKey> keys {{IdKey, model::DataTypeID},
+        {NameKey, model::DataTypeString}, {CountKey, model::DataTypeLong},
+        {CopiedFromKey, model::DataTypeIDREF}};
+    return keys;
 }
 
 // zrCount: leaves and composites count once, so that a sum over a hierarchy counts each

@@ -169,6 +169,7 @@ struct Row
 {
     int dataType;
     Group group;
+    int index; // in GeometricTypes
 };
 
 bool isOrientedBoxName(const QString& name)
@@ -197,14 +198,89 @@ const QHash<QString, Row>& geometricRows()
 {
     static const QHash<QString, Row> rows = [] {
         QHash<QString, Row> byName;
+        int index = 0;
         for (const GeometricType& row : GeometricTypes) {
             const QString name = QString::fromLatin1(row.name);
-            byName.insert(name, {row.dataType, groupOf(name)});
+            byName.insert(name, {row.dataType, groupOf(name), index++});
         }
         return byName;
     }();
     return rows;
 }
+
+// The names and rows of the geometric types, by their index in GeometricTypes.
+const QStringList& geometricNames()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        for (const GeometricType& row : GeometricTypes)
+            all.append(QString::fromLatin1(row.name));
+        return all;
+    }();
+    return names;
+}
+
+const QVector<Row>& geometricRowsInOrder()
+{
+    static const QVector<Row> rows = [] {
+        QVector<Row> all;
+        for (const QString& name : geometricNames())
+            all.append(geometricRows().value(name));
+        return all;
+    }();
+    return rows;
+}
+
+// The object of a node and the classes the tables ask for, each cast once, when first asked.
+class Subject
+{
+public:
+    explicit Subject(model::IContainerObject* node)
+        : m_node(node)
+        , m_object(node ? node->getObject() : nullptr)
+    {
+    }
+
+    model::IContainerObject* node() const { return m_node; }
+    model::IObject* object() const { return m_object; }
+    domainGeometry3D::GeometricElement* element()
+    {
+        return cast<domainGeometry3D::GeometricElement>(m_element, m_object);
+    }
+    domainGeometry3D::Surface* surface()
+    {
+        return cast<domainGeometry3D::Surface>(m_surface, m_object);
+    }
+    domainGeometry3D::GeometryBoundedElement* bounded()
+    {
+        return cast<domainGeometry3D::GeometryBoundedElement>(m_bounded, m_object);
+    }
+    domainGeometry3D::GeometricContainer* container()
+    {
+        return cast<domainGeometry3D::GeometricContainer>(m_container, m_object);
+    }
+    domainGeometry3D::GeometricProxy* proxy()
+    {
+        return cast<domainGeometry3D::GeometricProxy>(m_proxy, m_node);
+    }
+
+private:
+    // A slot holds the cast once made; `this` marks one that is not made yet.
+    template <typename Class, typename From> Class* cast(void*& slot, From* from)
+    {
+        if (slot == this)
+            slot = dynamic_cast<Class*>(from);
+        return static_cast<Class*>(slot);
+    }
+
+    model::IContainerObject* m_node;
+    model::IObject* m_object;
+    void* m_element = this;
+    void* m_surface = this;
+    void* m_bounded = this;
+    void* m_container = this;
+    void* m_proxy = this;
+};
 
 bool isCompositeContainer(const model::IObject* object)
 {
@@ -244,12 +320,13 @@ bool isPartOfComposite(model::IObject* object)
     return false;
 }
 
-Answer structureAnswer(const QString& name, model::IContainerObject* node, model::IObject* object)
+Answer structureAnswer(const QString& name, Subject& subject)
 {
-    auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
-    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
-    auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-    auto* proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(node);
+    model::IObject* object = subject.object();
+    domainGeometry3D::GeometricElement* element = subject.element();
+    domainGeometry3D::Surface* surface = subject.surface();
+    domainGeometry3D::GeometryBoundedElement* bounded = subject.bounded();
+    domainGeometry3D::GeometricProxy* proxy = subject.proxy();
     if (name == QLatin1String("zrRefID")) {
         if (!proxy)
             return Answer::absent();
@@ -272,7 +349,7 @@ Answer structureAnswer(const QString& name, model::IContainerObject* node, model
     if (name == QLatin1String("zrIsProxy"))
         return Answer::of(proxy != nullptr);
     if (name == QLatin1String("zrIsContainer"))
-        return Answer::of(dynamic_cast<domainGeometry3D::GeometricContainer*>(object) != nullptr);
+        return Answer::of(subject.container() != nullptr);
     if (name == QLatin1String("zrIsPart"))
         return Answer::of(element && element->isCompositePart());
     if (name == QLatin1String("zrIsOpening"))
@@ -286,11 +363,11 @@ Answer structureAnswer(const QString& name, model::IContainerObject* node, model
     return Answer::base();
 }
 
-Answer countAnswer(const QString& name, model::IObject* object)
+Answer countAnswer(const QString& name, Subject& subject)
 {
-    auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+    domainGeometry3D::GeometricElement* element = subject.element();
     if (!element) {
-        if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object))
+        if (domainGeometry3D::GeometricContainer* container = subject.container())
             element = container->getReference();
     }
     if (!element)
@@ -385,29 +462,67 @@ model::IProperty* makeValue(model::PropertyType* type, const QVariant& value)
 }
 
 // The quantities of the calculators: of surfaces, lines and composite containers.
-Answer quantityAnswer(
-    DataProviderGeometry& provider, const QString& name, model::IObject* object)
+Answer quantityAnswer(DataProviderGeometry& provider, const QString& name, Subject& subject)
 {
     GeometricQuantities quantities(provider);
     const bool linesLength = name == QLatin1String("zrLinesLength");
-    if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object))
+    if (domainGeometry3D::Surface* surface = subject.surface())
         return linesLength ? Answer::base() : Answer::of(quantities.ofSurface(name, *surface));
     if (linesLength) {
-        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
+        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(subject.object());
         return lines ? Answer::of(quantities.linesLength(*lines)) : Answer::base();
     }
-    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+    domainGeometry3D::GeometricContainer* container = subject.container();
     if (GeometricQuantities::isAggregatedArea(name) && container) {
         return container->isComposite() ? Answer::of(quantities.ofComposite(name, *container))
                                         : Answer::absent();
     }
-    if (GeometricQuantities::isBoxContactArea(name)
-        && dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object)) {
+    if (GeometricQuantities::isBoxContactArea(name) && subject.bounded()) {
         return container && container->isComposite()
             ? Answer::of(quantities.ofComposite(name, *container))
             : Answer::absent();
     }
     return Answer::base();
+}
+
+// The casts are made where a table needs them, once for all values of a subject: they are a
+// large part of a cached read.
+Answer answerOf(DataProviderGeometry& provider, const Row& row, const QString& name,
+    Subject& subject, bool* foundInherited)
+{
+    switch (row.group) {
+    case Group::CompositeId: {
+        bool fromParent = false;
+        const QString id = compositeIdOf(subject.node(), fromParent);
+        if (foundInherited)
+            *foundInherited = fromParent;
+        if (id.isEmpty())
+            return Answer::absent();
+        return Answer::of(
+            name == QLatin1String("zrCompositeID") ? id : provider.compositeIndex(id));
+    }
+    case Group::Count:
+        return countAnswer(name, subject);
+    case Group::Box: {
+        domainGeometry3D::GeometryBoundedElement* bounded = subject.bounded();
+        return bounded ? boxAnswer(name, *bounded) : Answer::base();
+    }
+    case Group::PlanBox: {
+        domainGeometry3D::GeometryBoundedElement* bounded = subject.bounded();
+        const geometry2D::OBB* box = bounded ? bounded->peekPlanOBB() : nullptr;
+        return !bounded ? Answer::base() : box ? planBoxAnswer(name, *box) : Answer::absent();
+    }
+    case Group::OrientedBox: {
+        domainGeometry3D::GeometryBoundedElement* bounded = subject.bounded();
+        const geometry3D::OBB* box = bounded ? bounded->peekOBB() : nullptr;
+        return !bounded ? Answer::base() : box ? orientedBoxAnswer(name, *box) : Answer::absent();
+    }
+    case Group::Quantity:
+        return quantityAnswer(provider, name, subject);
+    case Group::Structure:
+        break;
+    }
+    return structureAnswer(name, subject);
 }
 
 } // namespace
@@ -446,54 +561,71 @@ model::IProperty* DataProviderGeometry::getProperty(model::IContainerObject* nod
         || (!object && !dynamic_cast<domainGeometry3D::GeometricProxy*>(node)))
         return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
 
-    // The casts are made where a table needs them: they are a large part of a cached read.
-    Answer answer;
-    switch (row->group) {
-    case Group::CompositeId: {
-        bool fromParent = false;
-        const QString id = compositeIdOf(node, fromParent);
-        if (foundInherited)
-            *foundInherited = fromParent;
-        if (id.isEmpty())
-            answer = Answer::absent();
-        else
-            answer = Answer::of(name == QLatin1String("zrCompositeID") ? id : compositeIndex(id));
-        break;
-    }
-    case Group::Count:
-        answer = countAnswer(name, object);
-        break;
-    case Group::Box: {
-        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-        answer = bounded ? boxAnswer(name, *bounded) : Answer::base();
-        break;
-    }
-    case Group::PlanBox: {
-        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-        const geometry2D::OBB* box = bounded ? bounded->peekPlanOBB() : nullptr;
-        answer = !bounded ? Answer::base() : box ? planBoxAnswer(name, *box) : Answer::absent();
-        break;
-    }
-    case Group::OrientedBox: {
-        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-        const geometry3D::OBB* box = bounded ? bounded->peekOBB() : nullptr;
-        answer = !bounded ? Answer::base() : box ? orientedBoxAnswer(name, *box) : Answer::absent();
-        break;
-    }
-    case Group::Quantity:
-        answer = quantityAnswer(*this, name, object);
-        break;
-    case Group::Structure:
-        answer = structureAnswer(name, node, object);
-        break;
-    }
-
+    Subject subject(node);
+    const Answer answer = answerOf(*this, *row, name, subject, foundInherited);
     if (answer.kind == Answer::Base)
         return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
     if (answer.kind == Answer::Absent)
         return nullptr;
     lastGeometricProperty().reset(makeValue(type, answer.value));
     return lastGeometricProperty().get();
+}
+
+void DataProviderGeometry::prepareValueReads(
+    const QList<model::PropertyTypeKey>& keys, QVector<int>& handles)
+{
+    handles.clear();
+    handles.reserve(keys.size());
+    for (const model::PropertyTypeKey& key : keys) {
+        const auto row = geometricRows().constFind(key.getName());
+        const bool geometric = row != geometricRows().constEnd()
+            && row->dataType == key.getDataType()
+            && model::PropertyType::lookupByName(key.getName(), key.getDataType());
+        handles.append(geometric ? row->index : -1);
+    }
+}
+
+void DataProviderGeometry::readPreparedValues(
+    model::IContainerObject* node, const int* handles, int count, QVariant* values)
+{
+    lastGeometricProperty().reset();
+    Subject subject(node);
+    // An unresolved proxy still answers what it is and what it refers to.
+    const bool answers = subject.object() || subject.proxy();
+    for (int i = 0; i < count; ++i) {
+        const GeometricType& type = GeometricTypes[handles[i]];
+        const QString& name = geometricNames().at(handles[i]);
+        const Answer answer = answers
+            ? answerOf(*this, geometricRowsInOrder().at(handles[i]), name, subject, nullptr)
+            : Answer::base();
+        if (answer.kind == Answer::Value) {
+            // The value as the value object of the type gives it.
+            switch (type.dataType) {
+            case model::DataTypeDouble:
+                values[i] = answer.value.toDouble();
+                break;
+            case model::DataTypeLong:
+                values[i] = answer.value.toLongLong();
+                break;
+            case model::DataTypeBoolean:
+                values[i] = answer.value.toBool();
+                break;
+            default: {
+                model::PropertyType* registered
+                    = model::PropertyType::lookupByName(name, type.dataType);
+                const std::unique_ptr<model::IProperty> made(
+                    registered ? makeValue(registered, answer.value) : nullptr);
+                values[i] = made ? made->getValue() : QVariant();
+                break;
+            }
+            }
+            continue;
+        }
+        model::IProperty* base = answer.kind == Answer::Base
+            ? DataProviderBase::getProperty(node, name, type.dataType, false, nullptr)
+            : nullptr;
+        values[i] = base ? base->getValue() : QVariant();
+    }
 }
 
 QString DataProviderGeometry::compositeIndex(const QString& compositeId)

@@ -39,13 +39,21 @@ public:
     void getAllPropertyTypes(QHash<QString, model::PropertyTypeKey>& types);
     domainGeometry3D::Project* getGeometryProject() const;
 
+    // The geometric keys read together: the casts of an object are made once for all of them,
+    // and the values are made without value objects.
+    void prepareValueReads(
+        const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void readPreparedValues(
+        model::IContainerObject* node, const int* handles, int count, QVariant* values) override;
+
     // The keys of the geometric types, in registration order.
     static QList<model::PropertyTypeKey> geometricKeys();
 
-private:
-    // Identity texts of composite containers, numbered in the order of first requests.
+    // The identity text of a composite container ("Element-<n>"), numbered in the order of
+    // first requests.
     QString compositeIndex(const QString& compositeId);
 
+private:
     QHash<QString, QString> m_compositeIndexes;
 };
 

@@ -54,13 +54,20 @@ const QList<MaterialType>& materialTypes()
     return types;
 }
 
+// The row of a material key in materialTypes, else -1.
+int materialRow(const QString& name, int dataType)
+{
+    for (int row = 0; row < materialTypes().size(); ++row) {
+        const MaterialType& type = materialTypes().at(row);
+        if (type.name == name && type.dataType == dataType)
+            return row;
+    }
+    return -1;
+}
+
 bool isMaterialKey(const QString& name, int dataType)
 {
-    for (const MaterialType& type : materialTypes()) {
-        if (type.name == name && type.dataType == dataType)
-            return true;
-    }
-    return false;
+    return materialRow(name, dataType) >= 0;
 }
 
 QString colorText(const basic::Color4& color)
@@ -102,6 +109,19 @@ QVariant materialValue(const domainGeometry3D::Material& material, const QString
     return QVariant();
 }
 
+// The value object of a material key, as getProperty gives it.
+model::IProperty* valueObject(model::PropertyType& registered,
+    const domainGeometry3D::Material& material, const QString& name)
+{
+    const QVariant value = materialValue(material, name);
+    if (name == QLatin1String("zrMaterialAmbient"))
+        return registered.createColorProperty(value, QColor(), QColor());
+    if (name == QLatin1String("zrMaterialDiffuse"))
+        return registered.createColorProperty(
+            value, basicGui::toQColor(material.getDiffuse()), QColor());
+    return registered.createProperty(value);
+}
+
 std::unique_ptr<model::IProperty>& sharedValue()
 {
     static std::unique_ptr<model::IProperty> value;
@@ -137,15 +157,35 @@ model::IProperty* DataProviderMaterial::getProperty(
     const domainGeometry3D::Material* material = element ? element->getMaterial() : nullptr;
     if (!material)
         return nullptr;
-    const QVariant value = materialValue(*material, name);
-    if (name == QLatin1String("zrMaterialAmbient"))
-        sharedValue().reset(registered->createColorProperty(value, QColor(), QColor()));
-    else if (name == QLatin1String("zrMaterialDiffuse"))
-        sharedValue().reset(registered->createColorProperty(
-            value, basicGui::toQColor(material->getDiffuse()), QColor()));
-    else
-        sharedValue().reset(registered->createProperty(value));
+    sharedValue().reset(valueObject(*registered, *material, name));
     return sharedValue().get();
+}
+
+void DataProviderMaterial::prepareValueReads(
+    const QList<model::PropertyTypeKey>& keys, QVector<int>& handles)
+{
+    handles.clear();
+    handles.reserve(keys.size());
+    for (const model::PropertyTypeKey& key : keys)
+        handles.append(materialRow(key.getName(), key.getDataType()));
+}
+
+void DataProviderMaterial::readPreparedValues(
+    model::IContainerObject* node, const int* handles, int count, QVariant* values)
+{
+    model::IObject* object = node ? node->getObject() : nullptr;
+    auto* element = object && object->getType() == GeometryDomain
+        ? dynamic_cast<domainGeometry3D::GeometricElement*>(object)
+        : nullptr;
+    const domainGeometry3D::Material* material = element ? element->getMaterial() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const MaterialType& type = materialTypes().at(handles[i]);
+        model::PropertyType* registered
+            = material ? model::PropertyType::lookupByName(type.name, type.dataType) : nullptr;
+        const std::unique_ptr<model::IProperty> value(
+            registered ? valueObject(*registered, *material, type.name) : nullptr);
+        values[i] = value ? value->getValue() : QVariant();
+    }
 }
 
 int DataProviderMaterial::setPropertyValue(

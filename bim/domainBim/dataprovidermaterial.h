@@ -42,6 +42,11 @@ public:
     void onUpdateFinished() override { }
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
+    // The material keys read together: the element's material is looked up once for all.
+    void prepareValueReads(
+        const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void readPreparedValues(
+        model::IContainerObject* node, const int* handles, int count, QVariant* values) override;
 
     // False without a geometry project.
     virtual bool isPropertyTypeActive(const QString& keyText) const;

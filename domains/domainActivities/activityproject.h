@@ -235,6 +235,12 @@ signals:
 
 protected:
     void getDomainNames() override;
+    // The count of linking objects that getProperty computes for objects of other domains.
+    model::PropertyTypeKey foreignLinkCountKey() const override;
+    // Nothing else is computed for objects of other domains.
+    bool computesForForeignObjects(const model::PropertyTypeKey& key) const override;
+    // Only the linking tasks count.
+    int countForeignLinks(model::IObject* object) const override;
 
 private:
     // The tasks among the elements.

@@ -206,6 +206,27 @@ model::IProperty* ActivityProject::keepProperty(model::IProperty* property)
     return property;
 }
 
+model::PropertyTypeKey ActivityProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinkedTasks, model::DataTypeInt);
+}
+
+bool ActivityProject::computesForForeignObjects(const model::PropertyTypeKey& key) const
+{
+    Q_UNUSED(key)
+    return false;
+}
+
+int ActivityProject::countForeignLinks(model::IObject* object) const
+{
+    QSet<model::IObject*> linking;
+    getLinkSet()->getLinkingObjects(object, linking);
+    int count = 0;
+    for (model::IObject* linked : qAsConst(linking))
+        count += dynamic_cast<Task*>(linked) ? 1 : 0;
+    return count;
+}
+
 model::IProperty* ActivityProject::getProperty(model::IContainerObject* node, const QString& name,
     int dataType, bool inheritedAllowed, bool* inherited)
 {
@@ -225,14 +246,8 @@ model::IProperty* ActivityProject::getProperty(model::IContainerObject* node, co
     if (!task) {
         if (stored && !storedInherited)
             return stored;
-        if (name == CountLinkedTasks && dataType == model::DataTypeInt) {
-            QSet<model::IObject*> linking;
-            getLinkSet()->getLinkingObjects(object, linking);
-            int count = 0;
-            for (model::IObject* linked : qAsConst(linking))
-                count += dynamic_cast<Task*>(linked) ? 1 : 0;
-            return keepProperty(type->createProperty(count));
-        }
+        if (name == CountLinkedTasks && dataType == model::DataTypeInt)
+            return keepProperty(type->createProperty(countForeignLinks(object)));
         return nullptr;
     }
     if (stored && !storedInherited)

@@ -121,6 +121,8 @@ public:
 
 protected:
     void getDomainNames() override;
+    // The count of linking objects that getProperty computes for objects of other domains.
+    model::PropertyTypeKey foreignLinkCountKey() const override;
 
 private:
     model::ComputedValues m_computed;

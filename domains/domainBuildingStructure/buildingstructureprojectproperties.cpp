@@ -131,6 +131,11 @@ void BuildingStructureProject::getPropertyTypesOfObject(
     }
 }
 
+model::PropertyTypeKey BuildingStructureProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinked, model::DataTypeInt);
+}
+
 model::IProperty* BuildingStructureProject::getProperty(model::IContainerObject* node,
     const QString& name, int dataType, bool inherited, bool* foundInherited)
 {

@@ -92,6 +92,8 @@ public:
 
 protected:
     void getDomainNames() override;
+    // The count of linking objects that getProperty computes for objects of other domains.
+    model::PropertyTypeKey foreignLinkCountKey() const override;
 
 private:
     model::IProperty* getLinkedTypeProperty(

@@ -113,6 +113,11 @@ void TypeProject::getPropertyTypesOfObject(
     }
 }
 
+model::PropertyTypeKey TypeProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinked, model::DataTypeInt);
+}
+
 model::IProperty* TypeProject::getProperty(model::IContainerObject* node, const QString& name,
     int dataType, bool inherited, bool* foundInherited)
 {

@@ -370,6 +370,17 @@ QString DocumentProject::linkedProjectSection(Document* document, const QString&
     return text;
 }
 
+model::PropertyTypeKey DocumentProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinkedDocuments, model::DataTypeInt);
+}
+
+bool DocumentProject::computesForForeignObjects(const model::PropertyTypeKey& key) const
+{
+    Q_UNUSED(key)
+    return false;
+}
+
 model::IProperty* DocumentProject::getProperty(model::IContainerObject* node, const QString& name,
     int dataType, bool inherited, bool* foundInherited)
 {

@@ -151,6 +151,10 @@ public:
 
 protected:
     void getDomainNames() override;
+    // The count of linking objects that getProperty computes for objects of other domains.
+    model::PropertyTypeKey foreignLinkCountKey() const override;
+    // Nothing else is computed for objects of other domains.
+    bool computesForForeignObjects(const model::PropertyTypeKey& key) const override;
 
 private:
     // Registers the element in the model of the parent, counting a change, and tells the tree

@@ -143,6 +143,17 @@ void ProcessComponentProject::getPropertyTypesOfObject(
     }
 }
 
+model::PropertyTypeKey ProcessComponentProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinked, model::DataTypeInt);
+}
+
+bool ProcessComponentProject::computesForForeignObjects(const model::PropertyTypeKey& key) const
+{
+    Q_UNUSED(key)
+    return false;
+}
+
 model::IProperty* ProcessComponentProject::getProperty(model::IContainerObject* node,
     const QString& name, int dataType, bool inherited, bool* foundInherited)
 {

@@ -123,6 +123,8 @@ public:
 
 protected:
     void getDomainNames() override;
+    // The count of linking objects that getProperty computes for objects of other domains.
+    model::PropertyTypeKey foreignLinkCountKey() const override;
 
 private:
     // Registers the item in the model that holds the parent and tells the tree model.

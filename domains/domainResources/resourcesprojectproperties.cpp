@@ -88,6 +88,11 @@ void ResourcesProject::getPropertyTypesOfObject(
     }
 }
 
+model::PropertyTypeKey ResourcesProject::foreignLinkCountKey() const
+{
+    return model::PropertyTypeKey(CountLinked, model::DataTypeInt);
+}
+
 model::IProperty* ResourcesProject::getProperty(model::IContainerObject* node, const QString& name,
     int dataType, bool inherited, bool* foundInherited)
 {

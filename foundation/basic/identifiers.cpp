@@ -1,5 +1,6 @@
 #include "identifiers.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -61,22 +62,32 @@ bool isIfcGuid(const QString& text)
 
 namespace {
 
-// The 22 characters of a UUID that is not null.
-QString ifcGuidOf(const QUuid& uuid)
+// The 22 characters of the 16 bytes of a UUID in RFC 4122 order (the 32-bit and two 16-bit
+// fields big-endian, then the 8 final bytes).
+void writeIfcGuid(const quint8* bytes, char* out)
 {
-    // RFC 4122 order: the 32-bit and two 16-bit fields big-endian, then the 8 final bytes.
-    const QByteArray bytes = uuid.toRfc4122();
-    QString result;
-    result.reserve(22);
     int byteIndex = 0;
     for (int group = 0; group < 6; ++group) {
         quint32 value = 0;
         for (int i = 0; i < ifcGroupBytes[group]; ++i)
-            value = (value << 8) | quint8(bytes.at(byteIndex++));
+            value = (value << 8) | bytes[byteIndex++];
         for (int digit = ifcGroupLengths[group] - 1; digit >= 0; --digit)
-            result.append(QLatin1Char(ifcAlphabet[(value >> (6 * digit)) & 63]));
+            *out++ = ifcAlphabet[(value >> (6 * digit)) & 63];
     }
-    return result;
+}
+
+// The 22 characters of a UUID that is not null.
+QString ifcGuidOf(const QUuid& uuid)
+{
+    const QByteArray bytes = uuid.toRfc4122();
+    char text[22];
+    writeIfcGuid(reinterpret_cast<const quint8*>(bytes.constData()), text);
+    return QString::fromLatin1(text, 22);
+}
+
+quint64 rotateLeft(quint64 value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
 }
 
 } // namespace
@@ -98,6 +109,34 @@ QString createIfcGuid()
 {
     // A new UUID is never null (its version bits are set).
     return ifcGuidOf(QUuid::createUuid());
+}
+
+std::string IfcGuidSource::next()
+{
+    // xoshiro256**, whose state must not be all zero.
+    while (!m_seeded) {
+        QRandomGenerator::system()->fillRange(m_state.data(), m_state.size());
+        m_seeded = (m_state[0] | m_state[1] | m_state[2] | m_state[3]) != 0;
+    }
+    quint8 bytes[16];
+    for (int half = 0; half < 2; ++half) {
+        const quint64 value = rotateLeft(m_state[1] * 5, 7) * 9;
+        const quint64 shifted = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= shifted;
+        m_state[3] = rotateLeft(m_state[3], 45);
+        for (int i = 0; i < 8; ++i)
+            bytes[half * 8 + i] = quint8(value >> (8 * i));
+    }
+    // The version (4, random) and the variant (RFC 4122) of a random UUID.
+    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80);
+    std::string text(22, '0');
+    writeIfcGuid(bytes, &text[0]);
+    return text;
 }
 
 QString fromIfcGuid(const QString& ifcGuid)

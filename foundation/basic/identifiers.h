@@ -4,6 +4,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
+#include <string>
+
 namespace basic {
 
 // GUID texts are 36 characters, 8-4-4-4-12 hexadecimal digits with dashes and without braces.
@@ -24,6 +27,20 @@ bool isIfcGuid(const QString& text);
 QString toIfcGuid(const QString& guid);
 QString toIfcGuid(const QUuid& uuid);
 QString createIfcGuid();
+
+// New GlobalIds for a writer that needs many (an IFC export): the 22 characters of random
+// UUIDs (version 4, as createIfcGuid makes them) from a fast generator that each source seeds
+// once, at its first id, from the system's random source. Two of its ids are as unlikely to
+// be equal as two UUIDs; a writer that must never repeat one still checks them.
+class IfcGuidSource
+{
+public:
+    std::string next();
+
+private:
+    std::array<quint64, 4> m_state {};
+    bool m_seeded = false;
+};
 // The upper-case GUID text of a GlobalId, or an empty text when it is not one.
 QString fromIfcGuid(const QString& ifcGuid);
 // "ID" followed by the GUID text: a valid XML identifier made from a GlobalId.

@@ -775,6 +775,68 @@ IProperty* IProject::getProperty(
     return nullptr;
 }
 
+PropertyTypeKey IProject::foreignLinkCountKey() const
+{
+    return PropertyTypeKey();
+}
+
+int IProject::countForeignLinks(IObject* object) const
+{
+    return m_linkSet->countLinkingObjects(object);
+}
+
+bool IProject::computesForForeignObjects(const PropertyTypeKey& key) const
+{
+    Q_UNUSED(key)
+    return true;
+}
+
+void IProject::prepareValueReads(const QList<PropertyTypeKey>& keys, QVector<int>& handles)
+{
+    handles.fill(-1, keys.size());
+    const PropertyTypeKey counted = foreignLinkCountKey();
+    QHash<QString, PropertyTypeKey> types;
+    m_repository.getPropertyTypes(types);
+    for (IPropertyProvider* provider : getForeignPropertyProviders())
+        provider->getPropertyTypes(DomainAll, types);
+    for (int i = 0; i < keys.size(); ++i) {
+        const PropertyTypeKey& key = keys.at(i);
+        const QString keyText = key.toString();
+        if (types.contains(keyText))
+            continue;
+        const bool counts = counted.isValid() && key == counted;
+        if (counts ? !PropertyType::lookupByKey(key) : computesForForeignObjects(key))
+            continue;
+        auto index = m_preparedKeyIndex.constFind(keyText);
+        if (index == m_preparedKeyIndex.cend()) {
+            index = m_preparedKeyIndex.insert(keyText, m_preparedKeys.size());
+            m_preparedKeys.append(key);
+        }
+        handles[i] = index.value() * 2 + (counts ? 0 : 1);
+    }
+}
+
+void IProject::readPreparedValues(
+    IContainerObject* node, const int* handles, int count, QVariant* values)
+{
+    IObject* object = node ? node->getObject() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const PropertyTypeKey& key = m_preparedKeys.at(handles[i] / 2);
+        if (!object) {
+            values[i] = QVariant();
+        } else if (object->getType() == m_domainBit) {
+            // The project's own objects may have values of the key.
+            const IProperty* value
+                = getProperty(node, key.getName(), key.getDataType(), false, nullptr);
+            values[i] = value ? value->getValue() : QVariant();
+        } else if (handles[i] % 2 == 0) {
+            values[i] = countForeignLinks(object);
+        } else {
+            values[i] = QVariant();
+        }
+    }
+}
+
 int IProject::setPropertyValue(
     const QString& objectId, const QString& name, int dataType, const QVariant& value)
 {

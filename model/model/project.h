@@ -322,6 +322,14 @@ public:
     void onUpdateFinished() override;
     void getPropertyTypesOfObject(
         const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types) override;
+    // For objects of other domains, a key whose type neither the project's values nor its
+    // providers for those objects have is read without asking them (getProperty would find
+    // nothing there): the count of linking objects (foreignLinkCountKey) is counted, and a key
+    // that the project computes nothing of for such objects (computesForForeignObjects) gives
+    // no value. The project's own objects are read through getProperty.
+    void prepareValueReads(const QList<PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void readPreparedValues(
+        IContainerObject* node, const int* handles, int count, QVariant* values) override;
     // Writes into the project repository; an empty text removes the value. Only with
     // `createType` does a type new to the repository get registered.
     bool setObjectPropertyValue(const QString& objectId, const QString& name, int dataType,
@@ -360,6 +368,16 @@ protected:
     void startUpdate() override { }
     // Announces the models added and removed while the project was held.
     void finishUpdate() override;
+
+    // The key of the count of the project's objects that link an object of another domain,
+    // which getProperty gives for such an object when neither the project's values nor its
+    // providers for other domains give one; invalid (the default) where the project has none.
+    virtual PropertyTypeKey foreignLinkCountKey() const;
+    // That count for an object of another domain: all its linking objects by default.
+    virtual int countForeignLinks(IObject* object) const;
+    // Whether getProperty may compute a value of the key for an object of another domain,
+    // besides the link count; true by default, as a project may compute anything.
+    virtual bool computesForForeignObjects(const PropertyTypeKey& key) const;
 
 private:
     // The counted nodes below the container whose element the status query answers with 1,
@@ -404,6 +422,9 @@ private:
     // Computed values by object identifier and key text; each stays until its object leaves
     // the project, so callers may hold several answers at once.
     QHash<QString, QHash<QString, IProperty*>> m_computedValues;
+    // The keys of prepared reads by handle / 2, each key once; an even handle counts links.
+    QList<PropertyTypeKey> m_preparedKeys;
+    QHash<QString, int> m_preparedKeyIndex;
     // The cached comparison behind getPropertiesHtml.
     PropertyTable m_propertyTable {this};
     int m_capabilities = 0;

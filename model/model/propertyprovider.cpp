@@ -124,6 +124,20 @@ int IPropertyProvider::endUpdate()
     return m_holdCount;
 }
 
+void IPropertyProvider::prepareValueReads(const QList<PropertyTypeKey>& keys, QVector<int>& handles)
+{
+    handles.fill(-1, keys.size());
+}
+
+void IPropertyProvider::readPreparedValues(
+    IContainerObject* node, const int* handles, int count, QVariant* values)
+{
+    Q_UNUSED(node)
+    Q_UNUSED(handles)
+    for (int i = 0; i < count; ++i)
+        values[i] = QVariant();
+}
+
 void IPropertyProvider::getPropertyTypesMatching(
     const QString& pattern, int domainMask, QHash<QString, PropertyTypeKey>& types)
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace basic {
 class ErrorCode;
@@ -135,6 +136,17 @@ public:
     virtual void getPropertyTypesOfObject(
         const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types)
         = 0;
+
+    // Reads of many objects' values of the same keys, as an export makes them, one object at a
+    // time. prepareValueReads gives each key a handle: >= 0 where the provider reads the key
+    // faster through readPreparedValues, -1 where it is to be asked through getProperty. The
+    // handles hold until the provider's types change. By default no key has one.
+    virtual void prepareValueReads(const QList<PropertyTypeKey>& keys, QVector<int>& handles);
+    // The values of the node's object for the handles, as getProperty(node, name, dataType,
+    // false, nullptr) gives each at this point (its getValue); an invalid value where it gives
+    // none. The provider keeps nothing of them for the caller.
+    virtual void readPreparedValues(
+        IContainerObject* node, const int* handles, int count, QVariant* values);
 
     // Only IPropertyConsumer::addPropertyProvider and removePropertyProvider call these, so
     // that both sides always list each other.

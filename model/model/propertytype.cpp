@@ -51,17 +51,36 @@ void releaseTypes(QHash<QString, PropertyType*>& types)
     types.clear();
 }
 
-// The registered instances by key text, owned: released when the process ends, too.
+// The registered instances by key text, owned: released when the process ends, too. Those of
+// the known datatypes are also found by name, per datatype, for the lookups of value reads.
 struct Registry
 {
     ~Registry() { releaseTypes(types); }
     QHash<QString, PropertyType*> types;
+    QHash<QString, PropertyType*> byName[DataTypeAnyURI - DataTypeVoid + 1];
 };
+
+Registry& registryOwner()
+{
+    static Registry owner;
+    return owner;
+}
 
 QHash<QString, PropertyType*>& registry()
 {
-    static Registry owner;
-    return owner.types;
+    return registryOwner().types;
+}
+
+// Null for a datatype that is not known.
+QHash<QString, PropertyType*>* namesOf(int dataType)
+{
+    return isKnownDataType(dataType) ? &registryOwner().byName[dataType - DataTypeVoid] : nullptr;
+}
+
+void clearNames()
+{
+    for (QHash<QString, PropertyType*>& names : registryOwner().byName)
+        names.clear();
 }
 
 const IPropertyTypeMarks*& sortMarks()
@@ -72,6 +91,7 @@ const IPropertyTypeMarks*& sortMarks()
 
 void resetPropertyTypes()
 {
+    clearNames();
     releaseTypes(registry());
     sortMarks() = nullptr;
 }
@@ -234,7 +254,8 @@ bool PropertyTypeKey::isValid() const
 
 QString PropertyTypeKey::toString() const
 {
-    return m_name + keySeparator + dataTypeToString(m_dataType);
+    // The name holds no substitutes.
+    return makeKeyString(m_name, m_dataType);
 }
 
 bool PropertyTypeKey::operator==(const PropertyTypeKey& other) const
@@ -533,6 +554,8 @@ PropertyType* PropertyType::registerType(const QString& name, int dataType, int 
     type->m_inheritable = inheritable;
     type->m_dataTypeText = dataTypeText;
     registry().insert(keyText, type);
+    if (QHash<QString, PropertyType*>* names = namesOf(dataType))
+        names->insert(key.getName(), type);
     return type;
 }
 
@@ -548,7 +571,10 @@ PropertyType* PropertyType::lookupByKey(const PropertyTypeKey& key)
 
 PropertyType* PropertyType::lookupByName(const QString& name, int dataType)
 {
-    return registry().value(PropertyTypeKey::lookupKeyString(name, dataType));
+    QHash<QString, PropertyType*>* names = namesOf(dataType);
+    if (!names || name.contains(substituteCharacter))
+        return registry().value(PropertyTypeKey::lookupKeyString(name, dataType));
+    return names->value(name);
 }
 
 QHash<QString, PropertyType*> PropertyType::getRegistry()
@@ -561,6 +587,8 @@ void PropertyType::purgeUnusedTypes()
     for (auto it = registry().begin(); it != registry().end();) {
         // Values still point at a type whose last domain went: it stays until none does.
         if (it.value()->m_domainMask == 0 && it.value()->m_values.count == 0) {
+            if (QHash<QString, PropertyType*>* names = namesOf(it.value()->m_key.getDataType()))
+                names->remove(it.value()->m_key.getName());
             delete it.value();
             it = registry().erase(it);
         } else {

@@ -577,6 +577,42 @@ private slots:
             &surface, QStringLiteral("zrMaterialID"), model::DataTypeString, false, nullptr));
     }
 
+    // Every material key read together gives what a single read gives, with and without a
+    // material; a key of another datatype has no prepared read.
+    void preparedReadsGiveTheValuesOfSingleReads()
+    {
+        domainBim::DataProviderMaterial provider(nullptr);
+        domainGeometry3D::Material material(
+            nullptr, QStringLiteral("m1"), QStringLiteral("Concrete"));
+        material.setAmbient(basic::Color4(0.25f, 0.5f, 0.75f, 1.0f));
+        material.setDiffuse(basic::Color4(1.0f, 0.5f, 0.0f, 1.0f));
+        material.setTransparency(0.3f);
+        domainGeometry3D::Surface surface(nullptr, QStringLiteral("s1"), QStringLiteral("Wall"));
+        QHash<QString, model::PropertyTypeKey> types;
+        provider.getPropertyTypes(1, types);
+        QList<model::PropertyTypeKey> keys = types.values();
+        keys.append(model::PropertyTypeKey(QStringLiteral("zrMaterialID"), model::DataTypeString));
+        QVector<int> handles;
+        provider.prepareValueReads(keys, handles);
+        QCOMPARE(handles.size(), keys.size());
+        QCOMPARE(handles.last(), -1);
+        handles.removeLast();
+        QVERIFY(!handles.contains(-1));
+        using Material = domainGeometry3D::Material;
+        for (Material* current : {static_cast<Material*>(nullptr), &material}) {
+            surface.setMaterial(current);
+            QVector<QVariant> values(handles.size());
+            provider.readPreparedValues(
+                &surface, handles.constData(), handles.size(), values.data());
+            for (int i = 0; i < handles.size(); ++i) {
+                const model::IProperty* single = provider.getProperty(
+                    &surface, keys.at(i).getName(), keys.at(i).getDataType(), false, nullptr);
+                QCOMPARE(values.at(i), single ? single->getValue() : QVariant());
+                QCOMPARE(values.at(i).isValid(), current != nullptr);
+            }
+        }
+    }
+
     void isReadOnlyAndOnlyForGeometry()
     {
         domainBim::DataProviderMaterial provider(nullptr);

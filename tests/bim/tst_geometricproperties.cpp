@@ -18,6 +18,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 using domainGeometry3D::GeometricContainer;
@@ -369,6 +371,43 @@ private slots:
         // An element without vertices has no box.
         Surface empty(nullptr, QStringLiteral("empty"), QString());
         QVERIFY(!fixture.value(&empty, "zrBBoxDX").isValid());
+    }
+
+    // Every geometric key is read together; each value is the one a single read gives, for
+    // each kind of object, an unresolved proxy and a node without an object among them.
+    void preparedReadsGiveTheValuesOfSingleReads()
+    {
+        GeometryFixture fixture;
+        QList<model::PropertyTypeKey> keys = domainBim::DataProviderGeometry::geometricKeys();
+        keys << model::PropertyTypeKey(QStringLiteral("zrName"), model::DataTypeString)
+             << model::PropertyTypeKey(QStringLiteral("zrVolume"), model::DataTypeString);
+        QVector<int> handles;
+        fixture.provider().prepareValueReads(keys, handles);
+        // The name is no geometric key, and the volume is one of another datatype.
+        QCOMPARE(handles.mid(keys.size() - 2), QVector<int>({-1, -1}));
+        handles.resize(keys.size() - 2);
+        QVERIFY(std::all_of(handles.cbegin(), handles.cend(), [](int h) { return h >= 0; }));
+        QStringList ids = fixture.nodes.keys();
+        ids.sort();
+        QList<model::IContainerObject*> nodes {fixture.top, nullptr};
+        for (const QString& id : qAsConst(ids))
+            nodes << fixture.node(id);
+        fixture.outer->setReference(fixture.slab);
+        for (model::IContainerObject* node : qAsConst(nodes)) {
+            QVector<QVariant> values(handles.size());
+            fixture.provider().readPreparedValues(
+                node, handles.constData(), handles.size(), values.data());
+            for (int i = 0; i < handles.size(); ++i) {
+                const model::IProperty* single = fixture.provider().getProperty(
+                    node, keys.at(i).getName(), keys.at(i).getDataType(), false, nullptr);
+                const QVariant expected = single ? single->getValue() : QVariant();
+                QVERIFY2(values.at(i) == expected && values.at(i).userType() == expected.userType(),
+                    qPrintable(QStringLiteral("%1 of %2: %3 against %4")
+                                   .arg(keys.at(i).toString(), QString::number(nodes.indexOf(node)),
+                                       values.at(i).toString(), expected.toString())));
+            }
+        }
+        fixture.outer->setReference(nullptr);
     }
 
     void valuesAreCachedUntilTheUpdateEnds()

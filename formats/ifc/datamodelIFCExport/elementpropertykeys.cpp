@@ -86,6 +86,8 @@ bool ElementPropertyKeys::prepare(
     QSet<QString> listed;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         listed.insert(it.key());
+    // The keys of each source of a route, in the order the source lists them.
+    QHash<model::IPropertyProvider*, QList<model::PropertyTypeKey>> routedKeys;
     QList<model::IPropertyProvider*> sources = project->getPropertyProviders();
     for (model::IPropertyProvider* source : project->getForeignPropertyProviders()) {
         if (!sources.contains(source))
@@ -97,8 +99,12 @@ bool ElementPropertyKeys::prepare(
         const bool ownDomainSource = project->getPropertyProviders().contains(source);
         for (auto it = sourceTypes.cbegin(); it != sourceTypes.cend(); ++it) {
             listed.insert(it.key());
-            if (ownDomainSource)
-                narrowed.routes[it.key()].sources.append(source);
+            if (ownDomainSource) {
+                Route& route = narrowed.routes[it.key()];
+                routedKeys[source].append(it.value());
+                route.sources.append(source);
+                route.handles.append(-1);
+            }
         }
         if (model::Repository* store = storeOf(source)) {
             narrowed.stores.append(store);
@@ -115,6 +121,14 @@ bool ElementPropertyKeys::prepare(
             narrowed.alwaysAsked.append(it.key());
     }
     std::sort(narrowed.alwaysAsked.begin(), narrowed.alwaysAsked.end());
+    for (auto it = routedKeys.cbegin(); it != routedKeys.cend(); ++it) {
+        QVector<int> handles;
+        it.key()->prepareValueReads(it.value(), handles);
+        for (int i = 0; i < it.value().size() && i < handles.size(); ++i) {
+            Route& route = narrowed.routes[it.value().at(i).toString()];
+            route.handles[route.sources.indexOf(it.key())] = handles.at(i);
+        }
+    }
     for (const QString& keyText : computed)
         narrowed.routes[keyText].computed = true;
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
@@ -126,10 +140,9 @@ bool ElementPropertyKeys::prepare(
     return true;
 }
 
-void ElementPropertyKeys::addStoredKeys(
-    const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const
+void ElementPropertyKeys::addStoredTypes(const Narrowed& narrowed, model::Element* element,
+    QHash<QString, model::PropertyType*>& found) const
 {
-    QHash<QString, model::PropertyType*> found;
     for (model::Repository* store : narrowed.stores) {
         store->getPropertyTypesOfObject(element->getID(), found);
         if (!m_inherited)
@@ -140,8 +153,6 @@ void ElementPropertyKeys::addStoredKeys(
                 store->getPropertyTypesOfObject(object->getID(), found);
         }
     }
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        keys.insert(it.key());
 }
 
 QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
@@ -156,12 +167,13 @@ QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
         m_projectValues = QSet<QString>(own.keyBegin(), own.keyEnd());
         m_projectValuesOf = element;
     }
-    QSet<QString> stored;
-    addStoredKeys(*narrowed, element, stored);
+    QHash<QString, model::PropertyType*> stored;
+    addStoredTypes(*narrowed, element, stored);
     QStringList own;
-    for (const QString& key : qAsConst(stored)) {
-        if (types.contains(key) && !narrowed->alwaysAskedSet.contains(key))
-            own.append(key);
+    own.reserve(stored.size());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (types.contains(it.key()) && !narrowed->alwaysAskedSet.contains(it.key()))
+            own.append(it.key());
     }
     std::sort(own.begin(), own.end());
     QStringList keys;
@@ -171,40 +183,111 @@ QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
     return keys;
 }
 
-ElementPropertyKeys::Reading ElementPropertyKeys::read(model::IPropertyProvider* provider,
-    model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
-    QVariant& value) const
+ElementPropertyKeys::Reading ElementPropertyKeys::readValue(
+    const QVariant& found, const model::IProperty* property, QVariant& value)
 {
-    const auto narrowed = m_narrowed.constFind(provider);
-    if (narrowed == m_narrowed.cend() || !narrowed->projectStore
-        || element->getType() != narrowed->domain)
-        return AskProvider;
-    const auto route = narrowed->routes.constFind(keyText);
-    const bool routed = route != narrowed->routes.cend();
-    if (routed && route->computed)
-        return AskProvider;
-    const QString& name = key.getName();
-    const int dataType = key.getDataType();
-    model::IProperty* property = element != m_projectValuesOf || m_projectValues.contains(keyText)
-        ? narrowed->projectStore->getProperty(element, name, dataType, false, nullptr)
-        : nullptr;
-    if (!property && routed) {
-        for (model::IPropertyProvider* source : route->sources) {
-            property = source->getProperty(element, name, dataType, false, nullptr);
-            if (property)
-                break;
-        }
-    }
-    if (!property)
-        return m_inherited ? AskProvider : NoValue;
-    value = property->getValue();
     // A formula is a text that starts with "="; numbers, truth values and dates never do, so
-    // their text is not made.
-    if (!isPlainValue(value) && property->toString().startsWith(QLatin1Char('='))) {
+    // their text is not made. Other values are their own text.
+    if (!isPlainValue(found)
+        && (property ? property->toString() : found.toString()).startsWith(QLatin1Char('='))) {
         value = QVariant();
         return AskProvider;
     }
+    value = found;
     return ValueRead;
+}
+
+void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Element* element,
+    const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
+    QVector<Reading>& readings, QVector<QVariant>& values)
+{
+    const int count = keyTexts.size();
+    readings.fill(AskProvider, count);
+    values.fill(QVariant(), count);
+    const auto narrowed = m_narrowed.constFind(provider);
+    if (narrowed == m_narrowed.cend() || !narrowed->projectStore
+        || element->getType() != narrowed->domain)
+        return;
+    // The sources a key is still to be asked from: its route's, from `nextSource` on.
+    QVector<const Route*>& routes = m_routes;
+    QVector<int>& nextSource = m_nextSource;
+    routes.fill(nullptr, count);
+    nextSource.fill(0, count);
+    std::vector<PreparedReads>& prepared = m_prepared;
+    for (PreparedReads& reads : prepared) {
+        reads.handles.resize(0);
+        reads.indices.resize(0);
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto route = narrowed->routes.constFind(*keyTexts.at(i));
+        const bool routed = route != narrowed->routes.cend();
+        if (routed && route->computed)
+            continue;
+        const QString& keyText = *keyTexts.at(i);
+        model::IProperty* property
+            = element != m_projectValuesOf || m_projectValues.contains(keyText)
+            ? narrowed->projectStore->getProperty(
+                element, keys.at(i)->getName(), keys.at(i)->getDataType(), false, nullptr)
+            : nullptr;
+        if (property) {
+            readings[i] = readValue(property->getValue(), property, values[i]);
+            continue;
+        }
+        if (!routed) {
+            readings[i] = m_inherited ? AskProvider : NoValue;
+            continue;
+        }
+        routes[i] = &route.value();
+        if (route->handles.isEmpty() || route->handles.first() < 0)
+            continue;
+        model::IPropertyProvider* first = route->sources.first();
+        auto reads = std::find_if(prepared.begin(), prepared.end(),
+            [first](const PreparedReads& r) { return r.source == first; });
+        if (reads == prepared.end()) {
+            prepared.push_back(PreparedReads());
+            reads = prepared.end() - 1;
+            reads->source = first;
+        }
+        reads->handles.append(route->handles.first());
+        reads->indices.append(i);
+        nextSource[i] = 1;
+    }
+    for (PreparedReads& reads : prepared) {
+        if (reads.handles.isEmpty())
+            continue;
+        reads.values.resize(reads.handles.size());
+        reads.source->readPreparedValues(
+            element, reads.handles.constData(), reads.handles.size(), reads.values.data());
+        for (int j = 0; j < reads.indices.size(); ++j) {
+            const int i = reads.indices.at(j);
+            if (reads.values.at(j).isValid()) {
+                readings[i] = readValue(reads.values.at(j), nullptr, values[i]);
+                routes[i] = nullptr;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!routes.at(i))
+            continue;
+        const Route& route = *routes.at(i);
+        readings[i] = m_inherited ? AskProvider : NoValue;
+        for (int s = nextSource.at(i); s < route.sources.size(); ++s) {
+            if (route.handles.at(s) >= 0) {
+                QVariant read;
+                route.sources.at(s)->readPreparedValues(element, &route.handles.at(s), 1, &read);
+                if (read.isValid()) {
+                    readings[i] = readValue(read, nullptr, values[i]);
+                    break;
+                }
+                continue;
+            }
+            if (const model::IProperty* property = route.sources.at(s)->getProperty(
+                    element, keys.at(i)->getName(), keys.at(i)->getDataType(), false, nullptr)) {
+                readings[i] = readValue(property->getValue(), property, values[i]);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace datamodelIFC

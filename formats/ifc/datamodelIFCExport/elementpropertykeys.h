@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 namespace model {
 class Element;
 class IPropertyProvider;
@@ -44,19 +46,33 @@ public:
         const QHash<QString, model::PropertyTypeKey>& types);
 
     enum Reading { ValueRead, NoValue, AskProvider };
-    // For a prepared geometry project: the element's value of the key as the project's
-    // getPropertyValue gives it, asked from the project's repository and then from the sources
-    // that list the type, in rank order (a source answers the types it lists). AskProvider
-    // where the project has to be asked itself: computed values, formulas, values that are
-    // not the element's own when inherited values count, objects of another domain.
-    Reading read(model::IPropertyProvider* provider, model::Element* element,
-        const QString& keyText, const model::PropertyTypeKey& key, QVariant& value) const;
+    // For a prepared geometry project: the element's values of the keys (by index, the key
+    // texts and keys alike) as the project's getPropertyValue gives them, asked from the
+    // project's repository and then from the sources that list the type, in rank order (a
+    // source answers the types it lists). AskProvider where the project has to be asked
+    // itself: computed values, formulas, values that are not the element's own when
+    // inherited values count, objects of another domain. A source with prepared reads of its
+    // keys (prepareValueReads) is asked once for all keys it is the first source of, and
+    // through its prepared read for each key it comes later for.
+    void read(model::IPropertyProvider* provider, model::Element* element,
+        const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
+        QVector<Reading>& readings, QVector<QVariant>& values);
 
 private:
     struct Route
     {
         QVector<model::IPropertyProvider*> sources;
+        // Each source's handle of the key for readPreparedValues, else -1.
+        QVector<int> handles;
         bool computed = false;
+    };
+    // The keys of one element whose first source is asked for them together.
+    struct PreparedReads
+    {
+        model::IPropertyProvider* source = nullptr;
+        QVector<int> handles;
+        QVector<int> indices; // of the keys
+        QVector<QVariant> values;
     };
     struct Narrowed
     {
@@ -71,7 +87,13 @@ private:
     };
 
     static model::Repository* storeOf(model::IPropertyProvider* provider);
-    void addStoredKeys(const Narrowed& narrowed, model::Element* element, QSet<QString>& keys) const;
+    // ValueRead with the value, or AskProvider for a formula (whose value is then dropped).
+    static Reading readValue(
+        const QVariant& found, const model::IProperty* property, QVariant& value);
+    // The types of the values stored for the element (and its ancestors where inherited values
+    // count), by key text.
+    void addStoredTypes(const Narrowed& narrowed, model::Element* element,
+        QHash<QString, model::PropertyType*>& found) const;
 
     bool m_inherited;
     // The types of the values a geometry project stores itself for the element last given to
@@ -79,6 +101,10 @@ private:
     const model::Element* m_projectValuesOf = nullptr;
     QSet<QString> m_projectValues;
     QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
+    // The working lists of read, kept from one element to the next.
+    QVector<const Route*> m_routes;
+    QVector<int> m_nextSource;
+    std::vector<PreparedReads> m_prepared;
 };
 
 } // namespace datamodelIFC

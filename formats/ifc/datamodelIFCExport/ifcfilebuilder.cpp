@@ -41,9 +41,8 @@ std::string IfcFileBuilder::uniqueGlobalId(const std::string& candidate)
     if (candidate.empty() && m_runGlobalIdsUsed < m_runGlobalIds.size())
         return std::move(m_runGlobalIds[m_runGlobalIdsUsed++]);
     std::string globalId = candidate;
-    while (globalId.empty() || m_globalIds.count(globalId) > 0)
-        globalId = basic::createIfcGuid().toStdString();
-    m_globalIds.insert(globalId);
+    while (globalId.empty() || !m_globalIds.insert(globalId))
+        globalId = m_newGlobalIds.next();
     return globalId;
 }
 

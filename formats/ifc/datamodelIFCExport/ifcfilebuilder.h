@@ -1,7 +1,9 @@
 #pragma once
 
+#include "globalidset.h"
 #include "ifcmodelfile.h"
 
+#include <basic/identifiers.h>
 #include <geometry/point3d.h>
 #include <model/propertydata.h>
 
@@ -14,7 +16,6 @@
 
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace IfcParse {
@@ -208,7 +209,8 @@ private:
     const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);
     Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
 
-    std::unordered_set<std::string> m_globalIds;
+    GlobalIdSet m_globalIds;
+    basic::IfcGuidSource m_newGlobalIds;
     std::map<unsigned int, Relation> m_containment;
     std::map<unsigned int, Relation> m_aggregation;
     Instance* m_context = nullptr;

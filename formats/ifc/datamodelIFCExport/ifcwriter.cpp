@@ -129,6 +129,7 @@ void IfcWriter::begin(basic::IProgress* progress, const QString& fileName)
     m_fallbackSpatialElement = nullptr;
     m_fallbackSpatialElementFound = false;
     m_productsById.clear();
+    m_providersRanked = false;
 }
 
 QString IfcWriter::exportedId(const model::Element* element) const
@@ -342,6 +343,7 @@ bool IfcWriter::runElementLoop(
         [](const model::IPropertyProvider* a, const model::IPropertyProvider* b) {
             return a && b && a->getProviderRank() < b->getProviderRank();
         });
+    m_providersRanked = true;
     const int n = objects.size();
     for (int i = 0; i < n; ++i) {
         if (progressCanceled()) {
@@ -502,7 +504,11 @@ bool IfcWriter::readTypeMappingFile(const QString& fileName)
 
 QString IfcWriter::getIfcType(model::IContainerObject* object)
 {
-    if (m_geometryProject) {
+    QVariant value;
+    if (readProjectValue(object, QStringLiteral("ifcType"), model::DataTypeString, value)) {
+        if (value.isValid())
+            return value.toString();
+    } else if (m_geometryProject) {
         if (const model::IProperty* property = m_geometryProject->getProperty(
                 object, QStringLiteral("ifcType"), model::DataTypeString, false, nullptr))
             return property->getValue().toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elementpropertykeys.h"
 #include "exportoptions.h"
 #include "ifcfilebuilder.h"
 
@@ -41,8 +42,6 @@ class IPropertyProvider;
 } // namespace model
 
 namespace datamodelIFC {
-
-class ElementPropertyKeys;
 
 // One rule of a type-mapping file: objects whose value of the property matches the pattern get
 // the IFC type.
@@ -171,13 +170,23 @@ private:
     // type is a quantity).
     void writePropertySets(const QList<model::zriPropertyData>& records,
         const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder);
+    // The providers' types, asked once per export; false without providers.
+    bool prepareProviders();
+    // The value of the object as the geometry project's getProperty gives it (no inherited
+    // values), read as the property sets read it: from the project's values and then from the
+    // sources that list the type. False where the project has to be asked itself (a computed
+    // value, a formula, the project not among the prepared providers); else true, with an
+    // invalid value where it has none.
+    bool readProjectValue(
+        model::IContainerObject* object, const QString& name, int dataType, QVariant& value);
     // collectProperties, with the IFC type of each record when valueTypes is given.
     void collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
         QVector<QByteArray>* valueTypes);
 
-    // One collected property; unit and datatype name from the registered type, else empty.
-    model::zriPropertyData recordOf(const model::Element* element, const QString& keyText,
-        const model::PropertyTypeKey& key, const QVariant& value,
+    // Appends one collected property; unit and datatype name from the registered type, else
+    // empty.
+    void appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
+        const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
         QByteArray* valueType = nullptr);
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
@@ -189,9 +198,9 @@ private:
     // the nearest one of its containers, else the first spatial element of the file; null
     // when the file has none.
     Instance* parentOf(const model::Element* element, IfcFileBuilder& builder);
-    QString stringProperty(model::IContainerObject* object, const QString& name,
-        model::IPropertyProvider* provider) const;
-    bool doubleProperty(model::IContainerObject* object, const QString& name, double& value) const;
+    QString stringProperty(
+        model::IContainerObject* object, const QString& name, model::IPropertyProvider* provider);
+    bool doubleProperty(model::IContainerObject* object, const QString& name, double& value);
     void setTag(model::Element* element, Instance* product, IfcFileBuilder& builder);
     int isVisible(const model::Element* element) const;
     bool isExcluded(const QString& keyText) const;
@@ -219,6 +228,13 @@ private:
     // The property types of each provider of the options, asked once per export.
     std::vector<ProviderTypes> m_providerTypes;
     std::unique_ptr<ElementPropertyKeys> m_elementKeys;
+    // Whether the element loop has put the providers in rank order.
+    bool m_providersRanked = false;
+    // The working lists of collectProperties, kept from one element to the next.
+    QVector<const QString*> m_wantedTexts;
+    QVector<const model::PropertyTypeKey*> m_wantedKeys;
+    QVector<ElementPropertyKeys::Reading> m_readings;
+    QVector<QVariant> m_values;
     QHash<QString, RegisteredType> m_registeredTypes;
     QSet<QString> m_excludedKeys;
     bool m_activeOnly = false;

@@ -86,10 +86,14 @@ void IfcWriter::setTag(model::Element* element, Instance* product, IfcFileBuilde
 }
 
 QString IfcWriter::stringProperty(
-    model::IContainerObject* object, const QString& name, model::IPropertyProvider* provider) const
+    model::IContainerObject* object, const QString& name, model::IPropertyProvider* provider)
 {
     if (!provider)
         return QString();
+    QVariant value;
+    if (provider == static_cast<model::IPropertyProvider*>(m_geometryProject)
+        && readProjectValue(object, name, model::DataTypeString, value))
+        return value.toString();
     const model::IProperty* property
         = provider->getProperty(object, name, model::DataTypeString, false, nullptr);
     return property ? property->getValue().toString() : QString();

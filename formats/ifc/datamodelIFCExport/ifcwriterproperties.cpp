@@ -56,7 +56,7 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
+void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
     const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
     QByteArray* valueType)
 {
@@ -72,26 +72,21 @@ model::zriPropertyData IfcWriter::recordOf(const model::Element* element,
     }
     if (valueType)
         *valueType = details->valueType;
-    model::zriPropertyData record;
+    // Filled where it stands in the list, so that the record is not copied.
+    records.append(model::zriPropertyData());
+    model::zriPropertyData& record = records.last();
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
     record.dataType = key.getDataType();
     record.unit = details->unit;
     record.dataTypeName = details->dataTypeName;
-    return record;
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
-{
-    collectProperties(element, records, nullptr);
-}
-
-void IfcWriter::collectProperties(model::Element* element,
-    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+bool IfcWriter::prepareProviders()
 {
     if (m_options.propertyProviders.isEmpty())
-        return;
+        return false;
     if (m_providerTypes.empty()) {
         prepareExcludedKeys();
         m_elementKeys = std::make_unique<ElementPropertyKeys>(m_options.inheritedValues);
@@ -109,6 +104,44 @@ void IfcWriter::collectProperties(model::Element* element,
             m_providerTypes.push_back(std::move(types));
         }
     }
+    return true;
+}
+
+bool IfcWriter::readProjectValue(
+    model::IContainerObject* object, const QString& name, int dataType, QVariant& value)
+{
+    // Before the element loop has put the providers in rank order, they are not prepared.
+    auto* element = dynamic_cast<model::Element*>(object);
+    if (!element || !m_geometryProject || !m_providersRanked || !prepareProviders())
+        return false;
+    const auto* project = static_cast<model::IPropertyProvider*>(m_geometryProject);
+    const bool narrowed = std::any_of(
+        m_providerTypes.cbegin(), m_providerTypes.cend(), [project](const ProviderTypes& types) {
+            return types.provider == project && types.narrowed;
+        });
+    if (!narrowed)
+        return false;
+    const model::PropertyTypeKey key(name, dataType);
+    const QString keyText = key.toString();
+    QVector<ElementPropertyKeys::Reading> readings;
+    QVector<QVariant> values;
+    m_elementKeys->read(m_geometryProject, element, {&keyText}, {&key}, readings, values);
+    if (readings.at(0) == ElementPropertyKeys::AskProvider)
+        return false;
+    value = readings.at(0) == ElementPropertyKeys::ValueRead ? values.at(0) : QVariant();
+    return true;
+}
+
+void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+{
+    collectProperties(element, records, nullptr);
+}
+
+void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+    QVector<QByteArray>* valueTypes)
+{
+    if (!prepareProviders())
+        return;
     // A key of a second provider that the first one answered is left to the first; one
     // provider yields each key once.
     QSet<QString> used;
@@ -120,6 +153,10 @@ void IfcWriter::collectProperties(model::Element* element,
         const QStringList keyTexts = types.narrowed
             ? m_elementKeys->keysOf(types.provider, element, types.keys)
             : types.keyTexts;
+        QVector<const QString*>& wantedTexts = m_wantedTexts;
+        QVector<const model::PropertyTypeKey*>& wantedKeys = m_wantedKeys;
+        wantedTexts.resize(0);
+        wantedKeys.resize(0);
         for (const QString& keyText : keyTexts) {
             if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
@@ -128,17 +165,30 @@ void IfcWriter::collectProperties(model::Element* element,
             }
             if (isExcluded(keyText))
                 continue;
-            const model::PropertyTypeKey key = types.keys.value(keyText);
+            const auto key = types.keys.constFind(keyText);
+            if (key == types.keys.cend())
+                continue;
+            wantedTexts.append(&keyText);
+            wantedKeys.append(&key.value());
+        }
+        QVector<ElementPropertyKeys::Reading>& readings = m_readings;
+        QVector<QVariant>& values = m_values;
+        if (isProject && types.narrowed)
+            m_elementKeys->read(types.provider, element, wantedTexts, wantedKeys, readings, values);
+        for (int i = 0; i < wantedTexts.size(); ++i) {
+            const QString& keyText = *wantedTexts.at(i);
+            const model::PropertyTypeKey& key = *wantedKeys.at(i);
             QVariant value;
             if (isProject) {
-                const ElementPropertyKeys::Reading reading = types.narrowed
-                    ? m_elementKeys->read(types.provider, element, keyText, key, value)
-                    : ElementPropertyKeys::AskProvider;
+                const ElementPropertyKeys::Reading reading
+                    = types.narrowed ? readings.at(i) : ElementPropertyKeys::AskProvider;
                 if (reading == ElementPropertyKeys::NoValue)
                     continue;
                 if (reading == ElementPropertyKeys::AskProvider)
                     value = m_geometryProject->getPropertyValue(element, key,
                         m_options.evaluateFormulas, m_options.inheritedValues, nullptr, false, {});
+                else
+                    value = values.at(i);
                 if (!value.isValid())
                     continue;
             } else {
@@ -149,7 +199,7 @@ void IfcWriter::collectProperties(model::Element* element,
                 value = property->getValue();
             }
             QByteArray valueType;
-            records.append(recordOf(element, keyText, key, value, &valueType));
+            appendRecord(records, element, keyText, key, value, &valueType);
             if (valueTypes)
                 valueTypes->append(valueType);
             if (several)
@@ -201,7 +251,7 @@ void IfcWriter::collectSelectedProperties(model::Element* element,
         if (!value.isValid() || value.isNull() || !model::PropertyType::lookupByKey(key))
             continue;
         QByteArray valueType;
-        records.append(recordOf(element, key.toString(), key, value, &valueType));
+        appendRecord(records, element, key.toString(), key, value, &valueType);
         if (valueTypes)
             valueTypes->append(valueType);
     }

@@ -84,11 +84,16 @@ geometry3D::Point minimumOf(const geometry3D::BoundingBox& box)
 
 } // namespace
 
-bool IfcWriter::doubleProperty(
-    model::IContainerObject* object, const QString& name, double& value) const
+bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& name, double& value)
 {
     if (!m_geometryProject)
         return false;
+    QVariant read;
+    if (readProjectValue(object, name, model::DataTypeDouble, read)) {
+        bool ok = false;
+        value = read.toDouble(&ok);
+        return read.isValid() && ok;
+    }
     const model::IProperty* property
         = m_geometryProject->getProperty(object, name, model::DataTypeDouble, false, nullptr);
     if (!property)

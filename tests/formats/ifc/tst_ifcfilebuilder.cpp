@@ -1,6 +1,8 @@
+#include <datamodelIFCExport/globalidset.h>
 #include <datamodelIFCExport/ifcfilebuilder.h>
 #include <datamodelIFCExport/ifcwriter.h>
 
+#include <basic/identifiers.h>
 #include <basic/unitcatalog.h>
 #include <ifcparse/schema.h>
 #include <model/propertytype.h>
@@ -313,6 +315,47 @@ private slots:
         QCOMPARE(runIds, 300 * 7);
         QVERIFY(expected.contains(
             QStringLiteral("IFCPROPERTYSINGLEVALUE('Height',$,IFCLENGTHMEASURE(3.),$);")));
+    }
+
+    // Each text is taken once: GlobalIds of compressed UUIDs (kept as their bits, past several
+    // growths of the table) and other texts alike, which differ from a GlobalId of the same
+    // bits' neighbours; the builder replaces a repeated candidate by a new GlobalId.
+    void globalIdsAreTakenOnce()
+    {
+        datamodelIFC::GlobalIdSet set;
+        basic::IfcGuidSource source;
+        std::vector<std::string> drawn;
+        for (int i = 0; i < 5000; ++i)
+            drawn.push_back(source.next());
+        const std::vector<std::string> others {"", "short", "4000000000000000000000",
+            "$$$$$$$$$$$$$$$$$$$$$$", "000000000000000000000!", "0000000000000000000000x"};
+        for (const std::string& id : drawn)
+            QVERIFY(set.insert(id));
+        for (const std::string& id : others)
+            QVERIFY(set.insert(id));
+        for (const std::string& id : {std::string("0000000000000000000000"),
+                 std::string("0000000000000000000001"), std::string("3$$$$$$$$$$$$$$$$$$$$$")})
+            QVERIFY(set.insert(id));
+        QCOMPARE(set.size(), drawn.size() + others.size() + 3);
+        for (const std::string& id : drawn) {
+            QVERIFY(set.contains(id));
+            QVERIFY(!set.insert(id));
+        }
+        for (const std::string& id : others)
+            QVERIFY(!set.insert(id));
+        QVERIFY(!set.insert("0000000000000000000001"));
+        QVERIFY(!set.contains("0000000000000000000002"));
+        QVERIFY(!set.contains("1000000000000000000000"));
+        QCOMPARE(set.size(), drawn.size() + others.size() + 3);
+
+        IfcFileBuilder file;
+        const std::string taken = drawn.front();
+        QCOMPARE(file.uniqueGlobalId(taken), taken);
+        const std::string replaced = file.uniqueGlobalId(taken);
+        QVERIFY(replaced != taken);
+        QVERIFY(basic::isIfcGuid(QString::fromStdString(replaced)));
+        QCOMPARE(file.uniqueGlobalId("not a GlobalId"), std::string("not a GlobalId"));
+        QVERIFY(file.uniqueGlobalId("not a GlobalId") != "not a GlobalId");
     }
 
     void pointListsOfIfc4()

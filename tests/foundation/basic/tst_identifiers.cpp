@@ -22,6 +22,27 @@ private slots:
         QVERIFY(basic::isIfcGuid(basic::createIfcGuid()));
     }
 
+    // Each id is a GlobalId of a random UUID (version 4, RFC 4122 variant), and neither one
+    // source nor two sources repeat one.
+    void ifcGuidSourceDrawsRandomUuids()
+    {
+        basic::IfcGuidSource first;
+        basic::IfcGuidSource second;
+        QSet<QString> seen;
+        for (int i = 0; i < 20000; ++i) {
+            for (basic::IfcGuidSource* source : {&first, &second}) {
+                const QString id = QString::fromStdString(source->next());
+                QVERIFY2(basic::isIfcGuid(id), qPrintable(id));
+                const QUuid uuid(basic::fromIfcGuid(id));
+                QCOMPARE(uuid.version(), QUuid::Random);
+                QCOMPARE(uuid.variant(), QUuid::DCE);
+                QCOMPARE(basic::toIfcGuid(uuid.toString()), id);
+                seen.insert(id);
+            }
+        }
+        QCOMPARE(seen.size(), 40000);
+    }
+
     void isGuid_data()
     {
         QTest::addColumn<QString>("text");
