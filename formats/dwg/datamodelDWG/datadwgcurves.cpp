@@ -56,15 +56,25 @@ geometry3D::Point circlePoint(const geometry3D::Point& center, double radius,
     return center + (u * std::cos(angle) + v * std::sin(angle)) * radius;
 }
 
+// The lines of one curve are held in as much room as they take: drawings have many curves of
+// their own. A group of curves grows as appending grows it.
+void reserveForCurve(EntityLines* lines, int points)
+{
+    if (lines->segments.isEmpty())
+        lines->segments.reserve(points, 1);
+}
+
 // Segments from every point to the next, closed back to the first.
 void appendRing(EntityLines* lines, const QVector<geometry3D::Point>& points)
 {
+    reserveForCurve(lines, points.size() + 1);
     for (int k = 0; k < points.size(); ++k)
         lines->segments.append(Segment {points[k], points[(k + 1) % points.size()]});
 }
 
 void appendChain(EntityLines* lines, const QVector<geometry3D::Point>& points)
 {
+    reserveForCurve(lines, points.size());
     for (int k = 0; k + 1 < points.size(); ++k)
         lines->segments.append(Segment {points[k], points[k + 1]});
 }

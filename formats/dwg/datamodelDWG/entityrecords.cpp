@@ -115,6 +115,12 @@ QVector<geometry3D::Point> SegmentChains::takePoints()
     return points;
 }
 
+void SegmentChains::reserve(int points, int chains)
+{
+    m_points.reserve(points);
+    m_starts.reserve(chains);
+}
+
 void SegmentChains::squeeze()
 {
     m_points.squeeze();

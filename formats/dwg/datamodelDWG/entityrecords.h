@@ -145,6 +145,8 @@ public:
     Segment last() const { return {m_points[m_points.size() - 2], m_points.last()}; }
     const_iterator begin() const { return {this, 0, 0}; }
     const_iterator end() const { return {this, m_points.size(), m_starts.size()}; }
+    // Makes room for the points and chains, so that appending that many allocates once.
+    void reserve(int points, int chains);
     // Gives back the room that appending kept in reserve.
     void squeeze();
     // Hands the points over (see points()) and leaves no segments.

@@ -57,11 +57,13 @@ private slots:
         QVERIFY(std::abs(record.segments.size() - segments) <= 1);
         if (segments == 0)
             return;
+        QCOMPARE(record.segments.points().capacity(), record.segments.points().size());
         QVERIFY((record.segments.first().start - arc.getPointAtParam(0.3)).length() < 1e-12);
         QVERIFY((record.segments.last().end - arc.getPointAtParam(0.3 + sweep)).length() < 1e-12);
     }
 
-    // 25 segments, the last of near-zero length; radius and centre in metres.
+    // 25 segments, the last of near-zero length, held in no more room than their points take;
+    // radius and centre in metres.
     void circleRing()
     {
         ReaderFixture fixture;
@@ -70,6 +72,7 @@ private slots:
         circle.center = Point(1000, 2000, 0);
         auto record = lines(fixture.reader.processGeometryCircle(circle, QString()));
         QCOMPARE(record->segments.size(), 25);
+        QCOMPARE(record->segments.points().capacity(), record->segments.points().size());
         QVERIFY((record->segments.last().end - record->segments.first().start).length() < 1e-9);
         QVERIFY((record->segments.last().end - record->segments.last().start).length() < 1e-9);
         QCOMPARE(record->segments.first().start, Point(1500, 2000, 0));
