@@ -99,7 +99,7 @@ private:
     datamodelZri::BinaryFileSource* m_source = nullptr;
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
-    QMap<qint32, QString> m_idMapping;
+    QHash<qint32, QString> m_idMapping;
     QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;
     QString m_fileFolder;

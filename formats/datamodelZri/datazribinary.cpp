@@ -90,7 +90,7 @@ private:
     FactoryBase& m_factory;
     StreamInput m_input;
     BinaryFileSource& m_source;
-    QMap<qint32, QString> m_ids;
+    QHash<qint32, QString> m_ids;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;

@@ -159,6 +159,9 @@ public:
     {
     }
 
+    // A sequential device vouches for no count: storage grows with what is read.
+    static constexpr bool countsFit = false;
+
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
     bool canHold(qint64 count, qint64 itemBytes) const
     {
@@ -182,6 +185,9 @@ public:
         , m_size(size)
     {
     }
+
+    // A count that canHold accepts fits into the bytes: storage for it can be made at once.
+    static constexpr bool countsFit = true;
 
     bool ok() const { return m_ok; }
     bool canHold(qint64 count, qint64 itemBytes) const
@@ -274,6 +280,8 @@ public:
         qint32 count = 0;
         if (!readCount(count, pointBytes))
             return false;
+        if (Values::countsFit)
+            vertices.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
             geometry3D::Point p;
             m_values.read(p);
@@ -291,6 +299,10 @@ public:
         qint32 count = 0;
         if (!readCount(count, tripleBytes))
             return false;
+        if (Values::countsFit) {
+            section.triangles.reserve(count);
+            section.positions.reserve(count);
+        }
         for (qint32 i = 0; i < count; ++i) {
             qint32 a = 0, b = 0, c = 0;
             m_values.read(a);
