@@ -52,8 +52,6 @@ namespace {
 using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
 constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
-// The surface bytes read on the worker threads at once.
-constexpr qint64 surfaceBatchBytes = 32 << 20;
 
 // The object kinds allowed below each parent, as bits.
 constexpr int bit(qint32 kind)
@@ -496,8 +494,6 @@ int Zr2Reader::readObjectData(Zr2Input& input)
             status = reads && finishSurfaces(input) < 0
                 ? -1
                 : fail(tr("The object data are incomplete."));
-        if (status >= 0 && reads && reads->waitingBytes() >= surfaceBatchBytes)
-            status = finishSurfaces(input);
     }
     if (status >= 0 && reads)
         status = finishSurfaces(input);
@@ -509,8 +505,13 @@ int Zr2Reader::readObjectData(Zr2Input& input)
 
 int Zr2Reader::finishSurfaces(const Zr2Input& input)
 {
-    const QString failed = m_surfaceReads->flush([](const QString&) {});
-    m_source->releaseBefore(input.position());
+    return surfacesRead(input, m_surfaceReads->flush([](const QString&) {}));
+}
+
+int Zr2Reader::surfacesRead(const Zr2Input& input, const QString& failed)
+{
+    const char* waiting = m_surfaceReads->firstWaiting();
+    m_source->releaseBefore(waiting ? waiting - m_source->data() : input.position());
     return failed.isEmpty() ? 0 : fail(tr("The geometry of surface %1 is damaged.").arg(failed));
 }
 
@@ -525,7 +526,10 @@ int Zr2Reader::addSurfaceBlock(
         const int status = finishSurfaces(input);
         return status < 0 ? status : fail(tr("The geometry of surface %1 is damaged.").arg(id));
     }
-    m_surfaceReads->add(surface, id, block, bytes);
+    const int status
+        = surfacesRead(input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
+    if (status < 0)
+        return status;
     return input.stream().device()->seek(position + bytes)
         ? 0
         : fail(tr("The object data are incomplete."));

@@ -80,6 +80,8 @@ private:
     int addSurfaceBlock(Zr2Input& input, domainGeometry3D::Surface* surface, const QString& id);
     // Reads the surface blocks that wait; below 0 after an error.
     int finishSurfaces(const Zr2Input& input);
+    // Gives back the pages before what waits; below 0, with the error, when a block failed.
+    int surfacesRead(const Zr2Input& input, const QString& failed);
     int readDataLines(Zr2Input& input, const QString& id);
     int readDataText(Zr2Input& input, const QString& id);
     int readDataAlignment(Zr2Input& input, const QString& id);

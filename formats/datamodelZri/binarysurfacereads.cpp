@@ -2,6 +2,8 @@
 
 #include <basic/parallel.h>
 
+#include <system_error>
+
 namespace datamodelZri {
 
 BinarySurfaceReads::BinarySurfaceReads(
@@ -12,23 +14,50 @@ BinarySurfaceReads::BinarySurfaceReads(
 {
 }
 
-void BinarySurfaceReads::add(
-    domainGeometry3D::Surface* surface, const QString& id, const char* data, qint64 bytes)
+BinarySurfaceReads::~BinarySurfaceReads()
 {
-    m_held.hold(surface);
-    m_blocks.push_back(Block {surface, id, data, bytes, {}, false});
-    m_waiting.insert(surface);
-    m_waitingBytes += bytes;
+    join();
 }
 
-void BinarySurfaceReads::readAll()
+void BinarySurfaceReads::join()
 {
-    basic::forEachOnThreads(m_blocks.size(), 1, m_threads, [this](size_t i) {
-        Block& block = m_blocks[i];
-        block.read = block.surface->readBinaryMesh(block.data, block.bytes, block.boxes);
-        if (block.read && m_transformation)
-            block.surface->transformMesh(*m_transformation);
-    });
+    if (m_run.joinable())
+        m_run.join();
+}
+
+void BinarySurfaceReads::startRun(bool background)
+{
+    const size_t first = m_running;
+    m_running = m_blocks.size();
+    m_newBytes = 0;
+    if (first == m_running)
+        return;
+    m_runBlocks.clear();
+    for (size_t i = first; i < m_running; ++i)
+        m_runBlocks.push_back(&m_blocks[i]);
+    const auto work = [this] {
+        basic::forEachOnThreads(m_runBlocks.size(), 1, m_threads,
+            [this](size_t i) { readBlock(*m_runBlocks[i]); });
+    };
+    if (!background) {
+        work();
+        return;
+    }
+    try {
+        m_run = std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+    }
+}
+
+void BinarySurfaceReads::readBlock(Block& block) const
+{
+    block.read = block.surface->readBinaryMesh(block.data, block.bytes, block.boxes);
+    if (!block.read)
+        return;
+    if (m_transformation)
+        block.surface->transformMesh(*m_transformation);
+    block.surface->prepareHeldRenderData();
 }
 
 } // namespace datamodelZri

@@ -9,59 +9,82 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace datamodelZri {
 
 // The surface blocks of a binary object data section, read on several threads. The section
-// reader finds where each block ends and adds it with its bytes; flush then reads the blocks
-// added since the last flush on all cores into their surfaces, whose render data stay held
-// (the render arrays are made when the held surfaces are released), and gives the surfaces their boxes (and, with a transformation,
-// moves them) here, in the order the blocks came: the model is the one that reading the blocks
-// one after the other makes.
+// reader finds where each block ends and adds it with its bytes; the blocks are read in runs
+// of some megabytes, each on all cores while the reader goes on, into their surfaces, whose
+// render data stay held (their arrays made with them) until the held surfaces are released.
+// The surfaces' boxes are given (and, with a transformation, moved) on this thread, in the
+// order the blocks came: the model is the one that reading the blocks one after the other
+// makes.
 class BinarySurfaceReads
 {
 public:
     // Each surface is moved by the transformation after its block, when one is given.
     BinarySurfaceReads(HeldSurfaces& held, int threads,
         std::optional<geometry3D::STR> transformation = std::nullopt);
+    ~BinarySurfaceReads();
+    BinarySurfaceReads(const BinarySurfaceReads&) = delete;
+    BinarySurfaceReads& operator=(const BinarySurfaceReads&) = delete;
 
     // Whether the surface waits for a flush: a later block of it must wait for that.
     bool waiting(const domainGeometry3D::Surface* surface) const
     {
         return m_waiting.contains(surface);
     }
-    // The bytes must stay readable until the flush.
-    void add(domainGeometry3D::Surface* surface, const QString& id, const char* data, qint64 bytes);
-    qint64 waitingBytes() const { return m_waitingBytes; }
+    // The bytes must stay readable until the flush. Done is called as for flush when a run
+    // read before is finished here; the identifier of the first block that did not read is
+    // returned then (no later block is given its boxes), else an empty text.
+    template <typename Done>
+    QString add(domainGeometry3D::Surface* surface, const QString& id, const char* data,
+        qint64 bytes, Done done)
+    {
+        m_held.hold(surface);
+        m_blocks.push_back(Block {surface, id, data, bytes, {}, false});
+        m_waiting.insert(surface);
+        m_newBytes += bytes;
+        if (m_newBytes < runBytes)
+            return QString();
+        const QString failed = finishRun(done);
+        if (failed.isEmpty())
+            startRun(true);
+        return failed;
+    }
+    // The bytes before the first block whose run is not finished here; null when none waits.
+    const char* firstWaiting() const
+    {
+        return m_finished < m_blocks.size() ? m_blocks[m_finished].data : nullptr;
+    }
 
     // Reads the blocks added. Done is called with the identifier of each surface read, in
     // order, up to the first block that does not read, whose identifier is returned then; an
     // empty text when all were read.
     template <typename Done> QString flush(Done done)
     {
-        readAll();
-        QString failed;
-        for (Block& block : m_blocks) {
-            if (!failed.isEmpty())
-                continue;
-            if (!block.read) {
-                failed = block.id;
-                continue;
-            }
-            block.surface->setStreamBoxes(block.boxes);
-            if (m_transformation)
-                block.surface->transformBoxes(*m_transformation);
-            done(block.id);
+        QString failed = finishRun(done);
+        if (failed.isEmpty()) {
+            // Nothing goes on meanwhile: the last run is read on this thread and others.
+            startRun(false);
+            failed = finishRun(done);
         }
         m_blocks.clear();
+        m_finished = 0;
+        m_running = 0;
         m_waiting.clear();
-        m_waitingBytes = 0;
+        m_newBytes = 0;
         return failed;
     }
 
 private:
+    // The bytes of a run.
+    static constexpr qint64 runBytes = 8 << 20;
+
     struct Block
     {
         domainGeometry3D::Surface* surface;
@@ -72,14 +95,41 @@ private:
         bool read;
     };
 
-    void readAll();
+    // Reads the blocks added since the last run: in the background, or before it returns.
+    void startRun(bool background);
+    void join();
+    // Waits for the running run, and gives its surfaces their boxes.
+    template <typename Done> QString finishRun(Done done)
+    {
+        join();
+        QString failed;
+        for (; m_finished < m_running; ++m_finished) {
+            Block& block = m_blocks[m_finished];
+            if (!block.read) {
+                failed = block.id;
+                break;
+            }
+            block.surface->setStreamBoxes(block.boxes);
+            if (m_transformation)
+                block.surface->transformBoxes(*m_transformation);
+            done(block.id);
+        }
+        return failed;
+    }
+    void readBlock(Block& block) const;
 
     HeldSurfaces& m_held;
     int m_threads;
     std::optional<geometry3D::STR> m_transformation;
-    std::vector<Block> m_blocks;
+    // A block keeps its place while later ones are added.
+    std::deque<Block> m_blocks;
+    // The blocks before m_finished have their boxes; those up to m_running are read by the run.
+    size_t m_finished = 0;
+    size_t m_running = 0;
+    std::vector<Block*> m_runBlocks;
+    std::thread m_run;
     QSet<const domainGeometry3D::Surface*> m_waiting;
-    qint64 m_waitingBytes = 0;
+    qint64 m_newBytes = 0;
 };
 
 } // namespace datamodelZri

@@ -32,8 +32,6 @@ namespace {
 // element without items).
 constexpr qint64 childRecordBytes = 4 + 4 + 4;
 constexpr qint64 dataRecordBytes = 4 + 4 + 4;
-// The surface bytes read on the worker threads at once.
-constexpr qint64 surfaceBatchBytes = 32 << 20;
 
 const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
 
@@ -72,6 +70,9 @@ private:
     bool readDataRecord(BinarySurfaceReads* reads);
     // Reads the surface blocks waiting in reads; false after an error.
     bool finishSurfaces(BinarySurfaceReads& reads);
+    // Gives back the pages before what waits; false, with the error, when a block failed.
+    bool surfacesRead(BinarySurfaceReads& reads, const QString& failed);
+    void keepFaces(const QString& id);
     bool binReadDataLines(model::Element* object, const QString& id);
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
@@ -382,8 +383,6 @@ bool DataZri::BinaryReader::readObjectData()
                 read = false;
         }
         read = read && readDataRecord(reads ? &*reads : nullptr);
-        if (read && reads && reads->waitingBytes() >= surfaceBatchBytes)
-            read = finishSurfaces(*reads);
     }
     if (read && reads)
         read = finishSurfaces(*reads);
@@ -393,12 +392,23 @@ bool DataZri::BinaryReader::readObjectData()
 
 bool DataZri::BinaryReader::finishSurfaces(BinarySurfaceReads& reads)
 {
-    const QString failed = reads.flush([this](const QString& id) { m_factory.keepFacesAsRead(id); });
-    m_source.releaseBefore(m_input.position());
+    return surfacesRead(reads, reads.flush([this](const QString& id) { keepFaces(id); }));
+}
+
+bool DataZri::BinaryReader::surfacesRead(BinarySurfaceReads& reads, const QString& failed)
+{
+    const char* waiting = reads.firstWaiting();
+    m_source.releaseBefore(waiting ? waiting - m_source.data() : m_input.position());
     if (failed.isEmpty())
         return true;
     return failRecord(QString(), "ERROR - read data3D",
         tr("The geometry of surface %1 is damaged.").arg(failed));
+}
+
+void DataZri::BinaryReader::keepFaces(const QString& id)
+{
+    // The record holds the surface's faces, the free triangles apart.
+    m_factory.keepFacesAsRead(id);
 }
 
 bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
@@ -453,7 +463,10 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
                 && failRecord(
                     QString(), section, tr("The geometry of surface %1 is damaged.").arg(id));
         }
-        reads->add(surface, id, block, bytes);
+        const QString failed
+            = reads->add(surface, id, block, bytes, [this](const QString& read) { keepFaces(read); });
+        if (!surfacesRead(*reads, failed))
+            return false;
         return m_input.stream().device()->seek(position + bytes)
             || fail(tr("The object data are incomplete."));
     }

@@ -449,6 +449,8 @@ public:
     // which releaseRenderData then only hands to the render registry. Touches nothing but the
     // surface, so that surfaces can prepare theirs on several threads at once.
     void prepareHeldRenderData();
+    // Whether the arrays of the meshes noted so far are made.
+    bool heldRenderDataPrepared() const { return m_preparedMeshes != nullptr; }
 
 private:
     enum HeldMesh : quint8 { HeldTriangles = 1, HeldEdges = 2, HeldWireframe = 4, HeldNormals = 8 };
