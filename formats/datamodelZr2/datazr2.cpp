@@ -87,6 +87,7 @@ void DataZr2::importFile(
     Zr2Reader reader(m_project);
     reader.setFileFolder(QFileInfo(fileName).absolutePath());
     reader.setSource(&source);
+    reader.setSurfaceRunBytes(m_surfaceRunBytes);
     const bool complete = reader.readModel(factory, stream, progress);
     if (!complete && progressCanceled()) {
         factory->deleteModel();

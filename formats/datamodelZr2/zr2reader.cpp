@@ -476,7 +476,8 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     // thread, each as the stream comes to it.
     std::optional<datamodelZri::BinarySurfaceReads> reads;
     if (m_source && m_source->data() && m_factory->threadCount != 1)
-        reads.emplace(held, m_factory->threadCount, m_factory->options.getTransformation());
+        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes,
+            m_factory->options.getTransformation());
     m_surfaceReads = reads ? &*reads : nullptr;
     int status = 0;
     for (qint32 i = 0; status >= 0 && i < count; ++i) {

@@ -56,6 +56,8 @@ public:
     // The source of the stream, whose bytes in memory let the surfaces be read on several
     // threads; it must outlive the read.
     void setSource(datamodelZri::BinaryFileSource* source) { m_source = source; }
+    // The bytes of surface blocks read on several threads at once, in the background.
+    void setSurfaceRunBytes(qint64 bytes) { m_surfaceRunBytes = bytes; }
 
 private:
     // The status values of the section readers: 0 and above read, below failed.
@@ -99,6 +101,7 @@ private:
     // While the object data are read: their surfaces, whose render data are made at the end.
     datamodelZri::HeldSurfaces* m_heldSurfaces = nullptr;
     datamodelZri::BinaryFileSource* m_source = nullptr;
+    qint64 m_surfaceRunBytes = 8 << 20;
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
     QHash<qint32, QString> m_idMapping;

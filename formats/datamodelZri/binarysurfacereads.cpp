@@ -7,9 +7,10 @@
 namespace datamodelZri {
 
 BinarySurfaceReads::BinarySurfaceReads(
-    HeldSurfaces& held, int threads, std::optional<geometry3D::STR> transformation)
+    HeldSurfaces& held, int threads, qint64 runBytes, std::optional<geometry3D::STR> transformation)
     : m_held(held)
     , m_threads(threads)
+    , m_runBytes(runBytes)
     , m_transformation(std::move(transformation))
 {
 }

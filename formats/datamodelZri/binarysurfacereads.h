@@ -26,8 +26,9 @@ namespace datamodelZri {
 class BinarySurfaceReads
 {
 public:
-    // Each surface is moved by the transformation after its block, when one is given.
-    BinarySurfaceReads(HeldSurfaces& held, int threads,
+    // The blocks are read in runs of about runBytes. Each surface is moved by the
+    // transformation after its block, when one is given.
+    BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 runBytes,
         std::optional<geometry3D::STR> transformation = std::nullopt);
     ~BinarySurfaceReads();
     BinarySurfaceReads(const BinarySurfaceReads&) = delete;
@@ -49,7 +50,7 @@ public:
         m_blocks.push_back(Block {surface, id, data, bytes, {}, false});
         m_waiting.insert(surface);
         m_newBytes += bytes;
-        if (m_newBytes < runBytes)
+        if (m_newBytes < m_runBytes)
             return QString();
         const QString failed = finishRun(done);
         if (failed.isEmpty())
@@ -82,9 +83,6 @@ public:
     }
 
 private:
-    // The bytes of a run.
-    static constexpr qint64 runBytes = 8 << 20;
-
     struct Block
     {
         domainGeometry3D::Surface* surface;
@@ -120,6 +118,7 @@ private:
 
     HeldSurfaces& m_held;
     int m_threads;
+    qint64 m_runBytes;
     std::optional<geometry3D::STR> m_transformation;
     // A block keeps its place while later ones are added.
     std::deque<Block> m_blocks;

@@ -101,6 +101,9 @@ public:
     // the pieces are read on several threads; a section no larger is read in one piece.
     qint64 objectDataPieceBytes() const { return m_objectDataPieceBytes; }
     void setObjectDataPieceBytes(qint64 bytes) { m_objectDataPieceBytes = bytes; }
+    // The bytes of surface blocks of a zrb file read on several threads at once, in the
+    // background of the reader.
+    void setSurfaceRunBytes(qint64 bytes) { m_surfaceRunBytes = bytes; }
     const basic::ErrorCode& result() const { return m_result; }
     domainBim::BimProject* globalProject() const override { return m_globalProject; }
     // The project's default geometry model, where the object section looks up a material the
@@ -209,6 +212,7 @@ private:
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
     qint64 m_objectDataPieceBytes = 1 << 19;
+    qint64 m_surfaceRunBytes = 8 << 20;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:

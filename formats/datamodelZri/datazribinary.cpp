@@ -372,7 +372,7 @@ bool DataZri::BinaryReader::readObjectData()
     // thread, each as the stream comes to it.
     std::optional<BinarySurfaceReads> reads;
     if (m_source.data() && m_factory.threadCount != 1)
-        reads.emplace(m_heldSurfaces, m_factory.threadCount);
+        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes);
     bool read = true;
     for (qint32 i = 0; read && i < count; ++i) {
         if (i < 10 || i % 500 == 0) {

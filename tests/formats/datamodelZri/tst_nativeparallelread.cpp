@@ -253,13 +253,15 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
     }
 }
 
-QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceBytes)
+QStringList readNativeInPieces(
+    const QString& path, int threads, qint64 pieceBytes, qint64 runBytes = 8 << 20)
 {
     datamodelZri::FactoryBase factory;
     factory.threadCount = threads;
     factory.options.importGenericObjects = true;
     datamodelZri::DataZri driver(nullptr);
     driver.setObjectDataPieceBytes(pieceBytes);
+    driver.setSurfaceRunBytes(runBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -269,12 +271,12 @@ QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceByt
     return lines;
 }
 
-QStringList readNative(const QString& path, int threads)
+QStringList readNative(const QString& path, int threads, qint64 runBytes = 8 << 20)
 {
-    return readNativeInPieces(path, threads, 4 << 20);
+    return readNativeInPieces(path, threads, 4 << 20, runBytes);
 }
 
-QStringList readZr2(const QString& path, int threads)
+QStringList readZr2(const QString& path, int threads, qint64 runBytes = 8 << 20)
 {
     datamodelZr2::Factory factory;
     factory.threadCount = threads;
@@ -282,6 +284,7 @@ QStringList readZr2(const QString& path, int threads)
     factory.options.offset = Point(100.0, -50.0, 2.0);
     factory.options.setRotationAngle(30.0);
     datamodelZr2::DataZr2 driver(nullptr);
+    driver.setSurfaceRunBytes(runBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -334,10 +337,13 @@ private slots:
         QCOMPARE(written.code, 1);
 
         const auto read = suffix == QLatin1String("zr2") ? readZr2 : readNative;
-        const QStringList serial = read(path, 1);
+        const QStringList serial = read(path, 1, 8 << 20);
         QVERIFY2(serial.size() > 1000, qPrintable(serial.value(0)));
-        QCOMPARE(read(path, 0), serial);
-        QCOMPARE(read(path, 7), serial);
+        QCOMPARE(read(path, 0, 8 << 20), serial);
+        QCOMPARE(read(path, 7, 8 << 20), serial);
+        // The binary formats' surfaces in runs of a block or a few, read in the background.
+        QCOMPARE(read(path, 0, 1), serial);
+        QCOMPARE(read(path, 3, 2000), serial);
     }
 
     // The surface blocks of the binary formats are read on several threads; a file cut off or
@@ -423,12 +429,13 @@ private slots:
         file.close();
 
         const auto read = suffix == QLatin1String("zr2") ? readZr2 : readNative;
-        const QStringList serial = read(path, 1);
+        const QStringList serial = read(path, 1, 8 << 20);
         // Only the error, and no model.
         QCOMPARE(serial.size(), 1);
         QVERIFY2(serial.first().size() > 20, qPrintable(serial.first()));
-        QCOMPARE(read(path, 0), serial);
-        QCOMPARE(read(path, 7), serial);
+        QCOMPARE(read(path, 0, 8 << 20), serial);
+        QCOMPARE(read(path, 7, 1), serial);
+        QCOMPARE(read(path, 3, 2000), serial);
     }
 
     // The object data section cut into pieces at its data elements, each read on a thread:
