@@ -1,8 +1,9 @@
 #include "binarysurfacereads.h"
 
-#include <basic/parallel.h>
+#include <QThread>
+#include <QThreadPool>
 
-#include <system_error>
+#include <algorithm>
 
 namespace datamodelZri {
 
@@ -20,10 +21,27 @@ BinarySurfaceReads::~BinarySurfaceReads()
     join();
 }
 
+namespace {
+
+QThreadPool& readerPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
+void BinarySurfaceReads::readTaken()
+{
+    for (size_t i = m_next++; i < m_runBlocks.size(); i = m_next++)
+        readBlock(*m_runBlocks[i]);
+}
+
 void BinarySurfaceReads::join()
 {
-    if (m_run.joinable())
-        m_run.join();
+    readTaken();
+    m_workersDone.acquire(m_workers);
+    m_workers = 0;
 }
 
 void BinarySurfaceReads::startRun(bool background)
@@ -36,19 +54,19 @@ void BinarySurfaceReads::startRun(bool background)
     m_runBlocks.clear();
     for (size_t i = first; i < m_running; ++i)
         m_runBlocks.push_back(&m_blocks[i]);
-    const auto work = [this] {
-        basic::forEachOnThreads(m_runBlocks.size(), 1, m_threads,
-            [this](size_t i) { readBlock(*m_runBlocks[i]); });
-    };
-    if (!background) {
-        work();
-        return;
+    m_next = 0;
+    // In the background every worker is one of the pool's; else this thread is one of them.
+    const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
+    m_workers = int(std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))),
+        m_runBlocks.size()));
+    for (int k = 0; k < m_workers; ++k) {
+        readerPool().start([this] {
+            readTaken();
+            m_workersDone.release();
+        });
     }
-    try {
-        m_run = std::thread(work);
-    } catch (const std::system_error&) {
-        work();
-    }
+    if (!background)
+        join();
 }
 
 void BinarySurfaceReads::readBlock(Block& block) const

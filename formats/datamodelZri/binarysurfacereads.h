@@ -6,19 +6,21 @@
 
 #include <geometry/str.h>
 
+#include <QSemaphore>
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace datamodelZri {
 
 // The surface blocks of a binary object data section, read on several threads. The section
 // reader finds where each block ends and adds it with its bytes; the blocks are read in runs
-// of some megabytes, each on all cores while the reader goes on, into their surfaces, whose
+// of some megabytes, each on the threads of a pool that outlives the reads (so that what a
+// thread frees serves its next blocks) while the reader goes on, into their surfaces, whose
 // render data stay held (their arrays made with them) until the held surfaces are released.
 // The surfaces' boxes are given (and, with a transformation, moved) on this thread, in the
 // order the blocks came: the model is the one that reading the blocks one after the other
@@ -95,7 +97,9 @@ private:
 
     // Reads the blocks added since the last run: in the background, or before it returns.
     void startRun(bool background);
+    // Reads what the pool has not taken yet of the run here, then waits for the rest.
     void join();
+    void readTaken();
     // Waits for the running run, and gives its surfaces their boxes.
     template <typename Done> QString finishRun(Done done)
     {
@@ -126,7 +130,10 @@ private:
     size_t m_finished = 0;
     size_t m_running = 0;
     std::vector<Block*> m_runBlocks;
-    std::thread m_run;
+    std::atomic<size_t> m_next {0};
+    // Each worker of the run releases it once when it is done.
+    QSemaphore m_workersDone;
+    int m_workers = 0;
     QSet<const domainGeometry3D::Surface*> m_waiting;
     qint64 m_newBytes = 0;
 };
