@@ -52,6 +52,8 @@ namespace {
 using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
 constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
+// The bytes of a mapped file passed in a section before they are given back.
+constexpr qint64 passedBytes = 1 << 20;
 
 // The object kinds allowed below each parent, as bits.
 constexpr int bit(qint32 kind)
@@ -312,6 +314,8 @@ int Zr2Reader::readChildren(
     if (!input.readCount(count, childBytes))
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
+        if (m_source && i % 64 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         qint32 kind = 0;
         if (!input.read(kind))
             return fail(tr("The object hierarchy is incomplete."));
@@ -712,6 +716,8 @@ int Zr2Reader::readProperties(Zr2Input& input)
         return fail(tr("The property value count does not fit the file."));
     const int every = std::max(1, int(count / 10.0));
     for (qint32 i = 0; i < count; ++i) {
+        if (m_source && i % 1000 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         if (i % every == 0) {
             reportPosition(input);
             if (progressCanceled())

@@ -48,14 +48,14 @@ BinaryFileSource::BinaryFileSource(QFile& file)
     m_device = &m_buffer;
 }
 
-void BinaryFileSource::releaseBefore(qint64 position)
+void BinaryFileSource::releaseBefore(qint64 position, qint64 atLeast)
 {
 #ifdef Q_OS_UNIX
     if (!m_mapped)
         return;
     const qint64 page = sysconf(_SC_PAGESIZE);
     const qint64 end = std::min<qint64>(position, m_bytes.size()) / page * page;
-    if (end <= m_released)
+    if (end <= m_released || end - m_released < atLeast)
         return;
     if (madvise(const_cast<uchar*>(m_mapped) + m_released, size_t(end - m_released), MADV_DONTNEED)
         == 0) {
@@ -63,6 +63,7 @@ void BinaryFileSource::releaseBefore(qint64 position)
     }
 #else
     Q_UNUSED(position)
+    Q_UNUSED(atLeast)
 #endif
 }
 

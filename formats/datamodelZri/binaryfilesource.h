@@ -37,8 +37,9 @@ public:
     const char* data() const { return m_device == &m_buffer ? m_bytes.constData() : nullptr; }
     qint64 size() const { return m_bytes.size(); }
     // Gives the pages of a mapped file before the position back to the system: the reader has
-    // passed them (whatever is read there again comes from the file anew).
-    void releaseBefore(qint64 position);
+    // passed them (whatever is read there again comes from the file anew). Nothing is given
+    // back while less than atLeast bytes have been passed since the last time.
+    void releaseBefore(qint64 position, qint64 atLeast = 0);
 
 private:
     QByteArray m_bytes;

@@ -32,6 +32,8 @@ namespace {
 // element without items).
 constexpr qint64 childRecordBytes = 4 + 4 + 4;
 constexpr qint64 dataRecordBytes = 4 + 4 + 4;
+// The bytes of a mapped file passed in a section before they are given back.
+constexpr qint64 passedBytes = 1 << 20;
 
 const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
 
@@ -296,6 +298,7 @@ bool DataZri::BinaryReader::readChildren(model::IContainer* parent, int depth)
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
         if (i < 5 || i % 5 == 0) {
+            m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading Container %1 ...").arg(i + 1));
             if (isCancelled())
                 return false;
@@ -548,7 +551,7 @@ bool DataZri::BinaryReader::readProperties()
         return fail(tr("The property value count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
-            m_source.releaseBefore(m_input.position());
+            m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressMessage(tr("Reading property %1/%2 ...").arg(i).arg(count));
             if (isCancelled())
                 return false;
