@@ -503,6 +503,8 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     if (status >= 0 && reads)
         status = finishSurfaces(input);
     m_surfaceReads = nullptr;
+    // A run that a cancel or an error left is done before the held surfaces are released.
+    reads.reset();
     held.release();
     m_heldSurfaces = nullptr;
     return std::min(status, 0);

@@ -389,6 +389,8 @@ bool DataZri::BinaryReader::readObjectData()
     }
     if (read && reads)
         read = finishSurfaces(*reads);
+    // A run that a cancel or an error left is done before the held surfaces are released.
+    reads.reset();
     m_heldSurfaces.release();
     return read;
 }

@@ -438,6 +438,58 @@ private slots:
         QCOMPARE(read(path, 3, 2000), serial);
     }
 
+    // Cancelled anywhere, also while surface runs are read in the background, a binary read
+    // hands on no model.
+    void cancellingABinaryReadKeepsNoModel_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("zrb") << "zrb";
+        QTest::newRow("zr2") << "zr2";
+    }
+    void cancellingABinaryReadKeepsNoModel()
+    {
+        QFETCH(QString, suffix);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.") + suffix);
+        const std::unique_ptr<Model> model = fixtureModel();
+        if (suffix == QLatin1String("zrb")) {
+            datamodelZri::ZriWriterBinary writer;
+            QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+        } else {
+            datamodelZr2::Zr2Writer writer(nullptr);
+            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
+                1);
+        }
+        const auto read = [&path, &suffix](int cancelFrom, int& queries) {
+            testSupport::RecordingProgress progress;
+            progress.cancelFromQuery = cancelFrom;
+            basic::ErrorCode result;
+            std::unique_ptr<Model> kept;
+            if (suffix == QLatin1String("zrb")) {
+                datamodelZri::FactoryBase factory;
+                datamodelZri::DataZri driver(nullptr);
+                driver.setSurfaceRunBytes(1);
+                driver.importFile(result, &factory, path, &progress);
+                kept.reset(std::exchange(factory.model, nullptr));
+            } else {
+                datamodelZr2::Factory factory;
+                datamodelZr2::DataZr2 driver(nullptr);
+                driver.setSurfaceRunBytes(1);
+                driver.importFile(result, &factory, path, &progress);
+                kept.reset(std::exchange(factory.model, nullptr));
+            }
+            queries = progress.queries;
+            return qMakePair(result.code, kept != nullptr);
+        };
+        int queries = 0;
+        QCOMPARE(read(std::numeric_limits<int>::max(), queries), qMakePair(1, true));
+        QVERIFY2(queries > 5, qPrintable(QString::number(queries)));
+        for (int from = 0; from < queries; ++from) {
+            int asked = 0;
+            QCOMPARE(read(from, asked), qMakePair(0, false));
+        }
+    }
+
     // The object data section cut into pieces at its data elements, each read on a thread:
     // the model, the diagnostics and the errors (with their lines and columns) are those of
     // the section read in one piece, whatever the pieces meet.
