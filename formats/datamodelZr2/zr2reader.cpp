@@ -485,6 +485,9 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     m_surfaceReads = reads ? &*reads : nullptr;
     int status = 0;
     for (qint32 i = 0; status >= 0 && i < count; ++i) {
+        // Blocks that wait keep their pages until they are read.
+        if (m_source && !reads && i % 500 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         if (i % every == 0) {
             reportPosition(input);
             if (progressCanceled()) {
@@ -518,7 +521,7 @@ int Zr2Reader::finishSurfaces(const Zr2Input& input)
 int Zr2Reader::surfacesRead(const Zr2Input& input, const QString& failed)
 {
     const char* waiting = m_surfaceReads->firstWaiting();
-    m_source->releaseBefore(waiting ? waiting - m_source->data() : input.position());
+    m_source->releaseBefore(waiting ? waiting - m_source->data() : input.position(), passedBytes);
     return failed.isEmpty() ? 0 : fail(tr("The geometry of surface %1 is damaged.").arg(failed));
 }
 

@@ -379,6 +379,9 @@ bool DataZri::BinaryReader::readObjectData()
     bool read = true;
     for (qint32 i = 0; read && i < count; ++i) {
         if (i < 10 || i % 500 == 0) {
+            // Blocks that wait keep their pages until they are read.
+            if (!reads)
+                m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading object %1/%2 ...").arg(i + 1).arg(count));
             if (m_input.size() > 0)
                 m_driver.progressValue(double(m_input.position()) / double(m_input.size()));
@@ -403,7 +406,7 @@ bool DataZri::BinaryReader::finishSurfaces(BinarySurfaceReads& reads)
 bool DataZri::BinaryReader::surfacesRead(BinarySurfaceReads& reads, const QString& failed)
 {
     const char* waiting = reads.firstWaiting();
-    m_source.releaseBefore(waiting ? waiting - m_source.data() : m_input.position());
+    m_source.releaseBefore(waiting ? waiting - m_source.data() : m_input.position(), passedBytes);
     if (failed.isEmpty())
         return true;
     return failRecord(QString(), "ERROR - read data3D",
