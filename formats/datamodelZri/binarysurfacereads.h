@@ -36,7 +36,8 @@ public:
     BinarySurfaceReads(const BinarySurfaceReads&) = delete;
     BinarySurfaceReads& operator=(const BinarySurfaceReads&) = delete;
 
-    // Whether the surface waits for a flush: a later block of it must wait for that.
+    // Whether a block of the surface is not finished yet: a later block of it must wait for a
+    // flush.
     bool waiting(const domainGeometry3D::Surface* surface) const
     {
         return m_waiting.contains(surface);
@@ -116,6 +117,12 @@ private:
                 block.surface->transformBoxes(*m_transformation);
             done(block.id);
         }
+        // What is done is dropped, the later blocks keep their places.
+        for (; m_finished > 0; --m_finished) {
+            m_waiting.remove(m_blocks.front().surface);
+            m_blocks.pop_front();
+            --m_running;
+        }
         return failed;
     }
     void readBlock(Block& block) const;
@@ -126,7 +133,8 @@ private:
     std::optional<geometry3D::STR> m_transformation;
     // A block keeps its place while later ones are added.
     std::deque<Block> m_blocks;
-    // The blocks before m_finished have their boxes; those up to m_running are read by the run.
+    // The blocks before m_finished have their boxes; those up to m_running are read by the run
+    // (none is running while the ones done are dropped).
     size_t m_finished = 0;
     size_t m_running = 0;
     std::vector<Block*> m_runBlocks;
