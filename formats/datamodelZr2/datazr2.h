@@ -50,7 +50,7 @@ private:
     Factory* m_factory = nullptr;
     QString m_fileName;
     domainGeometry3D::Project* m_project = nullptr;
-    qint64 m_surfaceRunBytes = 4 << 20;
+    qint64 m_surfaceRunBytes = 2 << 20;
 };
 
 } // namespace datamodelZr2

@@ -101,7 +101,7 @@ private:
     // While the object data are read: their surfaces, whose render data are made at the end.
     datamodelZri::HeldSurfaces* m_heldSurfaces = nullptr;
     datamodelZri::BinaryFileSource* m_source = nullptr;
-    qint64 m_surfaceRunBytes = 4 << 20;
+    qint64 m_surfaceRunBytes = 2 << 20;
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
     QHash<qint32, QString> m_idMapping;

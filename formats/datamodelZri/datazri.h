@@ -212,7 +212,7 @@ private:
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
     qint64 m_objectDataPieceBytes = 1 << 19;
-    qint64 m_surfaceRunBytes = 4 << 20;
+    qint64 m_surfaceRunBytes = 2 << 20;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:
