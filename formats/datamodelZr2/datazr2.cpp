@@ -81,11 +81,13 @@ void DataZr2::importFile(
         result = basic::ErrorCode(-1, text);
         return;
     }
-    const datamodelZri::BinaryFileSource source(file);
+    datamodelZri::BinaryFileSource source(file);
     QDataStream stream(source.device());
 
     Zr2Reader reader(m_project);
     reader.setFileFolder(QFileInfo(fileName).absolutePath());
+    reader.setSource(&source);
+    reader.setSurfaceRunBytes(m_surfaceRunBytes);
     const bool complete = reader.readModel(factory, stream, progress);
     if (!complete && progressCanceled()) {
         factory->deleteModel();

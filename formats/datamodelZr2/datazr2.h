@@ -42,10 +42,15 @@ public:
 
     QString fileName() const override { return m_fileName; }
 
+    // The bytes of surface blocks read on several threads at once, in the background of the
+    // reader.
+    void setSurfaceRunBytes(qint64 bytes) { m_surfaceRunBytes = bytes; }
+
 private:
     Factory* m_factory = nullptr;
     QString m_fileName;
     domainGeometry3D::Project* m_project = nullptr;
+    qint64 m_surfaceRunBytes = 2 << 20;
 };
 
 } // namespace datamodelZr2

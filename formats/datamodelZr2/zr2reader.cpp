@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "zr2format.h"
 
+#include <datamodelZri/binaryfilesource.h>
+#include <datamodelZri/binarysurfacereads.h>
 #include <datamodelZri/heldsurfaces.h>
 #include <datamodelZri/zribinary.h>
 
@@ -38,6 +40,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <optional>
 
 namespace datamodelZr2 {
 
@@ -49,6 +52,8 @@ namespace {
 using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
 constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
+// The bytes of a mapped file passed in a section before they are given back.
+constexpr qint64 passedBytes = 1 << 20;
 
 // The object kinds allowed below each parent, as bits.
 constexpr int bit(qint32 kind)
@@ -120,6 +125,9 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
         progressMessage(tr(lines[section - HeaderSection]).arg(section));
         reportPosition(input);
         complete = !progressCanceled() && readSection(input, section) >= 0;
+        // The pages of a mapped file go back as the sections are passed.
+        if (m_source)
+            m_source->releaseBefore(input.position());
     }
     if (complete) {
         progressValue(1.0);
@@ -306,6 +314,8 @@ int Zr2Reader::readChildren(
     if (!input.readCount(count, childBytes))
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
+        if (m_source && i % 64 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         qint32 kind = 0;
         if (!input.read(kind))
             return fail(tr("The object hierarchy is incomplete."));
@@ -466,8 +476,18 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     const int every = std::max(1, int(count / 20.0));
     datamodelZri::HeldSurfaces held(m_factory->threadCount);
     m_heldSurfaces = &held;
+    // With the stream's bytes at hand, the surface blocks are read on several threads; on one
+    // thread, each as the stream comes to it.
+    std::optional<datamodelZri::BinarySurfaceReads> reads;
+    if (m_source && m_source->data() && m_factory->threadCount != 1)
+        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes,
+            m_factory->options.getTransformation());
+    m_surfaceReads = reads ? &*reads : nullptr;
     int status = 0;
     for (qint32 i = 0; status >= 0 && i < count; ++i) {
+        // Blocks that wait keep their pages until they are read.
+        if (m_source && !reads && i % 500 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         if (i % every == 0) {
             reportPosition(input);
             if (progressCanceled()) {
@@ -476,18 +496,62 @@ int Zr2Reader::readObjectData(Zr2Input& input)
             }
         }
         qint32 kind = 0;
-        status = input.read(kind) ? readDataRecord(input, kind)
-                                  : fail(tr("The object data are incomplete."));
+        if (input.read(kind))
+            status = readDataRecord(input, kind);
+        else
+            status = reads && finishSurfaces(input) < 0
+                ? -1
+                : fail(tr("The object data are incomplete."));
     }
+    if (status >= 0 && reads)
+        status = finishSurfaces(input);
+    m_surfaceReads = nullptr;
+    // A run that a cancel or an error left is done before the held surfaces are released.
+    reads.reset();
     held.release();
     m_heldSurfaces = nullptr;
     return std::min(status, 0);
+}
+
+int Zr2Reader::finishSurfaces(const Zr2Input& input)
+{
+    return surfacesRead(input, m_surfaceReads->flush([](const QString&) {}));
+}
+
+int Zr2Reader::surfacesRead(const Zr2Input& input, const QString& failed)
+{
+    const char* waiting = m_surfaceReads->firstWaiting();
+    m_source->releaseBefore(waiting ? waiting - m_source->data() : input.position(), passedBytes);
+    return failed.isEmpty() ? 0 : fail(tr("The geometry of surface %1 is damaged.").arg(failed));
+}
+
+int Zr2Reader::addSurfaceBlock(
+    Zr2Input& input, domainGeometry3D::Surface* surface, const QString& id)
+{
+    const qint64 position = input.position();
+    const char* block = m_source->data() + position;
+    const qint64 bytes
+        = domainGeometry3D::Surface::binaryBlockBytes(block, m_source->size() - position);
+    if (bytes < 0) {
+        const int status = finishSurfaces(input);
+        return status < 0 ? status : fail(tr("The geometry of surface %1 is damaged.").arg(id));
+    }
+    const int status
+        = surfacesRead(input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
+    if (status < 0)
+        return status;
+    return input.stream().device()->seek(position + bytes)
+        ? 0
+        : fail(tr("The object data are incomplete."));
 }
 
 int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
 {
     if (kind == EmptyData)
         return 0;
+    // What waits to be read comes first: the records change the model in the order they come,
+    // and a damage is found where reading them one after the other finds it.
+    const auto waitedFor = [this, &input] { return m_surfaceReads ? finishSurfaces(input) : 0; };
     const char* diagnostic = nullptr;
     switch (kind) {
     case SurfaceData:
@@ -506,14 +570,22 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         diagnostic = "ERROR - read dataContainer";
         break;
     default:
+        if (waitedFor() < 0)
+            return -1;
         qDebug() << "ERROR - unkown data type";
         return fail(tr("Unknown object data kind %1.").arg(kind));
     }
     qint32 index = 0;
     if (!input.read(index))
-        return fail(tr("The object data are incomplete."));
+        return waitedFor() < 0 ? -1 : fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
     model::Element* object = m_factory->model->getRepository()->getObject(id);
+    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    if (kind != SurfaceData || !surface || (m_surfaceReads && m_surfaceReads->waiting(surface))) {
+        const int status = waitedFor();
+        if (status < 0)
+            return status;
+    }
     if (!object) {
         qDebug().noquote() << diagnostic << QStringLiteral(" cannot find object %1").arg(id);
         fail(tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
@@ -526,9 +598,10 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
     };
     switch (kind) {
     case SurfaceData: {
-        auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
         if (!surface)
             return wrongType();
+        if (m_surfaceReads)
+            return addSurfaceBlock(input, surface, id);
         if (m_heldSurfaces)
             m_heldSurfaces->hold(surface);
         if (!surface->readBinary(input.stream()))
@@ -648,6 +721,8 @@ int Zr2Reader::readProperties(Zr2Input& input)
         return fail(tr("The property value count does not fit the file."));
     const int every = std::max(1, int(count / 10.0));
     for (qint32 i = 0; i < count; ++i) {
+        if (m_source && i % 1000 == 0)
+            m_source->releaseBefore(input.position(), passedBytes);
         if (i % every == 0) {
             reportPosition(input);
             if (progressCanceled())

@@ -11,6 +11,8 @@
 #include <QVector>
 
 namespace datamodelZri {
+class BinaryFileSource;
+class BinarySurfaceReads;
 class HeldSurfaces;
 } // namespace datamodelZri
 
@@ -22,6 +24,7 @@ namespace domainGeometry3D {
 class GeometricContainer;
 class Material;
 class Project;
+class Surface;
 } // namespace domainGeometry3D
 
 namespace datamodelZr2 {
@@ -50,6 +53,11 @@ public:
 
     // The folder where texture files named by the materials are looked for first.
     void setFileFolder(const QString& folder) { m_fileFolder = folder; }
+    // The source of the stream, whose bytes in memory let the surfaces be read on several
+    // threads; it must outlive the read.
+    void setSource(datamodelZri::BinaryFileSource* source) { m_source = source; }
+    // The bytes of surface blocks read on several threads at once, in the background.
+    void setSurfaceRunBytes(qint64 bytes) { m_surfaceRunBytes = bytes; }
 
 private:
     // The status values of the section readers: 0 and above read, below failed.
@@ -69,6 +77,13 @@ private:
     int readElement(Zr2Input& input, qint32 kind, model::IContainer* parent);
     int readObjectData(Zr2Input& input);
     int readDataRecord(Zr2Input& input, qint32 kind);
+    // The surface block at the input's position, found and left to the threads; below 0 after
+    // an error.
+    int addSurfaceBlock(Zr2Input& input, domainGeometry3D::Surface* surface, const QString& id);
+    // Reads the surface blocks that wait; below 0 after an error.
+    int finishSurfaces(const Zr2Input& input);
+    // Gives back the pages before what waits; below 0, with the error, when a block failed.
+    int surfacesRead(const Zr2Input& input, const QString& failed);
     int readDataLines(Zr2Input& input, const QString& id);
     int readDataText(Zr2Input& input, const QString& id);
     int readDataAlignment(Zr2Input& input, const QString& id);
@@ -85,7 +100,11 @@ private:
     Factory* m_factory = nullptr;
     // While the object data are read: their surfaces, whose render data are made at the end.
     datamodelZri::HeldSurfaces* m_heldSurfaces = nullptr;
-    QMap<qint32, QString> m_idMapping;
+    datamodelZri::BinaryFileSource* m_source = nullptr;
+    qint64 m_surfaceRunBytes = 2 << 20;
+    // While the object data are read with the bytes at hand: the surface blocks that wait.
+    datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
+    QHash<qint32, QString> m_idMapping;
     QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;
     QString m_fileFolder;

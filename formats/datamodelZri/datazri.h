@@ -105,6 +105,9 @@ public:
     // holds fewer: pieces of large elements are read a few at a time.
     qint64 objectDataWaveBytes() const { return m_objectDataWaveBytes; }
     void setObjectDataWaveBytes(qint64 bytes) { m_objectDataWaveBytes = bytes; }
+    // The bytes of surface blocks of a zrb file read on several threads at once, in the
+    // background of the reader.
+    void setSurfaceRunBytes(qint64 bytes) { m_surfaceRunBytes = bytes; }
     const basic::ErrorCode& result() const { return m_result; }
     domainBim::BimProject* globalProject() const override { return m_globalProject; }
     // The project's default geometry model, where the object section looks up a material the
@@ -214,6 +217,7 @@ private:
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
     qint64 m_objectDataPieceBytes = 1 << 19;
     qint64 m_objectDataWaveBytes = qint64(128) << 20;
+    qint64 m_surfaceRunBytes = 2 << 20;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:

@@ -1,4 +1,5 @@
 #include "binaryfilesource.h"
+#include "binarysurfacereads.h"
 #include "datazri.h"
 #include "heldsurfaces.h"
 
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <optional>
+
 namespace datamodelZri {
 
 using namespace recordBytes;
@@ -29,6 +32,8 @@ namespace {
 // element without items).
 constexpr qint64 childRecordBytes = 4 + 4 + 4;
 constexpr qint64 dataRecordBytes = 4 + 4 + 4;
+// The bytes of a mapped file passed in a section before they are given back.
+constexpr qint64 passedBytes = 1 << 20;
 
 const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
 
@@ -39,10 +44,12 @@ const char* const readSignature = "bool DataZri::importBinaryFile(const QString&
 class DataZri::BinaryReader
 {
 public:
-    BinaryReader(DataZri& driver, FactoryBase& factory, QDataStream& stream)
+    BinaryReader(DataZri& driver, FactoryBase& factory, QDataStream& stream,
+        BinaryFileSource& source)
         : m_driver(driver)
         , m_factory(factory)
         , m_input(stream)
+        , m_source(source)
         , m_heldSurfaces(factory.threadCount)
     {
     }
@@ -62,7 +69,12 @@ private:
     bool readChildren(model::IContainer* parent, int depth);
     bool readChild(qint32 tag, model::IContainer* parent, int depth);
     bool readObjectData();
-    bool readDataRecord();
+    bool readDataRecord(BinarySurfaceReads* reads);
+    // Reads the surface blocks waiting in reads; false after an error.
+    bool finishSurfaces(BinarySurfaceReads& reads);
+    // Gives back the pages before what waits; false, with the error, when a block failed.
+    bool surfacesRead(BinarySurfaceReads& reads, const QString& failed);
+    void keepFaces(const QString& id);
     bool binReadDataLines(model::Element* object, const QString& id);
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
@@ -80,7 +92,8 @@ private:
     DataZri& m_driver;
     FactoryBase& m_factory;
     StreamInput m_input;
-    QMap<qint32, QString> m_ids;
+    BinaryFileSource& m_source;
+    QHash<qint32, QString> m_ids;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
@@ -99,7 +112,7 @@ bool DataZri::importBinaryFile(const QString& fileName)
         return false;
     }
     m_fileSize = file.size();
-    const BinaryFileSource source(file);
+    BinaryFileSource source(file);
     FactoryBase* target = factory();
     if (!target) {
         fail(-1, tr("ERROR: No Model!"));
@@ -109,7 +122,7 @@ bool DataZri::importBinaryFile(const QString& fileName)
 
     QDataStream stream(source.device());
     setBinaryStreamSettings(stream);
-    BinaryReader reader(*this, *target, stream);
+    BinaryReader reader(*this, *target, stream, source);
     if (!reader.read()) {
         if (reader.cancelled()) {
             progressMessage(tr("Import aborted!"));
@@ -129,8 +142,13 @@ bool DataZri::importBinaryFile(const QString& fileName)
 
 bool DataZri::BinaryReader::read()
 {
-    return readHeader() && readIdMapping() && readMaterials() && readHierarchy() && readObjectData()
-        && readProperties() && readSets();
+    // The pages of a mapped file go back as the sections are passed.
+    const auto passed = [this](bool read) {
+        m_source.releaseBefore(m_input.position());
+        return read;
+    };
+    return readHeader() && readIdMapping() && readMaterials() && passed(readHierarchy())
+        && readObjectData() && readProperties() && readSets();
 }
 
 bool DataZri::BinaryReader::fail(const QString& text)
@@ -280,6 +298,7 @@ bool DataZri::BinaryReader::readChildren(model::IContainer* parent, int depth)
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
         if (i < 5 || i % 5 == 0) {
+            m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading Container %1 ...").arg(i + 1));
             if (isCancelled())
                 return false;
@@ -352,26 +371,62 @@ bool DataZri::BinaryReader::readObjectData()
     qint32 count = 0;
     if (!m_input.readCount(count, dataRecordBytes))
         return fail(tr("The object data count does not fit the file."));
+    // With the stream's bytes at hand, the surface blocks are read on several threads; on one
+    // thread, each as the stream comes to it.
+    std::optional<BinarySurfaceReads> reads;
+    if (m_source.data() && m_factory.threadCount != 1)
+        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes);
     bool read = true;
     for (qint32 i = 0; read && i < count; ++i) {
         if (i < 10 || i % 500 == 0) {
+            // Blocks that wait keep their pages until they are read.
+            if (!reads)
+                m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading object %1/%2 ...").arg(i + 1).arg(count));
             if (m_input.size() > 0)
                 m_driver.progressValue(double(m_input.position()) / double(m_input.size()));
             if (isCancelled())
                 read = false;
         }
-        read = read && readDataRecord();
+        read = read && readDataRecord(reads ? &*reads : nullptr);
     }
+    if (read && reads)
+        read = finishSurfaces(*reads);
+    // A run that a cancel or an error left is done before the held surfaces are released.
+    reads.reset();
     m_heldSurfaces.release();
     return read;
 }
 
-bool DataZri::BinaryReader::readDataRecord()
+bool DataZri::BinaryReader::finishSurfaces(BinarySurfaceReads& reads)
 {
+    return surfacesRead(reads, reads.flush([this](const QString& id) { keepFaces(id); }));
+}
+
+bool DataZri::BinaryReader::surfacesRead(BinarySurfaceReads& reads, const QString& failed)
+{
+    const char* waiting = reads.firstWaiting();
+    m_source.releaseBefore(waiting ? waiting - m_source.data() : m_input.position(), passedBytes);
+    if (failed.isEmpty())
+        return true;
+    return failRecord(QString(), "ERROR - read data3D",
+        tr("The geometry of surface %1 is damaged.").arg(failed));
+}
+
+void DataZri::BinaryReader::keepFaces(const QString& id)
+{
+    // The record holds the surface's faces, the free triangles apart.
+    m_factory.keepFacesAsRead(id);
+}
+
+bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
+{
+    // What waits to be read comes first: the records change the model in the order they come,
+    // and a damage is found where reading them one after the other finds it.
+    const auto waitedFor = [this, reads] { return !reads || finishSurfaces(*reads); };
     qint32 tag = 0;
     if (!m_input.read(tag))
-        return fail(tr("The object data are incomplete."));
+        return waitedFor() && fail(tr("The object data are incomplete."));
     const char* section = nullptr;
     switch (tag) {
     case ZrbSurfaceData:
@@ -384,13 +439,16 @@ bool DataZri::BinaryReader::readDataRecord()
         section = "ERROR - read dataText";
         break;
     default:
-        return fail(tr("Unknown record tag %1 in the object data.").arg(tag));
+        return waitedFor() && fail(tr("Unknown record tag %1 in the object data.").arg(tag));
     }
     qint32 index = 0;
     if (!m_input.read(index))
-        return fail(tr("The object data are incomplete."));
+        return waitedFor() && fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
     model::Element* object = m_factory.getObject(id);
+    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())
+        return false;
     if (!object) {
         return failRecord(QStringLiteral(" cannot find object %1").arg(id), section,
             tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
@@ -399,10 +457,26 @@ bool DataZri::BinaryReader::readDataRecord()
         return binReadDataLines(object, id);
     if (tag == ZrbTextData)
         return binReadDataText(object, id);
-    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if (!surface) {
         return failRecord(QStringLiteral("wrong object type (ID = %1)").arg(id), section,
             tr("The object data of %1 do not fit its kind.").arg(id));
+    }
+    if (reads) {
+        const qint64 position = m_input.position();
+        const char* block = m_source.data() + position;
+        const qint64 bytes
+            = domainGeometry3D::Surface::binaryBlockBytes(block, m_source.size() - position);
+        if (bytes < 0) {
+            return waitedFor()
+                && failRecord(
+                    QString(), section, tr("The geometry of surface %1 is damaged.").arg(id));
+        }
+        const QString failed
+            = reads->add(surface, id, block, bytes, [this](const QString& read) { keepFaces(read); });
+        if (!surfacesRead(*reads, failed))
+            return false;
+        return m_input.stream().device()->seek(position + bytes)
+            || fail(tr("The object data are incomplete."));
     }
     m_heldSurfaces.hold(surface);
     if (!surface->readBinary(m_input.stream()))
@@ -482,6 +556,7 @@ bool DataZri::BinaryReader::readProperties()
         return fail(tr("The property value count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
+            m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressMessage(tr("Reading property %1/%2 ...").arg(i).arg(count));
             if (isCancelled())
                 return false;

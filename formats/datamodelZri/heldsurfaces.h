@@ -29,11 +29,14 @@ public:
         m_surfaces.push_back(surface);
     }
 
-    // Builds the held render data; every surface held must still exist.
+    // Builds the held render data; every surface held must still exist. Arrays a surface has
+    // made already are kept.
     void release()
     {
-        basic::forEachOnThreads(m_surfaces.size(), 1, m_threads,
-            [this](size_t i) { m_surfaces[i]->prepareHeldRenderData(); });
+        basic::forEachOnThreads(m_surfaces.size(), 1, m_threads, [this](size_t i) {
+            if (!m_surfaces[i]->heldRenderDataPrepared())
+                m_surfaces[i]->prepareHeldRenderData();
+        });
         for (domainGeometry3D::Surface* surface : m_surfaces)
             surface->releaseRenderData();
         m_surfaces.clear();

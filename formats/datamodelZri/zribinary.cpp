@@ -97,8 +97,8 @@ bool StreamInput::readVariant(QVariant& value)
 {
     if (!m_stream.device())
         return false;
-    const QByteArray head = m_stream.device()->peek(4);
-    if (head.size() != 4 || !isValueType(qFromBigEndian<quint32>(head.constData())))
+    char head[4];
+    if (m_stream.device()->peek(head, 4) != 4 || !isValueType(qFromBigEndian<quint32>(head)))
         return false;
     return read(value);
 }
@@ -107,19 +107,20 @@ bool StreamInput::lengthFits(int unit) const
 {
     if (!m_stream.device())
         return false;
-    const QByteArray head = m_stream.device()->peek(4);
-    if (head.size() != 4)
+    char head[4];
+    if (m_stream.device()->peek(head, 4) != 4)
         return false;
-    const quint32 length = qFromBigEndian<quint32>(head.constData());
+    const quint32 length = qFromBigEndian<quint32>(head);
     return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
 }
 
-RecordStatus readIdTable(StreamInput& input, QMap<qint32, QString>& ids)
+RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids)
 {
     ids.clear();
     qint32 count = 0;
     if (!input.readCount(count, recordBytes::idEntryBytes))
         return RecordStatus::CountTooLarge;
+    ids.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         QString id;
         qint32 index = 0;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -122,7 +123,7 @@ enum class RecordStatus { Read, CountTooLarge, Damaged };
 
 // The identifier table of the native binary formats: the entry count, then per entry the
 // identifier and its index. A repeated index keeps the later identifier.
-RecordStatus readIdTable(StreamInput& input, QMap<qint32, QString>& ids);
+RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids);
 
 // A material record of the native binary formats: index, name, ambient, diffuse and specular
 // colour, transparency, shininess and the texture bytes.

@@ -1,6 +1,7 @@
 #include "surface.h"
 
 #include <geometry/pointlist.h>
+#include <geometry/str.h>
 
 #include <QVariantList>
 
@@ -419,6 +420,21 @@ void Surface::transform(const geometry3D::STR& str)
     GeometricElement::transform(str);
     geometryChanged();
     rebuildRenderData();
+}
+
+void Surface::transformMesh(const geometry3D::STR& str)
+{
+    for (int i = 0; i < getVertexCount(); ++i)
+        str.transform(*getVertex(i));
+    geometryChanged();
+    rebuildRenderData();
+}
+
+void Surface::transformBoxes(const geometry3D::STR& str)
+{
+    if (m_sharedPlacement)
+        m_sharedPlacement->placement = transformedPlacement(m_sharedPlacement->placement, str);
+    GeometryBoundedElement::transform(str);
 }
 
 void Surface::rebuildRenderData()

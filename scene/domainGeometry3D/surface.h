@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDataStream;
@@ -303,6 +304,22 @@ public:
     // damaged (a wrong section tag, a count beyond what the stream still holds, a truncated
     // stream) gives false and leaves the surface unchanged.
     bool readBinary(QDataStream& stream);
+    // The oriented boxes of a block, which readBinaryMesh leaves to its caller.
+    struct StreamBoxes
+    {
+        std::optional<geometry3D::OBB> obb;
+        std::optional<geometry2D::OBB> obb2D;
+    };
+    // readBinary in two halves, for readers that make many surfaces at once with their render
+    // data held: readBinaryMesh reads the block from the size bytes at data (the stream's
+    // settings are those of the native model streams) and replaces the mesh, touching nothing
+    // but the surface, so that a worker thread may run it; it fails where readBinary fails.
+    // The block's boxes, whose outlines go to the render registry, are given by setStreamBoxes
+    // on the registry's thread.
+    bool readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes);
+    void setStreamBoxes(const StreamBoxes& boxes);
+    // The bytes that readBinary takes of the size bytes at data; -1 when it would fail there.
+    static qint64 binaryBlockBytes(const char* data, qint64 size);
 
     // Queries --------------------------------------------------------------------------------
 
@@ -380,6 +397,11 @@ public:
     // Moves the vertices (and the placement of a shared render shape), then rebuilds the
     // render data.
     void transform(const geometry3D::STR& str) override;
+    // transform in two halves, with the render data held: transformMesh moves the vertices and
+    // turns the normals, touching nothing but the surface; transformBoxes then moves the boxes
+    // and a shared shape's placement.
+    void transformMesh(const geometry3D::STR& str);
+    void transformBoxes(const geometry3D::STR& str);
     // Recomputes the normals and rebuilds all four render meshes.
     void rebuildRenderData() override;
     // Reorders the axes of the vertices, then rebuilds the render data.
@@ -427,6 +449,8 @@ public:
     // which releaseRenderData then only hands to the render registry. Touches nothing but the
     // surface, so that surfaces can prepare theirs on several threads at once.
     void prepareHeldRenderData();
+    // Whether the arrays of the meshes noted so far are made.
+    bool heldRenderDataPrepared() const { return m_preparedMeshes != nullptr; }
 
 private:
     enum HeldMesh : quint8 { HeldTriangles = 1, HeldEdges = 2, HeldWireframe = 4, HeldNormals = 8 };
@@ -468,7 +492,9 @@ private:
 
     // A block read in full before it replaces the mesh.
     struct StreamBlock;
-    void applyStreamBlock(StreamBlock& block);
+    // Without boxes, they stay in the block.
+    void applyStreamBlock(StreamBlock& block, bool withBoxes = true);
+    template <typename Reader> static bool readStreamBlock(Reader& reader, StreamBlock& block);
 
     // setTriangles, the points collected at every use or (in point order) once each.
     void assignTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,

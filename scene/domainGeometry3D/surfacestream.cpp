@@ -5,8 +5,11 @@
 #include <geometry/obb.h>
 
 #include <QDataStream>
+#include <QtEndian>
 
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace domainGeometry3D {
 
@@ -39,6 +42,78 @@ public:
 
 private:
     ModelStreamSettings m_settings;
+};
+
+constexpr qint64 obbBytes = 15 * 8;
+constexpr qint64 planObbBytes = 7 * 8;
+
+// Walks a block in memory as BlockReader reads it from a stream whose rest is the given bytes,
+// without decoding more than its tags, counts and flags: each step fails where the reader
+// would fail.
+class BlockExtent
+{
+public:
+    BlockExtent(const char* data, qint64 size)
+        : m_data(reinterpret_cast<const uchar*>(data))
+        , m_size(size)
+    {
+    }
+
+    qint64 position() const { return m_position; }
+
+    bool tag(qint32 expected)
+    {
+        qint32 value = 0;
+        return integer(value) && value == expected;
+    }
+
+    // A count that the rest can hold, as streamCanHold checks it.
+    bool count(qint32& count, qint64 itemBytes)
+    {
+        return integer(count) && count >= 0 && count <= (m_size - m_position) / itemBytes;
+    }
+
+    // A count and its items.
+    bool items(qint64 itemBytes)
+    {
+        qint32 number = 0;
+        if (!count(number, itemBytes))
+            return false;
+        m_position += number * itemBytes;
+        return true;
+    }
+
+    // The triangles of a section and their texture entries.
+    bool section() { return items(tripleBytes) && items(textureEntryBytes); }
+
+    // A flag, and the box of boxBytes that follows it when it is set.
+    bool box(qint64 boxBytes)
+    {
+        if (m_size - m_position < 1)
+            return false;
+        const bool set = m_data[m_position] != 0;
+        ++m_position;
+        if (!set)
+            return true;
+        if (m_size - m_position < boxBytes)
+            return false;
+        m_position += boxBytes;
+        return true;
+    }
+
+private:
+    bool integer(qint32& value)
+    {
+        if (m_size - m_position < 4)
+            return false;
+        value = qFromBigEndian<qint32>(m_data + m_position);
+        m_position += 4;
+        return true;
+    }
+
+    const uchar* m_data;
+    qint64 m_size;
+    qint64 m_position = 0;
 };
 
 // The triangles of one section as they are kept, each with its position in the section, and
@@ -75,30 +150,129 @@ void writeTriangles(QDataStream& stream, const QVector<Surface::Triangle>& all,
     }
 }
 
-// Reads one block section by section; every count is checked against what the stream can
-// still hold before anything is read for it, so a forged count neither allocates nor loops.
-class BlockReader
+// The values of a block from a stream, at the block's settings.
+class StreamValues
 {
 public:
-    explicit BlockReader(QDataStream& stream)
+    explicit StreamValues(QDataStream& stream)
         : m_stream(stream)
     {
     }
 
+    // A sequential device vouches for no count: storage grows with what is read.
+    static constexpr bool countsFit = false;
+
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
+    bool canHold(qint64 count, qint64 itemBytes) const
+    {
+        return streamCanHold(m_stream, count, itemBytes);
+    }
+    template <typename T> void read(T& value) { m_stream >> value; }
+    bool readOBB(geometry3D::OBB& box) { return box.readFromStream(m_stream) && ok(); }
+    bool readOBB(geometry2D::OBB& box) { return box.readFromStream(m_stream) && ok(); }
+
+private:
+    QDataStream& m_stream;
+};
+
+// The same values from bytes in memory, without a device between: a read past the end gives
+// zero and leaves the values failed, as a stream's status does.
+class ByteValues
+{
+public:
+    ByteValues(const char* data, qint64 size)
+        : m_data(reinterpret_cast<const uchar*>(data))
+        , m_size(size)
+    {
+    }
+
+    // A count that canHold accepts fits into the bytes: storage for it can be made at once.
+    static constexpr bool countsFit = true;
+
+    bool ok() const { return m_ok; }
+    bool canHold(qint64 count, qint64 itemBytes) const
+    {
+        return count >= 0 && count <= (m_size - m_position) / itemBytes;
+    }
+    void read(qint32& value) { value = qint32(take<quint32>()); }
+    void read(bool& value) { value = take<quint8>() != 0; }
+    void read(double& value)
+    {
+        const quint64 bits = take<quint64>();
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    void read(float& value)
+    {
+        double wide = 0.0;
+        read(wide);
+        value = float(wide);
+    }
+    void read(geometry3D::Point& point)
+    {
+        read(point.x);
+        read(point.y);
+        read(point.z);
+    }
+    template <typename Box> bool readOBB(Box& box)
+    {
+        constexpr qint64 bytes = std::is_same<Box, geometry3D::OBB>::value ? obbBytes : planObbBytes;
+        if (!m_ok || m_size - m_position < bytes) {
+            m_ok = false;
+            return false;
+        }
+        QByteArray data = QByteArray::fromRawData(
+            reinterpret_cast<const char*>(m_data + m_position), int(bytes));
+        QDataStream stream(data);
+        stream.setVersion(QDataStream::Qt_4_8);
+        stream.setByteOrder(QDataStream::BigEndian);
+        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        m_position += bytes;
+        m_ok = box.readFromStream(stream) && stream.status() == QDataStream::Ok;
+        return m_ok;
+    }
+
+private:
+    template <typename T> T take()
+    {
+        if (!m_ok || m_size - m_position < qint64(sizeof(T))) {
+            m_ok = false;
+            return T(0);
+        }
+        const T value = qFromBigEndian<T>(m_data + m_position);
+        m_position += qint64(sizeof(T));
+        return value;
+    }
+
+    const uchar* m_data;
+    qint64 m_size;
+    qint64 m_position = 0;
+    bool m_ok = true;
+};
+
+// Reads one block section by section; every count is checked against what the stream can
+// still hold before anything is read for it, so a forged count neither allocates nor loops.
+template <typename Values> class BlockReader
+{
+public:
+    explicit BlockReader(Values& values)
+        : m_values(values)
+    {
+    }
+
+    bool ok() const { return m_values.ok(); }
 
     bool readTag(qint32 expected)
     {
         qint32 tag = 0;
-        m_stream >> tag;
+        m_values.read(tag);
         return ok() && tag == expected;
     }
 
     // A count of items of itemBytes each that the rest of the stream can hold.
     bool readCount(qint32& count, qint64 itemBytes)
     {
-        m_stream >> count;
-        return ok() && streamCanHold(m_stream, count, itemBytes);
+        m_values.read(count);
+        return ok() && m_values.canHold(count, itemBytes);
     }
 
     bool readVertices(QVector<geometry3D::Point>& vertices)
@@ -106,9 +280,11 @@ public:
         qint32 count = 0;
         if (!readCount(count, pointBytes))
             return false;
+        if (Values::countsFit)
+            vertices.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
             geometry3D::Point p;
-            m_stream >> p;
+            m_values.read(p);
             if (!ok())
                 return false;
             vertices.append(p);
@@ -123,9 +299,15 @@ public:
         qint32 count = 0;
         if (!readCount(count, tripleBytes))
             return false;
+        if (Values::countsFit) {
+            section.triangles.reserve(count);
+            section.positions.reserve(count);
+        }
         for (qint32 i = 0; i < count; ++i) {
             qint32 a = 0, b = 0, c = 0;
-            m_stream >> a >> b >> c;
+            m_values.read(a);
+            m_values.read(b);
+            m_values.read(c);
             if (!ok())
                 return false;
             if (a >= 0 && b >= 0 && c >= 0 && a < vertexCount && b < vertexCount && c < vertexCount
@@ -142,9 +324,11 @@ public:
         for (qint32 i = 0; i < entries; ++i) {
             qint32 position = 0;
             basic::TriangleUV uv;
-            m_stream >> position;
-            for (basic::TriangleUV::Corner& corner : uv.corners)
-                m_stream >> corner.u >> corner.v;
+            m_values.read(position);
+            for (basic::TriangleUV::Corner& corner : uv.corners) {
+                m_values.read(corner.u);
+                m_values.read(corner.v);
+            }
             if (!ok())
                 return false;
             if (position >= 0 && position < count)
@@ -160,7 +344,7 @@ public:
             return false;
         for (qint32 i = 0; i < count; ++i) {
             qint32 index = 0;
-            m_stream >> index;
+            m_values.read(index);
             if (!ok())
                 return false;
             if (index >= 0 && index < vertexCount)
@@ -176,7 +360,8 @@ public:
             return false;
         for (qint32 i = 0; i < count; ++i) {
             qint32 first = 0, second = 0;
-            m_stream >> first >> second;
+            m_values.read(first);
+            m_values.read(second);
             if (!ok())
                 return false;
             if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
@@ -187,14 +372,14 @@ public:
 
     bool readFlag(bool& flag)
     {
-        m_stream >> flag;
+        m_values.read(flag);
         return ok();
     }
 
-    QDataStream& stream() { return m_stream; }
+    template <typename Box> bool readOBB(Box& box) { return m_values.readOBB(box); }
 
 private:
-    QDataStream& m_stream;
+    Values& m_values;
 };
 
 } // namespace
@@ -249,9 +434,65 @@ bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) 
 bool Surface::readBinary(QDataStream& stream)
 {
     const BlockSettings settings(stream);
-    BlockReader reader(stream);
+    StreamValues values(stream);
+    BlockReader<StreamValues> reader(values);
     StreamBlock block;
+    if (!readStreamBlock(reader, block))
+        return false;
+    applyStreamBlock(block);
+    return true;
+}
 
+bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
+{
+    ByteValues values(data, size);
+    BlockReader<ByteValues> reader(values);
+    StreamBlock block;
+    if (!readStreamBlock(reader, block))
+        return false;
+    applyStreamBlock(block, false);
+    boxes.obb = block.obb;
+    boxes.obb2D = block.obb2D;
+    return true;
+}
+
+void Surface::setStreamBoxes(const StreamBoxes& boxes)
+{
+    if (boxes.obb)
+        setOBB(*boxes.obb);
+    if (boxes.obb2D)
+        setOBB2D(*boxes.obb2D);
+}
+
+qint64 Surface::binaryBlockBytes(const char* data, qint64 size)
+{
+    BlockExtent extent(data, size);
+    if (!extent.tag(VertexSection) || !extent.items(pointBytes)
+        || !extent.tag(FreeTriangleSection) || !extent.section()) {
+        return -1;
+    }
+    qint32 count = 0;
+    if (!extent.tag(FaceSection) || !extent.count(count, 2 * indexBytes))
+        return -1;
+    for (qint32 i = 0; i < count; ++i) {
+        if (!extent.section())
+            return -1;
+    }
+    if (!extent.tag(PolygonSection) || !extent.count(count, 3 * indexBytes))
+        return -1;
+    for (qint32 i = 0; i < count; ++i) {
+        if (!extent.items(indexBytes) || !extent.section())
+            return -1;
+    }
+    if (!extent.tag(EdgeSection) || !extent.items(edgeBytes) || !extent.box(obbBytes)
+        || !extent.box(planObbBytes)) {
+        return -1;
+    }
+    return extent.position();
+}
+
+template <typename Reader> bool Surface::readStreamBlock(Reader& reader, StreamBlock& block)
+{
     if (!reader.readTag(VertexSection) || !reader.readVertices(block.vertices))
         return false;
     const int vertexCount = block.vertices.size();
@@ -289,7 +530,7 @@ bool Surface::readBinary(QDataStream& stream)
         return false;
     if (hasBox) {
         geometry3D::OBB box;
-        if (!box.readFromStream(stream) || !reader.ok())
+        if (!reader.readOBB(box))
             return false;
         block.obb = box;
     }
@@ -297,16 +538,14 @@ bool Surface::readBinary(QDataStream& stream)
         return false;
     if (hasBox) {
         geometry2D::OBB box;
-        if (!box.readFromStream(stream) || !reader.ok())
+        if (!reader.readOBB(box))
             return false;
         block.obb2D = box;
     }
-
-    applyStreamBlock(block);
     return true;
 }
 
-void Surface::applyStreamBlock(StreamBlock& block)
+void Surface::applyStreamBlock(StreamBlock& block, bool withBoxes)
 {
     const int vertexCount = block.vertices.size();
     std::unique_ptr<geometry3D::Point[]> vertices(
@@ -361,9 +600,9 @@ void Surface::applyStreamBlock(StreamBlock& block)
             setTriangleInfo(int(t), quint32(p) | InPolygon);
     }
 
-    if (block.obb)
+    if (withBoxes && block.obb)
         setOBB(*block.obb);
-    if (block.obb2D)
+    if (withBoxes && block.obb2D)
         setOBB2D(*block.obb2D);
 
     updateFreeTriangles();

@@ -30,6 +30,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -103,6 +104,11 @@ std::unique_ptr<Model> fixtureModel()
             }
             }
             domainBim::FactoryGeometry::finishSurface(surface);
+            // Oriented boxes on some, whose outlines go to the render registry.
+            if (e % 3 == 0)
+                surface->updateOBB(1e-3);
+            if (e % 5 == 0)
+                surface->updateOBB2D(1e-3);
             surface->setMaterial(materials[e % materials.size()]);
             repository->setProperty(id,
                 model::PropertyType::createTypedProperty(QStringLiteral("Mark"),
@@ -267,9 +273,10 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
     }
 }
 
-// Pieces of waveBytes and more are read one at a time.
-QStringList readNativeInPieces(
-    const QString& path, int threads, qint64 pieceBytes, qint64 waveBytes = 0)
+// Pieces of waveBytes and more are read one at a time; the surface blocks of a binary file
+// in runs of runBytes.
+QStringList readNativeInPieces(const QString& path, int threads, qint64 pieceBytes,
+    qint64 waveBytes = 0, qint64 runBytes = 8 << 20)
 {
     datamodelZri::FactoryBase factory;
     factory.threadCount = threads;
@@ -278,6 +285,7 @@ QStringList readNativeInPieces(
     driver.setObjectDataPieceBytes(pieceBytes);
     if (waveBytes > 0)
         driver.setObjectDataWaveBytes(waveBytes);
+    driver.setSurfaceRunBytes(runBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -287,16 +295,20 @@ QStringList readNativeInPieces(
     return lines;
 }
 
-QStringList readNative(const QString& path, int threads)
+QStringList readNative(const QString& path, int threads, qint64 runBytes = 8 << 20)
 {
-    return readNativeInPieces(path, threads, 4 << 20);
+    return readNativeInPieces(path, threads, 4 << 20, 0, runBytes);
 }
 
-QStringList readZr2(const QString& path, int threads)
+QStringList readZr2(const QString& path, int threads, qint64 runBytes = 8 << 20)
 {
     datamodelZr2::Factory factory;
     factory.threadCount = threads;
+    // Moved and turned on the way in.
+    factory.options.offset = Point(100.0, -50.0, 2.0);
+    factory.options.setRotationAngle(30.0);
     datamodelZr2::DataZr2 driver(nullptr);
+    driver.setSurfaceRunBytes(runBytes);
     basic::ErrorCode result;
     driver.importFile(result, &factory, path, nullptr);
     const std::unique_ptr<Model> model(std::exchange(factory.model, nullptr));
@@ -349,10 +361,157 @@ private slots:
         QCOMPARE(written.code, 1);
 
         const auto read = suffix == QLatin1String("zr2") ? readZr2 : readNative;
-        const QStringList serial = read(path, 1);
+        const QStringList serial = read(path, 1, 8 << 20);
         QVERIFY2(serial.size() > 1000, qPrintable(serial.value(0)));
-        QCOMPARE(read(path, 0), serial);
-        QCOMPARE(read(path, 7), serial);
+        QCOMPARE(read(path, 0, 8 << 20), serial);
+        QCOMPARE(read(path, 7, 8 << 20), serial);
+        // The binary formats' surfaces in runs of a block or a few, read in the background.
+        QCOMPARE(read(path, 0, 1), serial);
+        QCOMPARE(read(path, 3, 2000), serial);
+    }
+
+    // The surface blocks of the binary formats are read on several threads; a file cut off or
+    // damaged anywhere fails with the error that reading it on one thread gives, and never
+    // reads as a success.
+    void binaryFilesCutOffOrDamagedFailAsOnOneThread_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("change");
+        for (const char* suffix : {"zrb", "zr2"}) {
+            for (const char* change : {"cut in the hierarchy", "cut in the first surface",
+                     "cut in a later surface", "cut after the surfaces", "forged vertex count",
+                     "forged triangle count", "wrong section tag", "forged face count",
+                     "forged texture count"}) {
+                QTest::addRow("%s, %s", suffix, change) << suffix << change;
+            }
+        }
+    }
+    void binaryFilesCutOffOrDamagedFailAsOnOneThread()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, change);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.") + suffix);
+        const std::unique_ptr<Model> model = fixtureModel();
+        if (suffix == QLatin1String("zrb")) {
+            datamodelZri::ZriWriterBinary writer;
+            QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+        } else {
+            datamodelZr2::Zr2Writer writer(nullptr);
+            writer.exportOptions.propertyProviders = {model.get()};
+            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
+                1);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // The section tags of a surface block, as the stream holds them.
+        const auto tag = [](quint32 value) {
+            QByteArray text(4, '\0');
+            qToBigEndian(value, text.data());
+            return text;
+        };
+        // The nth block's tag, from the first.
+        const auto find = [&bytes, &tag](quint32 value, int nth) {
+            int at = -1;
+            for (int i = 0; i <= nth; ++i)
+                at = bytes.indexOf(tag(value), at + 1);
+            return at;
+        };
+        const int firstBlock = find(501, 0);
+        const int laterBlock = find(501, 30);
+        const int lastEdges = bytes.lastIndexOf(tag(505));
+        QVERIFY(firstBlock > 0 && laterBlock > firstBlock && lastEdges > laterBlock);
+        const auto forge = [&bytes, &tag](int at, quint32 value) {
+            QVERIFY(at > 0);
+            bytes.replace(at, 4, tag(value));
+        };
+        if (change == QLatin1String("cut in the hierarchy"))
+            bytes.truncate(firstBlock / 2);
+        else if (change == QLatin1String("cut in the first surface"))
+            bytes.truncate(firstBlock + 40);
+        else if (change == QLatin1String("cut in a later surface"))
+            bytes.truncate(laterBlock + 30);
+        else if (change == QLatin1String("cut after the surfaces"))
+            bytes.truncate(lastEdges + 12);
+        else if (change == QLatin1String("forged vertex count"))
+            forge(laterBlock + 4, 0x7fffffff);
+        else if (change == QLatin1String("forged triangle count"))
+            forge(find(502, 12) + 4, 0x10000000);
+        else if (change == QLatin1String("wrong section tag"))
+            forge(find(504, 20), 599);
+        else if (change == QLatin1String("forged face count"))
+            forge(find(503, 25) + 4, 0x20000000);
+        else if (change == QLatin1String("forged texture count")) {
+            const int section = find(502, 5);
+            const qint32 triangles = qFromBigEndian<qint32>(bytes.constData() + section + 4);
+            forge(section + 8 + 12 * triangles, 0x01000000);
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        const auto read = suffix == QLatin1String("zr2") ? readZr2 : readNative;
+        const QStringList serial = read(path, 1, 8 << 20);
+        // Only the error, and no model.
+        QCOMPARE(serial.size(), 1);
+        QVERIFY2(serial.first().size() > 20, qPrintable(serial.first()));
+        QCOMPARE(read(path, 0, 8 << 20), serial);
+        QCOMPARE(read(path, 7, 1), serial);
+        QCOMPARE(read(path, 3, 2000), serial);
+    }
+
+    // Cancelled anywhere, also while surface runs are read in the background, a binary read
+    // hands on no model.
+    void cancellingABinaryReadKeepsNoModel_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("zrb") << "zrb";
+        QTest::newRow("zr2") << "zr2";
+    }
+    void cancellingABinaryReadKeepsNoModel()
+    {
+        QFETCH(QString, suffix);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.") + suffix);
+        const std::unique_ptr<Model> model = fixtureModel();
+        if (suffix == QLatin1String("zrb")) {
+            datamodelZri::ZriWriterBinary writer;
+            QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
+        } else {
+            datamodelZr2::Zr2Writer writer(nullptr);
+            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
+                1);
+        }
+        const auto read = [&path, &suffix](int cancelFrom, int& queries) {
+            testSupport::RecordingProgress progress;
+            progress.cancelFromQuery = cancelFrom;
+            basic::ErrorCode result;
+            std::unique_ptr<Model> kept;
+            if (suffix == QLatin1String("zrb")) {
+                datamodelZri::FactoryBase factory;
+                datamodelZri::DataZri driver(nullptr);
+                driver.setSurfaceRunBytes(1);
+                driver.importFile(result, &factory, path, &progress);
+                kept.reset(std::exchange(factory.model, nullptr));
+            } else {
+                datamodelZr2::Factory factory;
+                datamodelZr2::DataZr2 driver(nullptr);
+                driver.setSurfaceRunBytes(1);
+                driver.importFile(result, &factory, path, &progress);
+                kept.reset(std::exchange(factory.model, nullptr));
+            }
+            queries = progress.queries;
+            return qMakePair(result.code, kept != nullptr);
+        };
+        int queries = 0;
+        QCOMPARE(read(std::numeric_limits<int>::max(), queries), qMakePair(1, true));
+        QVERIFY2(queries > 5, qPrintable(QString::number(queries)));
+        for (int from = 0; from < queries; ++from) {
+            int asked = 0;
+            QCOMPARE(read(from, asked), qMakePair(0, false));
+        }
     }
 
     // The object data section cut into pieces at its data elements, each read on a thread:
