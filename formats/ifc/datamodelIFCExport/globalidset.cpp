@@ -53,14 +53,14 @@ size_t GlobalIdSet::slotOf(const Bits& bits) const
 
 void GlobalIdSet::grow()
 {
-    std::vector<Bits> slots(m_slots.empty() ? 1024 : m_slots.size() * 2);
-    std::vector<bool> used(slots.size(), false);
-    slots.swap(m_slots);
+    std::vector<Bits> kept(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    std::vector<bool> used(kept.size(), false);
+    kept.swap(m_slots);
     used.swap(m_used);
-    for (size_t i = 0; i < slots.size(); ++i) {
+    for (size_t i = 0; i < kept.size(); ++i) {
         if (used[i]) {
-            const size_t slot = slotOf(slots[i]);
-            m_slots[slot] = slots[i];
+            const size_t slot = slotOf(kept[i]);
+            m_slots[slot] = kept[i];
             m_used[slot] = true;
         }
     }
