@@ -287,6 +287,25 @@ bool hexValue(const QString& handle, quint64& value)
     return true;
 }
 
+// The highest handle that the layers, blocks and their entities have; 0 when none has one.
+quint64 highestHandle(const Database& db)
+{
+    quint64 highest = 0;
+    const auto see = [&highest](const QString& handle) {
+        quint64 value = 0;
+        if (hexValue(handle, value))
+            highest = std::max(highest, value);
+    };
+    for (const Layer& layer : db.layers)
+        see(layer.handle);
+    for (const BlockRecord& block : db.blocks) {
+        see(block.handle);
+        for (const auto& entity : block.entities)
+            see(entity->handle);
+    }
+    return highest;
+}
+
 const QString& DxfParser::sharedText(const Tag& tag, bool handle)
 {
     std::map<std::string, QString, std::less<>>& texts = m_sharedTexts[handle ? 1 : 0];
@@ -882,18 +901,7 @@ void DxfParser::beginStream()
             return;
     }
     // The handles as finish gives them: layers first, then the model space (the first block).
-    const auto see = [&](const QString& handle) {
-        quint64 value = 0;
-        if (hexValue(handle, value))
-            highest = std::max(highest, value);
-    };
-    for (const Layer& layer : m_db.layers)
-        see(layer.handle);
-    for (const BlockRecord& block : blocks) {
-        see(block.handle);
-        for (const auto& entity : block.entities)
-            see(entity->handle);
-    }
+    highest = std::max(highest, highestHandle(m_db));
     const auto give = [&](QString& handle) {
         quint64 value = 0;
         if (keepsHandle(handle, m_usedNumbers, m_usedTexts, &value)) {
@@ -2237,19 +2245,7 @@ void DxfParser::finish()
     // and taken its entities' handles.
     const bool streamed
         = m_streamState == StreamState::Streaming || m_streamState == StreamState::Keeping;
-    quint64 highest = streamed ? m_highestHandle : 0;
-    const auto see = [&](const QString& handle) {
-        quint64 value = 0;
-        if (hexValue(handle, value))
-            highest = std::max(highest, value);
-    };
-    for (const Layer& layer : m_db.layers)
-        see(layer.handle);
-    for (const BlockRecord& block : blocks) {
-        see(block.handle);
-        for (const auto& entity : block.entities)
-            see(entity->handle);
-    }
+    quint64 highest = std::max(streamed ? m_highestHandle : 0, highestHandle(m_db));
     // Handles are hexadecimal numbers; a text that is none is kept only the first time too.
     std::unordered_set<quint64> usedNumbers;
     QSet<QString> usedTexts;
