@@ -95,7 +95,7 @@ QString IProperty::toString() const
 
 QString IProperty::getKeyString() const
 {
-    return getPropertyTypeKey().toString();
+    return typeOrNone().getKeyString();
 }
 
 // --- Value classes ---------------------------------------------------------------------------

@@ -317,12 +317,14 @@ uint qHash(const PropertyTypeKey& key, uint seed)
 
 PropertyType::PropertyType()
     : m_key(QStringLiteral("undefined"), DataTypeUndefined)
+    , m_keyText(m_key.toString())
 {
 }
 
 PropertyType::PropertyType(int dataType, const QString& name, int domainMask, const QString& unit,
     bool inheritable, bool registrationFlag)
     : m_key(name, dataType)
+    , m_keyText(m_key.toString())
     , m_unit(unit)
     , m_domainMask(domainMask)
     , m_inheritable(inheritable)
@@ -334,6 +336,7 @@ PropertyType::PropertyType(int dataType, const QString& name, int domainMask, co
 PropertyType::PropertyType(const QString& name, int domainMask, const QString& unit,
     bool inheritable, const QString& dataTypeText)
     : m_key(name, DataTypeUnknown)
+    , m_keyText(m_key.toString())
     , m_unit(unit)
     , m_dataTypeText(dataTypeText)
     , m_domainMask(domainMask)
@@ -525,37 +528,38 @@ IProperty* PropertyType::createUnknownProperty(const QString& text)
 IProperty* PropertyType::createTypedProperty(const QString& name, int dataType, int domainMask,
     const QString& unit, bool inheritable, const QVariant& value)
 {
-    const PropertyType copy(dataType, name, domainMask, unit, inheritable, true);
-    return lookupByKey(copy.getKey())->createProperty(value);
+    return registerType(name, dataType, domainMask, unit, inheritable, QString())
+        ->createProperty(value);
 }
 
 IProperty* PropertyType::createPropertyFromText(const QString& name, const QString& dataTypeText,
     int domainMask, const QString& unit, bool inheritable, const QString& valueText)
 {
-    const PropertyType copy(name, domainMask, unit, inheritable, dataTypeText);
-    return lookupByKey(copy.getKey())->createUnknownProperty(valueText);
+    return registerType(name, DataTypeUnknown, domainMask, unit, inheritable, dataTypeText)
+        ->createUnknownProperty(valueText);
 }
 
 PropertyType* PropertyType::registerType(const QString& name, int dataType, int domainMask,
     const QString& unit, bool inheritable, const QString& dataTypeText)
 {
-    const PropertyTypeKey key(name, dataType);
-    const QString keyText = key.toString();
-    if (PropertyType* registered = registry().value(keyText)) {
+    // Readers register the type of every value they read: a known type is found by its name,
+    // without making its key text.
+    if (PropertyType* registered = lookupByName(name, dataType)) {
         registered->m_unit = unit;
         registered->m_inheritable = inheritable;
         registered->m_domainMask |= domainMask;
         return registered;
     }
     auto* type = new PropertyType;
-    type->m_key = key;
+    type->m_key = PropertyTypeKey(name, dataType);
+    type->m_keyText = type->m_key.toString();
     type->m_unit = unit;
     type->m_domainMask = domainMask;
     type->m_inheritable = inheritable;
     type->m_dataTypeText = dataTypeText;
-    registry().insert(keyText, type);
+    registry().insert(type->m_keyText, type);
     if (QHash<QString, PropertyType*>* names = namesOf(dataType))
-        names->insert(key.getName(), type);
+        names->insert(type->m_key.getName(), type);
     return type;
 }
 
@@ -566,7 +570,8 @@ PropertyType* PropertyType::lookup(const QString& keyText)
 
 PropertyType* PropertyType::lookupByKey(const PropertyTypeKey& key)
 {
-    return registry().value(key.toString());
+    // The key's name holds no substitutes.
+    return lookupByName(key.getName(), key.getDataType());
 }
 
 PropertyType* PropertyType::lookupByName(const QString& name, int dataType)

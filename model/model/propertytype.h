@@ -106,7 +106,8 @@ public:
     const PropertyTypeKey& getKey() const { return m_key; }
     const QString& getName() const { return m_key.getName(); }
     int getDataType() const { return m_key.getDataType(); }
-    QString getKeyString() const { return m_key.toString(); }
+    // Made once with the key: every value stored or listed asks for it.
+    const QString& getKeyString() const { return m_keyText; }
     // The display name, or the name when no display name is set.
     const QString& getDisplayName() const;
     bool hasEmptyDisplayName() const { return m_displayName.isEmpty(); }
@@ -194,6 +195,7 @@ private:
 
     ValueCount m_values;
     PropertyTypeKey m_key;
+    QString m_keyText;
     QString m_displayName;
     QString m_unit;
     QString m_dataTypeText;

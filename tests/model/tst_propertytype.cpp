@@ -176,6 +176,16 @@ private slots:
         QCOMPARE(model::PropertyType::lookupByName(QStringLiteral("Width"), 5), first);
         QCOMPARE(model::PropertyType::lookupByKey(first->getKey()), first);
         QCOMPARE(model::PropertyType::lookupByName(QStringLiteral("Width"), 4), nullptr);
+        QCOMPARE(first->getKeyString(), QStringLiteral("Width##xs:double"));
+
+        // A value made for a name with substitutes and another unit lands on the same instance.
+        const std::unique_ptr<model::IProperty> value(model::PropertyType::createTypedProperty(
+            QChar(0x1a) + QStringLiteral("Width"), 5, 4, QStringLiteral("mm"), true, 2.5));
+        QCOMPARE(value->getPropertyType(), first);
+        QCOMPARE(value->getKeyString(), QStringLiteral("Width##xs:double"));
+        QCOMPARE(first->getUnit(), QStringLiteral("mm"));
+        QCOMPARE(first->getDomainMask(), 7);
+        QCOMPARE(model::PropertyType::getRegistry().size(), 1);
     }
 
     void constructorsRegister()
