@@ -16,6 +16,8 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QtTest>
 
 #include <memory>
@@ -497,21 +499,32 @@ private slots:
 
     void widgetsAreCentredOnTheScreen_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("position");
-        // The screen of the X server is 1280 x 1024.
-        QTest::newRow("smaller") << QSize(201, 100) << QPoint(539, 462);
-        QTest::newRow("wider than the screen") << QSize(1500, 100) << QPoint(0, 462);
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QRect screen = QApplication::desktop()->screenGeometry(-1);
+        QTest::newRow("smaller") << 201 << 100;
+        QTest::newRow("wider than the screen") << screen.width() + 220 << 100;
+        QTest::newRow("higher than the screen") << 300 << screen.height() + 1;
     }
 
+    // A widget's centre lies on the screen's, to the pixel that halving leaves; a side longer
+    // than the screen's starts at its edge.
     void widgetsAreCentredOnTheScreen()
     {
-        QFETCH(QSize, size);
-        QFETCH(QPoint, position);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QRect screen = QApplication::desktop()->screenGeometry(-1);
         QWidget widget;
-        widget.resize(size);
+        widget.resize(width, height);
         xqtgl::centerWidgetOnScreen(&widget);
-        QCOMPARE(widget.pos(), position);
+        const auto centred = [](int position, int length, int screenLength) {
+            if (length >= screenLength)
+                return position == 0;
+            const int offCentre = 2 * position + length - screenLength;
+            return offCentre == 0 || offCentre == -1;
+        };
+        QVERIFY2(centred(widget.x(), width, screen.width()), qPrintable(QString::number(widget.x())));
+        QVERIFY2(centred(widget.y(), height, screen.height()), qPrintable(QString::number(widget.y())));
     }
 
     void inputReachesTheModeAndStillTheView()
