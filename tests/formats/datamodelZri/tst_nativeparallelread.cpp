@@ -395,7 +395,8 @@ private slots:
             for (const char* change : {"cut in the hierarchy", "cut in the first surface",
                      "cut in a later surface", "cut after the surfaces", "forged vertex count",
                      "forged triangle count", "wrong section tag", "forged face count",
-                     "forged texture count"}) {
+                     "forged texture count", "cut in a line set", "forged line count",
+                     "cut in a text"}) {
                 QTest::addRow("%s, %s", suffix, change) << suffix << change;
             }
         }
@@ -437,6 +438,21 @@ private slots:
         const int laterBlock = find(501, 30);
         const int lastEdges = bytes.lastIndexOf(tag(505));
         QVERIFY(firstBlock > 0 && laterBlock > firstBlock && lastEdges > laterBlock);
+        // The first line set's vertices, (0, 0, 0), (5, 0, 0) and (5, 2, 0), after their count.
+        QByteArray vertices = tag(3);
+        for (const double value : {0.0, 0.0, 0.0, 5.0, 0.0, 0.0, 5.0, 2.0, 0.0}) {
+            QByteArray number(8, '\0');
+            qToBigEndian(value, number.data());
+            vertices += number;
+        }
+        const int lineSet = bytes.indexOf(vertices);
+        // The first text item's text, "R0-0.0", as a stream string.
+        const QString firstText = QStringLiteral("R0-0.0");
+        QByteArray text = tag(quint32(firstText.size() * 2));
+        for (const QChar character : firstText)
+            text += QByteArray(1, '\0') + char(character.unicode());
+        const int textItem = bytes.indexOf(text);
+        QVERIFY(lineSet > firstBlock && textItem > firstBlock);
         const auto forge = [&bytes, &tag](int at, quint32 value) {
             QVERIFY(at > 0);
             bytes.replace(at, 4, tag(value));
@@ -461,7 +477,12 @@ private slots:
             const int section = find(502, 5);
             const qint32 triangles = qFromBigEndian<qint32>(bytes.constData() + section + 4);
             forge(section + 8 + 12 * triangles, 0x01000000);
-        }
+        } else if (change == QLatin1String("cut in a line set"))
+            bytes.truncate(lineSet + 40);
+        else if (change == QLatin1String("forged line count"))
+            forge(lineSet + vertices.size(), 0x7fffffff);
+        else if (change == QLatin1String("cut in a text"))
+            bytes.truncate(textItem + 6);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
