@@ -5,6 +5,7 @@
 
 #include <datamodelZri/binaryfilesource.h>
 #include <datamodelZri/binarysurfacereads.h>
+#include <datamodelZri/heldlinesandtexts.h>
 #include <datamodelZri/heldsurfaces.h>
 #include <datamodelZri/zribinary.h>
 
@@ -483,6 +484,10 @@ int Zr2Reader::readObjectData(Zr2Input& input)
         reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes,
             m_factory->options.getTransformation());
     m_surfaceReads = reads ? &*reads : nullptr;
+    std::optional<datamodelZri::HeldLinesAndTexts> heldLinesAndTexts;
+    if (m_factory->threadCount != 1)
+        heldLinesAndTexts.emplace(m_factory->threadCount);
+    m_heldLinesAndTexts = heldLinesAndTexts ? &*heldLinesAndTexts : nullptr;
     int status = 0;
     for (qint32 i = 0; status >= 0 && i < count; ++i) {
         // Blocks that wait keep their pages until they are read.
@@ -503,6 +508,8 @@ int Zr2Reader::readObjectData(Zr2Input& input)
                 ? -1
                 : fail(tr("The object data are incomplete."));
     }
+    m_heldLinesAndTexts = nullptr;
+    heldLinesAndTexts.reset();
     if (status >= 0 && reads)
         status = finishSurfaces(input);
     m_surfaceReads = nullptr;
@@ -549,6 +556,10 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
 {
     if (kind == EmptyData)
         return 0;
+    // The line sets and texts that wait get their meshes before any other record changes the
+    // model.
+    if (m_heldLinesAndTexts && kind != LinesData && kind != TextData)
+        m_heldLinesAndTexts->release();
     // What waits to be read comes first: the records change the model in the order they come,
     // and a damage is found where reading them one after the other finds it.
     const auto waitedFor = [this, &input] { return m_surfaceReads ? finishSurfaces(input) : 0; };
@@ -632,9 +643,13 @@ int Zr2Reader::readDataLines(Zr2Input& input, const QString& id)
 {
     auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(
         m_factory->model->getRepository()->getObject(id));
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->hold(lines);
     if (!lines->readFromStream(input.stream()))
         return fail(tr("The geometry of lines %1 are damaged.").arg(id));
     lines->transform(m_factory->options.getTransformation());
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->read(*lines);
     return 0;
 }
 
@@ -664,10 +679,14 @@ int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
     default:
         break;
     }
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
     for (const domainGeometry3D::TextItem& item : qAsConst(items))
         text->addTextItem(item);
     text->transform(m_factory->options.getTransformation());
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->read(*text);
     return 0;
 }
 

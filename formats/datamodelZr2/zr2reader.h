@@ -13,6 +13,7 @@
 namespace datamodelZri {
 class BinaryFileSource;
 class BinarySurfaceReads;
+class HeldLinesAndTexts;
 class HeldSurfaces;
 } // namespace datamodelZri
 
@@ -100,6 +101,9 @@ private:
     Factory* m_factory = nullptr;
     // While the object data are read: their surfaces, whose render data are made at the end.
     datamodelZri::HeldSurfaces* m_heldSurfaces = nullptr;
+    // On several threads, while the object data are read: their line sets and texts, whose
+    // meshes are made in batches.
+    datamodelZri::HeldLinesAndTexts* m_heldLinesAndTexts = nullptr;
     datamodelZri::BinaryFileSource* m_source = nullptr;
     qint64 m_surfaceRunBytes = 2 << 20;
     // While the object data are read with the bytes at hand: the surface blocks that wait.

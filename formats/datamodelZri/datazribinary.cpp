@@ -1,6 +1,7 @@
 #include "binaryfilesource.h"
 #include "binarysurfacereads.h"
 #include "datazri.h"
+#include "heldlinesandtexts.h"
 #include "heldsurfaces.h"
 
 #include "factorybase.h"
@@ -99,6 +100,9 @@ private:
     bool m_cancelled = false;
     // The surfaces of the object data, whose render data are made once the section is read.
     HeldSurfaces m_heldSurfaces;
+    // On several threads, the line sets and texts of the object data, whose meshes are made in
+    // batches.
+    std::optional<HeldLinesAndTexts> m_heldLinesAndTexts;
 };
 
 bool DataZri::importBinaryFile(const QString& fileName)
@@ -376,6 +380,8 @@ bool DataZri::BinaryReader::readObjectData()
     std::optional<BinarySurfaceReads> reads;
     if (m_source.data() && m_factory.threadCount != 1)
         reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes);
+    if (m_factory.threadCount != 1)
+        m_heldLinesAndTexts.emplace(m_factory.threadCount);
     bool read = true;
     for (qint32 i = 0; read && i < count; ++i) {
         if (i < 10 || i % 500 == 0) {
@@ -390,6 +396,7 @@ bool DataZri::BinaryReader::readObjectData()
         }
         read = read && readDataRecord(reads ? &*reads : nullptr);
     }
+    m_heldLinesAndTexts.reset();
     if (read && reads)
         read = finishSurfaces(*reads);
     // A run that a cancel or an error left is done before the held surfaces are released.
@@ -427,6 +434,10 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
     qint32 tag = 0;
     if (!m_input.read(tag))
         return waitedFor() && fail(tr("The object data are incomplete."));
+    // The line sets and texts that wait get their meshes before any other record changes the
+    // model.
+    if (m_heldLinesAndTexts && tag != ZrbLinesData && tag != ZrbTextData)
+        m_heldLinesAndTexts->release();
     const char* section = nullptr;
     switch (tag) {
     case ZrbSurfaceData:
@@ -494,12 +505,16 @@ bool DataZri::BinaryReader::binReadDataLines(model::Element* object, const QStri
             QStringLiteral("DataZri::binReadDataLines() : wrong object type (ID = %1)").arg(id),
             "ERROR - read dataLines", tr("The object data of %1 do not fit its kind.").arg(id));
     }
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->hold(lines);
     if (!lines->readFromStream(m_input.stream())) {
         return failRecord(QString(), "ERROR - read dataLines",
             tr("The geometry of lines %1 is damaged.").arg(id));
     }
     lines->computeBoundingBox();
     lines->rebuildRenderData();
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->read(*lines);
     return true;
 }
 
@@ -524,10 +539,14 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     default:
         break;
     }
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
     for (const domainGeometry3D::TextItem& item : qAsConst(items))
         text->addTextItem(item);
     text->computeBoundingBox();
+    if (m_heldLinesAndTexts)
+        m_heldLinesAndTexts->read(*text);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDataStream>
 #include <QVariantList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +28,34 @@ constexpr double readMergeTolerance = 1e-5;
 // Bytes of one record of the line-set section.
 constexpr qint64 pointBytes = 3 * 8;
 constexpr qint64 lineBytes = 2 * 4;
+
+// Reads count records of recordBytes each in chunks of some thousands, so that a count that the
+// device cannot vouch for takes no more room than what arrives; take gets each chunk. False,
+// with the stream's status set, when the stream ends first.
+template <typename Take>
+bool readRecords(QDataStream& stream, qint32 count, qint64 recordBytes, Take take)
+{
+    constexpr qint32 chunkRecords = 4096;
+    std::vector<char> buffer;
+    for (qint32 done = 0; done < count;) {
+        const qint32 records = std::min(chunkRecords, count - done);
+        buffer.resize(size_t(records * recordBytes));
+        if (stream.readRawData(buffer.data(), int(buffer.size())) != int(buffer.size())) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        take(buffer.data(), records);
+        done += records;
+    }
+    return true;
+}
+
+// The value at bytes, in the stream's byte order.
+template <typename T> T streamValue(const QDataStream& stream, const char* bytes)
+{
+    return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<T>(bytes)
+                                                        : qFromLittleEndian<T>(bytes);
+}
 
 } // namespace
 
@@ -121,28 +150,34 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     if (!ok() || !streamCanHold(stream, vertexCount, pointBytes))
         return false;
     QVector<geometry3D::Point> vertices;
-    for (qint32 i = 0; i < vertexCount; ++i) {
-        geometry3D::Point p;
-        stream >> p;
-        if (!ok())
-            return false;
-        vertices.append(p);
-    }
+    const bool verticesRead
+        = readRecords(stream, vertexCount, pointBytes, [&](const char* bytes, qint32 count) {
+              vertices.reserve(vertices.size() + count);
+              for (qint32 i = 0; i < count; ++i, bytes += pointBytes) {
+                  vertices.append(geometry3D::Point(streamValue<double>(stream, bytes),
+                      streamValue<double>(stream, bytes + 8),
+                      streamValue<double>(stream, bytes + 16)));
+              }
+          });
+    if (!verticesRead)
+        return false;
 
     qint32 lineCount = 0;
     stream >> lineCount;
     if (!ok() || !streamCanHold(stream, lineCount, lineBytes))
         return false;
     QVector<Line> lines;
-    for (qint32 i = 0; i < lineCount; ++i) {
-        qint32 first = 0;
-        qint32 second = 0;
-        stream >> first >> second;
-        if (!ok())
-            return false;
-        if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
-            lines.append(Line {quint32(first), quint32(second)});
-    }
+    const bool linesRead
+        = readRecords(stream, lineCount, lineBytes, [&](const char* bytes, qint32 count) {
+              for (qint32 i = 0; i < count; ++i, bytes += lineBytes) {
+                  const qint32 first = streamValue<qint32>(stream, bytes);
+                  const qint32 second = streamValue<qint32>(stream, bytes + 4);
+                  if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
+                      lines.append(Line {quint32(first), quint32(second)});
+              }
+          });
+    if (!linesRead)
+        return false;
 
     replaceGeometry(vertices, lines);
     rebuildRenderData();

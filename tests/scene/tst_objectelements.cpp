@@ -16,6 +16,7 @@
 #include <QDataStream>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -46,11 +47,13 @@ struct TestMaterial
 // The line-set section as the binary model format holds it.
 // The counts can be forged.
 QByteArray lineSection(const QVector<Point>& vertices, const QVector<qint32>& pairs,
-    std::optional<qint32> vertexCount = {}, std::optional<qint32> lineCount = {})
+    std::optional<qint32> vertexCount = {}, std::optional<qint32> lineCount = {},
+    QDataStream::ByteOrder byteOrder = QDataStream::BigEndian)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_4_8);
+    stream.setByteOrder(byteOrder);
     stream << vertexCount.value_or(qint32(vertices.size()));
     for (const Point& p : vertices)
         stream << p.x << p.y << p.z;
@@ -59,6 +62,31 @@ QByteArray lineSection(const QVector<Point>& vertices, const QVector<qint32>& pa
         stream << index;
     return bytes;
 }
+
+// Bytes read as from a device that cannot tell how much it still holds.
+class SequentialBytes : public QIODevice
+{
+public:
+    explicit SequentialBytes(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_at);
+        std::copy_n(m_bytes.constData() + m_at, count, data);
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 bool readSection(ObjectLines& lines, QByteArray bytes)
 {
@@ -285,6 +313,61 @@ private slots:
         QCOMPARE(set.getVertex(1)->z, 7.0);
         QCOMPARE(set.getLineCount(), 1);
         QCOMPARE(set.getLineMesh(), mesh);
+    }
+
+    // Sections of several thousand vertices and lines, in either byte order, from a device
+    // that knows its size or one that does not: a forged count on the latter fails when the
+    // stream ends.
+    void readFromStreamReadsLargeSectionsInTheStreamsByteOrder_data()
+    {
+        QTest::addColumn<int>("byteOrder");
+        QTest::addColumn<bool>("sequential");
+        QTest::addColumn<int>("forgedVertexCount");
+        QTest::newRow("big endian") << int(QDataStream::BigEndian) << false << -1;
+        QTest::newRow("little endian") << int(QDataStream::LittleEndian) << false << -1;
+        QTest::newRow("little endian, sequential") << int(QDataStream::LittleEndian) << true << -1;
+        QTest::newRow("forged count, sequential")
+            << int(QDataStream::BigEndian) << true << 50000000;
+    }
+    void readFromStreamReadsLargeSectionsInTheStreamsByteOrder()
+    {
+        QFETCH(int, byteOrder);
+        QFETCH(bool, sequential);
+        QFETCH(int, forgedVertexCount);
+        const auto order = QDataStream::ByteOrder(byteOrder);
+        QVector<Point> points;
+        QVector<qint32> pairs;
+        for (int i = 0; i < 9000; ++i) {
+            points << Point(i * 0.5, -i * 0.25, i % 7 + 0.125);
+            if (i > 0)
+                pairs << i - 1 << i;
+        }
+        // A pair beyond the vertices is skipped.
+        pairs << 0 << 9000;
+        QByteArray bytes = lineSection(points, pairs,
+            forgedVertexCount < 0 ? std::optional<qint32>() : forgedVertexCount, {}, order);
+        SequentialBytes sequentialDevice(bytes);
+        QBuffer buffer(&bytes);
+        QIODevice& device = sequential ? static_cast<QIODevice&>(sequentialDevice) : buffer;
+        device.open(QIODevice::ReadOnly);
+        QDataStream stream(&device);
+        stream.setByteOrder(order);
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        if (forgedVertexCount >= 0) {
+            QVERIFY(!set.readFromStream(stream));
+            QCOMPARE(set.getVertexCount(), 0);
+            return;
+        }
+        QVERIFY(set.readFromStream(stream));
+        QCOMPARE(set.getVertexCount(), points.size());
+        for (int i = 0; i < points.size(); ++i)
+            QVERIFY2(*set.getVertex(i) == points.at(i), qPrintable(QString::number(i)));
+        QCOMPARE(set.getLineCount(), points.size() - 1);
+        for (int i = 0; i < set.getLineCount(); ++i) {
+            QCOMPARE(set.getLines().at(i).first, quint32(i));
+            QCOMPARE(set.getLines().at(i).second, quint32(i + 1));
+        }
+        QVERIFY(stream.atEnd());
     }
 
     void readFromStreamKeepsTheCallersSettings()

@@ -46,9 +46,36 @@ using geometry3D::Point;
 
 namespace {
 
+// A line set of two segments and a text of two items, the second one turned.
+void addLinesAndText(GeometricContainer* parent, const QString& key, const Point& at,
+    domainGeometry3D::Material* material)
+{
+    auto* lines = new domainGeometry3D::ObjectLines(
+        parent, QStringLiteral("lines-") + key, QStringLiteral("Axis ") + key);
+    lines->setLines(
+        {at, Point(at.x + 5, at.y, at.z), Point(at.x + 5, at.y + 2, at.z)}, {0, 1, 1, 2}, 1e-5);
+    lines->setMaterial(material);
+    auto* text = new domainGeometry3D::ObjectText(
+        parent, QStringLiteral("text-") + key, QStringLiteral("Label ") + key);
+    text->setMaterial(material);
+    text->setPositions({Point(at.x + 1, at.y, at.z), Point(at.x + 2, at.y, at.z)});
+    for (int k = 0; k < 2; ++k) {
+        domainGeometry3D::TextItem item;
+        item.text = QStringLiteral("R%1.%2").arg(key).arg(k);
+        item.height = 0.3;
+        item.position = k;
+        if (k == 1) {
+            item.setRotationX(0.4);
+            item.setRotationY(-0.2);
+            item.setRotationZ(0.6);
+        }
+        text->addTextItem(item);
+    }
+}
+
 // Sixty surfaces of four shapes (boxes with faces, textured quads, bent strips with several
-// faces, rings with a polygon), lines, texts and property values, in three levels of containers:
-// enough surfaces for every thread to take several.
+// faces, rings with a polygon), thirty line sets and texts between them, and property values,
+// in three levels of containers: enough of each for every thread to take several.
 std::unique_ptr<Model> fixtureModel()
 {
     auto model = std::make_unique<Model>(QStringLiteral("parallel"));
@@ -118,24 +145,11 @@ std::unique_ptr<Model> fixtureModel()
                 model::PropertyType::createTypedProperty(QStringLiteral("Area"),
                     model::DataTypeDouble, model::DomainGeometry, QStringLiteral("m2"), true,
                     0.5 * e + c));
-        }
-        auto* lines = new domainGeometry3D::ObjectLines(
-            room, QStringLiteral("lines-%1").arg(c), QStringLiteral("Axis %1").arg(c));
-        lines->setLines({Point(0, c, 0), Point(5, c, 0), Point(5, c + 2, 0)}, {0, 1, 1, 2}, 1e-5);
-        auto* text = new domainGeometry3D::ObjectText(
-            room, QStringLiteral("text-%1").arg(c), QStringLiteral("Label %1").arg(c));
-        text->setPositions({Point(1, c, 0), Point(2, c, 0)});
-        for (int k = 0; k < 2; ++k) {
-            domainGeometry3D::TextItem item;
-            item.text = QStringLiteral("R%1.%2").arg(c).arg(k);
-            item.height = 0.3;
-            item.position = k;
-            if (k == 1) {
-                item.setRotationX(0.4);
-                item.setRotationY(-0.2);
-                item.setRotationZ(0.6);
-            }
-            text->addTextItem(item);
+            // Line sets and texts between the surfaces, in their own materials, some texts
+            // turned about all three axes.
+            if (e % 2 == 0)
+                addLinesAndText(e % 4 ? room : storey, QStringLiteral("%1-%2").arg(c).arg(e),
+                    Point(x, y, 0.1 * e), materials[(e / 2) % materials.size()]);
         }
     }
     return model;
@@ -381,7 +395,8 @@ private slots:
             for (const char* change : {"cut in the hierarchy", "cut in the first surface",
                      "cut in a later surface", "cut after the surfaces", "forged vertex count",
                      "forged triangle count", "wrong section tag", "forged face count",
-                     "forged texture count"}) {
+                     "forged texture count", "cut in a line set", "forged line count",
+                     "cut in a text"}) {
                 QTest::addRow("%s, %s", suffix, change) << suffix << change;
             }
         }
@@ -423,6 +438,21 @@ private slots:
         const int laterBlock = find(501, 30);
         const int lastEdges = bytes.lastIndexOf(tag(505));
         QVERIFY(firstBlock > 0 && laterBlock > firstBlock && lastEdges > laterBlock);
+        // The first line set's vertices, (0, 0, 0), (5, 0, 0) and (5, 2, 0), after their count.
+        QByteArray vertices = tag(3);
+        for (const double value : {0.0, 0.0, 0.0, 5.0, 0.0, 0.0, 5.0, 2.0, 0.0}) {
+            QByteArray number(8, '\0');
+            qToBigEndian(value, number.data());
+            vertices += number;
+        }
+        const int lineSet = bytes.indexOf(vertices);
+        // The first text item's text, "R0-0.0", as a stream string.
+        const QString firstText = QStringLiteral("R0-0.0");
+        QByteArray text = tag(quint32(firstText.size() * 2));
+        for (const QChar character : firstText)
+            text += QByteArray(1, '\0') + char(character.unicode());
+        const int textItem = bytes.indexOf(text);
+        QVERIFY(lineSet > firstBlock && textItem > firstBlock);
         const auto forge = [&bytes, &tag](int at, quint32 value) {
             QVERIFY(at > 0);
             bytes.replace(at, 4, tag(value));
@@ -447,7 +477,12 @@ private slots:
             const int section = find(502, 5);
             const qint32 triangles = qFromBigEndian<qint32>(bytes.constData() + section + 4);
             forge(section + 8 + 12 * triangles, 0x01000000);
-        }
+        } else if (change == QLatin1String("cut in a line set"))
+            bytes.truncate(lineSet + 40);
+        else if (change == QLatin1String("forged line count"))
+            forge(lineSet + vertices.size(), 0x7fffffff);
+        else if (change == QLatin1String("cut in a text"))
+            bytes.truncate(textItem + 6);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
