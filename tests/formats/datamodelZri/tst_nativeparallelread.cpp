@@ -417,10 +417,8 @@ private slots:
             QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
                 1);
         }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        file.close();
+        QByteArray bytes = testSupport::readFile(path);
+        QVERIFY(!bytes.isEmpty());
         // The section tags of a surface block, as the stream holds them.
         const auto tag = [](quint32 value) {
             QByteArray text(4, '\0');
@@ -483,6 +481,7 @@ private slots:
             forge(lineSet + vertices.size(), 0x7fffffff);
         else if (change == QLatin1String("cut in a text"))
             bytes.truncate(textItem + 6);
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
@@ -576,10 +575,8 @@ private slots:
         writer.setExportOptions(options);
         QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
 
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        file.close();
+        QByteArray bytes = testSupport::readFile(path);
+        QVERIFY(!bytes.isEmpty());
         const int section = bytes.indexOf("<objectDataSection");
         QVERIFY(section > 0);
         // Somewhere in the middle of the section, at the start of a data element.
@@ -621,6 +618,7 @@ private slots:
             bytes.truncate(item + 20);
         else if (change == QLatin1String("damaged text"))
             bytes[item + 5] = '<';
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();

@@ -42,7 +42,6 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -261,9 +260,8 @@ private slots:
         QFETCH(bool, generalReaderOnly);
         const QString path
             = testSupport::dataPath(QStringLiteral("formats/zrixml/data-faces-as-written.zrixml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray stored = file.readAll();
+        const QByteArray stored = testSupport::readFile(path);
+        QVERIFY(!stored.isEmpty());
         RoundTrip trip;
         Model* read = trip.read(path, generalReaderOnly);
         QCOMPARE(trip.result().code, 1);
@@ -292,9 +290,8 @@ private slots:
         QFETCH(bool, generalReaderOnly);
         const QString path = testSupport::dataPath(
             QStringLiteral("formats/zrixml/data-lines-texts-as-written.zrixml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray stored = file.readAll();
+        const QByteArray stored = testSupport::readFile(path);
+        QVERIFY(!stored.isEmpty());
         RoundTrip trip;
         Model* read = trip.read(path, generalReaderOnly);
         QCOMPARE(trip.result().code, 1);

@@ -3,6 +3,7 @@
 #include <drawing/drawingdatabase.h>
 
 #include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
 
 #include <QtTest>
 
@@ -324,9 +325,8 @@ private slots:
         // How many entities the stream takes; -1 any number but at least one.
         QTest::addColumn<int>("taken");
         for (const QString& name : dxfTest::fixtureNames() + dxfTest::sampleNames()) {
-            QFile file(dxfTest::drawingPath(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray data = file.readAll();
+            const QByteArray data = testSupport::readFile(dxfTest::drawingPath(name));
+            QVERIFY(!data.isEmpty());
             // Drawings without handles are read whole for the handles their blocks are
             // given, and one whose entities lie on a layer that its table does not list for
             // the layer made at the end.

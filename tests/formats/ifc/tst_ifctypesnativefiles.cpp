@@ -13,6 +13,7 @@
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -177,15 +178,11 @@ private slots:
         QVERIFY(model);
         const QString path = project.folder.filePath(fileNameOf(format));
         QVERIFY(save(project, model, format, path));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
-        const QString cut = project.folder.filePath(QStringLiteral("cut.") + format);
-        QFile target(cut);
-        QVERIFY(target.open(QIODevice::WriteOnly));
-        QCOMPARE(target.write(bytes.chopped(3)), qint64(bytes.size() - 3));
-        target.close();
+        const QByteArray bytes = testSupport::readFile(path);
+        QVERIFY(bytes.size() > 3);
+        const QString cut
+            = project.folder.writeFile(QStringLiteral("cut.") + format, bytes.chopped(3));
+        QVERIFY(!cut.isEmpty());
         testSupport::resetSingletons();
         ExportProject reopened;
         QVERIFY(!open(reopened, cut));
