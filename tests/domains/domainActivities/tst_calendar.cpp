@@ -372,7 +372,8 @@ std::unique_ptr<Calendar> makeComparedCalendar(const QString& kind)
     return calendar;
 }
 
-// Two date-times that are the same: the same moment, spec and local reading.
+// Two date-times that are the same: the same moment, the same kind of time (local, UTC or an
+// offset) and the same local reading.
 bool same(const QDateTime& a, const QDateTime& b)
 {
     return a == b && a.isValid() == b.isValid() && a.timeSpec() == b.timeSpec()
