@@ -195,8 +195,9 @@ private slots:
         QCOMPARE(names(linked), (QStringList {"a.pdf", "b.pdf"}));
         QTRY_COMPARE_WITH_TIMEOUT(
             watcher->state(a), int(domainDocuments::FileProviderThread::Missing), 10000);
-        QCOMPARE(watcher->state(folder.path() + "/site/b.pdf"),
-            int(domainDocuments::FileProviderThread::Exists));
+        // The synchronisation asked for both files again; the run may not have reached b yet.
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->state(folder.path() + "/site/b.pdf"),
+            int(domainDocuments::FileProviderThread::Exists), 10000);
     }
 
     // Names from the disk are names: percent signs, "#", "?" and backslashes stay as they are,
