@@ -25,8 +25,11 @@
 #include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <domainActivities/activityproject.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainActivities/taskmodel.h>
 #include <domainBim/domains.h>
 #include <domainBim/factoryworkscope.h>
@@ -57,6 +60,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace fuzzTargets {
 
@@ -115,6 +119,22 @@ int runIfc(const QString& path)
     return read;
 }
 
+// The project import reads an object data section of up to 512 KB in one piece, so inputs of
+// the size a fuzzer makes would never reach the piece reader: read them again in pieces of a
+// few hundred bytes on several threads, one wave of a few pieces at a time.
+void readZrixmlInPieces(const QString& path)
+{
+    datamodelZri::FactoryBase factory;
+    factory.threadCount = 4;
+    factory.options.importGenericObjects = true;
+    datamodelZri::DataZri driver(nullptr);
+    driver.setObjectDataPieceBytes(256);
+    driver.setObjectDataWaveBytes(1024);
+    basic::ErrorCode result;
+    driver.importFile(result, &factory, path, nullptr);
+    delete std::exchange(factory.model, nullptr);
+}
+
 int runModel(const QString& target, const QString& path)
 {
     velmarCore::NavigatorProject& navigator = scratch().project();
@@ -128,6 +148,8 @@ int runModel(const QString& target, const QString& path)
     else
         navigator.importZri(path, options, model, false, status);
     navigator.closeProject(false);
+    if (target == QLatin1String("zrixml"))
+        readZrixmlInPieces(path);
     return status.code;
 }
 
