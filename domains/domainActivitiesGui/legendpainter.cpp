@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace domainActivitiesGL {
 
@@ -86,12 +87,38 @@ const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task
     return it.value();
 }
 
+QPair<qint64, qint64> LegendPainter::spanOf(domainActivities::Task* task)
+{
+    const auto known = m_spans.constFind(task);
+    if (known != m_spans.cend())
+        return known.value();
+    QPair<qint64, qint64> span(
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min());
+    const QPair<QDateTime, QDateTime> dates = datesOf(task);
+    if (dates.first.isValid() && dates.second.isValid())
+        span = {dates.first.toMSecsSinceEpoch(), dates.second.toMSecsSinceEpoch()};
+    const QList<domainActivities::Task*> children = task->getChildTasks();
+    for (domainActivities::Task* child : children) {
+        const QPair<qint64, qint64> below = spanOf(child);
+        span.first = std::min(span.first, below.first);
+        span.second = std::max(span.second, below.second);
+    }
+    m_spans.insert(task, span);
+    return span;
+}
+
 QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
 {
     if (counter > maxRows) {
         ++counter;
         return QString();
     }
+    // A task whose span, with the tasks below it, leaves the date out writes no row, and the
+    // counter is left as it is.
+    const QPair<qint64, qint64> span = spanOf(task);
+    const qint64 at = date.toMSecsSinceEpoch();
+    if (at < span.first || span.second < at)
+        return QString();
     const domainActivities::ActivityProjectOptions& options = m_project->getOptions();
     QString html;
     const QPair<QDateTime, QDateTime> dates = datesOf(task);

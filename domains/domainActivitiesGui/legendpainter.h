@@ -55,12 +55,16 @@ private:
     QString progressBar(double percent);
     // The task's start and finish, read on first use: the painter lives for one run.
     const QPair<QDateTime, QDateTime>& datesOf(domainActivities::Task* task);
+    // The earliest start and the latest finish, in milliseconds since the epoch, over the task
+    // and every task below it that has both dates; first > second when none has.
+    QPair<qint64, qint64> spanOf(domainActivities::Task* task);
 
     domainActivities::ActivityProject* m_project;
     QDateTime m_date;
     QString m_text;
     QPixmap m_image;
     QHash<domainActivities::Task*, QPair<QDateTime, QDateTime>> m_dates;
+    QHash<domainActivities::Task*, QPair<qint64, qint64>> m_spans;
     QHash<int, QString> m_bars;
 };
 

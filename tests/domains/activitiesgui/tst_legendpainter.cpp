@@ -90,6 +90,36 @@ private slots:
         QVERIFY(!legend.legendText().contains(QStringLiteral("later")));
     }
 
+    // A summary's own dates need not cover its tasks': tasks below an inactive one still
+    // get their rows, in tree order, and a task without both dates gets none.
+    void rowsOfActiveTasksBelowInactiveOnes()
+    {
+        LegendSite site(1);
+        Task* late = site.add(site.summary, QStringLiteral("Late"), 0, Task::ModeManual);
+        late->setStart(at(3, 3, 8));
+        late->setFinish(at(3, 3, 17));
+        Task* later = site.add(late, QStringLiteral("Later"), 0, Task::ModeManual);
+        later->setStart(at(3, 6, 8));
+        later->setFinish(at(3, 7, 17));
+        Task* undated = site.add(site.summary, QStringLiteral("Undated"), 0, Task::ModeManual);
+        Task* below = site.add(undated, QStringLiteral("Below"), 0, Task::ModeManual);
+        below->setStart(at(3, 6, 8));
+        below->setFinish(at(3, 6, 17));
+        LegendPainter legend(&site.project);
+        legend.setDate(at(3, 6, 9));
+        const QString text = legend.legendText();
+        QCOMPARE(text.count(QStringLiteral("data:image/png;base64,{")), 2);
+        QVERIFY(text.indexOf(QStringLiteral("<td>Later</td>"))
+            < text.indexOf(QStringLiteral("<td>Below</td>")));
+        QVERIFY(!text.contains(QStringLiteral("Shell")));
+        QVERIFY(!text.contains(QStringLiteral("<td>Late</td>")));
+        QVERIFY(!text.contains(QStringLiteral("Undated")));
+        // The same painter at an earlier date: the summary and its first tasks again.
+        legend.setDate(at(3, 3, 9));
+        QCOMPARE(legend.legendText().count(QStringLiteral("data:image/png;base64,{")), 3);
+        QVERIFY(legend.legendText().contains(QStringLiteral("<td><b>Late</b></td>")));
+    }
+
     void progress_data()
     {
         QTest::addColumn<QDateTime>("start");
