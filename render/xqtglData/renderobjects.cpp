@@ -452,7 +452,20 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
 {
-    if (!objectId || !isObjectInUse(objectId) || !faceNormals || indexCount % 3 != 0)
+    if (!faceNormals || indexCount % 3 != 0)
+        return 0;
+    const quint32 meshId = createMeshOnIndices(objectId, Triangles, vertices, vertexCount, indices,
+        indexCount, std::move(owner), baseMaterial, category, flags);
+    if (meshId)
+        m_meshes[meshId].faceNormals = faceNormals;
+    return meshId;
+}
+
+quint32 RenderObjects::createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
+    quint32 vertexCount, const quint32* indices, quint32 indexCount,
+    std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId))
         return 0;
     if (!vertexCount || !indexCount || !vertices || !indices)
         return 0;
@@ -475,13 +488,12 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     m_meshOwners[meshId] = std::move(owner);
 
     RenderMesh& mesh = startMesh(
-        meshId, objectId, Triangles, vertexCount, indexCount, baseMaterial, category, flags);
+        meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(positions, vertexCount, nullptr, mesh.centre, mesh.halfSize);
     setRadius(mesh);
     mesh.vertices = positions;
     mesh.indices = indices;
-    mesh.faceNormals = faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
 }

@@ -178,6 +178,14 @@ public:
     quint32 createFlatMesh(quint32 objectId, const float* vertices, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, const float* faceNormals,
         std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
+    // A mesh of one primitive on indices that are not copied: the vertices (positions only)
+    // are, the indices stay where they are, and the owner, which keeps them there unchanged,
+    // is held until the mesh is freed (a line set draws from its own list of lines). Draws,
+    // picks and counts as the mesh createMesh makes of the same arrays, and returns 0 under
+    // the same conditions.
+    quint32 createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
+        quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
     quint32 createIndexedMesh(quint32 objectId, int primitive, const float* vertices,

@@ -225,13 +225,15 @@ void ObjectLines::rebuildRenderData()
             const geometry3D::Point* p = getVertex(i);
             positions.insert(positions.end(), {float(p->x), float(p->y), float(p->z)});
         }
-        std::vector<quint32> indices;
-        indices.reserve(size_t(m_lines.size()) * 2);
-        for (const Line& line : qAsConst(m_lines))
-            indices.insert(indices.end(), {line.first, line.second});
+        // The mesh draws from the lines themselves, two indices each: it holds a share of them,
+        // which stays as it is when the element's lines change.
+        static_assert(sizeof(Line) == 2 * sizeof(quint32), "a line is two indices");
+        auto lines = std::make_shared<const QVector<Line>>(m_lines);
+        const auto* indices = reinterpret_cast<const quint32*>(lines->constData());
+        const quint32 indexCount = quint32(lines->size()) * 2;
         const Material* material = getMaterial();
-        m_lineMesh = objects.createMesh(getRenderObjectId(), xqtgl::Lines, positions.data(),
-            nullptr, nullptr, quint32(getVertexCount()), indices.data(), quint32(indices.size()),
+        m_lineMesh = objects.createMeshOnIndices(getRenderObjectId(), xqtgl::Lines,
+            positions.data(), quint32(getVertexCount()), indices, indexCount, std::move(lines),
             material ? material->getLineRenderMaterial() : 0, 0, 0);
     }
     notifyGeometryChanged();

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using xqtgl::RenderMesh;
@@ -173,6 +174,44 @@ private slots:
         QVERIFY(hasEmptyBox(object));
         // No mesh id was used up.
         QCOMPARE(addSegment(object, 0), 1u);
+    }
+
+    // The indices stay the caller's: the mesh holds their owner until it is freed, and refuses
+    // what createMesh refuses.
+    void meshOnIndicesHoldsTheirOwner()
+    {
+        const quint32 object = objects().createObject();
+        const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 2, 0};
+        auto owner = std::make_shared<const std::vector<quint32>>(std::vector<quint32> {0, 1, 1, 2});
+        const std::weak_ptr<const std::vector<quint32>> watch = owner;
+        const quint32* indices = owner->data();
+        const quint32 outOfRange[] = {0, 3};
+        QCOMPARE(objects().createMeshOnIndices(
+                     object, xqtgl::Lines, vertices, 3, outOfRange, 2, owner, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMeshOnIndices(
+                     object, xqtgl::Lines, vertices, 3, indices, 0, owner, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMeshOnIndices(
+                     object + 1, xqtgl::Lines, vertices, 3, indices, 4, owner, 0, 0, 0),
+            0u);
+        QVERIFY(chain(object).isEmpty());
+        const quint32 mesh = objects().createMeshOnIndices(
+            object, xqtgl::Lines, vertices, 3, indices, 4, std::move(owner), 7, 2, 0);
+        QVERIFY(mesh);
+        QVERIFY(!watch.expired());
+        const RenderMesh* made = objects().mesh(mesh);
+        QCOMPARE(made->indices, indices);
+        QVERIFY(made->vertices != vertices);
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + 9),
+            std::vector<float>(vertices, vertices + 9));
+        QVERIFY(!made->normals && !made->texCoords && !made->colours && !made->faceNormals);
+        QCOMPARE(made->primitive, int(xqtgl::Lines));
+        QCOMPARE(made->baseMaterial, 7);
+        QCOMPARE(made->category, 2);
+        QCOMPARE(objects().objectBox(object).maxY, 2.0);
+        objects().deleteMesh(object, mesh);
+        QVERIFY(watch.expired());
     }
 
     void freedMeshIdsAreReusedLastInFirstOut()

@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using domainGeometry3D::Material;
 using domainGeometry3D::ObjectLines;
@@ -201,6 +202,13 @@ private slots:
         QCOMPARE(mesh->category, 0);
         QCOMPARE(mesh->indexCount, 4u);
         QCOMPARE(mesh->baseMaterial, material.line());
+        // Drawn from the lines themselves, not from a copy of them.
+        QCOMPARE(static_cast<const void*>(mesh->indices),
+            static_cast<const void*>(set.getLines().constData()));
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 4),
+            std::vector<quint32>({0, 1, 1, 2}));
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
+            std::vector<float>({0, 0, 0, 3, 4, 0, 3, 4, 1}));
 
         set.onMaterialChanged(nullptr);
         QCOMPARE(meshOf(set.getLineMesh())->baseMaterial, 0);
