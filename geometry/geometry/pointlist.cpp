@@ -140,8 +140,7 @@ int PointList::add(const Point& point)
 {
     if (m_merged || m_items.size() >= size_t(std::numeric_limits<int>::max()))
         return -1;
-    const double distance = m_items.empty() ? 0.0 : m_items.front().point.distance(point);
-    m_items.push_back(Item {point, distance, -1});
+    m_items.push_back(Item {point, -1, false});
     return int(m_items.size()) - 1;
 }
 
@@ -189,14 +188,17 @@ Point* PointList::merge(int& count, double tolerance)
     count = 0;
     for (int p = 0; p < sorted; ++p) {
         Item& item = m_items[order[p]];
-        item.mergedIndex = absorber[p] == p ? count++ : m_items[order[absorber[p]]].mergedIndex;
+        item.survives = absorber[p] == p;
+        item.mergedIndex = item.survives ? count++ : m_items[order[absorber[p]]].mergedIndex;
     }
+    // The order is no longer needed for the merged points: each survivor has its own index.
+    std::vector<int>().swap(absorber);
+    std::vector<int>().swap(order);
     Point* merged = new Point[count];
-    for (int p = 0; p < sorted; ++p) {
-        if (absorber[p] == p) {
-            const Item& item = m_items[order[p]];
+    for (Item& item : m_items) {
+        if (item.survives)
             merged[item.mergedIndex] = item.point;
-        }
+        item.survives = false;
     }
     if (!copyOf.empty()) {
         for (int i = 0; i < n; ++i)
@@ -211,11 +213,11 @@ void PointList::sortByDistance(std::vector<int>& order) const
     // The points come in the order added; those without a distance (NaN) go last in that
     // order, the others are sorted by plain comparisons.
     const auto withDistance = std::stable_partition(order.begin(), order.end(),
-        [this](int i) { return !std::isnan(m_items[size_t(i)].distance); });
+        [this](int i) { return !std::isnan(distanceOf(size_t(i))); });
     const size_t sorted = size_t(withDistance - order.begin());
     std::vector<std::pair<double, int>> byDistance(sorted);
     for (size_t p = 0; p < sorted; ++p)
-        byDistance[p] = {m_items[size_t(order[p])].distance, order[p]};
+        byDistance[p] = {distanceOf(size_t(order[p])), order[p]};
     std::sort(byDistance.begin(), byDistance.end());
     for (size_t p = 0; p < sorted; ++p)
         order[p] = byDistance[p].second;
@@ -228,6 +230,7 @@ void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firs
     const size_t n = m_items.size();
     copyOf.resize(n);
     firsts.clear();
+    firsts.reserve(n);
     size_t slotCount = 16;
     while (slotCount < 2 * n)
         slotCount *= 2;
@@ -276,10 +279,11 @@ void PointList::findAbsorbers(
             const Item& item = m_items[order[p]];
             if (!isFinite(item.point))
                 continue;
+            const double distance = distanceOf(size_t(order[p]));
             int best = -1;
             for (int s = 0; s < survivorCount && best < 0; ++s) {
                 const Item& survivor = m_items[order[survivors[s]]];
-                if (item.distance > survivor.distance + tolerance)
+                if (distance > distanceOf(size_t(order[survivors[s]])) + tolerance)
                     continue;
                 if (survivor.point.distance(item.point) < tolerance)
                     best = survivors[s];
@@ -303,6 +307,7 @@ void PointList::findAbsorbers(
         // A point with an infinite or missing coordinate is near nothing.
         if (!isFinite(item.point))
             continue;
+        const double distance = distanceOf(size_t(order[p]));
         const double x = inCells(item.point.x, cellSize);
         const double y = inCells(item.point.y, cellSize);
         const double z = inCells(item.point.z, cellSize);
@@ -319,7 +324,7 @@ void PointList::findAbsorbers(
                         if (best >= 0 && q > best)
                             continue;
                         const Item& survivor = m_items[order[q]];
-                        if (item.distance > survivor.distance + tolerance)
+                        if (distance > distanceOf(size_t(order[q])) + tolerance)
                             continue;
                         if (survivor.point.distance(item.point) < tolerance)
                             best = q;
@@ -353,11 +358,12 @@ bool PointList::findAbsorbersInBands(
         const Item& item = m_items[size_t(order[p])];
         if (!isFinite(item.point))
             continue;
-        if (!std::isfinite(item.distance))
+        const double distance = distanceOf(size_t(order[p]));
+        if (!std::isfinite(distance))
             return false;
         // The predicate of the grid's band test, monotone in the survivor's distance.
         const auto below = std::partition_point(distances.cbegin(), distances.cend(),
-            [&](double distance) { return item.distance > distance + tolerance; });
+            [&](double survivor) { return distance > survivor + tolerance; });
         int best = -1;
         for (auto at = below; at != distances.cend(); ++at) {
             if (budget-- == 0)
@@ -372,7 +378,7 @@ bool PointList::findAbsorbersInBands(
             absorber[p] = best;
         } else {
             survivors.push_back(int(p));
-            distances.push_back(item.distance);
+            distances.push_back(distance);
         }
     }
     return true;

@@ -42,10 +42,15 @@ private:
     struct Item
     {
         Point point;
-        // From the first point added.
-        double distance;
         int mergedIndex;
+        // Not merged into another point (while merging).
+        bool survives;
     };
+    // The distance of item i from the first point added (0 for the first).
+    double distanceOf(size_t i) const
+    {
+        return i == 0 ? 0.0 : m_items.front().point.distance(m_items[i].point);
+    }
 
     // copyOf[i] becomes the first added point at the position of point i; firsts the first
     // points in the order added.

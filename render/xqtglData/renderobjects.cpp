@@ -45,13 +45,11 @@ RenderGeometry emptyGeometry()
     return geometry;
 }
 
-// The box of count points (x, y, z each), every point taken by the placement when there is
-// one; a single point is given a box of 0.5 on each side.
-void pointBox(
-    const float* points, quint32 count, const float* placement, float* centre, float* halfSize)
+// Grows the box from minimum to maximum by count points (x, y, z each), every point taken by
+// the placement when there is one.
+void growBox(
+    const float* points, quint32 count, const float* placement, float* minimum, float* maximum)
 {
-    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
-    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
     for (size_t v = 0; v < count; ++v) {
         const float* point = points + v * 3;
         Vec3f placed;
@@ -64,16 +62,34 @@ void pointBox(
             maximum[axis] = std::max(maximum[axis], point[axis]);
         }
     }
-    if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
+}
+
+// The centre and half size of the box from minimum to maximum; a single point is given a box
+// of 0.5 on each side.
+void boxOf(const float* minimum, const float* maximum, float* centre, float* halfSize)
+{
+    float low[3] = {minimum[0], minimum[1], minimum[2]};
+    float high[3] = {maximum[0], maximum[1], maximum[2]};
+    if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2]) {
         for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] -= 0.5f;
-            maximum[axis] += 0.5f;
+            low[axis] -= 0.5f;
+            high[axis] += 0.5f;
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
-        halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
+        centre[axis] = (low[axis] + high[axis]) / 2.0f;
+        halfSize[axis] = (high[axis] - low[axis]) / 2.0f;
     }
+}
+
+// The box of count points, every point taken by the placement when there is one.
+void pointBox(
+    const float* points, quint32 count, const float* placement, float* centre, float* halfSize)
+{
+    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    growBox(points, count, placement, minimum, maximum);
+    boxOf(minimum, maximum, centre, halfSize);
 }
 
 // The arrays of createMesh and createGeometry in one allocation; false when the input fails
@@ -306,6 +322,8 @@ Vec3f meshVertex(const RenderMesh& mesh, quint32 v)
     return {position[0], position[1], position[2]};
 }
 
+VertexSource::~VertexSource() = default;
+
 RenderObjects& RenderObjects::instance()
 {
     std::unique_ptr<RenderObjects>& objects = registry();
@@ -389,6 +407,8 @@ quint32 RenderObjects::allocateMeshId()
 void RenderObjects::freeMesh(quint32 meshId)
 {
     RenderMesh& mesh = m_meshes[meshId];
+    if (meshId < m_meshSources.size())
+        m_meshSources[meshId] = nullptr;
     if (meshId < m_meshOwners.size())
         m_meshOwners[meshId].reset();
     if (mesh.geometry) {
@@ -411,6 +431,7 @@ void RenderObjects::releaseAllMeshes()
             std::free(mesh.vertices);
     }
     m_meshes.clear();
+    m_meshSources.clear();
     m_meshOwners.clear();
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
@@ -452,7 +473,20 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
 {
-    if (!objectId || !isObjectInUse(objectId) || !faceNormals || indexCount % 3 != 0)
+    if (!faceNormals || indexCount % 3 != 0)
+        return 0;
+    const quint32 meshId = createMeshOnIndices(objectId, Triangles, vertices, vertexCount, indices,
+        indexCount, std::move(owner), baseMaterial, category, flags);
+    if (meshId)
+        m_meshes[meshId].faceNormals = faceNormals;
+    return meshId;
+}
+
+quint32 RenderObjects::createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
+    quint32 vertexCount, const quint32* indices, quint32 indexCount,
+    std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId))
         return 0;
     if (!vertexCount || !indexCount || !vertices || !indices)
         return 0;
@@ -475,15 +509,71 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     m_meshOwners[meshId] = std::move(owner);
 
     RenderMesh& mesh = startMesh(
-        meshId, objectId, Triangles, vertexCount, indexCount, baseMaterial, category, flags);
+        meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(positions, vertexCount, nullptr, mesh.centre, mesh.halfSize);
     setRadius(mesh);
     mesh.vertices = positions;
     mesh.indices = indices;
-    mesh.faceNormals = faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
+}
+
+quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+    int baseMaterial, int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId))
+        return 0;
+    if (!vertexCount || !indexCount || !source || !indices)
+        return 0;
+    for (quint32 i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount)
+            return 0;
+    }
+    const quint32 meshId = allocateMeshId();
+    if (!meshId)
+        return 0;
+    if (m_meshOwners.size() <= meshId)
+        m_meshOwners.resize(size_t(meshId) + 1);
+    if (m_meshSources.size() <= meshId)
+        m_meshSources.resize(size_t(meshId) + 1);
+    m_meshSources[meshId] = source.get();
+    m_meshOwners[meshId] = std::move(source);
+
+    RenderMesh& mesh = startMesh(
+        meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
+    mesh.serial = m_nextSerial++;
+    // The box of the positions, read in pieces.
+    constexpr quint32 piece = 1024;
+    float positions[piece * 3];
+    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    for (quint32 first = 0; first < vertexCount; first += piece) {
+        const quint32 count = std::min(piece, vertexCount - first);
+        m_meshSources[meshId]->positions(first, count, positions);
+        growBox(positions, count, nullptr, minimum, maximum);
+    }
+    boxOf(minimum, maximum, mesh.centre, mesh.halfSize);
+    setRadius(mesh);
+    mesh.indices = indices;
+    appendToObject(objectId, meshId);
+    return meshId;
+}
+
+bool RenderObjects::realiseMesh(quint32 meshId)
+{
+    if (meshId >= m_meshSources.size() || !m_meshSources[meshId])
+        return true;
+    RenderMesh& mesh = m_meshes[meshId];
+    auto* positions
+        = static_cast<float*>(std::malloc(size_t(mesh.vertexCount) * 3 * sizeof(float)));
+    if (!positions)
+        return false;
+    m_meshSources[meshId]->positions(0, mesh.vertexCount, positions);
+    m_meshSources[meshId] = nullptr;
+    mesh.vertices = positions;
+    return true;
 }
 
 RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primitive,
@@ -815,6 +905,10 @@ const RenderMesh* RenderObjects::mesh(quint32 meshId) const
 {
     if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
         return nullptr;
+    // Realising a deferred mesh changes what it holds, not what it is.
+    if (meshId < m_meshSources.size() && m_meshSources[meshId]
+        && !const_cast<RenderObjects*>(this)->realiseMesh(meshId))
+        return nullptr;
     return &m_meshes[meshId];
 }
 
@@ -864,6 +958,9 @@ RenderMemoryUse RenderObjects::memoryUse() const
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
+            // A deferred mesh holds its vertices once realised.
+            if (!mesh.vertices)
+                use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float);
             if (mesh.faceNormals)
                 use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);
         }

@@ -128,6 +128,16 @@ struct RenderMemoryUse
     quint32 geometries = 0;
 };
 
+// What gives the positions of a deferred mesh (see RenderObjects::createDeferredMesh) and keeps
+// its indices.
+class VertexSource
+{
+public:
+    virtual ~VertexSource();
+    // Vertices first to first + count - 1, x, y, z each, into out.
+    virtual void positions(quint32 first, quint32 count, float* out) const = 0;
+};
+
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
 // none. Every geometric element owns one object and hangs its meshes in it; the scene graph
 // sets the meshes' current materials and adds their draw commands; the back end draws a mesh
@@ -178,6 +188,25 @@ public:
     quint32 createFlatMesh(quint32 objectId, const float* vertices, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, const float* faceNormals,
         std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
+    // A mesh of one primitive on indices that are not copied: the vertices (positions only)
+    // are, the indices stay where they are, and the owner, which keeps them there unchanged,
+    // is held until the mesh is freed (a line set draws from its own list of lines). Draws,
+    // picks and counts as the mesh createMesh makes of the same arrays, and returns 0 under
+    // the same conditions.
+    quint32 createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
+        quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
+    // A mesh on indices that are not copied, like createMeshOnIndices, whose vertices (positions
+    // only) are read from the source when the mesh is first asked for (mesh()) or realised:
+    // until then it holds no copy of them. Its box is read from the source now. The source,
+    // which keeps the indices and gives the same positions until the mesh is realised or freed,
+    // is held until the mesh is freed. Returns 0 under the conditions of createMesh.
+    quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+        int baseMaterial, int category, quint32 flags);
+    // Reads the vertices of a deferred mesh now, so that its source no longer needs to give
+    // them; false when no memory is left for them. True for every other existing mesh.
+    bool realiseMesh(quint32 meshId);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
     quint32 createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
@@ -227,7 +256,8 @@ public:
 
     // The object in use, or none.
     const RenderObject* object(quint32 objectId) const;
-    // The existing mesh, or none. Like the object, valid until the next create or reset.
+    // The existing mesh, or none. Like the object, valid until the next create or reset. A
+    // deferred mesh is realised first (none when no memory is left for its vertices).
     const RenderMesh* mesh(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond
@@ -270,6 +300,8 @@ private:
     std::vector<RenderMesh> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own; null for others.
     std::vector<std::shared_ptr<const void>> m_meshOwners;
+    // By mesh id: the source of a deferred mesh not yet realised; null for others.
+    std::vector<const VertexSource*> m_meshSources;
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;

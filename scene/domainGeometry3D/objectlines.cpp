@@ -57,6 +57,43 @@ template <typename T> T streamValue(const QDataStream& stream, const char* bytes
                                                         : qFromLittleEndian<T>(bytes);
 }
 
+// The line mesh of a set: its indices are a share of the set's lines, two indices each, which
+// stays as it is when the set's lines change, and its vertices are the set's, read when the
+// mesh is first drawn. The set realises the mesh before its vertices may change without a new
+// mesh (while its render data is held), and frees it before they go.
+class LineMeshSource : public xqtgl::VertexSource
+{
+public:
+    LineMeshSource(const ObjectLines* set, const QVector<ObjectLines::Line>& lines)
+        : m_set(set)
+        , m_lines(lines)
+    {
+    }
+
+    void positions(quint32 first, quint32 count, float* out) const override
+    {
+        for (quint32 i = 0; i < count; ++i, out += 3) {
+            const geometry3D::Point* p = m_set->getVertex(int(first + i));
+            const geometry3D::Point none;
+            const geometry3D::Point& at = p ? *p : none;
+            out[0] = float(at.x);
+            out[1] = float(at.y);
+            out[2] = float(at.z);
+        }
+    }
+
+    const quint32* indices() const
+    {
+        static_assert(sizeof(ObjectLines::Line) == 2 * sizeof(quint32), "a line is two indices");
+        return reinterpret_cast<const quint32*>(m_lines.constData());
+    }
+    quint32 indexCount() const { return quint32(m_lines.size()) * 2; }
+
+private:
+    const ObjectLines* m_set;
+    QVector<ObjectLines::Line> m_lines;
+};
+
 } // namespace
 
 ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QString& name)
@@ -198,6 +235,19 @@ void ObjectLines::transform(const geometry3D::STR& str)
     rebuildRenderData();
 }
 
+void ObjectLines::holdRenderData()
+{
+    // The mesh drawn meanwhile keeps the vertices it was made of; without room for them it
+    // goes, to be made again when the render data is released.
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (m_lineMesh && !objects.realiseMesh(m_lineMesh)) {
+        objects.deleteMesh(getRenderObjectId(), m_lineMesh);
+        m_lineMesh = 0;
+        m_renderNoted = true;
+    }
+    m_renderHeld = true;
+}
+
 void ObjectLines::releaseRenderData()
 {
     m_renderHeld = false;
@@ -219,19 +269,12 @@ void ObjectLines::rebuildRenderData()
         m_lineMesh = 0;
     }
     if (!m_lines.isEmpty()) {
-        std::vector<float> positions;
-        positions.reserve(size_t(getVertexCount()) * 3);
-        for (int i = 0; i < getVertexCount(); ++i) {
-            const geometry3D::Point* p = getVertex(i);
-            positions.insert(positions.end(), {float(p->x), float(p->y), float(p->z)});
-        }
-        std::vector<quint32> indices;
-        indices.reserve(size_t(m_lines.size()) * 2);
-        for (const Line& line : qAsConst(m_lines))
-            indices.insert(indices.end(), {line.first, line.second});
+        auto source = std::make_shared<const LineMeshSource>(this, m_lines);
+        const quint32* indices = source->indices();
+        const quint32 indexCount = source->indexCount();
         const Material* material = getMaterial();
-        m_lineMesh = objects.createMesh(getRenderObjectId(), xqtgl::Lines, positions.data(),
-            nullptr, nullptr, quint32(getVertexCount()), indices.data(), quint32(indices.size()),
+        m_lineMesh = objects.createDeferredMesh(getRenderObjectId(), xqtgl::Lines,
+            quint32(getVertexCount()), indices, indexCount, std::move(source),
             material ? material->getLineRenderMaterial() : 0, 0, 0);
     }
     notifyGeometryChanged();

@@ -69,7 +69,7 @@ public:
     // While the render data is held, a rebuild of the line mesh is only noted, and nothing
     // tells the scene: setLines then touches nothing but the element, so that line sets can
     // be set on several threads at once. releaseRenderData builds the noted mesh.
-    void holdRenderData() { m_renderHeld = true; }
+    void holdRenderData();
     bool renderDataHeld() const { return m_renderHeld; }
     void releaseRenderData();
 

@@ -6,7 +6,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using xqtgl::RenderMesh;
@@ -173,6 +175,108 @@ private slots:
         QVERIFY(hasEmptyBox(object));
         // No mesh id was used up.
         QCOMPARE(addSegment(object, 0), 1u);
+    }
+
+    // The indices stay the caller's: the mesh holds their owner until it is freed, and refuses
+    // what createMesh refuses.
+    void meshOnIndicesHoldsTheirOwner()
+    {
+        const quint32 object = objects().createObject();
+        const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 2, 0};
+        auto owner = std::make_shared<const std::vector<quint32>>(std::vector<quint32> {0, 1, 1, 2});
+        const std::weak_ptr<const std::vector<quint32>> watch = owner;
+        const quint32* indices = owner->data();
+        const quint32 outOfRange[] = {0, 3};
+        QCOMPARE(objects().createMeshOnIndices(
+                     object, xqtgl::Lines, vertices, 3, outOfRange, 2, owner, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMeshOnIndices(
+                     object, xqtgl::Lines, vertices, 3, indices, 0, owner, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMeshOnIndices(
+                     object + 1, xqtgl::Lines, vertices, 3, indices, 4, owner, 0, 0, 0),
+            0u);
+        QVERIFY(chain(object).isEmpty());
+        const quint32 mesh = objects().createMeshOnIndices(
+            object, xqtgl::Lines, vertices, 3, indices, 4, std::move(owner), 7, 2, 0);
+        QVERIFY(mesh);
+        QVERIFY(!watch.expired());
+        const RenderMesh* made = objects().mesh(mesh);
+        QCOMPARE(made->indices, indices);
+        QVERIFY(made->vertices != vertices);
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + 9),
+            std::vector<float>(vertices, vertices + 9));
+        QVERIFY(!made->normals && !made->texCoords && !made->colours && !made->faceNormals);
+        QCOMPARE(made->primitive, int(xqtgl::Lines));
+        QCOMPARE(made->baseMaterial, 7);
+        QCOMPARE(made->category, 2);
+        QCOMPARE(objects().objectBox(object).maxY, 2.0);
+        objects().deleteMesh(object, mesh);
+        QVERIFY(watch.expired());
+    }
+
+    // A deferred mesh reads its vertices from the source once, when first asked for or
+    // realised, with the box and the refusals of createMesh, and holds the source until freed.
+    void deferredMeshReadsItsSourceWhenAskedFor()
+    {
+        struct Source : xqtgl::VertexSource
+        {
+            std::vector<float> points {0, 0, 0, 1, 0, 0, 1, 2, 0};
+            std::vector<quint32> indices {0, 1, 1, 2};
+            mutable quint32 read = 0;
+            void positions(quint32 first, quint32 count, float* out) const override
+            {
+                std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
+                read += count;
+            }
+        };
+        auto source = std::make_shared<Source>();
+        const std::weak_ptr<Source> watch = source;
+        const quint32 object = objects().createObject();
+        const quint32 outOfRange[] = {0, 3};
+        QCOMPARE(objects().createDeferredMesh(
+                     object, xqtgl::Lines, 3, outOfRange, 2, source, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createDeferredMesh(
+                     object, xqtgl::Lines, 3, source->indices.data(), 4, nullptr, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createDeferredMesh(
+                     object + 1, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0),
+            0u);
+        QVERIFY(chain(object).isEmpty());
+        const quint32 deferred = objects().createDeferredMesh(
+            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 5, 1, 0);
+        QVERIFY(deferred);
+        QCOMPARE(source->read, 3u);
+        const quint32 other = objects().createObject();
+        const quint32 copied = objects().createMesh(other, xqtgl::Lines, source->points.data(),
+            nullptr, nullptr, 3, source->indices.data(), 4, 5, 1, 0);
+        QCOMPARE(objects().objectBox(object), objects().objectBox(other));
+
+        const RenderMesh* made = objects().mesh(deferred);
+        QVERIFY(made);
+        QCOMPARE(source->read, 6u);
+        const RenderMesh* expected = objects().mesh(copied);
+        QCOMPARE(made->indices, source->indices.data());
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + 9), source->points);
+        for (int axis = 0; axis < 3; ++axis) {
+            QCOMPARE(made->centre[axis], expected->centre[axis]);
+            QCOMPARE(made->halfSize[axis], expected->halfSize[axis]);
+        }
+        QCOMPARE(made->radius, expected->radius);
+        QCOMPARE(made->primitive, expected->primitive);
+        QCOMPARE(made->baseMaterial, 5);
+        QCOMPARE(made->category, 1);
+        QVERIFY(!made->normals && !made->texCoords && !made->colours);
+        source->points.assign(9, 7.0f);
+        QVERIFY(objects().realiseMesh(deferred));
+        QCOMPARE(objects().mesh(deferred)->vertices[0], 0.0f);
+        QCOMPARE(source->read, 6u);
+
+        source.reset();
+        QVERIFY(!watch.expired());
+        objects().deleteMesh(object, deferred);
+        QVERIFY(watch.expired());
     }
 
     void freedMeshIdsAreReusedLastInFirstOut()

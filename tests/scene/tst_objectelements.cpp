@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using domainGeometry3D::Material;
 using domainGeometry3D::ObjectLines;
@@ -201,6 +202,13 @@ private slots:
         QCOMPARE(mesh->category, 0);
         QCOMPARE(mesh->indexCount, 4u);
         QCOMPARE(mesh->baseMaterial, material.line());
+        // Drawn from the lines themselves, not from a copy of them.
+        QCOMPARE(static_cast<const void*>(mesh->indices),
+            static_cast<const void*>(set.getLines().constData()));
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 4),
+            std::vector<quint32>({0, 1, 1, 2}));
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
+            std::vector<float>({0, 0, 0, 3, 4, 0, 3, 4, 1}));
 
         set.onMaterialChanged(nullptr);
         QCOMPARE(meshOf(set.getLineMesh())->baseMaterial, 0);
@@ -216,6 +224,36 @@ private slots:
         set.setLines({}, {}, 1e-5);
         QCOMPARE(set.getLineMesh(), 0u);
         QCOMPARE(set.computeLength(), 0.0);
+    }
+
+    // A line set's mesh holds no copy of its vertices before it is first asked for (drawn,
+    // picked): then it has them as the set had them when it was made, also when the set is held
+    // and takes other lines meanwhile. Its box is there from the start.
+    void lineMeshReadsTheVerticesWhenFirstAskedFor()
+    {
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        const quint64 before = objects.memoryUse().arrayBytes;
+        set.setLines({Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1)}, {0, 1, 1, 2}, 1e-5);
+        QCOMPARE(objects.memoryUse().arrayBytes - before, quint64(4 * sizeof(quint32)));
+        const geometry3D::BoundingBox box = objects.objectBox(set.getRenderObjectId());
+        QCOMPARE(box.minX, 0.0);
+        QCOMPARE(box.maxY, 4.0);
+        QCOMPARE(box.maxZ, 1.0);
+
+        set.holdRenderData();
+        set.setLines({Point(5, 5, 5), Point(6, 6, 6)}, {0, 1}, 1e-5);
+        const xqtgl::RenderMesh* mesh = meshOf(set.getLineMesh());
+        QVERIFY(mesh);
+        QCOMPARE(objects.memoryUse().arrayBytes - before, quint64(4 * 4 + 9 * 4));
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
+            std::vector<float>({0, 0, 0, 3, 4, 0, 3, 4, 1}));
+        set.releaseRenderData();
+        mesh = meshOf(set.getLineMesh());
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 6),
+            std::vector<float>({5, 5, 5, 6, 6, 6}));
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 2),
+            std::vector<quint32>({0, 1}));
     }
 
     // Held, a line set takes its lines on another thread and makes its mesh when released: the

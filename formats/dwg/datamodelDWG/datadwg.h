@@ -87,7 +87,9 @@ public:
     Entity* processGeometryArc(
         const drawing::Entity& entity, const QString& identifier, bool& merged, Block* block);
     void tessellateArc(const drawing::Entity& arc, EntityLines* lines);
-    Entity* processGeometryCircle(const drawing::Entity& entity, const QString& identifier);
+    // A circle whose ring is sampled when the record is realised when deferred is set.
+    Entity* processGeometryCircle(
+        const drawing::Entity& entity, const QString& identifier, bool deferred = false);
     Entity* processGeometryCylinder(const drawing::Entity& entity, const QString& identifier);
     Entity* processGeometryEllipse(const drawing::Entity& entity, const QString& identifier);
     Entity* processGeometrySpline(const drawing::Entity& entity, const QString& identifier);

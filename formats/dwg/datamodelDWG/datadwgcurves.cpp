@@ -79,6 +79,16 @@ void appendChain(EntityLines* lines, const QVector<geometry3D::Point>& points)
         lines->segments.append(Segment {points[k], points[k + 1]});
 }
 
+// The ring of a circle: 24 points, the first at the u axis.
+void appendCircleRing(EntityLines* lines, const geometry3D::Point& center, double radius,
+    const geometry3D::Point& u, const geometry3D::Point& v)
+{
+    QVector<geometry3D::Point> points;
+    for (double angle = 0.0; angle < twoPi; angle += M_PI / 12.0)
+        points.append(circlePoint(center, radius, u, v, angle));
+    appendRing(lines, points);
+}
+
 } // namespace
 
 Entity* DataDWG::groupRecord(
@@ -131,18 +141,34 @@ void DataDWG::tessellateArc(const drawing::Entity& arc, EntityLines* lines)
     appendChain(lines, points);
 }
 
-Entity* DataDWG::processGeometryCircle(const drawing::Entity& entity, const QString& identifier)
+void EntityCircle::realise()
+{
+    if (m_realised)
+        return;
+    m_realised = true;
+    appendCircleRing(this, center, radius, u, v);
+}
+
+Entity* DataDWG::processGeometryCircle(
+    const drawing::Entity& entity, const QString& identifier, bool deferred)
 {
     Q_UNUSED(identifier);
-    auto* lines = new EntityLines;
     geometry3D::Point u;
     geometry3D::Point v;
     circleBasis(entity.normal, u, v);
     const geometry3D::Point center = entity.centerWcs();
-    QVector<geometry3D::Point> points;
-    for (double angle = 0.0; angle < twoPi; angle += M_PI / 12.0)
-        points.append(circlePoint(center, entity.radius, u, v, angle));
-    appendRing(lines, points);
+    EntityLines* lines = nullptr;
+    if (deferred) {
+        auto* circle = new EntityCircle;
+        circle->center = center;
+        circle->u = u;
+        circle->v = v;
+        circle->radius = entity.radius;
+        lines = circle;
+    } else {
+        lines = new EntityLines;
+        appendCircleRing(lines, center, entity.radius, u, v);
+    }
     const double scale = factory->options.scale;
     lines->setProperty(QStringLiteral("AcRadius"), model::DataTypeDouble, entity.radius * scale);
     lines->setProperty(QStringLiteral("AcCenterX"), model::DataTypeDouble, center.x * scale);

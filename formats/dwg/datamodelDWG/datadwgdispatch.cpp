@@ -1,4 +1,5 @@
 #include "datadwg.h"
+#include "factorybase.h"
 
 #include <drawing/drawingdatabase.h>
 
@@ -31,7 +32,9 @@ Entity* DataDWG::processEntityGeometry(
     if (entity.isKindOf(KitClass::OdDbCircle)) {
         if (std::fabs(entity.thickness) > 0.0)
             return processGeometryCylinder(entity, identifier);
-        return processGeometryCircle(entity, identifier);
+        // The model space's circles are realised as their elements are made.
+        return processGeometryCircle(
+            entity, identifier, block && block == factory->modelSpaceBlock);
     }
     if (entity.isKindOf(KitClass::OdDbPolyline))
         return processGeometryPolyline(entity, merged, block);

@@ -54,6 +54,20 @@ bool isPlaced(const drawing::Database& database, const drawing::BlockRecord& tar
     return false;
 }
 
+// The identifier of an entity's record, in no more room than it takes: it becomes the
+// identifier of the record's element, and a drawing makes very many.
+QString recordIdentifier(const QString& modelName, const QString& handle)
+{
+    if (modelName.isEmpty())
+        return handle;
+    QString identifier;
+    identifier.reserve(modelName.size() + 2 + handle.size());
+    identifier += modelName;
+    identifier += QLatin1String("::");
+    identifier += handle;
+    return identifier;
+}
+
 // The block's line records give back the room their growth kept in reserve.
 void squeezeLines(Block& block)
 {
@@ -279,8 +293,7 @@ void DataDWG::takeModelSpaceEntity(const drawing::Entity& entity)
 
 Entity* DataDWG::processEntity(const drawing::Entity& entity, Block* block)
 {
-    const QString identifier
-        = modelName.isEmpty() ? entity.handle : modelName + QStringLiteral("::") + entity.handle;
+    const QString identifier = recordIdentifier(modelName, entity.handle);
     bool merged = false;
     Entity* record = processEntityGeometry(entity, identifier, merged, block);
     if (!record || record->ignored || merged)

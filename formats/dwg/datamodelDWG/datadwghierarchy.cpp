@@ -111,6 +111,11 @@ void DataDWG::createHierarchy()
         owned.reserve(size_t(records.size()));
         for (Entity* record : records)
             owned.emplace_back(record);
+    } else {
+        // Kept records are whole from the start: a reference may expand them, or they are
+        // looked at after the import.
+        for (Entity* record : records)
+            record->realise();
     }
     int number = 0;
     for (Entity* record : records) {
@@ -123,6 +128,7 @@ void DataDWG::createHierarchy()
             progressValue(double(number) / double(count));
             progressStatus(tr("Create Object %1 / %2").arg(number).arg(count));
         }
+        record->realise();
         if (record->ignored)
             continue;
         domainGeometry3D::GeometricElement* element = nullptr;

@@ -76,6 +76,9 @@ public:
     Entity& operator=(const Entity&) = delete;
     virtual ~Entity();
     virtual int getType() const { return KindGeneric; }
+    // Makes in full what the record keeps in short form until the model is built (the ring of
+    // a circle of the model space); nothing for most records.
+    virtual void realise() {}
 
     QString handle;
     QString id;
@@ -167,6 +170,24 @@ class EntityLines : public Entity
 public:
     int getType() const override { return KindLines; }
     SegmentChains segments;
+};
+
+// A circle of the model space, whose ring of segments is sampled from its centre, plane and
+// radius only when it is realised, as a drawing may hold very many circles: the segments are
+// then those of a circle sampled at once.
+class EntityCircle : public EntityLines
+{
+public:
+    void realise() override;
+
+    geometry3D::Point center;
+    // The plane basis.
+    geometry3D::Point u;
+    geometry3D::Point v;
+    double radius = 0.0;
+
+private:
+    bool m_realised = false;
 };
 
 struct Triangle

@@ -83,6 +83,34 @@ private slots:
             int(model::DataTypeDouble));
     }
 
+    // A circle of the model space keeps its centre, plane and radius, not its ring, until it is
+    // realised: then it holds the ring a circle sampled at once holds, in as little room.
+    void modelSpaceCircleIsSampledWhenRealised()
+    {
+        ReaderFixture fixture;
+        fixture.factory.modelSpaceBlock = fixture.block;
+        drawing::Entity circle = ReaderFixture::circle(2.5);
+        circle.center = Point(10, -4, 1);
+        circle.normal = Point(0.3, 0.4, 0.8);
+        auto whole = lines(fixture.reader.processGeometryCircle(circle, QString()));
+        bool merged = false;
+        auto* other = new datamodelDWG::Block;
+        fixture.factory.addBlock(QStringLiteral("2A"), other);
+        auto inBlock
+            = lines(fixture.reader.processEntityGeometry(circle, QString(), merged, other));
+        auto deferred = lines(
+            fixture.reader.processEntityGeometry(circle, QString(), merged, fixture.block));
+        QVERIFY(whole && inBlock && deferred);
+        QCOMPARE(inBlock->segments.points(), whole->segments.points());
+        QVERIFY(deferred->segments.isEmpty());
+        QCOMPARE(deferred->properties.keys(), whole->properties.keys());
+        deferred->realise();
+        deferred->realise();
+        QCOMPARE(deferred->segments.points(), whole->segments.points());
+        QCOMPARE(deferred->segments.chainStarts(), whole->segments.chainStarts());
+        QCOMPARE(deferred->segments.points().capacity(), deferred->segments.points().size());
+    }
+
     void cylinderWall()
     {
         ReaderFixture fixture;

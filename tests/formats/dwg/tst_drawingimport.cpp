@@ -378,6 +378,23 @@ private slots:
                 .arg(reference.entities.size()));
     }
 
+    // An entity's record, and so its element, holds its identifier in no more room than the
+    // text takes.
+    void recordIdentifiersTakeNoMoreRoomThanTheirText()
+    {
+        DrawingImport run;
+        run.keepRecords = true;
+        dxfTest::runImport(run, dxfTest::fixturePath(QStringLiteral("entities_r2018.dxf")));
+        QCOMPARE(run.status, 1);
+        const QList<datamodelDWG::Entity*>& records = run.factory->modelSpaceBlock->entities;
+        QVERIFY(records.size() > 10);
+        for (const datamodelDWG::Entity* record : records) {
+            QVERIFY2(record->id.startsWith(QStringLiteral("entities_r2018.dxf::")),
+                qPrintable(record->id));
+            QCOMPARE(record->id.capacity(), record->id.size());
+        }
+    }
+
     void buildsTheObjectHierarchy()
     {
         DrawingImport run;
