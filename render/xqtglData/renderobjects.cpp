@@ -45,34 +45,68 @@ RenderGeometry emptyGeometry()
     return geometry;
 }
 
+// The box of points added one after the other; a single point is given a box of 0.5 on each
+// side.
+class PointBox
+{
+public:
+    void add(const float* point)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_minimum[axis] = std::min(m_minimum[axis], point[axis]);
+            m_maximum[axis] = std::max(m_maximum[axis], point[axis]);
+        }
+    }
+    void result(float* centre, float* halfSize) const
+    {
+        float minimum[3] = {m_minimum[0], m_minimum[1], m_minimum[2]};
+        float maximum[3] = {m_maximum[0], m_maximum[1], m_maximum[2]};
+        if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
+            for (int axis = 0; axis < 3; ++axis) {
+                minimum[axis] -= 0.5f;
+                maximum[axis] += 0.5f;
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
+            halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
+        }
+    }
+
+private:
+    float m_minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float m_maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+};
+
 // The box of count points (x, y, z each), every point taken by the placement when there is
-// one; a single point is given a box of 0.5 on each side.
+// one.
 void pointBox(
     const float* points, quint32 count, const float* placement, float* centre, float* halfSize)
 {
-    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
-    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    PointBox box;
     for (size_t v = 0; v < count; ++v) {
         const float* point = points + v * 3;
-        Vec3f placed;
-        if (placement) {
-            placed = transformPoint(placement, point);
-            point = placed.data();
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] = std::min(minimum[axis], point[axis]);
-            maximum[axis] = std::max(maximum[axis], point[axis]);
-        }
+        if (placement)
+            box.add(transformPoint(placement, point).data());
+        else
+            box.add(point);
     }
-    if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
-        for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] -= 0.5f;
-            maximum[axis] += 0.5f;
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
-        halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
+    box.result(centre, halfSize);
+}
+
+// Calls visit with every vertex the lines of the text list, in order, placed as
+// drawStrokeText places them.
+template <typename Visit>
+void visitTextVertices(const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, Visit&& visit)
+{
+    const Matrix4 transform = strokeTextTransform(position, angles, scale);
+    float pen = 0.0f;
+    for (const char* c = text; *c; ++c) {
+        const GlyphLines lines = strokeGlyph(*c);
+        for (int p = 0; p < lines.count; ++p)
+            visit(strokeTextPoint(transform, pen + lines.points[p][0], lines.points[p][1]));
+        pen += strokeGlyphAdvance();
     }
 }
 
@@ -391,6 +425,7 @@ void RenderObjects::freeMesh(quint32 meshId)
     RenderMesh& mesh = m_meshes[meshId];
     if (meshId < m_meshOwners.size())
         m_meshOwners[meshId].reset();
+    m_textsWithoutArrays.erase(meshId);
     if (mesh.geometry) {
         std::free(const_cast<float*>(mesh.placement));
         dropGeometryHold(mesh.geometry);
@@ -412,6 +447,7 @@ void RenderObjects::releaseAllMeshes()
     }
     m_meshes.clear();
     m_meshOwners.clear();
+    m_textsWithoutArrays.clear();
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
@@ -722,40 +758,87 @@ quint32 RenderObjects::textMeshArrays(const char* text, const Vec3f& position, c
     const quint32 count = textMeshListedCount(text);
     if (!count)
         return 0;
-    const Matrix4 transform = strokeTextTransform(position, angles, scale);
     std::vector<float> vertices;
     vertices.reserve(size_t(count) * 3);
-    float pen = 0.0f;
-    for (const char* c = text; *c; ++c) {
-        const GlyphLines lines = strokeGlyph(*c);
-        for (int p = 0; p < lines.count; ++p) {
-            const Vec3f vertex
-                = strokeTextPoint(transform, pen + lines.points[p][0], lines.points[p][1]);
-            vertices.insert(vertices.end(), vertex.begin(), vertex.end());
-        }
-        pen += strokeGlyphAdvance();
-    }
+    visitTextVertices(text, position, angles, scale, [&vertices](const Vec3f& vertex) {
+        vertices.insert(vertices.end(), vertex.begin(), vertex.end());
+    });
     return weldListedVertices(
         vertices.data(), nullptr, nullptr, count, positions, nullptr, nullptr, indices);
+}
+
+TextMeshBox RenderObjects::textMeshBox(
+    const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale)
+{
+    TextMeshBox result;
+    result.listedCount = textMeshListedCount(text);
+    if (!result.listedCount)
+        return result;
+    // The listed vertices are those welded, each as often as it is listed, and the first of
+    // equal ones first: their box is that of the welded vertices.
+    PointBox box;
+    visitTextVertices(text, position, angles, scale,
+        [&box](const Vec3f& vertex) { box.add(vertex.data()); });
+    box.result(result.centre, result.halfSize);
+    return result;
 }
 
 quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
     const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags)
 {
-    const quint32 count = textMeshListedCount(text);
-    if (!objectId || !count)
+    if (!objectId || !isObjectInUse(objectId))
         return 0;
+    return createTextMesh(objectId, text, position, angles, scale,
+        textMeshBox(text, position, angles, scale), material, category, flags);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
+    quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId) || !text || !box.listedCount)
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId)
+        return 0;
+    m_textsWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
+    RenderMesh& mesh
+        = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
+    mesh.serial = m_nextSerial++;
+    std::copy(box.centre, box.centre + 3, mesh.centre);
+    std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
+    setRadius(mesh);
+    appendToObject(objectId, meshId);
+    return meshId;
+}
+
+bool RenderObjects::makeTextMeshArrays(quint32 meshId) const
+{
+    const auto found = m_textsWithoutArrays.find(meshId);
+    if (found == m_textsWithoutArrays.end())
+        return true;
+    const TextOfMesh& text = found->second;
+    // The record is the registry's own; only its arrays are filled in here.
+    RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
+    const quint32 count = mesh.indexCount;
     std::vector<float> positions(size_t(count) * 3);
     std::vector<quint32> indices(count);
-    const quint32 uniqueCount
-        = textMeshArrays(text, position, angles, scale, positions.data(), indices.data());
-    return createMesh(objectId, Lines, positions.data(), nullptr, nullptr, uniqueCount,
-        indices.data(), count, material, category, flags);
+    const quint32 uniqueCount = textMeshArrays(text.text.c_str(), text.position, text.angles,
+        text.scale, positions.data(), indices.data());
+    CopiedArrays copy;
+    if (!copyArrays(positions.data(), nullptr, nullptr, uniqueCount, indices.data(), count,
+            nullptr, copy))
+        return false;
+    mesh.vertexCount = uniqueCount;
+    mesh.vertices = copy.vertices;
+    mesh.indices = copy.indices;
+    m_textsWithoutArrays.erase(found);
+    return true;
 }
 
 quint32 RenderObjects::deleteMesh(quint32 objectId, quint32 meshId)
 {
-    if (!objectId || !meshId || !isObjectInUse(objectId) || !mesh(meshId)
+    if (!objectId || !meshId || !isObjectInUse(objectId) || !meshRecord(meshId)
         || m_meshes[meshId].object != objectId)
         return 0;
 
@@ -813,6 +896,14 @@ const RenderObject* RenderObjects::object(quint32 objectId) const
 
 const RenderMesh* RenderObjects::mesh(quint32 meshId) const
 {
+    const RenderMesh* record = meshRecord(meshId);
+    if (!record || (!record->vertices && !makeTextMeshArrays(meshId)))
+        return nullptr;
+    return record;
+}
+
+const RenderMesh* RenderObjects::meshRecord(quint32 meshId) const
+{
     if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
         return nullptr;
     return &m_meshes[meshId];
@@ -850,7 +941,12 @@ RenderMemoryUse RenderObjects::memoryUse() const
             * sizeof(quint32)
         // A bucket pointer each, and a node of key, id and link per geometry.
         + m_geometriesByContent.bucket_count() * sizeof(void*)
-        + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*));
+        + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*))
+        // The same for the texts of meshes without arrays, and their characters.
+        + m_textsWithoutArrays.bucket_count() * sizeof(void*)
+        + m_textsWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
+    for (const auto& text : m_textsWithoutArrays)
+        use.tableBytes += text.second.text.capacity() + 1;
     for (const RenderMesh& mesh : m_meshes) {
         if (!(mesh.flags & RenderMesh::Exists))
             continue;
@@ -861,6 +957,8 @@ RenderMemoryUse RenderObjects::memoryUse() const
             ++use.placedMeshes;
             use.sharedTriangles += triangles;
             use.tableBytes += sizeof(Matrix4);
+        } else if (!mesh.vertices) {
+            ++use.textMeshesWithoutArrays;
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
@@ -892,13 +990,13 @@ geometry3D::BoundingBox RenderObjects::objectBox(quint32 objectId) const
 
 void RenderObjects::setCurrentMaterial(quint32 meshId, int material)
 {
-    if (mesh(meshId))
+    if (meshRecord(meshId))
         m_meshes[meshId].currentMaterial = material;
 }
 
 void RenderObjects::setMeshEnabled(quint32 meshId, bool enabled)
 {
-    if (!mesh(meshId))
+    if (!meshRecord(meshId))
         return;
     quint32& flags = m_meshes[meshId].flags;
     flags = enabled ? (flags | RenderMesh::Enabled) : (flags & ~quint32(RenderMesh::Enabled));
@@ -906,7 +1004,7 @@ void RenderObjects::setMeshEnabled(quint32 meshId, bool enabled)
 
 void RenderObjects::setBaseMaterial(quint32 meshId, int material)
 {
-    if (mesh(meshId))
+    if (meshRecord(meshId))
         m_meshes[meshId].baseMaterial = material;
 }
 

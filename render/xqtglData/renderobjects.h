@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +127,17 @@ struct RenderMemoryUse
     quint32 meshes = 0;
     quint32 placedMeshes = 0;
     quint32 geometries = 0;
+    // Of the meshes, the text meshes whose arrays were not asked for yet.
+    quint32 textMeshesWithoutArrays = 0;
+};
+
+// The box of a text mesh, as createMesh gives it to the mesh of the text's arrays, and the
+// number of vertices the text's lines list (0 for a text without glyph lines).
+struct TextMeshBox
+{
+    float centre[3] = {0, 0, 0};
+    float halfSize[3] = {0, 0, 0};
+    quint32 listedCount = 0;
 };
 
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
@@ -184,9 +196,20 @@ public:
         const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
         quint32 flags);
     // A line mesh of a zero-terminated Latin-1 text in the stroke font, placed as
-    // drawStrokeText places it; 0 for a text without glyph lines.
+    // drawStrokeText places it; 0 for a text without glyph lines. It is the mesh createMesh
+    // makes of the arrays of textMeshArrays, but those arrays are made only when the mesh is
+    // first asked for through mesh(): until then the registry keeps the text and its placement,
+    // and the mesh's record (meshRecord) has its box, materials and flags, and no vertices.
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
+    // The same with the box textMeshBox gave for the same text and placement.
+    quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+        const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
+        int category, quint32 flags);
+    // The box of the text mesh of createTextMesh, made without the registry, so that any
+    // thread may make it.
+    static TextMeshBox textMeshBox(
+        const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale);
     // The arrays createTextMesh hands on, made without the registry, so that any thread may
     // make them: the number of vertices the text's lines list (two a line), and, into arrays
     // of that many positions (x, y, z each) and indices, its distinct vertices and the index of
@@ -227,8 +250,14 @@ public:
 
     // The object in use, or none.
     const RenderObject* object(quint32 objectId) const;
-    // The existing mesh, or none. Like the object, valid until the next create or reset.
+    // The existing mesh, or none. Like the object, valid until the next create or reset. A text
+    // mesh makes its arrays here when it has none yet (none when no memory is left for them).
+    // The registry is used from one thread.
     const RenderMesh* mesh(quint32 meshId) const;
+    // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
+    // for yet has no vertices, no indices and a vertex count of 0; everything else is as
+    // mesh() gives it. For walking the chains and reading boxes, flags and materials.
+    const RenderMesh* meshRecord(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond
     // the table.
@@ -264,6 +293,18 @@ private:
         quint32 indexCount, int baseMaterial, int category, quint32 flags);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
+    // Makes the arrays of a text mesh that has none yet from its text and placement; false
+    // when no memory is left for them.
+    bool makeTextMeshArrays(quint32 meshId) const;
+
+    // What a text mesh's arrays are made of.
+    struct TextOfMesh
+    {
+        std::string text;
+        Vec3f position;
+        Vec3f angles;
+        Vec3f scale;
+    };
 
     std::vector<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
@@ -273,6 +314,9 @@ private:
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
+    // By mesh id: the text meshes whose arrays are not made yet. Making them changes neither
+    // the mesh nor what it draws, only when its memory is taken.
+    mutable std::unordered_map<quint32, TextOfMesh> m_textsWithoutArrays;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;
     // Neither is reset with the registry: serials stay unique for the whole process.
