@@ -584,7 +584,7 @@ void ownProcessReadBenchmark(benchmark::State& state, Reader read)
 }
 
 // Reads the file the write benchmark left; the peak memory the read added, also as a multiple
-// of the file's size.
+// of the file's size and, for the binary formats, of the size of the same model's zrixml file.
 void readBenchmark(
     benchmark::State& state, Shape shape, Writer write, Reader read, const QString& suffix)
 {
@@ -640,6 +640,14 @@ void readBenchmark(
         = read == readNativeGeneral ? -1.0 : peakInOwnProcess(path, suffix, read == readZr2);
     if (ownPeak >= 0.0)
         state.counters["own_process_peak_per_file"] = ownPeak / double(bytes);
+    // A binary file is smaller than the zrixml file of the same model: its peaks also over that
+    // file, the measure of the model's zrixml read.
+    if (suffix != QLatin1String("zrixml") && files.written(QStringLiteral("zrixml"), writeZrixml)) {
+        const double zrixmlBytes = double(QFileInfo(files.path(QStringLiteral("zrixml"))).size());
+        state.counters["peak_per_zrixml_file"] = double(peak) / zrixmlBytes;
+        if (ownPeak >= 0.0)
+            state.counters["own_process_peak_per_zrixml_file"] = ownPeak / zrixmlBytes;
+    }
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
     // and, for the binary formats, the time of the zrixml read (with its own section reader)
     // against this one's.

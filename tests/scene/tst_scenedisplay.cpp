@@ -1,5 +1,7 @@
 #include "scenefixtures.h"
 
+#include <domainGeometry3D/objecttext.h>
+
 #include <xqtglData/renderbackend.h>
 #include <xqtglData/rendercommands.h>
 
@@ -274,6 +276,38 @@ private slots:
         m_options.cullSmallGeometry = false;
         m_scene->draw(commands);
         QCOMPARE(commands.queues[xqtgl::SceneQueue].count(), 2u);
+    }
+
+    // The scene lays out a text's meshes from their records; a mesh's arrays are made when it
+    // is drawn, and a mesh outside the view makes none.
+    void textMeshesMakeTheirArraysWhenDrawn()
+    {
+        auto* text = new domainGeometry3D::ObjectText(m_root.get(), "text", "text");
+        text->setPositions({geometry3D::Point(0, 0, 0), geometry3D::Point(50, 50, 0)});
+        for (int position = 0; position < 2; ++position) {
+            domainGeometry3D::TextItem item;
+            item.text = QStringLiteral("Ab");
+            item.height = 0.25;
+            item.position = position;
+            text->addTextItem(item);
+        }
+        const quint32 inside = text->getItems().at(0).meshId;
+        const quint32 outside = text->getItems().at(1).meshId;
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 index = m_scene->addText(text, 0, 0);
+        m_scene->selectItem(index);
+        m_scene->updateAllItems();
+        QVERIFY(objects.meshRecord(inside)->flags & xqtgl::RenderMesh::Enabled);
+        QVERIFY(!objects.meshRecord(inside)->vertices);
+        QVERIFY(!objects.meshRecord(outside)->vertices);
+
+        StubBackend backend;
+        xqtgl::RenderCommands commands;
+        backend.beginFrame(commands, 100, 100, xqtgl::identityMatrix(), xqtgl::identityMatrix());
+        m_options.cullSmallGeometry = false;
+        m_scene->draw(commands);
+        QVERIFY(objects.meshRecord(inside)->vertices);
+        QVERIFY(!objects.meshRecord(outside)->vertices);
     }
 };
 
