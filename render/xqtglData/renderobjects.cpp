@@ -379,7 +379,7 @@ quint32 RenderObjects::createObject()
         if (m_objects.size() >= ObjectCapacity)
             return 0;
         id = quint32(m_objects.size());
-        m_objects.emplace_back();
+        m_objects.push_back(emptyObject(false));
     }
     m_objects[id] = emptyObject(true);
     return id;
@@ -439,7 +439,8 @@ void RenderObjects::freeMesh(quint32 meshId)
 
 void RenderObjects::releaseAllMeshes()
 {
-    for (RenderMesh& mesh : m_meshes) {
+    for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
+        const RenderMesh& mesh = m_meshes[meshId];
         if (mesh.geometry)
             std::free(const_cast<float*>(mesh.placement));
         else
@@ -877,9 +878,9 @@ void RenderObjects::reset()
 {
     releaseAllMeshes();
     // An empty registry gives its grown storage back.
-    std::vector<RenderMesh>().swap(m_meshes);
+    m_meshes.clear();
     std::vector<quint32>().swap(m_freeMeshes);
-    std::vector<RenderObject>().swap(m_objects);
+    m_objects.clear();
     std::vector<quint32>().swap(m_freeObjects);
     std::vector<RenderGeometry>().swap(m_geometries);
     std::vector<quint32>().swap(m_freeGeometries);
@@ -947,7 +948,8 @@ RenderMemoryUse RenderObjects::memoryUse() const
         + m_textsWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
     for (const auto& text : m_textsWithoutArrays)
         use.tableBytes += text.second.text.capacity() + 1;
-    for (const RenderMesh& mesh : m_meshes) {
+    for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
+        const RenderMesh& mesh = m_meshes[meshId];
         if (!(mesh.flags & RenderMesh::Exists))
             continue;
         ++use.meshes;

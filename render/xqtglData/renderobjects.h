@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xqtglData/recordtable.h>
 #include <xqtglData/rendercommands.h>
 
 #include <geometry/boundingbox.h>
@@ -306,9 +307,10 @@ private:
         Vec3f scale;
     };
 
-    std::vector<RenderObject> m_objects; // ids below its size have been handed out
+    // Neither table moves its records when it grows: a record stays where it is until reset.
+    RecordTable<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
-    std::vector<RenderMesh> m_meshes;
+    RecordTable<RenderMesh> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own; null for others.
     std::vector<std::shared_ptr<const void>> m_meshOwners;
     std::vector<quint32> m_freeMeshes;

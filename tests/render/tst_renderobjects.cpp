@@ -405,6 +405,30 @@ private slots:
         QCOMPARE(secondTop[0], top[0] + 2.0f);
     }
 
+    // The tables grow without moving their records: a mesh and an object stay where they are
+    // while many more are made, and the tables hold at most one block beyond their records.
+    void recordsStayWhereTheyAreWhileTheTablesGrow()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 first = addSegment(object, 0);
+        const RenderMesh* mesh = objects().mesh(first);
+        const RenderObject* record = objects().object(object);
+        std::vector<quint32> made;
+        for (int i = 0; i < 20000; ++i)
+            made.push_back(objects().createObject());
+        for (int i = 0; i < 20000; ++i)
+            addSegment(made[size_t(i)], float(i));
+        QCOMPARE(objects().mesh(first), mesh);
+        QCOMPARE(objects().object(object), record);
+        QCOMPARE(mesh->vertices[3], 1.0f);
+        const xqtgl::RenderMemoryUse use = objects().memoryUse();
+        QVERIFY(use.tableBytes < (20001 + 4096) * (sizeof(RenderMesh) + sizeof(RenderObject))
+                + 100000 * sizeof(quint32));
+        for (const quint32 id : made)
+            objects().deleteObject(id);
+        objects().deleteObject(object);
+    }
+
     // A text mesh takes the memory of its arrays only when they are first asked for: its box,
     // materials and flags are there before, and the arrays are those of the text made at once.
     void textMeshesMakeTheirArraysWhenFirstAskedFor()
