@@ -2,6 +2,7 @@
 
 #include "strokefont.h"
 
+#include <basic/parallel.h>
 #include <basic/singletons.h>
 
 #include <algorithm>
@@ -819,22 +820,69 @@ bool RenderObjects::makeTextMeshArrays(quint32 meshId) const
     if (found == m_textsWithoutArrays.end())
         return true;
     const TextOfMesh& text = found->second;
-    // The record is the registry's own; only its arrays are filled in here.
-    RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
-    const quint32 count = mesh.indexCount;
+    const quint32 count = m_meshes[meshId].indexCount;
     std::vector<float> positions(size_t(count) * 3);
     std::vector<quint32> indices(count);
-    const quint32 uniqueCount = textMeshArrays(text.text.c_str(), text.position, text.angles,
+    const quint32 distinct = textMeshArrays(text.text.c_str(), text.position, text.angles,
         text.scale, positions.data(), indices.data());
+    return takeTextMeshArrays(meshId, positions.data(), distinct, indices.data());
+}
+
+bool RenderObjects::takeTextMeshArrays(
+    quint32 meshId, const float* positions, quint32 distinct, const quint32* indices) const
+{
+    // The record is the registry's own; only its arrays are filled in here.
+    RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
     CopiedArrays copy;
-    if (!copyArrays(positions.data(), nullptr, nullptr, uniqueCount, indices.data(), count,
-            nullptr, copy))
+    if (!copyArrays(positions, nullptr, nullptr, distinct, indices, mesh.indexCount, nullptr, copy))
         return false;
-    mesh.vertexCount = uniqueCount;
+    mesh.vertexCount = distinct;
     mesh.vertices = copy.vertices;
     mesh.indices = copy.indices;
-    m_textsWithoutArrays.erase(found);
+    m_textsWithoutArrays.erase(meshId);
     return true;
+}
+
+void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) const
+{
+    if (m_textsWithoutArrays.empty())
+        return;
+    struct Pending
+    {
+        quint32 meshId;
+        const TextOfMesh* text;
+        size_t first; // of its listed vertices in the shared arrays
+        quint32 distinct;
+    };
+    std::vector<Pending> pending;
+    size_t listed = 0;
+    for (const quint32 meshId : meshIds) {
+        const RenderMesh* record = meshRecord(meshId);
+        if (!record || record->vertices)
+            continue;
+        const auto found = m_textsWithoutArrays.find(meshId);
+        if (found == m_textsWithoutArrays.end())
+            continue;
+        pending.push_back({meshId, &found->second, listed, 0});
+        listed += record->indexCount;
+    }
+    // A few are made as quickly when each is asked for.
+    if (pending.size() < 64)
+        return;
+    // The threads fill arrays taken here and touch nothing of the registry; the meshes take
+    // their arrays on this thread.
+    std::unique_ptr<float[]> positions(new float[listed * 3]);
+    std::unique_ptr<quint32[]> indices(new quint32[listed]);
+    basic::forEachOnThreads(pending.size(), 32, 0, [&](size_t i) {
+        Pending& item = pending[i];
+        item.distinct = textMeshArrays(item.text->text.c_str(), item.text->position,
+            item.text->angles, item.text->scale, positions.get() + item.first * 3,
+            indices.get() + item.first);
+    });
+    for (const Pending& item : pending) {
+        takeTextMeshArrays(
+            item.meshId, positions.get() + item.first * 3, item.distinct, indices.get() + item.first);
+    }
 }
 
 quint32 RenderObjects::deleteMesh(quint32 objectId, quint32 meshId)

@@ -255,6 +255,12 @@ public:
     // mesh makes its arrays here when it has none yet (none when no memory is left for them).
     // The registry is used from one thread.
     const RenderMesh* mesh(quint32 meshId) const;
+    // Makes the arrays of the text meshes among the meshes that have none yet, several at once
+    // on all cores when there are many (the scene, before drawing what it shows): mesh() then
+    // finds them made. The arrays are those mesh() would make.
+    void makeTextMeshArrays(const std::vector<quint32>& meshIds) const;
+    // Whether some text mesh has no arrays yet.
+    bool hasTextMeshesWithoutArrays() const { return !m_textsWithoutArrays.empty(); }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
     // for yet has no vertices, no indices and a vertex count of 0; everything else is as
     // mesh() gives it. For walking the chains and reading boxes, flags and materials.
@@ -297,6 +303,10 @@ private:
     // Makes the arrays of a text mesh that has none yet from its text and placement; false
     // when no memory is left for them.
     bool makeTextMeshArrays(quint32 meshId) const;
+    // Gives the text mesh the arrays made of its text: distinct positions and the listed
+    // indices. False, and the mesh left without arrays, when no memory is left for them.
+    bool takeTextMeshArrays(quint32 meshId, const float* positions, quint32 distinct,
+        const quint32* indices) const;
 
     // What a text mesh's arrays are made of.
     struct TextOfMesh

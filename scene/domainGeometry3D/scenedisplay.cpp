@@ -364,6 +364,16 @@ void SceneGraph::draw(xqtgl::RenderCommands& commands)
     collectCandidates(commands, false);
     if (m_candidateMeshes.empty())
         return;
+    const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (objects.hasTextMeshesWithoutArrays()) {
+        // The text meshes shown for the first time make their arrays together.
+        std::vector<quint32> shown;
+        for (const quint32 meshId : m_candidateMeshes) {
+            if (meshInFrustum(meshId, &commands.frustum.planes[0][0]))
+                shown.push_back(meshId);
+        }
+        objects.makeTextMeshArrays(shown);
+    }
     backend->setClipCommands(commands);
     for (const quint32 meshId : m_candidateMeshes) {
         if (meshInFrustum(meshId, &commands.frustum.planes[0][0]))
