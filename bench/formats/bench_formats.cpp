@@ -536,13 +536,19 @@ void writeBenchmark(benchmark::State& state, Shape shape, Writer write, const QS
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
-// The environment variable that makes the program a child of peakInOwnProcess: it names the
+// The environment variable that makes the program a child of memoryInOwnProcess: it names the
 // file to read, and the program reads it once and reports the read's peak memory.
 const char ownProcessVariable[] = "FORMATS_BENCH_OWN_PROCESS_READ";
 
-// The peak memory one read of the file takes in a process of its own (this program run again),
-// in bytes; -1 when the child failed.
-double peakInOwnProcess(const QString& path, const QString& suffix, bool zr2)
+// What one read of the file takes in a process of its own (this program run again), in bytes:
+// at its peak, and held by the model read at its end; -1 for both when the child failed.
+struct OwnProcessMemory
+{
+    double peak = -1.0;
+    double held = -1.0;
+};
+
+OwnProcessMemory memoryInOwnProcess(const QString& path, const QString& suffix, bool zr2)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -554,22 +560,25 @@ double peakInOwnProcess(const QString& path, const QString& suffix, bool zr2)
             QStringLiteral("--benchmark_filter=own_process_read/")
                 + (zr2 ? QStringLiteral("zr2") : suffix)});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return -1.0;
+        return {};
     const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput())
                                 .object()
                                 .value(QStringLiteral("benchmarks"))
                                 .toArray();
     if (runs.isEmpty() || !runs.at(0).toObject().contains(QStringLiteral("peak_bytes")))
-        return -1.0;
-    return runs.at(0).toObject().value(QStringLiteral("peak_bytes")).toDouble();
+        return {};
+    const QJsonObject run = runs.at(0).toObject();
+    return {run.value(QStringLiteral("peak_bytes")).toDouble(),
+        run.value(QStringLiteral("held_bytes")).toDouble()};
 }
 
-// The child's one read, for peakInOwnProcess.
+// The child's one read, for memoryInOwnProcess.
 void ownProcessReadBenchmark(benchmark::State& state, Reader read)
 {
     formatsBench::application();
     const QString path = QString::fromLocal8Bit(qgetenv(ownProcessVariable));
     qint64 peak = 0;
+    qint64 held = 0;
     for (auto _ : state) {
         releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
@@ -579,12 +588,15 @@ void ownProcessReadBenchmark(benchmark::State& state, Reader read)
         if (result.code != 1 || !model)
             state.SkipWithError("the model file was not read");
         peak = statusValue("VmHWM:") - before;
+        releaseFreedMemory();
+        held = statusValue("VmRSS:") - before;
     }
     state.counters["peak_bytes"] = double(peak);
+    state.counters["held_bytes"] = double(held);
 }
 
 // Reads the file the write benchmark left; the peak memory the read added, also as a multiple
-// of the file's size.
+// of the file's size and, for the binary formats, of the size of the same model's zrixml file.
 void readBenchmark(
     benchmark::State& state, Shape shape, Writer write, Reader read, const QString& suffix)
 {
@@ -602,13 +614,18 @@ void readBenchmark(
     qint64 firstPeak = -1;
     // What the model read holds at the end, of that peak.
     qint64 held = 0;
-    // Of what the model holds, the arrays of its render data.
+    // Of what the model holds, the arrays of its render data (a text mesh makes its own when
+    // first drawn).
     quint64 renderBytes = 0;
+    // The text meshes the read made whose arrays wait for their first draw.
+    qint64 textsWithoutArrays = 0;
     int nodes = 0;
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
-        const quint64 renderBefore = xqtgl::RenderObjects::instance().memoryUse().arrayBytes;
+        const xqtgl::RenderMemoryUse useBefore = xqtgl::RenderObjects::instance().memoryUse();
+        const quint64 renderBefore = useBefore.arrayBytes;
+        const qint64 textsBefore = useBefore.textMeshesWithoutArrays;
         releaseFreedMemory();
         const qint64 before = statusValue("VmRSS:");
         resetPeakMemory();
@@ -622,7 +639,9 @@ void readBenchmark(
             nodes = countNodes(model->getRoot());
         peak = statusValue("VmHWM:") - before;
         held = statusValue("VmRSS:") - before;
-        renderBytes = xqtgl::RenderObjects::instance().memoryUse().arrayBytes - renderBefore;
+        const xqtgl::RenderMemoryUse use = xqtgl::RenderObjects::instance().memoryUse();
+        renderBytes = use.arrayBytes - renderBefore;
+        textsWithoutArrays = qint64(use.textMeshesWithoutArrays) - textsBefore;
         if (firstPeak < 0)
             firstPeak = peak;
     }
@@ -633,13 +652,27 @@ void readBenchmark(
     state.counters["first_peak_per_file"] = double(firstPeak) / double(bytes);
     state.counters["model_MB"] = double(held) / 1e6;
     state.counters["render_MB"] = double(renderBytes) / 1e6;
+    state.counters["texts_without_arrays"] = double(textsWithoutArrays);
     state.counters["nodes"] = nodes;
     // The peak of the one read of a process that does nothing else, whose memory holds no
     // earlier read's freed blocks and no other input's model.
-    const double ownPeak
-        = read == readNativeGeneral ? -1.0 : peakInOwnProcess(path, suffix, read == readZr2);
-    if (ownPeak >= 0.0)
+    const OwnProcessMemory own = read == readNativeGeneral
+        ? OwnProcessMemory()
+        : memoryInOwnProcess(path, suffix, read == readZr2);
+    const double ownPeak = own.peak;
+    if (ownPeak >= 0.0) {
         state.counters["own_process_peak_per_file"] = ownPeak / double(bytes);
+        // Of that peak, what the model read still holds at the end, its memory given back.
+        state.counters["own_process_held_per_file"] = own.held / double(bytes);
+    }
+    // A binary file is smaller than the zrixml file of the same model: its peaks also over that
+    // file, the measure of the model's zrixml read.
+    if (suffix != QLatin1String("zrixml") && files.written(QStringLiteral("zrixml"), writeZrixml)) {
+        const double zrixmlBytes = double(QFileInfo(files.path(QStringLiteral("zrixml"))).size());
+        state.counters["peak_per_zrixml_file"] = double(peak) / zrixmlBytes;
+        if (ownPeak >= 0.0)
+            state.counters["own_process_peak_per_zrixml_file"] = ownPeak / zrixmlBytes;
+    }
     // The read of the model (its deletion apart) against pugixml's parse of the zrixml file,
     // and, for the binary formats, the time of the zrixml read (with its own section reader)
     // against this one's.

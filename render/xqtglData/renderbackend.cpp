@@ -324,11 +324,13 @@ const RenderMesh* RenderBackend::meshToDraw(const RenderCommands& commands, quin
 {
     if (!meshId)
         return nullptr;
-    const RenderMesh* mesh = RenderObjects::instance().mesh(meshId);
-    if (!mesh
-        || (m_frustumCulling && !boxInFrustum(commands.frustum, mesh->centre, mesh->halfSize)))
+    // A mesh left out makes no arrays it has not made yet.
+    const RenderObjects& objects = RenderObjects::instance();
+    const RenderMesh* record = objects.meshRecord(meshId);
+    if (!record
+        || (m_frustumCulling && !boxInFrustum(commands.frustum, record->centre, record->halfSize)))
         return nullptr;
-    return mesh;
+    return objects.mesh(meshId);
 }
 
 DrawCommand* RenderBackend::allocCommand(RenderCommands& commands, int queue, int kind)

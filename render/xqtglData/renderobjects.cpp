@@ -2,6 +2,7 @@
 
 #include "strokefont.h"
 
+#include <basic/parallel.h>
 #include <basic/singletons.h>
 
 #include <algorithm>
@@ -45,52 +46,71 @@ RenderGeometry emptyGeometry()
     return geometry;
 }
 
-// Grows the box from minimum to maximum by count points (x, y, z each), every point taken by
-// the placement when there is one.
-void growBox(
-    const float* points, quint32 count, const float* placement, float* minimum, float* maximum)
+// The box of points added one after the other; a single point is given a box of 0.5 on each
+// side.
+class PointBox
 {
-    for (size_t v = 0; v < count; ++v) {
-        const float* point = points + v * 3;
-        Vec3f placed;
-        if (placement) {
-            placed = transformPoint(placement, point);
-            point = placed.data();
+public:
+    void add(const float* point)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_minimum[axis] = std::min(m_minimum[axis], point[axis]);
+            m_maximum[axis] = std::max(m_maximum[axis], point[axis]);
+        }
+    }
+    void result(float* centre, float* halfSize) const
+    {
+        float minimum[3] = {m_minimum[0], m_minimum[1], m_minimum[2]};
+        float maximum[3] = {m_maximum[0], m_maximum[1], m_maximum[2]};
+        if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
+            for (int axis = 0; axis < 3; ++axis) {
+                minimum[axis] -= 0.5f;
+                maximum[axis] += 0.5f;
+            }
         }
         for (int axis = 0; axis < 3; ++axis) {
-            minimum[axis] = std::min(minimum[axis], point[axis]);
-            maximum[axis] = std::max(maximum[axis], point[axis]);
+            centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
+            halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
         }
     }
-}
 
-// The centre and half size of the box from minimum to maximum; a single point is given a box
-// of 0.5 on each side.
-void boxOf(const float* minimum, const float* maximum, float* centre, float* halfSize)
-{
-    float low[3] = {minimum[0], minimum[1], minimum[2]};
-    float high[3] = {maximum[0], maximum[1], maximum[2]};
-    if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2]) {
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] -= 0.5f;
-            high[axis] += 0.5f;
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = (low[axis] + high[axis]) / 2.0f;
-        halfSize[axis] = (high[axis] - low[axis]) / 2.0f;
-    }
-}
+private:
+    float m_minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float m_maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+};
 
-// The box of count points, every point taken by the placement when there is one.
+// The box of count points (x, y, z each), every point taken by the placement when there is
+// one.
 void pointBox(
     const float* points, quint32 count, const float* placement, float* centre, float* halfSize)
 {
-    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
-    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
-    growBox(points, count, placement, minimum, maximum);
-    boxOf(minimum, maximum, centre, halfSize);
+    PointBox box;
+    for (size_t v = 0; v < count; ++v) {
+        const float* point = points + v * 3;
+        if (placement)
+            box.add(transformPoint(placement, point).data());
+        else
+            box.add(point);
+    }
+    box.result(centre, halfSize);
 }
+
+// Calls visit with every vertex the lines of the text list, in order, placed as
+// drawStrokeText places them.
+template <typename Visit>
+void visitTextVertices(const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, Visit&& visit)
+{
+    const Matrix4 transform = strokeTextTransform(position, angles, scale);
+    float pen = 0.0f;
+    for (const char* c = text; *c; ++c) {
+        const GlyphLines lines = strokeGlyph(*c);
+        for (int p = 0; p < lines.count; ++p)
+            visit(strokeTextPoint(transform, pen + lines.points[p][0], lines.points[p][1]));
+        pen += strokeGlyphAdvance();
+    }
+}
+
 
 // The arrays of createMesh and createGeometry in one allocation; false when the input fails
 // their conditions or no memory is left.
@@ -363,7 +383,7 @@ quint32 RenderObjects::createObject()
         if (m_objects.size() >= ObjectCapacity)
             return 0;
         id = quint32(m_objects.size());
-        m_objects.emplace_back();
+        m_objects.push_back(emptyObject(false));
     }
     m_objects[id] = emptyObject(true);
     return id;
@@ -411,6 +431,7 @@ void RenderObjects::freeMesh(quint32 meshId)
         m_meshSources[meshId] = nullptr;
     if (meshId < m_meshOwners.size())
         m_meshOwners[meshId].reset();
+    m_textsWithoutArrays.erase(meshId);
     if (mesh.geometry) {
         std::free(const_cast<float*>(mesh.placement));
         dropGeometryHold(mesh.geometry);
@@ -424,7 +445,8 @@ void RenderObjects::freeMesh(quint32 meshId)
 
 void RenderObjects::releaseAllMeshes()
 {
-    for (RenderMesh& mesh : m_meshes) {
+    for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
+        const RenderMesh& mesh = m_meshes[meshId];
         if (mesh.geometry)
             std::free(const_cast<float*>(mesh.placement));
         else
@@ -433,6 +455,7 @@ void RenderObjects::releaseAllMeshes()
     m_meshes.clear();
     m_meshSources.clear();
     m_meshOwners.clear();
+    m_textsWithoutArrays.clear();
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
@@ -547,14 +570,14 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     // The box of the positions, read in pieces.
     constexpr quint32 piece = 1024;
     float positions[piece * 3];
-    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
-    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    PointBox box;
     for (quint32 first = 0; first < vertexCount; first += piece) {
         const quint32 count = std::min(piece, vertexCount - first);
         m_meshSources[meshId]->positions(first, count, positions);
-        growBox(positions, count, nullptr, minimum, maximum);
+        for (quint32 v = 0; v < count; ++v)
+            box.add(positions + size_t(v) * 3);
     }
-    boxOf(minimum, maximum, mesh.centre, mesh.halfSize);
+    box.result(mesh.centre, mesh.halfSize);
     setRadius(mesh);
     mesh.indices = indices;
     appendToObject(objectId, meshId);
@@ -812,40 +835,134 @@ quint32 RenderObjects::textMeshArrays(const char* text, const Vec3f& position, c
     const quint32 count = textMeshListedCount(text);
     if (!count)
         return 0;
-    const Matrix4 transform = strokeTextTransform(position, angles, scale);
     std::vector<float> vertices;
     vertices.reserve(size_t(count) * 3);
-    float pen = 0.0f;
-    for (const char* c = text; *c; ++c) {
-        const GlyphLines lines = strokeGlyph(*c);
-        for (int p = 0; p < lines.count; ++p) {
-            const Vec3f vertex
-                = strokeTextPoint(transform, pen + lines.points[p][0], lines.points[p][1]);
-            vertices.insert(vertices.end(), vertex.begin(), vertex.end());
-        }
-        pen += strokeGlyphAdvance();
-    }
+    visitTextVertices(text, position, angles, scale, [&vertices](const Vec3f& vertex) {
+        vertices.insert(vertices.end(), vertex.begin(), vertex.end());
+    });
     return weldListedVertices(
         vertices.data(), nullptr, nullptr, count, positions, nullptr, nullptr, indices);
+}
+
+TextMeshBox RenderObjects::textMeshBox(
+    const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale)
+{
+    TextMeshBox result;
+    result.listedCount = textMeshListedCount(text);
+    if (!result.listedCount)
+        return result;
+    // The listed vertices are those welded, each as often as it is listed, and the first of
+    // equal ones first: their box is that of the welded vertices.
+    PointBox box;
+    visitTextVertices(text, position, angles, scale,
+        [&box](const Vec3f& vertex) { box.add(vertex.data()); });
+    box.result(result.centre, result.halfSize);
+    return result;
 }
 
 quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
     const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags)
 {
-    const quint32 count = textMeshListedCount(text);
-    if (!objectId || !count)
+    if (!objectId || !isObjectInUse(objectId))
         return 0;
+    return createTextMesh(objectId, text, position, angles, scale,
+        textMeshBox(text, position, angles, scale), material, category, flags);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
+    quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId) || !text || !box.listedCount)
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId)
+        return 0;
+    m_textsWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
+    RenderMesh& mesh
+        = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
+    mesh.serial = m_nextSerial++;
+    std::copy(box.centre, box.centre + 3, mesh.centre);
+    std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
+    setRadius(mesh);
+    appendToObject(objectId, meshId);
+    return meshId;
+}
+
+bool RenderObjects::makeTextMeshArrays(quint32 meshId) const
+{
+    const auto found = m_textsWithoutArrays.find(meshId);
+    if (found == m_textsWithoutArrays.end())
+        return true;
+    const TextOfMesh& text = found->second;
+    const quint32 count = m_meshes[meshId].indexCount;
     std::vector<float> positions(size_t(count) * 3);
     std::vector<quint32> indices(count);
-    const quint32 uniqueCount
-        = textMeshArrays(text, position, angles, scale, positions.data(), indices.data());
-    return createMesh(objectId, Lines, positions.data(), nullptr, nullptr, uniqueCount,
-        indices.data(), count, material, category, flags);
+    const quint32 distinct = textMeshArrays(text.text.c_str(), text.position, text.angles,
+        text.scale, positions.data(), indices.data());
+    return takeTextMeshArrays(meshId, positions.data(), distinct, indices.data());
+}
+
+bool RenderObjects::takeTextMeshArrays(
+    quint32 meshId, const float* positions, quint32 distinct, const quint32* indices) const
+{
+    // The record is the registry's own; only its arrays are filled in here.
+    RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
+    CopiedArrays copy;
+    if (!copyArrays(positions, nullptr, nullptr, distinct, indices, mesh.indexCount, nullptr, copy))
+        return false;
+    mesh.vertexCount = distinct;
+    mesh.vertices = copy.vertices;
+    mesh.indices = copy.indices;
+    m_textsWithoutArrays.erase(meshId);
+    return true;
+}
+
+void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) const
+{
+    if (m_textsWithoutArrays.empty())
+        return;
+    struct Pending
+    {
+        quint32 meshId;
+        const TextOfMesh* text;
+        size_t first; // of its listed vertices in the shared arrays
+        quint32 distinct;
+    };
+    std::vector<Pending> pending;
+    size_t listed = 0;
+    for (const quint32 meshId : meshIds) {
+        const RenderMesh* record = meshRecord(meshId);
+        if (!record || record->vertices)
+            continue;
+        const auto found = m_textsWithoutArrays.find(meshId);
+        if (found == m_textsWithoutArrays.end())
+            continue;
+        pending.push_back({meshId, &found->second, listed, 0});
+        listed += record->indexCount;
+    }
+    // A few are made as quickly when each is asked for.
+    if (pending.size() < 64)
+        return;
+    // The threads fill arrays taken here and touch nothing of the registry; the meshes take
+    // their arrays on this thread.
+    std::unique_ptr<float[]> positions(new float[listed * 3]);
+    std::unique_ptr<quint32[]> indices(new quint32[listed]);
+    basic::forEachOnThreads(pending.size(), 32, 0, [&](size_t i) {
+        Pending& item = pending[i];
+        item.distinct = textMeshArrays(item.text->text.c_str(), item.text->position,
+            item.text->angles, item.text->scale, positions.get() + item.first * 3,
+            indices.get() + item.first);
+    });
+    for (const Pending& item : pending) {
+        takeTextMeshArrays(
+            item.meshId, positions.get() + item.first * 3, item.distinct, indices.get() + item.first);
+    }
 }
 
 quint32 RenderObjects::deleteMesh(quint32 objectId, quint32 meshId)
 {
-    if (!objectId || !meshId || !isObjectInUse(objectId) || !mesh(meshId)
+    if (!objectId || !meshId || !isObjectInUse(objectId) || !meshRecord(meshId)
         || m_meshes[meshId].object != objectId)
         return 0;
 
@@ -884,9 +1001,9 @@ void RenderObjects::reset()
 {
     releaseAllMeshes();
     // An empty registry gives its grown storage back.
-    std::vector<RenderMesh>().swap(m_meshes);
+    m_meshes.clear();
     std::vector<quint32>().swap(m_freeMeshes);
-    std::vector<RenderObject>().swap(m_objects);
+    m_objects.clear();
     std::vector<quint32>().swap(m_freeObjects);
     std::vector<RenderGeometry>().swap(m_geometries);
     std::vector<quint32>().swap(m_freeGeometries);
@@ -903,11 +1020,22 @@ const RenderObject* RenderObjects::object(quint32 objectId) const
 
 const RenderMesh* RenderObjects::mesh(quint32 meshId) const
 {
-    if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
+    const RenderMesh* record = meshRecord(meshId);
+    if (!record)
         return nullptr;
-    // Realising a deferred mesh changes what it holds, not what it is.
+    // Realising a deferred mesh or making a text mesh's arrays changes what the mesh holds,
+    // not what it is.
     if (meshId < m_meshSources.size() && m_meshSources[meshId]
         && !const_cast<RenderObjects*>(this)->realiseMesh(meshId))
+        return nullptr;
+    if (!record->vertices && !makeTextMeshArrays(meshId))
+        return nullptr;
+    return record;
+}
+
+const RenderMesh* RenderObjects::meshRecord(quint32 meshId) const
+{
+    if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
         return nullptr;
     return &m_meshes[meshId];
 }
@@ -944,8 +1072,14 @@ RenderMemoryUse RenderObjects::memoryUse() const
             * sizeof(quint32)
         // A bucket pointer each, and a node of key, id and link per geometry.
         + m_geometriesByContent.bucket_count() * sizeof(void*)
-        + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*));
-    for (const RenderMesh& mesh : m_meshes) {
+        + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*))
+        // The same for the texts of meshes without arrays, and their characters.
+        + m_textsWithoutArrays.bucket_count() * sizeof(void*)
+        + m_textsWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
+    for (const auto& text : m_textsWithoutArrays)
+        use.tableBytes += text.second.text.capacity() + 1;
+    for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
+        const RenderMesh& mesh = m_meshes[meshId];
         if (!(mesh.flags & RenderMesh::Exists))
             continue;
         ++use.meshes;
@@ -955,6 +1089,8 @@ RenderMemoryUse RenderObjects::memoryUse() const
             ++use.placedMeshes;
             use.sharedTriangles += triangles;
             use.tableBytes += sizeof(Matrix4);
+        } else if (m_textsWithoutArrays.count(quint32(meshId))) {
+            ++use.textMeshesWithoutArrays;
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
@@ -989,13 +1125,13 @@ geometry3D::BoundingBox RenderObjects::objectBox(quint32 objectId) const
 
 void RenderObjects::setCurrentMaterial(quint32 meshId, int material)
 {
-    if (mesh(meshId))
+    if (meshRecord(meshId))
         m_meshes[meshId].currentMaterial = material;
 }
 
 void RenderObjects::setMeshEnabled(quint32 meshId, bool enabled)
 {
-    if (!mesh(meshId))
+    if (!meshRecord(meshId))
         return;
     quint32& flags = m_meshes[meshId].flags;
     flags = enabled ? (flags | RenderMesh::Enabled) : (flags & ~quint32(RenderMesh::Enabled));
@@ -1003,7 +1139,7 @@ void RenderObjects::setMeshEnabled(quint32 meshId, bool enabled)
 
 void RenderObjects::setBaseMaterial(quint32 meshId, int material)
 {
-    if (mesh(meshId))
+    if (meshRecord(meshId))
         m_meshes[meshId].baseMaterial = material;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <xqtglData/recordtable.h>
 #include <xqtglData/rendercommands.h>
 
 #include <geometry/boundingbox.h>
@@ -7,6 +8,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +128,17 @@ struct RenderMemoryUse
     quint32 meshes = 0;
     quint32 placedMeshes = 0;
     quint32 geometries = 0;
+    // Of the meshes, the text meshes whose arrays were not asked for yet.
+    quint32 textMeshesWithoutArrays = 0;
+};
+
+// The box of a text mesh, as createMesh gives it to the mesh of the text's arrays, and the
+// number of vertices the text's lines list (0 for a text without glyph lines).
+struct TextMeshBox
+{
+    float centre[3] = {0, 0, 0};
+    float halfSize[3] = {0, 0, 0};
+    quint32 listedCount = 0;
 };
 
 // What gives the positions of a deferred mesh (see RenderObjects::createDeferredMesh) and keeps
@@ -213,9 +226,20 @@ public:
         const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
         quint32 flags);
     // A line mesh of a zero-terminated Latin-1 text in the stroke font, placed as
-    // drawStrokeText places it; 0 for a text without glyph lines.
+    // drawStrokeText places it; 0 for a text without glyph lines. It is the mesh createMesh
+    // makes of the arrays of textMeshArrays, but those arrays are made only when the mesh is
+    // first asked for through mesh(): until then the registry keeps the text and its placement,
+    // and the mesh's record (meshRecord) has its box, materials and flags, and no vertices.
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
+    // The same with the box textMeshBox gave for the same text and placement.
+    quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+        const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
+        int category, quint32 flags);
+    // The box of the text mesh of createTextMesh, made without the registry, so that any
+    // thread may make it.
+    static TextMeshBox textMeshBox(
+        const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale);
     // The arrays createTextMesh hands on, made without the registry, so that any thread may
     // make them: the number of vertices the text's lines list (two a line), and, into arrays
     // of that many positions (x, y, z each) and indices, its distinct vertices and the index of
@@ -257,8 +281,19 @@ public:
     // The object in use, or none.
     const RenderObject* object(quint32 objectId) const;
     // The existing mesh, or none. Like the object, valid until the next create or reset. A
-    // deferred mesh is realised first (none when no memory is left for its vertices).
+    // deferred mesh is realised and a text mesh makes its arrays here when it has none yet
+    // (none when no memory is left for them). The registry is used from one thread.
     const RenderMesh* mesh(quint32 meshId) const;
+    // Makes the arrays of the text meshes among the meshes that have none yet, several at once
+    // on all cores when there are many (the scene, before drawing what it shows): mesh() then
+    // finds them made. The arrays are those mesh() would make.
+    void makeTextMeshArrays(const std::vector<quint32>& meshIds) const;
+    // Whether some text mesh has no arrays yet.
+    bool hasTextMeshesWithoutArrays() const { return !m_textsWithoutArrays.empty(); }
+    // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
+    // for yet has no vertices, no indices and a vertex count of 0; everything else is as
+    // mesh() gives it. For walking the chains and reading boxes, flags and materials.
+    const RenderMesh* meshRecord(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond
     // the table.
@@ -294,10 +329,27 @@ private:
         quint32 indexCount, int baseMaterial, int category, quint32 flags);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
+    // Makes the arrays of a text mesh that has none yet from its text and placement; false
+    // when no memory is left for them.
+    bool makeTextMeshArrays(quint32 meshId) const;
+    // Gives the text mesh the arrays made of its text: distinct positions and the listed
+    // indices. False, and the mesh left without arrays, when no memory is left for them.
+    bool takeTextMeshArrays(quint32 meshId, const float* positions, quint32 distinct,
+        const quint32* indices) const;
 
-    std::vector<RenderObject> m_objects; // ids below its size have been handed out
+    // What a text mesh's arrays are made of.
+    struct TextOfMesh
+    {
+        std::string text;
+        Vec3f position;
+        Vec3f angles;
+        Vec3f scale;
+    };
+
+    // Neither table moves its records when it grows: a record stays where it is until reset.
+    RecordTable<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
-    std::vector<RenderMesh> m_meshes;
+    RecordTable<RenderMesh> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own; null for others.
     std::vector<std::shared_ptr<const void>> m_meshOwners;
     // By mesh id: the source of a deferred mesh not yet realised; null for others.
@@ -305,6 +357,9 @@ private:
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
+    // By mesh id: the text meshes whose arrays are not made yet. Making them changes neither
+    // the mesh nor what it draws, only when its memory is taken.
+    mutable std::unordered_map<quint32, TextOfMesh> m_textsWithoutArrays;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;
     // Neither is reset with the registry: serials stay unique for the whole process.

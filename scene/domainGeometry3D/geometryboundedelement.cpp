@@ -29,7 +29,7 @@ void deleteMeshesWithTag(quint32 objectId, int tag)
     const xqtgl::RenderObject* object = registry.object(objectId);
     quint32 meshId = object ? object->firstMesh : 0;
     while (meshId != 0) {
-        const xqtgl::RenderMesh* mesh = registry.mesh(meshId);
+        const xqtgl::RenderMesh* mesh = registry.meshRecord(meshId);
         if (mesh && mesh->category == tag)
             meshId = registry.deleteMesh(objectId, meshId);
         else

@@ -75,6 +75,13 @@ void TextItem::setRotationZ(double angle)
         placement = planeRotation(0, 1, angle) * placement;
 }
 
+// The boxes in the order of the noted items.
+struct ObjectText::PreparedMeshes
+{
+    std::vector<xqtgl::TextMeshBox> boxes;
+    bool filled = false;
+};
+
 ObjectText::ObjectText(model::IContainer* parent, const QString& id, const QString& name)
     : model::IContainerObject(parent, true)
     , GeometricElement(parent, id, name)
@@ -265,19 +272,7 @@ void ObjectText::reserveHeldRenderData()
     if (!m_renderHeld)
         return;
     auto prepared = std::make_unique<PreparedMeshes>();
-    quint32 total = 0;
-    for (const int index : m_heldItems) {
-        const TextItem& item = m_items.at(index);
-        const quint32 listed = getVertex(item.position)
-            ? xqtgl::RenderObjects::textMeshListedCount(item.text.toLatin1().constData())
-            : 0;
-        prepared->firsts.push_back(total);
-        prepared->listed.push_back(listed);
-        total += listed;
-    }
-    prepared->positions.reset(new float[size_t(total) * 3]);
-    prepared->indices.reset(new quint32[total]);
-    prepared->distinct.resize(m_heldItems.size(), 0);
+    prepared->boxes.resize(m_heldItems.size());
     m_preparedMeshes = std::move(prepared);
 }
 
@@ -289,16 +284,14 @@ void ObjectText::prepareHeldRenderData()
         reserveHeldRenderData();
     PreparedMeshes& prepared = *m_preparedMeshes;
     for (size_t i = 0; i < m_heldItems.size(); ++i) {
-        if (!prepared.listed[i])
-            continue;
         const TextItem& item = m_items.at(m_heldItems[i]);
         const geometry3D::Point* p = getVertex(item.position);
+        if (!p)
+            continue;
         const float height = float(item.height);
-        const quint32 first = prepared.firsts[i];
-        prepared.distinct[i] = xqtgl::RenderObjects::textMeshArrays(
-            item.text.toLatin1().constData(), {float(p->x), float(p->y), float(p->z)},
-            {float(item.rx), float(item.ry), float(item.rz)}, {height, height, height},
-            prepared.positions.get() + size_t(first) * 3, prepared.indices.get() + first);
+        prepared.boxes[i] = xqtgl::RenderObjects::textMeshBox(item.text.toLatin1().constData(),
+            {float(p->x), float(p->y), float(p->z)},
+            {float(item.rx), float(item.ry), float(item.rz)}, {height, height, height});
     }
     prepared.filled = true;
 }
@@ -322,19 +315,20 @@ void ObjectText::releaseRenderData()
 void ObjectText::buildPreparedItemMesh(
     int index, const PreparedMeshes& prepared, size_t preparedItem)
 {
+    const xqtgl::TextMeshBox& box = prepared.boxes[preparedItem];
     TextItem& item = m_items[index];
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     if (item.meshId) {
         objects.deleteMesh(getRenderObjectId(), item.meshId);
         item.meshId = 0;
     }
-    const quint32 listed = prepared.listed[preparedItem];
-    if (listed) {
-        const quint32 first = prepared.firsts[preparedItem];
+    const geometry3D::Point* p = getVertex(item.position);
+    if (p && box.listedCount) {
+        const float height = float(item.height);
         const Material* material = getMaterial();
-        item.meshId = objects.createMesh(getRenderObjectId(), xqtgl::Lines,
-            prepared.positions.get() + size_t(first) * 3, nullptr, nullptr,
-            prepared.distinct[preparedItem], prepared.indices.get() + first, listed,
+        item.meshId = objects.createTextMesh(getRenderObjectId(),
+            item.text.toLatin1().constData(), {float(p->x), float(p->y), float(p->z)},
+            {float(item.rx), float(item.ry), float(item.rz)}, {height, height, height}, box,
             material ? material->getLineRenderMaterial() : 0, 0, 0);
     }
     notifyGeometryChanged();

@@ -92,11 +92,11 @@ public:
     void holdRenderData() { m_renderHeld = true; }
     bool renderDataHeld() const { return m_renderHeld; }
     void releaseRenderData();
-    // While the render data is held: takes the memory for the arrays of the noted meshes on
-    // the calling thread, which prepareHeldRenderData then fills, and releaseRenderData hands
-    // to the render registry. The filling touches nothing but the element, so that elements
-    // can prepare theirs on several threads at once; without the memory taken first, it takes
-    // it itself.
+    // While the render data is held: takes the memory for the boxes of the noted meshes on the
+    // calling thread, which prepareHeldRenderData then fills, and releaseRenderData hands with
+    // the meshes to the render registry (which makes a text mesh's arrays when they are first
+    // asked for). The filling touches nothing but the element, so that elements can prepare
+    // theirs on several threads at once; without the memory taken first, it takes it itself.
     void reserveHeldRenderData();
     void prepareHeldRenderData();
 
@@ -106,19 +106,9 @@ private:
 
     QVector<TextItem> m_items;
 
-    // The arrays of the noted items' meshes, one after the other: each item's listed vertex
-    // count, the first of its positions and indices, and its distinct vertex count.
-    struct PreparedMeshes
-    {
-        // Not zeroed: the threads that fill them take their pages.
-        std::unique_ptr<float[]> positions;
-        std::unique_ptr<quint32[]> indices;
-        std::vector<quint32> firsts;
-        std::vector<quint32> listed;
-        std::vector<quint32> distinct;
-        bool filled = false;
-    };
-    // The noted item's mesh from the prepared arrays.
+    // The boxes of the noted items' meshes.
+    struct PreparedMeshes;
+    // The noted item's mesh with the box prepared for it.
     void buildPreparedItemMesh(int index, const PreparedMeshes& prepared, size_t preparedItem);
 
     bool m_renderHeld = false;

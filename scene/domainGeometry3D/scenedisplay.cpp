@@ -117,7 +117,7 @@ void SceneGraph::updateMeshVisibility(quint32 index)
     bool anyEnabled = false;
     quint32 meshNumber = 0;
     for (quint32 meshId = object->firstMesh; meshId; ++meshNumber) {
-        const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
+        const xqtgl::RenderMesh* mesh = objects.meshRecord(meshId);
         if (!mesh)
             break;
         bool base = visible;
@@ -224,7 +224,7 @@ void SceneGraph::updateMeshMaterials(quint32 index)
         = !auxiliary && isAlignmentChild(index) && isItemSelected(parentItem(index));
 
     for (quint32 meshId = object->firstMesh; meshId;) {
-        const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
+        const xqtgl::RenderMesh* mesh = objects.meshRecord(meshId);
         if (!mesh)
             break;
         int material = mesh->baseMaterial;
@@ -307,7 +307,7 @@ void SceneGraph::updateMeshMaterials(quint32 index)
 
 bool SceneGraph::meshInFrustum(quint32 meshId, const float* frustum) const
 {
-    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().mesh(meshId);
+    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().meshRecord(meshId);
     if (!mesh)
         return false;
     const float* c = mesh->centre;
@@ -337,7 +337,7 @@ void SceneGraph::collectCandidates(const xqtgl::RenderCommands& commands, bool p
             continue;
         const xqtgl::RenderObject* object = objects.object(m_renderObjects[position]);
         for (quint32 meshId = object ? object->firstMesh : 0; meshId;) {
-            const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
+            const xqtgl::RenderMesh* mesh = objects.meshRecord(meshId);
             if (!mesh)
                 break;
             const bool wanted = (mesh->flags & MeshEnabled)
@@ -364,6 +364,16 @@ void SceneGraph::draw(xqtgl::RenderCommands& commands)
     collectCandidates(commands, false);
     if (m_candidateMeshes.empty())
         return;
+    const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (objects.hasTextMeshesWithoutArrays()) {
+        // The text meshes shown for the first time make their arrays together.
+        std::vector<quint32> shown;
+        for (const quint32 meshId : m_candidateMeshes) {
+            if (meshInFrustum(meshId, &commands.frustum.planes[0][0]))
+                shown.push_back(meshId);
+        }
+        objects.makeTextMeshArrays(shown);
+    }
     backend->setClipCommands(commands);
     for (const quint32 meshId : m_candidateMeshes) {
         if (meshInFrustum(meshId, &commands.frustum.planes[0][0]))

@@ -508,6 +508,89 @@ private slots:
         QCOMPARE(secondTop[0], top[0] + 2.0f);
     }
 
+    // The tables grow without moving their records: a mesh and an object stay where they are
+    // while many more are made, and the tables hold at most one block beyond their records.
+    void recordsStayWhereTheyAreWhileTheTablesGrow()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 first = addSegment(object, 0);
+        const RenderMesh* mesh = objects().mesh(first);
+        const RenderObject* record = objects().object(object);
+        std::vector<quint32> made;
+        for (int i = 0; i < 20000; ++i)
+            made.push_back(objects().createObject());
+        for (int i = 0; i < 20000; ++i)
+            addSegment(made[size_t(i)], float(i));
+        QCOMPARE(objects().mesh(first), mesh);
+        QCOMPARE(objects().object(object), record);
+        QCOMPARE(mesh->vertices[3], 1.0f);
+        const xqtgl::RenderMemoryUse use = objects().memoryUse();
+        QVERIFY(use.tableBytes < (20001 + 4096) * (sizeof(RenderMesh) + sizeof(RenderObject))
+                + 100000 * sizeof(quint32));
+        for (const quint32 id : made)
+            objects().deleteObject(id);
+        objects().deleteObject(object);
+    }
+
+    // A text mesh takes the memory of its arrays only when they are first asked for: its box,
+    // materials and flags are there before, and the arrays are those of the text made at once.
+    void textMeshesMakeTheirArraysWhenFirstAskedFor()
+    {
+        const quint32 object = objects().createObject();
+        const char text[] = "Room 1.2 <Office> & store";
+        const xqtgl::Vec3f position = {5, 1, 2};
+        const xqtgl::Vec3f angles = {0.3f, -0.2f, 0.7f};
+        const xqtgl::Vec3f scale = {0.25f, 0.25f, 0.25f};
+        const quint32 listed = RenderObjects::textMeshListedCount(text);
+        std::vector<float> positions(listed * 3);
+        std::vector<quint32> indices(listed);
+        const quint32 distinct = RenderObjects::textMeshArrays(
+            text, position, angles, scale, positions.data(), indices.data());
+        const quint32 atOnce = objects().createMesh(object, xqtgl::Lines, positions.data(),
+            nullptr, nullptr, distinct, indices.data(), listed, 3, 2, 0);
+        const RenderMesh expected = *objects().mesh(atOnce);
+
+        const quint64 bytesBefore = objects().memoryUse().arrayBytes;
+        const quint32 id
+            = objects().createTextMesh(object, text, position, angles, scale, 3, 2, 0);
+        objects().setCurrentMaterial(id, 5);
+        objects().setBaseMaterial(id, 3);
+        objects().setMeshEnabled(id, true);
+        QCOMPARE(objects().memoryUse().arrayBytes, bytesBefore);
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 1u);
+        const RenderMesh* record = objects().meshRecord(id);
+        QVERIFY(record && !record->vertices && !record->indices);
+        QCOMPARE(record->indexCount, listed);
+        for (int axis = 0; axis < 3; ++axis) {
+            QCOMPARE(record->centre[axis], expected.centre[axis]);
+            QCOMPARE(record->halfSize[axis], expected.halfSize[axis]);
+        }
+        QCOMPARE(record->radius, expected.radius);
+
+        const RenderMesh* mesh = objects().mesh(id);
+        QVERIFY(mesh && mesh->vertices && mesh->indices);
+        QCOMPARE(mesh->vertexCount, distinct);
+        QCOMPARE(mesh->currentMaterial, 5);
+        QVERIFY(mesh->flags & RenderMesh::Enabled);
+        QCOMPARE(objects().memoryUse().arrayBytes,
+            bytesBefore + distinct * 12u + listed * 4u);
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
+        QVERIFY(std::equal(
+            mesh->vertices, mesh->vertices + distinct * 3, expected.vertices));
+        QVERIFY(std::equal(mesh->indices, mesh->indices + listed, expected.indices));
+        // Asked for again, the same arrays.
+        QCOMPARE(objects().mesh(id)->vertices, mesh->vertices);
+
+        // A text mesh deleted before its arrays were made leaves nothing behind.
+        const quint32 dropped
+            = objects().createTextMesh(object, text, position, angles, scale, 3, 2, 0);
+        QVERIFY(dropped);
+        objects().deleteMesh(object, dropped);
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
+        QVERIFY(!objects().meshRecord(dropped));
+        objects().deleteObject(object);
+    }
+
     // Two meshes place one geometry: they draw its arrays, each with its own box in world
     // coordinates, its own materials and flags, and the registry holds the arrays once.
     void placedMeshesShareOneGeometry()

@@ -1,5 +1,7 @@
 #include "scenefixtures.h"
 
+#include <domainGeometry3D/objecttext.h>
+
 #include <xqtglData/renderbackend.h>
 #include <xqtglData/rendercommands.h>
 
@@ -8,6 +10,8 @@
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
+
+#include <cstring>
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::SceneGraph;
@@ -274,6 +278,81 @@ private slots:
         m_options.cullSmallGeometry = false;
         m_scene->draw(commands);
         QCOMPARE(commands.queues[xqtgl::SceneQueue].count(), 2u);
+    }
+
+    // The scene lays out a text's meshes from their records; a mesh's arrays are made when it
+    // is drawn, and a mesh outside the view makes none.
+    void textMeshesMakeTheirArraysWhenDrawn()
+    {
+        auto* text = new domainGeometry3D::ObjectText(m_root.get(), "text", "text");
+        text->setPositions({geometry3D::Point(0, 0, 0), geometry3D::Point(50, 50, 0)});
+        for (int position = 0; position < 2; ++position) {
+            domainGeometry3D::TextItem item;
+            item.text = QStringLiteral("Ab");
+            item.height = 0.25;
+            item.position = position;
+            text->addTextItem(item);
+        }
+        const quint32 inside = text->getItems().at(0).meshId;
+        const quint32 outside = text->getItems().at(1).meshId;
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 index = m_scene->addText(text, 0, 0);
+        m_scene->selectItem(index);
+        m_scene->updateAllItems();
+        QVERIFY(objects.meshRecord(inside)->flags & xqtgl::RenderMesh::Enabled);
+        QVERIFY(!objects.meshRecord(inside)->vertices);
+        QVERIFY(!objects.meshRecord(outside)->vertices);
+
+        StubBackend backend;
+        xqtgl::RenderCommands commands;
+        backend.beginFrame(commands, 100, 100, xqtgl::identityMatrix(), xqtgl::identityMatrix());
+        m_options.cullSmallGeometry = false;
+        m_scene->draw(commands);
+        QVERIFY(objects.meshRecord(inside)->vertices);
+        QVERIFY(!objects.meshRecord(outside)->vertices);
+    }
+
+    // Many text meshes shown for the first time make their arrays together: they are those each
+    // makes when asked for alone.
+    void textMeshesShownTogetherAreThoseMadeAlone()
+    {
+        const auto fill = [](domainGeometry3D::ObjectText* text) {
+            QVector<geometry3D::Point> positions;
+            for (int i = 0; i < 100; ++i)
+                positions << geometry3D::Point(-0.9 + 0.01 * i, -0.5 + 0.005 * i, 0.1);
+            text->setPositions(positions);
+            for (int i = 0; i < 100; ++i) {
+                domainGeometry3D::TextItem item;
+                item.text = QStringLiteral("Room %1 <Office>").arg(i);
+                item.height = 0.01;
+                item.position = i;
+                item.setRotationZ(0.01 * i);
+                item.setRotationX(0.3);
+                text->addTextItem(item);
+            }
+        };
+        auto* shown = new domainGeometry3D::ObjectText(m_root.get(), "shown", "shown");
+        fill(shown);
+        domainGeometry3D::ObjectText alone(nullptr, "alone", "alone");
+        fill(&alone);
+        m_scene->addText(shown, 0, 0);
+        StubBackend backend;
+        xqtgl::RenderCommands commands;
+        backend.beginFrame(commands, 100, 100, xqtgl::identityMatrix(), xqtgl::identityMatrix());
+        m_options.cullSmallGeometry = false;
+        m_scene->draw(commands);
+
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        for (int i = 0; i < 100; ++i) {
+            const xqtgl::RenderMesh* made = objects.meshRecord(shown->getItems().at(i).meshId);
+            QVERIFY(made && made->vertices);
+            const xqtgl::RenderMesh* expected = objects.mesh(alone.getItems().at(i).meshId);
+            QVERIFY(expected);
+            QCOMPARE(made->vertexCount, expected->vertexCount);
+            QCOMPARE(made->indexCount, expected->indexCount);
+            QCOMPARE(std::memcmp(made->vertices, expected->vertices, made->vertexCount * 12), 0);
+            QCOMPARE(std::memcmp(made->indices, expected->indices, made->indexCount * 4), 0);
+        }
     }
 };
 
