@@ -56,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
-    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
-    QByteArray* valueType)
+void IfcWriter::appendRecord(IfcFileBuilder::PropertyRecords& records,
+    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    const QVariant& value, QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -73,8 +73,8 @@ void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model
     if (valueType)
         *valueType = details->valueType;
     // Filled where it stands in the list, so that the record is not copied.
-    records.append(model::zriPropertyData());
-    model::zriPropertyData& record = records.last();
+    records.emplace_back();
+    model::zriPropertyData& record = records.back();
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
@@ -132,12 +132,12 @@ bool IfcWriter::readProjectValue(
     return true;
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records)
 {
     collectProperties(element, records, nullptr);
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records,
     QVector<QByteArray>* valueTypes)
 {
     if (!prepareProviders())
@@ -171,6 +171,7 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             wantedTexts.append(&keyText);
             wantedKeys.append(&key.value());
         }
+        records.reserve(records.size() + size_t(wantedTexts.size()));
         QVector<ElementPropertyKeys::Reading>& readings = m_readings;
         QVector<QVariant>& values = m_values;
         if (isProject && types.narrowed)
@@ -211,11 +212,11 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
 void IfcWriter::collectPropertiesBySet(
     model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets)
 {
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     collectProperties(element, records);
     // Inserted in reverse so that the multi-map yields each set's records in collection order.
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+    for (auto record = records.crbegin(); record != records.crend(); ++record)
+        sets.insert(setNameOf(record->name), *record);
 }
 
 void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
@@ -223,16 +224,16 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
     const domainBim::ExportOptionsProperties& propertiesOptions,
     QMultiMap<QString, model::zriPropertyData>& sets)
 {
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     collectSelectedProperties(element, selectedKeys, propertiesOptions, records, nullptr);
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+    for (auto record = records.crbegin(); record != records.crend(); ++record)
+        sets.insert(setNameOf(record->name), *record);
 }
 
 void IfcWriter::collectSelectedProperties(model::Element* element,
     const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
     const domainBim::ExportOptionsProperties& propertiesOptions,
-    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+    IfcFileBuilder::PropertyRecords& records, QVector<QByteArray>* valueTypes)
 {
     if (selectedKeys.isEmpty() || !m_geometryProject)
         return;
@@ -257,15 +258,15 @@ void IfcWriter::collectSelectedProperties(model::Element* element,
     }
 }
 
-void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
-    const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder)
+void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
+    QVector<QByteArray> valueTypes, Instance* product, IfcFileBuilder& builder)
 {
     // Each set's records in collection order, the sets by name, each set's properties before
     // its quantities: the values that were imported as quantities go into an element quantity
     // of the set's name.
     std::vector<IfcFileBuilder::PropertyDefinition> definitions;
-    for (int i = 0; i < records.size(); ++i) {
-        const QString& name = records.at(i).name;
+    for (int i = 0; i < int(records.size()); ++i) {
+        const QString& name = records[size_t(i)].name;
         const int colon = name.indexOf(QLatin1Char(':'));
         const QStringRef setName
             = colon > 0 && colon < name.size() - 2 ? name.leftRef(colon) : QStringRef();
@@ -288,19 +289,20 @@ void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
             const IfcFileBuilder::PropertyDefinition& b) {
             return a.setName != b.setName ? a.setName < b.setName : !a.quantities && b.quantities;
         });
-    builder.addPropertyDefinitions(product, records, valueTypes, std::move(definitions));
+    builder.addPropertyDefinitions(
+        product, std::move(records), std::move(valueTypes), std::move(definitions));
 }
 
 void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
 {
     if (!product)
         return;
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     QVector<QByteArray> valueTypes;
     collectProperties(element, records, &valueTypes);
     if (!m_options.groupPropertySets) {
         IfcFileBuilder::PropertyDefinition all;
-        for (int i = 0; i < records.size(); ++i)
+        for (int i = 0; i < int(records.size()); ++i)
             all.members.push_back(i);
         std::vector<IfcFileBuilder::PropertyDefinition> definitions;
         definitions.push_back(std::move(all));
@@ -308,7 +310,7 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
             product, std::move(records), std::move(valueTypes), std::move(definitions));
         return;
     }
-    writePropertySets(records, valueTypes, product, builder);
+    writePropertySets(std::move(records), std::move(valueTypes), product, builder);
 }
 
 } // namespace datamodelIFC
