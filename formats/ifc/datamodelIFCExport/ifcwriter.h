@@ -231,8 +231,12 @@ private:
     // Whether the element loop has put the providers in rank order.
     bool m_providersRanked = false;
     // The working lists of collectProperties, kept from one element to the next.
+    QVector<const QString*> m_keyTexts;
+    QVector<const model::PropertyTypeKey*> m_keys;
+    QVector<const ElementPropertyKeys::Route*> m_routes;
     QVector<const QString*> m_wantedTexts;
     QVector<const model::PropertyTypeKey*> m_wantedKeys;
+    QVector<const ElementPropertyKeys::Route*> m_wantedRoutes;
     QVector<ElementPropertyKeys::Reading> m_readings;
     QVector<QVariant> m_values;
     QHash<QString, RegisteredType> m_registeredTypes;

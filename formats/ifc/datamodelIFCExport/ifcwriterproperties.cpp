@@ -150,14 +150,31 @@ void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::Prope
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
         // A narrowed provider is asked for the keys the element may have, in the same order.
-        const QStringList keyTexts = types.narrowed
-            ? m_elementKeys->keysOf(types.provider, element, types.keys)
-            : types.keyTexts;
+        QVector<const QString*>& keyTexts = m_keyTexts;
+        QVector<const model::PropertyTypeKey*>& keys = m_keys;
+        QVector<const ElementPropertyKeys::Route*>& routes = m_routes;
+        if (types.narrowed) {
+            m_elementKeys->keysOf(types.provider, element, types.keys, keyTexts, keys, routes);
+        } else {
+            keyTexts.resize(0);
+            keys.resize(0);
+            for (const QString& keyText : types.keyTexts) {
+                const auto key = types.keys.constFind(keyText);
+                if (key == types.keys.cend())
+                    continue;
+                keyTexts.append(&keyText);
+                keys.append(&key.value());
+            }
+            routes.fill(nullptr, keyTexts.size());
+        }
         QVector<const QString*>& wantedTexts = m_wantedTexts;
         QVector<const model::PropertyTypeKey*>& wantedKeys = m_wantedKeys;
+        QVector<const ElementPropertyKeys::Route*>& wantedRoutes = m_wantedRoutes;
         wantedTexts.resize(0);
         wantedKeys.resize(0);
-        for (const QString& keyText : keyTexts) {
+        wantedRoutes.resize(0);
+        for (int i = 0; i < keyTexts.size(); ++i) {
+            const QString& keyText = *keyTexts.at(i);
             if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));
@@ -165,17 +182,16 @@ void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::Prope
             }
             if (isExcluded(keyText))
                 continue;
-            const auto key = types.keys.constFind(keyText);
-            if (key == types.keys.cend())
-                continue;
             wantedTexts.append(&keyText);
-            wantedKeys.append(&key.value());
+            wantedKeys.append(keys.at(i));
+            wantedRoutes.append(routes.at(i));
         }
         records.reserve(records.size() + size_t(wantedTexts.size()));
         QVector<ElementPropertyKeys::Reading>& readings = m_readings;
         QVector<QVariant>& values = m_values;
         if (isProject && types.narrowed)
-            m_elementKeys->read(types.provider, element, wantedTexts, wantedKeys, readings, values);
+            m_elementKeys->read(
+                types.provider, element, wantedTexts, wantedKeys, wantedRoutes, readings, values);
         for (int i = 0; i < wantedTexts.size(); ++i) {
             const QString& keyText = *wantedTexts.at(i);
             const model::PropertyTypeKey& key = *wantedKeys.at(i);
