@@ -353,11 +353,11 @@ private slots:
             model::PropertyType::createTypedProperty(QStringLiteral("Note"), model::DataTypeString,
                 1, QString(), false, QStringLiteral("kept")));
         model.getRepository()->setProperty(QStringLiteral("v"),
-            model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                model::DataTypeDouble, 1, QString(), true, 2.5));
+            model::PropertyType::createTypedProperty(
+                QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 2.5));
         model.getRepository()->setProperty(QStringLiteral("b"),
-            model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                model::DataTypeDouble, 1, QString(), true, 1.0));
+            model::PropertyType::createTypedProperty(
+                QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 1.0));
         const QList<model::PropertyTypeKey> keys {
             model::PropertyTypeKey(QStringLiteral("Note"), model::DataTypeString),
             model::PropertyTypeKey(QStringLiteral("Height"), model::DataTypeDouble),
