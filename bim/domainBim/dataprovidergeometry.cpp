@@ -170,6 +170,7 @@ struct Row
     int dataType;
     Group group;
     int index; // in GeometricTypes
+    int quantity; // GeometricQuantities::quantityOf the name
 };
 
 bool isOrientedBoxName(const QString& name)
@@ -201,7 +202,8 @@ const QHash<QString, Row>& geometricRows()
         int index = 0;
         for (const GeometricType& row : GeometricTypes) {
             const QString name = QString::fromLatin1(row.name);
-            byName.insert(name, {row.dataType, groupOf(name), index++});
+            byName.insert(name,
+                {row.dataType, groupOf(name), index++, GeometricQuantities::quantityOf(name)});
         }
         return byName;
     }();
@@ -462,24 +464,27 @@ model::IProperty* makeValue(model::PropertyType* type, const QVariant& value)
 }
 
 // The quantities of the calculators: of surfaces, lines and composite containers.
-Answer quantityAnswer(DataProviderGeometry& provider, const QString& name, Subject& subject)
+Answer quantityAnswer(
+    DataProviderGeometry& provider, const Row& row, const QString& name, Subject& subject)
 {
     GeometricQuantities quantities(provider);
     const bool linesLength = name == QLatin1String("zrLinesLength");
     if (domainGeometry3D::Surface* surface = subject.surface())
-        return linesLength ? Answer::base() : Answer::of(quantities.ofSurface(name, *surface));
+        return linesLength ? Answer::base()
+                           : Answer::of(quantities.ofSurface(row.quantity, *surface));
     if (linesLength) {
         auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(subject.object());
         return lines ? Answer::of(quantities.linesLength(*lines)) : Answer::base();
     }
     domainGeometry3D::GeometricContainer* container = subject.container();
-    if (GeometricQuantities::isAggregatedArea(name) && container) {
-        return container->isComposite() ? Answer::of(quantities.ofComposite(name, *container))
-                                        : Answer::absent();
+    if (GeometricQuantities::isAggregatedArea(row.quantity) && container) {
+        return container->isComposite()
+            ? Answer::of(quantities.ofComposite(row.quantity, *container))
+            : Answer::absent();
     }
-    if (GeometricQuantities::isBoxContactArea(name) && subject.bounded()) {
+    if (GeometricQuantities::isBoxContactArea(row.quantity) && subject.bounded()) {
         return container && container->isComposite()
-            ? Answer::of(quantities.ofComposite(name, *container))
+            ? Answer::of(quantities.ofComposite(row.quantity, *container))
             : Answer::absent();
     }
     return Answer::base();
@@ -518,7 +523,7 @@ Answer answerOf(DataProviderGeometry& provider, const Row& row, const QString& n
         return !bounded ? Answer::base() : box ? orientedBoxAnswer(name, *box) : Answer::absent();
     }
     case Group::Quantity:
-        return quantityAnswer(provider, name, subject);
+        return quantityAnswer(provider, row, name, subject);
     case Group::Structure:
         break;
     }

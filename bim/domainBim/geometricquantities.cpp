@@ -12,9 +12,11 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
-#include <QSet>
+#include <QHash>
+#include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace domainBim {
@@ -24,43 +26,98 @@ namespace {
 // Triangles within 45 degrees of the vertical face up or down.
 const double verticalAngle = M_PI / 4.0;
 
-const QString FaceAreaGroup = QStringLiteral("zrSurfaceAreaOOBB_");
-const QString PartAreaGroup = QStringLiteral("zrSurfacePartArea_OOBB_");
-const QString ContactAreaGroup = QStringLiteral("zrSurfaceContactAreaOOBB_");
-// The six values of a box group in the order the surface computes them.
-const QStringList BoxGroupSuffixes {QStringLiteral("LH_Max"), QStringLiteral("LH_Min"),
-    QStringLiteral("HW_Max"), QStringLiteral("HW_Min"), QStringLiteral("LW_Max"),
-    QStringLiteral("LW_Min")};
+// The quantities by number, in the order of quantityNames.
+enum Quantity {
+    Volume,
+    VolumeUnchecked,
+    VolumeInterval,
+    Circumference,
+    CentreX,
+    CentreY,
+    CentreZ,
+    PartAreaMin,
+    PartAreaMax,
+    PartAreaList,
+    // The areas that composite containers aggregate.
+    SurfaceArea,
+    TopArea,
+    TopAreaContact,
+    TopAreaPartMin,
+    TopAreaPartMax,
+    BaseArea,
+    BaseAreaContact,
+    BaseAreaPartMin,
+    BaseAreaPartMax,
+    LateralArea,
+    LateralArea2,
+    // The box groups, six values each in the order the surface computes them.
+    FaceAreaFirst,
+    PartAreaFirst = FaceAreaFirst + 6,
+    ContactAreaFirst = PartAreaFirst + 6,
+    LinesLength = ContactAreaFirst + 6,
+    QuantityCount
+};
 
-const QSet<QString>& aggregatedAreas()
+const QStringList& quantityNames()
 {
-    static const QSet<QString> names {QStringLiteral("zrSurfaceArea"), QStringLiteral("zrTopArea"),
-        QStringLiteral("zrTopAreaContact"), QStringLiteral("zrTopAreaPartMin"),
-        QStringLiteral("zrTopAreaPartMax"), QStringLiteral("zrBaseArea"),
-        QStringLiteral("zrBaseAreaContact"), QStringLiteral("zrBaseAreaPartMin"),
-        QStringLiteral("zrBaseAreaPartMax"), QStringLiteral("zrLateralArea"),
-        QStringLiteral("zrLateralArea2")};
+    static const QStringList names = [] {
+        QStringList all {QStringLiteral("zrVolume"), QStringLiteral("zrVolumeUnchecked"),
+            QStringLiteral("zrVolumeInterval"), QStringLiteral("zrCircumference"),
+            QStringLiteral("zrCOGx"), QStringLiteral("zrCOGy"), QStringLiteral("zrCOGz"),
+            QStringLiteral("zrSurfacePartAreaMin"), QStringLiteral("zrSurfacePartAreaMax"),
+            QStringLiteral("zrSurfacePartAreaList"), QStringLiteral("zrSurfaceArea"),
+            QStringLiteral("zrTopArea"), QStringLiteral("zrTopAreaContact"),
+            QStringLiteral("zrTopAreaPartMin"), QStringLiteral("zrTopAreaPartMax"),
+            QStringLiteral("zrBaseArea"), QStringLiteral("zrBaseAreaContact"),
+            QStringLiteral("zrBaseAreaPartMin"), QStringLiteral("zrBaseAreaPartMax"),
+            QStringLiteral("zrLateralArea"), QStringLiteral("zrLateralArea2")};
+        const QStringList groups {QStringLiteral("zrSurfaceAreaOOBB_"),
+            QStringLiteral("zrSurfacePartArea_OOBB_"), QStringLiteral("zrSurfaceContactAreaOOBB_")};
+        const QStringList suffixes {QStringLiteral("LH_Max"), QStringLiteral("LH_Min"),
+            QStringLiteral("HW_Max"), QStringLiteral("HW_Min"), QStringLiteral("LW_Max"),
+            QStringLiteral("LW_Min")};
+        for (const QString& group : groups) {
+            for (const QString& suffix : suffixes)
+                all.append(group + suffix);
+        }
+        all.append(QStringLiteral("zrLinesLength"));
+        return all;
+    }();
     return names;
 }
 
-const QSet<QString>& surfaceOnly()
+const QHash<QString, int>& quantitiesByName()
 {
-    static const QSet<QString> names {QStringLiteral("zrVolume"),
-        QStringLiteral("zrVolumeUnchecked"), QStringLiteral("zrVolumeInterval"),
-        QStringLiteral("zrCircumference"), QStringLiteral("zrCOGx"), QStringLiteral("zrCOGy"),
-        QStringLiteral("zrCOGz"), QStringLiteral("zrSurfacePartAreaMin"),
-        QStringLiteral("zrSurfacePartAreaMax"), QStringLiteral("zrSurfacePartAreaList")};
-    return names;
+    static const QHash<QString, int> byName = [] {
+        QHash<QString, int> all;
+        for (int quantity = 0; quantity < QuantityCount; ++quantity)
+            all.insert(quantityNames().at(quantity), quantity);
+        return all;
+    }();
+    return byName;
 }
 
-bool isInGroup(const QString& keyName, const QString& group)
+// The cache table of each quantity, looked up by its name once. The tables are never removed
+// (clearAll empties them), and a hash's values stay where they are when it grows.
+GeometricValueCaches::Table& tableOf(int quantity)
 {
-    return keyName.startsWith(group) && BoxGroupSuffixes.contains(keyName.mid(group.size()));
+    static const std::array<GeometricValueCaches::Table*, QuantityCount> tables = [] {
+        std::array<GeometricValueCaches::Table*, QuantityCount> all {};
+        for (int i = 0; i < QuantityCount; ++i)
+            all[size_t(i)] = &GeometricValueCaches::table(quantityNames().at(i));
+        return all;
+    }();
+    return *tables[size_t(quantity)];
 }
 
-template <class Compute> QVariant cached(const QString& keyName, quint64 object, Compute compute)
+bool isInGroup(int quantity, int first)
 {
-    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    return quantity >= first && quantity < first + 6;
+}
+
+template <class Compute>
+QVariant cached(GeometricValueCaches::Table& table, quint64 object, Compute compute)
+{
     const auto hit = table.constFind(object);
     if (hit != table.constEnd())
         return hit.value();
@@ -88,44 +145,63 @@ GeometricQuantities::GeometricQuantities(DataProviderGeometry& provider)
 {
 }
 
+int GeometricQuantities::quantityOf(const QString& keyName)
+{
+    return quantitiesByName().value(keyName, -1);
+}
+
 bool GeometricQuantities::isAggregatedArea(const QString& keyName)
 {
-    return aggregatedAreas().contains(keyName);
+    return isAggregatedArea(quantityOf(keyName));
+}
+
+bool GeometricQuantities::isAggregatedArea(int quantity)
+{
+    return quantity >= SurfaceArea && quantity <= LateralArea2;
 }
 
 bool GeometricQuantities::isBoxFaceArea(const QString& keyName)
 {
-    return isInGroup(keyName, FaceAreaGroup);
+    return isInGroup(quantityOf(keyName), FaceAreaFirst);
 }
 
 bool GeometricQuantities::isBoxPartArea(const QString& keyName)
 {
-    return isInGroup(keyName, PartAreaGroup);
+    return isInGroup(quantityOf(keyName), PartAreaFirst);
 }
 
 bool GeometricQuantities::isBoxContactArea(const QString& keyName)
 {
-    return isInGroup(keyName, ContactAreaGroup);
+    return isBoxContactArea(quantityOf(keyName));
+}
+
+bool GeometricQuantities::isBoxContactArea(int quantity)
+{
+    return isInGroup(quantity, ContactAreaFirst);
 }
 
 bool GeometricQuantities::isQuantity(const QString& keyName)
 {
-    return surfaceOnly().contains(keyName) || isAggregatedArea(keyName) || isBoxFaceArea(keyName)
-        || isBoxPartArea(keyName) || isBoxContactArea(keyName)
-        || keyName == QLatin1String("zrLinesLength");
+    return quantityOf(keyName) >= 0;
 }
 
 QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D::Surface& surface)
 {
-    if (keyName == QLatin1String("zrVolume")) {
+    return ofSurface(quantityOf(keyName), surface);
+}
+
+QVariant GeometricQuantities::ofSurface(int quantity, domainGeometry3D::Surface& surface)
+{
+    switch (quantity) {
+    case Volume: {
         bool found = false;
         return volume(surface, found);
     }
-    if (keyName == QLatin1String("zrVolumeUnchecked"))
-        return cached(
-            keyName, surface.getSerial(), [&] { return QVariant(surface.computeVolume()); });
-    if (keyName == QLatin1String("zrVolumeInterval")) {
-        return cached(keyName, surface.getSerial(), [&] {
+    case VolumeUnchecked:
+        return cached(tableOf(quantity), surface.getSerial(),
+            [&] { return QVariant(surface.computeVolume()); });
+    case VolumeInterval:
+        return cached(tableOf(quantity), surface.getSerial(), [&] {
             int code = 0;
             if (!surface.isClosedShell(code))
                 return QVariant(QStringLiteral("not closed"));
@@ -134,41 +210,44 @@ QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D
                                 .arg(5.0 * k, 0, 'f', 1)
                                 .arg(5.0 * (k + 1.0), 0, 'f', 1));
         });
-    }
-    if (keyName == QLatin1String("zrCircumference")) {
+    case Circumference: {
         const double length = surface.getCircumference();
         bool found = false;
         if (length <= 0.0 && volume(surface, found) != 0.0)
             return QVariant();
         return length;
     }
-    if (keyName.startsWith(QLatin1String("zrCOG"))) {
+    case CentreX:
+    case CentreY:
+    case CentreZ: {
         const quint64 key = surface.getSerial();
-        GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+        GeometricValueCaches::Table& table = tableOf(quantity);
         if (!table.contains(key)) {
             const geometry3D::Point centre = surface.computeCentroid();
-            GeometricValueCaches::table(QStringLiteral("zrCOGx")).insert(key, centre.x);
-            GeometricValueCaches::table(QStringLiteral("zrCOGy")).insert(key, centre.y);
-            GeometricValueCaches::table(QStringLiteral("zrCOGz")).insert(key, centre.z);
+            tableOf(CentreX).insert(key, centre.x);
+            tableOf(CentreY).insert(key, centre.y);
+            tableOf(CentreZ).insert(key, centre.z);
         }
         return table.value(key);
     }
-    if (keyName == QLatin1String("zrSurfacePartAreaMin"))
-        return cached(
-            keyName, surface.getSerial(), [&] { return QVariant(surface.computeMinPartArea()); });
-    if (keyName == QLatin1String("zrSurfacePartAreaMax"))
-        return cached(
-            keyName, surface.getSerial(), [&] { return QVariant(surface.computeMaxPartArea()); });
-    if (keyName == QLatin1String("zrSurfacePartAreaList"))
-        return cached(
-            keyName, surface.getSerial(), [&] { return QVariant(surface.getPartAreaList()); });
-    if (isAggregatedArea(keyName))
-        return surfaceArea(keyName, surface);
-    for (const QString& group : {FaceAreaGroup, PartAreaGroup, ContactAreaGroup}) {
-        if (isInGroup(keyName, group)) {
-            const double value = boxGroupValue(keyName, group, surface);
-            return value < 0.0 ? QVariant() : QVariant(value);
-        }
+    case PartAreaMin:
+        return cached(tableOf(quantity), surface.getSerial(),
+            [&] { return QVariant(surface.computeMinPartArea()); });
+    case PartAreaMax:
+        return cached(tableOf(quantity), surface.getSerial(),
+            [&] { return QVariant(surface.computeMaxPartArea()); });
+    case PartAreaList:
+        return cached(tableOf(quantity), surface.getSerial(),
+            [&] { return QVariant(surface.getPartAreaList()); });
+    default:
+        break;
+    }
+    if (isAggregatedArea(quantity))
+        return surfaceArea(quantity, surface);
+    if (isInGroup(quantity, FaceAreaFirst) || isInGroup(quantity, PartAreaFirst)
+        || isInGroup(quantity, ContactAreaFirst)) {
+        const double value = boxGroupValue(quantity, surface);
+        return value < 0.0 ? QVariant() : QVariant(value);
     }
     return QVariant();
 }
@@ -176,10 +255,16 @@ QVariant GeometricQuantities::ofSurface(const QString& keyName, domainGeometry3D
 QVariant GeometricQuantities::ofComposite(
     const QString& keyName, domainGeometry3D::GeometricContainer& container)
 {
-    if (isAggregatedArea(keyName))
-        return compositeArea(keyName, container);
-    if (isBoxContactArea(keyName)) {
-        const double value = compositeContactArea(keyName, container);
+    return ofComposite(quantityOf(keyName), container);
+}
+
+QVariant GeometricQuantities::ofComposite(
+    int quantity, domainGeometry3D::GeometricContainer& container)
+{
+    if (isAggregatedArea(quantity))
+        return compositeArea(quantity, container);
+    if (isBoxContactArea(quantity)) {
+        const double value = compositeContactArea(quantity, container);
         return value < 0.0 ? QVariant() : QVariant(value);
     }
     return QVariant();
@@ -187,15 +272,14 @@ QVariant GeometricQuantities::ofComposite(
 
 double GeometricQuantities::linesLength(domainGeometry3D::ObjectLines& lines)
 {
-    return cached(QStringLiteral("zrLinesLength"), lines.getSerial(), [&] {
+    return cached(tableOf(LinesLength), lines.getSerial(), [&] {
         return QVariant(lines.computeLength());
     }).toDouble();
 }
 
 double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& found)
 {
-    const QString keyName = QStringLiteral("zrVolume");
-    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    GeometricValueCaches::Table& table = tableOf(Volume);
     const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd()) {
         found = true;
@@ -210,7 +294,7 @@ double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& fou
         value = importedVolume(surface, found);
     }
     if (found)
-        GeometricValueCaches::table(keyName).insert(surface.getSerial(), value);
+        table.insert(surface.getSerial(), value);
     return value;
 }
 
@@ -234,57 +318,57 @@ double GeometricQuantities::importedVolume(domainGeometry3D::Surface& surface, b
     return 0.0;
 }
 
-double GeometricQuantities::surfaceArea(const QString& keyName, domainGeometry3D::Surface& surface)
+double GeometricQuantities::surfaceArea(int quantity, domainGeometry3D::Surface& surface)
 {
-    if (keyName == QLatin1String("zrLateralArea")) {
-        return surfaceArea(QStringLiteral("zrSurfaceArea"), surface)
-            - surfaceArea(QStringLiteral("zrBaseArea"), surface)
-            - surfaceArea(QStringLiteral("zrTopArea"), surface);
+    if (quantity == LateralArea) {
+        return surfaceArea(SurfaceArea, surface) - surfaceArea(BaseArea, surface)
+            - surfaceArea(TopArea, surface);
     }
-    if (keyName == QLatin1String("zrLateralArea2"))
-        return surfaceArea(QStringLiteral("zrLateralArea"), surface) / 2.0;
-    return cached(keyName, surface.getSerial(), [&] {
-        double value = 0.0;
-        if (keyName == QLatin1String("zrSurfaceArea"))
-            value = surface.computeArea();
-        else if (keyName == QLatin1String("zrTopArea"))
-            value = surface.computeTopArea(verticalAngle);
-        else if (keyName == QLatin1String("zrBaseArea"))
-            value = surface.computeBottomArea(verticalAngle);
-        else if (keyName == QLatin1String("zrTopAreaContact"))
-            value = surface.computeTopmostArea(verticalAngle);
-        else if (keyName == QLatin1String("zrBaseAreaContact"))
-            value = surface.computeBottommostArea(verticalAngle);
-        else if (keyName == QLatin1String("zrTopAreaPartMin"))
-            value = surface.computeTopPartAreaMin(verticalAngle);
-        else if (keyName == QLatin1String("zrTopAreaPartMax"))
-            value = surface.computeTopPartAreaMax(verticalAngle);
-        else if (keyName == QLatin1String("zrBaseAreaPartMin"))
-            value = surface.computeBasePartAreaMin(verticalAngle);
-        else if (keyName == QLatin1String("zrBaseAreaPartMax"))
-            value = surface.computeBasePartAreaMax(verticalAngle);
-        return QVariant(value);
+    if (quantity == LateralArea2)
+        return surfaceArea(LateralArea, surface) / 2.0;
+    return cached(tableOf(quantity), surface.getSerial(), [&] {
+        switch (quantity) {
+        case SurfaceArea:
+            return QVariant(surface.computeArea());
+        case TopArea:
+            return QVariant(surface.computeTopArea(verticalAngle));
+        case BaseArea:
+            return QVariant(surface.computeBottomArea(verticalAngle));
+        case TopAreaContact:
+            return QVariant(surface.computeTopmostArea(verticalAngle));
+        case BaseAreaContact:
+            return QVariant(surface.computeBottommostArea(verticalAngle));
+        case TopAreaPartMin:
+            return QVariant(surface.computeTopPartAreaMin(verticalAngle));
+        case TopAreaPartMax:
+            return QVariant(surface.computeTopPartAreaMax(verticalAngle));
+        case BaseAreaPartMin:
+            return QVariant(surface.computeBasePartAreaMin(verticalAngle));
+        case BaseAreaPartMax:
+            return QVariant(surface.computeBasePartAreaMax(verticalAngle));
+        default:
+            return QVariant(0.0);
+        }
     }).toDouble();
 }
 
 double GeometricQuantities::compositeArea(
-    const QString& keyName, domainGeometry3D::GeometricContainer& container)
+    int quantity, domainGeometry3D::GeometricContainer& container)
 {
-    if (keyName == QLatin1String("zrLateralArea")) {
-        return compositeArea(QStringLiteral("zrSurfaceArea"), container)
-            - compositeArea(QStringLiteral("zrBaseArea"), container)
-            - compositeArea(QStringLiteral("zrTopArea"), container);
+    if (quantity == LateralArea) {
+        return compositeArea(SurfaceArea, container) - compositeArea(BaseArea, container)
+            - compositeArea(TopArea, container);
     }
-    if (keyName == QLatin1String("zrLateralArea2"))
-        return compositeArea(QStringLiteral("zrLateralArea"), container) / 2.0;
-    return cached(keyName, container.getSerial(), [&] {
+    if (quantity == LateralArea2)
+        return compositeArea(LateralArea, container) / 2.0;
+    return cached(tableOf(quantity), container.getSerial(), [&] {
         const QList<domainGeometry3D::Surface*> surfaces = surfacesBelow(container);
-        const bool minimum = keyName.endsWith(QLatin1String("PartMin"));
-        const bool maximum = keyName.endsWith(QLatin1String("PartMax"));
+        const bool minimum = quantity == TopAreaPartMin || quantity == BaseAreaPartMin;
+        const bool maximum = quantity == TopAreaPartMax || quantity == BaseAreaPartMax;
         double value = 0.0;
         bool first = true;
         for (domainGeometry3D::Surface* surface : surfaces) {
-            const double part = surfaceArea(keyName, *surface);
+            const double part = surfaceArea(quantity, *surface);
             if (minimum)
                 value = first ? part : std::min(value, part);
             else if (maximum)
@@ -297,32 +381,34 @@ double GeometricQuantities::compositeArea(
     }).toDouble();
 }
 
-double GeometricQuantities::boxGroupValue(
-    const QString& keyName, const QString& group, domainGeometry3D::Surface& surface)
+double GeometricQuantities::boxGroupValue(int quantity, domainGeometry3D::Surface& surface)
 {
-    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    GeometricValueCaches::Table& table = tableOf(quantity);
     const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd())
         return hit.value().toDouble();
     QVector<double> values;
-    if (group == FaceAreaGroup)
+    int first = ContactAreaFirst;
+    if (isInGroup(quantity, FaceAreaFirst)) {
+        first = FaceAreaFirst;
         surface.computeOBBSideAreas(values);
-    else if (group == PartAreaGroup)
+    } else if (isInGroup(quantity, PartAreaFirst)) {
+        first = PartAreaFirst;
         surface.computeOBBSidePartAreas(values);
-    else
+    } else {
         surface.computeOBBSidePlaneAreas(values);
-    if (values.size() != BoxGroupSuffixes.size())
+    }
+    if (values.size() != 6)
         return -1.0;
     for (int i = 0; i < values.size(); ++i)
-        GeometricValueCaches::table(group + BoxGroupSuffixes.at(i))
-            .insert(surface.getSerial(), values.at(i));
+        tableOf(first + i).insert(surface.getSerial(), values.at(i));
     return table.value(surface.getSerial()).toDouble();
 }
 
 double GeometricQuantities::compositeContactArea(
-    const QString& keyName, domainGeometry3D::GeometricContainer& container)
+    int quantity, domainGeometry3D::GeometricContainer& container)
 {
-    GeometricValueCaches::Table& table = GeometricValueCaches::table(keyName);
+    GeometricValueCaches::Table& table = tableOf(quantity);
     const auto hit = table.constFind(container.getSerial());
     if (hit != table.constEnd())
         return hit.value().toDouble();
@@ -334,10 +420,8 @@ double GeometricQuantities::compositeContactArea(
         surface->addOBBSidePlaneAreas(*box, sums);
     QVector<double> values;
     domainGeometry3D::Surface::sidePlaneAreaPairs(sums, values);
-    for (int i = 0; i < values.size(); ++i) {
-        GeometricValueCaches::table(ContactAreaGroup + BoxGroupSuffixes.at(i))
-            .insert(container.getSerial(), values.at(i));
-    }
+    for (int i = 0; i < values.size() && i < 6; ++i)
+        tableOf(ContactAreaFirst + i).insert(container.getSerial(), values.at(i));
     return table.value(container.getSerial()).toDouble();
 }
 

@@ -231,6 +231,18 @@ IProperty* Repository::getProperty(const QString& id, const QString& name, int d
     return valueAt(index, typeIndex);
 }
 
+void Repository::readValues(
+    const QString& id, const int* typeIndices, int count, QVariant* values) const
+{
+    const auto found = m_values.constFind(indexOf(id));
+    for (int i = 0; i < count; ++i) {
+        const IProperty* value = found == m_values.cend() || typeIndices[i] < 0
+            ? nullptr
+            : found->value(typeIndices[i]);
+        values[i] = value ? value->getValue() : QVariant();
+    }
+}
+
 IProperty* Repository::takeProperty(const QString& id, const PropertyTypeKey& key)
 {
     const auto values = m_values.find(indexOf(id));

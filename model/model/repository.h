@@ -81,6 +81,9 @@ public:
     void setProperty(const QString& id, IProperty* value);
     // The object's own value, without inheritance.
     IProperty* getProperty(const QString& id, const QString& name, int dataType) const;
+    // The object's own values of the types of the indices (findPropertyTypeIndex), each as
+    // its getValue gives it; an invalid value where the object has none or an index is -1.
+    void readValues(const QString& id, const int* typeIndices, int count, QVariant* values) const;
     // Hands the value over to the caller; null when absent.
     IProperty* takeProperty(const QString& id, const PropertyTypeKey& key);
     // The stored value of the type of `property`.

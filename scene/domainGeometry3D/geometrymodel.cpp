@@ -9,6 +9,11 @@
 
 #include <basic/identifiers.h>
 #include <model/project.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <typeinfo>
 
 namespace domainGeometry3D {
 
@@ -125,6 +130,31 @@ const QString& Model::getName() const
 void Model::setName(const QString& name)
 {
     m_root->setName(name);
+}
+
+void Model::prepareValueReads(const QList<model::PropertyTypeKey>& keys, QVector<int>& handles)
+{
+    handles.fill(-1, keys.size());
+    // A class of its own may answer otherwise than the repository.
+    if (typeid(*this) != typeid(Model))
+        return;
+    for (int i = 0; i < keys.size(); ++i) {
+        const model::PropertyTypeKey& key = keys.at(i);
+        handles[i] = getRepository()->findPropertyTypeIndex(
+            model::PropertyTypeKey::lookupKeyString(key.getName(), key.getDataType()));
+    }
+}
+
+void Model::readPreparedValues(
+    model::IContainerObject* node, const int* handles, int count, QVariant* values)
+{
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (!object || !getProject() || object->getType() != getProject()->getType()) {
+        for (int i = 0; i < count; ++i)
+            values[i] = QVariant();
+        return;
+    }
+    getRepository()->readValues(object->getID(), handles, count, values);
 }
 
 void Model::clear()

@@ -50,6 +50,12 @@ public:
     void close() override { }
     QString getProviderName() const override { return getName(); }
     void registerDefaultPropertyTypes() override { }
+    // The values of the repository are read through the keys' type indices there, as
+    // getProperty reads them without inheritance; keys without values yet have none.
+    void prepareValueReads(
+        const QList<model::PropertyTypeKey>& keys, QVector<int>& handles) override;
+    void readPreparedValues(
+        model::IContainerObject* node, const int* handles, int count, QVariant* values) override;
 
     // Empties the repository, deletes the materials and the tree below the root, forgets the
     // transformations and registers the root again.

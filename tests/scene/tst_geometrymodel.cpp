@@ -342,6 +342,50 @@ private slots:
         project.removeModel(&model);
     }
 
+    void preparedReadsGiveTheValuesOfSingleReads()
+    {
+        Model model;
+        auto* valued = new Surface(model.getRoot(), QStringLiteral("v"), QStringLiteral("v"));
+        auto* bare = new Surface(model.getRoot(), QStringLiteral("b"), QStringLiteral("b"));
+        model.getRepository()->addObject(valued);
+        model.getRepository()->addObject(bare);
+        model.getRepository()->setProperty(QStringLiteral("v"),
+            model::PropertyType::createTypedProperty(QStringLiteral("Note"), model::DataTypeString,
+                1, QString(), false, QStringLiteral("kept")));
+        model.getRepository()->setProperty(QStringLiteral("v"),
+            model::PropertyType::createTypedProperty(
+                QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 2.5));
+        model.getRepository()->setProperty(QStringLiteral("b"),
+            model::PropertyType::createTypedProperty(
+                QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 1.0));
+        const QList<model::PropertyTypeKey> keys {
+            model::PropertyTypeKey(QStringLiteral("Note"), model::DataTypeString),
+            model::PropertyTypeKey(QStringLiteral("Height"), model::DataTypeDouble),
+            model::PropertyTypeKey(QStringLiteral("Note"), model::DataTypeDouble)};
+        QVector<int> handles;
+        model.prepareValueReads(keys, handles);
+        QCOMPARE(handles.size(), 3);
+        QVERIFY(handles.at(0) >= 0 && handles.at(1) >= 0);
+        // A key the repository has no value of is read by name.
+        QCOMPARE(handles.at(2), -1);
+        modelTestSupport::TestProject project(nullptr, 1);
+        for (bool inProject : {false, true}) {
+            if (inProject)
+                project.addModel(&model);
+            for (Surface* surface : {valued, bare}) {
+                QVector<QVariant> values(2);
+                model.readPreparedValues(surface, handles.constData(), 2, values.data());
+                for (int i = 0; i < 2; ++i) {
+                    const model::IProperty* single = model.getProperty(
+                        surface, keys.at(i).getName(), keys.at(i).getDataType(), false, nullptr);
+                    QCOMPARE(values.at(i), single ? single->getValue() : QVariant());
+                }
+                QCOMPARE(values.at(1).isValid(), inProject);
+            }
+        }
+        project.removeModel(&model);
+    }
+
     void materials()
     {
         Model model;

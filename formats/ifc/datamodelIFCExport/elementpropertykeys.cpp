@@ -155,32 +155,76 @@ void ElementPropertyKeys::addStoredTypes(const Narrowed& narrowed, model::Elemen
     }
 }
 
-QStringList ElementPropertyKeys::keysOf(model::IPropertyProvider* provider,
-    model::Element* element, const QHash<QString, model::PropertyTypeKey>& types)
+const ElementPropertyKeys::Route* ElementPropertyKeys::routeOf(
+    const Narrowed& narrowed, const QString& keyText)
 {
+    const auto route = narrowed.routes.constFind(keyText);
+    return route == narrowed.routes.cend() ? nullptr : &route.value();
+}
+
+void ElementPropertyKeys::keysOf(model::IPropertyProvider* provider, model::Element* element,
+    const QHash<QString, model::PropertyTypeKey>& types, QVector<const QString*>& keyTexts,
+    QVector<const model::PropertyTypeKey*>& keys, QVector<const Route*>& routes)
+{
+    keyTexts.resize(0);
+    keys.resize(0);
+    routes.resize(0);
     const auto narrowed = m_narrowed.constFind(provider);
     if (narrowed == m_narrowed.cend())
-        return QStringList();
+        return;
     if (narrowed->projectStore) {
         QHash<QString, model::PropertyType*> own;
         narrowed->projectStore->getPropertyTypesOfObject(element->getID(), own);
         m_projectValues = QSet<QString>(own.keyBegin(), own.keyEnd());
         m_projectValuesOf = element;
     }
+    // The keys asked for every element are found among the types once.
+    AlwaysAsked& always = m_alwaysAsked[provider];
+    if (always.types != &types) {
+        always = AlwaysAsked();
+        always.types = &types;
+        for (const QString& keyText : narrowed->alwaysAsked) {
+            const auto key = types.constFind(keyText);
+            if (key == types.cend())
+                continue;
+            always.keyTexts.append(&key.key());
+            always.keys.append(&key.value());
+            always.routes.append(routeOf(*narrowed, keyText));
+        }
+    }
     QHash<QString, model::PropertyType*> stored;
     addStoredTypes(*narrowed, element, stored);
-    QStringList own;
-    own.reserve(stored.size());
+    std::vector<OwnKey>& own = m_ownKeys;
+    own.clear();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (types.contains(it.key()) && !narrowed->alwaysAskedSet.contains(it.key()))
-            own.append(it.key());
+        if (narrowed->alwaysAskedSet.contains(it.key()))
+            continue;
+        const auto key = types.constFind(it.key());
+        if (key != types.cend())
+            own.push_back({&key.key(), &key.value()});
     }
-    std::sort(own.begin(), own.end());
-    QStringList keys;
-    keys.reserve(own.size() + narrowed->alwaysAsked.size());
-    std::merge(own.cbegin(), own.cend(), narrowed->alwaysAsked.cbegin(),
-        narrowed->alwaysAsked.cend(), std::back_inserter(keys));
-    return keys;
+    std::sort(own.begin(), own.end(),
+        [](const OwnKey& a, const OwnKey& b) { return *a.keyText < *b.keyText; });
+    const int count = int(own.size()) + always.keyTexts.size();
+    keyTexts.reserve(count);
+    keys.reserve(count);
+    routes.reserve(count);
+    // The element's own keys merged into those asked for every element, in text order.
+    size_t next = 0;
+    for (int i = 0; i <= always.keyTexts.size(); ++i) {
+        while (next < own.size()
+            && (i == always.keyTexts.size() || *own[next].keyText < *always.keyTexts.at(i))) {
+            keyTexts.append(own[next].keyText);
+            keys.append(own[next].key);
+            routes.append(routeOf(*narrowed, *own[next].keyText));
+            ++next;
+        }
+        if (i < always.keyTexts.size()) {
+            keyTexts.append(always.keyTexts.at(i));
+            keys.append(always.keys.at(i));
+            routes.append(always.routes.at(i));
+        }
+    }
 }
 
 ElementPropertyKeys::Reading ElementPropertyKeys::readValue(
@@ -201,6 +245,18 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
     const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
     QVector<Reading>& readings, QVector<QVariant>& values)
 {
+    QVector<const Route*>& routes = m_lookedUpRoutes;
+    routes.resize(0);
+    const auto narrowed = m_narrowed.constFind(provider);
+    for (const QString* keyText : keyTexts)
+        routes.append(narrowed == m_narrowed.cend() ? nullptr : routeOf(*narrowed, *keyText));
+    read(provider, element, keyTexts, keys, routes, readings, values);
+}
+
+void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Element* element,
+    const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
+    const QVector<const Route*>& keyRoutes, QVector<Reading>& readings, QVector<QVariant>& values)
+{
     const int count = keyTexts.size();
     readings.fill(AskProvider, count);
     values.fill(QVariant(), count);
@@ -219,8 +275,8 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
         reads.indices.resize(0);
     }
     for (int i = 0; i < count; ++i) {
-        const auto route = narrowed->routes.constFind(*keyTexts.at(i));
-        const bool routed = route != narrowed->routes.cend();
+        const Route* route = keyRoutes.at(i);
+        const bool routed = route != nullptr;
         if (routed && route->computed)
             continue;
         const QString& keyText = *keyTexts.at(i);
@@ -237,7 +293,7 @@ void ElementPropertyKeys::read(model::IPropertyProvider* provider, model::Elemen
             readings[i] = m_inherited ? AskProvider : NoValue;
             continue;
         }
-        routes[i] = &route.value();
+        routes[i] = route;
         if (route->handles.isEmpty() || route->handles.first() < 0)
             continue;
         model::IPropertyProvider* first = route->sources.first();

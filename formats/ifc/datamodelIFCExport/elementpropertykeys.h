@@ -40,10 +40,15 @@ public:
     // domains). Answers whether its keys are narrowed per element.
     bool prepare(model::IPropertyProvider* provider, const QHash<QString, model::PropertyTypeKey>& types);
 
-    // The key texts of a prepared provider that narrows, which the element may have, in text
-    // order; only texts among `types`. Asked before the element's values are read.
-    QStringList keysOf(model::IPropertyProvider* provider, model::Element* element,
-        const QHash<QString, model::PropertyTypeKey>& types);
+    struct Route;
+    // The keys of a prepared provider that narrows, which the element may have, in text order:
+    // their texts and keys as `types` holds them, and for a geometry project the route of each
+    // key, which read takes in place of looking it up (null for a key without one). Only keys
+    // among `types`; asked before the element's values are read. The lists stay valid as long
+    // as `types` and the provider's preparation.
+    void keysOf(model::IPropertyProvider* provider, model::Element* element,
+        const QHash<QString, model::PropertyTypeKey>& types, QVector<const QString*>& keyTexts,
+        QVector<const model::PropertyTypeKey*>& keys, QVector<const Route*>& routes);
 
     enum Reading { ValueRead, NoValue, AskProvider };
     // For a prepared geometry project: the element's values of the keys (by index, the key
@@ -57,8 +62,12 @@ public:
     void read(model::IPropertyProvider* provider, model::Element* element,
         const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
         QVector<Reading>& readings, QVector<QVariant>& values);
+    // The same with the keys' routes as keysOf gives them.
+    void read(model::IPropertyProvider* provider, model::Element* element,
+        const QVector<const QString*>& keyTexts, const QVector<const model::PropertyTypeKey*>& keys,
+        const QVector<const Route*>& routes, QVector<Reading>& readings, QVector<QVariant>& values);
 
-private:
+    // How read reads a key of a geometry project.
     struct Route
     {
         QVector<model::IPropertyProvider*> sources;
@@ -66,6 +75,8 @@ private:
         QVector<int> handles;
         bool computed = false;
     };
+
+private:
     // The keys of one element whose first source is asked for them together.
     struct PreparedReads
     {
@@ -85,8 +96,24 @@ private:
         QStringList alwaysAsked; // in text order
         QSet<QString> alwaysAskedSet;
     };
+    // The keys asked for every element of a provider, as the types given to keysOf hold them,
+    // in text order, with their routes.
+    struct AlwaysAsked
+    {
+        const QHash<QString, model::PropertyTypeKey>* types = nullptr;
+        QVector<const QString*> keyTexts;
+        QVector<const model::PropertyTypeKey*> keys;
+        QVector<const Route*> routes;
+    };
+    struct OwnKey
+    {
+        const QString* keyText;
+        const model::PropertyTypeKey* key;
+    };
 
     static model::Repository* storeOf(model::IPropertyProvider* provider);
+    // Null for a key without a route.
+    static const Route* routeOf(const Narrowed& narrowed, const QString& keyText);
     // ValueRead with the value, or AskProvider for a formula (whose value is then dropped).
     static Reading readValue(
         const QVariant& found, const model::IProperty* property, QVariant& value);
@@ -101,6 +128,9 @@ private:
     const model::Element* m_projectValuesOf = nullptr;
     QSet<QString> m_projectValues;
     QHash<model::IPropertyProvider*, Narrowed> m_narrowed;
+    QHash<model::IPropertyProvider*, AlwaysAsked> m_alwaysAsked;
+    std::vector<OwnKey> m_ownKeys;
+    QVector<const Route*> m_lookedUpRoutes;
     // The working lists of read, kept from one element to the next.
     QVector<const Route*> m_routes;
     QVector<int> m_nextSource;

@@ -139,18 +139,19 @@ public:
     // Celsius, the file's units.
     Instance* createPropertySingleValue(const model::zriPropertyData& record, const QString& name,
         const QByteArray& valueType = QByteArray());
+    // The records of one product's properties, in one allocation.
+    using PropertyRecords = std::vector<model::zriPropertyData>;
     // "Pset_Velmar" for an empty set name; the set's own name is taken off property names that
     // carry it as prefix. Null, with nothing written, for an empty record list: a property set
     // holds one property at least. valueTypes are the records' IFC types, by index.
-    Instance* createPropertySet(
-        const QString& setName, const QList<model::zriPropertyData>& records);
-    Instance* createPropertySet(const QString& setName,
-        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes);
+    Instance* createPropertySet(const QString& setName, const PropertyRecords& records);
+    Instance* createPropertySet(const QString& setName, const PropertyRecords& records,
+        const QVector<QByteArray>& valueTypes);
     // An IfcElementQuantity of the records whose quantityTypes (by index) name a quantity
     // entity (isQuantityType), named like a property set ("Qto_Velmar" for an empty name);
     // null, with nothing written, when there is none.
-    Instance* createElementQuantity(const QString& setName,
-        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& quantityTypes);
+    Instance* createElementQuantity(const QString& setName, const PropertyRecords& records,
+        const QVector<QByteArray>& quantityTypes);
     // IfcQuantityLength of the value in metres, and so on for the other kinds; null for a type
     // that is no quantity entity.
     Instance* createPhysicalQuantity(const model::zriPropertyData& record, const QString& name,
@@ -173,7 +174,7 @@ public:
     // write them: the same instances with the same numbers and GlobalIds. The numbers and
     // GlobalIds are given now, the instances made and written as text with the file, on
     // several threads (a reserved run). Definitions that would write nothing are left out.
-    void addPropertyDefinitions(Instance* product, QList<model::zriPropertyData> records,
+    void addPropertyDefinitions(Instance* product, PropertyRecords records,
         QVector<QByteArray> valueTypes, std::vector<PropertyDefinition> definitions);
 
     // --- grids
@@ -202,8 +203,8 @@ private:
     static unsigned int instancesOf(
         const PropertyDefinition& definition, const QVector<QByteArray>& valueTypes);
     // Makes a definition as addPropertyDefinitions describes; null when it writes nothing.
-    Instance* createDefinition(const PropertyDefinition& definition,
-        const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes);
+    Instance* createDefinition(const PropertyDefinition& definition, const PropertyRecords& records,
+        const QVector<QByteArray>& valueTypes);
     void setRoot(Instance* instance);
     // The schema's defined type of a value type name, looked up once; null when it has none.
     const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);

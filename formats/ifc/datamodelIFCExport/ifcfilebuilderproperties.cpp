@@ -218,22 +218,22 @@ QString memberName(const QString& setName, const QString& recordName)
 } // namespace
 
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
-    const QString& setName, const QList<model::zriPropertyData>& records)
+    const QString& setName, const PropertyRecords& records)
 {
     return createPropertySet(setName, records, {});
 }
 
-IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(const QString& setName,
-    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes)
+IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
+    const QString& setName, const PropertyRecords& records, const QVector<QByteArray>& valueTypes)
 {
-    if (records.isEmpty())
+    if (records.empty())
         return nullptr;
     std::vector<Instance*> properties;
-    properties.reserve(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const model::zriPropertyData& record = records.at(i);
+    properties.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const model::zriPropertyData& record = records[i];
         properties.push_back(createPropertySingleValue(
-            record, memberName(setName, record.name), valueTypes.value(i)));
+            record, memberName(setName, record.name), valueTypes.value(int(i))));
     }
     Instance* set = add(Type::IfcPropertySet);
     setRoot(set);
@@ -243,14 +243,14 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(const QString& setNa
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createElementQuantity(const QString& setName,
-    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& quantityTypes)
+    const PropertyRecords& records, const QVector<QByteArray>& quantityTypes)
 {
     std::vector<Instance*> quantities;
-    quantities.reserve(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const model::zriPropertyData& record = records.at(i);
+    quantities.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const model::zriPropertyData& record = records[i];
         if (Instance* quantity = createPhysicalQuantity(
-                record, memberName(setName, record.name), quantityTypes.value(i)))
+                record, memberName(setName, record.name), quantityTypes.value(int(i))))
             quantities.push_back(quantity);
     }
     if (quantities.empty())
@@ -276,23 +276,22 @@ unsigned int IfcFileBuilder::instancesOf(
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createDefinition(const PropertyDefinition& definition,
-    const QList<model::zriPropertyData>& records, const QVector<QByteArray>& valueTypes)
+    const PropertyRecords& records, const QVector<QByteArray>& valueTypes)
 {
-    QList<model::zriPropertyData> members;
+    PropertyRecords members;
     QVector<QByteArray> types;
-    members.reserve(int(definition.members.size()));
+    members.reserve(definition.members.size());
     types.reserve(int(definition.members.size()));
     for (const int member : definition.members) {
-        members.append(records.at(member));
+        members.push_back(records.at(size_t(member)));
         types.append(valueTypes.value(member));
     }
     return definition.quantities ? createElementQuantity(definition.setName, members, types)
                                  : createPropertySet(definition.setName, members, types);
 }
 
-void IfcFileBuilder::addPropertyDefinitions(Instance* product,
-    QList<model::zriPropertyData> records, QVector<QByteArray> valueTypes,
-    std::vector<PropertyDefinition> definitions)
+void IfcFileBuilder::addPropertyDefinitions(Instance* product, PropertyRecords records,
+    QVector<QByteArray> valueTypes, std::vector<PropertyDefinition> definitions)
 {
     unsigned int count = 0;
     for (auto it = definitions.begin(); it != definitions.end();) {

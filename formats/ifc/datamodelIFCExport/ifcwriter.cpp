@@ -307,23 +307,23 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
                 m_productsById.insert(object->getID(), product);
                 setTag(object, product, builder);
             }
-            QList<model::zriPropertyData> records;
+            IfcFileBuilder::PropertyRecords records;
             QVector<QByteArray> valueTypes;
             collectSelectedProperties(
                 object, propertyKeysByDomain, propertiesOptions, records, &valueTypes);
-            if (records.isEmpty()) {
+            if (records.empty()) {
                 progressMessage(
                     tr("No properties available for object '%1' ...").arg(object->getName()));
                 continue;
             }
             QSet<QString> setNames;
-            for (const model::zriPropertyData& record : qAsConst(records))
+            for (const model::zriPropertyData& record : records)
                 setNames.insert(setNameOf(record.name));
             progressMessage(tr("Writing %1 properties (in %2 sets) for object '%3' ...")
                                 .arg(records.size())
                                 .arg(setNames.size())
                                 .arg(object->getName()));
-            writePropertySets(records, valueTypes, product, builder);
+            writePropertySets(std::move(records), std::move(valueTypes), product, builder);
         }
     }
     if (progressCanceled()) {

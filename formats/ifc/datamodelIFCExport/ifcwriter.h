@@ -122,7 +122,7 @@ public:
     void writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder);
     void collectPropertiesBySet(
         model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets);
-    void collectProperties(model::Element* element, QList<model::zriPropertyData>& records);
+    void collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records);
     void collectSelectedPropertiesBySet(model::Element* element,
         const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
         const domainBim::ExportOptionsProperties& propertiesOptions,
@@ -164,12 +164,12 @@ private:
     void collectSelectedProperties(model::Element* element,
         const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
         const domainBim::ExportOptionsProperties& propertiesOptions,
-        QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes);
+        IfcFileBuilder::PropertyRecords& records, QVector<QByteArray>* valueTypes);
     // The records grouped by set name (ascending) and related to the product: a property set
     // of each set's values and an element quantity of its quantities (the records whose IFC
     // type is a quantity).
-    void writePropertySets(const QList<model::zriPropertyData>& records,
-        const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder);
+    void writePropertySets(IfcFileBuilder::PropertyRecords records, QVector<QByteArray> valueTypes,
+        Instance* product, IfcFileBuilder& builder);
     // The providers' types, asked once per export; false without providers.
     bool prepareProviders();
     // The value of the object as the geometry project's getProperty gives it (no inherited
@@ -180,12 +180,12 @@ private:
     bool readProjectValue(
         model::IContainerObject* object, const QString& name, int dataType, QVariant& value);
     // collectProperties, with the IFC type of each record when valueTypes is given.
-    void collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+    void collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records,
         QVector<QByteArray>* valueTypes);
 
     // Appends one collected property; unit and datatype name from the registered type, else
     // empty.
-    void appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
+    void appendRecord(IfcFileBuilder::PropertyRecords& records, const model::Element* element,
         const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
         QByteArray* valueType = nullptr);
     void begin(basic::IProgress* progress, const QString& fileName);
@@ -231,8 +231,12 @@ private:
     // Whether the element loop has put the providers in rank order.
     bool m_providersRanked = false;
     // The working lists of collectProperties, kept from one element to the next.
+    QVector<const QString*> m_keyTexts;
+    QVector<const model::PropertyTypeKey*> m_keys;
+    QVector<const ElementPropertyKeys::Route*> m_routes;
     QVector<const QString*> m_wantedTexts;
     QVector<const model::PropertyTypeKey*> m_wantedKeys;
+    QVector<const ElementPropertyKeys::Route*> m_wantedRoutes;
     QVector<ElementPropertyKeys::Reading> m_readings;
     QVector<QVariant> m_values;
     QHash<QString, RegisteredType> m_registeredTypes;

@@ -56,9 +56,9 @@ bool IfcWriter::isExcluded(const QString& keyText) const
     return m_activeOnly && !m_geometryProject->getPropertyTypeModel()->isActive(keyText);
 }
 
-void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model::Element* element,
-    const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
-    QByteArray* valueType)
+void IfcWriter::appendRecord(IfcFileBuilder::PropertyRecords& records,
+    const model::Element* element, const QString& keyText, const model::PropertyTypeKey& key,
+    const QVariant& value, QByteArray* valueType)
 {
     auto details = m_registeredTypes.constFind(keyText);
     if (details == m_registeredTypes.cend()) {
@@ -73,8 +73,8 @@ void IfcWriter::appendRecord(QList<model::zriPropertyData>& records, const model
     if (valueType)
         *valueType = details->valueType;
     // Filled where it stands in the list, so that the record is not copied.
-    records.append(model::zriPropertyData());
-    model::zriPropertyData& record = records.last();
+    records.emplace_back();
+    model::zriPropertyData& record = records.back();
     record.name = key.getName();
     record.value = value;
     record.objectId = element->getID();
@@ -132,12 +132,12 @@ bool IfcWriter::readProjectValue(
     return true;
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records)
+void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records)
 {
     collectProperties(element, records, nullptr);
 }
 
-void IfcWriter::collectProperties(model::Element* element, QList<model::zriPropertyData>& records,
+void IfcWriter::collectProperties(model::Element* element, IfcFileBuilder::PropertyRecords& records,
     QVector<QByteArray>* valueTypes)
 {
     if (!prepareProviders())
@@ -150,14 +150,31 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
         const bool isProject = m_geometryProject
             && types.provider == static_cast<model::IPropertyProvider*>(m_geometryProject);
         // A narrowed provider is asked for the keys the element may have, in the same order.
-        const QStringList keyTexts = types.narrowed
-            ? m_elementKeys->keysOf(types.provider, element, types.keys)
-            : types.keyTexts;
+        QVector<const QString*>& keyTexts = m_keyTexts;
+        QVector<const model::PropertyTypeKey*>& keys = m_keys;
+        QVector<const ElementPropertyKeys::Route*>& routes = m_routes;
+        if (types.narrowed) {
+            m_elementKeys->keysOf(types.provider, element, types.keys, keyTexts, keys, routes);
+        } else {
+            keyTexts.resize(0);
+            keys.resize(0);
+            for (const QString& keyText : types.keyTexts) {
+                const auto key = types.keys.constFind(keyText);
+                if (key == types.keys.cend())
+                    continue;
+                keyTexts.append(&keyText);
+                keys.append(&key.value());
+            }
+            routes.fill(nullptr, keyTexts.size());
+        }
         QVector<const QString*>& wantedTexts = m_wantedTexts;
         QVector<const model::PropertyTypeKey*>& wantedKeys = m_wantedKeys;
+        QVector<const ElementPropertyKeys::Route*>& wantedRoutes = m_wantedRoutes;
         wantedTexts.resize(0);
         wantedKeys.resize(0);
-        for (const QString& keyText : keyTexts) {
+        wantedRoutes.resize(0);
+        for (int i = 0; i < keyTexts.size(); ++i) {
+            const QString& keyText = *keyTexts.at(i);
             if (several && used.contains(keyText)) {
                 qDebug("PropertyTypeKey '%s' already used by provider with higher priority!",
                     qUtf8Printable(keyText));
@@ -165,16 +182,16 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
             }
             if (isExcluded(keyText))
                 continue;
-            const auto key = types.keys.constFind(keyText);
-            if (key == types.keys.cend())
-                continue;
             wantedTexts.append(&keyText);
-            wantedKeys.append(&key.value());
+            wantedKeys.append(keys.at(i));
+            wantedRoutes.append(routes.at(i));
         }
+        records.reserve(records.size() + size_t(wantedTexts.size()));
         QVector<ElementPropertyKeys::Reading>& readings = m_readings;
         QVector<QVariant>& values = m_values;
         if (isProject && types.narrowed)
-            m_elementKeys->read(types.provider, element, wantedTexts, wantedKeys, readings, values);
+            m_elementKeys->read(
+                types.provider, element, wantedTexts, wantedKeys, wantedRoutes, readings, values);
         for (int i = 0; i < wantedTexts.size(); ++i) {
             const QString& keyText = *wantedTexts.at(i);
             const model::PropertyTypeKey& key = *wantedKeys.at(i);
@@ -211,11 +228,11 @@ void IfcWriter::collectProperties(model::Element* element, QList<model::zriPrope
 void IfcWriter::collectPropertiesBySet(
     model::Element* element, QMultiMap<QString, model::zriPropertyData>& sets)
 {
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     collectProperties(element, records);
     // Inserted in reverse so that the multi-map yields each set's records in collection order.
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+    for (auto record = records.crbegin(); record != records.crend(); ++record)
+        sets.insert(setNameOf(record->name), *record);
 }
 
 void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
@@ -223,16 +240,16 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
     const domainBim::ExportOptionsProperties& propertiesOptions,
     QMultiMap<QString, model::zriPropertyData>& sets)
 {
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     collectSelectedProperties(element, selectedKeys, propertiesOptions, records, nullptr);
-    for (int i = records.size() - 1; i >= 0; --i)
-        sets.insert(setNameOf(records.at(i).name), records.at(i));
+    for (auto record = records.crbegin(); record != records.crend(); ++record)
+        sets.insert(setNameOf(record->name), *record);
 }
 
 void IfcWriter::collectSelectedProperties(model::Element* element,
     const QMap<int, QSet<model::PropertyTypeKey>>& selectedKeys,
     const domainBim::ExportOptionsProperties& propertiesOptions,
-    QList<model::zriPropertyData>& records, QVector<QByteArray>* valueTypes)
+    IfcFileBuilder::PropertyRecords& records, QVector<QByteArray>* valueTypes)
 {
     if (selectedKeys.isEmpty() || !m_geometryProject)
         return;
@@ -257,15 +274,15 @@ void IfcWriter::collectSelectedProperties(model::Element* element,
     }
 }
 
-void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
-    const QVector<QByteArray>& valueTypes, Instance* product, IfcFileBuilder& builder)
+void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
+    QVector<QByteArray> valueTypes, Instance* product, IfcFileBuilder& builder)
 {
     // Each set's records in collection order, the sets by name, each set's properties before
     // its quantities: the values that were imported as quantities go into an element quantity
     // of the set's name.
     std::vector<IfcFileBuilder::PropertyDefinition> definitions;
-    for (int i = 0; i < records.size(); ++i) {
-        const QString& name = records.at(i).name;
+    for (int i = 0; i < int(records.size()); ++i) {
+        const QString& name = records[size_t(i)].name;
         const int colon = name.indexOf(QLatin1Char(':'));
         const QStringRef setName
             = colon > 0 && colon < name.size() - 2 ? name.leftRef(colon) : QStringRef();
@@ -288,19 +305,20 @@ void IfcWriter::writePropertySets(const QList<model::zriPropertyData>& records,
             const IfcFileBuilder::PropertyDefinition& b) {
             return a.setName != b.setName ? a.setName < b.setName : !a.quantities && b.quantities;
         });
-    builder.addPropertyDefinitions(product, records, valueTypes, std::move(definitions));
+    builder.addPropertyDefinitions(
+        product, std::move(records), std::move(valueTypes), std::move(definitions));
 }
 
 void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcFileBuilder& builder)
 {
     if (!product)
         return;
-    QList<model::zriPropertyData> records;
+    IfcFileBuilder::PropertyRecords records;
     QVector<QByteArray> valueTypes;
     collectProperties(element, records, &valueTypes);
     if (!m_options.groupPropertySets) {
         IfcFileBuilder::PropertyDefinition all;
-        for (int i = 0; i < records.size(); ++i)
+        for (int i = 0; i < int(records.size()); ++i)
             all.members.push_back(i);
         std::vector<IfcFileBuilder::PropertyDefinition> definitions;
         definitions.push_back(std::move(all));
@@ -308,7 +326,7 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
             product, std::move(records), std::move(valueTypes), std::move(definitions));
         return;
     }
-    writePropertySets(records, valueTypes, product, builder);
+    writePropertySets(std::move(records), std::move(valueTypes), product, builder);
 }
 
 } // namespace datamodelIFC

@@ -253,7 +253,7 @@ private slots:
         note.name = QStringLiteral("Note");
         note.dataType = model::DataTypeString;
         note.value = QStringLiteral("\u00e9t\u00e9 'x'");
-        const QList<model::zriPropertyData> records {height, area, note};
+        const IfcFileBuilder::PropertyRecords records {height, area, note};
         const QVector<QByteArray> types {QByteArray(), QByteArray("IfcQuantityArea"), QByteArray()};
         const auto definition = [](const char* name, bool quantities, std::vector<int> members) {
             IfcFileBuilder::PropertyDefinition made;
