@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace geometry3D {
@@ -173,6 +174,7 @@ bool MeshGenerator::triangulate(Polygon& polygon)
 
     QHash<QString, geometry2D::Vertex*> byKey;
     QVector<geometry2D::Vertex*> corners(count);
+    reserveVertices(count);
     for (int i = 0; i < count; ++i) {
         const geometry2D::Point position = project(projection, points[i]);
         const QString key = positionKey(position);
@@ -231,6 +233,7 @@ bool MeshGenerator::triangulatePoints(const IndexEdge* edges, int edgeCount, con
     // One vertex per point index (equal positions under two indices stay two vertices), in
     // order of first use.
     QHash<quint32, geometry2D::Vertex*> vertexOf;
+    reserveVertices(2 * edgeCount);
     const auto vertexFor = [&](quint32 index) {
         geometry2D::Vertex* vertex = vertexOf.value(index);
         if (!vertex) {
@@ -291,13 +294,36 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
     return true;
 }
 
+void MeshGenerator::reserveVertices(int count)
+{
+    if (m_vertexStore.empty())
+        m_vertexStore.reserve(size_t(std::max(0, count)));
+}
+
+MeshVertex* MeshGenerator::makeVertex(const geometry2D::Point& position, const Point* source)
+{
+    if (m_vertexStore.size() == m_vertexStore.capacity())
+        return new MeshVertex(position.x, position.y, QString(), source);
+    m_vertexStore.emplace_back(position.x, position.y, QString(), source);
+    return &m_vertexStore.back();
+}
+
 MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Point* source)
 {
-    auto* vertex
-        = new MeshVertex(position.x, position.y, QString::number(m_vertices.size()), source);
+    MeshVertex* vertex = makeVertex(position, source);
     vertex->position = m_vertices.size();
     m_vertices.append(vertex);
     return vertex;
+}
+
+bool MeshGenerator::inVertexStore(const geometry2D::Vertex* vertex) const
+{
+    if (m_vertexStore.empty())
+        return false;
+    const std::less<const geometry2D::Vertex*> before;
+    const geometry2D::Vertex* first = &m_vertexStore.front();
+    const geometry2D::Vertex* last = &m_vertexStore.back();
+    return !before(vertex, first) && !before(last, vertex);
 }
 
 void MeshGenerator::buildFace(
@@ -314,6 +340,7 @@ void MeshGenerator::buildFace(
     for (const Polygon& hole : holes)
         pointCount += hole.points.size();
     m_vertices.reserve(pointCount);
+    reserveVertices(pointCount);
     m_edges.reserve(pointCount);
     m_triangles.reserve(2 * pointCount);
     for (const Point& p : outer.points) {
@@ -372,7 +399,7 @@ void MeshGenerator::buildFace(
             const geometry2D::Point& position = ring.at(i);
             geometry2D::Vertex* vertex = sharedVertex(position);
             if (!vertex) {
-                auto* added = new MeshVertex(position.x, position.y, QString(), &hole.points.at(i));
+                MeshVertex* added = makeVertex(position, &hole.points.at(i));
                 created.append(added);
                 byX.insert(position.x, added);
                 vertex = added;
@@ -382,7 +409,6 @@ void MeshGenerator::buildFace(
         for (int k = 0; k < q; ++k)
             createEdge(corners.at(k), corners.at((k + 1) % q));
         for (MeshVertex* vertex : qAsConst(created)) {
-            vertex->key = QString::number(m_vertices.size());
             vertex->position = m_vertices.size();
             m_vertices.append(vertex);
         }
@@ -423,8 +449,12 @@ void MeshGenerator::clearMesh()
 {
     m_triangles.clear();
     m_edges.clear();
-    qDeleteAll(m_vertices);
+    for (geometry2D::Vertex* vertex : qAsConst(m_vertices)) {
+        if (!inVertexStore(vertex))
+            delete vertex;
+    }
     m_vertices.clear();
+    m_vertexStore.clear();
     m_triangleStore.clear();
     m_edgeStore.clear();
 }

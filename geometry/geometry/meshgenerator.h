@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <deque>
+#include <vector>
 
 namespace geometry3D {
 
@@ -97,7 +98,13 @@ public:
         const Point* normal = nullptr);
 
 private:
+    // Room for this many vertices of the generator's own in one block, where none is made yet.
+    void reserveVertices(int count);
+    // A vertex of the generator's own, not yet in the vertex vector.
+    MeshVertex* makeVertex(const geometry2D::Point& position, const Point* source);
     MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
+    // Whether the vertex lies in the generator's block (else it was made or handed over alone).
+    bool inVertexStore(const geometry2D::Vertex* vertex) const;
     void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
     int runMesher(basic::IProgress* progress);
     // The source points in vertex order and the triangles as vertex positions.
@@ -111,6 +118,9 @@ private:
     // (vertices may come from the caller, who hands them over).
     std::deque<geometry2D::MeshTriangle> m_triangleStore;
     std::deque<geometry2D::MeshEdge> m_edgeStore;
+    // The vertices the generator made, in one block reserved per operation so that they never
+    // move; a vertex beyond the reserve is allocated alone.
+    std::vector<MeshVertex> m_vertexStore;
 };
 
 } // namespace geometry3D
