@@ -128,15 +128,13 @@ MeshGenerator::~MeshGenerator()
 geometry2D::IMeshTriangle* MeshGenerator::createTriangle(
     geometry2D::Vertex* a, geometry2D::Vertex* b, geometry2D::Vertex* c)
 {
-    m_triangleStore.emplace_back(a, b, c);
-    m_triangles.append(&m_triangleStore.back());
+    m_triangles.append(m_triangleStore.add(a, b, c));
     return m_triangles.last();
 }
 
 geometry2D::IEdge* MeshGenerator::createEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
 {
-    m_edgeStore.emplace_back(a, b);
-    m_edges.append(&m_edgeStore.back());
+    m_edges.append(m_edgeStore.add(a, b));
     return m_edges.last();
 }
 
@@ -175,6 +173,8 @@ bool MeshGenerator::triangulate(Polygon& polygon)
     QHash<QString, geometry2D::Vertex*> byKey;
     QVector<geometry2D::Vertex*> corners(count);
     reserveVertices(count);
+    m_edgeStore.reserve(count);
+    m_triangleStore.reserve(2 * count);
     for (int i = 0; i < count; ++i) {
         const geometry2D::Point position = project(projection, points[i]);
         const QString key = positionKey(position);
@@ -234,6 +234,8 @@ bool MeshGenerator::triangulatePoints(const IndexEdge* edges, int edgeCount, con
     // order of first use.
     QHash<quint32, geometry2D::Vertex*> vertexOf;
     reserveVertices(2 * edgeCount);
+    m_edgeStore.reserve(edgeCount);
+    m_triangleStore.reserve(2 * edgeCount);
     const auto vertexFor = [&](quint32 index) {
         geometry2D::Vertex* vertex = vertexOf.value(index);
         if (!vertex) {
@@ -342,7 +344,9 @@ void MeshGenerator::buildFace(
     m_vertices.reserve(pointCount);
     reserveVertices(pointCount);
     m_edges.reserve(pointCount);
+    m_edgeStore.reserve(pointCount);
     m_triangles.reserve(2 * pointCount);
+    m_triangleStore.reserve(2 * pointCount);
     for (const Point& p : outer.points) {
         const geometry2D::Point position = project(projection, p);
         ring.append(position);

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVector>
 
-#include <deque>
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace geometry3D {
@@ -37,6 +39,39 @@ public:
 
 private:
     const geometry3D::Point* m_source;
+};
+
+// Objects that keep their place until the store is cleared: in one block reserved ahead, each
+// one beyond it on its own.
+template <typename T> class StableStore
+{
+public:
+    // Room for count objects in the block; only while the store is empty.
+    void reserve(int count)
+    {
+        if (m_block.empty() && m_single.empty())
+            m_block.reserve(size_t(std::max(0, count)));
+    }
+
+    template <typename... Args> T* add(Args&&... args)
+    {
+        if (m_block.size() < m_block.capacity()) {
+            m_block.emplace_back(std::forward<Args>(args)...);
+            return &m_block.back();
+        }
+        m_single.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return m_single.back().get();
+    }
+
+    void clear()
+    {
+        m_block.clear();
+        m_single.clear();
+    }
+
+private:
+    std::vector<T> m_block;
+    std::vector<std::unique_ptr<T>> m_single;
 };
 
 // Triangulates planar faces given in 3D: projects them into their plane, meshes the projection
@@ -114,10 +149,10 @@ private:
     QList<geometry2D::IMeshTriangle*> m_triangles;
     QList<geometry2D::IEdge*> m_edges;
     QVector<geometry2D::Vertex*> m_vertices;
-    // What the triangle and edge lists point to, in blocks rather than one allocation each
-    // (vertices may come from the caller, who hands them over).
-    std::deque<geometry2D::MeshTriangle> m_triangleStore;
-    std::deque<geometry2D::MeshEdge> m_edgeStore;
+    // What the triangle and edge lists point to, reserved per operation rather than allocated
+    // one by one (vertices may come from the caller, who hands them over).
+    StableStore<geometry2D::MeshTriangle> m_triangleStore;
+    StableStore<geometry2D::MeshEdge> m_edgeStore;
     // The vertices the generator made, in one block reserved per operation so that they never
     // move; a vertex beyond the reserve is allocated alone.
     std::vector<MeshVertex> m_vertexStore;

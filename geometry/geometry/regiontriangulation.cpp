@@ -285,10 +285,12 @@ int RegionTriangulation::insertPoint(int i, int start)
     const Point& p = points[size_t(i)];
     // Walk from the start triangle towards p, across a side that p lies beyond, until p lies
     // in the triangle (or on one of its sides) or beyond a side of the hull. The side looked
-    // at first turns from step to step, so that the walk cannot go round in a circle.
+    // at first turns from step to step, so that the walk cannot go round in a circle. The side
+    // the walk came in by has p on its left (the orientation is exact), so it is not tested.
     int t = start;
     int on = -1;
     int outside = -1;
+    int entered = -1;
     const int triangles = int(m_corners.size() / 3);
     for (int step = 0;; ++step) {
         if (step > 4 * triangles + 16)
@@ -297,6 +299,8 @@ int RegionTriangulation::insertPoint(int i, int start)
         on = -1;
         for (int k = 0; k < 3; ++k) {
             const int h = t * 3 + (k + step) % 3;
+            if (h == entered)
+                continue;
             const int turn = orient(points[size_t(m_corners[size_t(h)])],
                 points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
             if (turn < 0) {
@@ -317,6 +321,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             break;
         }
         t = twin / 3;
+        entered = twin;
     }
     m_stack.clear();
     if (outside >= 0) {
