@@ -42,6 +42,14 @@ STR projectionAlong(const Point& normal)
     return projection;
 }
 
+// The projection that keeps x and y.
+STR unchanged()
+{
+    STR projection;
+    projection.reset();
+    return projection;
+}
+
 geometry2D::Point project(const STR& projection, Point p)
 {
     projection.transform(p);
@@ -277,10 +285,7 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
     if (!finite)
         return false;
 
-    STR projection;
-    projection.reset();
-    if (n != Point(0, 0, 1))
-        projection = projectionAlong(n);
+    const STR projection = n != Point(0, 0, 1) ? projectionAlong(n) : unchanged();
 
     for (;;) {
         buildFace(outer, working, projection);

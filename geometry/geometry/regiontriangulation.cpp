@@ -171,18 +171,20 @@ namespace {
 // The place of (x, y), each in [0, 65536), along a Hilbert curve through the square.
 std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
 {
+    // Without branches, as the bits are as good as random: where ry is 0 the square is
+    // mirrored (65535 - v is v ^ 65535 on 16 bits) when rx is 1, and x and y change places.
     std::uint64_t d = 0;
     for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
         const std::uint32_t rx = (x & s) ? 1u : 0u;
         const std::uint32_t ry = (y & s) ? 1u : 0u;
         d += std::uint64_t(s) * s * ((3u * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = 65535u - x;
-                y = 65535u - y;
-            }
-            std::swap(x, y);
-        }
+        const std::uint32_t turn = ry ^ 1u;
+        const std::uint32_t mirror = (0u - (rx & turn)) & 65535u;
+        x ^= mirror;
+        y ^= mirror;
+        const std::uint32_t exchange = (x ^ y) & (0u - turn);
+        x ^= exchange;
+        y ^= exchange;
     }
     return d;
 }
