@@ -168,23 +168,55 @@ bool RegionTriangulation::run(
 
 namespace {
 
+// The Hilbert curve through the square, four levels at a time. At each level the quadrant of
+// (x, y) gives a base-4 digit, and where its y bit is 0 the rest of the square is mirrored (when
+// the x bit is 1) and turned over its diagonal; the remaining bits are thus read through a
+// combination of an exchange and a mirror (bits 0 and 1 of a state). An entry, indexed by the
+// state and four bits of x and of y, holds the four digits and the state after them.
+struct HilbertTable
+{
+    std::uint16_t entries[4 * 256];
+};
+
+HilbertTable makeHilbertTable()
+{
+    HilbertTable table {};
+    for (std::uint32_t state = 0; state < 4; ++state) {
+        for (std::uint32_t xBits = 0; xBits < 16; ++xBits) {
+            for (std::uint32_t yBits = 0; yBits < 16; ++yBits) {
+                std::uint32_t exchanged = state & 1u;
+                std::uint32_t mirrored = state >> 1;
+                std::uint32_t digits = 0;
+                for (int level = 3; level >= 0; --level) {
+                    const std::uint32_t bx = (xBits >> level) & 1u;
+                    const std::uint32_t by = (yBits >> level) & 1u;
+                    const std::uint32_t rx = (exchanged ? by : bx) ^ mirrored;
+                    const std::uint32_t ry = (exchanged ? bx : by) ^ mirrored;
+                    digits = digits * 4 + ((3u * rx) ^ ry);
+                    if (ry == 0) {
+                        mirrored ^= rx;
+                        exchanged ^= 1u;
+                    }
+                }
+                table.entries[(state << 8) | (xBits << 4) | yBits]
+                    = std::uint16_t(digits | ((exchanged | (mirrored << 1)) << 8));
+            }
+        }
+    }
+    return table;
+}
+
 // The place of (x, y), each in [0, 65536), along a Hilbert curve through the square.
 std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
 {
-    // Without branches, as the bits are as good as random: where ry is 0 the square is
-    // mirrored (65535 - v is v ^ 65535 on 16 bits) when rx is 1, and x and y change places.
+    static const HilbertTable table = makeHilbertTable();
+    std::uint32_t state = 0;
     std::uint64_t d = 0;
-    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) ? 1u : 0u;
-        const std::uint32_t ry = (y & s) ? 1u : 0u;
-        d += std::uint64_t(s) * s * ((3u * rx) ^ ry);
-        const std::uint32_t turn = ry ^ 1u;
-        const std::uint32_t mirror = (0u - (rx & turn)) & 65535u;
-        x ^= mirror;
-        y ^= mirror;
-        const std::uint32_t exchange = (x ^ y) & (0u - turn);
-        x ^= exchange;
-        y ^= exchange;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const std::uint32_t entry
+            = table.entries[(state << 8) | (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u)];
+        d = (d << 8) | (entry & 255u);
+        state = entry >> 8;
     }
     return d;
 }
