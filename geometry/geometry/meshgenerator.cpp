@@ -63,11 +63,11 @@ QString positionKey(const geometry2D::Point& p)
 }
 
 // Twice the signed area: above 0 for a counter-clockwise ring.
-double signedArea2(const QVector<geometry2D::Point>& ring)
+double signedArea2(const geometry2D::Point* ring, int count)
 {
     double sum = 0.0;
-    for (int i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-        sum += ring.at(j).x * ring.at(i).y - ring.at(i).x * ring.at(j).y;
+    for (int i = 0, j = count - 1; i < count; j = i++)
+        sum += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
     return sum;
 }
 
@@ -286,6 +286,10 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
         return false;
 
     const STR projection = n != Point(0, 0, 1) ? projectionAlong(n) : unchanged();
+    // Without a progress object the face goes to the whole-region mesher straight from its
+    // points, as the first run below would take it; what that mesher leaves goes the long way.
+    if (!progress() && meshAtOnce(outer, working, projection, triangles, outPoints))
+        return true;
 
     for (;;) {
         buildFace(outer, working, projection);
@@ -333,63 +337,60 @@ bool MeshGenerator::inVertexStore(const geometry2D::Vertex* vertex) const
     return !before(vertex, first) && !before(last, vertex);
 }
 
-void MeshGenerator::buildFace(
-    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
+void MeshGenerator::planeFace(
+    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection, PlaneFace& face)
 {
-    // The vertices by projected x; among equal x the latest inserted is found first. The
-    // outer ring's are sorted once (later ones first among equal x), the holes' own are
-    // entered as they come and looked at first, being later than all of the outer ring.
-    QMultiMap<double, geometry2D::Vertex*> byX;
-    std::vector<std::pair<double, int>> outerByX;
-    QVector<geometry2D::Point> ring;
-    ring.reserve(outer.points.size());
+    // The points by projected x; among equal x the latest inserted is found first. The outer
+    // ring's are sorted once (later ones first among equal x), the holes' own are entered as
+    // they come and looked at first, being later than all of the outer ring.
+    face.points.clear();
+    face.sources.clear();
+    face.ends.clear();
     int pointCount = outer.points.size();
     for (const Polygon& hole : holes)
         pointCount += hole.points.size();
-    m_vertices.reserve(pointCount);
-    reserveVertices(pointCount);
-    m_edges.reserve(pointCount);
-    m_edgeStore.reserve(pointCount);
-    m_triangles.reserve(2 * pointCount);
-    m_triangleStore.reserve(2 * pointCount);
+    face.points.reserve(size_t(pointCount));
+    face.sources.reserve(size_t(pointCount));
+    face.ends.reserve(size_t(pointCount));
     for (const Point& p : outer.points) {
-        const geometry2D::Point position = project(projection, p);
-        ring.append(position);
-        addVertex(position, &p);
+        face.points.push_back(project(projection, p));
+        face.sources.push_back(&p);
     }
+    const int m = int(face.points.size());
+    for (int k = 0; k < m; ++k)
+        face.ends.emplace_back(k, (k + 1) % m);
+    if (holes.isEmpty())
+        return;
     const auto byXOnly = [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
         return l.first < r.first;
     };
-    // Only holes look for shared vertices. Latest first, kept so among equal x by the stable
+    // Only holes look for shared points. Latest first, kept so among equal x by the stable
     // sort (a ring's x values rise and fall in long runs, on which a merge sort is quick).
-    if (!holes.isEmpty()) {
-        outerByX.reserve(size_t(outer.points.size()));
-        for (int i = m_vertices.size() - 1; i >= 0; --i)
-            outerByX.emplace_back(ring.at(i).x, i);
-        std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
-    }
-    const auto sharedVertex = [&](const geometry2D::Point& position) -> geometry2D::Vertex* {
+    std::vector<std::pair<double, int>> outerByX;
+    outerByX.reserve(size_t(m));
+    for (int i = m - 1; i >= 0; --i)
+        outerByX.emplace_back(face.points[size_t(i)].x, i);
+    std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
+    QMultiMap<double, int> byX;
+    const auto sharedPoint = [&](const geometry2D::Point& position) {
         for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
              ++it) {
-            if (std::abs(it.value()->y - position.y) < sharedVertexTolerance)
+            if (std::abs(face.points[size_t(it.value())].y - position.y) < sharedVertexTolerance)
                 return it.value();
         }
         auto it = std::lower_bound(
             outerByX.cbegin(), outerByX.cend(), std::make_pair(position.x, 0), byXOnly);
         for (; it != outerByX.cend() && it->first == position.x; ++it) {
-            geometry2D::Vertex* vertex = m_vertices.at(it->second);
-            if (std::abs(vertex->y - position.y) < sharedVertexTolerance)
-                return vertex;
+            if (std::abs(face.points[size_t(it->second)].y - position.y) < sharedVertexTolerance)
+                return it->second;
         }
-        return nullptr;
+        return -1;
     };
-    const int m = m_vertices.size();
-    for (int k = 0; k < m; ++k)
-        createEdge(m_vertices.at(k), m_vertices.at((k + 1) % m));
-    const double outerArea2 = signedArea2(ring);
+    const double outerArea2
+        = signedArea2(face.points.data(), m);
 
-    QVector<geometry2D::Vertex*> corners;
-    QVector<MeshVertex*> created;
+    QVector<geometry2D::Point> ring;
+    std::vector<int> corners;
     for (const Polygon& hole : holes) {
         const int q = hole.points.size();
         if (q < 3)
@@ -400,28 +401,58 @@ void MeshGenerator::buildFace(
         // The mesher fills the left of every edge, so a hole turning like the outer ring would
         // be filled too. Such a hole is taken backwards, just as if it had been given the
         // other way round.
-        const bool backwards = signedArea2(ring) * outerArea2 > 0.0;
+        const bool backwards = signedArea2(ring.constData(), ring.size()) * outerArea2 > 0.0;
         corners.clear();
-        created.clear();
         for (int k = 0; k < q; ++k) {
             const int i = backwards ? q - 1 - k : k;
             const geometry2D::Point& position = ring.at(i);
-            geometry2D::Vertex* vertex = sharedVertex(position);
-            if (!vertex) {
-                MeshVertex* added = makeVertex(position, &hole.points.at(i));
-                created.append(added);
-                byX.insert(position.x, added);
-                vertex = added;
+            int corner = sharedPoint(position);
+            if (corner < 0) {
+                corner = int(face.points.size());
+                face.points.push_back(position);
+                face.sources.push_back(&hole.points.at(i));
+                byX.insert(position.x, corner);
             }
-            corners.append(vertex);
+            corners.push_back(corner);
         }
         for (int k = 0; k < q; ++k)
-            createEdge(corners.at(k), corners.at((k + 1) % q));
-        for (MeshVertex* vertex : qAsConst(created)) {
-            vertex->position = m_vertices.size();
-            m_vertices.append(vertex);
-        }
+            face.ends.emplace_back(corners[size_t(k)], corners[size_t((k + 1) % q)]);
     }
+}
+
+void MeshGenerator::buildFace(
+    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
+{
+    PlaneFace face;
+    planeFace(outer, holes, projection, face);
+    const int count = int(face.points.size());
+    m_vertices.reserve(count);
+    reserveVertices(count);
+    m_edges.reserve(int(face.ends.size()));
+    m_edgeStore.reserve(int(face.ends.size()));
+    m_triangles.reserve(2 * count);
+    m_triangleStore.reserve(2 * count);
+    for (int i = 0; i < count; ++i)
+        addVertex(face.points[size_t(i)], face.sources[size_t(i)]);
+    for (const std::pair<int, int>& end : face.ends)
+        createEdge(m_vertices.at(end.first), m_vertices.at(end.second));
+}
+
+bool MeshGenerator::meshAtOnce(const Polygon& outer, const QVector<Polygon>& holes,
+    const STR& projection, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints)
+{
+    PlaneFace face;
+    planeFace(outer, holes, projection, face);
+    std::vector<int> corners;
+    if (geometry2D::DelaunayMeshGenerator::meshPlaneRegion(face.points, face.ends, corners) != 1)
+        return false;
+    outPoints.reserve(int(face.sources.size()));
+    for (const Point* source : face.sources)
+        outPoints.append(*source);
+    triangles.reserve(int(corners.size() / 3));
+    for (size_t k = 0; k + 2 < corners.size(); k += 3)
+        triangles.append(IndexTriangle(corners[k], corners[k + 1], corners[k + 2]));
+    return true;
 }
 
 int MeshGenerator::runMesher(basic::IProgress* progress)

@@ -140,7 +140,21 @@ private:
     MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
     // Whether the vertex lies in the generator's block (else it was made or handed over alone).
     bool inVertexStore(const geometry2D::Vertex* vertex) const;
+    // A face in its plane: the outer ring's points, then each hole's new ones (a hole point at
+    // an earlier point's place shares it), with the sources and the rings' sides as indices.
+    struct PlaneFace
+    {
+        std::vector<geometry2D::Point> points;
+        std::vector<const Point*> sources;
+        std::vector<std::pair<int, int>> ends;
+    };
+    static void planeFace(const Polygon& outer, const QVector<Polygon>& holes,
+        const STR& projection, PlaneFace& face);
     void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
+    // The face meshed at once as a whole region, as runMesher's first step without a progress
+    // object meshes it; false, with nothing written, where that leaves the face to the front.
+    static bool meshAtOnce(const Polygon& outer, const QVector<Polygon>& holes,
+        const STR& projection, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints);
     int runMesher(basic::IProgress* progress);
     // The source points in vertex order and the triangles as vertex positions.
     void collectResult(QVector<IndexTriangle>& triangles, QVector<Point>& outPoints) const;

@@ -236,6 +236,15 @@ public:
     int cancelAfter = -1;
 };
 
+// The corners of the triangles in their order.
+QVector<int> cornerList(const QVector<IndexTriangle>& triangles)
+{
+    QVector<int> corners;
+    for (const IndexTriangle& t : triangles)
+        corners << t.a << t.b << t.c;
+    return corners;
+}
+
 bool isEmpty(const MeshGenerator& generator)
 {
     return generator.vertices().isEmpty() && generator.edges().isEmpty()
@@ -467,6 +476,19 @@ private slots:
         const QString problem = faceProblem(outPoints, result,
             withNormal ? normal.normalized() : Point(polygon(outer).normal()), holes, area);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // Without a progress object the face goes to the whole-region mesher straight from its
+        // points; followed step by step it takes the way through the mesh's vertices and edges.
+        // Both give the same points and the same triangles in the same order.
+        CancellingSink sink;
+        MeshGenerator followed;
+        followed.setProgress(&sink);
+        QVector<IndexTriangle> followedResult;
+        QVector<Point> followedPoints;
+        QVERIFY(followed.triangulateWithHoles(polygon(outer), holePolygons.constData(),
+            holePolygons.size(), followedResult, followedPoints, withNormal ? &normal : nullptr));
+        QVERIFY(!sink.log.isEmpty());
+        QCOMPARE(followedPoints, outPoints);
+        QCOMPARE(cornerList(followedResult), cornerList(result));
     }
 
     void exactLayoutWithAHole()
