@@ -18,6 +18,9 @@ namespace {
 
 // A last point this close to the first closes the ring (squared distance).
 constexpr double closingDistance2 = 1e-10;
+// Points whose coordinates agree to five decimals lie at most 1e-5 apart; nearer than this in x
+// they are given a text key to compare.
+constexpr double keyedDistance = 2e-5;
 // Hole points within this of an earlier vertex's projected y (at the same x) share it.
 constexpr double sharedVertexTolerance = 1e-5;
 // Normals shorter than this give no plane.
@@ -178,25 +181,64 @@ bool MeshGenerator::triangulate(Polygon& polygon)
     if (points[count - 1].squaredDistance(points[0]) < closingDistance2)
         --count;
 
-    QHash<QString, geometry2D::Vertex*> byKey;
-    QVector<geometry2D::Vertex*> corners(count);
-    reserveVertices(count);
-    m_edgeStore.reserve(count);
-    m_triangleStore.reserve(2 * count);
+    // The vertices in order of their first point. Points that agree to five decimals lie
+    // within 1e-5 of each other in x; a point with no other that near in x keeps its own
+    // vertex without a key.
+    std::vector<geometry2D::Point> plane(static_cast<size_t>(count));
+    std::vector<std::pair<double, int>> byX(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const geometry2D::Point position = project(projection, points[i]);
-        const QString key = positionKey(position);
-        geometry2D::Vertex* vertex = byKey.value(key);
-        if (!vertex) {
-            vertex = addVertex(position, points + i);
-            byKey.insert(key, vertex);
-        }
-        corners[i] = vertex;
+        plane[size_t(i)] = project(projection, points[i]);
+        byX[size_t(i)] = {plane[size_t(i)].x, i};
     }
+    std::sort(byX.begin(), byX.end());
+    std::vector<char> keyed(static_cast<size_t>(count), 0);
+    for (size_t k = 1; k < byX.size(); ++k) {
+        if (byX[k].first - byX[k - 1].first <= keyedDistance)
+            keyed[size_t(byX[k].second)] = keyed[size_t(byX[k - 1].second)] = 1;
+    }
+    QHash<QString, int> byKey;
+    std::vector<geometry2D::Point> vertexPositions;
+    std::vector<int> firstPoints;
+    std::vector<int> corners(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const geometry2D::Point& position = plane[size_t(i)];
+        int vertex = -1;
+        if (keyed[size_t(i)]) {
+            const QString key = positionKey(position);
+            vertex = byKey.value(key, -1);
+            if (vertex < 0)
+                byKey.insert(key, int(vertexPositions.size()));
+        }
+        if (vertex < 0) {
+            vertex = int(vertexPositions.size());
+            vertexPositions.push_back(position);
+            firstPoints.push_back(i);
+        }
+        corners[size_t(i)] = vertex;
+    }
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(size_t(count));
     for (int k = 0; k < count; ++k)
-        createEdge(corners.at(k), corners.at((k + 1) % count));
+        ends.emplace_back(corners[size_t(k)], corners[size_t((k + 1) % count)]);
 
-    // Many small faces are triangulated this way; they report nothing.
+    // Many small faces are triangulated this way; they report nothing. Most go to the
+    // whole-region mesher straight from their points, the others the long way.
+    std::vector<int> found;
+    if (geometry2D::DelaunayMeshGenerator::meshPlaneRegion(vertexPositions, ends, found) == 1) {
+        for (size_t k = 0; k + 2 < found.size(); k += 3) {
+            polygon.addTriangle(IndexTriangle(firstPoints[size_t(found[k])],
+                firstPoints[size_t(found[k + 1])], firstPoints[size_t(found[k + 2])]));
+        }
+        return true;
+    }
+    const int vertexCount = int(vertexPositions.size());
+    reserveVertices(vertexCount);
+    m_edgeStore.reserve(count);
+    m_triangleStore.reserve(2 * vertexCount);
+    for (int v = 0; v < vertexCount; ++v)
+        addVertex(vertexPositions[size_t(v)], points + firstPoints[size_t(v)]);
+    for (const std::pair<int, int>& end : ends)
+        createEdge(m_vertices.at(end.first), m_vertices.at(end.second));
     const int result = runMesher(nullptr);
     // A shared vertex stands for the first of its points.
     const auto pointIndex

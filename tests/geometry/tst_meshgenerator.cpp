@@ -300,6 +300,10 @@ private slots:
             Point(5, 7, 0), Point(3, 3, 0), Point(6, 2, 0)};
         Ring nearlyTouching = touching;
         nearlyTouching[4] = Point(1.000001, 1, 0);
+        // Both round to 1.00000, though 8e-6 apart.
+        Ring roundingAlike = touching;
+        roundingAlike[1] = Point(0.999996, 1, 0);
+        roundingAlike[4] = Point(1.000004, 1, 0);
         const Ring nearlyRepeated {
             Point(0, 0, 0), Point(1, 0, 0), Point(1.000001, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
 
@@ -322,6 +326,8 @@ private slots:
             << touching << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
         QTest::newRow("points equal to five decimals share a vertex")
             << nearlyTouching << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
+        QTest::newRow("points far apart within five decimals share a vertex")
+            << roundingAlike << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
         QTest::newRow("consecutive points equal to five decimals")
             << nearlyRepeated << false << QString() << -1.0;
         // The plane mesher alone would fill this one with overlapping triangles.
