@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench_realface.h"
+
 #include <geometry/point2d.h>
 #include <geometry/point3d.h>
 #include <geometry/polygon3d.h>
@@ -85,12 +87,15 @@ enum Shape {
     Circle,
     // The wavy ring of the openings benchmark with 100 square openings.
     WithHoles,
+    // The outline of a hatch from a real drawing (bench_realface.h), n of its 800 points evenly
+    // spaced along it (all of them for n = 800).
+    RealFace,
 };
 
 inline const char* shapeName(long shape)
 {
-    static const char* const names[] = {"convex", "star", "comb", "circle", "holes"};
-    return shape >= Convex && shape <= WithHoles ? names[shape] : "?";
+    static const char* const names[] = {"convex", "star", "comb", "circle", "holes", "real"};
+    return shape >= Convex && shape <= RealFace ? names[shape] : "?";
 }
 
 // A fixed sequence of numbers in [0, 1), the same on every machine.
@@ -150,6 +155,14 @@ inline QVector<QVector<geometry2D::Point>> shapeRings(long shape, int n)
         }
         break;
     }
+    case RealFace: {
+        const int count = std::max(3, std::min(n, realFacePointCount));
+        for (int i = 0; i < count; ++i) {
+            const double* p = realFacePoints[long(i) * realFacePointCount / count];
+            outer.append(geometry2D::Point(p[0], p[1]));
+        }
+        break;
+    }
     case Circle:
         for (int i = 0; i < n; ++i) {
             const double angle = 2.0 * M_PI * i / n;
@@ -176,13 +189,16 @@ inline geometry3D::Polygon tiltedRing(const QVector<geometry2D::Point>& plane)
     return ring;
 }
 
-// The sizes of the shape benchmarks: every shape at 1,000, 4,000, 16,000 and 32,000 points.
+// The sizes of the shape benchmarks: every generated shape from 8 to 32,000 points, the real
+// face at 32, 128, 200 and all of its 800 points.
 template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
 {
     for (long shape = Convex; shape <= WithHoles; ++shape) {
         for (long n : {8, 32, 128, 200, 1000, 4000, 16000, 32000})
             benchmark->Args({shape, n});
     }
+    for (long n : {32, 128, 200, 800})
+        benchmark->Args({RealFace, n});
 }
 
 } // namespace benchFaces

@@ -2,8 +2,12 @@
 // anchor that the face mesher is measured against in the same run: the points of the boundary
 // and opening rings go in at once with the rings' sides as index pairs (CGAL's own fast way in,
 // which sorts the points in space first), and the triangles inside the face (outside the
-// openings) are marked and counted, as the mesher hands back only those.
+// openings) are marked and counted, as the mesher hands back only those. The ratio rows run the
+// face mesher (as geometryBench does) and CGAL on each face in turns in one process, so that both
+// see the same load, and print the face mesher's time over CGAL's.
 #include "bench_facerings.h"
+
+#include <geometry/meshgenerator.h>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <utility>
@@ -124,7 +129,109 @@ void cgalConstrainedDelaunay(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The face mesher's run on a face given in the plane, laid into the tilted plane as in
+// geometryBench.
+class OwnFace
+{
+public:
+    explicit OwnFace(const QVector<QVector<geometry2D::Point>>& rings)
+        : m_outer(benchFaces::tiltedRing(rings.first()))
+    {
+        for (int i = 1; i < rings.size(); ++i)
+            m_holes.append(benchFaces::tiltedRing(rings.at(i)));
+    }
+
+    int run()
+    {
+        geometry3D::MeshGenerator generator;
+        generator.triangulateWithHoles(
+            m_outer, m_holes.constData(), m_holes.size(), m_triangles, m_points);
+        return m_triangles.size();
+    }
+
+private:
+    geometry3D::Polygon m_outer;
+    QVector<geometry3D::Polygon> m_holes;
+    QVector<geometry3D::IndexTriangle> m_triangles;
+    QVector<geometry3D::Point> m_points;
+};
+
+// Both meshers on the same rings, one after the other in every iteration (which goes first
+// alternates); own_ms and cgal_ms are the mean times of one run.
+void compareWithCgal(benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings)
+{
+    std::vector<Kernel::Point_2> points;
+    std::vector<std::pair<std::size_t, std::size_t>> sides;
+    for (const QVector<geometry2D::Point>& ring : rings)
+        addRing(ring, points, sides);
+    OwnFace own(rings);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ownTime {};
+    Clock::duration cgalTime {};
+    int ownTriangles = 0;
+    int cgalTriangles = 0;
+    bool ownFirst = true;
+    const auto timeOwn = [&]() {
+        const Clock::time_point start = Clock::now();
+        ownTriangles = own.run();
+        ownTime += Clock::now() - start;
+    };
+    const auto timeCgal = [&]() {
+        const Clock::time_point start = Clock::now();
+        cgalTriangles = triangulateInside(points, sides);
+        cgalTime += Clock::now() - start;
+    };
+    for (auto _ : state) {
+        if (ownFirst) {
+            timeOwn();
+            timeCgal();
+        } else {
+            timeCgal();
+            timeOwn();
+        }
+        ownFirst = !ownFirst;
+        benchmark::DoNotOptimize(ownTriangles);
+        benchmark::DoNotOptimize(cgalTriangles);
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double ownMs = std::chrono::duration<double, std::milli>(ownTime).count() / runs;
+    const double cgalMs = std::chrono::duration<double, std::milli>(cgalTime).count() / runs;
+    state.counters["own_ms"] = ownMs;
+    state.counters["cgal_ms"] = cgalMs;
+    state.counters["ratio"] = cgalMs > 0.0 ? ownMs / cgalMs : 0.0;
+    state.counters["triangles"] = ownTriangles;
+    state.counters["cgal_triangles"] = cgalTriangles;
+}
+
+void ratioShape(benchmark::State& state)
+{
+    compareWithCgal(state, benchFaces::shapeRings(state.range(0), int(state.range(1))));
+    state.SetLabel(benchFaces::shapeName(state.range(0)));
+}
+
+void ratioFaceWithHoles(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QVector<geometry2D::Point> outer;
+    for (int i = 0; i < n; ++i)
+        outer.append(benchFaces::outerPlanePoint(i, n));
+    QVector<QVector<geometry2D::Point>> rings {outer};
+    rings += benchFaces::holePlaneRings(benchFaces::perSide(state.range(1)));
+    compareWithCgal(state, rings);
+}
+
 } // namespace
+
+BENCHMARK(ratioShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ratioFaceWithHoles)
+    ->Args({8, 1})
+    ->Args({200, 4})
+    ->Args({1000, 25})
+    ->Args({1000, 100})
+    ->Args({10000, 100})
+    ->Args({32000, 100})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(cgalShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,17 @@ RegionScratch& regionScratch()
     return scratch;
 }
 
+// The triangles of a triangulated region: for a small mesh as the front would make them (unless
+// that fails), for a large one as they come.
+const std::vector<int>& regionTriangles(const RegionTriangulation& triangulation,
+    FrontOrder& order, const std::vector<Point>& points,
+    const std::vector<std::pair<int, int>>& ends, int leftmost, bool small)
+{
+    const bool inFrontOrder = small
+        && order.run(points, triangulation.triangles(), triangulation.neighbours(), ends, leftmost);
+    return inFrontOrder ? order.triangles() : triangulation.triangles();
+}
+
 } // namespace
 
 void MeshEdge::flip()
@@ -98,6 +109,34 @@ int DelaunayMeshGenerator::runConstrained(IMesh* mesh, basic::IProgress* progres
     m_mesh = mesh;
     m_progress = progress;
     return m_mesh ? meshRegion(true) : 0;
+}
+
+int DelaunayMeshGenerator::meshPlaneRegion(const std::vector<Point>& points,
+    const std::vector<std::pair<int, int>>& ends, std::vector<int>& triangles)
+{
+    triangles.clear();
+    // As meshRegion takes a mesh of these vertices and edges.
+    int leftmost = -1;
+    double minX = kHuge;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return 0;
+        if (p.x < minX) {
+            minX = p.x;
+            leftmost = int(i);
+        }
+    }
+    RegionScratch& scratch = regionScratch();
+    RegionTriangulation& triangulation = scratch.triangulation;
+    if (ends.empty() || !triangulation.run(points, ends))
+        return 0;
+    const std::vector<int>& found = regionTriangles(triangulation, scratch.order, points, ends,
+        leftmost, points.size() <= size_t(smallMesh));
+    triangles.assign(found.begin(), found.end());
+    if (points.size() > keptScratchPoints)
+        scratch = RegionScratch();
+    return 1;
 }
 
 int DelaunayMeshGenerator::meshRegion(bool announce)
@@ -176,13 +215,8 @@ int DelaunayMeshGenerator::meshRegion(bool announce)
         release();
         return -1;
     }
-    // A small mesh gets its triangles as the front would make them (unless that fails), a
-    // large one as they come.
-    FrontOrder& order = scratch.order;
-    const bool inFrontOrder = vertices.size() <= smallMesh
-        && order.run(points, triangulation.triangles(), triangulation.neighbours(), ends, leftmost);
-    const std::vector<int>& triangles
-        = inFrontOrder ? order.triangles() : triangulation.triangles();
+    const std::vector<int>& triangles = regionTriangles(
+        triangulation, scratch.order, points, ends, leftmost, vertices.size() <= smallMesh);
     for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
         m_mesh->createTriangle(corners[size_t(triangles[k])], corners[size_t(triangles[k + 1])],
             corners[size_t(triangles[k + 2])]);

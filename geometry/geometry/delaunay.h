@@ -164,6 +164,12 @@ public:
     // caller that must refuse crossing edges before the front runs checks only after an answer
     // of 0.
     int runConstrained(IMesh* mesh, basic::IProgress* progress);
+    // What runConstrained does without a progress object, for a mesh given as plane points and
+    // directed edges between them (point indices), each point a vertex of its own in this
+    // order: 1 with three point indices per triangle in triangles, in the order that run would
+    // make them, and 0, with triangles empty, for input that it leaves to the front.
+    static int meshPlaneRegion(const std::vector<Point>& points,
+        const std::vector<std::pair<int, int>>& ends, std::vector<int>& triangles);
 
 private:
     using DirectedEdge = QPair<const Vertex*, const Vertex*>;

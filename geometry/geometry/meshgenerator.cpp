@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace geometry3D {
@@ -17,6 +18,9 @@ namespace {
 
 // A last point this close to the first closes the ring (squared distance).
 constexpr double closingDistance2 = 1e-10;
+// Points whose coordinates agree to five decimals lie at most 1e-5 apart; nearer than this in x
+// they are given a text key to compare.
+constexpr double keyedDistance = 2e-5;
 // Hole points within this of an earlier vertex's projected y (at the same x) share it.
 constexpr double sharedVertexTolerance = 1e-5;
 // Normals shorter than this give no plane.
@@ -41,6 +45,14 @@ STR projectionAlong(const Point& normal)
     return projection;
 }
 
+// The projection that keeps x and y.
+STR unchanged()
+{
+    STR projection;
+    projection.reset();
+    return projection;
+}
+
 geometry2D::Point project(const STR& projection, Point p)
 {
     projection.transform(p);
@@ -54,11 +66,11 @@ QString positionKey(const geometry2D::Point& p)
 }
 
 // Twice the signed area: above 0 for a counter-clockwise ring.
-double signedArea2(const QVector<geometry2D::Point>& ring)
+double signedArea2(const geometry2D::Point* ring, int count)
 {
     double sum = 0.0;
-    for (int i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-        sum += ring.at(j).x * ring.at(i).y - ring.at(i).x * ring.at(j).y;
+    for (int i = 0, j = count - 1; i < count; j = i++)
+        sum += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
     return sum;
 }
 
@@ -127,15 +139,13 @@ MeshGenerator::~MeshGenerator()
 geometry2D::IMeshTriangle* MeshGenerator::createTriangle(
     geometry2D::Vertex* a, geometry2D::Vertex* b, geometry2D::Vertex* c)
 {
-    m_triangleStore.emplace_back(a, b, c);
-    m_triangles.append(&m_triangleStore.back());
+    m_triangles.append(m_triangleStore.add(a, b, c));
     return m_triangles.last();
 }
 
 geometry2D::IEdge* MeshGenerator::createEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
 {
-    m_edgeStore.emplace_back(a, b);
-    m_edges.append(&m_edgeStore.back());
+    m_edges.append(m_edgeStore.add(a, b));
     return m_edges.last();
 }
 
@@ -171,22 +181,64 @@ bool MeshGenerator::triangulate(Polygon& polygon)
     if (points[count - 1].squaredDistance(points[0]) < closingDistance2)
         --count;
 
-    QHash<QString, geometry2D::Vertex*> byKey;
-    QVector<geometry2D::Vertex*> corners(count);
+    // The vertices in order of their first point. Points that agree to five decimals lie
+    // within 1e-5 of each other in x; a point with no other that near in x keeps its own
+    // vertex without a key.
+    std::vector<geometry2D::Point> plane(static_cast<size_t>(count));
+    std::vector<std::pair<double, int>> byX(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const geometry2D::Point position = project(projection, points[i]);
-        const QString key = positionKey(position);
-        geometry2D::Vertex* vertex = byKey.value(key);
-        if (!vertex) {
-            vertex = addVertex(position, points + i);
-            byKey.insert(key, vertex);
-        }
-        corners[i] = vertex;
+        plane[size_t(i)] = project(projection, points[i]);
+        byX[size_t(i)] = {plane[size_t(i)].x, i};
     }
+    std::sort(byX.begin(), byX.end());
+    std::vector<char> keyed(static_cast<size_t>(count), 0);
+    for (size_t k = 1; k < byX.size(); ++k) {
+        if (byX[k].first - byX[k - 1].first <= keyedDistance)
+            keyed[size_t(byX[k].second)] = keyed[size_t(byX[k - 1].second)] = 1;
+    }
+    QHash<QString, int> byKey;
+    std::vector<geometry2D::Point> vertexPositions;
+    std::vector<int> firstPoints;
+    std::vector<int> corners(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const geometry2D::Point& position = plane[size_t(i)];
+        int vertex = -1;
+        if (keyed[size_t(i)]) {
+            const QString key = positionKey(position);
+            vertex = byKey.value(key, -1);
+            if (vertex < 0)
+                byKey.insert(key, int(vertexPositions.size()));
+        }
+        if (vertex < 0) {
+            vertex = int(vertexPositions.size());
+            vertexPositions.push_back(position);
+            firstPoints.push_back(i);
+        }
+        corners[size_t(i)] = vertex;
+    }
+    std::vector<std::pair<int, int>> ends;
+    ends.reserve(size_t(count));
     for (int k = 0; k < count; ++k)
-        createEdge(corners.at(k), corners.at((k + 1) % count));
+        ends.emplace_back(corners[size_t(k)], corners[size_t((k + 1) % count)]);
 
-    // Many small faces are triangulated this way; they report nothing.
+    // Many small faces are triangulated this way; they report nothing. Most go to the
+    // whole-region mesher straight from their points, the others the long way.
+    std::vector<int> found;
+    if (geometry2D::DelaunayMeshGenerator::meshPlaneRegion(vertexPositions, ends, found) == 1) {
+        for (size_t k = 0; k + 2 < found.size(); k += 3) {
+            polygon.addTriangle(IndexTriangle(firstPoints[size_t(found[k])],
+                firstPoints[size_t(found[k + 1])], firstPoints[size_t(found[k + 2])]));
+        }
+        return true;
+    }
+    const int vertexCount = int(vertexPositions.size());
+    reserveVertices(vertexCount);
+    m_edgeStore.reserve(count);
+    m_triangleStore.reserve(2 * vertexCount);
+    for (int v = 0; v < vertexCount; ++v)
+        addVertex(vertexPositions[size_t(v)], points + firstPoints[size_t(v)]);
+    for (const std::pair<int, int>& end : ends)
+        createEdge(m_vertices.at(end.first), m_vertices.at(end.second));
     const int result = runMesher(nullptr);
     // A shared vertex stands for the first of its points.
     const auto pointIndex
@@ -231,6 +283,9 @@ bool MeshGenerator::triangulatePoints(const IndexEdge* edges, int edgeCount, con
     // One vertex per point index (equal positions under two indices stay two vertices), in
     // order of first use.
     QHash<quint32, geometry2D::Vertex*> vertexOf;
+    reserveVertices(2 * edgeCount);
+    m_edgeStore.reserve(edgeCount);
+    m_triangleStore.reserve(2 * edgeCount);
     const auto vertexFor = [&](quint32 index) {
         geometry2D::Vertex* vertex = vertexOf.value(index);
         if (!vertex) {
@@ -272,10 +327,11 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
     if (!finite)
         return false;
 
-    STR projection;
-    projection.reset();
-    if (n != Point(0, 0, 1))
-        projection = projectionAlong(n);
+    const STR projection = n != Point(0, 0, 1) ? projectionAlong(n) : unchanged();
+    // Without a progress object the face goes to the whole-region mesher straight from its
+    // points, as the first run below would take it; what that mesher leaves goes the long way.
+    if (!progress() && meshAtOnce(outer, working, projection, triangles, outPoints))
+        return true;
 
     for (;;) {
         buildFace(outer, working, projection);
@@ -291,69 +347,92 @@ bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* ho
     return true;
 }
 
+void MeshGenerator::reserveVertices(int count)
+{
+    if (m_vertexStore.empty())
+        m_vertexStore.reserve(size_t(std::max(0, count)));
+}
+
+MeshVertex* MeshGenerator::makeVertex(const geometry2D::Point& position, const Point* source)
+{
+    if (m_vertexStore.size() == m_vertexStore.capacity())
+        return new MeshVertex(position.x, position.y, QString(), source);
+    m_vertexStore.emplace_back(position.x, position.y, QString(), source);
+    return &m_vertexStore.back();
+}
+
 MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Point* source)
 {
-    auto* vertex
-        = new MeshVertex(position.x, position.y, QString::number(m_vertices.size()), source);
+    MeshVertex* vertex = makeVertex(position, source);
     vertex->position = m_vertices.size();
     m_vertices.append(vertex);
     return vertex;
 }
 
-void MeshGenerator::buildFace(
-    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
+bool MeshGenerator::inVertexStore(const geometry2D::Vertex* vertex) const
 {
-    // The vertices by projected x; among equal x the latest inserted is found first. The
-    // outer ring's are sorted once (later ones first among equal x), the holes' own are
-    // entered as they come and looked at first, being later than all of the outer ring.
-    QMultiMap<double, geometry2D::Vertex*> byX;
-    std::vector<std::pair<double, int>> outerByX;
-    QVector<geometry2D::Point> ring;
-    ring.reserve(outer.points.size());
+    if (m_vertexStore.empty())
+        return false;
+    const std::less<const geometry2D::Vertex*> before;
+    const geometry2D::Vertex* first = &m_vertexStore.front();
+    const geometry2D::Vertex* last = &m_vertexStore.back();
+    return !before(vertex, first) && !before(last, vertex);
+}
+
+void MeshGenerator::planeFace(
+    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection, PlaneFace& face)
+{
+    // The points by projected x; among equal x the latest inserted is found first. The outer
+    // ring's are sorted once (later ones first among equal x), the holes' own are entered as
+    // they come and looked at first, being later than all of the outer ring.
+    face.points.clear();
+    face.sources.clear();
+    face.ends.clear();
     int pointCount = outer.points.size();
     for (const Polygon& hole : holes)
         pointCount += hole.points.size();
-    m_vertices.reserve(pointCount);
-    m_edges.reserve(pointCount);
-    m_triangles.reserve(2 * pointCount);
+    face.points.reserve(size_t(pointCount));
+    face.sources.reserve(size_t(pointCount));
+    face.ends.reserve(size_t(pointCount));
     for (const Point& p : outer.points) {
-        const geometry2D::Point position = project(projection, p);
-        ring.append(position);
-        addVertex(position, &p);
+        face.points.push_back(project(projection, p));
+        face.sources.push_back(&p);
     }
+    const int m = int(face.points.size());
+    for (int k = 0; k < m; ++k)
+        face.ends.emplace_back(k, (k + 1) % m);
+    if (holes.isEmpty())
+        return;
     const auto byXOnly = [](const std::pair<double, int>& l, const std::pair<double, int>& r) {
         return l.first < r.first;
     };
-    // Only holes look for shared vertices. Latest first, kept so among equal x by the stable
+    // Only holes look for shared points. Latest first, kept so among equal x by the stable
     // sort (a ring's x values rise and fall in long runs, on which a merge sort is quick).
-    if (!holes.isEmpty()) {
-        outerByX.reserve(size_t(outer.points.size()));
-        for (int i = m_vertices.size() - 1; i >= 0; --i)
-            outerByX.emplace_back(ring.at(i).x, i);
-        std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
-    }
-    const auto sharedVertex = [&](const geometry2D::Point& position) -> geometry2D::Vertex* {
+    std::vector<std::pair<double, int>> outerByX;
+    outerByX.reserve(size_t(m));
+    for (int i = m - 1; i >= 0; --i)
+        outerByX.emplace_back(face.points[size_t(i)].x, i);
+    std::stable_sort(outerByX.begin(), outerByX.end(), byXOnly);
+    QMultiMap<double, int> byX;
+    const auto sharedPoint = [&](const geometry2D::Point& position) {
         for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
              ++it) {
-            if (std::abs(it.value()->y - position.y) < sharedVertexTolerance)
+            if (std::abs(face.points[size_t(it.value())].y - position.y) < sharedVertexTolerance)
                 return it.value();
         }
         auto it = std::lower_bound(
             outerByX.cbegin(), outerByX.cend(), std::make_pair(position.x, 0), byXOnly);
         for (; it != outerByX.cend() && it->first == position.x; ++it) {
-            geometry2D::Vertex* vertex = m_vertices.at(it->second);
-            if (std::abs(vertex->y - position.y) < sharedVertexTolerance)
-                return vertex;
+            if (std::abs(face.points[size_t(it->second)].y - position.y) < sharedVertexTolerance)
+                return it->second;
         }
-        return nullptr;
+        return -1;
     };
-    const int m = m_vertices.size();
-    for (int k = 0; k < m; ++k)
-        createEdge(m_vertices.at(k), m_vertices.at((k + 1) % m));
-    const double outerArea2 = signedArea2(ring);
+    const double outerArea2
+        = signedArea2(face.points.data(), m);
 
-    QVector<geometry2D::Vertex*> corners;
-    QVector<MeshVertex*> created;
+    QVector<geometry2D::Point> ring;
+    std::vector<int> corners;
     for (const Polygon& hole : holes) {
         const int q = hole.points.size();
         if (q < 3)
@@ -364,29 +443,58 @@ void MeshGenerator::buildFace(
         // The mesher fills the left of every edge, so a hole turning like the outer ring would
         // be filled too. Such a hole is taken backwards, just as if it had been given the
         // other way round.
-        const bool backwards = signedArea2(ring) * outerArea2 > 0.0;
+        const bool backwards = signedArea2(ring.constData(), ring.size()) * outerArea2 > 0.0;
         corners.clear();
-        created.clear();
         for (int k = 0; k < q; ++k) {
             const int i = backwards ? q - 1 - k : k;
             const geometry2D::Point& position = ring.at(i);
-            geometry2D::Vertex* vertex = sharedVertex(position);
-            if (!vertex) {
-                auto* added = new MeshVertex(position.x, position.y, QString(), &hole.points.at(i));
-                created.append(added);
-                byX.insert(position.x, added);
-                vertex = added;
+            int corner = sharedPoint(position);
+            if (corner < 0) {
+                corner = int(face.points.size());
+                face.points.push_back(position);
+                face.sources.push_back(&hole.points.at(i));
+                byX.insert(position.x, corner);
             }
-            corners.append(vertex);
+            corners.push_back(corner);
         }
         for (int k = 0; k < q; ++k)
-            createEdge(corners.at(k), corners.at((k + 1) % q));
-        for (MeshVertex* vertex : qAsConst(created)) {
-            vertex->key = QString::number(m_vertices.size());
-            vertex->position = m_vertices.size();
-            m_vertices.append(vertex);
-        }
+            face.ends.emplace_back(corners[size_t(k)], corners[size_t((k + 1) % q)]);
     }
+}
+
+void MeshGenerator::buildFace(
+    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
+{
+    PlaneFace face;
+    planeFace(outer, holes, projection, face);
+    const int count = int(face.points.size());
+    m_vertices.reserve(count);
+    reserveVertices(count);
+    m_edges.reserve(int(face.ends.size()));
+    m_edgeStore.reserve(int(face.ends.size()));
+    m_triangles.reserve(2 * count);
+    m_triangleStore.reserve(2 * count);
+    for (int i = 0; i < count; ++i)
+        addVertex(face.points[size_t(i)], face.sources[size_t(i)]);
+    for (const std::pair<int, int>& end : face.ends)
+        createEdge(m_vertices.at(end.first), m_vertices.at(end.second));
+}
+
+bool MeshGenerator::meshAtOnce(const Polygon& outer, const QVector<Polygon>& holes,
+    const STR& projection, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints)
+{
+    PlaneFace face;
+    planeFace(outer, holes, projection, face);
+    std::vector<int> corners;
+    if (geometry2D::DelaunayMeshGenerator::meshPlaneRegion(face.points, face.ends, corners) != 1)
+        return false;
+    outPoints.reserve(int(face.sources.size()));
+    for (const Point* source : face.sources)
+        outPoints.append(*source);
+    triangles.reserve(int(corners.size() / 3));
+    for (size_t k = 0; k + 2 < corners.size(); k += 3)
+        triangles.append(IndexTriangle(corners[k], corners[k + 1], corners[k + 2]));
+    return true;
 }
 
 int MeshGenerator::runMesher(basic::IProgress* progress)
@@ -423,8 +531,12 @@ void MeshGenerator::clearMesh()
 {
     m_triangles.clear();
     m_edges.clear();
-    qDeleteAll(m_vertices);
+    for (geometry2D::Vertex* vertex : qAsConst(m_vertices)) {
+        if (!inVertexStore(vertex))
+            delete vertex;
+    }
     m_vertices.clear();
+    m_vertexStore.clear();
     m_triangleStore.clear();
     m_edgeStore.clear();
 }

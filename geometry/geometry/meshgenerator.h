@@ -11,7 +11,10 @@
 #include <QString>
 #include <QVector>
 
-#include <deque>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace geometry3D {
 
@@ -36,6 +39,39 @@ public:
 
 private:
     const geometry3D::Point* m_source;
+};
+
+// Objects that keep their place until the store is cleared: in one block reserved ahead, each
+// one beyond it on its own.
+template <typename T> class StableStore
+{
+public:
+    // Room for count objects in the block; only while the store is empty.
+    void reserve(int count)
+    {
+        if (m_block.empty() && m_single.empty())
+            m_block.reserve(size_t(std::max(0, count)));
+    }
+
+    template <typename... Args> T* add(Args&&... args)
+    {
+        if (m_block.size() < m_block.capacity()) {
+            m_block.emplace_back(std::forward<Args>(args)...);
+            return &m_block.back();
+        }
+        m_single.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return m_single.back().get();
+    }
+
+    void clear()
+    {
+        m_block.clear();
+        m_single.clear();
+    }
+
+private:
+    std::vector<T> m_block;
+    std::vector<std::unique_ptr<T>> m_single;
 };
 
 // Triangulates planar faces given in 3D: projects them into their plane, meshes the projection
@@ -97,8 +133,28 @@ public:
         const Point* normal = nullptr);
 
 private:
+    // Room for this many vertices of the generator's own in one block, where none is made yet.
+    void reserveVertices(int count);
+    // A vertex of the generator's own, not yet in the vertex vector.
+    MeshVertex* makeVertex(const geometry2D::Point& position, const Point* source);
     MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
+    // Whether the vertex lies in the generator's block (else it was made or handed over alone).
+    bool inVertexStore(const geometry2D::Vertex* vertex) const;
+    // A face in its plane: the outer ring's points, then each hole's new ones (a hole point at
+    // an earlier point's place shares it), with the sources and the rings' sides as indices.
+    struct PlaneFace
+    {
+        std::vector<geometry2D::Point> points;
+        std::vector<const Point*> sources;
+        std::vector<std::pair<int, int>> ends;
+    };
+    static void planeFace(const Polygon& outer, const QVector<Polygon>& holes,
+        const STR& projection, PlaneFace& face);
     void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
+    // The face meshed at once as a whole region, as runMesher's first step without a progress
+    // object meshes it; false, with nothing written, where that leaves the face to the front.
+    static bool meshAtOnce(const Polygon& outer, const QVector<Polygon>& holes,
+        const STR& projection, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints);
     int runMesher(basic::IProgress* progress);
     // The source points in vertex order and the triangles as vertex positions.
     void collectResult(QVector<IndexTriangle>& triangles, QVector<Point>& outPoints) const;
@@ -107,10 +163,13 @@ private:
     QList<geometry2D::IMeshTriangle*> m_triangles;
     QList<geometry2D::IEdge*> m_edges;
     QVector<geometry2D::Vertex*> m_vertices;
-    // What the triangle and edge lists point to, in blocks rather than one allocation each
-    // (vertices may come from the caller, who hands them over).
-    std::deque<geometry2D::MeshTriangle> m_triangleStore;
-    std::deque<geometry2D::MeshEdge> m_edgeStore;
+    // What the triangle and edge lists point to, reserved per operation rather than allocated
+    // one by one (vertices may come from the caller, who hands them over).
+    StableStore<geometry2D::MeshTriangle> m_triangleStore;
+    StableStore<geometry2D::MeshEdge> m_edgeStore;
+    // The vertices the generator made, in one block reserved per operation so that they never
+    // move; a vertex beyond the reserve is allocated alone.
+    std::vector<MeshVertex> m_vertexStore;
 };
 
 } // namespace geometry3D

@@ -168,21 +168,55 @@ bool RegionTriangulation::run(
 
 namespace {
 
+// The Hilbert curve through the square, four levels at a time. At each level the quadrant of
+// (x, y) gives a base-4 digit, and where its y bit is 0 the rest of the square is mirrored (when
+// the x bit is 1) and turned over its diagonal; the remaining bits are thus read through a
+// combination of an exchange and a mirror (bits 0 and 1 of a state). An entry, indexed by the
+// state and four bits of x and of y, holds the four digits and the state after them.
+struct HilbertTable
+{
+    std::uint16_t entries[4 * 256];
+};
+
+HilbertTable makeHilbertTable()
+{
+    HilbertTable table {};
+    for (std::uint32_t state = 0; state < 4; ++state) {
+        for (std::uint32_t xBits = 0; xBits < 16; ++xBits) {
+            for (std::uint32_t yBits = 0; yBits < 16; ++yBits) {
+                std::uint32_t exchanged = state & 1u;
+                std::uint32_t mirrored = state >> 1;
+                std::uint32_t digits = 0;
+                for (int level = 3; level >= 0; --level) {
+                    const std::uint32_t bx = (xBits >> level) & 1u;
+                    const std::uint32_t by = (yBits >> level) & 1u;
+                    const std::uint32_t rx = (exchanged ? by : bx) ^ mirrored;
+                    const std::uint32_t ry = (exchanged ? bx : by) ^ mirrored;
+                    digits = digits * 4 + ((3u * rx) ^ ry);
+                    if (ry == 0) {
+                        mirrored ^= rx;
+                        exchanged ^= 1u;
+                    }
+                }
+                table.entries[(state << 8) | (xBits << 4) | yBits]
+                    = std::uint16_t(digits | ((exchanged | (mirrored << 1)) << 8));
+            }
+        }
+    }
+    return table;
+}
+
 // The place of (x, y), each in [0, 65536), along a Hilbert curve through the square.
 std::uint64_t hilbertIndex(std::uint32_t x, std::uint32_t y)
 {
+    static const HilbertTable table = makeHilbertTable();
+    std::uint32_t state = 0;
     std::uint64_t d = 0;
-    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) ? 1u : 0u;
-        const std::uint32_t ry = (y & s) ? 1u : 0u;
-        d += std::uint64_t(s) * s * ((3u * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = 65535u - x;
-                y = 65535u - y;
-            }
-            std::swap(x, y);
-        }
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const std::uint32_t entry
+            = table.entries[(state << 8) | (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u)];
+        d = (d << 8) | (entry & 255u);
+        state = entry >> 8;
     }
     return d;
 }
@@ -285,10 +319,12 @@ int RegionTriangulation::insertPoint(int i, int start)
     const Point& p = points[size_t(i)];
     // Walk from the start triangle towards p, across a side that p lies beyond, until p lies
     // in the triangle (or on one of its sides) or beyond a side of the hull. The side looked
-    // at first turns from step to step, so that the walk cannot go round in a circle.
+    // at first turns from step to step, so that the walk cannot go round in a circle. The side
+    // the walk came in by has p on its left (the orientation is exact), so it is not tested.
     int t = start;
     int on = -1;
     int outside = -1;
+    int entered = -1;
     const int triangles = int(m_corners.size() / 3);
     for (int step = 0;; ++step) {
         if (step > 4 * triangles + 16)
@@ -297,6 +333,8 @@ int RegionTriangulation::insertPoint(int i, int start)
         on = -1;
         for (int k = 0; k < 3; ++k) {
             const int h = t * 3 + (k + step) % 3;
+            if (h == entered)
+                continue;
             const int turn = orient(points[size_t(m_corners[size_t(h)])],
                 points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
             if (turn < 0) {
@@ -317,6 +355,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             break;
         }
         t = twin / 3;
+        entered = twin;
     }
     m_stack.clear();
     if (outside >= 0) {

@@ -236,6 +236,15 @@ public:
     int cancelAfter = -1;
 };
 
+// The corners of the triangles in their order.
+QVector<int> cornerList(const QVector<IndexTriangle>& triangles)
+{
+    QVector<int> corners;
+    for (const IndexTriangle& t : triangles)
+        corners << t.a << t.b << t.c;
+    return corners;
+}
+
 bool isEmpty(const MeshGenerator& generator)
 {
     return generator.vertices().isEmpty() && generator.edges().isEmpty()
@@ -291,6 +300,10 @@ private slots:
             Point(5, 7, 0), Point(3, 3, 0), Point(6, 2, 0)};
         Ring nearlyTouching = touching;
         nearlyTouching[4] = Point(1.000001, 1, 0);
+        // Both round to 1.00000, though 8e-6 apart.
+        Ring roundingAlike = touching;
+        roundingAlike[1] = Point(0.999996, 1, 0);
+        roundingAlike[4] = Point(1.000004, 1, 0);
         const Ring nearlyRepeated {
             Point(0, 0, 0), Point(1, 0, 0), Point(1.000001, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
 
@@ -313,6 +326,8 @@ private slots:
             << touching << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
         QTest::newRow("points equal to five decimals share a vertex")
             << nearlyTouching << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
+        QTest::newRow("points far apart within five decimals share a vertex")
+            << roundingAlike << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
         QTest::newRow("consecutive points equal to five decimals")
             << nearlyRepeated << false << QString() << -1.0;
         // The plane mesher alone would fill this one with overlapping triangles.
@@ -467,6 +482,19 @@ private slots:
         const QString problem = faceProblem(outPoints, result,
             withNormal ? normal.normalized() : Point(polygon(outer).normal()), holes, area);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // Without a progress object the face goes to the whole-region mesher straight from its
+        // points; followed step by step it takes the way through the mesh's vertices and edges.
+        // Both give the same points and the same triangles in the same order.
+        CancellingSink sink;
+        MeshGenerator followed;
+        followed.setProgress(&sink);
+        QVector<IndexTriangle> followedResult;
+        QVector<Point> followedPoints;
+        QVERIFY(followed.triangulateWithHoles(polygon(outer), holePolygons.constData(),
+            holePolygons.size(), followedResult, followedPoints, withNormal ? &normal : nullptr));
+        QVERIFY(!sink.log.isEmpty());
+        QCOMPARE(followedPoints, outPoints);
+        QCOMPARE(cornerList(followedResult), cornerList(result));
     }
 
     void exactLayoutWithAHole()

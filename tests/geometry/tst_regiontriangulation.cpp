@@ -127,6 +127,19 @@ struct Region
     double area = 0.0;
 };
 
+// FNV-1a over the bytes of the corner indices, in order.
+quint64 cornerHash(const std::vector<int>& corners)
+{
+    quint64 hash = 1469598103934665603ULL;
+    for (int corner : corners) {
+        for (int k = 0; k < 4; ++k) {
+            hash ^= (quint32(corner) >> (8 * k)) & 255u;
+            hash *= 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
 Region region(const PlaneRings& rings)
 {
     Region r;
@@ -206,6 +219,38 @@ private slots:
         QVERIFY(std::abs(area - r.area) <= 1e-9 * r.area);
         for (const std::pair<int, int>& edge : r.edges)
             QVERIFY2(sides.count(edge) == 1, "an edge is no side of the result");
+    }
+
+    // Faces of more than a few hundred points take the triangles in this order, so a faster
+    // triangulation must find the same triangles in the same slots; the hashes were taken
+    // from the triangulation before its point order and walk were made faster.
+    void keepsItsTriangleOrder_data()
+    {
+        QTest::addColumn<PlaneRings>("rings");
+        QTest::addColumn<quint64>("hash");
+        QTest::newRow("random star")
+            << PlaneRings {randomStar(1000, 100, 1000)} << quint64(0x0ad821f99da5d3ceULL);
+        QTest::newRow("ellipse") << PlaneRings {ellipse(1000, 1000, 400)}
+                                 << quint64(0x3a06ed52b2465486ULL);
+        QTest::newRow("comb") << PlaneRings {comb(100)} << quint64(0xd8683f712d212878ULL);
+        PlaneRings wavyWithHoles {wavyRing(1000)};
+        for (PlaneRing hole : squareHoles(5)) {
+            for (Point& p : hole)
+                p = Point(p.x * 20 - 250, p.y * 20 - 250);
+            wavyWithHoles.push_back(hole);
+        }
+        QTest::newRow("wavy ring with 25 openings") << wavyWithHoles
+                                                    << quint64(0x41d5918e1672a787ULL);
+    }
+
+    void keepsItsTriangleOrder()
+    {
+        QFETCH(PlaneRings, rings);
+        QFETCH(quint64, hash);
+        const Region r = region(rings);
+        geometry2D::RegionTriangulation triangulation;
+        QVERIFY(triangulation.run(r.points, r.edges));
+        QCOMPARE(cornerHash(triangulation.triangles()), hash);
     }
 
     void refuses_data()
