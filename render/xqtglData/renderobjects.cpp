@@ -427,11 +427,9 @@ quint32 RenderObjects::allocateMeshId()
 void RenderObjects::freeMesh(quint32 meshId)
 {
     RenderMesh& mesh = m_meshes[meshId];
-    if (meshId < m_meshSources.size())
-        m_meshSources[meshId] = nullptr;
+    forgetArraysToMake(meshId);
     if (meshId < m_meshOwners.size())
         m_meshOwners[meshId].reset();
-    m_textsWithoutArrays.erase(meshId);
     if (mesh.geometry) {
         std::free(const_cast<float*>(mesh.placement));
         dropGeometryHold(mesh.geometry);
@@ -453,9 +451,9 @@ void RenderObjects::releaseAllMeshes()
             std::free(mesh.vertices);
     }
     m_meshes.clear();
-    m_meshSources.clear();
     m_meshOwners.clear();
-    m_textsWithoutArrays.clear();
+    m_meshesWithoutArrays.clear();
+    m_textMeshesWithoutArrays = 0;
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
@@ -559,9 +557,9 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
         return 0;
     if (m_meshOwners.size() <= meshId)
         m_meshOwners.resize(size_t(meshId) + 1);
-    if (m_meshSources.size() <= meshId)
-        m_meshSources.resize(size_t(meshId) + 1);
-    m_meshSources[meshId] = source.get();
+    const VertexSource* positionSource = source.get();
+    // Without a text: its vertices are read from its owner.
+    m_meshesWithoutArrays[meshId] = TextOfMesh();
     m_meshOwners[meshId] = std::move(source);
 
     RenderMesh& mesh = startMesh(
@@ -573,7 +571,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     PointBox box;
     for (quint32 first = 0; first < vertexCount; first += piece) {
         const quint32 count = std::min(piece, vertexCount - first);
-        m_meshSources[meshId]->positions(first, count, positions);
+        positionSource->positions(first, count, positions);
         for (quint32 v = 0; v < count; ++v)
             box.add(positions + size_t(v) * 3);
     }
@@ -586,17 +584,38 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
 
 bool RenderObjects::realiseMesh(quint32 meshId)
 {
-    if (meshId >= m_meshSources.size() || !m_meshSources[meshId])
+    return !meshRecord(meshId) || makeArrays(meshId);
+}
+
+bool RenderObjects::makeArrays(quint32 meshId) const
+{
+    const auto found = m_meshesWithoutArrays.find(meshId);
+    if (found == m_meshesWithoutArrays.end())
         return true;
-    RenderMesh& mesh = m_meshes[meshId];
+    if (!found->second.text.empty())
+        return makeTextMeshArrays(meshId, found->second);
+    // The owner of a mesh without a text is the source it was made with.
+    const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());
+    // The record is the registry's own; only its vertices are filled in here.
+    RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
     auto* positions
         = static_cast<float*>(std::malloc(size_t(mesh.vertexCount) * 3 * sizeof(float)));
     if (!positions)
         return false;
-    m_meshSources[meshId]->positions(0, mesh.vertexCount, positions);
-    m_meshSources[meshId] = nullptr;
+    source->positions(0, mesh.vertexCount, positions);
+    m_meshesWithoutArrays.erase(found);
     mesh.vertices = positions;
     return true;
+}
+
+void RenderObjects::forgetArraysToMake(quint32 meshId) const
+{
+    const auto found = m_meshesWithoutArrays.find(meshId);
+    if (found == m_meshesWithoutArrays.end())
+        return;
+    if (!found->second.text.empty())
+        --m_textMeshesWithoutArrays;
+    m_meshesWithoutArrays.erase(found);
 }
 
 RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primitive,
@@ -878,7 +897,8 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     const quint32 meshId = allocateMeshId();
     if (!meshId)
         return 0;
-    m_textsWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
+    m_meshesWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
+    ++m_textMeshesWithoutArrays;
     RenderMesh& mesh
         = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
     mesh.serial = m_nextSerial++;
@@ -889,12 +909,14 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     return meshId;
 }
 
-bool RenderObjects::makeTextMeshArrays(quint32 meshId) const
+bool RenderObjects::isTextWithoutArrays(quint32 meshId) const
 {
-    const auto found = m_textsWithoutArrays.find(meshId);
-    if (found == m_textsWithoutArrays.end())
-        return true;
-    const TextOfMesh& text = found->second;
+    const auto found = m_meshesWithoutArrays.find(meshId);
+    return found != m_meshesWithoutArrays.end() && !found->second.text.empty();
+}
+
+bool RenderObjects::makeTextMeshArrays(quint32 meshId, const TextOfMesh& text) const
+{
     const quint32 count = m_meshes[meshId].indexCount;
     std::vector<float> positions(size_t(count) * 3);
     std::vector<quint32> indices(count);
@@ -914,13 +936,13 @@ bool RenderObjects::takeTextMeshArrays(
     mesh.vertexCount = distinct;
     mesh.vertices = copy.vertices;
     mesh.indices = copy.indices;
-    m_textsWithoutArrays.erase(meshId);
+    forgetArraysToMake(meshId);
     return true;
 }
 
 void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) const
 {
-    if (m_textsWithoutArrays.empty())
+    if (!m_textMeshesWithoutArrays)
         return;
     struct Pending
     {
@@ -935,8 +957,8 @@ void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) cons
         const RenderMesh* record = meshRecord(meshId);
         if (!record || record->vertices)
             continue;
-        const auto found = m_textsWithoutArrays.find(meshId);
-        if (found == m_textsWithoutArrays.end())
+        const auto found = m_meshesWithoutArrays.find(meshId);
+        if (found == m_meshesWithoutArrays.end() || found->second.text.empty())
             continue;
         pending.push_back({meshId, &found->second, listed, 0});
         listed += record->indexCount;
@@ -1023,12 +1045,9 @@ const RenderMesh* RenderObjects::mesh(quint32 meshId) const
     const RenderMesh* record = meshRecord(meshId);
     if (!record)
         return nullptr;
-    // Realising a deferred mesh or making a text mesh's arrays changes what the mesh holds,
-    // not what it is.
-    if (meshId < m_meshSources.size() && m_meshSources[meshId]
-        && !const_cast<RenderObjects*>(this)->realiseMesh(meshId))
-        return nullptr;
-    if (!record->vertices && !makeTextMeshArrays(meshId))
+    // Making the arrays of a mesh that has none yet changes what the mesh holds, not what it
+    // is.
+    if (!record->vertices && !makeArrays(meshId))
         return nullptr;
     return record;
 }
@@ -1073,11 +1092,13 @@ RenderMemoryUse RenderObjects::memoryUse() const
         // A bucket pointer each, and a node of key, id and link per geometry.
         + m_geometriesByContent.bucket_count() * sizeof(void*)
         + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*))
-        // The same for the texts of meshes without arrays, and their characters.
-        + m_textsWithoutArrays.bucket_count() * sizeof(void*)
-        + m_textsWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
-    for (const auto& text : m_textsWithoutArrays)
-        use.tableBytes += text.second.text.capacity() + 1;
+        // The same for what the meshes without arrays make them of, and the texts' characters.
+        + m_meshesWithoutArrays.bucket_count() * sizeof(void*)
+        + m_meshesWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
+    for (const auto& make : m_meshesWithoutArrays) {
+        if (!make.second.text.empty())
+            use.tableBytes += make.second.text.capacity() + 1;
+    }
     for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
         const RenderMesh& mesh = m_meshes[meshId];
         if (!(mesh.flags & RenderMesh::Exists))
@@ -1089,7 +1110,7 @@ RenderMemoryUse RenderObjects::memoryUse() const
             ++use.placedMeshes;
             use.sharedTriangles += triangles;
             use.tableBytes += sizeof(Matrix4);
-        } else if (m_textsWithoutArrays.count(quint32(meshId))) {
+        } else if (!mesh.vertices && isTextWithoutArrays(quint32(meshId))) {
             ++use.textMeshesWithoutArrays;
         } else {
             use.arrayBytes += arrayBytes(

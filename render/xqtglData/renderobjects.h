@@ -218,7 +218,8 @@ public:
         const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
         int baseMaterial, int category, quint32 flags);
     // Reads the vertices of a deferred mesh now, so that its source no longer needs to give
-    // them; false when no memory is left for them. True for every other existing mesh.
+    // them, or makes a text mesh's arrays; false when no memory is left for them. True for
+    // every other mesh.
     bool realiseMesh(quint32 meshId);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
@@ -289,7 +290,7 @@ public:
     // finds them made. The arrays are those mesh() would make.
     void makeTextMeshArrays(const std::vector<quint32>& meshIds) const;
     // Whether some text mesh has no arrays yet.
-    bool hasTextMeshesWithoutArrays() const { return !m_textsWithoutArrays.empty(); }
+    bool hasTextMeshesWithoutArrays() const { return m_textMeshesWithoutArrays != 0; }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
     // for yet has no vertices, no indices and a vertex count of 0; everything else is as
     // mesh() gives it. For walking the chains and reading boxes, flags and materials.
@@ -329,15 +330,9 @@ private:
         quint32 indexCount, int baseMaterial, int category, quint32 flags);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
-    // Makes the arrays of a text mesh that has none yet from its text and placement; false
-    // when no memory is left for them.
-    bool makeTextMeshArrays(quint32 meshId) const;
-    // Gives the text mesh the arrays made of its text: distinct positions and the listed
-    // indices. False, and the mesh left without arrays, when no memory is left for them.
-    bool takeTextMeshArrays(quint32 meshId, const float* positions, quint32 distinct,
-        const quint32* indices) const;
 
-    // What a text mesh's arrays are made of.
+    // What a text mesh's arrays are made of; the empty text for a deferred mesh, whose
+    // vertices its source (held as its owner) gives and whose indices stay the source's.
     struct TextOfMesh
     {
         std::string text;
@@ -346,20 +341,36 @@ private:
         Vec3f scale;
     };
 
+    // Makes the arrays of a mesh that has none yet; false when no memory is left for them.
+    // True for every mesh that has its arrays.
+    bool makeArrays(quint32 meshId) const;
+    // Drops what the mesh's arrays were to be made of, when they were not made.
+    void forgetArraysToMake(quint32 meshId) const;
+    // Whether the mesh is a text mesh whose arrays are not made yet.
+    bool isTextWithoutArrays(quint32 meshId) const;
+    // Makes the arrays of a text mesh that has none yet from its text and placement; false
+    // when no memory is left for them.
+    bool makeTextMeshArrays(quint32 meshId, const TextOfMesh& text) const;
+    // Gives the text mesh the arrays made of its text: distinct positions and the listed
+    // indices. False, and the mesh left without arrays, when no memory is left for them.
+    bool takeTextMeshArrays(quint32 meshId, const float* positions, quint32 distinct,
+        const quint32* indices) const;
+
     // Neither table moves its records when it grows: a record stays where it is until reset.
     RecordTable<RenderObject> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
     RecordTable<RenderMesh> m_meshes;
-    // By mesh id: what keeps the arrays of a flat mesh that are not its own; null for others.
+    // By mesh id: what keeps the arrays of a flat mesh that are not its own, and the source of
+    // a deferred mesh; null for others.
     std::vector<std::shared_ptr<const void>> m_meshOwners;
-    // By mesh id: the source of a deferred mesh not yet realised; null for others.
-    std::vector<const VertexSource*> m_meshSources;
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
-    // By mesh id: the text meshes whose arrays are not made yet. Making them changes neither
-    // the mesh nor what it draws, only when its memory is taken.
-    mutable std::unordered_map<quint32, TextOfMesh> m_textsWithoutArrays;
+    // By mesh id: the meshes whose arrays are not made yet, and what they are made of. Making
+    // them changes neither the mesh nor what it draws, only when its memory is taken.
+    mutable std::unordered_map<quint32, TextOfMesh> m_meshesWithoutArrays;
+    // Of those, the text meshes.
+    mutable quint32 m_textMeshesWithoutArrays = 0;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;
     // Neither is reset with the registry: serials stay unique for the whole process.

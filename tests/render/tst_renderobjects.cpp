@@ -279,6 +279,66 @@ private slots:
         QVERIFY(watch.expired());
     }
 
+    // A mesh id freed while its mesh waited for its arrays goes to a mesh of the other kind
+    // (a text after a deferred mesh and back): each makes its own arrays, and only a waiting
+    // text counts as one.
+    void reusedIdsMakeTheArraysOfTheirNewMesh()
+    {
+        struct Source : xqtgl::VertexSource
+        {
+            std::vector<float> points {0, 0, 0, 1, 0, 0, 1, 2, 0};
+            std::vector<quint32> indices {0, 1, 1, 2};
+            void positions(quint32 first, quint32 count, float* out) const override
+            {
+                std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
+            }
+        };
+        const auto source = std::make_shared<Source>();
+        const xqtgl::Vec3f position {1, 2, 3};
+        const xqtgl::Vec3f angles {0.1f, 0.2f, 0.3f};
+        const xqtgl::Vec3f scale {0.5f, 0.5f, 0.5f};
+        const char* text = "Ab";
+        const quint32 listed = RenderObjects::textMeshListedCount(text);
+        std::vector<float> positions(listed * 3);
+        std::vector<quint32> indices(listed);
+        const quint32 distinct = RenderObjects::textMeshArrays(
+            text, position, angles, scale, positions.data(), indices.data());
+
+        const quint32 object = objects().createObject();
+        const quint32 deferred = objects().createDeferredMesh(
+            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0);
+        QVERIFY(!objects().hasTextMeshesWithoutArrays());
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
+        objects().deleteMesh(object, deferred);
+        const quint32 textMesh
+            = objects().createTextMesh(object, text, position, angles, scale, 0, 0, 0);
+        QCOMPARE(textMesh, deferred);
+        QVERIFY(objects().hasTextMeshesWithoutArrays());
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 1u);
+        const RenderMesh* made = objects().mesh(textMesh);
+        QVERIFY(made);
+        QCOMPARE(made->vertexCount, distinct);
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + distinct * 3),
+            std::vector<float>(positions.begin(), positions.begin() + distinct * 3));
+        QCOMPARE(std::vector<quint32>(made->indices, made->indices + listed), indices);
+        QVERIFY(!objects().hasTextMeshesWithoutArrays());
+
+        const quint32 waiting
+            = objects().createTextMesh(object, text, position, angles, scale, 0, 0, 0);
+        objects().deleteMesh(object, waiting);
+        QVERIFY(!objects().hasTextMeshesWithoutArrays());
+        const quint32 again = objects().createDeferredMesh(
+            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0);
+        QCOMPARE(again, waiting);
+        QVERIFY(!objects().hasTextMeshesWithoutArrays());
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
+        const RenderMesh* read = objects().mesh(again);
+        QVERIFY(read);
+        QCOMPARE(read->indices, source->indices.data());
+        QCOMPARE(std::vector<float>(read->vertices, read->vertices + 9), source->points);
+        objects().deleteObject(object);
+    }
+
     void freedMeshIdsAreReusedLastInFirstOut()
     {
         const quint32 object = objects().createObject();
