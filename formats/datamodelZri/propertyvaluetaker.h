@@ -27,7 +27,8 @@ class PropertyValueTaker
 {
 public:
     // The records must stay as they are while values are taken.
-    PropertyValueTaker(domainBim::FactoryGeometry& factory, const QVector<PropertyTypeRecord>& types);
+    PropertyValueTaker(
+        domainBim::FactoryGeometry& factory, const QVector<PropertyTypeRecord>& types);
 
     // The value of the type record at the position for the object, whose index in the file is
     // objectIndex.

@@ -275,9 +275,8 @@ qint64 PropertyValueRecords::decode(
 {
     const char* at = m_bytes + m_position;
     const qint64 left = m_size - m_position;
-    const auto number = [](const char* from, auto zero) {
-        return qFromBigEndian<decltype(zero)>(from);
-    };
+    const auto number
+        = [](const char* from, auto zero) { return qFromBigEndian<decltype(zero)>(from); };
     // Type position, object index, variant type and null flag.
     constexpr qint64 head = 4 + 4 + 4 + 1;
     if (left < head)

@@ -453,9 +453,8 @@ IProperty* PropertyType::createProperty(const QVariant& value)
 {
     // Numbers and flags never spell a formula: their text is made only where a value keeps it.
     const bool plainNumber = isPlainNumber(value);
-    const auto formula = [&] {
-        return !plainNumber && value.toString().startsWith(QLatin1Char('='));
-    };
+    const auto formula
+        = [&] { return !plainNumber && value.toString().startsWith(QLatin1Char('=')); };
     const auto source = [&](auto* property) -> IProperty* {
         property->setSource(value.toString());
         return property;

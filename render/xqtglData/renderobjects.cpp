@@ -636,8 +636,7 @@ PreparedFlatMesh::PreparedFlatMesh(PreparedFlatMesh&& other) noexcept
     *this = std::move(other);
 }
 
-PreparedFlatMesh& PreparedFlatMesh::operator=(
-    PreparedFlatMesh&& other) noexcept
+PreparedFlatMesh& PreparedFlatMesh::operator=(PreparedFlatMesh&& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -658,8 +657,8 @@ PreparedFlatMesh::~PreparedFlatMesh()
     std::free(m_vertices);
 }
 
-PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices,
-    quint32 vertexCount, const quint32* indices, quint32 indexCount, const float* faceNormals,
+PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner)
 {
     PreparedFlatMesh prepared;
@@ -686,8 +685,8 @@ PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices,
     return prepared;
 }
 
-quint32 RenderObjects::createFlatMesh(quint32 objectId, PreparedFlatMesh&& prepared,
-    int baseMaterial, int category, quint32 flags)
+quint32 RenderObjects::createFlatMesh(
+    quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
 {
     PreparedFlatMesh taken = std::move(prepared);
     if (!objectId || !isObjectInUse(objectId) || !taken.valid())

@@ -529,8 +529,7 @@ private slots:
         QCOMPARE(std::vector<quint32>(mesh.indices, mesh.indices + mesh.indexCount),
             std::vector<quint32>(expected.indices, expected.indices + expected.indexCount));
         QCOMPARE(std::vector<float>(mesh.faceNormals, mesh.faceNormals + mesh.indexCount),
-            std::vector<float>(
-                expected.faceNormals, expected.faceNormals + expected.indexCount));
+            std::vector<float>(expected.faceNormals, expected.faceNormals + expected.indexCount));
         // The box of the points: from (-2, 1, 0.25) to (3, 7, 9).
         const float centre[] = {0.5f, 4.0f, 4.625f};
         const float halfSize[] = {2.5f, 3.0f, 4.375f};
@@ -550,9 +549,9 @@ private slots:
         const float normal[] = {0, 0, 1};
         const quint32 gone = objects.createObject();
         objects.deleteObject(gone);
-        QCOMPARE(objects.createFlatMesh(gone,
-                     xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 3, normal, {}), 0,
-                     0, 0),
+        QCOMPARE(
+            objects.createFlatMesh(gone,
+                xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 3, normal, {}), 0, 0, 0),
             0u);
         QVERIFY(!xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 2, normal, {}).valid());
         const quint32 outside[] = {0, 1, 3};
