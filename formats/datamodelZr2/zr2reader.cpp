@@ -7,6 +7,7 @@
 #include <datamodelZri/binarysurfacereads.h>
 #include <datamodelZri/heldlinesandtexts.h>
 #include <datamodelZri/heldsurfaces.h>
+#include <datamodelZri/propertyvaluetaker.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/alignmentstationparts.h>
@@ -739,18 +740,21 @@ int Zr2Reader::readProperties(Zr2Input& input)
     if (!input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
     const int every = std::max(1, int(count / 10.0));
+    datamodelZri::PropertyValueRecords records(
+        input, m_source ? m_source->data() : nullptr, m_source ? m_source->size() : 0);
+    datamodelZri::PropertyValueTaker taker(*m_factory, m_propertyTypes);
     for (qint32 i = 0; i < count; ++i) {
         if (m_source && i % 1000 == 0)
-            m_source->releaseBefore(input.position(), passedBytes);
+            m_source->releaseBefore(records.position(), passedBytes);
         if (i % every == 0) {
-            reportPosition(input);
+            progressValue(input.size() > 0 ? double(records.position()) / input.size() : 0.0);
             if (progressCanceled())
                 return -1;
         }
         qint32 typeIndex = 0;
         qint32 objectIndex = 0;
         QVariant value;
-        if (!datamodelZri::readPropertyValue(input, typeIndex, objectIndex, value))
+        if (!records.next(typeIndex, objectIndex, value))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
         const QString id = objectId(objectIndex);
         if (id.isEmpty())
@@ -760,9 +764,9 @@ int Zr2Reader::readProperties(Zr2Input& input)
                               .arg(typeIndex));
             continue;
         }
-        m_factory->createProperty(m_propertyTypes.at(typeIndex).propertyData(id, value));
+        taker.take(typeIndex, objectIndex, id, value);
     }
-    return 0;
+    return records.finish() ? 0 : fail(tr("The set section is missing."));
 }
 
 int Zr2Reader::readSets(Zr2Input& input)

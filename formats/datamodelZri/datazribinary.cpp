@@ -3,6 +3,7 @@
 #include "datazri.h"
 #include "heldlinesandtexts.h"
 #include "heldsurfaces.h"
+#include "propertyvaluetaker.h"
 
 #include "factorybase.h"
 #include "zribinary.h"
@@ -79,7 +80,7 @@ private:
     bool binReadDataLines(model::Element* object, const QString& id);
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
-    bool binReadProperty();
+    bool binReadProperty(PropertyValueRecords& records, PropertyValueTaker& taker);
     bool readSets();
 
     QString objectId(qint32 index) const { return m_ids.value(index); }
@@ -573,27 +574,32 @@ bool DataZri::BinaryReader::readProperties()
         return false;
     if (!m_input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
+    PropertyValueRecords records(m_input, m_source.data(), m_source.size());
+    PropertyValueTaker taker(m_factory, m_types);
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
-            m_source.releaseBefore(m_input.position(), passedBytes);
+            m_source.releaseBefore(records.position(), passedBytes);
             m_driver.progressMessage(tr("Reading property %1/%2 ...").arg(i).arg(count));
             if (isCancelled())
                 return false;
         }
-        if (!binReadProperty())
+        if (!binReadProperty(records, taker))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
     }
+    if (!records.finish())
+        return fail(tr("The file ends before its sets tag."));
     m_driver.progressMessage(tr("%1 properties read.").arg(count));
     m_driver.progressMessage(tr("Reading properties. Done."));
     return true;
 }
 
-bool DataZri::BinaryReader::binReadProperty()
+bool DataZri::BinaryReader::binReadProperty(
+    PropertyValueRecords& records, PropertyValueTaker& taker)
 {
     qint32 position = 0;
     qint32 objectIndex = 0;
     QVariant value;
-    if (!readPropertyValue(m_input, position, objectIndex, value))
+    if (!records.next(position, objectIndex, value))
         return false;
     if (position < 0 || position >= m_types.size()) {
         qDebug().noquote() << QStringLiteral(
@@ -604,7 +610,7 @@ bool DataZri::BinaryReader::binReadProperty()
     const QString id = objectId(objectIndex);
     if (id.isEmpty())
         return true;
-    m_factory.createProperty(m_types.at(position).propertyData(id, value));
+    taker.take(position, objectIndex, id, value);
     return true;
 }
 

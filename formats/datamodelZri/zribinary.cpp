@@ -12,6 +12,8 @@
 #include <QPair>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace datamodelZri {
 
 namespace {
@@ -224,6 +226,122 @@ bool readPropertyValue(
     StreamInput& input, qint32& typePosition, qint32& objectIndex, QVariant& value)
 {
     return input.read(typePosition) && input.read(objectIndex) && input.readVariant(value);
+}
+
+PropertyValueRecords::PropertyValueRecords(StreamInput& input, const char* bytes, qint64 size)
+    : m_input(input)
+    , m_size(size)
+    , m_position(input.position())
+{
+    // In the formats' settings (setBinaryStreamSettings) only: variants carry their null flag
+    // from that version on, numbers are doubles with double precision, and readVariant takes
+    // the type of a variant as big-endian.
+    const QDataStream& stream = input.stream();
+    if (stream.version() >= QDataStream::Qt_4_2 && stream.byteOrder() == QDataStream::BigEndian
+        && stream.floatingPointPrecision() == QDataStream::DoublePrecision) {
+        m_bytes = bytes;
+    }
+}
+
+bool PropertyValueRecords::next(qint32& typePosition, qint32& objectIndex, QVariant& value)
+{
+    if (!m_bytes)
+        return readPropertyValue(m_input, typePosition, objectIndex, value);
+    const qint64 bytes = decode(typePosition, objectIndex, value);
+    if (bytes > 0) {
+        m_position += bytes;
+        return true;
+    }
+    if (bytes < 0 || !m_input.stream().device()->seek(m_position)
+        || !readPropertyValue(m_input, typePosition, objectIndex, value)) {
+        return false;
+    }
+    m_position = m_input.position();
+    return true;
+}
+
+qint64 PropertyValueRecords::position() const
+{
+    return m_bytes ? m_position : m_input.position();
+}
+
+bool PropertyValueRecords::finish()
+{
+    return !m_bytes || m_input.stream().device()->seek(m_position);
+}
+
+qint64 PropertyValueRecords::decode(
+    qint32& typePosition, qint32& objectIndex, QVariant& value) const
+{
+    const char* at = m_bytes + m_position;
+    const qint64 left = m_size - m_position;
+    const auto number
+        = [](const char* from, auto zero) { return qFromBigEndian<decltype(zero)>(from); };
+    // Type position, object index, variant type and null flag.
+    constexpr qint64 head = 4 + 4 + 4 + 1;
+    if (left < head)
+        return -1;
+    const quint32 type = number(at + 8, quint32());
+    if (at[12] != 0)
+        return 0;
+    qint64 bytes = head;
+    switch (type) {
+    case QMetaType::Bool:
+        if (left < bytes + 1)
+            return -1;
+        value = QVariant(at[bytes] != 0);
+        bytes += 1;
+        break;
+    case QMetaType::Int:
+        if (left < bytes + 4)
+            return -1;
+        value = QVariant(number(at + bytes, qint32()));
+        bytes += 4;
+        break;
+    case QMetaType::LongLong:
+        if (left < bytes + 8)
+            return -1;
+        value = QVariant(number(at + bytes, qint64()));
+        bytes += 8;
+        break;
+    case QMetaType::Double: {
+        if (left < bytes + 8)
+            return -1;
+        const quint64 bits = number(at + bytes, quint64());
+        double real = 0.0;
+        std::memcpy(&real, &bits, sizeof real);
+        value = QVariant(real);
+        bytes += 8;
+        break;
+    }
+    case QMetaType::QString: {
+        if (left < bytes + 4)
+            return -1;
+        const quint32 length = number(at + bytes, quint32());
+        bytes += 4;
+        if (length == nullLength) {
+            value = QVariant(QString());
+            break;
+        }
+        if (length % 2 != 0 || quint64(left - bytes) < length)
+            return -1;
+        if (length == 0) {
+            value = QVariant(QString(QLatin1String("")));
+            break;
+        }
+        QString text(int(length / 2), Qt::Uninitialized);
+        auto* units = reinterpret_cast<char16_t*>(text.data());
+        qFromBigEndian<char16_t>(at + bytes, length / 2, units);
+        value = QVariant(text);
+        bytes += length;
+        break;
+    }
+    default:
+        return 0;
+    }
+    typePosition = number(at, qint32());
+    objectIndex = number(at + 4, qint32());
+    return bytes;
 }
 
 RecordStatus readTextItems(StreamInput& input, double addedRotation,

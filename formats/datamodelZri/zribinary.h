@@ -178,6 +178,34 @@ RecordStatus readIfcTypeSection(
 bool readPropertyValue(
     StreamInput& input, qint32& typePosition, qint32& objectIndex, QVariant& value);
 
+// Reads the value records of a property value list one after the other as readPropertyValue
+// does. Where the stream's bytes are in memory and the stream has the formats' settings, records
+// of flags, integers, numbers and texts are decoded in place and the stream is passed by;
+// records of other values are read from the stream at their place.
+class PropertyValueRecords
+{
+public:
+    // bytes: the stream's bytes from its start, or null when they are not in memory.
+    PropertyValueRecords(StreamInput& input, const char* bytes, qint64 size);
+
+    // False when the record is damaged or cut off.
+    bool next(qint32& typePosition, qint32& objectIndex, QVariant& value);
+    // The stream position after the records read.
+    qint64 position() const;
+    // Puts the stream after the records read; false when it cannot go there.
+    bool finish();
+
+private:
+    // The bytes the record at the position takes; 0 for a value it does not decode, -1 for a
+    // damaged or cut off record.
+    qint64 decode(qint32& typePosition, qint32& objectIndex, QVariant& value) const;
+
+    StreamInput& m_input;
+    const char* m_bytes = nullptr;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
+};
+
 // The text block of the native binary formats: the item count, then per item the text,
 // height, rotation about z (radians), and the insertion point. Each item gets its own
 // position, in item order, and the added rotation on top of its own.

@@ -31,6 +31,23 @@ bool isKnownDataType(int dataType)
     return dataType >= DataTypeVoid && dataType <= DataTypeAnyURI;
 }
 
+// A value whose text is digits, a sign, a point or a word for a flag or a non-finite number.
+bool isPlainNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Instances that a reset took out of the registry while values still pointed at them. Never
 // destroyed, as values in static storage may go after it.
 QSet<const PropertyType*>& unregistered()
@@ -434,29 +451,31 @@ void PropertyType::removeDomains(int domainMask)
 
 IProperty* PropertyType::createProperty(const QVariant& value)
 {
-    const QString text = value.toString();
-    const bool formula = text.startsWith(QLatin1Char('='));
+    // Numbers and flags never spell a formula: their text is made only where a value keeps it.
+    const bool plainNumber = isPlainNumber(value);
+    const auto formula
+        = [&] { return !plainNumber && value.toString().startsWith(QLatin1Char('=')); };
     const auto source = [&](auto* property) -> IProperty* {
-        property->setSource(text);
+        property->setSource(value.toString());
         return property;
     };
     switch (getDataType()) {
     case DataTypeUnknown:
-        return new PropertyUnknownType(text, this);
+        return new PropertyUnknownType(value.toString(), this);
     case DataTypeString:
-        return new PropertyString(text, this);
+        return new PropertyString(value.toString(), this);
     case DataTypeLong:
-        return formula ? source(new PropertyLongSource(0, this))
-                       : new PropertyLong(value.toLongLong(), this);
+        return formula() ? source(new PropertyLongSource(0, this))
+                         : new PropertyLong(value.toLongLong(), this);
     case DataTypeInt:
-        return formula ? source(new PropertyIntSource(0, this))
-                       : new PropertyInt(value.toInt(), this);
+        return formula() ? source(new PropertyIntSource(0, this))
+                         : new PropertyInt(value.toInt(), this);
     case DataTypeDouble:
-        return formula ? source(new PropertyDoubleSource(0.0, this))
-                       : new PropertyDouble(value.toDouble(), this);
+        return formula() ? source(new PropertyDoubleSource(0.0, this))
+                         : new PropertyDouble(value.toDouble(), this);
     case DataTypeFloat:
-        return formula ? source(new PropertyFloatSource(0.0f, this))
-                       : new PropertyFloat(value.toFloat(), this);
+        return formula() ? source(new PropertyFloatSource(0.0f, this))
+                         : new PropertyFloat(value.toFloat(), this);
     case DataTypeBoolean:
         return new PropertyBool(value.toBool(), this);
     case DataTypeDate:
@@ -464,11 +483,11 @@ IProperty* PropertyType::createProperty(const QVariant& value)
     case DataTypeDateTime:
         return new PropertyDateTime(value.toDateTime(), this);
     case DataTypeID:
-        return new PropertyID(text, this);
+        return new PropertyID(value.toString(), this);
     case DataTypeIDREF:
-        return new PropertyIDREF(text, this);
+        return new PropertyIDREF(value.toString(), this);
     case DataTypeAnyURI:
-        return new PropertyURI(text, this);
+        return new PropertyURI(value.toString(), this);
     default:
         return nullptr;
     }

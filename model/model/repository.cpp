@@ -68,13 +68,26 @@ int Repository::indexOf(const QString& id) const
 
 int Repository::getObjectIndex(const QString& id, bool create)
 {
+    // Readers give an object's values one after the other.
+    if (m_lastObjectIndex >= 0 && id == m_lastObjectId)
+        return m_lastObjectIndex;
     const int index = indexOf(id);
-    if (index >= 0 || !create)
+    if (index >= 0 || !create) {
+        if (index >= 0)
+            rememberObjectIndex(id, index);
         return index;
+    }
     const int newIndex = m_idIndex.size();
     m_idIndex.insert(id, newIndex);
     m_indexId.insert(newIndex, id);
+    rememberObjectIndex(id, newIndex);
     return newIndex;
+}
+
+void Repository::rememberObjectIndex(const QString& id, int index)
+{
+    m_lastObjectId = id;
+    m_lastObjectIndex = index;
 }
 
 QString Repository::getIdOfIndex(int index) const
@@ -137,6 +150,8 @@ void Repository::clear(bool deleteValues)
     m_typeIndexSearchStart = 0;
     m_idIndex.clear();
     m_indexId.clear();
+    m_lastObjectId.clear();
+    m_lastObjectIndex = -1;
     m_objects.clear();
     if (deleteValues)
         deleteAllValues();
@@ -213,8 +228,13 @@ void Repository::setProperty(const QString& id, IProperty* value)
 {
     if (!value)
         return;
-    Values& values = m_values[getObjectIndex(id, true)];
-    const int typeIndex = getPropertyTypeIndex(value->getKeyString());
+    const int objectIndex = getObjectIndex(id, true);
+    setPropertyAt(objectIndex, getPropertyTypeIndex(value->getKeyString()), value);
+}
+
+void Repository::setPropertyAt(int objectIndex, int typeIndex, IProperty* value)
+{
+    Values& values = m_values[objectIndex];
     IProperty* previous = values.value(typeIndex);
     if (previous == value)
         return;

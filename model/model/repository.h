@@ -79,6 +79,9 @@ public:
     // Takes ownership; an earlier value of the same type is deleted. Registers the identifier
     // and the type key when they are new, without notifications. A null value is ignored.
     void setProperty(const QString& id, IProperty* value);
+    // setProperty for the object's index (getObjectIndex) and the value's type index
+    // (getPropertyTypeIndex of its key text).
+    void setPropertyAt(int objectIndex, int typeIndex, IProperty* value);
     // The object's own value, without inheritance.
     IProperty* getProperty(const QString& id, const QString& name, int dataType) const;
     // The object's own values of the types of the indices (findPropertyTypeIndex), each as
@@ -210,6 +213,7 @@ private:
     };
 
     int indexOf(const QString& id) const;
+    void rememberObjectIndex(const QString& id, int index);
     IProperty* valueAt(int objectIndex, int typeIndex) const;
     // The value of the nearest ancestor of the element that has one of the type.
     IProperty* inheritedValue(const Element* element, int typeIndex) const;
@@ -230,6 +234,9 @@ private:
     int m_typeIndexSearchStart = 0;
     QHash<QString, int> m_idIndex;
     QHash<int, QString> m_indexId;
+    // The identifier whose index was asked for last, and that index (-1: none).
+    QString m_lastObjectId;
+    int m_lastObjectIndex = -1;
     QHash<int, Values> m_values;
     QHash<int, Element*> m_objects;
     QList<IRepositoryObserver*> m_observers;

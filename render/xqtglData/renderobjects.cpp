@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace xqtgl {
 
@@ -758,6 +759,86 @@ quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
     mesh.placement = matrix;
     pointBox(shared.vertices, shared.vertexCount, matrix, mesh.centre, mesh.halfSize);
     setRadius(mesh);
+    appendToObject(objectId, meshId);
+    return meshId;
+}
+
+PreparedFlatMesh::PreparedFlatMesh(PreparedFlatMesh&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+PreparedFlatMesh& PreparedFlatMesh::operator=(PreparedFlatMesh&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    std::free(m_vertices);
+    m_vertices = std::exchange(other.m_vertices, nullptr);
+    m_vertexCount = other.m_vertexCount;
+    m_indices = other.m_indices;
+    m_indexCount = other.m_indexCount;
+    m_faceNormals = other.m_faceNormals;
+    m_owner = std::move(other.m_owner);
+    std::copy(other.m_centre, other.m_centre + 3, m_centre);
+    std::copy(other.m_halfSize, other.m_halfSize + 3, m_halfSize);
+    return *this;
+}
+
+PreparedFlatMesh::~PreparedFlatMesh()
+{
+    std::free(m_vertices);
+}
+
+PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, const float* faceNormals,
+    std::shared_ptr<const void> owner)
+{
+    PreparedFlatMesh prepared;
+    if (!faceNormals || indexCount % 3 != 0)
+        return prepared;
+    if (!vertexCount || !indexCount || !vertices || !indices)
+        return prepared;
+    for (quint32 i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount)
+            return prepared;
+    }
+    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
+    auto* positions = static_cast<float*>(std::malloc(positionBytes));
+    if (!positions)
+        return prepared;
+    std::memcpy(positions, vertices, positionBytes);
+    prepared.m_vertices = positions;
+    prepared.m_vertexCount = vertexCount;
+    prepared.m_indices = indices;
+    prepared.m_indexCount = indexCount;
+    prepared.m_faceNormals = faceNormals;
+    prepared.m_owner = std::move(owner);
+    pointBox(positions, vertexCount, nullptr, prepared.m_centre, prepared.m_halfSize);
+    return prepared;
+}
+
+quint32 RenderObjects::createFlatMesh(
+    quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
+    PreparedFlatMesh taken = std::move(prepared);
+    if (!objectId || !isObjectInUse(objectId) || !taken.valid())
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId)
+        return 0;
+    if (m_meshOwners.size() <= meshId)
+        m_meshOwners.resize(size_t(meshId) + 1);
+    m_meshOwners[meshId] = std::move(taken.m_owner);
+
+    RenderMesh& mesh = startMesh(meshId, objectId, Triangles, taken.m_vertexCount,
+        taken.m_indexCount, baseMaterial, category, flags);
+    mesh.serial = m_nextSerial++;
+    std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
+    std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
+    setRadius(mesh);
+    mesh.vertices = std::exchange(taken.m_vertices, nullptr);
+    mesh.indices = taken.m_indices;
+    mesh.faceNormals = taken.m_faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
 }

@@ -100,6 +100,33 @@ struct RenderMesh
     const float* placement;
 };
 
+// What RenderObjects::createFlatMesh makes of its arrays before the registry takes them, made
+// without the registry so that any thread may make it (RenderObjects::prepareFlatMesh): the
+// copy of the vertices and their box, with the arrays that stay; invalid under the conditions
+// on the arrays.
+class PreparedFlatMesh
+{
+public:
+    PreparedFlatMesh() = default;
+    PreparedFlatMesh(PreparedFlatMesh&& other) noexcept;
+    PreparedFlatMesh& operator=(PreparedFlatMesh&& other) noexcept;
+    ~PreparedFlatMesh();
+
+    bool valid() const { return m_vertices != nullptr; }
+
+private:
+    friend class RenderObjects;
+
+    float* m_vertices = nullptr;
+    quint32 m_vertexCount = 0;
+    const quint32* m_indices = nullptr;
+    quint32 m_indexCount = 0;
+    const float* m_faceNormals = nullptr;
+    std::shared_ptr<const void> m_owner;
+    float m_centre[3] = {0.0f, 0.0f, 0.0f};
+    float m_halfSize[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // The arrays a flat mesh is drawn from: a vertex per distinct pair of mesh vertex and triangle
 // normal (the normals compared as floats), numbered in the order of their first corner, with
 // the position and normal, and three indices per triangle into them. The same arrays
@@ -270,6 +297,14 @@ public:
     // nothing, when the geometry or the object is not in use or the mesh ids are exhausted.
     quint32 createPlacedMesh(quint32 objectId, quint32 geometryId, const Matrix4& placement,
         int baseMaterial, int category, quint32 flags);
+    // The prepared arrays of createFlatMesh (see PreparedFlatMesh).
+    static PreparedFlatMesh prepareFlatMesh(const float* vertices, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, const float* faceNormals,
+        std::shared_ptr<const void> owner);
+    // createFlatMesh of the prepared arrays, which it takes; 0, and the arrays dropped, when
+    // they are invalid, the object is not in use or the mesh ids are exhausted.
+    quint32 createFlatMesh(quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial,
+        int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).

@@ -21,6 +21,10 @@ class QDataStream;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+namespace xqtgl {
+class PreparedFlatMesh;
+} // namespace xqtgl
+
 namespace domainGeometry3D {
 
 // The triangle mesh element that importers, readers and element operations build. Over the
@@ -484,6 +488,8 @@ private:
     {
         MeshArrays triangles;
         MeshArrays edges;
+        // Of flat triangle arrays, what the render registry takes of them.
+        std::shared_ptr<xqtgl::PreparedFlatMesh> flatTriangles;
         bool hasTriangles = false;
         bool hasEdges = false;
     };

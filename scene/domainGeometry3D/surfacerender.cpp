@@ -97,6 +97,17 @@ void Surface::prepareHeldRenderData()
     if (m_heldMeshes & HeldTriangles) {
         prepared->triangles = triangleMeshArrays();
         prepared->hasTriangles = true;
+        MeshArrays& arrays = prepared->triangles;
+        if (arrays.valid && arrays.flat && !m_sharedPlacement) {
+            const FlatMeshArrays& flat = *arrays.flat;
+            prepared->flatTriangles = std::make_shared<xqtgl::PreparedFlatMesh>(
+                xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
+                    reinterpret_cast<const quint32*>(flat.triangles.constData()),
+                    quint32(flat.triangles.size()) * 3,
+                    reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat));
+            // The registry's copy is all that is drawn.
+            std::vector<float>().swap(arrays.positions);
+        }
     }
     if (m_heldMeshes & HeldEdges) {
         prepared->edges = edgeMeshArrays();
@@ -239,11 +250,19 @@ void Surface::buildTriangleRenderData()
     if (holding(HeldTriangles))
         return;
     releaseMesh(m_triangleMesh);
+    const Material* material = getMaterial();
+    const int renderMaterial = material ? material->getRenderMaterial() : 0;
+    if (m_preparedMeshes && m_preparedMeshes->hasTriangles && m_preparedMeshes->flatTriangles) {
+        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
+            std::move(*m_preparedMeshes->flatTriangles), renderMaterial, TriangleMeshKind, 0);
+        m_preparedMeshes->flatTriangles.reset();
+        m_preparedMeshes->hasTriangles = false;
+        notifyGeometryChanged();
+        return;
+    }
     const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasTriangles
         ? std::move(m_preparedMeshes->triangles)
         : triangleMeshArrays();
-    const Material* material = getMaterial();
-    const int renderMaterial = material ? material->getRenderMaterial() : 0;
     if (arrays.valid && m_sharedPlacement && arrays.texCoords.empty()) {
         m_triangleMesh = m_sharedPlacement->shape->createPlacedMesh(getRenderObjectId(),
             m_sharedPlacement->placement, arrays.positions.data(), arrays.normals.data(),

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using domainGeometry3D::Material;
 using domainGeometry3D::Surface;
@@ -489,6 +491,71 @@ private slots:
         QVERIFY(welded.normals);
         QCOMPARE(welded.vertexCount, 3u);
         QCOMPARE(xqtgl::RenderObjects::instance().objectBox(spare.getRenderObjectId()).maxX, 1.0);
+    }
+
+    // A flat mesh whose arrays were made ready on another thread while the surface held its
+    // render data is the mesh made at once: vertices, box, triangles, normals and the material
+    // the surface has when it lets go. An object no longer in use takes no mesh.
+    void heldFlatMeshIsTheMeshMadeAtOnce()
+    {
+        const QVector<Point> points {Point(-2, 1, 0.5), Point(3, 1, 0.25), Point(3, 7, 0.5),
+            Point(-2, 7, 4), Point(0.5, 4, 9)};
+        const QVector<quint32> corners {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        Material first(nullptr, QStringLiteral("m1"), QStringLiteral("m1"));
+        Material second(nullptr, QStringLiteral("m2"), QStringLiteral("m2"));
+        Surface atOnce(nullptr, QStringLiteral("once"), QString());
+        atOnce.setMaterial(&second);
+        atOnce.setTriangles(points, corners, {}, 1e-5);
+        Surface held(nullptr, QStringLiteral("held"), QString());
+        held.setMaterial(&first);
+        held.holdRenderData();
+        held.setTriangles(points, corners, {}, 1e-5);
+        std::thread([&held] { held.prepareHeldRenderData(); }).join();
+        QVERIFY(held.heldRenderDataPrepared());
+        QCOMPARE(held.triangleMesh(), 0u);
+        held.setMaterial(&second);
+        held.releaseRenderData();
+        const xqtgl::RenderMesh& expected = meshOf(atOnce.triangleMesh());
+        const xqtgl::RenderMesh& mesh = meshOf(held.triangleMesh());
+        QVERIFY(mesh.faceNormals && expected.faceNormals);
+        QCOMPARE(mesh.vertexCount, expected.vertexCount);
+        QCOMPARE(mesh.indexCount, expected.indexCount);
+        QCOMPARE(mesh.baseMaterial, second.getRenderMaterial());
+        QCOMPARE(mesh.baseMaterial, expected.baseMaterial);
+        QCOMPARE(mesh.flags, expected.flags);
+        QCOMPARE(mesh.category, expected.category);
+        QCOMPARE(std::vector<float>(mesh.vertices, mesh.vertices + mesh.vertexCount * 3),
+            std::vector<float>(expected.vertices, expected.vertices + expected.vertexCount * 3));
+        QCOMPARE(std::vector<quint32>(mesh.indices, mesh.indices + mesh.indexCount),
+            std::vector<quint32>(expected.indices, expected.indices + expected.indexCount));
+        QCOMPARE(std::vector<float>(mesh.faceNormals, mesh.faceNormals + mesh.indexCount),
+            std::vector<float>(expected.faceNormals, expected.faceNormals + expected.indexCount));
+        // The box of the points: from (-2, 1, 0.25) to (3, 7, 9).
+        const float centre[] = {0.5f, 4.0f, 4.625f};
+        const float halfSize[] = {2.5f, 3.0f, 4.375f};
+        for (int axis = 0; axis < 3; ++axis) {
+            QCOMPARE(mesh.centre[axis], centre[axis]);
+            QCOMPARE(mesh.halfSize[axis], halfSize[axis]);
+            QCOMPARE(expected.centre[axis], centre[axis]);
+            QCOMPARE(expected.halfSize[axis], halfSize[axis]);
+        }
+        QCOMPARE(mesh.radius, expected.radius);
+        QCOMPARE(mesh.vertices[3 * 4 + 2], 9.0f);
+        QCOMPARE(mesh.object, held.getRenderObjectId());
+
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const float vertex[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const quint32 triangle[] = {0, 1, 2};
+        const float normal[] = {0, 0, 1};
+        const quint32 gone = objects.createObject();
+        objects.deleteObject(gone);
+        QCOMPARE(
+            objects.createFlatMesh(gone,
+                xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 3, normal, {}), 0, 0, 0),
+            0u);
+        QVERIFY(!xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 2, normal, {}).valid());
+        const quint32 outside[] = {0, 1, 3};
+        QVERIFY(!xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, outside, 3, normal, {}).valid());
     }
 
     void materialReachesTheMeshes()

@@ -1,5 +1,6 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
+#include <datamodelZri/zribinary.h>
 #include <datamodelZri/zriwriterbinary.h>
 
 #include <domainBim/factorygeometry.h>
@@ -21,6 +22,8 @@
 #include <model/repository.h>
 
 #include <geometry/obb.h>
+
+#include <basic/unitcatalog.h>
 
 #include "../datamodelZr2/zr2testmodel.h"
 
@@ -159,6 +162,61 @@ std::unique_ptr<Model> elementsModel()
         model::PropertyType::createTypedProperty(
             "Label", model::DataTypeString, 1, QString(), true, QStringLiteral("north")));
     return model;
+}
+
+// A property value list as the writer streams it, after a tag: per value its position, an
+// object index and the value.
+QByteArray valueRecords(const QVariantList& values)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    stream << qint32(602);
+    for (int i = 0; i < values.size(); ++i)
+        stream << qint32(i) << qint32(100 + i) << values.at(i);
+    return bytes;
+}
+
+// What a read of value records gave: each record as the writer streams it again, whether all
+// were read, and where the stream stood after them.
+struct ReadValues
+{
+    QVector<QByteArray> records;
+    bool whole = false;
+    qint64 end = -1;
+};
+
+ReadValues readValueRecords(const QByteArray& bytes, int count, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input(stream);
+    qint32 tag = 0;
+    ReadValues read;
+    if (!input.read(tag))
+        return read;
+    datamodelZri::PropertyValueRecords records(
+        input, inPlace ? bytes.constData() : nullptr, bytes.size());
+    for (int i = 0; i < count; ++i) {
+        qint32 position = 0;
+        qint32 objectIndex = 0;
+        QVariant value;
+        if (!records.next(position, objectIndex, value))
+            return read;
+        QByteArray record;
+        QDataStream again(&record, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(again);
+        again << position << objectIndex << value << value.isNull();
+        read.records.append(record);
+    }
+    read.whole = records.finish();
+    read.end = buffer.pos();
+    return read;
 }
 
 // Composes zrb streams by hand, for files that no writer makes.
@@ -474,6 +532,116 @@ private slots:
         QCOMPARE(repository->propertyCount(), 1);
         QCOMPARE(repository->getProperty("s", "Note", model::DataTypeString)->getValue(),
             QVariant(QStringLiteral("kept")));
+    }
+
+    void valueRecordsReadInPlaceAsFromTheStream_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("readable");
+
+        QTest::newRow("flags") << QVariantList {true, false, QVariant(true)} << true;
+        QTest::newRow("integers") << QVariantList {qint32(-2147483647 - 1), qint32(-1), 7,
+            qlonglong(-5000000000LL), qlonglong(9000000000000000000LL)}
+                                  << true;
+        QTest::newRow("numbers") << QVariantList {-0.0, 1e300, 2.5e-310, qQNaN(), -qInf(), 0.1}
+                                 << true;
+        QTest::newRow("texts") << QVariantList {QString(), QStringLiteral(""),
+            QString::fromUtf8("Z\xc3\xbcrich \xe2\x9c\x93"), QStringLiteral("=2*3"),
+            QString(600, QLatin1Char('w'))}
+                               << true;
+        QTest::newRow("other kinds among them") << QVariantList {QDate(2026, 3, 4), 1,
+            QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC), QStringLiteral("a"), QVariant(),
+            QVariant(QVariant::Int), QVariant(QVariant::String), 3u, QByteArray("bytes"),
+            QChar(0x263a), QTime(1, 2, 3), qulonglong(4), false}
+                                                << true;
+        QTest::newRow("a list among them")
+            << QVariantList {2, QVariant(QStringList {"a", "b"}), 3} << false;
+    }
+
+    // Every cut of the stream: in place, the records read, the damage found and the place the
+    // stream is left at are those of reading from the stream.
+    void valueRecordsReadInPlaceAsFromTheStream()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(bool, readable);
+        const QByteArray whole = valueRecords(values);
+        const ReadValues expected = readValueRecords(whole, values.size(), false);
+        QCOMPARE(expected.whole, readable);
+        QCOMPARE(expected.records.size(), readable ? values.size() : 1);
+        if (readable)
+            QCOMPARE(expected.end, qint64(whole.size()));
+        for (int length = 4; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            const ReadValues fromStream = readValueRecords(cut, values.size(), false);
+            const ReadValues inPlace = readValueRecords(cut, values.size(), true);
+            QCOMPARE(inPlace.records, fromStream.records);
+            QCOMPARE(inPlace.whole, fromStream.whole);
+            QCOMPARE(inPlace.end, fromStream.end);
+        }
+    }
+
+    void valueRecordOfAnOddTextLengthIsDamaged()
+    {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(602) << qint32(0) << qint32(1) << quint32(QMetaType::QString) << qint8(0)
+               << quint32(3);
+        stream.writeRawData("abcd", 4);
+        for (const bool inPlace : {false, true})
+            QVERIFY(!readValueRecords(bytes, 1, inPlace).whole);
+    }
+
+    void valuesRegisterTheirTypeAsRecordByRecord_data()
+    {
+        QTest::addColumn<QVector<int>>("positions");
+        QTest::addColumn<QString>("unit");
+
+        // Type records 0 and 1 are "Width" (xs:double) in m and in mm, record 2 is "Width" of
+        // the unknown datatype "xs:double" in cm.
+        QTest::newRow("one record") << QVector<int> {0, 0} << "m";
+        QTest::newRow("the last record's unit") << QVector<int> {0, 1} << "mm";
+        QTest::newRow("another record between") << QVector<int> {0, 1, 0} << "m";
+        QTest::newRow("the unknown datatype between") << QVector<int> {0, 2, 0} << "m";
+        QTest::newRow("the unknown datatype last") << QVector<int> {1, 0, 2} << "cm";
+    }
+
+    // The type of a value takes the unit of the record of the last value read, whichever way
+    // that value's record named the type.
+    void valuesRegisterTheirTypeAsRecordByRecord()
+    {
+        QFETCH(QVector<int>, positions);
+        QFETCH(QString, unit);
+        StreamBuilder stream;
+        stream.objects() << qint32(0) << qint32(6) << qint32(601) << qint32(3);
+        for (const char* recordUnit : {"m", "mm"})
+            stream << QStringLiteral("Width") << qint32(model::DataTypeDouble)
+                   << QString::fromLatin1(recordUnit);
+        stream << QStringLiteral("Width") << qint32(model::DataTypeUnknown) << QStringLiteral("cm")
+               << QStringLiteral("xs:double");
+        stream << qint32(602) << qint32(positions.size());
+        for (int i = 0; i < positions.size(); ++i) {
+            // The values alternate between the surface (index 3) and the container (index 2).
+            stream << qint32(positions.at(i)) << qint32(3 - i % 2)
+                   << (positions.at(i) == 2 ? QVariant(QString::number(i + 0.5))
+                                            : QVariant(i + 0.5));
+        }
+        stream << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        const model::PropertyType* type
+            = model::PropertyType::lookupByName(QStringLiteral("Width"), model::DataTypeDouble);
+        QVERIFY(type);
+        QCOMPARE(type->getUnit(), basic::UnitCatalog::findUnit(unit));
+        const model::Repository* repository = import.model->getRepository();
+        QCOMPARE(repository->propertyCount(), positions.size() > 1 ? 2 : 1);
+        for (int i = std::max(0, int(positions.size()) - 2); i < positions.size(); ++i) {
+            const QString id = i % 2 == 0 ? QStringLiteral("s") : QStringLiteral("c");
+            const model::IProperty* value
+                = repository->getProperty(id, QStringLiteral("Width"), model::DataTypeDouble);
+            QVERIFY(value);
+            QCOMPARE(value->getValue().toDouble(), i + 0.5);
+        }
     }
 
     void cancelledImportHandsOnNoModel()
