@@ -272,7 +272,9 @@ private slots:
             QVERIFY(objects.meshRecord(id));
             QVERIFY(!objects.meshRecord(id)->vertices);
         }
+        // Both scenes outlive the view that shows them.
         SceneGraph scene;
+        SceneGraph atOnceScene;
         scene.setPainterOptions(&m_options);
         const std::vector<quint32> items = deferred.addTo(scene);
         scene.updateAllItems();
@@ -290,7 +292,6 @@ private slots:
         QVERIFY(frameOf(*view) == first);
         verifyPick(*view, scene, items[1], items[0], deferred.texts[1]->getItems().at(0).meshId);
 
-        SceneGraph atOnceScene;
         atOnceScene.setPainterOptions(&m_options);
         std::vector<ArrayMeshes*> atOnce;
         std::vector<quint32> atOnceItems;
