@@ -320,6 +320,9 @@ void DataSKP::transformElement(
         vertex->y = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
         vertex->z = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
     }
+    // The box and what is drawn follow the moved vertices.
+    element->computeBoundingBox();
+    element->rebuildRenderData();
 }
 
 ComponentDefinitionInfo DataSKP::findComponentDefinition(const QString& name) const

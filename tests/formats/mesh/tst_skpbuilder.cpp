@@ -10,6 +10,8 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <model/metadata.h>
 #include <model/property.h>
 #include <model/repository.h>
@@ -459,6 +461,10 @@ private slots:
             QCOMPARE(surfaces.at(0)->getMaterial()->getName(), QStringLiteral("M"));
             QCOMPARE(surfaces.at(1)->getMaterial()->getName(), QStringLiteral("N"));
             QCOMPARE(minX(surfaces.at(0)), 10.0 * (i + 1));
+            // What is drawn stands where the instance placed the copy.
+            const geometry3D::BoundingBox drawn = xqtgl::RenderObjects::instance().objectBox(
+                surfaces.at(0)->getRenderObjectId());
+            QCOMPARE(drawn.minX, 10.0 * (i + 1));
             for (Surface* surface : surfaces) {
                 surfaceIds.insert(surface->getID());
                 QVERIFY(builder.factory.model->getRepository()->getObject(surface->getID()));
