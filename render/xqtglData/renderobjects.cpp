@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace xqtgl {
@@ -125,17 +126,24 @@ struct CopiedArrays
     size_t bytes = 0;
 };
 
-bool copyArrays(const float* vertices, const float* normals, const float* texCoords,
-    quint32 vertexCount, const quint32* indices, quint32 indexCount, const quint8* colours,
-    CopiedArrays& copy)
+// Whether every index names one of the vertices: an index beyond them would make the back end
+// read outside the mesh's block.
+bool indicesWithin(const quint32* indices, quint32 indexCount, quint32 vertexCount)
 {
-    if (!vertexCount || !indexCount || !vertices || !indices)
-        return false;
-    // An index beyond the vertices would make the back end read outside the mesh's block.
     for (quint32 i = 0; i < indexCount; ++i) {
         if (indices[i] >= vertexCount)
             return false;
     }
+    return true;
+}
+
+bool copyArrays(const float* vertices, const float* normals, const float* texCoords,
+    quint32 vertexCount, const quint32* indices, quint32 indexCount, const quint8* colours,
+    CopiedArrays& copy)
+{
+    if (!vertexCount || !indexCount || !vertices || !indices
+        || !indicesWithin(indices, indexCount, vertexCount))
+        return false;
     const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
     const size_t normalBytes = normals ? positionBytes : 0;
     const size_t texCoordBytes = texCoords ? size_t(vertexCount) * 2 * sizeof(float) : 0;
@@ -495,50 +503,18 @@ quint32 RenderObjects::createFlatMesh(quint32 objectId, const float* vertices, q
     const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
 {
-    if (!faceNormals || indexCount % 3 != 0)
-        return 0;
-    const quint32 meshId = createMeshOnIndices(objectId, Triangles, vertices, vertexCount, indices,
-        indexCount, std::move(owner), baseMaterial, category, flags);
-    if (meshId)
-        m_meshes[meshId].faceNormals = faceNormals;
-    return meshId;
+    return createFlatMesh(objectId,
+        prepareFlatMesh(vertices, vertexCount, indices, indexCount, faceNormals, std::move(owner)),
+        baseMaterial, category, flags);
 }
 
 quint32 RenderObjects::createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
     quint32 vertexCount, const quint32* indices, quint32 indexCount,
     std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags)
 {
-    if (!objectId || !isObjectInUse(objectId))
-        return 0;
-    if (!vertexCount || !indexCount || !vertices || !indices)
-        return 0;
-    for (quint32 i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount)
-            return 0;
-    }
-    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
-    auto* positions = static_cast<float*>(std::malloc(positionBytes));
-    if (!positions)
-        return 0;
-    std::memcpy(positions, vertices, positionBytes);
-    const quint32 meshId = allocateMeshId();
-    if (!meshId) {
-        std::free(positions);
-        return 0;
-    }
-    if (m_meshOwners.size() <= meshId)
-        m_meshOwners.resize(size_t(meshId) + 1);
-    m_meshOwners[meshId] = std::move(owner);
-
-    RenderMesh& mesh = startMesh(
-        meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
-    mesh.serial = m_nextSerial++;
-    pointBox(positions, vertexCount, nullptr, mesh.centre, mesh.halfSize);
-    setRadius(mesh);
-    mesh.vertices = positions;
-    mesh.indices = indices;
-    appendToObject(objectId, meshId);
-    return meshId;
+    return createPreparedMesh(objectId, primitive,
+        prepareMeshOnIndices(vertices, vertexCount, indices, indexCount, std::move(owner)),
+        baseMaterial, category, flags);
 }
 
 quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
@@ -547,21 +523,16 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
 {
     if (!objectId || !isObjectInUse(objectId))
         return 0;
-    if (!vertexCount || !indexCount || !source || !indices)
+    if (!vertexCount || !indexCount || !source || !indices
+        || !indicesWithin(indices, indexCount, vertexCount))
         return 0;
-    for (quint32 i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount)
-            return 0;
-    }
     const quint32 meshId = allocateMeshId();
     if (!meshId)
         return 0;
-    if (m_meshOwners.size() <= meshId)
-        m_meshOwners.resize(size_t(meshId) + 1);
     const VertexSource* positionSource = source.get();
     // Without a text: its vertices are read from its owner.
     m_meshesWithoutArrays[meshId] = TextOfMesh();
-    m_meshOwners[meshId] = std::move(source);
+    keepOwner(meshId, std::move(source));
 
     RenderMesh& mesh = startMesh(
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
@@ -793,15 +764,21 @@ PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 v
     const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner)
 {
-    PreparedFlatMesh prepared;
     if (!faceNormals || indexCount % 3 != 0)
+        return PreparedFlatMesh();
+    PreparedFlatMesh prepared
+        = prepareMeshOnIndices(vertices, vertexCount, indices, indexCount, std::move(owner));
+    prepared.m_faceNormals = faceNormals;
+    return prepared;
+}
+
+PreparedFlatMesh RenderObjects::prepareMeshOnIndices(const float* vertices, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner)
+{
+    PreparedFlatMesh prepared;
+    if (!vertexCount || !indexCount || !vertices || !indices
+        || !indicesWithin(indices, indexCount, vertexCount))
         return prepared;
-    if (!vertexCount || !indexCount || !vertices || !indices)
-        return prepared;
-    for (quint32 i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount)
-            return prepared;
-    }
     const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
     auto* positions = static_cast<float*>(std::malloc(positionBytes));
     if (!positions)
@@ -811,7 +788,6 @@ PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 v
     prepared.m_vertexCount = vertexCount;
     prepared.m_indices = indices;
     prepared.m_indexCount = indexCount;
-    prepared.m_faceNormals = faceNormals;
     prepared.m_owner = std::move(owner);
     pointBox(positions, vertexCount, nullptr, prepared.m_centre, prepared.m_halfSize);
     return prepared;
@@ -820,17 +796,22 @@ PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 v
 quint32 RenderObjects::createFlatMesh(
     quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
 {
+    return createPreparedMesh(
+        objectId, Triangles, std::move(prepared), baseMaterial, category, flags);
+}
+
+quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
+    PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
     PreparedFlatMesh taken = std::move(prepared);
     if (!objectId || !isObjectInUse(objectId) || !taken.valid())
         return 0;
     const quint32 meshId = allocateMeshId();
     if (!meshId)
         return 0;
-    if (m_meshOwners.size() <= meshId)
-        m_meshOwners.resize(size_t(meshId) + 1);
-    m_meshOwners[meshId] = std::move(taken.m_owner);
+    keepOwner(meshId, std::move(taken.m_owner));
 
-    RenderMesh& mesh = startMesh(meshId, objectId, Triangles, taken.m_vertexCount,
+    RenderMesh& mesh = startMesh(meshId, objectId, primitive, taken.m_vertexCount,
         taken.m_indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
@@ -841,6 +822,13 @@ quint32 RenderObjects::createFlatMesh(
     mesh.faceNormals = taken.m_faceNormals;
     appendToObject(objectId, meshId);
     return meshId;
+}
+
+void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
+{
+    if (m_meshOwners.size() <= meshId)
+        m_meshOwners.resize(size_t(meshId) + 1);
+    m_meshOwners[meshId] = std::move(owner);
 }
 
 namespace {
@@ -1011,6 +999,9 @@ bool RenderObjects::takeTextMeshArrays(
 {
     // The record is the registry's own; only its arrays are filled in here.
     RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
+    // A mesh listed twice in one batch has its arrays from the first time.
+    if (mesh.vertices)
+        return true;
     CopiedArrays copy;
     if (!copyArrays(positions, nullptr, nullptr, distinct, indices, mesh.indexCount, nullptr, copy))
         return false;
@@ -1049,8 +1040,11 @@ void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) cons
         return;
     // The threads fill arrays taken here and touch nothing of the registry; the meshes take
     // their arrays on this thread.
-    std::unique_ptr<float[]> positions(new float[listed * 3]);
-    std::unique_ptr<quint32[]> indices(new quint32[listed]);
+    // Without room for them all, each mesh makes its arrays when it is asked for.
+    std::unique_ptr<float[]> positions(new (std::nothrow) float[listed * 3]);
+    std::unique_ptr<quint32[]> indices(new (std::nothrow) quint32[listed]);
+    if (!positions || !indices)
+        return;
     basic::forEachOnThreads(pending.size(), 32, 0, [&](size_t i) {
         Pending& item = pending[i];
         item.distinct = textMeshArrays(item.text->text.c_str(), item.text->position,

@@ -103,7 +103,8 @@ struct RenderMesh
 // What RenderObjects::createFlatMesh makes of its arrays before the registry takes them, made
 // without the registry so that any thread may make it (RenderObjects::prepareFlatMesh): the
 // copy of the vertices and their box, with the arrays that stay; invalid under the conditions
-// on the arrays.
+// on the arrays. A mesh on indices (createMeshOnIndices) is made the same way, without face
+// normals.
 class PreparedFlatMesh
 {
 public:
@@ -316,9 +317,10 @@ public:
 
     // The object in use, or none.
     const RenderObject* object(quint32 objectId) const;
-    // The existing mesh, or none. Like the object, valid until the next create or reset. A
-    // deferred mesh is realised and a text mesh makes its arrays here when it has none yet
-    // (none when no memory is left for them). The registry is used from one thread.
+    // The existing mesh, or none. The record stays where it is until the mesh is freed or the
+    // registry reset. A deferred mesh is realised and a text mesh makes its arrays here when it
+    // has none yet, so the call may allocate (none when no memory is left for them). The
+    // registry is used from one thread.
     const RenderMesh* mesh(quint32 meshId) const;
     // Makes the arrays of the text meshes among the meshes that have none yet, several at once
     // on all cores when there are many (the scene, before drawing what it shows): mesh() then
@@ -363,6 +365,16 @@ private:
     // Fills what every kind of mesh record holds alike: its object, kind, counts and material.
     RenderMesh& startMesh(quint32 meshId, quint32 objectId, int primitive, quint32 vertexCount,
         quint32 indexCount, int baseMaterial, int category, quint32 flags);
+    // The copy of the vertices and their box for a mesh on indices that are not copied
+    // (createMeshOnIndices), without face normals; invalid under the conditions of createMesh.
+    static PreparedFlatMesh prepareMeshOnIndices(const float* vertices, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner);
+    // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
+    // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
+    quint32 createPreparedMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
+        int baseMaterial, int category, quint32 flags);
+    // Holds what keeps the arrays of the mesh that are not its own until the mesh is freed.
+    void keepOwner(quint32 meshId, std::shared_ptr<const void> owner);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
 

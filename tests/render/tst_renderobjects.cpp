@@ -651,6 +651,32 @@ private slots:
         objects().deleteObject(object);
     }
 
+    // A batch that lists a mesh twice (an element shown under two items) makes its arrays once:
+    // the memory counted is that of each mesh's arrays, and nothing is left behind.
+    void textMeshesListedTwiceInABatchMakeTheirArraysOnce()
+    {
+        const quint32 object = objects().createObject();
+        std::vector<quint32> ids;
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray text = QByteArray("Door ") + QByteArray::number(i);
+            ids.push_back(objects().createTextMesh(object, text.constData(),
+                {float(i), 0, 0}, {0, 0, 0.1f}, {1, 1, 1}, 3, 2, 0));
+        }
+        const quint64 bytesBefore = objects().memoryUse().arrayBytes;
+        std::vector<quint32> twice = ids;
+        twice.insert(twice.end(), ids.begin(), ids.end());
+        objects().makeTextMeshArrays(twice);
+        quint64 expected = bytesBefore;
+        for (const quint32 id : ids) {
+            const RenderMesh* record = objects().meshRecord(id);
+            QVERIFY(record && record->vertices);
+            expected += record->vertexCount * 12u + record->indexCount * 4u;
+        }
+        QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
+        QCOMPARE(objects().memoryUse().arrayBytes, expected);
+        objects().deleteObject(object);
+    }
+
     // Two meshes place one geometry: they draw its arrays, each with its own box in world
     // coordinates, its own materials and flags, and the registry holds the arrays once.
     void placedMeshesShareOneGeometry()
