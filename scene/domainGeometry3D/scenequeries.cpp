@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace domainGeometry3D {
 
@@ -100,11 +101,14 @@ SceneGraph::RayHit SceneGraph::intersectRay(const float* origin, float* directio
             continue;
         const xqtgl::RenderObject* object = objects.object(m_renderObjects[position]);
         for (quint32 meshId = object ? object->firstMesh : 0; meshId;) {
-            const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
-            if (!mesh)
+            const xqtgl::RenderMesh* record = objects.meshRecord(meshId);
+            if (!record)
                 break;
-            meshId = mesh->next;
-            if (mesh->primitive != xqtgl::Triangles)
+            const quint32 current = std::exchange(meshId, record->next);
+            if (record->primitive != xqtgl::Triangles)
+                continue;
+            const xqtgl::RenderMesh* mesh = objects.mesh(current);
+            if (!mesh)
                 continue;
             for (quint32 t = 0; t + 2 < mesh->indexCount; t += 3) {
                 const Vec p0 = vertexAt(*mesh, mesh->indices[t]);
@@ -153,11 +157,14 @@ SceneGraph::RayHit SceneGraph::intersectLines(const float* origin, float* direct
             continue;
         const xqtgl::RenderObject* object = objects.object(m_renderObjects[position]);
         for (quint32 meshId = object ? object->firstMesh : 0; meshId;) {
-            const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
-            if (!mesh)
+            const xqtgl::RenderMesh* record = objects.meshRecord(meshId);
+            if (!record)
                 break;
-            meshId = mesh->next;
-            if (mesh->primitive != xqtgl::Lines || (mesh->flags & MeshAuxiliary))
+            const quint32 current = std::exchange(meshId, record->next);
+            if (record->primitive != xqtgl::Lines || (record->flags & MeshAuxiliary))
+                continue;
+            const xqtgl::RenderMesh* mesh = objects.mesh(current);
+            if (!mesh)
                 continue;
             for (quint32 segment = 0; segment < mesh->indexCount / 2; ++segment) {
                 const Vec p0 = vertexAt(*mesh, mesh->indices[2 * segment]);
@@ -240,11 +247,14 @@ void SceneGraph::selectInRegion(const float* frustum, const float* clipPlanes,
         bool taken = false;
         const xqtgl::RenderObject* object = objects.object(m_renderObjects[position]);
         for (quint32 meshId = object ? object->firstMesh : 0; meshId && !taken;) {
-            const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
-            if (!mesh)
+            const xqtgl::RenderMesh* record = objects.meshRecord(meshId);
+            if (!record)
                 break;
-            meshId = mesh->next;
-            if (!(mesh->flags & MeshEnabled) || (mesh->flags & MeshAuxiliary))
+            const quint32 current = std::exchange(meshId, record->next);
+            if (!(record->flags & MeshEnabled) || (record->flags & MeshAuxiliary))
+                continue;
+            const xqtgl::RenderMesh* mesh = objects.mesh(current);
+            if (!mesh)
                 continue;
             bool seen = false;
             bool allInside = true;

@@ -104,7 +104,7 @@ void MeshBuffers::releaseStale(const RenderObjects& objects)
         Entry& entry = m_entries[id];
         if (!entry.serial)
             continue;
-        const RenderMesh* mesh = objects.mesh(quint32(id));
+        const RenderMesh* mesh = objects.meshRecord(quint32(id));
         if (!mesh || mesh->geometry || mesh->serial != entry.serial)
             release(entry);
     }
