@@ -129,14 +129,16 @@ int DelaunayMeshGenerator::meshPlaneRegion(const std::vector<Point>& points,
     }
     RegionScratch& scratch = regionScratch();
     RegionTriangulation& triangulation = scratch.triangulation;
-    if (ends.empty() || !triangulation.run(points, ends))
-        return 0;
-    const std::vector<int>& found = regionTriangles(triangulation, scratch.order, points, ends,
-        leftmost, points.size() <= size_t(smallMesh));
-    triangles.assign(found.begin(), found.end());
+    const bool refused = ends.empty() || !triangulation.run(points, ends);
+    if (!refused) {
+        const std::vector<int>& found = regionTriangles(triangulation, scratch.order, points,
+            ends, leftmost, points.size() <= size_t(smallMesh));
+        triangles.assign(found.begin(), found.end());
+    }
+    // A large region leaves no scratch of its size behind, refused or not.
     if (points.size() > keptScratchPoints)
         scratch = RegionScratch();
-    return 1;
+    return refused ? 0 : 1;
 }
 
 int DelaunayMeshGenerator::meshRegion(bool announce)
