@@ -108,8 +108,12 @@ void ObjectText::addTextItem(const TextItem& item)
 
 void ObjectText::setItemHeight(int index, double height)
 {
-    if (index >= 0 && index < m_items.size())
-        m_items[index].height = height;
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items[index].height = height;
+    // Boxes prepared for held meshes are no longer those of the items.
+    if (m_renderHeld)
+        m_preparedMeshes.reset();
 }
 
 void ObjectText::rebuildItemMesh(int index)
