@@ -150,29 +150,9 @@ int GeometricQuantities::quantityOf(const QString& keyName)
     return quantitiesByName().value(keyName, -1);
 }
 
-bool GeometricQuantities::isAggregatedArea(const QString& keyName)
-{
-    return isAggregatedArea(quantityOf(keyName));
-}
-
 bool GeometricQuantities::isAggregatedArea(int quantity)
 {
     return quantity >= SurfaceArea && quantity <= LateralArea2;
-}
-
-bool GeometricQuantities::isBoxFaceArea(const QString& keyName)
-{
-    return isInGroup(quantityOf(keyName), FaceAreaFirst);
-}
-
-bool GeometricQuantities::isBoxPartArea(const QString& keyName)
-{
-    return isInGroup(quantityOf(keyName), PartAreaFirst);
-}
-
-bool GeometricQuantities::isBoxContactArea(const QString& keyName)
-{
-    return isBoxContactArea(quantityOf(keyName));
 }
 
 bool GeometricQuantities::isBoxContactArea(int quantity)

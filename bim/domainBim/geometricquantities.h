@@ -44,11 +44,8 @@ public:
     double linesLength(domainGeometry3D::ObjectLines& lines);
 
     // Whether the quantity is one of the areas that composite containers aggregate.
-    static bool isAggregatedArea(const QString& keyName);
     static bool isAggregatedArea(int quantity);
-    static bool isBoxFaceArea(const QString& keyName);
-    static bool isBoxPartArea(const QString& keyName);
-    static bool isBoxContactArea(const QString& keyName);
+    // Whether the quantity is one of the box's contact areas.
     static bool isBoxContactArea(int quantity);
 
 private:
