@@ -29,12 +29,12 @@
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <domainActivities/activityproject.h>
-#include <domainGeometry3D/geometrymodel.h>
 #include <domainActivities/taskmodel.h>
 #include <domainBim/domains.h>
 #include <domainBim/factoryworkscope.h>
 #include <domainBim/importoptions.h>
 #include <domainClashDetection/clashdetectionmodel.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainLaserScan/laserscanmodel.h>
 #include <domainQA/attributecheckmodel.h>
 #include <domainQA/objectcheckmodel.h>
