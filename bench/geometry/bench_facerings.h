@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 // The faces that the face mesher and its anchor are measured on: a wavy, roughly circular
 // outer ring of radius about 1000 with square openings of 20 on a grid 120 apart, laid into a
@@ -199,6 +200,14 @@ template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
     }
     for (long n : {32, 128, 200, 800})
         benchmark->Args({RealFace, n});
+}
+
+// The faces with openings: boundary points and openings.
+template <typename Benchmark> void holeSizes(Benchmark* benchmark)
+{
+    for (const auto& size : {std::pair<long, long>(8, 1), {200, 4}, {1000, 25}, {1000, 100},
+             {10000, 100}, {32000, 100}})
+        benchmark->Args({size.first, size.second});
 }
 
 } // namespace benchFaces

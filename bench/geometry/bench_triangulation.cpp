@@ -62,10 +62,5 @@ BENCHMARK(triangulateShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMil
 
 // The sizes the anchor runs as well: boundary points with openings.
 BENCHMARK(triangulateFaceWithHoles)
-    ->Args({8, 1})
-    ->Args({200, 4})
-    ->Args({1000, 25})
-    ->Args({1000, 100})
-    ->Args({10000, 100})
-    ->Args({32000, 100})
+    ->Apply(benchFaces::holeSizes)
     ->Unit(benchmark::kMillisecond);

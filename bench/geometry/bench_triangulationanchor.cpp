@@ -225,21 +225,11 @@ void ratioFaceWithHoles(benchmark::State& state)
 BENCHMARK(ratioShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ratioFaceWithHoles)
-    ->Args({8, 1})
-    ->Args({200, 4})
-    ->Args({1000, 25})
-    ->Args({1000, 100})
-    ->Args({10000, 100})
-    ->Args({32000, 100})
+    ->Apply(benchFaces::holeSizes)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(cgalShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(cgalConstrainedDelaunay)
-    ->Args({8, 1})
-    ->Args({200, 4})
-    ->Args({1000, 25})
-    ->Args({1000, 100})
-    ->Args({10000, 100})
-    ->Args({32000, 100})
+    ->Apply(benchFaces::holeSizes)
     ->Unit(benchmark::kMillisecond);
