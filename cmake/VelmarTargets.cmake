@@ -7,7 +7,11 @@ set(VELMAR_WARNINGS
 set(VELMAR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
 
-# Qt headers that nearly every translation unit includes, precompiled per target.
+# Qt headers that nearly every translation unit includes, precompiled once for all libraries
+# (and once more with QtTest for all tests, in tests/support): a precompiled header takes 90 to
+# 200 MB, and one per target filled about 11 GB of the sanitizer build. A target that reuses
+# one must be compiled with the macros the headers test defined alike; the compiler refuses a
+# header precompiled otherwise (-Winvalid-pch, an error here).
 set(VELMAR_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>
     <QtCore/QMap> <QtCore/QHash> <QtCore/QVector> <QtCore/QList>)
 
@@ -21,6 +25,12 @@ function(velmar_target_defaults target)
         target_link_options(${target} PRIVATE ${VELMAR_SANITIZER_FLAGS})
     endif()
 endfunction()
+
+# What the libraries' shared precompiled header is compiled in.
+add_library(velmarLibraryPch OBJECT ${CMAKE_CURRENT_LIST_DIR}/sharedpch.cpp)
+velmar_target_defaults(velmarLibraryPch)
+target_link_libraries(velmarLibraryPch PRIVATE Qt5::Core)
+target_precompile_headers(velmarLibraryPch PRIVATE ${VELMAR_QT_PCH})
 
 # The program, and the benchmarks that time its work, allocate through mimalloc (Debian
 # libmimalloc-dev) where it is installed, except under the sanitizers, which bring their own
@@ -39,18 +49,18 @@ function(velmar_shared_link_options target)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
 endfunction()
 
-# velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH ...])
+# velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One shared library per layout folder; its folder's parent is on the include path, so
 # headers are included as <library/header.h>.
 function(velmar_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     velmar_target_defaults(${name})
     velmar_shared_link_options(${name})
     get_filename_component(parent_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
     target_include_directories(${name} PUBLIC ${parent_dir})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-    target_precompile_headers(${name} PRIVATE ${VELMAR_QT_PCH} ${ARG_PCH})
+    target_precompile_headers(${name} REUSE_FROM velmarLibraryPch)
 endfunction()
 
 # What a GL test changes in the environment of its run: the X server that xvfb-run starts,
@@ -71,7 +81,7 @@ function(velmar_add_test name)
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:testMain>)
     velmar_target_defaults(${name})
     target_link_libraries(${name} PRIVATE testSupport Qt5::Test ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${VELMAR_QT_PCH} <QtTest/QtTest>)
+    target_precompile_headers(${name} REUSE_FROM testPch)
     if(ARG_GL)
         add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
