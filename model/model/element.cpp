@@ -140,6 +140,20 @@ IContainer::IContainer(IContainer* parent, bool counted)
 
 IContainer::~IContainer() = default;
 
+void IContainer::setChildAddedHook(const ChildHook& hook)
+{
+    auto hooks = std::make_shared<ChildHooks>(m_childHooks ? *m_childHooks : ChildHooks());
+    hooks->added = hook;
+    m_childHooks = std::move(hooks);
+}
+
+void IContainer::setChildRemovedHook(const ChildHook& hook)
+{
+    auto hooks = std::make_shared<ChildHooks>(m_childHooks ? *m_childHooks : ChildHooks());
+    hooks->removed = hook;
+    m_childHooks = std::move(hooks);
+}
+
 bool IContainer::acceptsChildType(const QString& type) const
 {
     return isBlank(type);
@@ -193,8 +207,8 @@ void IContainer::detachFromFormerParent(IContainerObject* child)
 void IContainer::announceAdded(IContainerObject* child)
 {
     child->setParent(this);
-    if (m_childAddedHook)
-        m_childAddedHook(this, child);
+    if (m_childHooks && m_childHooks->added)
+        m_childHooks->added(this, child);
     childrenChanged();
 }
 
@@ -231,8 +245,8 @@ void IContainer::removeChild(IContainerObject* child)
     if (position < m_countedChildren)
         --m_countedChildren;
     child->setParent(nullptr);
-    if (m_childRemovedHook)
-        m_childRemovedHook(this, child);
+    if (m_childHooks && m_childHooks->removed)
+        m_childHooks->removed(this, child);
     childrenChanged();
 }
 

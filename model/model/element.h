@@ -8,6 +8,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace basic {
 class IProgress;
@@ -126,6 +128,12 @@ class IContainer : public virtual IContainerObject
 {
 public:
     using ChildHook = std::function<void(IContainer* container, IContainerObject* child)>;
+    // What is called after a child joined, and after one left; either may be empty.
+    struct ChildHooks
+    {
+        ChildHook added;
+        ChildHook removed;
+    };
 
     explicit IContainer(IContainer* parent = nullptr, bool counted = true);
     ~IContainer() override;
@@ -176,16 +184,18 @@ public:
     // is, which the progress (may be null) reports.
     void sortChildrenRecursive(basic::IProgress* progress, int depth, int depthLimit);
 
-    void setChildAddedHook(const ChildHook& hook) { m_childAddedHook = hook; }
-    void setChildRemovedHook(const ChildHook& hook) { m_childRemovedHook = hook; }
+    void setChildAddedHook(const ChildHook& hook);
+    void setChildRemovedHook(const ChildHook& hook);
+    // Both at once; containers given one instance share it (null: no hooks).
+    void setChildHooks(std::shared_ptr<const ChildHooks> hooks) { m_childHooks = std::move(hooks); }
 
 private:
     bool refusesChild(const IContainerObject* child) const;
     void detachFromFormerParent(IContainerObject* child);
     void announceAdded(IContainerObject* child);
 
-    ChildHook m_childAddedHook;
-    ChildHook m_childRemovedHook;
+    // Most containers have none; those of a scene share one.
+    std::shared_ptr<const ChildHooks> m_childHooks;
     int m_countedChildren = 0;
     QVector<IContainerObject*> m_children;
     int m_state = 0;

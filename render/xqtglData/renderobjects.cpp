@@ -463,6 +463,7 @@ void RenderObjects::releaseAllMeshes()
     m_meshOwners.clear();
     m_meshesWithoutArrays.clear();
     m_textMeshesWithoutArrays = 0;
+    m_deferredWithoutVertices.clear();
     for (RenderGeometry& geometry : m_geometries)
         std::free(geometry.vertices);
     m_geometries.clear();
@@ -530,8 +531,9 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     if (!meshId)
         return 0;
     const VertexSource* positionSource = source.get();
-    // Without a text: its vertices are read from its owner.
-    m_meshesWithoutArrays[meshId] = TextOfMesh();
+    if (m_deferredWithoutVertices.size() <= meshId)
+        m_deferredWithoutVertices.resize(size_t(meshId) + 1);
+    m_deferredWithoutVertices[meshId] = true;
     keepOwner(meshId, std::move(source));
 
     RenderMesh& mesh = startMesh(
@@ -561,12 +563,11 @@ bool RenderObjects::realiseMesh(quint32 meshId)
 
 bool RenderObjects::makeArrays(quint32 meshId) const
 {
-    const auto found = m_meshesWithoutArrays.find(meshId);
-    if (found == m_meshesWithoutArrays.end())
-        return true;
-    if (!found->second.text.empty())
-        return makeTextMeshArrays(meshId, found->second);
-    // The owner of a mesh without a text is the source it was made with.
+    if (!isDeferredWithoutVertices(meshId)) {
+        const auto found = m_meshesWithoutArrays.find(meshId);
+        return found == m_meshesWithoutArrays.end() || makeTextMeshArrays(meshId, found->second);
+    }
+    // The owner of a deferred mesh is the source it was made with.
     const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());
     // The record is the registry's own; only its vertices are filled in here.
     RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
@@ -575,19 +576,27 @@ bool RenderObjects::makeArrays(quint32 meshId) const
     if (!positions)
         return false;
     source->positions(0, mesh.vertexCount, positions);
-    m_meshesWithoutArrays.erase(found);
+    m_deferredWithoutVertices[meshId] = false;
     mesh.vertices = positions;
     return true;
 }
 
 void RenderObjects::forgetArraysToMake(quint32 meshId) const
 {
+    if (isDeferredWithoutVertices(meshId)) {
+        m_deferredWithoutVertices[meshId] = false;
+        return;
+    }
     const auto found = m_meshesWithoutArrays.find(meshId);
     if (found == m_meshesWithoutArrays.end())
         return;
-    if (!found->second.text.empty())
-        --m_textMeshesWithoutArrays;
+    --m_textMeshesWithoutArrays;
     m_meshesWithoutArrays.erase(found);
+}
+
+bool RenderObjects::isDeferredWithoutVertices(quint32 meshId) const
+{
+    return meshId < m_deferredWithoutVertices.size() && m_deferredWithoutVertices[meshId];
 }
 
 RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primitive,
@@ -980,8 +989,7 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
 
 bool RenderObjects::isTextWithoutArrays(quint32 meshId) const
 {
-    const auto found = m_meshesWithoutArrays.find(meshId);
-    return found != m_meshesWithoutArrays.end() && !found->second.text.empty();
+    return m_meshesWithoutArrays.count(meshId) != 0;
 }
 
 bool RenderObjects::makeTextMeshArrays(quint32 meshId, const TextOfMesh& text) const
@@ -1030,7 +1038,7 @@ void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) cons
         if (!record || record->vertices)
             continue;
         const auto found = m_meshesWithoutArrays.find(meshId);
-        if (found == m_meshesWithoutArrays.end() || found->second.text.empty())
+        if (found == m_meshesWithoutArrays.end())
             continue;
         pending.push_back({meshId, &found->second, listed, 0});
         listed += record->indexCount;
@@ -1167,13 +1175,12 @@ RenderMemoryUse RenderObjects::memoryUse() const
         // A bucket pointer each, and a node of key, id and link per geometry.
         + m_geometriesByContent.bucket_count() * sizeof(void*)
         + m_geometriesByContent.size() * (sizeof(quint64) + 2 * sizeof(void*))
-        // The same for what the meshes without arrays make them of, and the texts' characters.
+        // The same for what the text meshes without arrays make them of, and their characters.
         + m_meshesWithoutArrays.bucket_count() * sizeof(void*)
-        + m_meshesWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*));
-    for (const auto& make : m_meshesWithoutArrays) {
-        if (!make.second.text.empty())
-            use.tableBytes += make.second.text.capacity() + 1;
-    }
+        + m_meshesWithoutArrays.size() * (sizeof(quint32) + sizeof(TextOfMesh) + sizeof(void*))
+        + m_deferredWithoutVertices.capacity() / 8;
+    for (const auto& make : m_meshesWithoutArrays)
+        use.tableBytes += make.second.text.capacity() + 1;
     for (size_t meshId = 0; meshId < m_meshes.size(); ++meshId) {
         const RenderMesh& mesh = m_meshes[meshId];
         if (!(mesh.flags & RenderMesh::Exists))

@@ -378,8 +378,7 @@ private:
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
 
-    // What a text mesh's arrays are made of; the empty text for a deferred mesh, whose
-    // vertices its source (held as its owner) gives and whose indices stay the source's.
+    // What a text mesh's arrays are made of.
     struct TextOfMesh
     {
         std::string text;
@@ -395,6 +394,8 @@ private:
     void forgetArraysToMake(quint32 meshId) const;
     // Whether the mesh is a text mesh whose arrays are not made yet.
     bool isTextWithoutArrays(quint32 meshId) const;
+    // Whether the mesh is a deferred mesh whose vertices are not read from its source yet.
+    bool isDeferredWithoutVertices(quint32 meshId) const;
     // Makes the arrays of a text mesh that has none yet from its text and placement; false
     // when no memory is left for them.
     bool makeTextMeshArrays(quint32 meshId, const TextOfMesh& text) const;
@@ -413,11 +414,15 @@ private:
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
-    // By mesh id: the meshes whose arrays are not made yet, and what they are made of. Making
-    // them changes neither the mesh nor what it draws, only when its memory is taken.
+    // Making the arrays of a mesh that has none yet changes neither the mesh nor what it
+    // draws, only when its memory is taken.
+    // By mesh id: the text meshes whose arrays are not made yet, and what they are made of.
     mutable std::unordered_map<quint32, TextOfMesh> m_meshesWithoutArrays;
-    // Of those, the text meshes.
+    // Their count; the map keeps no empty texts.
     mutable quint32 m_textMeshesWithoutArrays = 0;
+    // By mesh id: whether a deferred mesh is still to read its vertices from its source (held
+    // as its owner); its indices stay the source's. One bit each, as there may be very many.
+    mutable std::vector<bool> m_deferredWithoutVertices;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;
     // Neither is reset with the registry: serials stay unique for the whole process.

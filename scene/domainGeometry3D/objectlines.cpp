@@ -8,11 +8,16 @@
 #include <xqtglData/renderobjects.h>
 
 #include <QDataStream>
+#include <QHash>
 #include <QVariantList>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -94,6 +99,69 @@ private:
     QVector<ObjectLines::Line> m_lines;
 };
 
+// The curves of a drawing become tens of thousands of short sets of lines, most of them with
+// lists of lines equal to others' (a circle's segments are listed as its sampled points sort
+// from the first one): sets of equal short lists share one, which the meshes draw over each
+// set's own vertices. A list is kept here while a set holds it; once the table is full, the
+// lists no set holds any more leave it. Callable on several threads at once.
+class SharedLineLists
+{
+public:
+    QVector<ObjectLines::Line> share(const QVector<ObjectLines::Line>& lines)
+    {
+        const int count = lines.size();
+        if (count == 0 || count > longestShared)
+            return lines;
+        const size_t bytes = size_t(count) * sizeof(ObjectLines::Line);
+        const size_t key = qHashBits(lines.constData(), bytes);
+        const std::lock_guard<std::mutex> lock(m_guard);
+        const auto range = m_lists.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.size() == count
+                && std::memcmp(it->second.constData(), lines.constData(), bytes) == 0)
+                return it->second;
+        }
+        if (m_lists.size() >= capacity && !makeRoom())
+            return lines;
+        QVector<ObjectLines::Line> kept;
+        kept.reserve(count);
+        for (const ObjectLines::Line& line : lines)
+            kept.append(line);
+        return m_lists.emplace(key, kept)->second;
+    }
+
+private:
+    // Lists of at most this many lines are shared, at most this many at a time (about 8 MB).
+    static constexpr int longestShared = 256;
+    static constexpr size_t capacity = 4096;
+
+    // Drops the lists that only the table holds. When too few went, the table takes no new
+    // list until a quarter of its capacity was refused, which bounds the time spent here.
+    bool makeRoom()
+    {
+        if (m_refused > 0) {
+            --m_refused;
+            return false;
+        }
+        for (auto it = m_lists.begin(); it != m_lists.end();)
+            it = it->second.isDetached() ? m_lists.erase(it) : std::next(it);
+        if (m_lists.size() < capacity * 3 / 4)
+            return true;
+        m_refused = capacity / 4;
+        return false;
+    }
+
+    std::mutex m_guard;
+    std::unordered_multimap<size_t, QVector<ObjectLines::Line>> m_lists;
+    size_t m_refused = 0;
+};
+
+QVector<ObjectLines::Line> sharedLines(const QVector<ObjectLines::Line>& lines)
+{
+    static SharedLineLists table;
+    return table.share(lines);
+}
+
 } // namespace
 
 ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QString& name)
@@ -159,7 +227,7 @@ void ObjectLines::buildLines(const QVector<geometry3D::Point>& points,
     // The merged points become the vertices as they are, and what merging needed is gone
     // before the line mesh is made.
     setVertices(std::move(merged), count);
-    m_lines = lines;
+    m_lines = sharedLines(lines);
     computeBoundingBox();
     rebuildRenderData();
 }

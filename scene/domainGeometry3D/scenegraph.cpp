@@ -157,13 +157,16 @@ void SceneGraph::registerItem(quint32 index)
     if (auto* geometric = dynamic_cast<GeometricElement*>(element))
         geometric->setChangeCallback(this, &SceneGraph::onElementMaterialChanged);
     if (auto* container = dynamic_cast<model::IContainer*>(element)) {
-        const auto hook = [this](model::IContainer* changed, model::IContainerObject*) {
-            // The hook outlives a scene that was replaced; only the current one acts.
-            if (instance() == this)
-                onContainerChanged(changed);
-        };
-        container->setChildAddedHook(hook);
-        container->setChildRemovedHook(hook);
+        if (!m_containerHooks) {
+            const auto hook = [this](model::IContainer* changed, model::IContainerObject*) {
+                // The hook outlives a scene that was replaced; only the current one acts.
+                if (instance() == this)
+                    onContainerChanged(changed);
+            };
+            m_containerHooks = std::make_shared<const model::IContainer::ChildHooks>(
+                model::IContainer::ChildHooks {hook, hook});
+        }
+        container->setChildHooks(m_containerHooks);
     }
     m_pendingEvents |= BoundingBoxEvent;
     m_sceneChanged = true;

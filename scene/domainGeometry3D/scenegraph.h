@@ -2,6 +2,8 @@
 
 #include <domainGeometry3D/painteroptions.h>
 
+#include <model/element.h>
+
 #include <xqtglData/renderobjects.h>
 #include <xqtglData/scenegraphinterface.h>
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace basic {
@@ -319,6 +322,8 @@ private:
     std::vector<qint32> m_kinds;
     std::vector<quint32> m_flags;
     std::vector<quint32> m_renderObjects;
+    // The hooks of every container of the scene, which tell it of their children's changes.
+    std::shared_ptr<const model::IContainer::ChildHooks> m_containerHooks;
     std::vector<std::array<float, 6>> m_boxes;
     std::vector<qint32> m_tags;
     std::vector<GeometryBaseElement*> m_elements;

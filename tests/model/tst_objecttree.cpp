@@ -266,6 +266,47 @@ private slots:
         QCOMPARE(first.getChildren().size(), 0);
     }
 
+    // A drawing makes hundreds of thousands of containers, nearly all without hooks: those
+    // take no room of theirs in a container, and containers given one set of hooks share it.
+    // Setting one hook keeps the other.
+    void containersShareTheirHooks()
+    {
+        QVERIFY(sizeof(model::IContainer)
+            < 2 * sizeof(model::IContainer::ChildHook) + sizeof(QVector<void*>));
+        QStringList calls;
+        const auto hooks = std::make_shared<const model::IContainer::ChildHooks>(
+            model::IContainer::ChildHooks {
+                [&calls](model::IContainer* container, model::IContainerObject*) {
+                    calls << QStringLiteral("+") + dynamic_cast<Folder*>(container)->getName();
+                },
+                [&calls](model::IContainer* container, model::IContainerObject*) {
+                    calls << QStringLiteral("-") + dynamic_cast<Folder*>(container)->getName();
+                }});
+        Folder first(nullptr, QStringLiteral("a"));
+        Folder second(nullptr, QStringLiteral("b"));
+        first.setChildHooks(hooks);
+        second.setChildHooks(hooks);
+        QCOMPARE(hooks.use_count(), 3);
+        Leaf leaf(nullptr, QStringLiteral("x"));
+        first.addChild(&leaf, true);
+        leaf.moveTo(&second);
+        QCOMPARE(calls, QStringList({"+a", "-a", "+b"}));
+
+        // Replacing the added hook of one leaves the shared hooks and its removed hook alone.
+        second.setChildAddedHook([&calls](model::IContainer*, model::IContainerObject*) {
+            calls << QStringLiteral("added");
+        });
+        QCOMPARE(hooks.use_count(), 2);
+        leaf.moveTo(&first);
+        leaf.moveTo(&second);
+        QCOMPARE(calls, QStringList({"+a", "-a", "+b", "-b", "+a", "-a", "added"}));
+        second.setChildHooks(nullptr);
+        second.removeChild(&leaf);
+        first.addChild(&leaf, true);
+        QCOMPARE(calls.size(), 8);
+        QCOMPARE(calls.last(), QStringLiteral("+a"));
+    }
+
     void aContainerCannotJoinItsOwnSubtree()
     {
         Folder root(nullptr, QStringLiteral("root"));

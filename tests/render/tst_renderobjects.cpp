@@ -279,6 +279,60 @@ private slots:
         QVERIFY(watch.expired());
     }
 
+    // A drawing has a deferred mesh for each of its many line sets: waiting for its vertices
+    // costs the registry no more than a mesh on indices does, but a bit.
+    void deferredMeshesWaitAtTheCostOfABit()
+    {
+        struct Source : xqtgl::VertexSource
+        {
+            void positions(quint32 first, quint32 count, float* out) const override
+            {
+                for (quint32 i = first; i < first + count; ++i, out += 3) {
+                    out[0] = float(i);
+                    out[1] = float(i % 3);
+                    out[2] = 0.0f;
+                }
+            }
+        };
+        const auto source = std::make_shared<Source>();
+        const float points[] = {0, 0, 0, 1, 1, 0, 2, 2, 0};
+        const quint32 indices[] = {0, 1, 1, 2};
+        constexpr quint32 count = 4000;
+        quint32 object = 0;
+        auto tableBytes = [&](bool deferred) {
+            objects().reset();
+            object = objects().createObject();
+            for (quint32 i = 0; i < count; ++i) {
+                const quint32 mesh = deferred
+                    ? objects().createDeferredMesh(
+                          object, xqtgl::Lines, 3, indices, 4, source, 0, 0, 0)
+                    : objects().createMeshOnIndices(
+                          object, xqtgl::Lines, points, 3, indices, 4, source, 0, 0, 0);
+                if (!mesh)
+                    return quint64(0);
+            }
+            return objects().memoryUse().tableBytes;
+        };
+        const quint64 onIndices = tableBytes(false);
+        const quint64 waiting = tableBytes(true);
+        QVERIFY(onIndices > 0 && waiting > 0);
+        QVERIFY2(waiting <= onIndices + count / 8 + 64,
+            qPrintable(QStringLiteral("%1 bytes waiting, %2 on indices").arg(waiting).arg(onIndices)));
+        // Each still reads its vertices when asked for; a freed one leaves nothing waiting.
+        const quint32 last = objects().object(object)->lastMesh;
+        const RenderMesh* made = objects().mesh(last);
+        QVERIFY(made && made->vertices);
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + 6),
+            std::vector<float>({0, 0, 0, 1, 1, 0}));
+        const quint32 first = objects().object(object)->firstMesh;
+        objects().deleteMesh(object, first);
+        const quint32 reused = objects().createMeshOnIndices(
+            object, xqtgl::Lines, points, 3, indices, 4, source, 0, 0, 0);
+        QCOMPARE(reused, first);
+        QCOMPARE(objects().mesh(reused)->vertices[4], 1.0f);
+        objects().reset();
+    }
+
     // A mesh id freed while its mesh waited for its arrays goes to a mesh of the other kind
     // (a text after a deferred mesh and back): each makes its own arrays, and only a waiting
     // text counts as one.

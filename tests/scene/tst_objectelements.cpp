@@ -226,6 +226,74 @@ private slots:
         QCOMPARE(set.computeLength(), 0.0);
     }
 
+    // The curves of a drawing become tens of thousands of short line sets, most with lists of
+    // lines equal to others': such sets share one list and draw it, each over its own vertices;
+    // a list of other lines, or a long one, stays the set's own.
+    void setsOfEqualLinesShareThem()
+    {
+        // A ring of segments around (x, 0, 0), its last point on the first.
+        auto ring = [](ObjectLines& set, double x, int segments, bool backwards) {
+            QVector<Point> points;
+            QVector<quint32> indices;
+            for (int i = 0; i <= segments; ++i) {
+                const double angle = 2 * M_PI * (i % segments) / segments;
+                points.append(Point(x + std::cos(angle), std::sin(angle), 0));
+            }
+            for (int i = 0; i < segments; ++i) {
+                indices.append(quint32(backwards ? i + 1 : i));
+                indices.append(quint32(backwards ? i : i + 1));
+            }
+            set.setLines(std::move(points), std::move(indices), 1e-9);
+        };
+        auto indicesOf = [](const ObjectLines& set) {
+            const auto* first = reinterpret_cast<const quint32*>(set.getLines().constData());
+            return std::vector<quint32>(first, first + set.getLines().size() * 2);
+        };
+        ObjectLines a(nullptr, QStringLiteral("a"), QString());
+        ObjectLines b(nullptr, QStringLiteral("b"), QString());
+        ObjectLines reversed(nullptr, QStringLiteral("r"), QString());
+        ObjectLines longer(nullptr, QStringLiteral("l"), QString());
+        ObjectLines longerToo(nullptr, QStringLiteral("m"), QString());
+        ObjectLines open(nullptr, QStringLiteral("o"), QString());
+        ObjectLines openToo(nullptr, QStringLiteral("p"), QString());
+        ring(a, 0, 24, false);
+        ring(b, 0, 24, false);
+        ring(reversed, 0, 24, true);
+        ring(longer, 0, 400, false);
+        ring(longerToo, 0, 400, false);
+        open.setLines({Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0)}, {0, 1, 1, 2}, 1e-5);
+        openToo.setLines({Point(5, 0, 0), Point(6, 0, 0), Point(6, 2, 0)}, {0, 1, 1, 2}, 1e-5);
+
+        QCOMPARE(a.getLines().size(), 24);
+        QCOMPARE(a.getVertexCount(), 24);
+        QCOMPARE(a.getLines().constData(), b.getLines().constData());
+        QCOMPARE(open.getLines().constData(), openToo.getLines().constData());
+        QCOMPARE(indicesOf(openToo), std::vector<quint32>({0, 1, 1, 2}));
+        QCOMPARE(reversed.getLines().size(), 24);
+        QVERIFY(indicesOf(reversed) != indicesOf(a));
+        QVERIFY(reversed.getLines().constData() != a.getLines().constData());
+        QVERIFY(longer.getLines().constData() != longerToo.getLines().constData());
+        QCOMPARE(indicesOf(longer), indicesOf(longerToo));
+        QCOMPARE(longer.getLines().size(), 400);
+
+        // Each draws the shared lines over its own vertices, as a set of its own would.
+        const xqtgl::RenderMesh* mesh = meshOf(openToo.getLineMesh());
+        QVERIFY(mesh);
+        QCOMPARE(static_cast<const void*>(mesh->indices),
+            static_cast<const void*>(openToo.getLines().constData()));
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount),
+            std::vector<quint32>({0, 1, 1, 2}));
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
+            std::vector<float>({5, 0, 0, 6, 0, 0, 6, 2, 0}));
+        QCOMPARE(openToo.computeLength(), 3.0);
+        // A set that takes other lines leaves the others' alone.
+        const std::vector<quint32> ofA = indicesOf(a);
+        a.setLines({}, {}, 1e-5);
+        QCOMPARE(indicesOf(b), ofA);
+        mesh = meshOf(b.getLineMesh());
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount), ofA);
+    }
+
     // A line set's mesh holds no copy of its vertices before it is first asked for (drawn,
     // picked): then it has them as the set had them when it was made, also when the set is held
     // and takes other lines meanwhile. Its box is there from the start.
