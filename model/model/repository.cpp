@@ -278,8 +278,10 @@ Repository::Values& Repository::valuesFor(int objectIndex)
 
 const ValueSlot* Repository::slotAt(int objectIndex, int typeIndex) const
 {
-    const Values* values = valuesAt(objectIndex);
-    return values ? values->find(typeIndex) : nullptr;
+    Values* values = valuesAt(objectIndex);
+    ValueSlot* slot = values ? values->find(typeIndex) : nullptr;
+    // A null value stored counts as none.
+    return slot && (slot->isPlain() || slot->object(nullptr)) ? slot : nullptr;
 }
 
 IProperty* Repository::valueAt(int objectIndex, int typeIndex) const

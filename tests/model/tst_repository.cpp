@@ -911,8 +911,8 @@ private slots:
         repository.rebuildPropertyTypeIndex();
         QCOMPARE(repository.findPropertyTypeIndex(next->getKeyString()), 0);
         QVERIFY(!repository.hasPropertyType(old->getKeyString()));
-        const model::IProperty* value
-            = repository.getProperty(QStringLiteral("a"), QStringLiteral("Next"), model::DataTypeInt);
+        const model::IProperty* value = repository.getProperty(
+            QStringLiteral("a"), QStringLiteral("Next"), model::DataTypeInt);
         QVERIFY(value);
         QCOMPARE(value->getPropertyType(), next);
         QCOMPARE(value->getValue(), QVariant(7));
@@ -944,7 +944,8 @@ private slots:
             repository.setValue(QStringLiteral("a"), name, QStringLiteral("second"));
             repository.setValue(QStringLiteral("a"), flag, true);
             repository.setValue(QStringLiteral("b"), name, QStringLiteral("b"));
-            repository.setProperty(QStringLiteral("b"), new Tracked(QStringLiteral("object"), name));
+            repository.setProperty(
+                QStringLiteral("b"), new Tracked(QStringLiteral("object"), name));
             QCOMPARE(name->getValueCount(), 2);
             QCOMPARE(repository.propertyCount(), 3);
 
