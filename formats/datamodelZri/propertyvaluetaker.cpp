@@ -35,17 +35,22 @@ void PropertyValueTaker::take(
             record.name, record.dataType, model::DomainGeometry, record.unit, true, QString());
         m_registeredBy.insert(kind.type, position);
     }
-    model::IProperty* property = kind.type->createProperty(value);
-    if (!property)
+    // A value of another kind is made first: where none comes of it, nothing is registered.
+    const bool plain = model::ValueSlot::holdsPlainly(*kind.type, value);
+    model::IProperty* property = plain ? nullptr : kind.type->createProperty(value);
+    if (!plain && !property)
         return;
     model::Repository* repository = m_factory.model->getRepository();
     if (kind.typeIndex < 0)
-        kind.typeIndex = repository->getPropertyTypeIndex(property->getKeyString());
+        kind.typeIndex = repository->getPropertyTypeIndex(kind.type->getKeyString());
     if (objectIndex != m_lastObject || m_lastObjectIndex < 0) {
         m_lastObjectIndex = repository->getObjectIndex(objectId, true);
         m_lastObject = objectIndex;
     }
-    repository->setPropertyAt(m_lastObjectIndex, kind.typeIndex, property);
+    if (plain)
+        repository->setValueAt(m_lastObjectIndex, kind.typeIndex, kind.type, value);
+    else
+        repository->setPropertyAt(m_lastObjectIndex, kind.typeIndex, property);
 }
 
 } // namespace datamodelZri

@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <model/domainmask.h>
 #include <model/property.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
@@ -171,7 +172,20 @@ void ZriPropertySectionReader::store(model::zriPropertyData record, const QStrin
         return;
     }
     record.objectId = owner;
-    model::IProperty* property = m_context->factory()->createProperty(record);
+    FactoryBase* factory = m_context->factory();
+    // A text, flag or number of a named datatype is stored as the factory would store it,
+    // without a value object of its own.
+    if (factory->model && record.dataType != model::DataTypeUnknown) {
+        model::PropertyType* type = model::PropertyType::registerType(record.name,
+            record.dataType, model::DomainGeometry, record.unit, true, QString());
+        if (model::ValueSlot::holdsPlainly(*type, record.value)) {
+            factory->model->getRepository()->setValue(owner, type, record.value);
+            if (!record.ifcType.isEmpty())
+                type->setIfcType(record.ifcType);
+            return;
+        }
+    }
+    model::IProperty* property = factory->createProperty(record);
     if (property && !record.ifcType.isEmpty())
         property->getPropertyType()->setIfcType(record.ifcType);
 }

@@ -179,6 +179,7 @@ public:
 
 private:
     friend class IProperty;
+    friend class ValueSlot;
 
     struct ValueCount
     {

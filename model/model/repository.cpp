@@ -22,10 +22,10 @@ QList<int> sortedKeys(const QList<int>& keys)
     return sorted;
 }
 
-bool scaledValue(const IProperty* value, int scale, int& result)
+bool scaledValue(const QVariant& value, int scale, int& result)
 {
     bool ok = false;
-    const double scaled = value->getValue().toDouble(&ok) * scale;
+    const double scaled = value.toDouble(&ok) * scale;
     if (!ok || std::isnan(scaled))
         return false;
     const double truncated = std::trunc(scaled);
@@ -38,9 +38,9 @@ bool scaledValue(const IProperty* value, int scale, int& result)
     return true;
 }
 
-bool valueText(const IProperty* value, QString& text)
+bool valueText(const QVariant& value, QString& text)
 {
-    text = value->getValue().toString();
+    text = value.toString();
     return true;
 }
 
@@ -79,7 +79,7 @@ int Repository::getObjectIndex(const QString& id, bool create)
     }
     const int newIndex = m_idIndex.size();
     m_idIndex.insert(id, newIndex);
-    m_indexId.insert(newIndex, id);
+    m_indexId.push_back(id);
     rememberObjectIndex(id, newIndex);
     return newIndex;
 }
@@ -92,14 +92,19 @@ void Repository::rememberObjectIndex(const QString& id, int index)
 
 QString Repository::getIdOfIndex(int index) const
 {
-    return m_indexId.value(index);
+    return index >= 0 && size_t(index) < m_indexId.size() ? m_indexId[size_t(index)] : QString();
 }
 
 void Repository::addObject(Element* object)
 {
     if (!object)
         return;
-    m_objects.insert(getObjectIndex(object->getID(), true), object);
+    const size_t index = size_t(getObjectIndex(object->getID(), true));
+    if (m_objects.size() <= index)
+        m_objects.resize(index + 1, nullptr);
+    if (!m_objects[index])
+        ++m_objectCount;
+    m_objects[index] = object;
     if (holdCount() < 1)
         tellObservers([this, object](IRepositoryObserver* o) { o->objectAdded(this, object); });
     else
@@ -111,14 +116,17 @@ void Repository::addObject(Element* object)
 Element* Repository::getObject(const QString& id) const
 {
     const int index = indexOf(id);
-    return index < 0 ? nullptr : m_objects.value(index);
+    return index < 0 || size_t(index) >= m_objects.size() ? nullptr : m_objects[size_t(index)];
 }
 
 QList<Element*> Repository::getObjects() const
 {
     QList<Element*> objects;
-    for (int index : sortedKeys(m_objects.keys()))
-        objects.append(m_objects.value(index));
+    objects.reserve(m_objectCount);
+    for (Element* object : m_objects) {
+        if (object)
+            objects.append(object);
+    }
     return objects;
 }
 
@@ -132,9 +140,10 @@ void Repository::removeObject(Element* object)
 void Repository::removeObjectById(const QString& id)
 {
     const int index = indexOf(id);
-    Element* object = index < 0 ? nullptr : m_objects.take(index);
-    if (!object)
+    if (index < 0 || size_t(index) >= m_objects.size() || !m_objects[size_t(index)])
         return;
+    Element* object = std::exchange(m_objects[size_t(index)], nullptr);
+    --m_objectCount;
     if (holdCount() < 1)
         tellObservers([this, object](IRepositoryObserver* o) { o->objectRemoved(this, object); });
     else
@@ -153,74 +162,191 @@ void Repository::clear(bool deleteValues)
     m_lastObjectId.clear();
     m_lastObjectIndex = -1;
     m_objects.clear();
-    if (deleteValues)
+    m_objectCount = 0;
+    if (deleteValues) {
         deleteAllValues();
+    } else {
+        // A plain value has no object that a caller could have taken.
+        for (Values& values : m_values) {
+            for (ValueSlot& slot : values.entries()) {
+                if (slot.isPlain())
+                    release(slot);
+            }
+        }
+    }
     m_values.clear();
+    m_plainTypes.clear();
     tellObservers([this](IRepositoryObserver* o) { o->repositoryCleared(this); });
 }
 
 // --- Repository: values --------------------------------------------------------------------
 
-IProperty* Repository::Values::value(int typeIndex) const
+// The texts of one type's plain values, so that equal texts (a material, a layer, a type name
+// repeated on every element) are held once. A type whose texts are mostly new (identifiers)
+// stops looking them up and lets its pool go.
+class Repository::SharedTexts
 {
-    const auto found = find(typeIndex);
-    return found == m_entries.cend() ? nullptr : found->value;
+public:
+    // Replaces the text by an equal one held already, or keeps it for the next.
+    void share(QString& text)
+    {
+        if (m_off)
+            return;
+        const auto held = m_texts.constFind(text);
+        if (held != m_texts.cend()) {
+            text = *held;
+            ++m_found;
+        } else if (m_texts.size() < maxTexts) {
+            m_texts.insert(text);
+        }
+        if (++m_lookups == trialLookups && m_found * 2 < m_lookups) {
+            m_off = true;
+            m_texts = QSet<QString>();
+        }
+    }
+
+private:
+    static constexpr int trialLookups = 1024;
+    static constexpr int maxTexts = 4096;
+
+    QSet<QString> m_texts;
+    int m_lookups = 0;
+    int m_found = 0;
+    bool m_off = false;
+};
+
+Repository::PlainType::PlainType() = default;
+Repository::PlainType::PlainType(PlainType&& other) noexcept = default;
+Repository::PlainType& Repository::PlainType::operator=(PlainType&& other) noexcept = default;
+Repository::PlainType::~PlainType() = default;
+
+void Repository::PlainType::reset()
+{
+    type = nullptr;
+    count = 0;
+    texts.reset();
 }
 
-void Repository::Values::insert(int typeIndex, IProperty* value)
+ValueSlot* Repository::Values::find(int typeIndex)
 {
     const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), typeIndex,
-        [](const Entry& entry, int index) { return entry.typeIndex < index; });
-    if (at != m_entries.end() && at->typeIndex == typeIndex)
-        at->value = value;
-    else
-        m_entries.insert(at, Entry {typeIndex, value});
+        [](const ValueSlot& slot, int index) { return slot.typeIndex() < index; });
+    return at != m_entries.end() && at->typeIndex() == typeIndex ? &*at : nullptr;
 }
 
-IProperty* Repository::Values::take(int typeIndex)
-{
-    const auto found = find(typeIndex);
-    if (found == m_entries.cend())
-        return nullptr;
-    IProperty* value = found->value;
-    m_entries.erase(found);
-    return value;
-}
-
-void Repository::Values::deleteValues()
-{
-    for (const Entry& entry : m_entries)
-        delete entry.value;
-    m_entries.clear();
-}
-
-std::vector<Repository::Values::Entry>::const_iterator Repository::Values::find(
-    int typeIndex) const
+const ValueSlot* Repository::Values::find(int typeIndex) const
 {
     const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), typeIndex,
-        [](const Entry& entry, int index) { return entry.typeIndex < index; });
-    return at != m_entries.cend() && at->typeIndex == typeIndex ? at : m_entries.cend();
+        [](const ValueSlot& slot, int index) { return slot.typeIndex() < index; });
+    return at != m_entries.cend() && at->typeIndex() == typeIndex ? &*at : nullptr;
+}
+
+void Repository::Values::insert(ValueSlot&& slot)
+{
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), slot.typeIndex(),
+        [](const ValueSlot& entry, int index) { return entry.typeIndex() < index; });
+    if (at != m_entries.end() && at->typeIndex() == slot.typeIndex())
+        *at = std::move(slot);
+    else
+        m_entries.insert(at, std::move(slot));
+}
+
+bool Repository::Values::take(int typeIndex, ValueSlot& taken)
+{
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), typeIndex,
+        [](const ValueSlot& slot, int index) { return slot.typeIndex() < index; });
+    if (at == m_entries.end() || at->typeIndex() != typeIndex)
+        return false;
+    taken = std::move(*at);
+    m_entries.erase(at);
+    return true;
+}
+
+Repository::Values* Repository::valuesAt(int objectIndex) const
+{
+    return objectIndex >= 0 && size_t(objectIndex) < m_values.size()
+        ? &m_values[size_t(objectIndex)]
+        : nullptr;
+}
+
+Repository::Values& Repository::valuesFor(int objectIndex)
+{
+    if (m_values.size() <= size_t(objectIndex))
+        m_values.resize(size_t(objectIndex) + 1);
+    return m_values[size_t(objectIndex)];
+}
+
+const ValueSlot* Repository::slotAt(int objectIndex, int typeIndex) const
+{
+    Values* values = valuesAt(objectIndex);
+    ValueSlot* slot = values ? values->find(typeIndex) : nullptr;
+    // A null value stored counts as none.
+    return slot && (slot->isPlain() || slot->object(nullptr)) ? slot : nullptr;
+}
+
+IProperty* Repository::valueAt(int objectIndex, int typeIndex) const
+{
+    Values* values = valuesAt(objectIndex);
+    ValueSlot* slot = values ? values->find(typeIndex) : nullptr;
+    return slot ? objectOf(*slot) : nullptr;
+}
+
+PropertyType* Repository::plainTypeOf(const ValueSlot& slot) const
+{
+    return slot.isPlain() ? m_plainTypes[size_t(slot.typeIndex())].type : nullptr;
+}
+
+IProperty* Repository::objectOf(ValueSlot& slot) const
+{
+    if (!slot.isPlain())
+        return slot.object(nullptr);
+    PlainType& plain = m_plainTypes[size_t(slot.typeIndex())];
+    PropertyType* type = plain.type;
+    if (--plain.count == 0)
+        plain.reset();
+    return slot.object(type);
+}
+
+IProperty* Repository::takeObjectOf(ValueSlot& slot)
+{
+    IProperty* object = objectOf(slot);
+    slot.take(nullptr);
+    return object;
+}
+
+void Repository::release(ValueSlot& slot)
+{
+    if (!slot.isPlain()) {
+        slot.release(nullptr);
+        return;
+    }
+    PlainType& plain = m_plainTypes[size_t(slot.typeIndex())];
+    PropertyType* type = plain.type;
+    if (--plain.count == 0)
+        plain.reset();
+    slot.release(type);
+}
+
+void Repository::releaseAll(Values& values)
+{
+    for (ValueSlot& slot : values.entries())
+        release(slot);
+    values.entries().clear();
 }
 
 void Repository::deleteAllValues()
 {
     for (Values& values : m_values)
-        values.deleteValues();
+        releaseAll(values);
     m_values.clear();
 }
 
-IProperty* Repository::valueAt(int objectIndex, int typeIndex) const
-{
-    const auto values = m_values.constFind(objectIndex);
-    return values == m_values.cend() ? nullptr : values->value(typeIndex);
-}
-
-QVector<IProperty*> Repository::sortedValues(const Values& values) const
+QVector<IProperty*> Repository::sortedValues(Values& values) const
 {
     QVector<IProperty*> sorted;
     sorted.reserve(values.size());
-    for (const Values::Entry& entry : values.entries())
-        sorted.append(entry.value);
+    for (ValueSlot& slot : values.entries())
+        sorted.append(objectOf(slot));
     return sorted;
 }
 
@@ -234,12 +360,48 @@ void Repository::setProperty(const QString& id, IProperty* value)
 
 void Repository::setPropertyAt(int objectIndex, int typeIndex, IProperty* value)
 {
-    Values& values = m_values[objectIndex];
-    IProperty* previous = values.value(typeIndex);
-    if (previous == value)
+    Values& values = valuesFor(objectIndex);
+    if (ValueSlot* previous = values.find(typeIndex)) {
+        if (!previous->isPlain() && previous->object(nullptr) == value)
+            return;
+        release(*previous);
+    }
+    values.insert(ValueSlot(typeIndex, value));
+}
+
+void Repository::setValueAt(
+    int objectIndex, int typeIndex, PropertyType* type, const QVariant& value)
+{
+    if (m_plainTypes.size() <= size_t(typeIndex))
+        m_plainTypes.resize(size_t(typeIndex) + 1);
+    PlainType& plain = m_plainTypes[size_t(typeIndex)];
+    // Plain values of an index all count on one type; a value of another instance of it
+    // keeps its object.
+    if (!ValueSlot::holdsPlainly(*type, value) || (plain.type && plain.type != type)) {
+        if (IProperty* object = type->createProperty(value))
+            setPropertyAt(objectIndex, typeIndex, object);
         return;
-    delete previous;
-    values.insert(typeIndex, value);
+    }
+    Values& values = valuesFor(objectIndex);
+    if (ValueSlot* previous = values.find(typeIndex))
+        release(*previous);
+    plain.type = type;
+    ++plain.count;
+    ValueSlot slot = ValueSlot::plain(typeIndex, type, value);
+    if (QString* text = slot.plainText()) {
+        if (!plain.texts)
+            plain.texts = std::make_unique<SharedTexts>();
+        plain.texts->share(*text);
+    }
+    values.insert(std::move(slot));
+}
+
+void Repository::setValue(const QString& id, PropertyType* type, const QVariant& value)
+{
+    if (!type)
+        return;
+    const int objectIndex = getObjectIndex(id, true);
+    setValueAt(objectIndex, getPropertyTypeIndex(type->getKeyString()), type, value);
 }
 
 IProperty* Repository::getProperty(const QString& id, const QString& name, int dataType) const
@@ -254,22 +416,22 @@ IProperty* Repository::getProperty(const QString& id, const QString& name, int d
 void Repository::readValues(
     const QString& id, const int* typeIndices, int count, QVariant* values) const
 {
-    const auto found = m_values.constFind(indexOf(id));
+    const Values* found = valuesAt(indexOf(id));
     for (int i = 0; i < count; ++i) {
-        const IProperty* value = found == m_values.cend() || typeIndices[i] < 0
-            ? nullptr
-            : found->value(typeIndices[i]);
-        values[i] = value ? value->getValue() : QVariant();
+        const ValueSlot* slot
+            = !found || typeIndices[i] < 0 ? nullptr : found->find(typeIndices[i]);
+        values[i] = slot ? slot->value() : QVariant();
     }
 }
 
 IProperty* Repository::takeProperty(const QString& id, const PropertyTypeKey& key)
 {
-    const auto values = m_values.find(indexOf(id));
+    Values* values = valuesAt(indexOf(id));
     const int typeIndex = findPropertyTypeIndex(key.toString());
-    if (values == m_values.end() || typeIndex < 0)
+    ValueSlot taken(typeIndex, nullptr);
+    if (!values || typeIndex < 0 || !values->take(typeIndex, taken))
         return nullptr;
-    return values->take(typeIndex);
+    return takeObjectOf(taken);
 }
 
 IProperty* Repository::takeProperty(const QString& id, const IProperty* property)
@@ -279,19 +441,24 @@ IProperty* Repository::takeProperty(const QString& id, const IProperty* property
 
 bool Repository::removeProperty(const QString& id, const PropertyTypeKey& key)
 {
-    IProperty* value = takeProperty(id, key);
-    delete value;
-    return value != nullptr;
+    Values* values = valuesAt(indexOf(id));
+    const int typeIndex = findPropertyTypeIndex(key.toString());
+    ValueSlot taken(typeIndex, nullptr);
+    if (!values || typeIndex < 0 || !values->take(typeIndex, taken))
+        return false;
+    const bool held = taken.isPlain() || taken.object(nullptr);
+    release(taken);
+    return held;
 }
 
 int Repository::removeProperties(const QString& id)
 {
-    const auto values = m_values.find(indexOf(id));
-    if (values == m_values.end())
+    Values* values = valuesAt(indexOf(id));
+    if (!values)
         return 0;
     const int count = values->size();
-    values->deleteValues();
-    m_values.erase(values);
+    releaseAll(*values);
+    values->squeeze();
     return count;
 }
 
@@ -307,26 +474,26 @@ int Repository::removePropertiesOfObjects(const QList<Element*>& objects)
 
 void Repository::takeProperties(const QString& id, QSet<IProperty*>& values)
 {
-    const auto stored = m_values.find(indexOf(id));
-    if (stored == m_values.end())
+    Values* stored = valuesAt(indexOf(id));
+    if (!stored)
         return;
-    for (const Values::Entry& entry : stored->entries())
-        values.insert(entry.value);
-    m_values.erase(stored);
+    for (ValueSlot& slot : stored->entries())
+        values.insert(takeObjectOf(slot));
+    stored->entries().clear();
+    stored->squeeze();
 }
 
 void Repository::getProperties(const QString& id, QVector<IProperty*>& values) const
 {
-    const auto stored = m_values.constFind(indexOf(id));
-    if (stored != m_values.cend())
+    if (Values* stored = valuesAt(indexOf(id)))
         values += sortedValues(*stored);
 }
 
 void Repository::getAllProperties(QHash<QString, QVector<IProperty*>>& values) const
 {
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-        if (!it->isEmpty())
-            values.insert(getIdOfIndex(it.key()), sortedValues(*it));
+    for (size_t index = 0; index < m_values.size(); ++index) {
+        if (!m_values[index].isEmpty())
+            values.insert(getIdOfIndex(int(index)), sortedValues(m_values[index]));
     }
 }
 
@@ -334,8 +501,8 @@ void Repository::getAllPropertiesOf(
     QHash<QString, QVector<IProperty*>>& values, const QSet<QString>& ids) const
 {
     for (const QString& id : ids) {
-        const auto stored = m_values.constFind(indexOf(id));
-        if (stored != m_values.cend() && !stored->isEmpty())
+        Values* stored = valuesAt(indexOf(id));
+        if (stored && !stored->isEmpty())
             values.insert(id, sortedValues(*stored));
     }
 }
@@ -363,9 +530,11 @@ int Repository::removePropertyTypes(const QSet<QString>& keyTexts)
         if (entry == m_typeIndex.end())
             continue;
         for (Values& values : m_values) {
-            if (IProperty* value = values.take(entry.value())) {
-                delete value;
-                ++count;
+            ValueSlot taken(entry.value(), nullptr);
+            if (values.take(entry.value(), taken)) {
+                if (taken.isPlain() || taken.object(nullptr))
+                    ++count;
+                release(taken);
             }
         }
         // Indices are unique, so the erased one is free now.
@@ -387,8 +556,7 @@ void Repository::takeObjects(const QList<Element*>& objects, QSet<Element*>& rem
         if (!object || getObject(object->getID()) != object)
             continue;
         const QString id = object->getID();
-        const auto values = m_values.find(indexOf(id));
-        if (values != m_values.end()) {
+        if (Values* values = valuesAt(indexOf(id))) {
             if (!values->isEmpty()) {
                 if (progress)
                     progress->message(QCoreApplication::translate(
@@ -396,10 +564,11 @@ void Repository::takeObjects(const QList<Element*>& objects, QSet<Element*>& rem
                                           .arg(i)
                                           .arg(objects.size()));
                 QSet<IProperty*>& set = taken[id];
-                for (const Values::Entry& entry : values->entries())
-                    set.insert(entry.value);
+                for (ValueSlot& slot : values->entries())
+                    set.insert(takeObjectOf(slot));
             }
-            m_values.erase(values);
+            values->entries().clear();
+            values->squeeze();
         }
         removeObjectById(id);
     }
@@ -469,19 +638,28 @@ void Repository::getPropertyTypes(QHash<QString, PropertyTypeKey>& types) const
 void Repository::getPropertyTypesOfObject(
     const QString& id, QHash<QString, PropertyType*>& types) const
 {
-    const auto values = m_values.constFind(indexOf(id));
-    if (values == m_values.cend())
+    Values* values = valuesAt(indexOf(id));
+    if (!values)
         return;
-    for (const Values::Entry& entry : values->entries())
-        types.insert(entry.value->getKeyString(), entry.value->getPropertyType());
+    for (ValueSlot& slot : values->entries()) {
+        if (PropertyType* type = plainTypeOf(slot)) {
+            types.insert(type->getKeyString(), type);
+        } else {
+            const IProperty* value = objectOf(slot);
+            types.insert(value->getKeyString(), value->getPropertyType());
+        }
+    }
 }
 
 void Repository::rebuildPropertyTypeIndex()
 {
     m_typeIndex.clear();
-    for (int objectIndex : sortedKeys(m_values.keys())) {
-        for (const Values::Entry& entry : m_values.constFind(objectIndex)->entries())
-            m_typeIndex.insert(entry.value->getKeyString(), entry.typeIndex);
+    for (Values& values : m_values) {
+        for (ValueSlot& slot : values.entries()) {
+            const PropertyType* type = plainTypeOf(slot);
+            m_typeIndex.insert(type ? type->getKeyString() : objectOf(slot)->getKeyString(),
+                slot.typeIndex());
+        }
     }
     m_usedTypeIndexes.clear();
     m_typeIndexSearchStart = 0;
@@ -562,18 +740,18 @@ void Repository::collectDistinct(const QString& keyText, QSet<T>& out, int maxCo
         if (index >= 0)
             listed.insert(index, object);
     }
-    const auto insert = [&out, &convert](const IProperty* value) {
+    const auto insert = [&out, &convert](const ValueSlot& slot) {
         T converted;
-        if (convert(value, converted))
+        if (convert(slot.value(), converted))
             out.insert(converted);
     };
-    for (int index : sortedKeys(m_values.keys())) {
+    for (int index = 0; index < int(m_values.size()); ++index) {
         if (maxCount > 0 && out.size() >= maxCount)
             break;
         if (!objects.isEmpty() && !listed.contains(index))
             continue;
-        if (const IProperty* value = valueAt(index, typeIndex)) {
-            insert(value);
+        if (const ValueSlot* slot = slotAt(index, typeIndex)) {
+            insert(*slot);
             listed.remove(index);
         }
     }
@@ -581,10 +759,11 @@ void Repository::collectDistinct(const QString& keyText, QSet<T>& out, int maxCo
         return;
     // Objects left out by the limit may have values of their own, which hide the inherited one.
     for (int index : sortedKeys(listed.keys())) {
-        if (valueAt(index, typeIndex))
+        if (slotAt(index, typeIndex))
             continue;
-        if (const IProperty* value = inheritedValue(listed.value(index), typeIndex))
-            insert(value);
+        const int ancestor = inheritingIndex(listed.value(index), typeIndex);
+        if (ancestor >= 0)
+            insert(*slotAt(ancestor, typeIndex));
     }
 }
 
@@ -601,24 +780,24 @@ void Repository::collectScaledValues(const QString& name, int dataType, QSet<int
 {
     if (isNumericDataType(dataType))
         collectDistinct(PropertyTypeKey::makeKeyString(name, dataType), values, maxCount, inherit,
-            objects, [scale](const IProperty* value, int& result) {
+            objects, [scale](const QVariant& value, int& result) {
                 return scaledValue(value, scale, result);
             });
 }
 
 // --- Repository: provider ------------------------------------------------------------------
 
-IProperty* Repository::inheritedValue(const Element* element, int typeIndex) const
+int Repository::inheritingIndex(const Element* element, int typeIndex) const
 {
     for (IContainer* ancestor = element->getParent(); ancestor; ancestor = ancestor->getParent()) {
         const IObject* object = ancestor->getObject();
         if (!object)
             continue;
         const int index = indexOf(object->getID());
-        if (IProperty* value = index < 0 ? nullptr : valueAt(index, typeIndex))
-            return value;
+        if (index >= 0 && slotAt(index, typeIndex))
+            return index;
     }
-    return nullptr;
+    return -1;
 }
 
 QString Repository::getProviderName() const
@@ -642,7 +821,8 @@ IProperty* Repository::getProperty(
     const auto* element = dynamic_cast<const Element*>(object);
     if (!inherit || !element || !isInheritableType(name, dataType))
         return nullptr;
-    IProperty* value = inheritedValue(element, typeIndex);
+    const int ancestor = inheritingIndex(element, typeIndex);
+    IProperty* value = ancestor < 0 ? nullptr : valueAt(ancestor, typeIndex);
     if (value && inherited)
         *inherited = true;
     return value;

@@ -2,6 +2,7 @@
 
 #include <model/element.h>
 #include <model/propertyprovider.h>
+#include <model/valueslot.h>
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace basic {
@@ -64,7 +66,7 @@ public:
     // the values stay.
     void removeObject(Element* object);
     void removeObjectById(const QString& id);
-    int objectCount() const { return m_objects.size(); }
+    int objectCount() const { return m_objectCount; }
     // The objects held, in index order.
     QList<Element*> getObjects() const;
     // Forgets the identifiers, objects and type keys. With `deleteValues` the values are
@@ -82,6 +84,12 @@ public:
     // setProperty for the object's index (getObjectIndex) and the value's type index
     // (getPropertyTypeIndex of its key text).
     void setPropertyAt(int objectIndex, int typeIndex, IProperty* value);
+    // What setPropertyAt does with type->createProperty(value), for a registered type whose
+    // key text has the type index: a text, flag or number (for a numeric type given as a
+    // number) is kept without a value object until one is asked for.
+    void setValueAt(int objectIndex, int typeIndex, PropertyType* type, const QVariant& value);
+    // setValueAt for the identifier's index and the type's key text.
+    void setValue(const QString& id, PropertyType* type, const QVariant& value);
     // The object's own value, without inheritance.
     IProperty* getProperty(const QString& id, const QString& name, int dataType) const;
     // The object's own values of the types of the indices (findPropertyTypeIndex), each as
@@ -187,37 +195,58 @@ private:
     class Values
     {
     public:
-        struct Entry
-        {
-            int typeIndex;
-            IProperty* value;
-        };
-
         // Null when the type has no value here.
-        IProperty* value(int typeIndex) const;
-        // Stores the value under the type, in place of the one there (which is not deleted).
-        void insert(int typeIndex, IProperty* value);
-        // Removes the type's entry and answers its value; null when absent.
-        IProperty* take(int typeIndex);
+        ValueSlot* find(int typeIndex);
+        const ValueSlot* find(int typeIndex) const;
+        // Stores the slot in place of the one of its type there (which is not released).
+        void insert(ValueSlot&& slot);
+        // Removes the type's slot; false when absent.
+        bool take(int typeIndex, ValueSlot& taken);
         int size() const { return int(m_entries.size()); }
         bool isEmpty() const { return m_entries.empty(); }
-        const std::vector<Entry>& entries() const { return m_entries; }
+        std::vector<ValueSlot>& entries() { return m_entries; }
+        const std::vector<ValueSlot>& entries() const { return m_entries; }
         void squeeze() { m_entries.shrink_to_fit(); }
-        // Deletes every value and forgets the entries.
-        void deleteValues();
 
     private:
-        std::vector<Entry>::const_iterator find(int typeIndex) const;
+        std::vector<ValueSlot> m_entries;
+    };
 
-        std::vector<Entry> m_entries;
+    class SharedTexts;
+    // The type of the plain values stored under a type index, how many there are, and the
+    // texts that its values share.
+    struct PlainType
+    {
+        PlainType();
+        PlainType(PlainType&& other) noexcept;
+        PlainType& operator=(PlainType&& other) noexcept;
+        ~PlainType();
+        // No type and no texts.
+        void reset();
+
+        PropertyType* type = nullptr;
+        int count = 0;
+        std::unique_ptr<SharedTexts> texts;
     };
 
     int indexOf(const QString& id) const;
     void rememberObjectIndex(const QString& id, int index);
+    Values* valuesAt(int objectIndex) const;
+    Values& valuesFor(int objectIndex);
+    const ValueSlot* slotAt(int objectIndex, int typeIndex) const;
     IProperty* valueAt(int objectIndex, int typeIndex) const;
-    // The value of the nearest ancestor of the element that has one of the type.
-    IProperty* inheritedValue(const Element* element, int typeIndex) const;
-    QVector<IProperty*> sortedValues(const Values& values) const;
+    // The type a slot's plain value counts on; null for a value object.
+    PropertyType* plainTypeOf(const ValueSlot& slot) const;
+    // The slot's value object, made now for a plain value.
+    IProperty* objectOf(ValueSlot& slot) const;
+    IProperty* takeObjectOf(ValueSlot& slot);
+    void release(ValueSlot& slot);
+    // Releases every slot of the object's values and forgets them.
+    void releaseAll(Values& values);
+    // The index of the nearest ancestor of the element that has a value of the type; -1 for
+    // none.
+    int inheritingIndex(const Element* element, int typeIndex) const;
+    QVector<IProperty*> sortedValues(Values& values) const;
     void tellObservers(const std::function<void(IRepositoryObserver*)>& call);
     void deleteAllValues();
     template <typename T, typename Convert>
@@ -233,12 +262,17 @@ private:
     // since: the search for a new index resumes here instead of passing them again.
     int m_typeIndexSearchStart = 0;
     QHash<QString, int> m_idIndex;
-    QHash<int, QString> m_indexId;
+    std::vector<QString> m_indexId;
     // The identifier whose index was asked for last, and that index (-1: none).
     QString m_lastObjectId;
     int m_lastObjectIndex = -1;
-    QHash<int, Values> m_values;
-    QHash<int, Element*> m_objects;
+    // Per object index; a plain value becomes its object when asked for as one, also by a
+    // reading (const) call.
+    mutable std::vector<Values> m_values;
+    mutable std::vector<PlainType> m_plainTypes;
+    // Per object index, null where none is held.
+    std::vector<Element*> m_objects;
+    int m_objectCount = 0;
     QList<IRepositoryObserver*> m_observers;
     QSet<Element*> m_pendingAdded;
     QSet<Element*> m_pendingRemoved;

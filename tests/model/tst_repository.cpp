@@ -775,6 +775,210 @@ private slots:
         qDeleteAll(taken.value(QStringLiteral("c")));
     }
 
+    void plainValuesAnswerAsTheirObjects_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("edited");
+        QTest::newRow("text") << int(model::DataTypeString) << QVariant(QStringLiteral("C30/37"))
+                              << QVariant(QStringLiteral("C35/45"));
+        QTest::newRow("empty text") << int(model::DataTypeString) << QVariant(QString())
+                                    << QVariant(QStringLiteral("x"));
+        QTest::newRow("identifier") << int(model::DataTypeID) << QVariant(QStringLiteral("1F"))
+                                    << QVariant(QStringLiteral("20"));
+        QTest::newRow("reference") << int(model::DataTypeIDREF) << QVariant(QStringLiteral("a"))
+                                   << QVariant(QStringLiteral("b"));
+        QTest::newRow("address") << int(model::DataTypeAnyURI)
+                                 << QVariant(QStringLiteral("http://x/y")) << QVariant(QString());
+        QTest::newRow("long") << int(model::DataTypeLong) << QVariant(qint64(1) << 40)
+                              << QVariant(-7);
+        QTest::newRow("int from a double") << int(model::DataTypeInt) << QVariant(41.7)
+                                           << QVariant(3);
+        QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(0.1 + 0.2)
+                                << QVariant(2.5);
+        QTest::newRow("float") << int(model::DataTypeFloat) << QVariant(1.0 / 3.0)
+                               << QVariant(0.25);
+        QTest::newRow("flag") << int(model::DataTypeBoolean) << QVariant(true)
+                              << QVariant(false);
+        QTest::newRow("flag from a text") << int(model::DataTypeBoolean)
+                                          << QVariant(QStringLiteral("false"))
+                                          << QVariant(true);
+        QTest::newRow("formula stays an object")
+            << int(model::DataTypeDouble) << QVariant(QStringLiteral("=SUM")) << QVariant(1.5);
+        QTest::newRow("number from a text") << int(model::DataTypeInt)
+                                            << QVariant(QStringLiteral("12")) << QVariant(4);
+        QTest::newRow("date") << int(model::DataTypeDate) << QVariant(QDate(2024, 2, 29))
+                              << QVariant(QDate(2025, 1, 1));
+    }
+
+    // A value stored with setValue answers every call as the value object the type makes
+    // from it, stored with setProperty, does: before it is asked for as an object, after, and
+    // once edited through that object.
+    void plainValuesAnswerAsTheirObjects()
+    {
+        QFETCH(int, dataType);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, edited);
+        model::PropertyType* type = registered(QStringLiteral("P"), dataType);
+        model::Repository plain;
+        model::Repository objects;
+        Folder parent(QStringLiteral("parent"));
+        auto* child = new Leaf(QStringLiteral("child"), &parent);
+        for (model::Repository* repository : {&plain, &objects})
+            repository->setProperty(QStringLiteral("first"), text(QStringLiteral("Other"), "o"));
+        plain.setValue(QStringLiteral("parent"), type, value);
+        objects.setProperty(QStringLiteral("parent"), type->createProperty(value));
+        QCOMPARE(type->getValueCount(), 2);
+        const QString key = type->getKeyString();
+        const int typeIndex = objects.findPropertyTypeIndex(key);
+        QCOMPARE(plain.findPropertyTypeIndex(key), typeIndex);
+
+        const auto sameAnswers = [&](const char* when) {
+            QVariant read[2];
+            plain.readValues(QStringLiteral("parent"), &typeIndex, 1, &read[0]);
+            objects.readValues(QStringLiteral("parent"), &typeIndex, 1, &read[1]);
+            QVERIFY2(read[0].userType() == read[1].userType(), when);
+            QVERIFY2(read[0] == read[1], when);
+            QSet<QString> texts[2];
+            QSet<int> scaled[2];
+            int index = 0;
+            for (model::Repository* repository : {&plain, &objects}) {
+                repository->collectValueTexts(
+                    QStringLiteral("P"), dataType, texts[index], 0, true, {child});
+                repository->collectScaledValues(
+                    QStringLiteral("P"), dataType, scaled[index], 1000, 0, true, {});
+                ++index;
+            }
+            QVERIFY2(texts[0] == texts[1], when);
+            QVERIFY2(scaled[0] == scaled[1], when);
+        };
+        sameAnswers("stored");
+        QCOMPARE(type->getValueCount(), 2);
+
+        bool inherited = false;
+        model::IProperty* asked
+            = plain.getProperty(child, QStringLiteral("P"), dataType, true, &inherited);
+        const model::IProperty* made
+            = objects.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType);
+        QVERIFY(asked);
+        QVERIFY(inherited);
+        QCOMPARE(typeid(*asked).name(), typeid(*made).name());
+        QCOMPARE(asked->getPropertyType(), type);
+        QCOMPARE(asked->getValue(), made->getValue());
+        QCOMPARE(asked->toString(), made->toString());
+        QCOMPARE(type->getValueCount(), 2);
+        QCOMPARE(plain.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType), asked);
+        sameAnswers("asked for");
+
+        asked->setValue(edited);
+        objects.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType)
+            ->setValue(edited);
+        sameAnswers("edited");
+
+        for (model::Repository* repository : {&plain, &objects}) {
+            repository->setValue(QStringLiteral("child"), type, edited);
+            std::unique_ptr<model::IProperty> taken(repository->takeProperty(
+                QStringLiteral("child"), model::PropertyTypeKey(QStringLiteral("P"), dataType)));
+            QVERIFY(taken);
+            const std::unique_ptr<model::IProperty> fresh(type->createProperty(edited));
+            QCOMPARE(typeid(*taken).name(), typeid(*fresh).name());
+            QCOMPARE(taken->getValue(), fresh->getValue());
+            QVERIFY(repository->removeProperty(
+                QStringLiteral("parent"), model::PropertyTypeKey(QStringLiteral("P"), dataType)));
+        }
+        QCOMPARE(type->getValueCount(), 0);
+    }
+
+    // A type index that a removed type gave up serves the next key; its plain values count
+    // on their own type, and keep their key through the index's rebuild.
+    void plainValuesFollowTheTypeOfTheirIndex()
+    {
+        model::Repository repository;
+        model::PropertyType* old = registered(QStringLiteral("Old"), model::DataTypeDouble);
+        model::PropertyType* next = registered(QStringLiteral("Next"), model::DataTypeInt);
+        repository.setValue(QStringLiteral("a"), old, 1.5);
+        repository.setValue(QStringLiteral("b"), old, 2.5);
+        QCOMPARE(repository.removePropertyTypes({old->getKeyString()}), 2);
+        QCOMPARE(old->getValueCount(), 0);
+        repository.setValue(QStringLiteral("a"), next, 7);
+        QCOMPARE(repository.findPropertyTypeIndex(next->getKeyString()), 0);
+        QCOMPARE(next->getValueCount(), 1);
+
+        QHash<QString, model::PropertyType*> types;
+        repository.getPropertyTypesOfObject(QStringLiteral("a"), types);
+        QCOMPARE(types.keys(), QStringList({"Next##xs:int"}));
+        QCOMPARE(types.value(QStringLiteral("Next##xs:int")), next);
+        repository.rebuildPropertyTypeIndex();
+        QCOMPARE(repository.findPropertyTypeIndex(next->getKeyString()), 0);
+        QVERIFY(!repository.hasPropertyType(old->getKeyString()));
+        const model::IProperty* value = repository.getProperty(
+            QStringLiteral("a"), QStringLiteral("Next"), model::DataTypeInt);
+        QVERIFY(value);
+        QCOMPARE(value->getPropertyType(), next);
+        QCOMPARE(value->getValue(), QVariant(7));
+
+        // A copy of a type is no registered instance: its values keep their objects.
+        model::PropertyType copy = *next;
+        repository.setValue(QStringLiteral("b"), &copy, 8);
+        QCOMPARE(copy.getValueCount(), 1);
+        QCOMPARE(repository.getProperty(QStringLiteral("b"), QStringLiteral("Next"),
+                     model::DataTypeInt)->getPropertyType(),
+            &copy);
+        repository.removeProperties(QStringLiteral("b"));
+        QCOMPARE(copy.getValueCount(), 0);
+    }
+
+    // Removing an element hands its plain values over as objects; replacing, clearing and the
+    // repository's end give their counts back to the types.
+    void plainValuesLeaveWithTheirObjects()
+    {
+        model::PropertyType* name = registered(QStringLiteral("Name"), model::DataTypeString);
+        model::PropertyType* flag = registered(QStringLiteral("Flag"), model::DataTypeBoolean);
+        Leaf a(QStringLiteral("a"));
+        Leaf b(QStringLiteral("b"));
+        {
+            model::Repository repository;
+            repository.addObject(&a);
+            repository.addObject(&b);
+            repository.setValue(QStringLiteral("a"), name, QStringLiteral("first"));
+            repository.setValue(QStringLiteral("a"), name, QStringLiteral("second"));
+            repository.setValue(QStringLiteral("a"), flag, true);
+            repository.setValue(QStringLiteral("b"), name, QStringLiteral("b"));
+            repository.setProperty(
+                QStringLiteral("b"), new Tracked(QStringLiteral("object"), name));
+            QCOMPARE(name->getValueCount(), 2);
+            QCOMPARE(repository.propertyCount(), 3);
+
+            QSet<model::Element*> removed;
+            QHash<QString, QSet<model::IProperty*>> taken;
+            repository.takeObjects({&a}, removed, taken);
+            QCOMPARE(names(removed), QStringLiteral("a"));
+            QStringList texts;
+            for (const model::IProperty* value : taken.value(QStringLiteral("a")))
+                texts << value->getKeyString() + QLatin1Char('=') + value->toString();
+            texts.sort();
+            QCOMPARE(texts, QStringList({"Flag##xs:boolean=true", "Name##xs:string=second"}));
+            QCOMPARE(repository.objectCount(), 1);
+            QVERIFY(!repository.getObject(QStringLiteral("a")));
+            QCOMPARE(repository.getObjects(), QList<model::Element*>({&b}));
+            QCOMPARE(name->getValueCount(), 2);
+            qDeleteAll(taken.value(QStringLiteral("a")));
+            QCOMPARE(flag->getValueCount(), 0);
+            QCOMPARE(repository.removeProperties(QStringLiteral("b")), 1);
+            QCOMPARE(Tracked::destroyed, 1);
+            QCOMPARE(name->getValueCount(), 0);
+
+            repository.setValue(QStringLiteral("c"), flag, false);
+            repository.clear(false);
+            QCOMPARE(flag->getValueCount(), 0);
+            repository.setValue(QStringLiteral("d"), flag, false);
+            repository.setValue(QStringLiteral("d"), name, QStringLiteral("d"));
+            QCOMPARE(name->getValueCount(), 1);
+        }
+        QCOMPARE(flag->getValueCount(), 0);
+        QCOMPARE(name->getValueCount(), 0);
+    }
+
     void clearTellsObserversEvenInsideAHold()
     {
         model::Repository repository;

@@ -106,10 +106,13 @@ void DataDWG::setObjectProperties(model::Element* element, const Entity* record)
                     continue;
             }
         }
-        model::IProperty* property = model::PropertyType::createTypedProperty(
-            name, entry.dataType, geometryDomain, QString(), inheritable, entry.value);
-        if (property)
+        model::PropertyType* type = model::PropertyType::registerType(
+            name, entry.dataType, geometryDomain, QString(), inheritable, QString());
+        if (model::ValueSlot::holdsPlainly(*type, entry.value)) {
+            repository->setValue(element->getID(), type, entry.value);
+        } else if (model::IProperty* property = type->createProperty(entry.value)) {
             repository->setProperty(element->getID(), property);
+        }
     }
 }
 

@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using datamodelZri::ZriWriterBinary;
@@ -642,6 +643,39 @@ private slots:
             QVERIFY(value);
             QCOMPARE(value->getValue().toDouble(), i + 0.5);
         }
+    }
+
+    // A number read takes its place in the object's value list and no value object of its
+    // own until something asks for one.
+    void readNumbersTakeNoValueObjectEach()
+    {
+        const int count = 2000;
+        StreamBuilder stream;
+        stream.objects() << qint32(0) << qint32(6) << qint32(601) << qint32(count);
+        for (int i = 0; i < count; ++i)
+            stream << QStringLiteral("W%1").arg(i) << qint32(model::DataTypeDouble) << QString();
+        stream << qint32(602) << qint32(count);
+        for (int i = 0; i < count; ++i)
+            stream << qint32(i) << qint32(3) << QVariant(i + 0.5);
+        stream << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        model::Repository* repository = import.model->getRepository();
+        QCOMPARE(repository->propertyCount(), count);
+        const size_t before = mallinfo2().uordblks;
+        QCOMPARE(repository->removeProperties(QStringLiteral("s")), count);
+        const size_t after = mallinfo2().uordblks;
+        if (before <= after)
+            QSKIP("The allocator does not report the heap it hands out.");
+        QVERIFY2(before - after < size_t(count) * 24,
+            qPrintable(QStringLiteral("%1 bytes a value").arg(double(before - after) / count)));
+
+        const Import again = importBytes(stream.bytes());
+        const model::IProperty* value = again.model->getRepository()->getProperty(
+            QStringLiteral("s"), QStringLiteral("W7"), model::DataTypeDouble);
+        QVERIFY(value);
+        QCOMPARE(value->getValue(), QVariant(7.5));
+        QCOMPARE(value->getPropertyType()->getValueCount(), 1);
     }
 
     void cancelledImportHandsOnNoModel()

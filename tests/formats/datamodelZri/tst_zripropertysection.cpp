@@ -40,6 +40,7 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <malloc.h>
 #include <memory>
 
 using datamodelZri::DataZri;
@@ -419,6 +420,56 @@ private slots:
         if (storedType == model::DataTypeUnknown)
             QCOMPARE(property->getDataTypeText(), dataType);
         QVERIFY(context.progress.messages.contains("[] 'propertySection' read."));
+    }
+
+    // Numbers, flags and texts of the section keep their type's unit and IFC type, and take
+    // no value object each until one is asked for.
+    void plainValuesKeepTheirTypeAndTakeNoObjectEach()
+    {
+        const int count = 2000;
+        QString section = QStringLiteral("<propertySection version=\"1.3\">");
+        for (int i = 0; i < count; ++i) {
+            section += QStringLiteral("<property refID=\"2\" name=\"W%1\" datatype=\"xs:double\" "
+                                      "unit=\"mm\" ifcType=\"IfcLengthMeasure\">%2</property>")
+                           .arg(i)
+                           .arg(i + 0.5);
+        }
+        section += QStringLiteral(
+            "<property refID=\"1\" name=\"F\" datatype=\"xs:boolean\">true</property>"
+            "<property refID=\"1\" name=\"S\" datatype=\"xs:double\">=SUM</property>"
+            "</propertySection>");
+        ReadContext context;
+        context.read(section);
+        QVERIFY(!context.stream->hasError());
+        model::Repository* repository = context.model->getRepository();
+        QCOMPARE(repository->propertyCount(), count + 2);
+        const size_t before = mallinfo2().uordblks;
+        QCOMPARE(repository->removeProperties(QStringLiteral("slab")), count);
+        const size_t after = mallinfo2().uordblks;
+
+        const model::IProperty* flag = context.value("wall", "F", model::DataTypeBoolean);
+        QVERIFY(flag);
+        QCOMPARE(flag->getValue(), QVariant(true));
+        const auto* formula = dynamic_cast<const model::PropertyDoubleSource*>(
+            context.value("wall", "S", model::DataTypeDouble));
+        QVERIFY(formula);
+        QCOMPARE(formula->getSource(), QStringLiteral("=SUM"));
+        const model::PropertyType* type
+            = model::PropertyType::lookupByName(QStringLiteral("W7"), model::DataTypeDouble);
+        QVERIFY(type);
+        QCOMPARE(type->getUnit(), basic::UnitCatalog::findUnit(QStringLiteral("mm")));
+        QCOMPARE(type->getIfcType(), QStringLiteral("IfcLengthMeasure"));
+        QCOMPARE(type->getValueCount(), 0);
+        ReadContext again;
+        again.read(section);
+        const model::IProperty* value = again.value("slab", "W7", model::DataTypeDouble);
+        QVERIFY(value);
+        QCOMPARE(value->getValue(), QVariant(7.5));
+
+        if (before <= after)
+            QSKIP("The allocator does not report the heap it hands out.");
+        QVERIFY2(before - after < size_t(count) * 24,
+            qPrintable(QStringLiteral("%1 bytes a value").arg(double(before - after) / count)));
     }
 
     // What a section cannot store is passed over and counted; the rest of the section reads.
