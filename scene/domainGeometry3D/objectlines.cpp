@@ -3,6 +3,8 @@
 #include "material.h"
 #include "streamcheck.h"
 
+#include <basic/singletons.h>
+
 #include <geometry/pointlist.h>
 
 #include <xqtglData/renderobjects.h>
@@ -130,6 +132,14 @@ public:
         return m_lists.emplace(key, kept)->second;
     }
 
+    // Forgets every list, as at program start; the sets keep theirs.
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        m_lists.clear();
+        m_refused = 0;
+    }
+
 private:
     // Lists of at most this many lines are shared, at most this many at a time (about 8 MB).
     static constexpr int longestShared = 256;
@@ -156,11 +166,23 @@ private:
     size_t m_refused = 0;
 };
 
-QVector<ObjectLines::Line> sharedLines(const QVector<ObjectLines::Line>& lines)
+SharedLineLists& sharedLineLists()
 {
     static SharedLineLists table;
-    return table.share(lines);
+    return table;
 }
+
+QVector<ObjectLines::Line> sharedLines(const QVector<ObjectLines::Line>& lines)
+{
+    return sharedLineLists().share(lines);
+}
+
+void resetSharedLineLists()
+{
+    sharedLineLists().clear();
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&resetSharedLineLists);
 
 } // namespace
 

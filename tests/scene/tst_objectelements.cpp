@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -292,6 +293,38 @@ private slots:
         QCOMPARE(indicesOf(b), ofA);
         mesh = meshOf(b.getLineMesh());
         QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount), ofA);
+    }
+
+    // The table of shared lists is the process's: a reset of the singletons empties it, so that
+    // after a case that filled it with lists of sets now gone, equal lists share again at once.
+    void aResetEmptiesTheSharedLists()
+    {
+        {
+            // Chains of n segments along x, listed from segment k on: each a list of its own.
+            std::vector<std::unique_ptr<ObjectLines>> sets;
+            constexpr size_t setCount = 6000;
+            for (int n = 8; sets.size() < setCount; ++n) {
+                for (int k = 0; k < n && sets.size() < setCount; ++k) {
+                    QVector<Point> points;
+                    for (int i = 0; i <= n; ++i)
+                        points.append(Point(i, 0, 0));
+                    QVector<quint32> indices;
+                    for (int i = 0; i < n; ++i)
+                        indices << quint32((k + i) % n) << quint32((k + i) % n + 1);
+                    sets.push_back(
+                        std::make_unique<ObjectLines>(nullptr, QStringLiteral("s"), QString()));
+                    sets.back()->setLines(std::move(points), std::move(indices), 1e-9);
+                }
+            }
+        }
+        testSupport::resetSingletons();
+        const QVector<Point> points {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0)};
+        ObjectLines first(nullptr, QStringLiteral("a"), QString());
+        ObjectLines second(nullptr, QStringLiteral("b"), QString());
+        first.setLines(points, {0, 1, 1, 2, 2, 0}, 1e-5);
+        second.setLines(points, {0, 1, 1, 2, 2, 0}, 1e-5);
+        QCOMPARE(first.getLines().size(), 3);
+        QCOMPARE(first.getLines().constData(), second.getLines().constData());
     }
 
     // A line set's mesh holds no copy of its vertices before it is first asked for (drawn,
