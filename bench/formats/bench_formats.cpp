@@ -12,11 +12,16 @@
 #include "../ifc/benchfiles.h"
 #include "benchapplication.h"
 
+#include <bim/testbimproject.h>
+
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainBim/domaingeometry.h>
+
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
@@ -330,6 +335,17 @@ int countNodes(const model::IContainer* container)
     return count;
 }
 
+// The property values the model holds.
+int countValues(const Model& model)
+{
+    QHash<QString, QVector<model::IProperty*>> values;
+    model.getRepository()->getAllProperties(values);
+    int count = 0;
+    for (const QVector<model::IProperty*>& objectValues : qAsConst(values))
+        count += objectValues.size();
+    return count;
+}
+
 // The folder the inputs' files are written into, one for the process and removed at its end:
 // each input writes its files over the last one's.
 const QTemporaryDir& benchFolder()
@@ -338,14 +354,29 @@ const QTemporaryDir& benchFolder()
     return folder;
 }
 
-// The model of one input. Only the input being measured is held: the benchmarks of an input
-// run one after the other.
+// The model of one input, listed in the geometry project of a global project as an import
+// into the program leaves it: only then does it offer its values to the geometry domain, and
+// the zrixml writer asks the providers for them. Only the input being measured is held: the
+// benchmarks of an input run one after the other.
 struct BenchFiles
 {
     explicit BenchFiles(Shape shape)
         : shape(shape)
         , model(generatedModel(shape))
     {
+        if (model)
+            geometryProject()->addModel(model.get());
+    }
+
+    ~BenchFiles()
+    {
+        if (model)
+            geometryProject()->removeModel(model.get());
+    }
+
+    domainGeometry3D::Project* geometryProject()
+    {
+        return project.getDomainGeometry()->getProject();
     }
 
     QString path(const QString& suffix) const
@@ -366,6 +397,7 @@ struct BenchFiles
     }
 
     Shape shape;
+    bimTestSupport::TestBimProject project;
     std::unique_ptr<Model> model;
     std::set<QString> writtenSuffixes;
 };
@@ -620,6 +652,7 @@ void readBenchmark(
     // The text meshes the read made whose arrays wait for their first draw.
     qint64 textsWithoutArrays = 0;
     int nodes = 0;
+    int values = 0;
     for (auto _ : state) {
         // Memory the previous read freed goes back to the system first, so that the peak
         // counts what this read takes.
@@ -635,8 +668,6 @@ void readBenchmark(
         seconds += stopwatch.seconds();
         if (result.code != 1 || !model)
             state.SkipWithError("the model file was not read");
-        else
-            nodes = countNodes(model->getRoot());
         peak = statusValue("VmHWM:") - before;
         held = statusValue("VmRSS:") - before;
         const xqtgl::RenderMemoryUse use = xqtgl::RenderObjects::instance().memoryUse();
@@ -644,6 +675,10 @@ void readBenchmark(
         textsWithoutArrays = qint64(use.textMeshesWithoutArrays) - textsBefore;
         if (firstPeak < 0)
             firstPeak = peak;
+        if (model) {
+            nodes = countNodes(model->getRoot());
+            values = countValues(*model);
+        }
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
@@ -654,6 +689,7 @@ void readBenchmark(
     state.counters["render_MB"] = double(renderBytes) / 1e6;
     state.counters["texts_without_arrays"] = double(textsWithoutArrays);
     state.counters["nodes"] = nodes;
+    state.counters["values"] = values;
     // The peak of the one read of a process that does nothing else, whose memory holds no
     // earlier read's freed blocks and no other input's model.
     const OwnProcessMemory own = read == readNativeGeneral
@@ -686,15 +722,20 @@ void readBenchmark(
     const auto zrixml = times.find({shape, QStringLiteral("zrixml")});
     if (suffix != QLatin1String("zrixml") && zrixml != times.end() && seconds > 0.0)
         state.counters["x_zrixml_speed"] = zrixml->second / seconds;
-    // A zrixml document read is written again, outside the time: the same lines say that the
-    // read kept everything the file holds (the time of writing apart; the binary files carry
-    // theirs in their header).
+    // A zrixml document read is written again, outside the time, from the project as the
+    // program saves it: the same lines say that the read kept everything the file holds (the
+    // time of writing apart; the binary files carry theirs in their header).
     if (suffix != QLatin1String("zrixml"))
         return;
     basic::ErrorCode result;
     std::unique_ptr<Model> model(read(path, result));
     const QString again = path + QStringLiteral(".again");
-    if (model && write(model.get(), again).code == 1) {
+    if (model)
+        files.geometryProject()->addModel(model.get());
+    const bool writtenAgain = model && write(model.get(), again).code == 1;
+    if (model)
+        files.geometryProject()->removeModel(model.get());
+    if (writtenAgain) {
         const QByteArray before = withoutWriteTime(fileBytes(path));
         const QByteArray after = withoutWriteTime(fileBytes(again));
         state.counters["rewrite_changed_lines"] = changedLines(before, after);
