@@ -887,6 +887,7 @@ private slots:
                 QStringLiteral("parent"), model::PropertyTypeKey(QStringLiteral("P"), dataType)));
         }
         QCOMPARE(type->getValueCount(), 0);
+        parent.deleteChildren();
     }
 
     // A type index that a removed type gave up serves the next key; its plain values count
