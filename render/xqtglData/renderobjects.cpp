@@ -41,6 +41,18 @@ RenderMesh emptyMesh()
     return mesh;
 }
 
+// The vertices of the mesh, seen with everything a thread that made them wrote before.
+float* madeVertices(const RenderMesh& mesh)
+{
+    return __atomic_load_n(&mesh.vertices, __ATOMIC_ACQUIRE);
+}
+
+// Stores vertices made for a mesh that had none, after the rest of its arrays.
+void publishVertices(RenderMesh& mesh, float* vertices)
+{
+    __atomic_store_n(&mesh.vertices, vertices, __ATOMIC_RELEASE);
+}
+
 RenderGeometry emptyGeometry()
 {
     RenderGeometry geometry;
@@ -436,7 +448,10 @@ quint32 RenderObjects::allocateMeshId()
 void RenderObjects::freeMesh(quint32 meshId)
 {
     RenderMesh& mesh = m_meshes[meshId];
-    forgetArraysToMake(meshId);
+    {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        forgetArraysToMake(meshId);
+    }
     if (meshId < m_meshOwners.size())
         m_meshOwners[meshId].reset();
     if (mesh.geometry) {
@@ -460,6 +475,7 @@ void RenderObjects::releaseAllMeshes()
             std::free(mesh.vertices);
     }
     m_meshes.clear();
+    const std::lock_guard<std::mutex> lock(m_arraysToMake);
     m_meshOwners.clear();
     m_meshesWithoutArrays.clear();
     m_textMeshesWithoutArrays = 0;
@@ -531,9 +547,12 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     if (!meshId)
         return 0;
     const VertexSource* positionSource = source.get();
-    if (m_deferredWithoutVertices.size() <= meshId)
-        m_deferredWithoutVertices.resize(size_t(meshId) + 1);
-    m_deferredWithoutVertices[meshId] = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        if (m_deferredWithoutVertices.size() <= meshId)
+            m_deferredWithoutVertices.resize(size_t(meshId) + 1);
+        m_deferredWithoutVertices[meshId] = true;
+    }
     keepOwner(meshId, std::move(source));
 
     RenderMesh& mesh = startMesh(
@@ -563,6 +582,12 @@ bool RenderObjects::realiseMesh(quint32 meshId)
 
 bool RenderObjects::makeArrays(quint32 meshId) const
 {
+    if (madeVertices(m_meshes[meshId]))
+        return true;
+    const std::lock_guard<std::mutex> lock(m_arraysToMake);
+    // Another thread may have made them meanwhile.
+    if (madeVertices(m_meshes[meshId]))
+        return true;
     if (!isDeferredWithoutVertices(meshId)) {
         const auto found = m_meshesWithoutArrays.find(meshId);
         return found == m_meshesWithoutArrays.end() || makeTextMeshArrays(meshId, found->second);
@@ -577,7 +602,7 @@ bool RenderObjects::makeArrays(quint32 meshId) const
         return false;
     source->positions(0, mesh.vertexCount, positions);
     m_deferredWithoutVertices[meshId] = false;
-    mesh.vertices = positions;
+    publishVertices(mesh, positions);
     return true;
 }
 
@@ -835,8 +860,11 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
 
 void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
 {
-    if (m_meshOwners.size() <= meshId)
+    // A thread making a deferred mesh's vertices reads its source from this table.
+    if (m_meshOwners.size() <= meshId) {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
         m_meshOwners.resize(size_t(meshId) + 1);
+    }
     m_meshOwners[meshId] = std::move(owner);
 }
 
@@ -975,8 +1003,11 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     const quint32 meshId = allocateMeshId();
     if (!meshId)
         return 0;
-    m_meshesWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
-    ++m_textMeshesWithoutArrays;
+    {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        m_meshesWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
+        ++m_textMeshesWithoutArrays;
+    }
     RenderMesh& mesh
         = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
     mesh.serial = m_nextSerial++;
@@ -1013,17 +1044,19 @@ bool RenderObjects::takeTextMeshArrays(
     CopiedArrays copy;
     if (!copyArrays(positions, nullptr, nullptr, distinct, indices, mesh.indexCount, nullptr, copy))
         return false;
-    mesh.vertexCount = distinct;
-    mesh.vertices = copy.vertices;
-    mesh.indices = copy.indices;
+    __atomic_store_n(&mesh.vertexCount, distinct, __ATOMIC_RELAXED);
+    __atomic_store_n(&mesh.indices, copy.indices, __ATOMIC_RELAXED);
+    publishVertices(mesh, copy.vertices);
     forgetArraysToMake(meshId);
     return true;
 }
 
 void RenderObjects::makeTextMeshArrays(const std::vector<quint32>& meshIds) const
 {
-    if (!m_textMeshesWithoutArrays)
+    if (!hasTextMeshesWithoutArrays())
         return;
+    // Held throughout: what the texts are made of stays in the table while they are made.
+    const std::lock_guard<std::mutex> lock(m_arraysToMake);
     struct Pending
     {
         quint32 meshId;
@@ -1130,7 +1163,7 @@ const RenderMesh* RenderObjects::mesh(quint32 meshId) const
         return nullptr;
     // Making the arrays of a mesh that has none yet changes what the mesh holds, not what it
     // is.
-    if (!record->vertices && !makeArrays(meshId))
+    if (!madeVertices(*record) && !makeArrays(meshId))
         return nullptr;
     return record;
 }
@@ -1166,6 +1199,7 @@ const RenderGeometry* RenderObjects::geometry(quint32 geometryId) const
 
 RenderMemoryUse RenderObjects::memoryUse() const
 {
+    const std::lock_guard<std::mutex> lock(m_arraysToMake);
     RenderMemoryUse use;
     use.tableBytes = m_meshes.capacity() * sizeof(RenderMesh)
         + m_objects.capacity() * sizeof(RenderObject)

@@ -7,7 +7,9 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -320,14 +322,20 @@ public:
     // The existing mesh, or none. The record stays where it is until the mesh is freed or the
     // registry reset. A deferred mesh is realised and a text mesh makes its arrays here when it
     // has none yet, so the call may allocate (none when no memory is left for them). The
-    // registry is used from one thread.
+    // registry is changed from one thread; while it is, other threads (scene queries) may ask
+    // for meshes that exist and read them: mesh(), realiseMesh() and makeTextMeshArrays() make
+    // each mesh's arrays once, whichever threads ask, and cost nothing more for a mesh that has
+    // them.
     const RenderMesh* mesh(quint32 meshId) const;
     // Makes the arrays of the text meshes among the meshes that have none yet, several at once
     // on all cores when there are many (the scene, before drawing what it shows): mesh() then
     // finds them made. The arrays are those mesh() would make.
     void makeTextMeshArrays(const std::vector<quint32>& meshIds) const;
     // Whether some text mesh has no arrays yet.
-    bool hasTextMeshesWithoutArrays() const { return m_textMeshesWithoutArrays != 0; }
+    bool hasTextMeshesWithoutArrays() const
+    {
+        return m_textMeshesWithoutArrays.load(std::memory_order_relaxed) != 0;
+    }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
     // for yet has no vertices, no indices and a vertex count of 0; everything else is as
     // mesh() gives it. For walking the chains and reading boxes, flags and materials.
@@ -390,7 +398,8 @@ private:
     // Makes the arrays of a mesh that has none yet; false when no memory is left for them.
     // True for every mesh that has its arrays.
     bool makeArrays(quint32 meshId) const;
-    // Drops what the mesh's arrays were to be made of, when they were not made.
+    // Drops what the mesh's arrays were to be made of, when they were not made. The caller
+    // holds m_arraysToMake, as for everything below that reads or changes what is to be made.
     void forgetArraysToMake(quint32 meshId) const;
     // Whether the mesh is a text mesh whose arrays are not made yet.
     bool isTextWithoutArrays(quint32 meshId) const;
@@ -405,9 +414,9 @@ private:
         const quint32* indices) const;
 
     // Neither table moves its records when it grows: a record stays where it is until reset.
-    RecordTable<RenderObject> m_objects; // ids below its size have been handed out
+    RecordTable<RenderObject, ObjectCapacity> m_objects; // ids below its size have been handed out
     std::vector<quint32> m_freeObjects;
-    RecordTable<RenderMesh> m_meshes;
+    RecordTable<RenderMesh, MeshCapacity> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own, and the source of
     // a deferred mesh; null for others.
     std::vector<std::shared_ptr<const void>> m_meshOwners;
@@ -416,10 +425,15 @@ private:
     std::vector<quint32> m_freeGeometries;
     // Making the arrays of a mesh that has none yet changes neither the mesh nor what it
     // draws, only when its memory is taken.
+    // Held while the arrays of a mesh are made and while the tables below are read or changed
+    // (their bits share words, their entries move), and while m_meshOwners grows. A mesh's
+    // vertices are stored last when made, and read first by an asker (acquire): an asker that
+    // finds them needs no lock.
+    mutable std::mutex m_arraysToMake;
     // By mesh id: the text meshes whose arrays are not made yet, and what they are made of.
     mutable std::unordered_map<quint32, TextOfMesh> m_meshesWithoutArrays;
     // Their count; the map keeps no empty texts.
-    mutable quint32 m_textMeshesWithoutArrays = 0;
+    mutable std::atomic<quint32> m_textMeshesWithoutArrays {0};
     // By mesh id: whether a deferred mesh is still to read its vertices from its source (held
     // as its owner); its indices stay the source's. One bit each, as there may be very many.
     mutable std::vector<bool> m_deferredWithoutVertices;

@@ -7,8 +7,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using xqtgl::RenderMesh;
@@ -729,6 +731,176 @@ private slots:
         QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
         QCOMPARE(objects().memoryUse().arrayBytes, expected);
         objects().deleteObject(object);
+    }
+
+    // Scene queries on worker threads ask for deferred line sets and texts, the same and
+    // different ones at once, and read those made, while the scene builds further meshes: each
+    // mesh's arrays are made once, and are those it gets when asked for alone.
+    void concurrentAskersMakeEachMeshOnce()
+    {
+        struct Source : xqtgl::VertexSource
+        {
+            std::vector<float> points;
+            std::vector<quint32> indices;
+            mutable std::atomic<quint32> read {0};
+            void positions(quint32 first, quint32 count, float* out) const override
+            {
+                std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
+                read += count;
+            }
+        };
+        struct Text
+        {
+            quint32 id;
+            xqtgl::Vec3f position;
+            std::vector<float> positions;
+            std::vector<quint32> indices;
+            quint32 distinct;
+        };
+        const xqtgl::Vec3f angles {0, 0, 0.2f};
+        const xqtgl::Vec3f scale {1, 1, 1};
+        const QByteArray text = "Wall 12";
+        constexpr int meshCount = 96; // of each kind: enough for a batch of texts
+        constexpr int askerCount = 4;
+        for (int round = 0; round < 8; ++round) {
+            objects().reset();
+            const quint32 asked = objects().createObject();
+            const quint32 growing = objects().createObject();
+            std::vector<std::shared_ptr<Source>> sources;
+            std::vector<quint32> deferredIds;
+            std::vector<Text> texts;
+            std::vector<quint32> textIds;
+            for (int i = 0; i < meshCount; ++i) {
+                auto source = std::make_shared<Source>();
+                const quint32 count = 4 + quint32(i % 7);
+                for (quint32 v = 0; v < count; ++v)
+                    source->points.insert(source->points.end(), {float(i), float(v), float(round)});
+                for (quint32 v = 0; v + 1 < count; ++v)
+                    source->indices.insert(source->indices.end(), {v, v + 1});
+                deferredIds.push_back(objects().createDeferredMesh(asked, xqtgl::Lines, count,
+                    source->indices.data(), quint32(source->indices.size()), source, 1, 0, 0));
+                sources.push_back(std::move(source));
+
+                Text made {0, {float(i), float(round), 0}, {}, {}, 0};
+                const quint32 listed = RenderObjects::textMeshListedCount(text.constData());
+                made.positions.resize(size_t(listed) * 3);
+                made.indices.resize(listed);
+                made.distinct = RenderObjects::textMeshArrays(text.constData(), made.position,
+                    angles, scale, made.positions.data(), made.indices.data());
+                made.id = objects().createTextMesh(
+                    asked, text.constData(), made.position, angles, scale, 2, 0, 0);
+                textIds.push_back(made.id);
+                texts.push_back(std::move(made));
+            }
+            QVERIFY(deferredIds.back() && textIds.back());
+            // Meshes with their arrays, which one worker reads throughout.
+            const float segment[] = {0, 0, 0, 1, 2, 3};
+            const quint32 segmentIndices[] = {0, 1};
+            std::vector<quint32> readIds;
+            for (int i = 0; i < 16; ++i) {
+                readIds.push_back(objects().createMesh(asked, xqtgl::Lines, segment, nullptr,
+                    nullptr, 2, segmentIndices, 2, 0, 0, 0));
+            }
+
+            std::vector<quint32> askedIds = deferredIds;
+            askedIds.insert(askedIds.end(), textIds.begin(), textIds.end());
+            std::vector<std::vector<const float*>> seen(
+                askerCount, std::vector<const float*>(askedIds.size()));
+            std::atomic<bool> go {false};
+            std::atomic<bool> built {false};
+            std::atomic<int> wrongReads {0};
+            std::vector<std::thread> workers;
+            for (int asker = 0; asker < askerCount; ++asker) {
+                workers.emplace_back([&, asker] {
+                    while (!go)
+                        std::this_thread::yield();
+                    // Every asker asks for every mesh, each starting elsewhere; then they keep
+                    // asking while the registry grows.
+                    do {
+                        for (size_t n = 0; n < askedIds.size(); ++n) {
+                            const size_t i = (n + size_t(asker) * 37) % askedIds.size();
+                            const quint32 id = askedIds[i];
+                            if (asker == 1 && n % 2)
+                                objects().realiseMesh(id);
+                            const RenderMesh* mesh = objects().mesh(id);
+                            const float* vertices = mesh ? mesh->vertices : nullptr;
+                            if (!vertices || (seen[asker][i] && seen[asker][i] != vertices))
+                                ++wrongReads;
+                            seen[asker][i] = vertices;
+                        }
+                    } while (!built);
+                });
+            }
+            workers.emplace_back([&] {
+                while (!go)
+                    std::this_thread::yield();
+                objects().makeTextMeshArrays(textIds);
+            });
+            workers.emplace_back([&] {
+                while (!go)
+                    std::this_thread::yield();
+                do {
+                    for (const quint32 id : readIds) {
+                        const RenderMesh* mesh = objects().mesh(id);
+                        if (!mesh || mesh->vertexCount != 2 || mesh->vertices[4] != 2.0f
+                            || mesh->indices[1] != 1)
+                            ++wrongReads;
+                    }
+                } while (!built);
+            });
+
+            // The scene goes on building: the tables grow, and what deferred and text meshes
+            // are made of is added to.
+            go = true;
+            const auto late = std::make_shared<Source>();
+            late->points = sources.front()->points;
+            late->indices = sources.front()->indices;
+            quint32 lateTexts = 0;
+            for (int i = 0; i < 9000; ++i) {
+                if (i % 50 == 0) {
+                    lateTexts += objects().createTextMesh(
+                                     growing, "Late", {0, 0, float(i)}, angles, scale, 2, 0, 0)
+                        ? 1
+                        : 0;
+                    objects().createDeferredMesh(growing, xqtgl::Lines,
+                        quint32(late->points.size() / 3), late->indices.data(),
+                        quint32(late->indices.size()), late, 1, 0, 0);
+                }
+                addSegment(growing, float(i));
+            }
+            built = true;
+            for (std::thread& worker : workers)
+                worker.join();
+
+            QCOMPARE(wrongReads.load(), 0);
+            for (int i = 0; i < meshCount; ++i) {
+                const Source& source = *sources[size_t(i)];
+                const RenderMesh* mesh = objects().meshRecord(deferredIds[size_t(i)]);
+                QVERIFY(mesh && mesh->vertices);
+                const quint32 count = mesh->vertexCount;
+                // Read once for the box, once when made.
+                QCOMPARE(source.read.load(), 2 * count);
+                QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + count * 3),
+                    source.points);
+                for (int asker = 0; asker < askerCount; ++asker)
+                    QCOMPARE(seen[size_t(asker)][size_t(i)], mesh->vertices);
+            }
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const Text& made = texts[i];
+                const RenderMesh* mesh = objects().meshRecord(made.id);
+                QVERIFY(mesh && mesh->vertices);
+                QCOMPARE(mesh->vertexCount, made.distinct);
+                QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + made.distinct * 3),
+                    std::vector<float>(
+                        made.positions.begin(), made.positions.begin() + made.distinct * 3));
+                QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount),
+                    made.indices);
+                for (int asker = 0; asker < askerCount; ++asker)
+                    QCOMPARE(seen[size_t(asker)][deferredIds.size() + i], mesh->vertices);
+            }
+            // Only the texts made later wait for their arrays.
+            QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, lateTexts);
+        }
     }
 
     // Two meshes place one geometry: they draw its arrays, each with its own box in world
