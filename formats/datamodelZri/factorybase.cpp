@@ -345,18 +345,15 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         return;
     }
     if (!material) {
-        qDebug().noquote() << "<FactoryBase::setMaterial> MATERIAL == NULL, SET DEFAULT !";
         const DefaultMaterial* defaults = defaultMaterial(element);
         if (!defaults)
             return;
-        const QString id = QString::fromLatin1(defaults->id);
         // A material of the file under the default's identifier is no stand-in: it is written
         // again as read.
+        const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = getMaterial(id) != nullptr;
         material = createMaterial(id, id);
-        defaults->applyTo(*material);
-        if (!inFile)
-            material->setStandIn(true);
+        defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);
 }
