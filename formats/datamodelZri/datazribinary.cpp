@@ -17,6 +17,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/metadata.h>
+#include <model/repository.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -81,6 +82,8 @@ private:
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
     bool binReadProperty(PropertyValueRecords& records, PropertyValueTaker& taker);
+    // Notes the repository's place of the object the hierarchy has just made.
+    void placed(qint32 index, const QString& id);
     bool readSets();
 
     QString objectId(qint32 index) const { return m_ids.value(index); }
@@ -96,6 +99,11 @@ private:
     StreamInput m_input;
     BinaryFileSource& m_source;
     QHash<qint32, QString> m_ids;
+    ObjectPlaces m_places {0};
+    // The identifier of the object of the last property value, and its index.
+    bool m_valueObjectKnown = false;
+    qint32 m_valueObjectIndex = 0;
+    QString m_valueObjectId;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
@@ -227,6 +235,7 @@ bool DataZri::BinaryReader::readIdMapping()
     case RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
+        m_places = ObjectPlaces(m_ids.size());
         return true;
     }
 }
@@ -285,8 +294,10 @@ bool DataZri::BinaryReader::readHierarchy()
         QString name;
         if (!m_input.read(index) || !m_input.readString(name))
             return fail(tr("A root container record is damaged."));
+        const QString id = objectId(index);
         domainGeometry3D::GeometricContainer* root
-            = m_factory.createContainer(nullptr, objectId(index), name, false, QString());
+            = m_factory.createContainer(nullptr, id, name, false, QString());
+        placed(index, id);
         if (!readChildren(root, 1))
             return false;
     }
@@ -334,11 +345,14 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         bool composite = false;
         if (!m_input.read(composite))
             return fail(tr("A container record is damaged."));
-        return readChildren(
-            m_factory.createContainer(parent, id, name, composite, QString()), depth + 1);
+        model::IContainer* container
+            = m_factory.createContainer(parent, id, name, composite, QString());
+        placed(index, id);
+        return readChildren(container, depth + 1);
     }
     case ZrbGeneric:
         m_factory.createGenericObject(parent, id, name);
+        placed(index, id);
         return true;
     case ZrbSurface: {
         qint32 materialIndex = -1;
@@ -346,8 +360,10 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         qint32 host = -1;
         if (!m_input.read(materialIndex) || !m_input.read(opening) || !m_input.read(host))
             return fail(tr("A surface record is damaged."));
-        m_factory.setMaterial(m_factory.createObject3D(parent, id, name, opening, objectId(host)),
-            material(materialIndex));
+        domainGeometry3D::Surface* surface
+            = m_factory.createObject3D(parent, id, name, opening, objectId(host));
+        placed(index, id);
+        m_factory.setMaterial(surface, material(materialIndex));
         return true;
     }
     default: {
@@ -357,6 +373,7 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         model::IObject* element = tag == ZrbText
             ? static_cast<model::IObject*>(m_factory.createObjectText(parent, id, name))
             : m_factory.createObjectLines(parent, id, name);
+        placed(index, id);
         m_factory.setMaterial(element, material(materialIndex));
         return true;
     }
@@ -575,7 +592,7 @@ bool DataZri::BinaryReader::readProperties()
     if (!m_input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
     PropertyValueRecords records(m_input, m_source.data(), m_source.size());
-    PropertyValueTaker taker(m_factory, m_types);
+    PropertyValueTaker taker(m_factory, m_types, &m_places);
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
             m_source.releaseBefore(records.position(), passedBytes);
@@ -607,11 +624,22 @@ bool DataZri::BinaryReader::binReadProperty(
                                   .arg(position);
         return true;
     }
-    const QString id = objectId(objectIndex);
-    if (id.isEmpty())
+    // The values of an object come one after the other.
+    if (!m_valueObjectKnown || objectIndex != m_valueObjectIndex) {
+        m_valueObjectId = objectId(objectIndex);
+        m_valueObjectIndex = objectIndex;
+        m_valueObjectKnown = true;
+    }
+    if (m_valueObjectId.isEmpty())
         return true;
-    taker.take(position, objectIndex, id, value);
+    taker.take(position, objectIndex, m_valueObjectId, value);
     return true;
+}
+
+void DataZri::BinaryReader::placed(qint32 index, const QString& id)
+{
+    if (m_factory.model)
+        m_places.made(index, id, *m_factory.model->getRepository());
 }
 
 bool DataZri::BinaryReader::readSets()
