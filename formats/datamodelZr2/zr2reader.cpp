@@ -217,6 +217,7 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     case datamodelZri::RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
+        // The indices of a table are counted from 0 or 1.
         m_places = datamodelZri::ObjectPlaces(m_idMapping.size());
         return 0;
     }

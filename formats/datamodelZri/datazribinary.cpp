@@ -82,8 +82,11 @@ private:
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
     bool binReadProperty(PropertyValueRecords& records, PropertyValueTaker& taker);
-    // Notes the repository's place of the object the hierarchy has just made.
-    void placed(qint32 index, const QString& id);
+    // Notes the repository's place of the object the hierarchy has just made under the
+    // index's identifier, and the element when its object data may follow.
+    void placed(qint32 index, const QString& id, model::Element* element = nullptr);
+    // What the factory's getObject gives for the index's identifier.
+    model::Element* objectOf(qint32 index, const QString& id) const;
     bool readSets();
 
     QString objectId(qint32 index) const { return m_ids.value(index); }
@@ -100,6 +103,13 @@ private:
     BinaryFileSource& m_source;
     QHash<qint32, QString> m_ids;
     ObjectPlaces m_places {0};
+    // By index, the elements the hierarchy made and the factory's count of table changes then.
+    struct Made
+    {
+        model::Element* element = nullptr;
+        quint64 tableChanges = 0;
+    };
+    std::vector<Made> m_made;
     // The identifier of the object of the last property value, and its index.
     bool m_valueObjectKnown = false;
     qint32 m_valueObjectIndex = 0;
@@ -235,6 +245,7 @@ bool DataZri::BinaryReader::readIdMapping()
     case RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
+        // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
         return true;
     }
@@ -362,7 +373,7 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
             return fail(tr("A surface record is damaged."));
         domainGeometry3D::Surface* surface
             = m_factory.createObject3D(parent, id, name, opening, objectId(host));
-        placed(index, id);
+        placed(index, id, surface);
         m_factory.setMaterial(surface, material(materialIndex));
         return true;
     }
@@ -370,10 +381,10 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         qint32 materialIndex = -1;
         if (!m_input.read(materialIndex))
             return fail(tr("An element record is damaged."));
-        model::IObject* element = tag == ZrbText
-            ? static_cast<model::IObject*>(m_factory.createObjectText(parent, id, name))
+        model::Element* element = tag == ZrbText
+            ? static_cast<model::Element*>(m_factory.createObjectText(parent, id, name))
             : m_factory.createObjectLines(parent, id, name);
-        placed(index, id);
+        placed(index, id, element);
         m_factory.setMaterial(element, material(materialIndex));
         return true;
     }
@@ -474,7 +485,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
     if (!m_input.read(index))
         return waitedFor() && fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
-    model::Element* object = m_factory.getObject(id);
+    model::Element* object = objectOf(index, id);
     auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())
         return false;
@@ -636,10 +647,28 @@ bool DataZri::BinaryReader::binReadProperty(
     return true;
 }
 
-void DataZri::BinaryReader::placed(qint32 index, const QString& id)
+void DataZri::BinaryReader::placed(qint32 index, const QString& id, model::Element* element)
 {
     if (m_factory.model)
         m_places.made(index, id, *m_factory.model->getRepository());
+    // The indices of a table are counted from 0 or 1; objects of others are looked up.
+    if (!element || index < 0 || index > m_ids.size())
+        return;
+    if (size_t(index) >= m_made.size())
+        m_made.resize(size_t(index) + 1);
+    m_made[size_t(index)] = {element, m_factory.objectTableChanges()};
+}
+
+model::Element* DataZri::BinaryReader::objectOf(qint32 index, const QString& id) const
+{
+    // The factory filed the element under the identifier when it made it; while no object of
+    // its table was replaced or taken out since, it is the one filed there.
+    if (index >= 0 && size_t(index) < m_made.size()) {
+        const Made& made = m_made[size_t(index)];
+        if (made.element && made.tableChanges == m_factory.objectTableChanges())
+            return made.element;
+    }
+    return m_factory.getObject(id);
 }
 
 bool DataZri::BinaryReader::readSets()

@@ -13,7 +13,7 @@ namespace datamodelZri {
 
 void ObjectPlaces::made(qint32 objectIndex, const QString& id, model::Repository& repository)
 {
-    if (objectIndex < 0 || objectIndex >= m_indexCount)
+    if (objectIndex < 0 || objectIndex > m_maxIndex)
         return;
     // The repository keeps the place of an identifier once given.
     const int place = repository.getObjectIndex(id, false);

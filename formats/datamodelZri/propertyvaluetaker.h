@@ -26,9 +26,9 @@ namespace datamodelZri {
 class ObjectPlaces
 {
 public:
-    // indexCount: the identifier table's size; objects of other indices are not noted.
-    explicit ObjectPlaces(int indexCount)
-        : m_indexCount(indexCount)
+    // Objects of indices above maxIndex are not noted.
+    explicit ObjectPlaces(qint32 maxIndex)
+        : m_maxIndex(maxIndex)
     {
     }
 
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    int m_indexCount;
+    qint32 m_maxIndex;
     std::vector<int> m_places;
 };
 

@@ -534,6 +534,38 @@ private slots:
             QVariant(QStringLiteral("kept")));
     }
 
+    // Two hierarchy records under one identifier: the later line set takes the place of the
+    // earlier text, which is deleted, and the object data of either record go to the lines.
+    void dataOfAReplacedElementGoToTheOneInItsPlace_data()
+    {
+        QTest::addColumn<qint32>("dataIndex");
+        QTest::newRow("of the earlier record") << qint32(2);
+        QTest::newRow("of the later record") << qint32(3);
+    }
+
+    void dataOfAReplacedElementGoToTheOneInItsPlace()
+    {
+        QFETCH(qint32, dataIndex);
+        StreamBuilder stream;
+        stream.header().ids({"r", "l", "l"});
+        stream << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(1)
+               << QStringLiteral("root") << qint32(2);
+        stream << qint32(5) << qint32(2) << QStringLiteral("earlier") << qint32(-1) << qint32(7)
+               << qint32(3) << QStringLiteral("later") << qint32(-1);
+        stream << qint32(5) << qint32(1) << qint32(8) << dataIndex << qint32(2);
+        stream << 0.0 << 0.0 << 0.0 << 1.0 << 2.0 << 3.0 << qint32(1) << qint32(0) << qint32(1);
+        stream << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        auto* lines = object<domainGeometry3D::ObjectLines>(import.model.get(), "l");
+        QVERIFY(lines);
+        QCOMPARE(lines->getName(), QStringLiteral("later"));
+        QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
+        QCOMPARE(lines->getVertexCount(), 2);
+        QCOMPARE(lines->getLineCount(), 1);
+        QCOMPARE(*lines->getVertex(1), geometry3D::Point(1.0, 2.0, 3.0));
+    }
+
     void valueRecordsReadInPlaceAsFromTheStream_data()
     {
         QTest::addColumn<QVariantList>("values");
