@@ -694,8 +694,9 @@ int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
         m_factory->model->getRepository()->getObject(id));
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    switch (datamodelZri::readTextItems(
-        input, basic::degToRad(m_factory->options.rotationAngle), positions, items)) {
+    switch (datamodelZri::readTextItems(input, m_source ? m_source->data() : nullptr,
+        m_source ? m_source->size() : 0, basic::degToRad(m_factory->options.rotationAngle),
+        positions, items)) {
     case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The text item count of %1 does not fit the file.").arg(id));
     case datamodelZri::RecordStatus::Damaged:

@@ -558,7 +558,7 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     // One vertex per item, as written: two items at one place keep two vertices.
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    switch (readTextItems(m_input, 0.0, positions, items)) {
+    switch (readTextItems(m_input, m_source.data(), m_source.size(), 0.0, positions, items)) {
     case RecordStatus::CountTooLarge:
         return failRecord(QString(), "ERROR - read dataText",
             tr("The text item count of %1 does not fit the file.").arg(id));

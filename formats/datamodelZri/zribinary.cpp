@@ -366,4 +366,60 @@ RecordStatus readTextItems(StreamInput& input, double addedRotation,
     return RecordStatus::Read;
 }
 
+RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items)
+{
+    const QDataStream& stream = input.stream();
+    qint64 at = input.position();
+    if (!bytes || stream.byteOrder() != QDataStream::BigEndian
+        || stream.floatingPointPrecision() != QDataStream::DoublePrecision || at < 0 || at > size
+        || stream.status() != QDataStream::Ok) {
+        return readTextItems(input, addedRotation, positions, items);
+    }
+    const auto real = [](const char* from) {
+        const quint64 bits = qFromBigEndian<quint64>(from);
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    if (size - at < 4)
+        return RecordStatus::CountTooLarge;
+    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    at += 4;
+    if (count < 0 || count > (size - at) / recordBytes::textItemBytes)
+        return RecordStatus::CountTooLarge;
+    // Height, rotation and the three coordinates.
+    constexpr qint64 numberBytes = 5 * 8;
+    positions.reserve(positions.size() + count);
+    items.reserve(items.size() + count);
+    for (qint32 i = 0; i < count; ++i) {
+        if (size - at < 4)
+            return RecordStatus::Damaged;
+        const quint32 length = qFromBigEndian<quint32>(bytes + at);
+        if (length != nullLength && (length % 2 != 0 || qint64(length) > size - at - 4))
+            return RecordStatus::Damaged;
+        at += 4;
+        domainGeometry3D::TextItem item;
+        if (length == 0) {
+            item.text = QString(QLatin1String(""));
+        } else if (length != nullLength) {
+            item.text = QString(int(length / 2), Qt::Uninitialized);
+            qFromBigEndian<char16_t>(
+                bytes + at, length / 2, reinterpret_cast<char16_t*>(item.text.data()));
+            at += length;
+        }
+        if (size - at < numberBytes)
+            return RecordStatus::Damaged;
+        const char* numbers = bytes + at;
+        at += numberBytes;
+        item.height = real(numbers);
+        item.setRotationZ(real(numbers + 8) + addedRotation);
+        item.position = positions.size();
+        positions.append(
+            geometry3D::Point(real(numbers + 16), real(numbers + 24), real(numbers + 32)));
+        items.append(item);
+    }
+    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
+}
+
 } // namespace datamodelZri

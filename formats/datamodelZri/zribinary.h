@@ -211,5 +211,10 @@ private:
 // position, in item order, and the added rotation on top of its own.
 RecordStatus readTextItems(StreamInput& input, double addedRotation,
     QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
+// The same, decoded straight from the stream's bytes from its start (bytes, size) when they are
+// in memory and the stream has the formats' settings; the stream is then put after the block.
+// A damage is found where the stream would find it.
+RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
 
 } // namespace datamodelZri

@@ -219,6 +219,48 @@ ReadValues readValueRecords(const QByteArray& bytes, int count, bool inPlace)
     return read;
 }
 
+// A text block read from the bytes (from the stream or in place), written out again with its
+// outcome and the place the stream is left at.
+struct ReadTexts
+{
+    int status = -1;
+    QByteArray read;
+    qint64 end = -1;
+};
+
+ReadTexts readTextBlock(const QByteArray& bytes, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input(stream);
+    qint32 tag = 0;
+    ReadTexts texts;
+    if (!input.read(tag))
+        return texts;
+    QVector<geometry3D::Point> positions;
+    QVector<domainGeometry3D::TextItem> items;
+    texts.status = int(inPlace ? datamodelZri::readTextItems(
+                           input, bytes.constData(), bytes.size(), 0.25, positions, items)
+                               : datamodelZri::readTextItems(input, 0.25, positions, items));
+    QDataStream again(&texts.read, QIODevice::WriteOnly);
+    datamodelZri::setBinaryStreamSettings(again);
+    for (const domainGeometry3D::TextItem& item : qAsConst(items)) {
+        again << item.text << item.text.isNull() << item.height << item.rx << item.ry << item.rz
+              << qint32(item.position);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                again << item.placement.at(row, column);
+        }
+    }
+    for (const geometry3D::Point& position : qAsConst(positions))
+        again << position.x << position.y << position.z;
+    texts.end = buffer.pos();
+    return texts;
+}
+
 // Composes zrb streams by hand, for files that no writer makes.
 class StreamBuilder
 {
@@ -609,6 +651,47 @@ private slots:
             QCOMPARE(inPlace.records, fromStream.records);
             QCOMPARE(inPlace.whole, fromStream.whole);
             QCOMPARE(inPlace.end, fromStream.end);
+        }
+    }
+
+    void textItemsReadInPlaceAsFromTheStream_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("no items") << QStringList();
+        QTest::newRow("null, empty and others") << QStringList {QString(), QStringLiteral(""),
+            QString::fromUtf8("Z\xc3\xbcrich \xe2\x9c\x93"), QString(300, QLatin1Char('w'))};
+    }
+
+    // Every cut of the block: in place, the items read, the damage found and, when read, the
+    // place the stream is left at are those of reading from the stream.
+    void textItemsReadInPlaceAsFromTheStream()
+    {
+        QFETCH(QStringList, texts);
+        QByteArray whole;
+        QDataStream stream(&whole, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(6) << qint32(texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            stream << texts.at(i) << 0.5 * (i + 1) << 0.3 * i << 1.0 + i << -2.0 << 1e-300;
+        const ReadTexts expected = readTextBlock(whole, false);
+        QCOMPARE(expected.status, int(datamodelZri::RecordStatus::Read));
+        QCOMPARE(expected.end, qint64(whole.size()));
+        QCOMPARE(readTextBlock(whole, true).read, expected.read);
+        // One odd text length makes the block damaged.
+        if (!texts.isEmpty()) {
+            QByteArray odd = whole;
+            odd.replace(8, 4, QByteArray::fromHex("00000003"));
+            QCOMPARE(readTextBlock(odd, true).status, int(datamodelZri::RecordStatus::Damaged));
+            QCOMPARE(readTextBlock(odd, false).status, int(datamodelZri::RecordStatus::Damaged));
+        }
+        for (int length = 4; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            const ReadTexts fromStream = readTextBlock(cut, false);
+            const ReadTexts inPlace = readTextBlock(cut, true);
+            QCOMPARE(inPlace.status, fromStream.status);
+            QCOMPARE(inPlace.read, fromStream.read);
+            if (fromStream.status == int(datamodelZri::RecordStatus::Read))
+                QCOMPARE(inPlace.end, fromStream.end);
         }
     }
 
