@@ -211,7 +211,8 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != IdMappingSection)
         return fail(tr("The identifier table is missing."));
-    switch (datamodelZri::readIdTable(input, m_idMapping)) {
+    switch (datamodelZri::readIdTable(input, m_source ? m_source->data() : nullptr,
+        m_source ? m_source->size() : 0, m_idMapping)) {
     case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
     case datamodelZri::RecordStatus::Damaged:

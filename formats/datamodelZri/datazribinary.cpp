@@ -239,7 +239,7 @@ bool DataZri::BinaryReader::readIdMapping()
     m_driver.progressMessage(tr("Reading ID mapping ..."));
     if (!readTag(ZrbIdMapping, tr("The identifier table is missing.")))
         return false;
-    switch (readIdTable(m_input, m_ids)) {
+    switch (readIdTable(m_input, m_source.data(), m_source.size(), m_ids)) {
     case RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
     case RecordStatus::Damaged:

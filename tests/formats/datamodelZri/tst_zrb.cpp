@@ -261,6 +261,41 @@ ReadTexts readTextBlock(const QByteArray& bytes, bool inPlace)
     return texts;
 }
 
+// An identifier table read from the bytes (from the stream or in place): its outcome, the
+// entries by index and the place the stream is left at.
+struct ReadIds
+{
+    int status = -1;
+    QMap<qint32, QString> ids;
+    QStringList nulls;
+    qint64 end = -1;
+};
+
+ReadIds readIdBlock(const QByteArray& bytes, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input(stream);
+    qint32 tag = 0;
+    ReadIds read;
+    if (!input.read(tag))
+        return read;
+    QHash<qint32, QString> ids {{99, QStringLiteral("before")}};
+    read.status
+        = int(inPlace ? datamodelZri::readIdTable(input, bytes.constData(), bytes.size(), ids)
+                      : datamodelZri::readIdTable(input, ids));
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        read.ids.insert(it.key(), it.value());
+        if (it.value().isNull())
+            read.nulls.append(QString::number(it.key()));
+    }
+    read.end = buffer.pos();
+    return read;
+}
+
 // Composes zrb streams by hand, for files that no writer makes.
 class StreamBuilder
 {
@@ -651,6 +686,41 @@ private slots:
             QCOMPARE(inPlace.records, fromStream.records);
             QCOMPARE(inPlace.whole, fromStream.whole);
             QCOMPARE(inPlace.end, fromStream.end);
+        }
+    }
+
+    // Every cut of the table: in place, the entries read, the damage found and, when read, the
+    // place the stream is left at are those of reading from the stream.
+    void idTableReadInPlaceAsFromTheStream()
+    {
+        QByteArray whole;
+        QDataStream stream(&whole, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(2) << qint32(5) << QStringLiteral("a") << qint32(1) << QString()
+               << qint32(2) << QStringLiteral("") << qint32(-3)
+               << QString::fromUtf8("Z\xc3\xbcrich") << qint32(7) << QStringLiteral("b")
+               << qint32(1);
+        const ReadIds expected = readIdBlock(whole, false);
+        QCOMPARE(expected.status, int(datamodelZri::RecordStatus::Read));
+        QCOMPARE(expected.ids.size(), 4);
+        QCOMPARE(expected.ids.value(1), QStringLiteral("b"));
+        const ReadIds inPlaceWhole = readIdBlock(whole, true);
+        QCOMPARE(inPlaceWhole.ids, expected.ids);
+        QCOMPARE(inPlaceWhole.nulls, expected.nulls);
+        QCOMPARE(inPlaceWhole.end, expected.end);
+        QByteArray odd = whole;
+        odd.replace(8, 4, QByteArray::fromHex("00000001"));
+        QCOMPARE(readIdBlock(odd, true).status, int(datamodelZri::RecordStatus::Damaged));
+        QCOMPARE(readIdBlock(odd, false).status, int(datamodelZri::RecordStatus::Damaged));
+        for (int length = 4; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            const ReadIds fromStream = readIdBlock(cut, false);
+            const ReadIds inPlace = readIdBlock(cut, true);
+            QCOMPARE(inPlace.status, fromStream.status);
+            QCOMPARE(inPlace.ids, fromStream.ids);
+            QCOMPARE(inPlace.nulls, fromStream.nulls);
+            if (fromStream.status == int(datamodelZri::RecordStatus::Read))
+                QCOMPARE(inPlace.end, fromStream.end);
         }
     }
 
