@@ -24,6 +24,7 @@
 #include <QtDebug>
 
 #include <optional>
+#include <vector>
 
 namespace datamodelZri {
 
@@ -89,7 +90,11 @@ private:
     model::Element* objectOf(qint32 index, const QString& id) const;
     bool readSets();
 
-    QString objectId(qint32 index) const { return m_ids.value(index); }
+    QString objectId(qint32 index) const
+    {
+        return index >= 0 && size_t(index) < m_idsByIndex.size() ? m_idsByIndex[size_t(index)]
+                                                                 : m_ids.value(index);
+    }
     domainGeometry3D::Material* material(qint32 index) const;
     bool isCancelled();
     bool fail(const QString& text);
@@ -102,6 +107,9 @@ private:
     StreamInput m_input;
     BinaryFileSource& m_source;
     QHash<qint32, QString> m_ids;
+    // The identifiers of the indices from 0 to the table's size, as the table gives them (null
+    // for an index it lacks); the others are looked up in the table.
+    std::vector<QString> m_idsByIndex;
     ObjectPlaces m_places {0};
     // By index, the elements the hierarchy made and the factory's count of table changes then.
     struct Made
@@ -247,6 +255,11 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
+        m_idsByIndex.assign(size_t(m_ids.size()) + 1, QString());
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
+            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size())
+                m_idsByIndex[size_t(it.key())] = it.value();
+        }
         return true;
     }
 }

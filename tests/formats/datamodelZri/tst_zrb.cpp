@@ -691,6 +691,43 @@ private slots:
 
     // Every cut of the table: in place, the entries read, the damage found and, when read, the
     // place the stream is left at are those of reading from the stream.
+    // Indices of the identifier table beyond its size, below 0 or missing in it name their
+    // identifiers as the table holds them.
+    void objectsOfSparseIndicesKeepTheirIdentifiers()
+    {
+        StreamBuilder stream;
+        stream.header() << qint32(2) << qint32(4) << QStringLiteral("r") << qint32(0)
+                        << QStringLiteral("far") << qint32(1000) << QStringLiteral("low")
+                        << qint32(-5) << QStringLiteral("near") << qint32(3);
+        stream << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(0)
+               << QStringLiteral("root") << qint32(4);
+        for (const qint32 index : {1000, -5, 3, 2})
+            stream << qint32(7) << index << QStringLiteral("lines") << qint32(-1);
+        stream << qint32(5) << qint32(2);
+        for (const qint32 index : {-5, 1000}) {
+            stream << qint32(8) << index << qint32(2) << 0.0 << 0.0 << 0.0 << 1.0 << 1.0
+                   << double(index) << qint32(1) << qint32(0) << qint32(1);
+        }
+        stream << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
+        const auto* root = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            import.model->getRoot()->getChildren().first());
+        QVERIFY(root);
+        // Index 2 names no identifier: its element has an empty one.
+        QCOMPARE(root->getChildren().size(), 4);
+        QVERIFY(object<domainGeometry3D::ObjectLines>(import.model.get(), QString()));
+        for (const char* id : {"far", "low", "near"})
+            QVERIFY2(object<domainGeometry3D::ObjectLines>(import.model.get(), id), id);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(import.model.get(), "far")->getVertex(1)->z,
+            1000.0);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(import.model.get(), "low")->getVertex(1)->z,
+            -5.0);
+        QCOMPARE(
+            object<domainGeometry3D::ObjectLines>(import.model.get(), "near")->getVertexCount(), 0);
+    }
+
     void idTableReadInPlaceAsFromTheStream()
     {
         QByteArray whole;
