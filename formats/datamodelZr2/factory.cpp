@@ -200,14 +200,12 @@ void Factory::setMaterial(model::IObject* object, Material* material)
         const datamodelZri::DefaultMaterial* defaults = datamodelZri::defaultMaterial(element);
         if (!defaults)
             return;
-        const QString id = QString::fromLatin1(defaults->id);
         // A material of the file under the default's identifier is no stand-in: it is written
         // again as read.
+        const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = m_materials.contains(id);
         material = createMaterial(id, id);
-        defaults->applyTo(*material);
-        if (!inFile)
-            material->setStandIn(true);
+        defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);
 }

@@ -101,6 +101,12 @@ QString Zr2Reader::objectId(qint32 index) const
     return id.isEmpty() ? id : basic::qualifiedName(id, m_factory->options.nameSpace);
 }
 
+void Zr2Reader::placed(qint32 index, const QString& id)
+{
+    if (m_factory->model)
+        m_places.made(index, id, *m_factory->model->getRepository());
+}
+
 void Zr2Reader::reportPosition(const Zr2Input& input) const
 {
     progressValue(input.size() > 0 ? double(input.position()) / input.size() : 0.0);
@@ -205,12 +211,15 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != IdMappingSection)
         return fail(tr("The identifier table is missing."));
-    switch (datamodelZri::readIdTable(input, m_idMapping)) {
+    switch (datamodelZri::readIdTable(input, m_source ? m_source->data() : nullptr,
+        m_source ? m_source->size() : 0, m_idMapping)) {
     case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
     case datamodelZri::RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
+        // The indices of a table are counted from 0 or 1.
+        m_places = datamodelZri::ObjectPlaces(m_idMapping.size());
         return 0;
     }
 }
@@ -301,8 +310,9 @@ int Zr2Reader::readRootContainer(Zr2Input& input)
     QString name;
     if (!input.read(index) || !input.readString(name))
         return fail(tr("A top-level container record is damaged."));
-    GeometricContainer* container
-        = m_factory->createContainer(nullptr, objectId(index), name, false, QString());
+    const QString id = objectId(index);
+    GeometricContainer* container = m_factory->createContainer(nullptr, id, name, false, QString());
+    placed(index, id);
     return readChildren(
         input, container, containerChildren, 1, "int Zr2Reader::readRootContainer(Zr2Input&)");
 }
@@ -362,8 +372,10 @@ int Zr2Reader::readContainer(Zr2Input& input, model::IContainer* parent, int dep
         || !input.read(geometryIndex)) {
         return fail(tr("A container record is damaged."));
     }
-    GeometricContainer* container = m_factory->createContainer(
-        parent, objectId(index), name, composite, objectId(geometryIndex));
+    const QString id = objectId(index);
+    GeometricContainer* container
+        = m_factory->createContainer(parent, id, name, composite, objectId(geometryIndex));
+    placed(index, id);
     if (m_factory->model->isTopLevelContainer(dynamic_cast<GeometricContainer*>(parent))) {
         reportPosition(input);
         if (progressCanceled())
@@ -392,8 +404,9 @@ int Zr2Reader::readObject3D(Zr2Input& input, model::IContainer* parent, int dept
         || !input.read(opening)) {
         return fail(tr("A surface record is damaged."));
     }
-    domainGeometry3D::Surface* surface
-        = m_factory->createObject3D(parent, objectId(index), name, opening);
+    const QString id = objectId(index);
+    domainGeometry3D::Surface* surface = m_factory->createObject3D(parent, id, name, opening);
+    placed(index, id);
     m_factory->setMaterial(surface, surfaceMaterial(materialId(material)));
     return readChildren(input, surface, surfaceChildren, depth,
         "int Zr2Reader::readObject3D(Zr2Input&, IContainer*, int)");
@@ -406,8 +419,10 @@ int Zr2Reader::readProxy(Zr2Input& input, model::IContainer* parent, int depth)
     qint32 target = -1;
     if (!input.read(index) || !input.readString(name) || !input.read(target))
         return fail(tr("A proxy record is damaged."));
+    const QString id = objectId(index);
     domainGeometry3D::GeometricProxy* proxy
-        = m_factory->createProxy(parent, objectId(index), name, objectId(target));
+        = m_factory->createProxy(parent, id, name, objectId(target));
+    placed(index, id);
     return readChildren(input, proxy, proxyChildren, depth,
         "int Zr2Reader::readProxy(Zr2Input&, IContainer*, int)");
 }
@@ -421,6 +436,7 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
     const QString id = objectId(index);
     if (kind == GenericKind) {
         m_factory->createGenericObject(parent, id, name);
+        placed(index, id);
         return 0;
     }
     qint32 materialIndex = -1;
@@ -429,17 +445,24 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
     Material* material = m_factory->getMaterial(materialId(materialIndex));
     const geometry3D::STR transformation = m_factory->options.getTransformation();
     switch (kind) {
-    case TextKind:
-        m_factory->setMaterial(m_factory->createObjectText(parent, id, name), material);
+    case TextKind: {
+        domainGeometry3D::ObjectText* text = m_factory->createObjectText(parent, id, name);
+        placed(index, id);
+        m_factory->setMaterial(text, material);
         return 0;
-    case LinesKind:
-        m_factory->setMaterial(m_factory->createObjectLines(parent, id, name), material);
+    }
+    case LinesKind: {
+        domainGeometry3D::ObjectLines* lines = m_factory->createObjectLines(parent, id, name);
+        placed(index, id);
+        m_factory->setMaterial(lines, material);
         return 0;
+    }
     case PointKind: {
         geometry3D::Point position;
         if (!input.read(position.x) || !input.read(position.y) || !input.read(position.z))
             return fail(tr("A point record is damaged."));
         domainGeometry3D::ObjectPoint* point = m_factory->createObjectPoint(parent, id, name);
+        placed(index, id);
         m_factory->setMaterial(point, material);
         if (point) {
             point->setPoint(position);
@@ -454,6 +477,7 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
         const AlignmentName header = parseAlignmentNameText(name);
         domainGeometry3D::ObjectAlignment* alignment
             = m_factory->createObjectAlignment(parent, id, header.name);
+        placed(index, id);
         if (alignment) {
             alignment->setSegments(
                 header.version, header.type, {}, stationStart, header.totalLength);
@@ -671,8 +695,9 @@ int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
         m_factory->model->getRepository()->getObject(id));
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    switch (datamodelZri::readTextItems(
-        input, basic::degToRad(m_factory->options.rotationAngle), positions, items)) {
+    switch (datamodelZri::readTextItems(input, m_source ? m_source->data() : nullptr,
+        m_source ? m_source->size() : 0, basic::degToRad(m_factory->options.rotationAngle),
+        positions, items)) {
     case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The text item count of %1 does not fit the file.").arg(id));
     case datamodelZri::RecordStatus::Damaged:
@@ -742,7 +767,11 @@ int Zr2Reader::readProperties(Zr2Input& input)
     const int every = std::max(1, int(count / 10.0));
     datamodelZri::PropertyValueRecords records(
         input, m_source ? m_source->data() : nullptr, m_source ? m_source->size() : 0);
-    datamodelZri::PropertyValueTaker taker(*m_factory, m_propertyTypes);
+    datamodelZri::PropertyValueTaker taker(*m_factory, m_propertyTypes, &m_places);
+    // The values of an object come one after the other.
+    bool objectKnown = false;
+    qint32 lastObjectIndex = 0;
+    QString id;
     for (qint32 i = 0; i < count; ++i) {
         if (m_source && i % 1000 == 0)
             m_source->releaseBefore(records.position(), passedBytes);
@@ -756,7 +785,11 @@ int Zr2Reader::readProperties(Zr2Input& input)
         QVariant value;
         if (!records.next(typeIndex, objectIndex, value))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
-        const QString id = objectId(objectIndex);
+        if (!objectKnown || objectIndex != lastObjectIndex) {
+            id = objectId(objectIndex);
+            lastObjectIndex = objectIndex;
+            objectKnown = true;
+        }
         if (id.isEmpty())
             continue;
         if (typeIndex < 0 || typeIndex >= m_propertyTypes.size()) {

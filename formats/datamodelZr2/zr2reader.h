@@ -1,5 +1,6 @@
 #pragma once
 
+#include <datamodelZri/propertyvaluetaker.h>
 #include <datamodelZri/zribinary.h>
 
 #include <basic/progress.h>
@@ -93,6 +94,8 @@ private:
     int readSets(Zr2Input& input);
 
     QString objectId(qint32 index) const;
+    // Notes the repository's place of the object the hierarchy has just made.
+    void placed(qint32 index, const QString& id);
     QString materialId(qint32 index) const;
     domainGeometry3D::Material* surfaceMaterial(const QString& id) const;
     void reportPosition(const Zr2Input& input) const;
@@ -109,6 +112,7 @@ private:
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
     QHash<qint32, QString> m_idMapping;
+    datamodelZri::ObjectPlaces m_places {0};
     QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;
     QString m_fileFolder;

@@ -17,12 +17,14 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/metadata.h>
+#include <model/repository.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QtDebug>
 
 #include <optional>
+#include <vector>
 
 namespace datamodelZri {
 
@@ -81,9 +83,18 @@ private:
     bool binReadDataText(model::Element* object, const QString& id);
     bool readProperties();
     bool binReadProperty(PropertyValueRecords& records, PropertyValueTaker& taker);
+    // Notes the repository's place of the object the hierarchy has just made under the
+    // index's identifier, and the element when its object data may follow.
+    void placed(qint32 index, const QString& id, model::Element* element = nullptr);
+    // What the factory's getObject gives for the index's identifier.
+    model::Element* objectOf(qint32 index, const QString& id) const;
     bool readSets();
 
-    QString objectId(qint32 index) const { return m_ids.value(index); }
+    QString objectId(qint32 index) const
+    {
+        return index >= 0 && size_t(index) < m_idsByIndex.size() ? m_idsByIndex[size_t(index)]
+                                                                 : m_ids.value(index);
+    }
     domainGeometry3D::Material* material(qint32 index) const;
     bool isCancelled();
     bool fail(const QString& text);
@@ -96,6 +107,21 @@ private:
     StreamInput m_input;
     BinaryFileSource& m_source;
     QHash<qint32, QString> m_ids;
+    // The identifiers of the indices from 0 to the table's size, as the table gives them (null
+    // for an index it lacks); the others are looked up in the table.
+    std::vector<QString> m_idsByIndex;
+    ObjectPlaces m_places {0};
+    // By index, the elements the hierarchy made and the factory's count of table changes then.
+    struct Made
+    {
+        model::Element* element = nullptr;
+        quint64 tableChanges = 0;
+    };
+    std::vector<Made> m_made;
+    // The identifier of the object of the last property value, and its index.
+    bool m_valueObjectKnown = false;
+    qint32 m_valueObjectIndex = 0;
+    QString m_valueObjectId;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
@@ -221,12 +247,19 @@ bool DataZri::BinaryReader::readIdMapping()
     m_driver.progressMessage(tr("Reading ID mapping ..."));
     if (!readTag(ZrbIdMapping, tr("The identifier table is missing.")))
         return false;
-    switch (readIdTable(m_input, m_ids)) {
+    switch (readIdTable(m_input, m_source.data(), m_source.size(), m_ids)) {
     case RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
     case RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
+        // The indices of a table are counted from 0 or 1.
+        m_places = ObjectPlaces(m_ids.size());
+        m_idsByIndex.assign(size_t(m_ids.size()) + 1, QString());
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
+            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size())
+                m_idsByIndex[size_t(it.key())] = it.value();
+        }
         return true;
     }
 }
@@ -285,8 +318,10 @@ bool DataZri::BinaryReader::readHierarchy()
         QString name;
         if (!m_input.read(index) || !m_input.readString(name))
             return fail(tr("A root container record is damaged."));
+        const QString id = objectId(index);
         domainGeometry3D::GeometricContainer* root
-            = m_factory.createContainer(nullptr, objectId(index), name, false, QString());
+            = m_factory.createContainer(nullptr, id, name, false, QString());
+        placed(index, id);
         if (!readChildren(root, 1))
             return false;
     }
@@ -334,11 +369,14 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         bool composite = false;
         if (!m_input.read(composite))
             return fail(tr("A container record is damaged."));
-        return readChildren(
-            m_factory.createContainer(parent, id, name, composite, QString()), depth + 1);
+        model::IContainer* container
+            = m_factory.createContainer(parent, id, name, composite, QString());
+        placed(index, id);
+        return readChildren(container, depth + 1);
     }
     case ZrbGeneric:
         m_factory.createGenericObject(parent, id, name);
+        placed(index, id);
         return true;
     case ZrbSurface: {
         qint32 materialIndex = -1;
@@ -346,17 +384,20 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         qint32 host = -1;
         if (!m_input.read(materialIndex) || !m_input.read(opening) || !m_input.read(host))
             return fail(tr("A surface record is damaged."));
-        m_factory.setMaterial(m_factory.createObject3D(parent, id, name, opening, objectId(host)),
-            material(materialIndex));
+        domainGeometry3D::Surface* surface
+            = m_factory.createObject3D(parent, id, name, opening, objectId(host));
+        placed(index, id, surface);
+        m_factory.setMaterial(surface, material(materialIndex));
         return true;
     }
     default: {
         qint32 materialIndex = -1;
         if (!m_input.read(materialIndex))
             return fail(tr("An element record is damaged."));
-        model::IObject* element = tag == ZrbText
-            ? static_cast<model::IObject*>(m_factory.createObjectText(parent, id, name))
+        model::Element* element = tag == ZrbText
+            ? static_cast<model::Element*>(m_factory.createObjectText(parent, id, name))
             : m_factory.createObjectLines(parent, id, name);
+        placed(index, id, element);
         m_factory.setMaterial(element, material(materialIndex));
         return true;
     }
@@ -457,7 +498,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
     if (!m_input.read(index))
         return waitedFor() && fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
-    model::Element* object = m_factory.getObject(id);
+    model::Element* object = objectOf(index, id);
     auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())
         return false;
@@ -530,7 +571,7 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     // One vertex per item, as written: two items at one place keep two vertices.
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    switch (readTextItems(m_input, 0.0, positions, items)) {
+    switch (readTextItems(m_input, m_source.data(), m_source.size(), 0.0, positions, items)) {
     case RecordStatus::CountTooLarge:
         return failRecord(QString(), "ERROR - read dataText",
             tr("The text item count of %1 does not fit the file.").arg(id));
@@ -575,7 +616,7 @@ bool DataZri::BinaryReader::readProperties()
     if (!m_input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
     PropertyValueRecords records(m_input, m_source.data(), m_source.size());
-    PropertyValueTaker taker(m_factory, m_types);
+    PropertyValueTaker taker(m_factory, m_types, &m_places);
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
             m_source.releaseBefore(records.position(), passedBytes);
@@ -607,11 +648,40 @@ bool DataZri::BinaryReader::binReadProperty(
                                   .arg(position);
         return true;
     }
-    const QString id = objectId(objectIndex);
-    if (id.isEmpty())
+    // The values of an object come one after the other.
+    if (!m_valueObjectKnown || objectIndex != m_valueObjectIndex) {
+        m_valueObjectId = objectId(objectIndex);
+        m_valueObjectIndex = objectIndex;
+        m_valueObjectKnown = true;
+    }
+    if (m_valueObjectId.isEmpty())
         return true;
-    taker.take(position, objectIndex, id, value);
+    taker.take(position, objectIndex, m_valueObjectId, value);
     return true;
+}
+
+void DataZri::BinaryReader::placed(qint32 index, const QString& id, model::Element* element)
+{
+    if (m_factory.model)
+        m_places.made(index, id, *m_factory.model->getRepository());
+    // The indices of a table are counted from 0 or 1; objects of others are looked up.
+    if (!element || index < 0 || index > m_ids.size())
+        return;
+    if (size_t(index) >= m_made.size())
+        m_made.resize(size_t(index) + 1);
+    m_made[size_t(index)] = {element, m_factory.objectTableChanges()};
+}
+
+model::Element* DataZri::BinaryReader::objectOf(qint32 index, const QString& id) const
+{
+    // The factory filed the element under the identifier when it made it; while no object of
+    // its table was replaced or taken out since, it is the one filed there.
+    if (index >= 0 && size_t(index) < m_made.size()) {
+        const Made& made = m_made[size_t(index)];
+        if (made.element && made.tableChanges == m_factory.objectTableChanges())
+            return made.element;
+    }
+    return m_factory.getObject(id);
 }
 
 bool DataZri::BinaryReader::readSets()

@@ -121,6 +121,7 @@ void FactoryBase::deleteModel()
 void FactoryBase::clearTables()
 {
     m_objects.clear();
+    ++m_objectTableChanges;
     m_materials.clear();
     m_openingReferences.clear();
     m_partReferences.clear();
@@ -141,7 +142,10 @@ bool FactoryBase::containsObject(const QString& id) const
 void FactoryBase::registerObject(model::Element* object)
 {
     model->getRepository()->addObject(object);
-    m_objects.insert(object->getID(), object);
+    model::Element*& filed = m_objects[object->getID()];
+    if (filed && filed != object)
+        ++m_objectTableChanges;
+    filed = object;
 }
 
 model::IContainer* FactoryBase::parentOrRoot(model::IContainer* parent) const
@@ -177,8 +181,10 @@ void FactoryBase::discard(GeometricElement* element)
     model::Repository* repository = model->getRepository();
     if (repository->getObject(element->getID()) == element)
         repository->removeObject(element);
-    if (m_objects.value(element->getID()) == element)
+    if (m_objects.value(element->getID()) == element) {
         m_objects.remove(element->getID());
+        ++m_objectTableChanges;
+    }
     forgetElement(element);
     delete element;
 }
@@ -227,6 +233,7 @@ void FactoryBase::forgetObject(model::Element* object)
 {
     if (m_objects.value(object->getID()) == object) {
         m_objects.remove(object->getID());
+        ++m_objectTableChanges;
         m_facesAsRead.remove(object->getID());
     }
     forgetElement(object);
@@ -332,8 +339,10 @@ model::Element* FactoryBase::createBuildingStructureLevel(
         = globalProject->getDomainBuildingStructure()->getProject()->createElement(
             domainBuildingStructure::typeBsLevel,
             dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent), id, name);
-    if (level)
+    if (level) {
         m_objects.insert(id, level);
+        ++m_objectTableChanges;
+    }
     return level;
 }
 
@@ -345,18 +354,15 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         return;
     }
     if (!material) {
-        qDebug().noquote() << "<FactoryBase::setMaterial> MATERIAL == NULL, SET DEFAULT !";
         const DefaultMaterial* defaults = defaultMaterial(element);
         if (!defaults)
             return;
-        const QString id = QString::fromLatin1(defaults->id);
         // A material of the file under the default's identifier is no stand-in: it is written
         // again as read.
+        const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = getMaterial(id) != nullptr;
         material = createMaterial(id, id);
-        defaults->applyTo(*material);
-        if (!inFile)
-            material->setStandIn(true);
+        defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);
 }
@@ -404,6 +410,7 @@ domainGeometry3D::ObjectLines* FactoryBase::convertToObjectLines(GeometricElemen
     const int index = parent->indexOf(element);
     parent->removeChild(element);
     m_objects.remove(element->getID());
+    ++m_objectTableChanges;
     auto* lines = new domainGeometry3D::ObjectLines(nullptr, element->getID(), element->getName());
     parent->insertChild(index, lines);
     lines->setMaterial(element->getMaterial());
@@ -419,6 +426,7 @@ domainGeometry3D::GenericElement* FactoryBase::convertToGenericObject(GeometricE
     const int index = parent->indexOf(element);
     parent->removeChild(element);
     m_objects.remove(element->getID());
+    ++m_objectTableChanges;
     auto* generic
         = new domainGeometry3D::GenericElement(nullptr, element->getID(), element->getName());
     parent->insertChild(index, generic);
@@ -485,8 +493,10 @@ void FactoryBase::removeFilteredObjects()
         auto* element = dynamic_cast<model::Element*>(node);
         if (element) {
             elements.append(element);
-            if (m_objects.value(element->getID()) == element)
+            if (m_objects.value(element->getID()) == element) {
                 m_objects.remove(element->getID());
+                ++m_objectTableChanges;
+            }
         }
         forgetElement(node);
     }
@@ -534,8 +544,10 @@ void FactoryBase::removeEmptyContainers()
             model->getRepository()->removeProperties(container->getID());
         if (linksLevels)
             driver->levelLinks().remove(container->getID());
-        if (m_objects.value(container->getID()) == container)
+        if (m_objects.value(container->getID()) == container) {
             m_objects.remove(container->getID());
+            ++m_objectTableChanges;
+        }
     }
     if (!removed.isEmpty()) {
         log(tr("%1 empty %2 removed.")

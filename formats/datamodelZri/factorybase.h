@@ -57,6 +57,9 @@ public:
     void deleteModel() override;
 
     virtual model::Element* getObject(const QString& id) const;
+    // Counts the times an identifier's object was replaced in the table or taken out of it:
+    // while the count stays, getObject gives for an identifier the object it gave before.
+    quint64 objectTableChanges() const { return m_objectTableChanges; }
     virtual bool containsObject(const QString& id) const;
     // A null parent means the model's root container. A composite takes the place of an
     // element registered under its identifier in a geometric container; a geometry
@@ -151,6 +154,7 @@ private:
         const domainGeometry3D::GeometricElement* element, const QString& hostId) const;
 
     QHash<QString, model::Element*> m_objects;
+    quint64 m_objectTableChanges = 0;
     QSet<QString> m_facesAsRead;
     QHash<QString, domainGeometry3D::Material*> m_materials;
     IObjectProvider* m_provider = nullptr;

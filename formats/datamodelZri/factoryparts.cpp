@@ -24,6 +24,22 @@ void DefaultMaterial::applyTo(domainGeometry3D::Material& material) const
     material.setTransparency(0.0f);
 }
 
+void DefaultMaterial::giveTo(domainGeometry3D::Material& material, bool inFile) const
+{
+    // Given again, the values change nothing; a material of the file is no stand-in. The
+    // transparency sets the alpha of all three colours.
+    if (inFile && material.getTransparency() == 0.0f && material.getShininess() == 0.5f
+        && material.getAmbient() == basic::Color4(ambient.r, ambient.g, ambient.b, 1.0f)
+        && material.getDiffuse() == basic::Color4(diffuse.r, diffuse.g, diffuse.b, 1.0f)
+        && material.getSpecular() == basic::Color4(255, 255, 255, 1.0f)) {
+        material.setStandIn(false);
+        return;
+    }
+    applyTo(material);
+    if (!inFile)
+        material.setStandIn(true);
+}
+
 const DefaultMaterial* defaultMaterial(const model::IObject* element)
 {
     static const DefaultMaterial surface {

@@ -28,6 +28,10 @@ struct DefaultMaterial
 
     // Gives the material these colours, shininess and transparency.
     void applyTo(domainGeometry3D::Material& material) const;
+    // Makes the material the default material of an element read without one: the values
+    // given and marked as a stand-in unless the file held a material under the identifier
+    // (inFile). A material of the file that has the values already keeps them.
+    void giveTo(domainGeometry3D::Material& material, bool inFile) const;
 };
 
 // The default material of the element's kind; null for a kind that keeps its material.

@@ -11,10 +11,24 @@
 
 namespace datamodelZri {
 
-PropertyValueTaker::PropertyValueTaker(
-    domainBim::FactoryGeometry& factory, const QVector<PropertyTypeRecord>& types)
+void ObjectPlaces::made(qint32 objectIndex, const QString& id, model::Repository& repository)
+{
+    if (objectIndex < 0 || objectIndex > m_maxIndex)
+        return;
+    // The repository keeps the place of an identifier once given.
+    const int place = repository.getObjectIndex(id, false);
+    if (place < 0)
+        return;
+    if (size_t(objectIndex) >= m_places.size())
+        m_places.resize(size_t(objectIndex) + 1, -1);
+    m_places[size_t(objectIndex)] = place;
+}
+
+PropertyValueTaker::PropertyValueTaker(domainBim::FactoryGeometry& factory,
+    const QVector<PropertyTypeRecord>& types, const ObjectPlaces* places)
     : m_factory(factory)
     , m_types(types)
+    , m_places(places)
     , m_kinds(types.size())
 {
 }
@@ -44,7 +58,8 @@ void PropertyValueTaker::take(
     if (kind.typeIndex < 0)
         kind.typeIndex = repository->getPropertyTypeIndex(kind.type->getKeyString());
     if (objectIndex != m_lastObject || m_lastObjectIndex < 0) {
-        m_lastObjectIndex = repository->getObjectIndex(objectId, true);
+        const int place = m_places ? m_places->place(objectIndex) : -1;
+        m_lastObjectIndex = place >= 0 ? place : repository->getObjectIndex(objectId, true);
         m_lastObject = objectIndex;
     }
     if (plain)

@@ -7,15 +7,45 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 namespace domainBim {
 class FactoryGeometry;
 } // namespace domainBim
 
 namespace model {
 class PropertyType;
+class Repository;
 } // namespace model
 
 namespace datamodelZri {
+
+// The places in the repository of the objects a read has made, by their index in the file's
+// identifier table, noted as each is made, when the repository has just filed it: the values
+// of an object then find its place without looking its identifier up.
+class ObjectPlaces
+{
+public:
+    // Objects of indices above maxIndex are not noted.
+    explicit ObjectPlaces(qint32 maxIndex)
+        : m_maxIndex(maxIndex)
+    {
+    }
+
+    // Notes the place of the identifier, when the repository has one for it.
+    void made(qint32 objectIndex, const QString& id, model::Repository& repository);
+    // The place noted for the index; -1 when none is.
+    int place(qint32 objectIndex) const
+    {
+        return objectIndex >= 0 && size_t(objectIndex) < m_places.size()
+            ? m_places[size_t(objectIndex)]
+            : -1;
+    }
+
+private:
+    qint32 m_maxIndex;
+    std::vector<int> m_places;
+};
 
 // Takes the values of a binary property value list into the factory's model in their order,
 // with the outcome of handing each value's record (PropertyTypeRecord::propertyData) to
@@ -26,9 +56,9 @@ namespace datamodelZri {
 class PropertyValueTaker
 {
 public:
-    // The records must stay as they are while values are taken.
-    PropertyValueTaker(
-        domainBim::FactoryGeometry& factory, const QVector<PropertyTypeRecord>& types);
+    // The records, and the places when given, must stay as they are while values are taken.
+    PropertyValueTaker(domainBim::FactoryGeometry& factory,
+        const QVector<PropertyTypeRecord>& types, const ObjectPlaces* places = nullptr);
 
     // The value of the type record at the position for the object, whose index in the file is
     // objectIndex.
@@ -44,6 +74,7 @@ private:
 
     domainBim::FactoryGeometry& m_factory;
     const QVector<PropertyTypeRecord>& m_types;
+    const ObjectPlaces* m_places;
     QVector<Kind> m_kinds;
     // Per registered type, the position of the record that registered it last.
     QHash<const model::PropertyType*, int> m_registeredBy;

@@ -43,6 +43,39 @@ bool isValueType(quint32 type)
     }
 }
 
+// Whether a block at the stream's position can be decoded straight from the stream's bytes
+// from its start: they are in memory and the stream has the formats' byte order and precision.
+bool decodesInPlace(StreamInput& input, const char* bytes, qint64 size)
+{
+    const QDataStream& stream = input.stream();
+    const qint64 at = input.position();
+    return bytes && stream.byteOrder() == QDataStream::BigEndian
+        && stream.floatingPointPrecision() == QDataStream::DoublePrecision && at >= 0 && at <= size
+        && stream.status() == QDataStream::Ok;
+}
+
+// The text at the place, read as StreamInput::readString reads it from the stream, and the
+// place moved after it; false when it is damaged or cut off.
+bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
+{
+    if (size - at < 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(bytes + at);
+    if (length != nullLength && (length % 2 != 0 || qint64(length) > size - at - 4))
+        return false;
+    at += 4;
+    if (length == nullLength) {
+        text = QString();
+    } else if (length == 0) {
+        text = QString(QLatin1String(""));
+    } else {
+        text = QString(int(length / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
+        at += length;
+    }
+    return true;
+}
+
 } // namespace
 
 void setBinaryStreamSettings(QDataStream& stream)
@@ -114,6 +147,30 @@ bool StreamInput::lengthFits(int unit) const
         return false;
     const quint32 length = qFromBigEndian<quint32>(head);
     return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
+}
+
+RecordStatus readIdTable(
+    StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids)
+{
+    if (!decodesInPlace(input, bytes, size))
+        return readIdTable(input, ids);
+    ids.clear();
+    qint64 at = input.position();
+    if (size - at < 4)
+        return RecordStatus::CountTooLarge;
+    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    at += 4;
+    if (count < 0 || count > (size - at) / recordBytes::idEntryBytes)
+        return RecordStatus::CountTooLarge;
+    ids.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        QString id;
+        if (!textAt(bytes, size, at, id) || size - at < 4)
+            return RecordStatus::Damaged;
+        ids.insert(qFromBigEndian<qint32>(bytes + at), id);
+        at += 4;
+    }
+    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
 }
 
 RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids)
@@ -364,6 +421,44 @@ RecordStatus readTextItems(StreamInput& input, double addedRotation,
         items.append(item);
     }
     return RecordStatus::Read;
+}
+
+RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items)
+{
+    if (!decodesInPlace(input, bytes, size))
+        return readTextItems(input, addedRotation, positions, items);
+    qint64 at = input.position();
+    const auto real = [](const char* from) {
+        const quint64 bits = qFromBigEndian<quint64>(from);
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    if (size - at < 4)
+        return RecordStatus::CountTooLarge;
+    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    at += 4;
+    if (count < 0 || count > (size - at) / recordBytes::textItemBytes)
+        return RecordStatus::CountTooLarge;
+    // Height, rotation and the three coordinates.
+    constexpr qint64 numberBytes = 5 * 8;
+    positions.reserve(positions.size() + count);
+    items.reserve(items.size() + count);
+    for (qint32 i = 0; i < count; ++i) {
+        domainGeometry3D::TextItem item;
+        if (!textAt(bytes, size, at, item.text) || size - at < numberBytes)
+            return RecordStatus::Damaged;
+        const char* numbers = bytes + at;
+        at += numberBytes;
+        item.height = real(numbers);
+        item.setRotationZ(real(numbers + 8) + addedRotation);
+        item.position = positions.size();
+        positions.append(
+            geometry3D::Point(real(numbers + 16), real(numbers + 24), real(numbers + 32)));
+        items.append(item);
+    }
+    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
 }
 
 } // namespace datamodelZri

@@ -124,6 +124,11 @@ enum class RecordStatus { Read, CountTooLarge, Damaged };
 // The identifier table of the native binary formats: the entry count, then per entry the
 // identifier and its index. A repeated index keeps the later identifier.
 RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids);
+// The same, decoded straight from the stream's bytes from its start (bytes, size) when they are
+// in memory and the stream has the formats' settings; the stream is then put after the table.
+// A damage is found where the stream would find it.
+RecordStatus readIdTable(
+    StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids);
 
 // A material record of the native binary formats: index, name, ambient, diffuse and specular
 // colour, transparency, shininess and the texture bytes.
@@ -210,6 +215,11 @@ private:
 // height, rotation about z (radians), and the insertion point. Each item gets its own
 // position, in item order, and the added rotation on top of its own.
 RecordStatus readTextItems(StreamInput& input, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
+// The same, decoded straight from the stream's bytes from its start (bytes, size) when they are
+// in memory and the stream has the formats' settings; the stream is then put after the block.
+// A damage is found where the stream would find it.
+RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, double addedRotation,
     QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
 
 } // namespace datamodelZri

@@ -827,6 +827,29 @@ PreparedFlatMesh RenderObjects::prepareMeshOnIndices(const float* vertices, quin
     return prepared;
 }
 
+PreparedFlatMesh RenderObjects::prepareMesh(
+    const float* vertices, quint32 vertexCount, const quint32* indices, quint32 indexCount)
+{
+    PreparedFlatMesh prepared;
+    CopiedArrays copy;
+    if (!copyArrays(vertices, nullptr, nullptr, vertexCount, indices, indexCount, nullptr, copy))
+        return prepared;
+    // The indices follow the positions in the one block, as createMesh keeps them.
+    prepared.m_vertices = copy.vertices;
+    prepared.m_vertexCount = vertexCount;
+    prepared.m_indices = copy.indices;
+    prepared.m_indexCount = indexCount;
+    pointBox(copy.vertices, vertexCount, nullptr, prepared.m_centre, prepared.m_halfSize);
+    return prepared;
+}
+
+quint32 RenderObjects::createMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
+    int baseMaterial, int category, quint32 flags)
+{
+    return createPreparedMesh(
+        objectId, primitive, std::move(prepared), baseMaterial, category, flags);
+}
+
 quint32 RenderObjects::createFlatMesh(
     quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
 {

@@ -308,6 +308,16 @@ public:
     // they are invalid, the object is not in use or the mesh ids are exhausted.
     quint32 createFlatMesh(quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial,
         int category, quint32 flags);
+    // The copy and box that createMesh makes of positions and indices alone (no normals,
+    // texture coordinates or colours), made without the registry so that any thread may make
+    // it; invalid under the conditions of createMesh.
+    static PreparedFlatMesh prepareMesh(
+        const float* vertices, quint32 vertexCount, const quint32* indices, quint32 indexCount);
+    // createMesh of the prepared arrays, which it takes: the same mesh, with the same serial;
+    // 0, and the arrays dropped, when they are invalid, the object is not in use or the mesh
+    // ids are exhausted.
+    quint32 createMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
+        int baseMaterial, int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).

@@ -296,6 +296,7 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     QVector<Line> lines;
     const bool linesRead
         = readRecords(stream, lineCount, lineBytes, [&](const char* bytes, qint32 count) {
+              lines.reserve(lines.size() + count);
               for (qint32 i = 0; i < count; ++i, bytes += lineBytes) {
                   const qint32 first = streamValue<qint32>(stream, bytes);
                   const qint32 second = streamValue<qint32>(stream, bytes + 4);

@@ -490,6 +490,8 @@ private:
         MeshArrays edges;
         // Of flat triangle arrays, what the render registry takes of them.
         std::shared_ptr<xqtgl::PreparedFlatMesh> flatTriangles;
+        // Of the edge arrays, what the render registry takes of them.
+        std::shared_ptr<xqtgl::PreparedFlatMesh> edgeMesh;
         bool hasTriangles = false;
         bool hasEdges = false;
     };

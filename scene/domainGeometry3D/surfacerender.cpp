@@ -112,6 +112,14 @@ void Surface::prepareHeldRenderData()
     if (m_heldMeshes & HeldEdges) {
         prepared->edges = edgeMeshArrays();
         prepared->hasEdges = true;
+        MeshArrays& arrays = prepared->edges;
+        if (arrays.valid) {
+            prepared->edgeMesh = std::make_shared<xqtgl::PreparedFlatMesh>(
+                xqtgl::RenderObjects::prepareMesh(arrays.positions.data(), arrays.vertexCount,
+                    arrays.indices.data(), quint32(arrays.indices.size())));
+            // The registry's copy is all that is drawn.
+            arrays = MeshArrays();
+        }
     }
     m_preparedMeshes = std::move(prepared);
 }
@@ -314,6 +322,16 @@ void Surface::buildEdgeRenderData()
     if (holding(HeldEdges))
         return;
     releaseMesh(m_edgeMesh);
+    if (m_preparedMeshes && m_preparedMeshes->hasEdges && m_preparedMeshes->edgeMesh) {
+        const Material* material = getMaterial();
+        m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Lines,
+            std::move(*m_preparedMeshes->edgeMesh),
+            material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
+        m_preparedMeshes->edgeMesh.reset();
+        m_preparedMeshes->hasEdges = false;
+        notifyGeometryChanged();
+        return;
+    }
     const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasEdges
         ? std::move(m_preparedMeshes->edges)
         : edgeMeshArrays();

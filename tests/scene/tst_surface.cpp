@@ -506,15 +506,44 @@ private slots:
         Surface atOnce(nullptr, QStringLiteral("once"), QString());
         atOnce.setMaterial(&second);
         atOnce.setTriangles(points, corners, {}, 1e-5);
+        atOnce.computeEdges();
         Surface held(nullptr, QStringLiteral("held"), QString());
         held.setMaterial(&first);
         held.holdRenderData();
         held.setTriangles(points, corners, {}, 1e-5);
+        held.computeEdges();
         std::thread([&held] { held.prepareHeldRenderData(); }).join();
         QVERIFY(held.heldRenderDataPrepared());
         QCOMPARE(held.triangleMesh(), 0u);
+        QCOMPARE(held.edgeMesh(), 0u);
         held.setMaterial(&second);
         held.releaseRenderData();
+        // The edges, whose copy the reading thread made, as the mesh made at once, made after
+        // the triangles.
+        const xqtgl::RenderMesh& expectedEdges = meshOf(atOnce.edgeMesh());
+        const xqtgl::RenderMesh& edges = meshOf(held.edgeMesh());
+        QVERIFY(!edges.normals && !edges.faceNormals && !edges.texCoords && !edges.colours);
+        QCOMPARE(edges.primitive, expectedEdges.primitive);
+        QCOMPARE(edges.vertexCount, expectedEdges.vertexCount);
+        QCOMPARE(edges.indexCount, expectedEdges.indexCount);
+        QVERIFY(edges.indexCount > 0);
+        QCOMPARE(edges.baseMaterial, second.getLineRenderMaterial());
+        QCOMPARE(edges.baseMaterial, expectedEdges.baseMaterial);
+        QCOMPARE(edges.flags, expectedEdges.flags);
+        QCOMPARE(edges.category, expectedEdges.category);
+        QCOMPARE(std::vector<float>(edges.vertices, edges.vertices + edges.vertexCount * 3),
+            std::vector<float>(
+                expectedEdges.vertices, expectedEdges.vertices + expectedEdges.vertexCount * 3));
+        QCOMPARE(std::vector<quint32>(edges.indices, edges.indices + edges.indexCount),
+            std::vector<quint32>(
+                expectedEdges.indices, expectedEdges.indices + expectedEdges.indexCount));
+        for (int axis = 0; axis < 3; ++axis) {
+            QCOMPARE(edges.centre[axis], expectedEdges.centre[axis]);
+            QCOMPARE(edges.halfSize[axis], expectedEdges.halfSize[axis]);
+        }
+        QCOMPARE(edges.radius, expectedEdges.radius);
+        QCOMPARE(edges.object, held.getRenderObjectId());
+        QVERIFY(edges.serial > meshOf(held.triangleMesh()).serial);
         const xqtgl::RenderMesh& expected = meshOf(atOnce.triangleMesh());
         const xqtgl::RenderMesh& mesh = meshOf(held.triangleMesh());
         QVERIFY(mesh.faceNormals && expected.faceNormals);
@@ -556,6 +585,11 @@ private slots:
         QVERIFY(!xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, triangle, 2, normal, {}).valid());
         const quint32 outside[] = {0, 1, 3};
         QVERIFY(!xqtgl::RenderObjects::prepareFlatMesh(vertex, 3, outside, 3, normal, {}).valid());
+        QVERIFY(!xqtgl::RenderObjects::prepareMesh(vertex, 3, outside, 3).valid());
+        QVERIFY(!xqtgl::RenderObjects::prepareMesh(vertex, 0, triangle, 3).valid());
+        QCOMPARE(objects.createMesh(gone, xqtgl::Lines,
+                     xqtgl::RenderObjects::prepareMesh(vertex, 3, triangle, 3), 0, 0, 0),
+            0u);
     }
 
     void materialReachesTheMeshes()

@@ -179,6 +179,38 @@ private slots:
         QCOMPARE(model->getMaterials().size(), 1);
     }
 
+    // The first element without a material makes the stand-in; a later one finds it in the
+    // table, so that it counts as the file's, and gives it the default's values again.
+    void defaultMaterialGivenAgainTakesItsValuesBack()
+    {
+        FactoryBase factory;
+        GeometricContainer* c = factory.createContainer(nullptr, "c", "C", false, {});
+        auto* first = factory.createObjectLines(c, "l1", "L1");
+        auto* second = factory.createObjectLines(c, "l2", "L2");
+        auto* third = factory.createObjectLines(c, "l3", "L3");
+        factory.setMaterial(first, nullptr);
+        domainGeometry3D::Material* material = factory.getMaterial("default-mat-lines");
+        QVERIFY(material);
+        QVERIFY(material->isStandIn());
+        const basic::Color4 grey(127, 127, 127, 1.0f);
+        factory.setMaterial(second, nullptr);
+        QVERIFY(!material->isStandIn());
+        QCOMPARE(material->getDiffuse(), grey);
+        material->setDiffuse(basic::Color4(200, 0, 0, 1.0f));
+        material->setShininess(0.8f);
+        material->setTransparency(0.25f);
+        material->setStandIn(true);
+        factory.setMaterial(third, nullptr);
+        auto model = takeModel(factory);
+        QCOMPARE(third->getMaterial(), material);
+        QCOMPARE(material->getDiffuse(), grey);
+        QCOMPARE(material->getAmbient(), grey);
+        QCOMPARE(material->getSpecular(), basic::Color4(255, 255, 255, 1.0f));
+        QCOMPARE(material->getShininess(), 0.5f);
+        QCOMPARE(material->getTransparency(), 0.0f);
+        QVERIFY(!material->isStandIn());
+    }
+
     void proxiesResolveThroughTheProvider()
     {
         FactoryBase factory;

@@ -220,6 +220,83 @@ ReadValues readValueRecords(const QByteArray& bytes, int count, bool inPlace)
     return read;
 }
 
+// A text block read from the bytes (from the stream or in place), written out again with its
+// outcome and the place the stream is left at.
+struct ReadTexts
+{
+    int status = -1;
+    QByteArray read;
+    qint64 end = -1;
+};
+
+ReadTexts readTextBlock(const QByteArray& bytes, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input(stream);
+    qint32 tag = 0;
+    ReadTexts texts;
+    if (!input.read(tag))
+        return texts;
+    QVector<geometry3D::Point> positions;
+    QVector<domainGeometry3D::TextItem> items;
+    texts.status = int(inPlace ? datamodelZri::readTextItems(
+                           input, bytes.constData(), bytes.size(), 0.25, positions, items)
+                               : datamodelZri::readTextItems(input, 0.25, positions, items));
+    QDataStream again(&texts.read, QIODevice::WriteOnly);
+    datamodelZri::setBinaryStreamSettings(again);
+    for (const domainGeometry3D::TextItem& item : qAsConst(items)) {
+        again << item.text << item.text.isNull() << item.height << item.rx << item.ry << item.rz
+              << qint32(item.position);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                again << item.placement.at(row, column);
+        }
+    }
+    for (const geometry3D::Point& position : qAsConst(positions))
+        again << position.x << position.y << position.z;
+    texts.end = buffer.pos();
+    return texts;
+}
+
+// An identifier table read from the bytes (from the stream or in place): its outcome, the
+// entries by index and the place the stream is left at.
+struct ReadIds
+{
+    int status = -1;
+    QMap<qint32, QString> ids;
+    QStringList nulls;
+    qint64 end = -1;
+};
+
+ReadIds readIdBlock(const QByteArray& bytes, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input(stream);
+    qint32 tag = 0;
+    ReadIds read;
+    if (!input.read(tag))
+        return read;
+    QHash<qint32, QString> ids {{99, QStringLiteral("before")}};
+    read.status
+        = int(inPlace ? datamodelZri::readIdTable(input, bytes.constData(), bytes.size(), ids)
+                      : datamodelZri::readIdTable(input, ids));
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        read.ids.insert(it.key(), it.value());
+        if (it.value().isNull())
+            read.nulls.append(QString::number(it.key()));
+    }
+    read.end = buffer.pos();
+    return read;
+}
+
 // Composes zrb streams by hand, for files that no writer makes.
 class StreamBuilder
 {
@@ -535,6 +612,38 @@ private slots:
             QVariant(QStringLiteral("kept")));
     }
 
+    // Two hierarchy records under one identifier: the later line set takes the place of the
+    // earlier text, which is deleted, and the object data of either record go to the lines.
+    void dataOfAReplacedElementGoToTheOneInItsPlace_data()
+    {
+        QTest::addColumn<qint32>("dataIndex");
+        QTest::newRow("of the earlier record") << qint32(2);
+        QTest::newRow("of the later record") << qint32(3);
+    }
+
+    void dataOfAReplacedElementGoToTheOneInItsPlace()
+    {
+        QFETCH(qint32, dataIndex);
+        StreamBuilder stream;
+        stream.header().ids({"r", "l", "l"});
+        stream << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(1)
+               << QStringLiteral("root") << qint32(2);
+        stream << qint32(5) << qint32(2) << QStringLiteral("earlier") << qint32(-1) << qint32(7)
+               << qint32(3) << QStringLiteral("later") << qint32(-1);
+        stream << qint32(5) << qint32(1) << qint32(8) << dataIndex << qint32(2);
+        stream << 0.0 << 0.0 << 0.0 << 1.0 << 2.0 << 3.0 << qint32(1) << qint32(0) << qint32(1);
+        stream << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        auto* lines = object<domainGeometry3D::ObjectLines>(import.model.get(), "l");
+        QVERIFY(lines);
+        QCOMPARE(lines->getName(), QStringLiteral("later"));
+        QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
+        QCOMPARE(lines->getVertexCount(), 2);
+        QCOMPARE(lines->getLineCount(), 1);
+        QCOMPARE(*lines->getVertex(1), geometry3D::Point(1.0, 2.0, 3.0));
+    }
+
     void valueRecordsReadInPlaceAsFromTheStream_data()
     {
         QTest::addColumn<QVariantList>("values");
@@ -578,6 +687,119 @@ private slots:
             QCOMPARE(inPlace.records, fromStream.records);
             QCOMPARE(inPlace.whole, fromStream.whole);
             QCOMPARE(inPlace.end, fromStream.end);
+        }
+    }
+
+    // Every cut of the table: in place, the entries read, the damage found and, when read, the
+    // place the stream is left at are those of reading from the stream.
+    // Indices of the identifier table beyond its size, below 0 or missing in it name their
+    // identifiers as the table holds them.
+    void objectsOfSparseIndicesKeepTheirIdentifiers()
+    {
+        StreamBuilder stream;
+        stream.header() << qint32(2) << qint32(4) << QStringLiteral("r") << qint32(0)
+                        << QStringLiteral("far") << qint32(1000) << QStringLiteral("low")
+                        << qint32(-5) << QStringLiteral("near") << qint32(3);
+        stream << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(0)
+               << QStringLiteral("root") << qint32(4);
+        for (const qint32 index : {1000, -5, 3, 2})
+            stream << qint32(7) << index << QStringLiteral("lines") << qint32(-1);
+        stream << qint32(5) << qint32(2);
+        for (const qint32 index : {-5, 1000}) {
+            stream << qint32(8) << index << qint32(2) << 0.0 << 0.0 << 0.0 << 1.0 << 1.0
+                   << double(index) << qint32(1) << qint32(0) << qint32(1);
+        }
+        stream << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
+        const auto* root = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            import.model->getRoot()->getChildren().first());
+        QVERIFY(root);
+        // Index 2 names no identifier: its element has an empty one.
+        QCOMPARE(root->getChildren().size(), 4);
+        QVERIFY(object<domainGeometry3D::ObjectLines>(import.model.get(), QString()));
+        for (const char* id : {"far", "low", "near"})
+            QVERIFY2(object<domainGeometry3D::ObjectLines>(import.model.get(), id), id);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(import.model.get(), "far")->getVertex(1)->z,
+            1000.0);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(import.model.get(), "low")->getVertex(1)->z,
+            -5.0);
+        QCOMPARE(
+            object<domainGeometry3D::ObjectLines>(import.model.get(), "near")->getVertexCount(), 0);
+    }
+
+    void idTableReadInPlaceAsFromTheStream()
+    {
+        QByteArray whole;
+        QDataStream stream(&whole, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(2) << qint32(5) << QStringLiteral("a") << qint32(1) << QString()
+               << qint32(2) << QStringLiteral("") << qint32(-3)
+               << QString::fromUtf8("Z\xc3\xbcrich") << qint32(7) << QStringLiteral("b")
+               << qint32(1);
+        const ReadIds expected = readIdBlock(whole, false);
+        QCOMPARE(expected.status, int(datamodelZri::RecordStatus::Read));
+        QCOMPARE(expected.ids.size(), 4);
+        QCOMPARE(expected.ids.value(1), QStringLiteral("b"));
+        const ReadIds inPlaceWhole = readIdBlock(whole, true);
+        QCOMPARE(inPlaceWhole.ids, expected.ids);
+        QCOMPARE(inPlaceWhole.nulls, expected.nulls);
+        QCOMPARE(inPlaceWhole.end, expected.end);
+        QByteArray odd = whole;
+        odd.replace(8, 4, QByteArray::fromHex("00000001"));
+        QCOMPARE(readIdBlock(odd, true).status, int(datamodelZri::RecordStatus::Damaged));
+        QCOMPARE(readIdBlock(odd, false).status, int(datamodelZri::RecordStatus::Damaged));
+        for (int length = 4; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            const ReadIds fromStream = readIdBlock(cut, false);
+            const ReadIds inPlace = readIdBlock(cut, true);
+            QCOMPARE(inPlace.status, fromStream.status);
+            QCOMPARE(inPlace.ids, fromStream.ids);
+            QCOMPARE(inPlace.nulls, fromStream.nulls);
+            if (fromStream.status == int(datamodelZri::RecordStatus::Read))
+                QCOMPARE(inPlace.end, fromStream.end);
+        }
+    }
+
+    void textItemsReadInPlaceAsFromTheStream_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("no items") << QStringList();
+        QTest::newRow("null, empty and others") << QStringList {QString(), QStringLiteral(""),
+            QString::fromUtf8("Z\xc3\xbcrich \xe2\x9c\x93"), QString(300, QLatin1Char('w'))};
+    }
+
+    // Every cut of the block: in place, the items read, the damage found and, when read, the
+    // place the stream is left at are those of reading from the stream.
+    void textItemsReadInPlaceAsFromTheStream()
+    {
+        QFETCH(QStringList, texts);
+        QByteArray whole;
+        QDataStream stream(&whole, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(6) << qint32(texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            stream << texts.at(i) << 0.5 * (i + 1) << 0.3 * i << 1.0 + i << -2.0 << 1e-300;
+        const ReadTexts expected = readTextBlock(whole, false);
+        QCOMPARE(expected.status, int(datamodelZri::RecordStatus::Read));
+        QCOMPARE(expected.end, qint64(whole.size()));
+        QCOMPARE(readTextBlock(whole, true).read, expected.read);
+        // One odd text length makes the block damaged.
+        if (!texts.isEmpty()) {
+            QByteArray odd = whole;
+            odd.replace(8, 4, QByteArray::fromHex("00000003"));
+            QCOMPARE(readTextBlock(odd, true).status, int(datamodelZri::RecordStatus::Damaged));
+            QCOMPARE(readTextBlock(odd, false).status, int(datamodelZri::RecordStatus::Damaged));
+        }
+        for (int length = 4; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            const ReadTexts fromStream = readTextBlock(cut, false);
+            const ReadTexts inPlace = readTextBlock(cut, true);
+            QCOMPARE(inPlace.status, fromStream.status);
+            QCOMPARE(inPlace.read, fromStream.read);
+            if (fromStream.status == int(datamodelZri::RecordStatus::Read))
+                QCOMPARE(inPlace.end, fromStream.end);
         }
     }
 
