@@ -31,23 +31,6 @@ bool isKnownDataType(int dataType)
     return dataType >= DataTypeVoid && dataType <= DataTypeAnyURI;
 }
 
-// A value whose text is digits, a sign, a point or a word for a flag or a non-finite number.
-bool isPlainNumber(const QVariant& value)
-{
-    switch (value.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Instances that a reset took out of the registry while values still pointed at them. Never
 // destroyed, as values in static storage may go after it.
 QSet<const PropertyType*>& unregistered()
@@ -222,6 +205,22 @@ bool isTextualDataType(int dataType)
 {
     return dataType == DataTypeString
         || (dataType >= DataTypeBoolean && dataType <= DataTypeAnyURI);
+}
+
+bool isPlainNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isNumber(const QVariant& value)

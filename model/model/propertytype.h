@@ -42,6 +42,9 @@ bool isNumericDataType(int dataType);
 bool isTextualDataType(int dataType);
 // Whether the value converts to a double.
 bool isNumber(const QVariant& value);
+// Whether the value is held as a flag or a number, not as a text that may spell one (or a
+// formula).
+bool isPlainNumber(const QVariant& value);
 // The neutral value of a datatype: an empty text, false, the date-time of time value 0, or
 // int 0.
 QVariant defaultValueForDataType(int dataType);

@@ -1,6 +1,7 @@
 #include "valueslot.h"
 
 #include "property.h"
+#include "propertytype.h"
 
 #include <utility>
 
@@ -80,18 +81,7 @@ bool ValueSlot::holdsPlainly(const PropertyType& type, const QVariant& value)
     case DataTypeInt:
     case DataTypeDouble:
     case DataTypeFloat:
-        switch (value.userType()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-        }
+        return isPlainNumber(value);
     default:
         return false;
     }
