@@ -67,13 +67,14 @@ bool readElement(QXmlStreamReader& reader, const model::IdMapping& mapping,
     return model::readPropertyElement(reader, mapping, record, elementName);
 }
 
-// model::readPropertyElement on the document's bytes.
+// model::readPropertyElement on the document's bytes, but for the object identifier, which is
+// left empty: the section reader stores the values under the owner it found for them.
 bool readElement(FastXmlReader& reader, const model::IdMapping& mapping,
     model::zriPropertyData& record, QLatin1String elementName)
 {
     if (!isStartOf(reader, elementName))
         return false;
-    QString objectId;
+    const QString objectId;
     QString name;
     QString dataType;
     QString unit;
@@ -81,7 +82,6 @@ bool readElement(FastXmlReader& reader, const model::IdMapping& mapping,
     QString text;
     {
         const FastXmlAttributes attributes = reader.attributes();
-        objectId = model::mapId(mapping, attributes.value(names::refId).toString());
         if (attributes.hasAttribute(refTypeAttribute)) {
             text = elementText(reader);
             if (reader.hasError())
