@@ -189,7 +189,8 @@ bool DataZri::importFileZRIXML(const QString& fileName)
     const char* data = reinterpret_cast<const char*>(mapped);
     std::unique_ptr<ZriSectionFeed> feed;
     if (data && ZriSectionFeed::canFeed(data, m_fileSize))
-        feed = std::make_unique<ZriSectionFeed>(data, m_fileSize, true, m_ownObjectSectionReader);
+        feed = std::make_unique<ZriSectionFeed>(
+            data, m_fileSize, true, m_ownObjectSectionReader);
     QXmlStreamReader reader;
     if (feed) {
         reader.setDevice(&feed->buffer());

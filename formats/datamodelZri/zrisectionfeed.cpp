@@ -149,7 +149,8 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
             return nameEnd - name == section.size()
                 && std::memcmp(name, section.data(), size_t(section.size())) == 0;
         };
-        const bool cut = (depth == 1 && std::any_of(std::begin(sections), std::end(sections), named))
+        const bool cut
+            = (depth == 1 && std::any_of(std::begin(sections), std::end(sections), named))
             || (depth == 2 && m_inObjectSection && named(names::propertySection));
         if (depth == 1 && !cut)
             m_inObjectSection = m_propertySections && named(names::objectSection);

@@ -24,8 +24,8 @@ public:
     // The bytes must outlive the feed; they may be a read-only mapping of the file.
     // With propertySections, the content of every "propertySection" directly inside an
     // "objectSection" is left out as well.
-    ZriSectionFeed(const char* data, qint64 size, bool fileMapping = false,
-        bool propertySections = false);
+    ZriSectionFeed(
+        const char* data, qint64 size, bool fileMapping = false, bool propertySections = false);
 
     // Whether the document can be fed so: UTF-8 (declared so or not declared at all). Other
     // documents are read as they are by the general reader.
