@@ -80,6 +80,7 @@ DataZri::DataZri(domainBim::BimProject* globalProject)
     for (const QLatin1String name :
         {names::objectSection, names::extendedObjectSection, names::objectDataSection})
         setSectionReader(name, ZriObjectSectionReader::readSectionElement);
+    m_ownObjectSectionReader = true;
     registerTopologySectionReader(*this);
 }
 
@@ -88,6 +89,8 @@ DataZri::~DataZri() = default;
 void DataZri::setSectionReader(const QString& sectionName, const SectionReader& reader)
 {
     m_sectionReaders.insert(sectionName, reader);
+    if (sectionName == names::objectSection)
+        m_ownObjectSectionReader = false;
 }
 
 domainGeometry3D::Model* DataZri::defaultGeometryModel() const
@@ -186,7 +189,8 @@ bool DataZri::importFileZRIXML(const QString& fileName)
     const char* data = reinterpret_cast<const char*>(mapped);
     std::unique_ptr<ZriSectionFeed> feed;
     if (data && ZriSectionFeed::canFeed(data, m_fileSize))
-        feed = std::make_unique<ZriSectionFeed>(data, m_fileSize, true);
+        feed = std::make_unique<ZriSectionFeed>(
+            data, m_fileSize, true, m_ownObjectSectionReader);
     QXmlStreamReader reader;
     if (feed) {
         reader.setDevice(&feed->buffer());

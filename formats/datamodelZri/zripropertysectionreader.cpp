@@ -1,9 +1,11 @@
 #include "zripropertysectionreader.h"
 
 #include "datazri.h"
+#include "fastxmlreader.h"
 #include "factorybase.h"
 #include "zriformat.h"
 #include "zrinames.h"
+#include "zrisectionfeed.h"
 
 #include <domainGeometry3D/geometrymodel.h>
 
@@ -22,15 +24,101 @@ namespace {
 const QString aborted = QStringLiteral("Aborted");
 // Per-property reading reports its progress after so many tokens.
 const int progressTokens = 1000;
+const QLatin1String refTypeAttribute("refType");
+const QLatin1String dataTypeAttribute("datatype");
+const QLatin1String partElement("val");
+const QChar partSeparator(QLatin1Char(';'));
 
-bool isSectionEnd(const QXmlStreamReader& reader)
+template <typename Reader> bool isSectionEnd(const Reader& reader)
 {
     return reader.isEndElement() && reader.name() == names::propertySection;
 }
 
-bool isStartOf(const QXmlStreamReader& reader, QLatin1String name)
+template <typename Reader> bool isStartOf(const Reader& reader, QLatin1String name)
 {
     return reader.isStartElement() && reader.name() == name;
+}
+
+QString elementText(QXmlStreamReader& reader)
+{
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// The text of the element the reader stands on, without that of its child elements, the
+// reader ending on its end tag.
+QString elementText(FastXmlReader& reader)
+{
+    QString text;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (reader.isCharacters())
+            text.append(reader.text().data(), int(reader.text().size()));
+        else if (reader.isStartElement())
+            reader.skipCurrentElement();
+    }
+    return text;
+}
+
+bool readElement(QXmlStreamReader& reader, const model::IdMapping& mapping,
+    model::zriPropertyData& record, QLatin1String elementName)
+{
+    return model::readPropertyElement(reader, mapping, record, elementName);
+}
+
+// model::readPropertyElement on the document's bytes, but for the object identifier, which is
+// left empty: the section reader stores the values under the owner it found for them.
+bool readElement(FastXmlReader& reader, const model::IdMapping& mapping,
+    model::zriPropertyData& record, QLatin1String elementName)
+{
+    if (!isStartOf(reader, elementName))
+        return false;
+    const QString objectId;
+    QString name;
+    QString dataType;
+    QString unit;
+    QString ifcType;
+    QString text;
+    {
+        const FastXmlAttributes attributes = reader.attributes();
+        if (attributes.hasAttribute(refTypeAttribute)) {
+            text = elementText(reader);
+            if (reader.hasError())
+                return false;
+            record = model::propertyRecord(
+                objectId, QString(), QString(), QString(), QString(), text, mapping);
+            return true;
+        }
+        name = attributes.value(names::name).toString();
+        dataType = attributes.value(dataTypeAttribute).toString();
+        unit = attributes.value(names::unit).toString();
+        ifcType = attributes.value(names::ifcType).toString();
+    }
+    const int type = model::stringToDataType(dataType);
+    const bool identifiers = type == model::DataTypeID || type == model::DataTypeIDREF;
+    QString joined;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == elementName) {
+            if (joined.endsWith(partSeparator))
+                joined.chop(1);
+            if (!joined.isEmpty())
+                text = joined;
+            record = model::propertyRecord(
+                objectId, name, dataType, unit, ifcType, text, mapping);
+            return true;
+        }
+        if (reader.isCharacters()) {
+            text.append(reader.text().data(), int(reader.text().size()));
+        } else if (isStartOf(reader, partElement)) {
+            const QString part = elementText(reader);
+            joined += (identifiers ? model::mapId(mapping, part) : part) + partSeparator;
+        } else if (reader.isStartElement()) {
+            reader.skipCurrentElement();
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -42,6 +130,36 @@ void ZriPropertySectionReader::readPropertySection(
         return;
     m_context = &context;
     m_skipped = 0;
+    m_kinds.clear();
+    m_registeredBy.clear();
+    m_owner.clear();
+    m_ownerIndex = -1;
+    ZriSectionFeed* feed = context.sectionFeed();
+    if (!feed || !feed->atCutSection(reader)) {
+        readSection(reader, version);
+        return;
+    }
+    // The general reader stands on the start tag of a section whose content it was not given:
+    // the section is read from the document's bytes, and the feed goes on after it.
+    FastXmlReader fast(
+        feed->sectionBegin(), feed->dataEnd(), feed->sectionLine(), feed->sectionOffset());
+    fast.setReleasingPassedPages(feed->isFileMapping());
+    fast.readNext();
+    readSection(fast, version);
+    if (fast.hasError() || !isSectionEnd(fast)) {
+        if (!fast.hasError())
+            fast.raiseError(tr("The section ends before its end tag."));
+        context.setErrorPosition(fast.lineNumber(), fast.columnNumber());
+        reader.raiseError(fast.errorString());
+        return;
+    }
+    feed->resume(fast.tokenOffset(), fast.tokenLineNumber());
+    reader.skipCurrentElement();
+}
+
+template <typename Reader>
+void ZriPropertySectionReader::readSection(Reader& reader, const QString& version)
+{
     // Versions compare as texts: "1.10" reads as the per-property form, "2.0" as instances.
     if (version.compare(names::instanceFormVersion) >= 0)
         readInstanceSection(reader);
@@ -49,7 +167,7 @@ void ZriPropertySectionReader::readPropertySection(
         readPropertyList(reader);
 }
 
-void ZriPropertySectionReader::readInstanceSection(QXmlStreamReader& reader)
+template <typename Reader> void ZriPropertySectionReader::readInstanceSection(Reader& reader)
 {
     m_instances.clear();
     m_context->progressMessage(logPrefix() + tr("Reading 'propertySection' ..."));
@@ -73,11 +191,11 @@ void ZriPropertySectionReader::readInstanceSection(QXmlStreamReader& reader)
         + tr("'propertySection' with %1 instances and %2 sets read.").arg(instances).arg(sets));
 }
 
-void ZriPropertySectionReader::readPropInst(QXmlStreamReader& reader)
+template <typename Reader> void ZriPropertySectionReader::readPropInst(Reader& reader)
 {
     const int number = readInt(reader.attributes().value(names::instanceNumber));
     model::zriPropertyData record;
-    if (!model::readPropertyElement(reader, m_context->idMapping(), record, names::propInst)) {
+    if (!readElement(reader, m_context->idMapping(), record, names::propInst)) {
         qDebug().noquote() << QStringLiteral("XML ERROR: %1").arg(reader.errorString());
         return;
     }
@@ -85,14 +203,14 @@ void ZriPropertySectionReader::readPropInst(QXmlStreamReader& reader)
     m_instances.insert(number, record);
 }
 
-void ZriPropertySectionReader::readPropSet(QXmlStreamReader& reader)
+template <typename Reader> void ZriPropertySectionReader::readPropSet(Reader& reader)
 {
-    const QString owner = ownerOf(reader);
+    const QString owner = ownerOf(reader.attributes().value(names::refId));
     if (owner.isEmpty()) {
         reader.skipCurrentElement();
         return;
     }
-    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+    const QString text = elementText(reader);
     if (reader.hasError()) {
         qDebug().noquote() << QStringLiteral("XML ERROR: %1").arg(reader.errorString());
         return;
@@ -109,7 +227,7 @@ void ZriPropertySectionReader::readPropSet(QXmlStreamReader& reader)
     }
 }
 
-void ZriPropertySectionReader::readPropertyList(QXmlStreamReader& reader)
+template <typename Reader> void ZriPropertySectionReader::readPropertyList(Reader& reader)
 {
     m_context->progressMessage(logPrefix() + tr("Reading 'propertySection' ..."));
     const qint64 fileSize = m_context->fileSize();
@@ -128,16 +246,16 @@ void ZriPropertySectionReader::readPropertyList(QXmlStreamReader& reader)
     m_context->progressMessage(logPrefix() + tr("'propertySection' read."));
 }
 
-void ZriPropertySectionReader::readProperty(QXmlStreamReader& reader)
+template <typename Reader> void ZriPropertySectionReader::readProperty(Reader& reader)
 {
-    const QString owner = ownerOf(reader);
+    const QString owner = ownerOf(reader.attributes().value(names::refId));
     model::zriPropertyData record;
-    if (!model::readPropertyElement(reader, m_context->idMapping(), record) || owner.isEmpty())
+    if (!readElement(reader, m_context->idMapping(), record, names::property) || owner.isEmpty())
         return;
     store(record, owner);
 }
 
-bool ZriPropertySectionReader::readNextToken(QXmlStreamReader& reader) const
+template <typename Reader> bool ZriPropertySectionReader::readNextToken(Reader& reader) const
 {
     if (m_context->progressCanceled())
         reader.raiseError(aborted);
@@ -149,9 +267,15 @@ bool ZriPropertySectionReader::readNextToken(QXmlStreamReader& reader) const
     return true;
 }
 
-QString ZriPropertySectionReader::ownerOf(QXmlStreamReader& reader)
+QString ZriPropertySectionReader::ownerOf(QStringView text)
 {
-    const QString owner = m_context->objectId(reader.attributes().value(names::refId));
+    // Values of one object come in a run: its identifier text is looked up once per run. An
+    // owner found stays one while the section is read; one passed over is looked up again.
+    if (!m_owner.isEmpty() && text == m_ownerText)
+        return m_owner;
+    m_owner.clear();
+    m_ownerIndex = -1;
+    const QString owner = m_context->objectId(text);
     if (m_context->isSkipped(owner))
         return QString();
     const FactoryBase* factory = m_context->factory();
@@ -162,6 +286,8 @@ QString ZriPropertySectionReader::ownerOf(QXmlStreamReader& reader)
         ++m_skipped;
         return QString();
     }
+    m_ownerText = text.toString();
+    m_owner = owner;
     return owner;
 }
 
@@ -171,23 +297,51 @@ void ZriPropertySectionReader::store(model::zriPropertyData record, const QStrin
         ++m_skipped;
         return;
     }
-    record.objectId = owner;
     FactoryBase* factory = m_context->factory();
     // A text, flag or number of a named datatype is stored as the factory would store it,
     // without a value object of its own.
     if (factory->model && record.dataType != model::DataTypeUnknown) {
-        model::PropertyType* type = model::PropertyType::registerType(record.name,
-            record.dataType, model::DomainGeometry, record.unit, true, QString());
-        if (model::ValueSlot::holdsPlainly(*type, record.value)) {
-            factory->model->getRepository()->setValue(owner, type, record.value);
-            if (!record.ifcType.isEmpty())
-                type->setIfcType(record.ifcType);
+        Kind& kind = kindOf(record);
+        const bool registering = !kind.type || m_registeredBy.value(kind.type) != &kind;
+        if (registering) {
+            kind.type = model::PropertyType::registerType(record.name, record.dataType,
+                model::DomainGeometry, record.unit, true, QString());
+            m_registeredBy.insert(kind.type, &kind);
+        }
+        if (model::ValueSlot::holdsPlainly(*kind.type, record.value)) {
+            model::Repository* repository = factory->model->getRepository();
+            if (kind.typeIndex < 0)
+                kind.typeIndex = repository->getPropertyTypeIndex(kind.type->getKeyString());
+            if (m_ownerIndex < 0 || owner != m_owner)
+                m_ownerIndex = repository->getObjectIndex(owner, true);
+            repository->setValueAt(m_ownerIndex, kind.typeIndex, kind.type, record.value);
+            if (registering && !record.ifcType.isEmpty())
+                kind.type->setIfcType(record.ifcType);
             return;
         }
     }
+    record.objectId = owner;
     model::IProperty* property = factory->createProperty(record);
     if (property && !record.ifcType.isEmpty())
         property->getPropertyType()->setIfcType(record.ifcType);
+    // The factory may have registered any type anew.
+    m_registeredBy.clear();
+}
+
+ZriPropertySectionReader::Kind& ZriPropertySectionReader::kindOf(
+    const model::zriPropertyData& record)
+{
+    QString key = record.name;
+    key += QChar(0);
+    key += QString::number(record.dataType);
+    key += QChar(0);
+    key += record.unit;
+    key += QChar(0);
+    key += record.ifcType;
+    auto kind = m_kinds.find(key);
+    if (kind == m_kinds.end())
+        kind = m_kinds.insert(key, std::make_shared<Kind>());
+    return *kind.value();
 }
 
 void ZriPropertySectionReader::reportSkipped() const

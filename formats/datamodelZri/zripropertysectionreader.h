@@ -3,10 +3,18 @@
 #include <model/propertydata.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringView>
+
+#include <memory>
 
 class QXmlStreamReader;
+
+namespace model {
+class PropertyType;
+} // namespace model
 
 namespace datamodelZri {
 
@@ -30,26 +38,48 @@ public:
     void readPropertySection(DataZri& context, QXmlStreamReader& reader, const QString& version);
 
 private:
+    // The section the reader stands on in the form of its version: the general reader's, or,
+    // for a section the general reader's feed left out, FastXmlReader's on the document's bytes.
+    template <typename Reader> void readSection(Reader& reader, const QString& version);
     // The instance form and the per-property form, read with the context of the section.
-    void readInstanceSection(QXmlStreamReader& reader);
-    void readPropInst(QXmlStreamReader& reader);
-    void readPropSet(QXmlStreamReader& reader);
-    void readPropertyList(QXmlStreamReader& reader);
-    void readProperty(QXmlStreamReader& reader);
+    template <typename Reader> void readInstanceSection(Reader& reader);
+    template <typename Reader> void readPropInst(Reader& reader);
+    template <typename Reader> void readPropSet(Reader& reader);
+    template <typename Reader> void readPropertyList(Reader& reader);
+    template <typename Reader> void readProperty(Reader& reader);
 
     // The next token of the section; false, the stream left at its end or error, when the
     // import is cancelled (the error "Aborted") or the document ends.
-    bool readNextToken(QXmlStreamReader& reader) const;
-    // The owner's identifier as the model knows it, or empty when its properties are passed
-    // over: a skipped object, or an object the document did not create.
-    QString ownerOf(QXmlStreamReader& reader);
+    template <typename Reader> bool readNextToken(Reader& reader) const;
+    // The owner's identifier as the model knows it for its text in the file ("refID"), or
+    // empty when its properties are passed over: a skipped object, or an object the document
+    // did not create.
+    QString ownerOf(QStringView text);
     void store(model::zriPropertyData record, const QString& owner);
+
+    // The values of one name, datatype, unit and IFC type: their registered type, registered
+    // again only when values of another kind of that type came between, and the type's place
+    // among the repository's types (-1 before its first plain value).
+    struct Kind
+    {
+        model::PropertyType* type = nullptr;
+        int typeIndex = -1;
+    };
+    Kind& kindOf(const model::zriPropertyData& record);
     void reportSkipped() const;
     QString logPrefix() const;
 
     DataZri* m_context = nullptr;
     QMap<int, model::zriPropertyData> m_instances;
     int m_skipped = 0;
+    QHash<QString, std::shared_ptr<Kind>> m_kinds;
+    // Per registered type, the kind that registered it last.
+    QHash<const model::PropertyType*, const Kind*> m_registeredBy;
+    // The last owner found, its identifier text in the file and its place among the
+    // repository's objects (-1 before its first plain value).
+    QString m_ownerText;
+    QString m_owner;
+    int m_ownerIndex = -1;
 };
 
 } // namespace datamodelZri

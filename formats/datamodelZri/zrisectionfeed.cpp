@@ -25,10 +25,12 @@ bool isNameChar(char c)
 
 } // namespace
 
-ZriSectionFeed::ZriSectionFeed(const char* data, qint64 size, bool fileMapping)
+ZriSectionFeed::ZriSectionFeed(
+    const char* data, qint64 size, bool fileMapping, bool propertySections)
     : m_data(data)
     , m_size(size)
     , m_fileMapping(fileMapping)
+    , m_propertySections(propertySections)
     , m_marker(QByteArrayLiteral("zrCut")
           + QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {
@@ -143,16 +145,21 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
         const char* nameEnd = name;
         while (nameEnd < m_data + end && isNameChar(*nameEnd))
             ++nameEnd;
-        const bool cut = depth == 1
-            && std::any_of(std::begin(sections), std::end(sections), [&](QLatin1String section) {
-                   return nameEnd - name == section.size()
-                       && std::memcmp(name, section.data(), size_t(section.size())) == 0;
-               });
+        auto named = [&](QLatin1String section) {
+            return nameEnd - name == section.size()
+                && std::memcmp(name, section.data(), size_t(section.size())) == 0;
+        };
+        const bool cut
+            = (depth == 1 && std::any_of(std::begin(sections), std::end(sections), named))
+            || (depth == 2 && m_inObjectSection && named(names::propertySection));
+        if (depth == 1 && !cut)
+            m_inObjectSection = m_propertySections && named(names::objectSection);
         if (cut) {
             feed(from, end - 1);
             m_buffer.buffer().append(' ' + m_marker + "=\"" + QByteArray::number(++m_sectionNumber)
                 + "\">");
             m_sectionBegin = tag;
+            m_sectionDepth = depth;
             m_contentBegin = end;
             m_contentLine = 1 + m_fedLines;
             m_sectionLine = m_contentLine - std::count(m_data + tag, m_data + end, '\n');
@@ -169,7 +176,7 @@ void ZriSectionFeed::resume(qint64 endTagOffset, qint64 endTagLine)
     const qint64 lines = std::max<qint64>(0, endTagLine - m_contentLine);
     m_buffer.buffer().append(QByteArray(int(lines), '\n'));
     m_fedLines += lines;
-    feedFrom(endTagOffset, 2);
+    feedFrom(endTagOffset, m_sectionDepth + 1);
 }
 
 bool ZriSectionFeed::feedRest()

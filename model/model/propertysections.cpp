@@ -273,15 +273,8 @@ void storeReferenced(const PropertyEntry& entry, const IdMapping& mapping, Repos
 
 zriPropertyData toRecord(const PropertyEntry& entry, const IdMapping& mapping)
 {
-    zriPropertyData record;
-    record.name = entry.name;
-    record.unit = canonicalUnit(entry.unit);
-    record.objectId = entry.objectId;
-    record.dataType = stringToDataType(entry.dataType);
-    record.dataTypeName = entry.dataType;
-    record.ifcType = entry.ifcType;
-    record.value = valueFromText(record.dataType, entry.text, mapping);
-    return record;
+    return propertyRecord(
+        entry.objectId, entry.name, entry.dataType, entry.unit, entry.ifcType, entry.text, mapping);
 }
 
 void storeSelfDescribing(
@@ -318,6 +311,21 @@ int writerStatus(const QXmlStreamWriter& writer)
 }
 
 } // namespace
+
+zriPropertyData propertyRecord(const QString& objectId, const QString& name,
+    const QString& dataType, const QString& unit, const QString& ifcType, const QString& text,
+    const IdMapping& mapping)
+{
+    zriPropertyData record;
+    record.name = name;
+    record.unit = canonicalUnit(unit);
+    record.objectId = objectId;
+    record.dataType = stringToDataType(dataType);
+    record.dataTypeName = dataType;
+    record.ifcType = ifcType;
+    record.value = valueFromText(record.dataType, text, mapping);
+    return record;
+}
 
 void writeRepository(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
     Repository& repository, QSet<QString> ids, int& status)

@@ -96,5 +96,11 @@ bool readPropertyElement(
 // instances of a section that lists each distinct value once.
 bool readPropertyElement(QXmlStreamReader& reader, const IdMapping& mapping,
     zriPropertyData& record, QLatin1String elementName);
+// The record readPropertyElement makes of a self-describing element's mapped object identifier,
+// attribute texts and value text (a multi-part value's parts joined by ";", identifier parts
+// mapped): the unit as the unit catalogue names it, the value as a variant of the datatype.
+zriPropertyData propertyRecord(const QString& objectId, const QString& name,
+    const QString& dataType, const QString& unit, const QString& ifcType, const QString& text,
+    const IdMapping& mapping);
 
 } // namespace model

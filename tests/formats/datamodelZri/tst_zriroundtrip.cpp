@@ -399,6 +399,91 @@ private slots:
             withoutWriteTime(general.write(generalModel, QStringLiteral("1.7"))));
     }
 
+    // The property sections of the object sections are read from the document's bytes as well:
+    // values, their types, units, formulas, parts and identifiers, and what is passed over, as
+    // through the general reader alone.
+    void bothReadersGiveTheSameProperties_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("line");
+        QTest::newRow("values of every kind")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</property>"
+                          "<property refID=\"S\" name=\"Count\" datatype=\"xs:int\"> 7 </property>"
+                          "<property refID=\"S\" name=\"Big\" datatype=\"xs:long\">4294967296</property>"
+                          "<property refID=\"S\" name=\"Open\" datatype=\"xs:boolean\">true</property>"
+                          "<property refID=\"S\" name=\"Note\" datatype=\"xs:string\" ifcType=\"IfcLabel\">a &amp; <![CDATA[<b>]]><!-- c -->d</property>\n"
+                          "<property refID=\"T\" name=\"Width\" datatype=\"xs:double\" unit=\"mm\">=2*3</property>"
+                          "<property refID=\"T\" name=\"Count\" datatype=\"xs:int\">many</property>"
+                          "<property refID=\"T\" name=\"Odd\" datatype=\"my:kind\" unit=\"furlong\">x</property>"
+                          "<property refID=\"T\" name=\"Host\" datatype=\"xs:IDREF\">S</property>"
+                          "<property refID=\"T\" name=\"zriHosts\" datatype=\"xs:IDREF\"><val>S</val><val>T</val></property>"
+                          "<property refID=\"T\" name=\"Note\" datatype=\"xs:string\"><x>y</x>kept</property>\n"
+                          "<property refID=\"nobody\" name=\"Width\" datatype=\"xs:double\">1</property>"
+                          "<property refID=\"S\" datatype=\"xs:double\">1</property>"
+                          "<property refID=\"S\" refType=\"3\">1</property>"
+                          "<other/>\n</propertySection>")
+            << 0;
+        QTest::newRow("instances")
+            << QByteArray("<propertySection version=\"1.7\">\n"
+                          "<propInst nr=\"1\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</propInst>"
+                          "<propInst nr=\"2\" name=\"Note\" datatype=\"xs:string\">n</propInst>\n"
+                          "<propSet refID=\"S\">1 2</propSet><propSet refID=\"T\"> 2 9 x </propSet>"
+                          "<propSet refID=\"nobody\">1</propSet>\n</propertySection>")
+            << 0;
+        QTest::newRow("tag mismatch")
+            << QByteArray("<propertySection version=\"1.3\">\n\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:int\">1</Property>\n"
+                          "</propertySection>")
+            << 6;
+        QTest::newRow("no end tag")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:int\">1</property>\n")
+            << 0;
+    }
+
+    void bothReadersGiveTheSameProperties()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(int, line);
+        const bool closed = section.endsWith("</propertySection>");
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<objects projectID=\"P\">\n"
+                                    "  <objectSection version=\"1.4\"><rootContainer ID=\"R\" name=\"R\">"
+                                    "<object3D ID=\"S\" name=\"S\"/><object3D ID=\"T\" name=\"T\"/>"
+                                    "</rootContainer>\n"
+            + section + (closed ? "</objectSection>\n</objects>\n" : QByteArray());
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("properties.zrixml"), document);
+        auto result = [&path](bool generalReaderOnly) {
+            FactoryBase factory;
+            DataZri driver(nullptr);
+            driver.setGeneralReaderOnly(generalReaderOnly);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, nullptr);
+            delete std::exchange(factory.model, nullptr);
+            return result;
+        };
+        const basic::ErrorCode generalResult = result(true);
+        const basic::ErrorCode ownResult = result(false);
+        QCOMPARE(ownResult.code, generalResult.code);
+        if (line > 0)
+            QVERIFY2(ownResult.text.contains(QStringLiteral("(line %1,").arg(line)),
+                qPrintable(ownResult.text));
+        if (generalResult.code != 1)
+            return;
+        RoundTrip general;
+        Model* generalModel = general.read(path, true);
+        RoundTrip own;
+        Model* ownModel = own.read(path);
+        QVERIFY(generalModel && ownModel);
+        for (const QString& form : {QStringLiteral("1.3"), QStringLiteral("1.7")}) {
+            const QByteArray written = withoutWriteTime(own.write(ownModel, form));
+            QVERIFY(written.contains("propertySection"));
+            QCOMPARE(written, withoutWriteTime(general.write(generalModel, form)));
+        }
+    }
+
     // A damaged object data section fails the import with the line of the fault in the file.
     void aDamagedSectionNamesItsLine_data()
     {
