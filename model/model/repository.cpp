@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -245,10 +246,17 @@ void Repository::Values::insert(ValueSlot&& slot)
 {
     const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), slot.typeIndex(),
         [](const ValueSlot& entry, int index) { return entry.typeIndex() < index; });
-    if (at != m_entries.end() && at->typeIndex() == slot.typeIndex())
+    if (at != m_entries.end() && at->typeIndex() == slot.typeIndex()) {
         *at = std::move(slot);
-    else
-        m_entries.insert(at, std::move(slot));
+        return;
+    }
+    // Most objects hold a handful of values: up to a few, the list takes room for one more at
+    // a time instead of doubling, so that seven values do not keep room for eight.
+    constexpr size_t exactUpTo = 8;
+    const size_t position = size_t(at - m_entries.begin());
+    if (m_entries.size() == m_entries.capacity() && m_entries.size() < exactUpTo)
+        m_entries.reserve(m_entries.size() + 1);
+    m_entries.insert(m_entries.begin() + std::ptrdiff_t(position), std::move(slot));
 }
 
 bool Repository::Values::take(int typeIndex, ValueSlot& taken)

@@ -416,6 +416,32 @@ private slots:
         QCOMPARE(repository.propertyCount(), 5);
     }
 
+    void valuesKeepTypeOrderWhileTheirListGrows()
+    {
+        // The list of an object's values grows one by one while short and by doubling beyond:
+        // twelve values arriving out of order cross both ways of growing.
+        model::Repository repository;
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+            repository.setProperty(QStringLiteral("first"), text(names.last(), "f"));
+        }
+        QStringList expected;
+        for (int k = 0; k < 12; ++k) {
+            const QString& name = names.at((k * 5) % 12);
+            repository.setProperty(QStringLiteral("o"), text(name, name));
+            expected << name;
+            std::sort(expected.begin(), expected.end());
+            QVector<model::IProperty*> values;
+            repository.getProperties(QStringLiteral("o"), values);
+            QStringList texts;
+            for (const model::IProperty* value : values)
+                texts << textOf(value);
+            QCOMPARE(texts, expected);
+        }
+        QCOMPARE(repository.propertyCount(), 24);
+    }
+
     void typeIndicesAreDense()
     {
         model::Repository repository;
