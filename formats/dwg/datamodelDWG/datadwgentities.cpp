@@ -259,10 +259,10 @@ void DataDWG::takeEntity(const drawing::Entity& entity, Block* block)
         qDebug("ERROR : Layer %s not found.", qPrintable(entity.layerHandle));
     else if (!factory->options.importHiddenLayers && (layer->off || layer->frozen))
         return;
-    // An entity merged into a group gives the group, which the block holds from the first one
-    // on: adding it again changes nothing.
-    if (Entity* result = processEntity(entity, block))
-        block->addEntity(result);
+    Entity* result = processEntity(entity, block);
+    if (result && !block->addEntity(result))
+        qDebug("Entity [%s] already set to block %s!", qPrintable(result->handle),
+            qPrintable(block->name));
 }
 
 bool DataDWG::beginModelSpace(drawing::Database& database)
