@@ -29,6 +29,7 @@
 #include <model/project.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
@@ -41,7 +42,10 @@
 #include <QIODevice>
 #include <QtDebug>
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace datamodelZr2 {
@@ -69,11 +73,90 @@ constexpr int proxyChildren = containerChildren & ~bit(ContainerKind);
 
 } // namespace
 
-// The bounded reads of the native binary formats.
+// The bounded reads of the native binary formats. Between useBytes and stopBytes the values
+// and texts are decoded from the stream's bytes in memory, as the stream would read them: the
+// first that does not arrive whole fails, and so does every read after it.
 class Zr2Input : public datamodelZri::StreamInput
 {
 public:
     using StreamInput::StreamInput;
+
+    // bytes: the stream's bytes from its start, or null when they are not in memory (the
+    // stream is read then).
+    void useBytes(const char* bytes, qint64 size)
+    {
+        if (!datamodelZri::decodesInPlace(*this, bytes, size))
+            return;
+        m_at = StreamInput::position();
+        m_size = size;
+        m_bytes = bytes;
+        m_failed = false;
+    }
+    // The stream is put where the reads have come to; false when a read failed or the stream
+    // cannot go there.
+    bool stopBytes()
+    {
+        if (!m_bytes)
+            return ok();
+        m_bytes = nullptr;
+        return !m_failed && stream().device()->seek(m_at);
+    }
+
+    qint64 position() const { return m_bytes ? m_at : StreamInput::position(); }
+    qint64 left() const { return m_bytes ? m_size - m_at : StreamInput::left(); }
+
+    template <typename T> bool read(T& value)
+    {
+        if (!m_bytes)
+            return StreamInput::read(value);
+        return decode(value);
+    }
+    bool readCount(qint32& count, qint64 itemBytes)
+    {
+        if (!m_bytes)
+            return StreamInput::readCount(count, itemBytes);
+        return read(count) && count >= 0 && count <= left() / itemBytes;
+    }
+    bool readString(QString& text)
+    {
+        if (!m_bytes)
+            return StreamInput::readString(text);
+        m_failed = m_failed || !datamodelZri::textAt(m_bytes, m_size, m_at, text);
+        return !m_failed;
+    }
+
+private:
+    template <typename T> bool take(T& value)
+    {
+        m_failed = m_failed || m_size - m_at < qint64(sizeof(T));
+        if (m_failed) {
+            value = T();
+            return false;
+        }
+        value = qFromBigEndian<T>(m_bytes + m_at);
+        m_at += qint64(sizeof(T));
+        return true;
+    }
+    bool decode(qint32& value) { return take(value); }
+    bool decode(bool& value)
+    {
+        qint8 byte = 0;
+        const bool read = take(byte);
+        value = byte != 0;
+        return read;
+    }
+    bool decode(double& value)
+    {
+        quint64 bits = 0;
+        const bool read = take(bits);
+        std::memcpy(&value, &bits, sizeof value);
+        return read;
+    }
+
+    const char* m_bytes = nullptr;
+    qint64 m_size = 0;
+    qint64 m_at = 0;
+    bool m_failed = false;
 };
 
 Zr2Reader::Zr2Reader(domainGeometry3D::Project* project)
@@ -97,14 +180,51 @@ QString Zr2Reader::materialId(qint32 index) const
 
 QString Zr2Reader::objectId(qint32 index) const
 {
+    if (index >= 0 && size_t(index) < m_idsByIndex.size())
+        return m_idsByIndex[size_t(index)];
     const QString id = m_idMapping.value(index);
     return id.isEmpty() ? id : basic::qualifiedName(id, m_factory->options.nameSpace);
 }
 
-void Zr2Reader::placed(qint32 index, const QString& id)
+void Zr2Reader::placed(qint32 index, const QString& id, model::Element* element)
 {
-    if (m_factory->model)
-        m_places.made(index, id, *m_factory->model->getRepository());
+    if (!m_factory->model)
+        return;
+    model::Repository& repository = *m_factory->model->getRepository();
+    m_places.made(index, id, repository);
+    // One object more is what a new identifier gives; anything else may have replaced or
+    // taken out an object noted before.
+    const int count = repository.objectCount();
+    if (count != m_objectCount + 1)
+        ++m_tableChanges;
+    m_objectCount = count;
+    // The indices of a table are counted from 0 or 1; objects of others are looked up.
+    if (!element || index < 0 || index > m_idMapping.size())
+        return;
+    if (size_t(index) >= m_made.size())
+        m_made.resize(size_t(index) + 1);
+    m_made[size_t(index)] = {element, m_tableChanges};
+}
+
+void Zr2Reader::tableChanged()
+{
+    ++m_tableChanges;
+    m_objectCount = m_factory->model ? m_factory->model->getRepository()->objectCount() : 0;
+}
+
+model::Element* Zr2Reader::objectOf(qint32 index, const QString& id) const
+{
+    model::Repository* repository = m_factory->model->getRepository();
+    // The repository filed the element under the identifier when the hierarchy made it; while
+    // no object was replaced or taken out since, it is the one filed there.
+    if (index >= 0 && size_t(index) < m_made.size()) {
+        const Made& made = m_made[size_t(index)];
+        if (made.element && made.tableChanges == m_tableChanges
+            && repository->objectCount() == m_objectCount) {
+            return made.element;
+        }
+    }
+    return repository->getObject(id);
 }
 
 void Zr2Reader::reportPosition(const Zr2Input& input) const
@@ -116,6 +236,9 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
 {
     m_factory = factory;
     m_error.clear();
+    m_transformation = m_factory->options.getTransformation();
+    m_idsByIndex.clear();
+    m_made.clear();
     setProgress(progress);
     datamodelZri::setBinaryStreamSettings(stream);
     Zr2Input input(stream);
@@ -154,8 +277,14 @@ int Zr2Reader::readSection(Zr2Input& input, int section)
         return readIdMapping(input);
     case MaterialSection:
         return readMaterials(input);
-    case ObjectSection:
-        return readObjects(input);
+    case ObjectSection: {
+        // The records of the hierarchy are decoded where the stream's bytes lie, when at hand.
+        input.useBytes(m_source ? m_source->data() : nullptr, m_source ? m_source->size() : 0);
+        const int status = readObjects(input);
+        if (!input.stopBytes() && status >= 0)
+            return fail(tr("The object hierarchy is incomplete."));
+        return status;
+    }
     case ObjectDataSection:
         return readObjectData(input);
     case PropertySection:
@@ -220,6 +349,14 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = datamodelZri::ObjectPlaces(m_idMapping.size());
+        m_idsByIndex.assign(size_t(m_idMapping.size()) + 1, QString());
+        for (auto it = m_idMapping.cbegin(); it != m_idMapping.cend(); ++it) {
+            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size()) {
+                m_idsByIndex[size_t(it.key())] = it.value().isEmpty()
+                    ? it.value()
+                    : basic::qualifiedName(it.value(), m_factory->options.nameSpace);
+            }
+        }
         return 0;
     }
 }
@@ -288,6 +425,7 @@ int Zr2Reader::readObjects(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != ObjectSection)
         return fail(tr("The object hierarchy section is missing."));
+    tableChanged();
     qint32 count = 0;
     if (!input.readCount(count, intBytes))
         return fail(tr("The count of top-level containers does not fit the file."));
@@ -312,7 +450,7 @@ int Zr2Reader::readRootContainer(Zr2Input& input)
         return fail(tr("A top-level container record is damaged."));
     const QString id = objectId(index);
     GeometricContainer* container = m_factory->createContainer(nullptr, id, name, false, QString());
-    placed(index, id);
+    placed(index, id, container);
     return readChildren(
         input, container, containerChildren, 1, "int Zr2Reader::readRootContainer(Zr2Input&)");
 }
@@ -375,7 +513,7 @@ int Zr2Reader::readContainer(Zr2Input& input, model::IContainer* parent, int dep
     const QString id = objectId(index);
     GeometricContainer* container
         = m_factory->createContainer(parent, id, name, composite, objectId(geometryIndex));
-    placed(index, id);
+    placed(index, id, container);
     if (m_factory->model->isTopLevelContainer(dynamic_cast<GeometricContainer*>(parent))) {
         reportPosition(input);
         if (progressCanceled())
@@ -406,7 +544,7 @@ int Zr2Reader::readObject3D(Zr2Input& input, model::IContainer* parent, int dept
     }
     const QString id = objectId(index);
     domainGeometry3D::Surface* surface = m_factory->createObject3D(parent, id, name, opening);
-    placed(index, id);
+    placed(index, id, surface);
     m_factory->setMaterial(surface, surfaceMaterial(materialId(material)));
     return readChildren(input, surface, surfaceChildren, depth,
         "int Zr2Reader::readObject3D(Zr2Input&, IContainer*, int)");
@@ -422,7 +560,7 @@ int Zr2Reader::readProxy(Zr2Input& input, model::IContainer* parent, int depth)
     const QString id = objectId(index);
     domainGeometry3D::GeometricProxy* proxy
         = m_factory->createProxy(parent, id, name, objectId(target));
-    placed(index, id);
+    placed(index, id, proxy);
     return readChildren(input, proxy, proxyChildren, depth,
         "int Zr2Reader::readProxy(Zr2Input&, IContainer*, int)");
 }
@@ -435,25 +573,23 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
         return fail(tr("An element record is damaged."));
     const QString id = objectId(index);
     if (kind == GenericKind) {
-        m_factory->createGenericObject(parent, id, name);
-        placed(index, id);
+        placed(index, id, m_factory->createGenericObject(parent, id, name));
         return 0;
     }
     qint32 materialIndex = -1;
     if (!input.read(materialIndex))
         return fail(tr("An element record is damaged."));
     Material* material = m_factory->getMaterial(materialId(materialIndex));
-    const geometry3D::STR transformation = m_factory->options.getTransformation();
     switch (kind) {
     case TextKind: {
         domainGeometry3D::ObjectText* text = m_factory->createObjectText(parent, id, name);
-        placed(index, id);
+        placed(index, id, text);
         m_factory->setMaterial(text, material);
         return 0;
     }
     case LinesKind: {
         domainGeometry3D::ObjectLines* lines = m_factory->createObjectLines(parent, id, name);
-        placed(index, id);
+        placed(index, id, lines);
         m_factory->setMaterial(lines, material);
         return 0;
     }
@@ -462,11 +598,11 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
         if (!input.read(position.x) || !input.read(position.y) || !input.read(position.z))
             return fail(tr("A point record is damaged."));
         domainGeometry3D::ObjectPoint* point = m_factory->createObjectPoint(parent, id, name);
-        placed(index, id);
+        placed(index, id, point);
         m_factory->setMaterial(point, material);
         if (point) {
             point->setPoint(position);
-            point->transform(transformation);
+            point->transform(m_transformation);
         }
         return 0;
     }
@@ -477,7 +613,7 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
         const AlignmentName header = parseAlignmentNameText(name);
         domainGeometry3D::ObjectAlignment* alignment
             = m_factory->createObjectAlignment(parent, id, header.name);
-        placed(index, id);
+        placed(index, id, alignment);
         if (alignment) {
             alignment->setSegments(
                 header.version, header.type, {}, stationStart, header.totalLength);
@@ -506,8 +642,7 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     // thread, each as the stream comes to it.
     std::optional<datamodelZri::BinarySurfaceReads> reads;
     if (m_source && m_source->data() && m_factory->threadCount != 1)
-        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes,
-            m_factory->options.getTransformation());
+        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes, m_transformation);
     m_surfaceReads = reads ? &*reads : nullptr;
     std::optional<datamodelZri::HeldLinesAndTexts> heldLinesAndTexts;
     if (m_factory->threadCount != 1)
@@ -615,7 +750,7 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
     if (!input.read(index))
         return waitedFor() < 0 ? -1 : fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
-    model::Element* object = m_factory->model->getRepository()->getObject(id);
+    model::Element* object = objectOf(index, id);
     auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if (kind != SurfaceData || !surface || (m_surfaceReads && m_surfaceReads->waiting(surface))) {
         const int status = waitedFor();
@@ -642,57 +777,56 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
             m_heldSurfaces->hold(surface);
         if (!surface->readBinary(input.stream()))
             return fail(tr("The geometry of surface %1 is damaged.").arg(id));
-        surface->transform(m_factory->options.getTransformation());
+        surface->transform(m_transformation);
         return 0;
     }
     case LinesData:
-        if (!dynamic_cast<domainGeometry3D::ObjectLines*>(object))
-            return wrongType();
-        return readDataLines(input, id);
+        if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object))
+            return readDataLines(input, lines, id);
+        return wrongType();
     case TextData:
-        if (!dynamic_cast<domainGeometry3D::ObjectText*>(object))
-            return wrongType();
-        return readDataText(input, id);
+        if (auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(object))
+            return readDataText(input, text, id);
+        return wrongType();
     case AlignmentData:
-        if (!dynamic_cast<domainGeometry3D::ObjectAlignment*>(object))
-            return wrongType();
-        return readDataAlignment(input, id);
+        if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(object))
+            return readDataAlignment(input, alignment, id);
+        return wrongType();
     default:
-        if (!dynamic_cast<GeometricContainer*>(object))
-            return fail(tr("The object data of %1 do not fit its kind.").arg(id));
-        return readDataContainer(input, id);
+        if (auto* container = dynamic_cast<GeometricContainer*>(object))
+            return readDataContainer(input, container, id);
+        return fail(tr("The object data of %1 do not fit its kind.").arg(id));
     }
 }
 
-int Zr2Reader::readDataLines(Zr2Input& input, const QString& id)
+int Zr2Reader::readDataLines(
+    Zr2Input& input, domainGeometry3D::ObjectLines* lines, const QString& id)
 {
-    auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(
-        m_factory->model->getRepository()->getObject(id));
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(lines);
     if (!lines->readFromStream(input.stream()))
         return fail(tr("The geometry of lines %1 are damaged.").arg(id));
-    lines->transform(m_factory->options.getTransformation());
+    lines->transform(m_transformation);
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*lines);
     return 0;
 }
 
-int Zr2Reader::readDataAlignment(Zr2Input& input, const QString& id)
+int Zr2Reader::readDataAlignment(
+    Zr2Input& input, domainGeometry3D::ObjectAlignment* alignment, const QString& id)
 {
-    auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(
-        m_factory->model->getRepository()->getObject(id));
     if (!alignment->readBinary(input.stream()))
         return fail(tr("The geometry of alignment %1 is damaged.").arg(id));
-    alignment->transform(m_factory->options.getTransformation());
+    alignment->transform(m_transformation);
     domainGeometry3D::createStationParts(alignment, *m_factory->model);
+    // The station parts are objects of the model too.
+    tableChanged();
     return 0;
 }
 
-int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
+int Zr2Reader::readDataText(
+    Zr2Input& input, domainGeometry3D::ObjectText* text, const QString& id)
 {
-    auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(
-        m_factory->model->getRepository()->getObject(id));
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
     switch (datamodelZri::readTextItems(input, m_source ? m_source->data() : nullptr,
@@ -710,16 +844,14 @@ int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
     text->setPositions(positions);
     for (const domainGeometry3D::TextItem& item : qAsConst(items))
         text->addTextItem(item);
-    text->transform(m_factory->options.getTransformation());
+    text->transform(m_transformation);
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);
     return 0;
 }
 
-int Zr2Reader::readDataContainer(Zr2Input& input, const QString& id)
+int Zr2Reader::readDataContainer(Zr2Input& input, GeometricContainer* container, const QString& id)
 {
-    auto* container
-        = dynamic_cast<GeometricContainer*>(m_factory->model->getRepository()->getObject(id));
     bool hasBox = false;
     if (!input.read(hasBox))
         return fail(tr("The boxes of container %1 are damaged.").arg(id));

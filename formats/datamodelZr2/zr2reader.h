@@ -11,6 +11,10 @@
 #include <QString>
 #include <QVector>
 
+#include <geometry/str.h>
+
+#include <vector>
+
 namespace datamodelZri {
 class BinaryFileSource;
 class BinarySurfaceReads;
@@ -19,12 +23,16 @@ class HeldSurfaces;
 } // namespace datamodelZri
 
 namespace model {
+class Element;
 class IContainer;
 } // namespace model
 
 namespace domainGeometry3D {
 class GeometricContainer;
 class Material;
+class ObjectAlignment;
+class ObjectLines;
+class ObjectText;
 class Project;
 class Surface;
 } // namespace domainGeometry3D
@@ -86,16 +94,24 @@ private:
     int finishSurfaces(const Zr2Input& input);
     // Gives back the pages before what waits; below 0, with the error, when a block failed.
     int surfacesRead(const Zr2Input& input, const QString& failed);
-    int readDataLines(Zr2Input& input, const QString& id);
-    int readDataText(Zr2Input& input, const QString& id);
-    int readDataAlignment(Zr2Input& input, const QString& id);
-    int readDataContainer(Zr2Input& input, const QString& id);
+    int readDataLines(Zr2Input& input, domainGeometry3D::ObjectLines* lines, const QString& id);
+    int readDataText(Zr2Input& input, domainGeometry3D::ObjectText* text, const QString& id);
+    int readDataAlignment(
+        Zr2Input& input, domainGeometry3D::ObjectAlignment* alignment, const QString& id);
+    int readDataContainer(
+        Zr2Input& input, domainGeometry3D::GeometricContainer* container, const QString& id);
     int readProperties(Zr2Input& input);
     int readSets(Zr2Input& input);
 
     QString objectId(qint32 index) const;
-    // Notes the repository's place of the object the hierarchy has just made.
-    void placed(qint32 index, const QString& id);
+    // Notes the repository's place of the object the hierarchy has just made under the index's
+    // identifier, and the element itself.
+    void placed(qint32 index, const QString& id, model::Element* element);
+    // Objects were added to the repository, or replaced, otherwise than by the hierarchy's
+    // records: the elements noted so far are looked up again.
+    void tableChanged();
+    // What the repository holds under the index's identifier.
+    model::Element* objectOf(qint32 index, const QString& id) const;
     QString materialId(qint32 index) const;
     domainGeometry3D::Material* surfaceMaterial(const QString& id) const;
     void reportPosition(const Zr2Input& input) const;
@@ -112,6 +128,21 @@ private:
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
     QHash<qint32, QString> m_idMapping;
+    // The objects' identifiers, qualified, of the indices from 0 to the table's size (null for
+    // an index the table lacks); the others are looked up in the table.
+    std::vector<QString> m_idsByIndex;
+    // By index, the element the hierarchy made and the count of table changes then.
+    struct Made
+    {
+        model::Element* element = nullptr;
+        quint64 tableChanges = 0;
+    };
+    std::vector<Made> m_made;
+    quint64 m_tableChanges = 0;
+    // The repository's objects after the last record that made one.
+    int m_objectCount = 0;
+    // The import transformation, as the options give it.
+    geometry3D::STR m_transformation;
     datamodelZri::ObjectPlaces m_places {0};
     QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;

@@ -43,8 +43,8 @@ bool isValueType(quint32 type)
     }
 }
 
-// Whether a block at the stream's position can be decoded straight from the stream's bytes
-// from its start: they are in memory and the stream has the formats' byte order and precision.
+} // namespace
+
 bool decodesInPlace(StreamInput& input, const char* bytes, qint64 size)
 {
     const QDataStream& stream = input.stream();
@@ -54,8 +54,6 @@ bool decodesInPlace(StreamInput& input, const char* bytes, qint64 size)
         && stream.status() == QDataStream::Ok;
 }
 
-// The text at the place, read as StreamInput::readString reads it from the stream, and the
-// place moved after it; false when it is damaged or cut off.
 bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
 {
     if (size - at < 4)
@@ -75,8 +73,6 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
     }
     return true;
 }
-
-} // namespace
 
 void setBinaryStreamSettings(QDataStream& stream)
 {

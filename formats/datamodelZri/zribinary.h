@@ -117,6 +117,14 @@ private:
     QDataStream& m_stream;
 };
 
+// Whether a block at the stream's position can be decoded straight from the stream's bytes
+// from its start (bytes, size): they are in memory and the stream has the formats' byte order
+// and precision.
+bool decodesInPlace(StreamInput& input, const char* bytes, qint64 size);
+// The text at the place of the bytes, read as StreamInput::readString reads it from the
+// stream, and the place moved after it; false when it is damaged or cut off.
+bool textAt(const char* bytes, qint64 size, qint64& at, QString& text);
+
 // The outcome of reading a run of records: read, a count beyond what the stream holds, or a
 // damaged record.
 enum class RecordStatus { Read, CountTooLarge, Damaged };

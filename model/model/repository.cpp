@@ -72,17 +72,21 @@ int Repository::getObjectIndex(const QString& id, bool create)
     // Readers give an object's values one after the other.
     if (m_lastObjectIndex >= 0 && id == m_lastObjectId)
         return m_lastObjectIndex;
-    const int index = indexOf(id);
-    if (index >= 0 || !create) {
+    if (!create) {
+        const int index = indexOf(id);
         if (index >= 0)
             rememberObjectIndex(id, index);
         return index;
     }
+    // One look into the table: a new identifier is entered with the next index.
     const int newIndex = m_idIndex.size();
-    m_idIndex.insert(id, newIndex);
-    m_indexId.push_back(id);
-    rememberObjectIndex(id, newIndex);
-    return newIndex;
+    int& index = m_idIndex[id];
+    if (m_idIndex.size() != newIndex) {
+        index = newIndex;
+        m_indexId.push_back(id);
+    }
+    rememberObjectIndex(id, index);
+    return index;
 }
 
 void Repository::rememberObjectIndex(const QString& id, int index)
