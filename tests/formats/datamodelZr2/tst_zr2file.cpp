@@ -2,11 +2,15 @@
 
 #include <datamodelZr2/factory.h>
 #include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2reader.h>
 #include <datamodelZr2/zr2writer.h>
+
+#include <datamodelZri/binaryfilesource.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -18,10 +22,12 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QtEndian>
 #include <QtTest>
 
 #include <memory>
+#include <typeinfo>
 
 using datamodelZr2::Factory;
 using domainGeometry3D::Model;
@@ -69,6 +75,65 @@ QByteArray replaced(QByteArray bytes, const QByteArray& pattern, const QByteArra
     if (at >= 0)
         bytes.replace(at, pattern.size(), replacement);
     return bytes;
+}
+
+// The tree below the container: per node its class, identifier, name, material, first vertex
+// and the nodes below it.
+QString describe(const model::IContainer* container)
+{
+    QString text;
+    for (model::IContainerObject* child : container->getChildren()) {
+        text += QString::fromLatin1(typeid(*child).name());
+        if (const auto* element = dynamic_cast<const model::Element*>(child))
+            text += QLatin1Char(' ') + element->getID() + QLatin1Char('/') + element->getName();
+        if (const auto* geometric = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
+            text += QLatin1Char(' ') + geometric->getMaterialID();
+            if (const geometry3D::Point* vertex = geometric->getVertex(0))
+                text += QStringLiteral(" %1,%2,%3").arg(vertex->x, 0, 'g', 17).arg(vertex->y, 0, 'g', 17).arg(vertex->z, 0, 'g', 17);
+        }
+        if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
+            text += QLatin1Char('{') + describe(inner) + QLatin1Char('}');
+        text += QLatin1Char(';');
+    }
+    return text;
+}
+
+struct StreamRead
+{
+    bool complete = false;
+    QString error;
+    QString tree;
+};
+
+// The stream read by a Zr2Reader from the bytes of a file in memory, or from a plain stream
+// over a device.
+StreamRead readStream(const QByteArray& bytes, bool inMemory)
+{
+    Factory factory;
+    datamodelZr2::Zr2Reader reader(nullptr);
+    StreamRead read;
+    const testSupport::TempFolder folder;
+    QBuffer buffer;
+    datamodelZri::BinaryFile file(folder.writeFile(QStringLiteral("cut.zr2"), bytes));
+    std::unique_ptr<datamodelZri::BinaryFileSource> source;
+    QIODevice* device = &buffer;
+    if (inMemory) {
+        if (!file.open(QIODevice::ReadOnly))
+            return read;
+        source = std::make_unique<datamodelZri::BinaryFileSource>(file);
+        reader.setSource(source.get());
+        device = source->device();
+    } else {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QDataStream stream(device);
+    read.complete = reader.readModel(&factory, stream, nullptr);
+    read.error = reader.error();
+    if (factory.model)
+        read.tree = describe(factory.model->getRoot());
+    takeModel(factory);
+    return read;
 }
 
 } // namespace
@@ -255,6 +320,25 @@ private slots:
             Factory factory;
             QCOMPARE(importBytes(good.left(size), factory), -2);
             QVERIFY(!factory.model);
+        }
+    }
+
+    // Every cut of a file of every kind of record: with the file's bytes in memory, the reader
+    // finds the damage, and makes the model, that reading a plain stream finds and makes.
+    void bytesInMemoryReadAsAPlainStream()
+    {
+        const auto model = zr2TestSupport::everyKindModel();
+        const QByteArray good = writeModel(model.get());
+        const StreamRead whole = readStream(good, true);
+        QVERIFY(whole.complete);
+        QVERIFY(whole.tree.contains(QStringLiteral("/")));
+        for (int size = 0; size <= good.size(); ++size) {
+            const QByteArray cut = good.left(size);
+            const StreamRead fromStream = readStream(cut, false);
+            const StreamRead inMemory = readStream(cut, true);
+            QCOMPARE(inMemory.complete, fromStream.complete);
+            QCOMPARE(inMemory.error, fromStream.error);
+            QCOMPARE(inMemory.tree, fromStream.tree);
         }
     }
 

@@ -5,6 +5,8 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
 #include <testSupport/testregistry.h>
@@ -78,6 +80,38 @@ private slots:
             QCOMPARE(opening->getParent(), static_cast<model::IContainer*>(composite));
             QCOMPARE(opening->getTriangleCount(), 1);
         }
+    }
+
+    // Two indices of the table name one identifier: the object data of the first go to the
+    // element that the repository holds under it, the one made last.
+    void dataOfASharedIdentifierGoToTheElementFiledUnderIt()
+    {
+        HandMadeFile file;
+        file.header("App", "Fmt", "zr2");
+        file << qint32(2) << qint32(3) << QString("c") << qint32(0) << QString("a") << qint32(1)
+             << QString("a") << qint32(2) << qint32(3) << qint32(0);
+        file << qint32(4) << qint32(1) << qint32(0) << qint32(0) << QString("C") << qint32(2)
+             << qint32(7) << qint32(1) << QString("first") << qint32(-1) << qint32(7) << qint32(2)
+             << QString("second") << qint32(-1);
+        file << qint32(5) << qint32(1) << qint32(8) << qint32(1) << qint32(2) << 0.0 << 0.0 << 0.0
+             << 1.0 << 1.0 << 1.0 << qint32(1) << qint32(0) << qint32(1);
+        file << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        Factory factory;
+        QCOMPARE(importBytes(file.bytes(), factory), 1);
+        const auto model = takeModel(factory);
+        const auto* root = dynamic_cast<const model::IContainer*>(
+            model->getRoot()->getChildren().value(0));
+        QVERIFY(root);
+        QCOMPARE(root->getChildren().size(), 2);
+        const auto* first
+            = dynamic_cast<const domainGeometry3D::ObjectLines*>(root->getChildren().at(0));
+        const auto* second
+            = dynamic_cast<const domainGeometry3D::ObjectLines*>(root->getChildren().at(1));
+        QVERIFY(first && second);
+        QCOMPARE(first->getName(), QStringLiteral("first"));
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(*model, "a"), second);
+        QCOMPARE(second->getVertexCount(), 2);
+        QCOMPARE(first->getVertexCount(), 0);
     }
 
     // Containers nested below each other: as deep as a model goes they are read, deeper the
