@@ -824,8 +824,7 @@ int Zr2Reader::readDataAlignment(
     return 0;
 }
 
-int Zr2Reader::readDataText(
-    Zr2Input& input, domainGeometry3D::ObjectText* text, const QString& id)
+int Zr2Reader::readDataText(Zr2Input& input, domainGeometry3D::ObjectText* text, const QString& id)
 {
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;

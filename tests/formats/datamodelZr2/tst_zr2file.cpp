@@ -86,10 +86,14 @@ QString describe(const model::IContainer* container)
         text += QString::fromLatin1(typeid(*child).name());
         if (const auto* element = dynamic_cast<const model::Element*>(child))
             text += QLatin1Char(' ') + element->getID() + QLatin1Char('/') + element->getName();
-        if (const auto* geometric = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
+        if (const auto* geometric
+            = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
             text += QLatin1Char(' ') + geometric->getMaterialID();
             if (const geometry3D::Point* vertex = geometric->getVertex(0))
-                text += QStringLiteral(" %1,%2,%3").arg(vertex->x, 0, 'g', 17).arg(vertex->y, 0, 'g', 17).arg(vertex->z, 0, 'g', 17);
+                text += QStringLiteral(" %1,%2,%3")
+                            .arg(vertex->x, 0, 'g', 17)
+                            .arg(vertex->y, 0, 'g', 17)
+                            .arg(vertex->z, 0, 'g', 17);
         }
         if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
             text += QLatin1Char('{') + describe(inner) + QLatin1Char('}');

@@ -99,8 +99,8 @@ private slots:
         Factory factory;
         QCOMPARE(importBytes(file.bytes(), factory), 1);
         const auto model = takeModel(factory);
-        const auto* root = dynamic_cast<const model::IContainer*>(
-            model->getRoot()->getChildren().value(0));
+        const auto* root
+            = dynamic_cast<const model::IContainer*>(model->getRoot()->getChildren().value(0));
         QVERIFY(root);
         QCOMPARE(root->getChildren().size(), 2);
         const auto* first
