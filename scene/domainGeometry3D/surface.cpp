@@ -426,6 +426,8 @@ void Surface::transformMesh(const geometry3D::STR& str)
 {
     for (int i = 0; i < getVertexCount(); ++i)
         str.transform(*getVertex(i));
+    if (peekBoundingBox())
+        computeBoundingBox();
     geometryChanged();
     rebuildRenderData();
 }
@@ -434,7 +436,10 @@ void Surface::transformBoxes(const geometry3D::STR& str)
 {
     if (m_sharedPlacement)
         m_sharedPlacement->placement = transformedPlacement(m_sharedPlacement->placement, str);
-    GeometryBoundedElement::transform(str);
+    // The box of the vertices came up to date with them; what moves the oriented boxes
+    // computes it again, to the same values.
+    if (peekOBB() || peekPlanOBB())
+        GeometryBoundedElement::transform(str);
 }
 
 void Surface::rebuildRenderData()

@@ -401,9 +401,9 @@ public:
     // Moves the vertices (and the placement of a shared render shape), then rebuilds the
     // render data.
     void transform(const geometry3D::STR& str) override;
-    // transform in two halves, with the render data held: transformMesh moves the vertices and
-    // turns the normals, touching nothing but the surface; transformBoxes then moves the boxes
-    // and a shared shape's placement.
+    // transform in two halves, with the render data held: transformMesh moves the vertices,
+    // turns the normals and brings the box of the vertices up to date, touching nothing but the
+    // surface; transformBoxes then moves the oriented boxes and a shared shape's placement.
     void transformMesh(const geometry3D::STR& str);
     void transformBoxes(const geometry3D::STR& str);
     // Recomputes the normals and rebuilds all four render meshes.

@@ -256,6 +256,15 @@ void describe(const model::IContainer* container, const Model& model, QStringLis
                              .arg(property->getKeyString(), property->toString());
         }
         const auto* bounded = dynamic_cast<const domainGeometry3D::GeometryBoundedElement*>(child);
+        if (const geometry3D::BoundingBox* box = bounded ? bounded->peekBoundingBox() : nullptr) {
+            lines << QStringLiteral("  box %1,%2,%3 %4,%5,%6")
+                         .arg(box->minX, 0, 'g', 17)
+                         .arg(box->minY, 0, 'g', 17)
+                         .arg(box->minZ, 0, 'g', 17)
+                         .arg(box->maxX, 0, 'g', 17)
+                         .arg(box->maxY, 0, 'g', 17)
+                         .arg(box->maxZ, 0, 'g', 17);
+        }
         if (const auto* geometric
             = dynamic_cast<const domainGeometry3D::GeometricElement*>(child)) {
             describeRenderData(geometric->getRenderObjectId(), geometric->getMaterial(), lines);
