@@ -4,8 +4,45 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 
 namespace datamodelZri {
+
+namespace {
+
+// Whether the transformation maps every point whose coordinates are finite and no negative
+// zero onto itself, bit for bit (a negative zero it turns into a positive one, and an infinite
+// coordinate makes the others undefined).
+bool keepsPlainPoints(const geometry3D::STR& str)
+{
+    const auto zero
+        = [](const geometry3D::Point& p) { return p.x == 0.0 && p.y == 0.0 && p.z == 0.0; };
+    if (str.scale.x != 1.0 || str.scale.y != 1.0 || str.scale.z != 1.0 || !zero(str.translation)
+        || !zero(str.center)) {
+        return false;
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (str.rotation.at(row, column) != (row == column ? 1.0 : 0.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool plainVertices(const domainGeometry3D::Surface& surface)
+{
+    for (int i = 0; i < surface.getVertexCount(); ++i) {
+        const geometry3D::Point& p = *surface.getVertex(i);
+        for (const double value : {p.x, p.y, p.z}) {
+            if (!std::isfinite(value) || (value == 0.0 && std::signbit(value)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 BinarySurfaceReads::BinarySurfaceReads(
     HeldSurfaces& held, int threads, qint64 runBytes, std::optional<geometry3D::STR> transformation)
@@ -13,6 +50,7 @@ BinarySurfaceReads::BinarySurfaceReads(
     , m_threads(threads)
     , m_runBytes(runBytes)
     , m_transformation(std::move(transformation))
+    , m_keepsPlainPoints(m_transformation && keepsPlainPoints(*m_transformation))
 {
 }
 
@@ -57,8 +95,8 @@ void BinarySurfaceReads::startRun(bool background)
     m_next = 0;
     // In the background every worker is one of the pool's; else this thread is one of them.
     const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
-    m_workers = int(std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))),
-        m_runBlocks.size()));
+    m_workers = int(
+        std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))), m_runBlocks.size()));
     for (int k = 0; k < m_workers; ++k) {
         readerPool().start([this] {
             readTaken();
@@ -74,7 +112,9 @@ void BinarySurfaceReads::readBlock(Block& block) const
     block.read = block.surface->readBinaryMesh(block.data, block.bytes, block.boxes);
     if (!block.read)
         return;
-    if (m_transformation)
+    // The block has just made the surface's normals and box of its vertices: a transformation
+    // that keeps the vertices as they are changes nothing.
+    if (m_transformation && !(m_keepsPlainPoints && plainVertices(*block.surface)))
         block.surface->transformMesh(*m_transformation);
     block.surface->prepareHeldRenderData();
 }

@@ -131,6 +131,8 @@ private:
     int m_threads;
     qint64 m_runBytes;
     std::optional<geometry3D::STR> m_transformation;
+    // The transformation keeps points of finite coordinates without a negative zero as they are.
+    bool m_keepsPlainPoints = false;
     // A block keeps its place while later ones are added.
     std::deque<Block> m_blocks;
     // The blocks before m_finished have their boxes; those up to m_running are read by the run

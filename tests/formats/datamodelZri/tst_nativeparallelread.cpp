@@ -323,13 +323,15 @@ QStringList readNative(const QString& path, int threads, qint64 runBytes = 8 << 
     return readNativeInPieces(path, threads, 4 << 20, 0, runBytes);
 }
 
-QStringList readZr2(const QString& path, int threads, qint64 runBytes = 8 << 20)
+// Moved and turned on the way in, or read where the file has it.
+QStringList readZr2Moved(const QString& path, int threads, qint64 runBytes, bool moved)
 {
     datamodelZr2::Factory factory;
     factory.threadCount = threads;
-    // Moved and turned on the way in.
-    factory.options.offset = Point(100.0, -50.0, 2.0);
-    factory.options.setRotationAngle(30.0);
+    if (moved) {
+        factory.options.offset = Point(100.0, -50.0, 2.0);
+        factory.options.setRotationAngle(30.0);
+    }
     datamodelZr2::DataZr2 driver(nullptr);
     driver.setSurfaceRunBytes(runBytes);
     basic::ErrorCode result;
@@ -339,6 +341,11 @@ QStringList readZr2(const QString& path, int threads, qint64 runBytes = 8 << 20)
     if (model)
         describe(model->getRoot(), *model, lines);
     return lines;
+}
+
+QStringList readZr2(const QString& path, int threads, qint64 runBytes = 8 << 20)
+{
+    return readZr2Moved(path, threads, runBytes, true);
 }
 
 } // namespace
@@ -393,6 +400,29 @@ private slots:
         QCOMPARE(read(path, 3, 2000), serial);
     }
 
+    // Read where they are, on several threads as on one: the vertices that a transformation
+    // keeping everything in place still changes (those with an infinite coordinate) change as
+    // they do on one thread.
+    void zr2ReadInPlaceBuildsTheModelOfOneThread()
+    {
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("model.zr2"));
+        const std::unique_ptr<Model> model = fixtureModel();
+        auto* odd = new GeometricContainer(model->getRoot(), "odd", "Odd");
+        auto* surface = new Surface(odd, "odd-surface", "Odd");
+        surface->setTriangles(
+            {Point(std::numeric_limits<double>::infinity(), 1, 2), Point(3, 1, 2), Point(3, 4, 2)},
+            {0, 1, 2}, {}, 1e-5);
+        datamodelZr2::Zr2Writer writer(nullptr);
+        writer.exportOptions.propertyProviders = {model.get()};
+        QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code, 1);
+        const QStringList serial = readZr2Moved(path, 1, 8 << 20, false);
+        QVERIFY2(serial.size() > 1000, qPrintable(serial.value(0)));
+        QVERIFY(serial.join('\n').contains("vertices inf,nan,nan"));
+        QCOMPARE(readZr2Moved(path, 0, 8 << 20, false), serial);
+        QCOMPARE(readZr2Moved(path, 3, 2000, false), serial);
+    }
+
     // The surface blocks of the binary formats are read on several threads; a file cut off or
     // damaged anywhere fails with the error that reading it on one thread gives, and never
     // reads as a success.
@@ -423,8 +453,8 @@ private slots:
         } else {
             datamodelZr2::Zr2Writer writer(nullptr);
             writer.exportOptions.propertyProviders = {model.get()};
-            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
-                1);
+            QCOMPARE(
+                datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code, 1);
         }
         QByteArray bytes = testSupport::readFile(path);
         QVERIFY(!bytes.isEmpty());
@@ -524,8 +554,8 @@ private slots:
             QCOMPARE(writer.writeModelFile(model.get(), path, nullptr).code, 1);
         } else {
             datamodelZr2::Zr2Writer writer(nullptr);
-            QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code,
-                1);
+            QCOMPARE(
+                datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr).code, 1);
         }
         const auto read = [&path, &suffix](int cancelFrom, int& queries) {
             testSupport::RecordingProgress progress;
