@@ -175,14 +175,13 @@ int Zr2Reader::fail(const QString& text)
 
 QString Zr2Reader::materialId(qint32 index) const
 {
-    return m_idMapping.value(index);
+    return index >= 0 && size_t(index) < m_ids.size() ? m_ids[size_t(index)]
+                                                      : m_sparseIds.value(index);
 }
 
 QString Zr2Reader::objectId(qint32 index) const
 {
-    if (index >= 0 && size_t(index) < m_idsByIndex.size())
-        return m_idsByIndex[size_t(index)];
-    const QString id = m_idMapping.value(index);
+    const QString id = materialId(index);
     return id.isEmpty() ? id : basic::qualifiedName(id, m_factory->options.nameSpace);
 }
 
@@ -199,7 +198,7 @@ void Zr2Reader::placed(qint32 index, const QString& id, model::Element* element)
         ++m_tableChanges;
     m_objectCount = count;
     // The indices of a table are counted from 0 or 1; objects of others are looked up.
-    if (!element || index < 0 || index > m_idMapping.size())
+    if (!element || index < 0 || index > m_idCount)
         return;
     if (size_t(index) >= m_made.size())
         m_made.resize(size_t(index) + 1);
@@ -237,7 +236,6 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
     m_factory = factory;
     m_error.clear();
     m_transformation = m_factory->options.getTransformation();
-    m_idsByIndex.clear();
     m_made.clear();
     setProgress(progress);
     datamodelZri::setBinaryStreamSettings(stream);
@@ -340,25 +338,69 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != IdMappingSection)
         return fail(tr("The identifier table is missing."));
-    switch (datamodelZri::readIdTable(input, m_source ? m_source->data() : nullptr,
-        m_source ? m_source->size() : 0, m_idMapping)) {
+    switch (readIds(input)) {
     case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
     case datamodelZri::RecordStatus::Damaged:
         return fail(tr("The identifier table is incomplete."));
     default:
         // The indices of a table are counted from 0 or 1.
-        m_places = datamodelZri::ObjectPlaces(m_idMapping.size());
-        m_idsByIndex.assign(size_t(m_idMapping.size()) + 1, QString());
-        for (auto it = m_idMapping.cbegin(); it != m_idMapping.cend(); ++it) {
-            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size()) {
-                m_idsByIndex[size_t(it.key())] = it.value().isEmpty()
-                    ? it.value()
-                    : basic::qualifiedName(it.value(), m_factory->options.nameSpace);
-            }
-        }
+        m_places = datamodelZri::ObjectPlaces(m_idCount);
         return 0;
     }
+}
+
+datamodelZri::RecordStatus Zr2Reader::readIds(Zr2Input& input)
+{
+    using datamodelZri::RecordStatus;
+    m_ids.clear();
+    m_sparseIds.clear();
+    m_idCount = 0;
+    const char* bytes = m_source ? m_source->data() : nullptr;
+    const qint64 size = m_source ? m_source->size() : 0;
+    if (!datamodelZri::decodesInPlace(input, bytes, size)) {
+        QHash<qint32, QString> ids;
+        const RecordStatus status = datamodelZri::readIdTable(input, ids);
+        if (status != RecordStatus::Read)
+            return status;
+        m_idCount = ids.size();
+        m_ids.resize(size_t(m_idCount) + 1);
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            if (it.key() >= 0 && it.key() <= m_idCount)
+                m_ids[size_t(it.key())] = it.value();
+            else
+                m_sparseIds.insert(it.key(), it.value());
+        }
+        return status;
+    }
+    // Straight from the bytes, as readIdTable reads them: the indices up to the entry count
+    // into the list, the others into the table. A repeated index keeps the later identifier.
+    qint64 at = input.position();
+    if (size - at < 4)
+        return RecordStatus::CountTooLarge;
+    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    at += 4;
+    if (count < 0 || count > (size - at) / datamodelZri::recordBytes::idEntryBytes)
+        return RecordStatus::CountTooLarge;
+    m_ids.resize(size_t(count) + 1);
+    std::vector<bool> given(size_t(count) + 1, false);
+    int listed = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        QString id;
+        if (!datamodelZri::textAt(bytes, size, at, id) || size - at < 4)
+            return RecordStatus::Damaged;
+        const qint32 index = qFromBigEndian<qint32>(bytes + at);
+        at += 4;
+        if (index >= 0 && index <= count) {
+            listed += given[size_t(index)] ? 0 : 1;
+            given[size_t(index)] = true;
+            m_ids[size_t(index)] = std::move(id);
+        } else {
+            m_sparseIds.insert(index, id);
+        }
+    }
+    m_idCount = listed + m_sparseIds.size();
+    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
 }
 
 // Materials --------------------------------------------------------------------------------------

@@ -74,6 +74,7 @@ private:
     int readSection(Zr2Input& input, int section);
     int readHeader(Zr2Input& input);
     int readIdMapping(Zr2Input& input);
+    datamodelZri::RecordStatus readIds(Zr2Input& input);
     int readMaterials(Zr2Input& input);
     bool readTexture(domainGeometry3D::Material* material, const QByteArray& texture);
     int readObjects(Zr2Input& input);
@@ -127,10 +128,11 @@ private:
     qint64 m_surfaceRunBytes = 2 << 20;
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
-    QHash<qint32, QString> m_idMapping;
-    // The objects' identifiers, qualified, of the indices from 0 to the table's size (null for
-    // an index the table lacks); the others are looked up in the table.
-    std::vector<QString> m_idsByIndex;
+    // The identifiers of the table: by index from 0 up (null for an index the table lacks),
+    // those of other indices in the hash; and how many indices the table gives.
+    std::vector<QString> m_ids;
+    QHash<qint32, QString> m_sparseIds;
+    int m_idCount = 0;
     // By index, the element the hierarchy made and the count of table changes then.
     struct Made
     {

@@ -327,12 +327,33 @@ private slots:
         }
     }
 
-    // Every cut of a file of every kind of record: with the file's bytes in memory, the reader
-    // finds the damage, and makes the model, that reading a plain stream finds and makes.
+    void bytesInMemoryReadAsAPlainStream_data()
+    {
+        QTest::addColumn<QByteArray>("good");
+        const auto model = zr2TestSupport::everyKindModel();
+        QTest::newRow("every kind of record") << writeModel(model.get());
+        // Indices beyond the entry count, below 0, repeated and missing; null and empty
+        // identifiers.
+        zr2TestSupport::HandMadeFile file;
+        file.header("App", "Fmt", "zr2");
+        file << qint32(2) << qint32(5) << QString("c") << qint32(0) << QString("a") << qint32(7)
+             << QString() << qint32(2) << QString("") << qint32(-3) << QString("b") << qint32(0);
+        file << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(0)
+             << QString("C") << qint32(4) << qint32(7) << qint32(7) << QString("seven")
+             << qint32(-1) << qint32(7) << qint32(2) << QString("two") << qint32(-1) << qint32(2)
+             << qint32(-3) << QString("minus three") << qint32(7) << qint32(4) << QString("four")
+             << qint32(-1);
+        file << qint32(5) << qint32(1) << qint32(8) << qint32(7) << qint32(2) << 0.0 << 0.0 << 0.0
+             << 1.0 << 1.0 << 1.0 << qint32(1) << qint32(0) << qint32(1);
+        file << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        QTest::newRow("identifiers of every kind of index") << file.bytes();
+    }
+
+    // Every cut of the file: with its bytes in memory, the reader finds the damage, and makes
+    // the model, that reading a plain stream finds and makes.
     void bytesInMemoryReadAsAPlainStream()
     {
-        const auto model = zr2TestSupport::everyKindModel();
-        const QByteArray good = writeModel(model.get());
+        QFETCH(QByteArray, good);
         const StreamRead whole = readStream(good, true);
         QVERIFY(whole.complete);
         QVERIFY(whole.tree.contains(QStringLiteral("/")));
