@@ -21,6 +21,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace datamodelZr2 {
 
@@ -253,7 +254,11 @@ void Factory::finishModel()
     for (int i = 0; i < objects.size(); ++i) {
         if (i % reportEvery == 0)
             report(double(i) / objects.size());
-        if (auto* container = dynamic_cast<GeometricContainer*>(objects.at(i)))
+        model::Element* object = objects.at(i);
+        // Most objects are surfaces, which no cast needs to look through.
+        if (typeid(*object) == typeid(Surface))
+            continue;
+        if (auto* container = dynamic_cast<GeometricContainer*>(object))
             container->domainGeometry3D::GeometryBoundedElement::transform(transformation);
     }
     report(1.0);

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 
 namespace datamodelZr2 {
 
@@ -745,8 +746,8 @@ int Zr2Reader::addSurfaceBlock(
         const int status = finishSurfaces(input);
         return status < 0 ? status : fail(tr("The geometry of surface %1 is damaged.").arg(id));
     }
-    const int status
-        = surfacesRead(input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
+    const int status = surfacesRead(
+        input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
     if (status < 0)
         return status;
     return input.stream().device()->seek(position + bytes)
@@ -793,7 +794,10 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         return waitedFor() < 0 ? -1 : fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
     model::Element* object = objectOf(index, id);
-    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    // Most records are of surfaces, which no cast needs to look through.
+    auto* surface = object && typeid(*object) == typeid(domainGeometry3D::Surface)
+        ? static_cast<domainGeometry3D::Surface*>(object)
+        : dynamic_cast<domainGeometry3D::Surface*>(object);
     if (kind != SurfaceData || !surface || (m_surfaceReads && m_surfaceReads->waiting(surface))) {
         const int status = waitedFor();
         if (status < 0)
