@@ -746,8 +746,8 @@ int Zr2Reader::addSurfaceBlock(
         const int status = finishSurfaces(input);
         return status < 0 ? status : fail(tr("The geometry of surface %1 is damaged.").arg(id));
     }
-    const int status = surfacesRead(
-        input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
+    const int status
+        = surfacesRead(input, m_surfaceReads->add(surface, id, block, bytes, [](const QString&) {}));
     if (status < 0)
         return status;
     return input.stream().device()->seek(position + bytes)
