@@ -52,7 +52,7 @@ public:
         BinaryFileSource& source)
         : m_driver(driver)
         , m_factory(factory)
-        , m_input(stream)
+        , m_input(stream, source.data(), source.size())
         , m_source(source)
         , m_heldSurfaces(factory.threadCount)
     {
@@ -90,11 +90,7 @@ private:
     model::Element* objectOf(qint32 index, const QString& id) const;
     bool readSets();
 
-    QString objectId(qint32 index) const
-    {
-        return index >= 0 && size_t(index) < m_idsByIndex.size() ? m_idsByIndex[size_t(index)]
-                                                                 : m_ids.value(index);
-    }
+    const QString& objectId(qint32 index) const { return m_ids.value(index); }
     domainGeometry3D::Material* material(qint32 index) const;
     bool isCancelled();
     bool fail(const QString& text);
@@ -106,10 +102,7 @@ private:
     FactoryBase& m_factory;
     StreamInput m_input;
     BinaryFileSource& m_source;
-    QHash<qint32, QString> m_ids;
-    // The identifiers of the indices from 0 to the table's size, as the table gives them (null
-    // for an index it lacks); the others are looked up in the table.
-    std::vector<QString> m_idsByIndex;
+    IdTable m_ids;
     ObjectPlaces m_places {0};
     // By index, the elements the hierarchy made and the factory's count of table changes then.
     struct Made
@@ -255,11 +248,7 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
-        m_idsByIndex.assign(size_t(m_ids.size()) + 1, QString());
-        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
-            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size())
-                m_idsByIndex[size_t(it.key())] = it.value();
-        }
+        m_factory.reserveObjects(m_ids.size());
         return true;
     }
 }
@@ -278,7 +267,7 @@ bool DataZri::BinaryReader::readMaterials()
         MaterialRecord record;
         if (!record.read(m_input))
             return fail(tr("Material record %1 is damaged.").arg(i + 1));
-        const QString id = objectId(record.index);
+        const QString& id = objectId(record.index);
         domainGeometry3D::Material* material = m_factory.getMaterial(id);
         if (!material)
             material = m_factory.createMaterial(id, record.name);
@@ -318,7 +307,7 @@ bool DataZri::BinaryReader::readHierarchy()
         QString name;
         if (!m_input.read(index) || !m_input.readString(name))
             return fail(tr("A root container record is damaged."));
-        const QString id = objectId(index);
+        const QString& id = objectId(index);
         domainGeometry3D::GeometricContainer* root
             = m_factory.createContainer(nullptr, id, name, false, QString());
         placed(index, id);
@@ -363,7 +352,7 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
     QString name;
     if (!m_input.read(index) || !m_input.readString(name))
         return fail(tr("An object record is damaged."));
-    const QString id = objectId(index);
+    const QString& id = objectId(index);
     switch (tag) {
     case ZrbContainer: {
         bool composite = false;
@@ -497,7 +486,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
     qint32 index = 0;
     if (!m_input.read(index))
         return waitedFor() && fail(tr("The object data are incomplete."));
-    const QString id = objectId(index);
+    const QString& id = objectId(index);
     model::Element* object = objectOf(index, id);
     auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())

@@ -134,6 +134,21 @@ model::Element* FactoryBase::getObject(const QString& id) const
     return m_objects.value(id);
 }
 
+void FactoryBase::reserveObjects(int count)
+{
+    if (count <= 0)
+        return;
+    m_objects.reserve(m_objects.size() + count);
+}
+
+const QSet<QString>& FactoryBase::facesAsRead()
+{
+    for (QString& id : m_facesAsReadNoted)
+        m_facesAsRead.insert(std::move(id));
+    m_facesAsReadNoted.clear();
+    return m_facesAsRead;
+}
+
 bool FactoryBase::containsObject(const QString& id) const
 {
     return m_objects.contains(id);
@@ -234,6 +249,7 @@ void FactoryBase::forgetObject(model::Element* object)
     if (m_objects.value(object->getID()) == object) {
         m_objects.remove(object->getID());
         ++m_objectTableChanges;
+        facesAsRead();
         m_facesAsRead.remove(object->getID());
     }
     forgetElement(object);
@@ -576,13 +592,14 @@ void FactoryBase::finishModel()
     objects.reserve(count);
     std::vector<Surface*> surfaces;
     std::vector<char> facesAsRead;
+    const QSet<QString>& facesKept = this->facesAsRead();
     for (const QString& id : qAsConst(ids)) {
         model::IObject* object = m_objects.value(id);
         auto* surface = dynamic_cast<Surface*>(object);
         if (surface && keepsSurface(surface)) {
             surface->holdRenderData();
             surfaces.push_back(surface);
-            facesAsRead.push_back(m_facesAsRead.contains(id) ? 1 : 0);
+            facesAsRead.push_back(facesKept.contains(id) ? 1 : 0);
         } else if (surface) {
             continue;
         }

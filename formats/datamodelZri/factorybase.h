@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 namespace model {
 class Element;
 class IContainer;
@@ -119,7 +121,9 @@ public:
     void finishModel();
     // The surface of the identifier has the faces its file gives: finishing the model forms
     // no faces of its own for it, so that the file written again groups its triangles alike.
-    void keepFacesAsRead(const QString& id) { m_facesAsRead.insert(id); }
+    void keepFacesAsRead(const QString& id) { m_facesAsReadNoted.push_back(id); }
+    // Makes room in the tables for that many more objects.
+    void reserveObjects(int count);
 
     // The threads that finish the meshes of a read at once; 0 for one per core.
     int threadCount = 0;
@@ -155,7 +159,10 @@ private:
 
     QHash<QString, model::Element*> m_objects;
     quint64 m_objectTableChanges = 0;
+    // The identifiers of keepFacesAsRead; those noted since are added when it is next read.
+    const QSet<QString>& facesAsRead();
     QSet<QString> m_facesAsRead;
+    std::vector<QString> m_facesAsReadNoted;
     QHash<QString, domainGeometry3D::Material*> m_materials;
     IObjectProvider* m_provider = nullptr;
     // In the order of creation, so that hosts take their openings and parts in file order.
