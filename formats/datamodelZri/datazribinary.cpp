@@ -38,6 +38,8 @@ constexpr qint64 childRecordBytes = 4 + 4 + 4;
 constexpr qint64 dataRecordBytes = 4 + 4 + 4;
 // The bytes of a mapped file passed in a section before they are given back.
 constexpr qint64 passedBytes = 1 << 20;
+// The hierarchy records between two reports of the progress.
+constexpr quint64 hierarchyReportEvery = 256;
 
 const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
 
@@ -104,6 +106,7 @@ private:
     BinaryFileSource& m_source;
     IdTable m_ids;
     ObjectPlaces m_places {0};
+    quint64 m_hierarchyRecords = 0;
     // By index, the elements the hierarchy made and the factory's count of table changes then.
     struct Made
     {
@@ -326,7 +329,8 @@ bool DataZri::BinaryReader::readChildren(model::IContainer* parent, int depth)
     if (!m_input.readCount(count, childRecordBytes))
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
-        if (i < 5 || i % 5 == 0) {
+        // The first record of the hierarchy and then every few hundredth.
+        if (m_hierarchyRecords++ % hierarchyReportEvery == 0) {
             m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading Container %1 ...").arg(i + 1));
             if (isCancelled())

@@ -123,6 +123,7 @@ void FactoryBase::clearTables()
     m_objects.clear();
     ++m_objectTableChanges;
     m_materials.clear();
+    m_defaultGiven = DefaultGiven();
     m_openingReferences.clear();
     m_partReferences.clear();
     m_proxyReferences.clear();
@@ -370,7 +371,18 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         return;
     }
     if (!material) {
+        const std::type_info& kind = typeid(*element);
+        if (m_defaultGiven.kind == &kind) {
+            // The table holds the material since it was given last.
+            if (!m_defaultGiven.defaults)
+                return;
+            material = m_defaultGiven.material;
+            m_defaultGiven.defaults->giveTo(*material, true);
+            element->setMaterial(material);
+            return;
+        }
         const DefaultMaterial* defaults = defaultMaterial(element);
+        m_defaultGiven = {&kind, defaults, nullptr};
         if (!defaults)
             return;
         // A material of the file under the default's identifier is no stand-in: it is written
@@ -378,6 +390,7 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = getMaterial(id) != nullptr;
         material = createMaterial(id, id);
+        m_defaultGiven.material = material;
         defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);

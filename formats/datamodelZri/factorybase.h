@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <typeinfo>
 #include <vector>
 
 namespace model {
@@ -34,6 +35,7 @@ class Surface;
 namespace datamodelZri {
 
 class IObjectProvider;
+struct DefaultMaterial;
 
 // Builds one geometry model for the readers of the native model files. Objects are created by
 // identifier and kept in a table; references that only the whole file can resolve (openings,
@@ -164,6 +166,16 @@ private:
     QSet<QString> m_facesAsRead;
     std::vector<QString> m_facesAsReadNoted;
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    // The default material that setMaterial gave an element of the kind last (null defaults
+    // for a kind that keeps its material); its material stays in the table until it is
+    // emptied.
+    struct DefaultGiven
+    {
+        const std::type_info* kind = nullptr;
+        const DefaultMaterial* defaults = nullptr;
+        domainGeometry3D::Material* material = nullptr;
+    };
+    DefaultGiven m_defaultGiven;
     IObjectProvider* m_provider = nullptr;
     // In the order of creation, so that hosts take their openings and parts in file order.
     QList<QPair<domainGeometry3D::GeometricElement*, QString>> m_openingReferences;
