@@ -251,7 +251,6 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
-        m_factory.reserveObjects(m_ids.size());
         return true;
     }
 }

@@ -135,13 +135,6 @@ model::Element* FactoryBase::getObject(const QString& id) const
     return m_objects.value(id);
 }
 
-void FactoryBase::reserveObjects(int count)
-{
-    if (count <= 0)
-        return;
-    m_objects.reserve(m_objects.size() + count);
-}
-
 const QSet<QString>& FactoryBase::facesAsRead()
 {
     for (QString& id : m_facesAsReadNoted)
@@ -152,16 +145,15 @@ const QSet<QString>& FactoryBase::facesAsRead()
 
 bool FactoryBase::containsObject(const QString& id) const
 {
-    return m_objects.contains(id);
+    return m_objects.value(id) != nullptr;
 }
 
 void FactoryBase::registerObject(model::Element* object)
 {
-    model->getRepository()->addObject(object);
-    model::Element*& filed = m_objects[object->getID()];
-    if (filed && filed != object)
+    model::Repository& repository = *model->getRepository();
+    repository.addObject(object);
+    if (m_objects.fileRegistered(repository, object))
         ++m_objectTableChanges;
-    filed = object;
 }
 
 model::IContainer* FactoryBase::parentOrRoot(model::IContainer* parent) const
@@ -237,7 +229,7 @@ void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
 
 void FactoryBase::replaceEarlierElement(const QString& id, const model::IContainer* parent)
 {
-    auto* earlier = dynamic_cast<GeometricElement*>(m_objects.value(id));
+    auto* earlier = dynamic_cast<GeometricElement*>(getObject(id));
     if (!earlier || !earlier->getParent() || !earlier->getChildren().isEmpty()
         || identity(earlier) == dynamic_cast<const void*>(parent))
         return;
@@ -247,7 +239,7 @@ void FactoryBase::replaceEarlierElement(const QString& id, const model::IContain
 
 void FactoryBase::forgetObject(model::Element* object)
 {
-    if (m_objects.value(object->getID()) == object) {
+    if (getObject(object->getID()) == object) {
         m_objects.remove(object->getID());
         ++m_objectTableChanges;
         facesAsRead();
@@ -357,7 +349,7 @@ model::Element* FactoryBase::createBuildingStructureLevel(
             domainBuildingStructure::typeBsLevel,
             dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent), id, name);
     if (level) {
-        m_objects.insert(id, level);
+        m_objects.fileElsewhere(id, level);
         ++m_objectTableChanges;
     }
     return level;
@@ -522,7 +514,7 @@ void FactoryBase::removeFilteredObjects()
         auto* element = dynamic_cast<model::Element*>(node);
         if (element) {
             elements.append(element);
-            if (m_objects.value(element->getID()) == element) {
+            if (getObject(element->getID()) == element) {
                 m_objects.remove(element->getID());
                 ++m_objectTableChanges;
             }
@@ -573,7 +565,7 @@ void FactoryBase::removeEmptyContainers()
             model->getRepository()->removeProperties(container->getID());
         if (linksLevels)
             driver->levelLinks().remove(container->getID());
-        if (m_objects.value(container->getID()) == container) {
+        if (getObject(container->getID()) == container) {
             m_objects.remove(container->getID());
             ++m_objectTableChanges;
         }
@@ -594,7 +586,7 @@ void FactoryBase::finishModel()
         removeEmptyContainers();
     linkToBuildingStructure();
     // In identifier order, so that replacements and reports are the same at every run.
-    QStringList ids = m_objects.keys();
+    QStringList ids = m_objects.ids();
     std::sort(ids.begin(), ids.end());
     const int count = ids.size();
     log(tr("Updating Geometry (%1 Objects) ...").arg(count));
@@ -607,7 +599,7 @@ void FactoryBase::finishModel()
     std::vector<char> facesAsRead;
     const QSet<QString>& facesKept = this->facesAsRead();
     for (const QString& id : qAsConst(ids)) {
-        model::IObject* object = m_objects.value(id);
+        model::IObject* object = getObject(id);
         auto* surface = dynamic_cast<Surface*>(object);
         if (surface && keepsSurface(surface)) {
             surface->holdRenderData();
@@ -690,7 +682,7 @@ Surface* FactoryBase::hostSurface(const GeometricElement* element, const QString
 {
     if (hostId == element->getID())
         return nullptr;
-    return dynamic_cast<Surface*>(m_objects.value(hostId));
+    return dynamic_cast<Surface*>(getObject(hostId));
 }
 
 void FactoryBase::resolveObjectReferences()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedobjects.h"
+
 #include <domainBim/factorygeometry.h>
 
 #include <QCoreApplication>
@@ -124,8 +126,6 @@ public:
     // The surface of the identifier has the faces its file gives: finishing the model forms
     // no faces of its own for it, so that the file written again groups its triangles alike.
     void keepFacesAsRead(const QString& id) { m_facesAsReadNoted.push_back(id); }
-    // Makes room in the tables for that many more objects.
-    void reserveObjects(int count);
 
     // The threads that finish the meshes of a read at once; 0 for one per core.
     int threadCount = 0;
@@ -159,7 +159,7 @@ private:
     domainGeometry3D::Surface* hostSurface(
         const domainGeometry3D::GeometricElement* element, const QString& hostId) const;
 
-    QHash<QString, model::Element*> m_objects;
+    FiledObjects m_objects;
     quint64 m_objectTableChanges = 0;
     // The identifiers of keepFacesAsRead; those noted since are added when it is next read.
     const QSet<QString>& facesAsRead();
