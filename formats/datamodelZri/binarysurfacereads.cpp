@@ -7,12 +7,13 @@
 
 namespace datamodelZri {
 
-BinarySurfaceReads::BinarySurfaceReads(
-    HeldSurfaces& held, int threads, qint64 runBytes, std::optional<geometry3D::STR> transformation)
+BinarySurfaceReads::BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 runBytes,
+    std::optional<geometry3D::STR> transformation, bool releaseAsRead)
     : m_held(held)
     , m_threads(threads)
     , m_runBytes(runBytes)
     , m_transformation(std::move(transformation))
+    , m_releaseAsRead(releaseAsRead)
 {
 }
 

@@ -413,7 +413,8 @@ bool DataZri::BinaryReader::readObjectData()
     // thread, each as the stream comes to it.
     std::optional<BinarySurfaceReads> reads;
     if (m_source.data() && m_factory.threadCount != 1)
-        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes);
+        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes,
+            std::nullopt, true);
     if (m_factory.threadCount != 1)
         m_heldLinesAndTexts.emplace(m_factory.threadCount);
     bool read = true;
