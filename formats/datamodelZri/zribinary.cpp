@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace datamodelZri {
 
@@ -509,7 +510,7 @@ RecordStatus readTextItems(StreamInput& input, double addedRotation,
         item.setRotationZ(angle + addedRotation);
         item.position = positions.size();
         positions.append(position);
-        items.append(item);
+        items.append(std::move(item));
     }
     return RecordStatus::Read;
 }
@@ -547,7 +548,7 @@ RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, d
         item.position = positions.size();
         positions.append(
             geometry3D::Point(real(numbers + 16), real(numbers + 24), real(numbers + 32)));
-        items.append(item);
+        items.append(std::move(item));
     }
     return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
 }
