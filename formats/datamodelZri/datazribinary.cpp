@@ -114,10 +114,10 @@ private:
         quint64 tableChanges = 0;
     };
     std::vector<Made> m_made;
-    // The identifier of the object of the last property value, and its index.
-    bool m_valueObjectKnown = false;
+    // The identifier of the object of the last property value (in m_ids, which stays as it is
+    // while values are read), and its index.
     qint32 m_valueObjectIndex = 0;
-    QString m_valueObjectId;
+    const QString* m_valueObjectId = nullptr;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
@@ -642,14 +642,13 @@ bool DataZri::BinaryReader::binReadProperty(
         return true;
     }
     // The values of an object come one after the other.
-    if (!m_valueObjectKnown || objectIndex != m_valueObjectIndex) {
-        m_valueObjectId = objectId(objectIndex);
+    if (!m_valueObjectId || objectIndex != m_valueObjectIndex) {
+        m_valueObjectId = &objectId(objectIndex);
         m_valueObjectIndex = objectIndex;
-        m_valueObjectKnown = true;
     }
-    if (m_valueObjectId.isEmpty())
+    if (m_valueObjectId->isEmpty())
         return true;
-    taker.take(position, objectIndex, m_valueObjectId, value);
+    taker.take(position, objectIndex, *m_valueObjectId, value);
     return true;
 }
 
