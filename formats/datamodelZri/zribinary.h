@@ -150,8 +150,7 @@ private:
     template <typename T> bool readInPlace(T& value)
     {
         using Stored = std::conditional_t<std::is_same_v<T, bool>, qint8,
-            std::conditional_t<std::is_floating_point_v<T>, quint64,
-                std::conditional_t<std::is_same_v<T, char>, qint8, T>>>;
+            std::conditional_t<std::is_floating_point_v<T>, quint64, T>>;
         if (!ok()) {
             stream() >> value;
             return false;
@@ -218,12 +217,13 @@ private:
 // The identifier table of the native binary formats: the entry count, then per entry the
 // identifier and its index. A repeated index keeps the later identifier.
 RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids);
-RecordStatus readIdTable(StreamInput& input, const char* bytes, qint64 size, IdTable& ids);
 // The same, decoded straight from the stream's bytes from its start (bytes, size) when they are
 // in memory and the stream has the formats' settings; the stream is then put after the table.
 // A damage is found where the stream would find it.
 RecordStatus readIdTable(
     StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids);
+// The same into an IdTable.
+RecordStatus readIdTable(StreamInput& input, const char* bytes, qint64 size, IdTable& ids);
 
 // A material record of the native binary formats: index, name, ambient, diffuse and specular
 // colour, transparency, shininess and the texture bytes.
