@@ -26,11 +26,11 @@ bool isNameChar(char c)
 } // namespace
 
 ZriSectionFeed::ZriSectionFeed(
-    const char* data, qint64 size, bool fileMapping, bool propertySections)
+    const char* data, qint64 size, bool fileMapping, bool objectSectionParts)
     : m_data(data)
     , m_size(size)
     , m_fileMapping(fileMapping)
-    , m_propertySections(propertySections)
+    , m_objectSectionParts(objectSectionParts)
     , m_marker(QByteArrayLiteral("zrCut")
           + QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {
@@ -151,9 +151,10 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
         };
         const bool cut
             = (depth == 1 && std::any_of(std::begin(sections), std::end(sections), named))
-            || (depth == 2 && m_inObjectSection && named(names::propertySection));
+            || (depth == 2 && m_inObjectSection
+                && (named(names::propertySection) || named(names::rootContainer)));
         if (depth == 1 && !cut)
-            m_inObjectSection = m_propertySections && named(names::objectSection);
+            m_inObjectSection = m_objectSectionParts && named(names::objectSection);
         if (cut) {
             feed(from, end - 1);
             m_buffer.buffer().append(' ' + m_marker + "=\"" + QByteArray::number(++m_sectionNumber)

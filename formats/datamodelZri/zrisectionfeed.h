@@ -10,9 +10,9 @@ namespace datamodelZri {
 
 // Feeds a UTF-8 zrixml document in memory to the general XML reader through a buffer, leaving
 // out the content of every object data section and identifier table directly below the root
-// element (and, when asked, of the property sections of the object sections): the meshes,
-// nearly all of a model file, the table of its identifiers and the property values are read
-// from the bytes by FastXmlReader instead. The feed stops
+// element (and, when asked, of the property sections and root containers of the object
+// sections): the meshes, nearly all of a model file, the table of its identifiers, the property
+// values and the hierarchy are read from the bytes by FastXmlReader instead. The feed stops
 // before each such section's content, marking the section's start tag with an attribute of a
 // name made for this feed; once the section is read, resume() feeds its line ends (so that the
 // general reader's line numbers stay those of the file) and what follows up to the next section.
@@ -22,10 +22,10 @@ class ZriSectionFeed
 {
 public:
     // The bytes must outlive the feed; they may be a read-only mapping of the file.
-    // With propertySections, the content of every "propertySection" directly inside an
-    // "objectSection" is left out as well.
+    // With objectSectionParts, the content of every "propertySection" and "rootContainer"
+    // directly inside an "objectSection" is left out as well.
     ZriSectionFeed(
-        const char* data, qint64 size, bool fileMapping = false, bool propertySections = false);
+        const char* data, qint64 size, bool fileMapping = false, bool objectSectionParts = false);
 
     // Whether the document can be fed so: UTF-8 (declared so or not declared at all). Other
     // documents are read as they are by the general reader.
@@ -58,9 +58,9 @@ private:
     const char* m_data;
     qint64 m_size;
     bool m_fileMapping;
-    bool m_propertySections;
+    bool m_objectSectionParts;
     // Whether the element open below the root element is an "objectSection" whose property
-    // sections are left out.
+    // sections and root containers are left out.
     bool m_inObjectSection = false;
     int m_sectionDepth = 1;
     QBuffer m_buffer;
