@@ -17,7 +17,10 @@ namespace datamodelZri {
 // name made for this feed; once the section is read, resume() feeds its line ends (so that the
 // general reader's line numbers stay those of the file) and what follows up to the next section.
 // What the scan does not follow (a document type declaration, an unterminated comment or tag)
-// is fed whole from there on and left to the general reader.
+// is fed whole from there on and left to the general reader. The bytes of a file mapping that
+// the feed has passed (copied into the buffer, or read by a section's reader before resume())
+// are handed back to the system, so that they do not stay in the process's memory while the
+// rest of the document is read.
 class ZriSectionFeed
 {
 public:
@@ -54,6 +57,8 @@ private:
     // The offset after the markup that starts at from, or -1 when it is not terminated.
     qint64 markupEnd(qint64 from) const;
     qint64 find(const char* text, qint64 from) const;
+    // Hands the whole pages of a file mapping before the offset back to the system.
+    void releaseBefore(qint64 offset);
 
     const char* m_data;
     qint64 m_size;
@@ -71,6 +76,8 @@ private:
     qint64 m_contentLine = 1;
     qint64 m_fedLines = 0;
     int m_sectionNumber = 0;
+    // The offset up to which the pages of a file mapping were handed back.
+    qint64 m_releasedBefore = 0;
 };
 
 } // namespace datamodelZri
