@@ -56,6 +56,16 @@ QStringView FastXmlAttributes::value(QLatin1String name) const
         m_reader->m_chars.constData() + attribute->valueBegin, attribute->valueLength);
 }
 
+void FastXmlReader::CharBuffer::reserve(int capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    std::unique_ptr<char16_t[]> grown(new char16_t[size_t(capacity)]);
+    std::copy(m_data.get(), m_data.get() + m_size, grown.get());
+    m_data = std::move(grown);
+    m_capacity = capacity;
+}
+
 bool FastXmlAttributes::hasAttribute(QLatin1String name) const
 {
     return m_reader->findAttribute(name) != nullptr;
@@ -271,34 +281,34 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
         if (p == m_end || (*p != '"' && *p != '\''))
             return fail(tr("Expected a quoted attribute value."));
         const char quote = *p++;
-        // One pass finds the end of the value and whether it is plain: ASCII without references
-        // and carriage returns, as nearly every value of a model is.
-        const char* close = p;
+        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
+        if (!close)
+            return fail(tr("Premature end of document."));
+        Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
+        // One pass copies the value as decode reads a plain one (line feeds and tabs as spaces)
+        // and finds whether it is plain: ASCII without references and carriage returns, as
+        // nearly every value of a model is.
+        m_chars.resize(attribute.valueBegin + int(close - p));
+        char16_t* out = m_chars.data() + attribute.valueBegin;
         bool plain = true;
         bool lessThan = false;
-        for (; close != m_end && *close != quote; ++close) {
-            const auto c = static_cast<unsigned char>(*close);
+        for (const char* in = p; in != close; ++in, ++out) {
+            const auto c = static_cast<unsigned char>(*in);
             lessThan = lessThan || c == '<';
             plain = plain && c < 0x80 && c != '&' && c != '\r';
+            *out = c == '\n' || c == '\t' ? u' ' : char16_t(c);
         }
-        if (close == m_end)
-            return fail(tr("Premature end of document."));
         if (lessThan)
             return fail(tr("'<' in an attribute value."));
-        Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
         for (const Attribute& other : m_attributes) {
             if (other.nameLength == attribute.nameLength
                 && std::memcmp(other.name, attribute.name, size_t(attribute.nameLength)) == 0)
                 return fail(tr("Attribute redefined."));
         }
-        if (plain) {
-            // As decode reads it: line feeds and tabs read as spaces.
-            m_chars.resize(attribute.valueBegin + int(close - p));
-            char16_t* out = m_chars.data() + attribute.valueBegin;
-            for (const char* in = p; in != close; ++in, ++out)
-                *out = *in == '\n' || *in == '\t' ? u' ' : char16_t(*in);
-        } else if (!decode(p, close, true)) {
-            return m_type;
+        if (!plain) {
+            m_chars.resize(attribute.valueBegin);
+            if (!decode(p, close, true))
+                return m_type;
         }
         attribute.valueLength = m_chars.size() - attribute.valueBegin;
         m_attributes.append(attribute);
@@ -437,7 +447,7 @@ bool FastXmlReader::appendUtf8(const char* from, const char* to)
     }
     const int start = m_chars.size();
     m_chars.resize(start + text.size());
-    std::copy(text.utf16(), text.utf16() + text.size(), m_chars.begin() + start);
+    std::copy(text.utf16(), text.utf16() + text.size(), m_chars.data() + start);
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <memory>
+
 namespace datamodelZri {
 
 class FastXmlReader;
@@ -137,8 +140,35 @@ private:
     QVector<QPair<const char*, int>> m_open;
     int m_nameLength = 0;
     QVarLengthArray<Attribute, 16> m_attributes;
+    // Characters that a resize leaves unset: the reader writes every one it adds.
+    class CharBuffer
+    {
+    public:
+        int size() const { return m_size; }
+        char16_t* data() { return m_data.get(); }
+        const char16_t* constData() const { return m_data.get(); }
+        void clear() { m_size = 0; }
+        void reserve(int capacity);
+        void resize(int size)
+        {
+            if (size > m_capacity)
+                reserve(std::max(size, 2 * m_capacity));
+            m_size = size;
+        }
+        void append(char16_t c)
+        {
+            resize(m_size + 1);
+            m_data[size_t(m_size - 1)] = c;
+        }
+
+    private:
+        std::unique_ptr<char16_t[]> m_data;
+        int m_size = 0;
+        int m_capacity = 0;
+    };
+
     // The decoded characters of the current token: the name, the attribute values, the text.
-    QVector<char16_t> m_chars;
+    CharBuffer m_chars;
     int m_nameBegin = 0;
     int m_textBegin = 0;
     int m_textLength = 0;

@@ -168,14 +168,31 @@ QString qualifyId(const QString& id, const QString& idNamespace)
     return id.startsWith(prefix) ? id : prefix + id;
 }
 
+namespace {
+
+// The identifier the mapping gives the text, as model::mapId gives it: the text is looked up in
+// a key kept for each thread rather than in a string made for each lookup (the identifiers of
+// every object and value of a document are looked up so).
+QString mappedId(const model::IdMapping& mapping, QStringView text)
+{
+    if (text.isEmpty())
+        return model::mapId(mapping, text.toString());
+    thread_local QString key;
+    key.setUnicode(reinterpret_cast<const QChar*>(text.data()), int(text.size()));
+    const auto it = mapping.constFind(key);
+    return it == mapping.constEnd() ? text.toString() : it.value();
+}
+
+} // namespace
+
 QString objectId(const model::IdMapping& mapping, QStringView text, const QString& idNamespace)
 {
-    return qualifyId(model::mapId(mapping, text.toString()), idNamespace);
+    return qualifyId(mappedId(mapping, text), idNamespace);
 }
 
 QString materialId(const model::IdMapping& mapping, QStringView text)
 {
-    return model::mapId(mapping, text.toString());
+    return mappedId(mapping, text);
 }
 
 int repairDuplicateIds(model::IdMapping& mapping, const QStringList& keysInOrder)

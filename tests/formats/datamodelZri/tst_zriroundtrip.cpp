@@ -521,6 +521,51 @@ private slots:
         }
     }
 
+    // The hierarchy of a root container is read from the document's bytes too: a damage in it
+    // fails the read, on the line the general reader names (an unterminated tag on the line it
+    // starts, where the general reader names the line where it noticed).
+    void aDamagedHierarchyNamesItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("hierarchy");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("generalLine");
+        QTest::newRow("tag mismatch")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n<object3D ID=\"S\" name=\"S\"/>\n</containr>")
+            << 7 << 7;
+        QTest::newRow("unterminated tag")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n\n<object3D") << 7 << 8;
+        QTest::newRow("undeclared entity")
+            << QByteArray("\n<object3D ID=\"&nbsp;\" name=\"S\"/>") << 6 << 6;
+        QTest::newRow("end tag of the section first")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n</objectSection>") << 6 << 6;
+    }
+
+    void aDamagedHierarchyNamesItsLine()
+    {
+        QFETCH(QByteArray, hierarchy);
+        QFETCH(int, line);
+        QFETCH(int, generalLine);
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<objects projectID=\"P\">\n"
+                                    "  <objectSection version=\"1.4\">\n"
+                                    "    <rootContainer ID=\"R\" name=\"R\">\n"
+            + hierarchy + "\n    </rootContainer>\n  </objectSection>\n</objects>\n";
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
+        for (const bool generalReaderOnly : {false, true}) {
+            FactoryBase factory;
+            DataZri driver(nullptr);
+            driver.setGeneralReaderOnly(generalReaderOnly);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, nullptr);
+            QVERIFY(!factory.model);
+            QCOMPARE(result.code, -2);
+            QVERIFY2(result.text.contains(
+                         QStringLiteral("(line %1,").arg(generalReaderOnly ? generalLine : line)),
+                qPrintable(result.text));
+        }
+    }
+
     // The medium model holds one of everything; its first read already shows each feature.
     void mediumModelReadsEveryFeature()
     {
