@@ -61,8 +61,8 @@ bool FastXmlAttributes::hasAttribute(QLatin1String name) const
     return m_reader->findAttribute(name) != nullptr;
 }
 
-FastXmlReader::FastXmlReader(const char* begin, const char* end, qint64 firstLine,
-    qint64 firstOffset, qint64 firstColumn)
+FastXmlReader::FastXmlReader(
+    const char* begin, const char* end, qint64 firstLine, qint64 firstOffset, qint64 firstColumn)
     : m_begin(begin)
     , m_end(end)
     , m_position(begin)
@@ -448,19 +448,23 @@ bool FastXmlReader::appendReference(const char*& from, const char* to)
         fail(tr("Unterminated entity reference."));
         return false;
     }
-    const QByteArray reference(from + 1, int(semicolon - from - 1));
+    const char* const name = from + 1;
+    const size_t length = size_t(semicolon - name);
     from = semicolon + 1;
     static const struct
     {
         const char* name;
+        size_t length;
         char16_t character;
-    } predefined[] = {{"lt", u'<'}, {"gt", u'>'}, {"amp", u'&'}, {"apos", u'\''}, {"quot", u'"'}};
+    } predefined[] = {
+        {"lt", 2, u'<'}, {"gt", 2, u'>'}, {"amp", 3, u'&'}, {"apos", 4, u'\''}, {"quot", 4, u'"'}};
     for (const auto& entity : predefined) {
-        if (reference == entity.name) {
+        if (entity.length == length && std::memcmp(name, entity.name, length) == 0) {
             m_chars.append(entity.character);
             return true;
         }
     }
+    const QByteArray reference(name, int(length));
     if (reference.size() < 2 || reference.at(0) != '#') {
         fail(tr("Entity '%1' not declared.").arg(QString::fromUtf8(reference)));
         return false;

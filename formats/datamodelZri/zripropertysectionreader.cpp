@@ -1,8 +1,8 @@
 #include "zripropertysectionreader.h"
 
 #include "datazri.h"
-#include "fastxmlreader.h"
 #include "factorybase.h"
+#include "fastxmlreader.h"
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zrisectionfeed.h"
@@ -16,6 +16,8 @@
 
 #include <QXmlStreamReader>
 #include <QtDebug>
+
+#include <limits>
 
 namespace datamodelZri {
 
@@ -61,64 +63,31 @@ QString elementText(FastXmlReader& reader)
     return text;
 }
 
-bool readElement(QXmlStreamReader& reader, const model::IdMapping& mapping,
-    model::zriPropertyData& record, QLatin1String elementName)
+// model::propertyValue, numbers as the writers write them read without the general
+// conversion.
+QVariant valueOf(int dataType, const QString& text, const model::IdMapping& mapping)
 {
-    return model::readPropertyElement(reader, mapping, record, elementName);
-}
-
-// model::readPropertyElement on the document's bytes, but for the object identifier, which is
-// left empty: the section reader stores the values under the owner it found for them.
-bool readElement(FastXmlReader& reader, const model::IdMapping& mapping,
-    model::zriPropertyData& record, QLatin1String elementName)
-{
-    if (!isStartOf(reader, elementName))
-        return false;
-    const QString objectId;
-    QString name;
-    QString dataType;
-    QString unit;
-    QString ifcType;
-    QString text;
-    {
-        const FastXmlAttributes attributes = reader.attributes();
-        if (attributes.hasAttribute(refTypeAttribute)) {
-            text = elementText(reader);
-            if (reader.hasError())
-                return false;
-            record = model::propertyRecord(
-                objectId, QString(), QString(), QString(), QString(), text, mapping);
-            return true;
-        }
-        name = attributes.value(names::name).toString();
-        dataType = attributes.value(dataTypeAttribute).toString();
-        unit = attributes.value(names::unit).toString();
-        ifcType = attributes.value(names::ifcType).toString();
+    qint64 whole = 0;
+    double number = 0.0;
+    switch (dataType) {
+    case model::DataTypeLong:
+        if (readPlainLong(text, whole))
+            return whole;
+        break;
+    case model::DataTypeInt:
+        if (readPlainLong(text, whole) && whole >= std::numeric_limits<int>::min()
+            && whole <= std::numeric_limits<int>::max())
+            return int(whole);
+        break;
+    case model::DataTypeDouble:
+    case model::DataTypeFloat:
+        if (readPlainDouble(text, number))
+            return number;
+        break;
+    default:
+        break;
     }
-    const int type = model::stringToDataType(dataType);
-    const bool identifiers = type == model::DataTypeID || type == model::DataTypeIDREF;
-    QString joined;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == elementName) {
-            if (joined.endsWith(partSeparator))
-                joined.chop(1);
-            if (!joined.isEmpty())
-                text = joined;
-            record = model::propertyRecord(
-                objectId, name, dataType, unit, ifcType, text, mapping);
-            return true;
-        }
-        if (reader.isCharacters()) {
-            text.append(reader.text().data(), int(reader.text().size()));
-        } else if (isStartOf(reader, partElement)) {
-            const QString part = elementText(reader);
-            joined += (identifiers ? model::mapId(mapping, part) : part) + partSeparator;
-        } else if (reader.isStartElement()) {
-            reader.skipCurrentElement();
-        }
-    }
-    return false;
+    return model::propertyValue(dataType, text, mapping);
 }
 
 } // namespace
@@ -130,6 +99,9 @@ void ZriPropertySectionReader::readPropertySection(
         return;
     m_context = &context;
     m_skipped = 0;
+    m_texts.clear();
+    m_textsByName.clear();
+    m_nextTexts = 0;
     m_kinds.clear();
     m_registeredBy.clear();
     m_owner.clear();
@@ -194,13 +166,16 @@ template <typename Reader> void ZriPropertySectionReader::readInstanceSection(Re
 template <typename Reader> void ZriPropertySectionReader::readPropInst(Reader& reader)
 {
     const int number = readInt(reader.attributes().value(names::instanceNumber));
-    model::zriPropertyData record;
-    if (!readElement(reader, m_context->idMapping(), record, names::propInst)) {
+    Described* described = nullptr;
+    QVariant value;
+    if (!readElement(reader, names::propInst, described, value)) {
         qDebug().noquote() << QStringLiteral("XML ERROR: %1").arg(reader.errorString());
         return;
     }
-    record.objectId.clear();
-    m_instances.insert(number, record);
+    Described instance = *described;
+    instance.record.objectId.clear();
+    instance.record.value = value;
+    m_instances.insert(number, instance);
 }
 
 template <typename Reader> void ZriPropertySectionReader::readPropSet(Reader& reader)
@@ -219,9 +194,9 @@ template <typename Reader> void ZriPropertySectionReader::readPropSet(Reader& re
     for (const QString& numberText : numbers) {
         bool ok = false;
         const int number = numberText.toInt(&ok);
-        const auto instance = m_instances.constFind(number);
-        if (ok && instance != m_instances.constEnd())
-            store(instance.value(), owner);
+        const auto instance = m_instances.find(number);
+        if (ok && instance != m_instances.end())
+            store(instance.value(), instance->record.value, owner);
         else
             ++m_skipped;
     }
@@ -249,10 +224,120 @@ template <typename Reader> void ZriPropertySectionReader::readPropertyList(Reade
 template <typename Reader> void ZriPropertySectionReader::readProperty(Reader& reader)
 {
     const QString owner = ownerOf(reader.attributes().value(names::refId));
-    model::zriPropertyData record;
-    if (!readElement(reader, m_context->idMapping(), record, names::property) || owner.isEmpty())
+    Described* described = nullptr;
+    QVariant value;
+    if (!readElement(reader, names::property, described, value) || owner.isEmpty())
         return;
-    store(record, owner);
+    store(*described, value, owner);
+}
+
+bool ZriPropertySectionReader::readElement(
+    QXmlStreamReader& reader, QLatin1String elementName, Described*& described, QVariant& value)
+{
+    m_single = Described();
+    if (!model::readPropertyElement(reader, m_context->idMapping(), m_single.record, elementName))
+        return false;
+    value = m_single.record.value;
+    described = &m_single;
+    return true;
+}
+
+bool ZriPropertySectionReader::readElement(
+    FastXmlReader& reader, QLatin1String elementName, Described*& described, QVariant& value)
+{
+    if (!isStartOf(reader, elementName))
+        return false;
+    const model::IdMapping& mapping = m_context->idMapping();
+    const FastXmlAttributes attributes = reader.attributes();
+    if (attributes.hasAttribute(refTypeAttribute)) {
+        const QString text = elementText(reader);
+        if (reader.hasError())
+            return false;
+        m_single = Described();
+        m_single.record = model::propertyRecord(
+            QString(), QString(), QString(), QString(), QString(), text, mapping);
+        value = m_single.record.value;
+        described = &m_single;
+        return true;
+    }
+    // The texts are looked up as views of the tag; the record of texts not seen before is
+    // made when the element was read whole, as model::readPropertyElement makes it.
+    const QStringView name = attributes.value(names::name);
+    const QStringView dataType = attributes.value(dataTypeAttribute);
+    const QStringView unit = attributes.value(names::unit);
+    const QStringView ifcType = attributes.value(names::ifcType);
+    DescribedTexts* texts = findTexts(name, dataType, unit, ifcType);
+    std::unique_ptr<DescribedTexts> made;
+    if (!texts) {
+        made = std::make_unique<DescribedTexts>();
+        made->name = name.toString();
+        made->dataType = dataType.toString();
+        made->unit = unit.toString();
+        made->ifcType = ifcType.toString();
+    }
+    const int type
+        = texts ? texts->described.record.dataType : model::stringToDataType(made->dataType);
+    const bool identifiers = type == model::DataTypeID || type == model::DataTypeIDREF;
+    // A value kept from the last element keeps its text; the room is used again otherwise.
+    if (m_valueText.isDetached())
+        m_valueText.resize(0);
+    else
+        m_valueText = QString();
+    QString joined;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == elementName) {
+            if (joined.endsWith(partSeparator))
+                joined.chop(1);
+            if (!joined.isEmpty())
+                m_valueText = joined;
+            if (made) {
+                made->described.record = model::propertyRecord(QString(), made->name,
+                    made->dataType, made->unit, made->ifcType, QString(), mapping);
+                made->described.record.value = QVariant();
+                texts = made.get();
+                m_textsByName.insert(qHash(QStringView(texts->name)), int(m_texts.size()));
+                m_texts.push_back(std::move(made));
+            }
+            value = valueOf(type, m_valueText, mapping);
+            described = &texts->described;
+            return true;
+        }
+        if (reader.isCharacters()) {
+            m_valueText.append(reader.text().data(), int(reader.text().size()));
+        } else if (isStartOf(reader, partElement)) {
+            const QString part = elementText(reader);
+            joined += (identifiers ? model::mapId(mapping, part) : part) + partSeparator;
+        } else if (reader.isStartElement()) {
+            reader.skipCurrentElement();
+        }
+    }
+    return false;
+}
+
+ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
+    QStringView name, QStringView dataType, QStringView unit, QStringView ifcType)
+{
+    const auto matches = [&](const DescribedTexts& texts) {
+        return texts.name == name && texts.dataType == dataType && texts.unit == unit
+            && texts.ifcType == ifcType;
+    };
+    if (m_nextTexts < m_texts.size() && matches(*m_texts[m_nextTexts])) {
+        DescribedTexts* found = m_texts[m_nextTexts].get();
+        m_nextTexts = (m_nextTexts + 1) % m_texts.size();
+        return found;
+    }
+    const uint hash = qHash(name);
+    for (auto index = m_textsByName.constFind(hash);
+         index != m_textsByName.constEnd() && index.key() == hash; ++index) {
+        if (matches(*m_texts[size_t(index.value())])) {
+            m_nextTexts = (size_t(index.value()) + 1) % m_texts.size();
+            return m_texts[size_t(index.value())].get();
+        }
+    }
+    // The element read next makes the entry after the last.
+    m_nextTexts = m_texts.size() + 1;
+    return nullptr;
 }
 
 template <typename Reader> bool ZriPropertySectionReader::readNextToken(Reader& reader) const
@@ -291,8 +376,10 @@ QString ZriPropertySectionReader::ownerOf(QStringView text)
     return owner;
 }
 
-void ZriPropertySectionReader::store(model::zriPropertyData record, const QString& owner)
+void ZriPropertySectionReader::store(
+    Described& described, const QVariant& value, const QString& owner)
 {
+    const model::zriPropertyData& record = described.record;
     if (record.name.isEmpty()) {
         ++m_skipped;
         return;
@@ -301,29 +388,33 @@ void ZriPropertySectionReader::store(model::zriPropertyData record, const QStrin
     // A text, flag or number of a named datatype is stored as the factory would store it,
     // without a value object of its own.
     if (factory->model && record.dataType != model::DataTypeUnknown) {
-        Kind& kind = kindOf(record);
+        if (!described.kind)
+            described.kind = &kindOf(record);
+        Kind& kind = *described.kind;
         const bool registering = !kind.type || m_registeredBy.value(kind.type) != &kind;
         if (registering) {
-            kind.type = model::PropertyType::registerType(record.name, record.dataType,
-                model::DomainGeometry, record.unit, true, QString());
+            kind.type = model::PropertyType::registerType(
+                record.name, record.dataType, model::DomainGeometry, record.unit, true, QString());
             m_registeredBy.insert(kind.type, &kind);
         }
-        if (model::ValueSlot::holdsPlainly(*kind.type, record.value)) {
+        if (model::ValueSlot::holdsPlainly(*kind.type, value)) {
             model::Repository* repository = factory->model->getRepository();
             if (kind.typeIndex < 0)
                 kind.typeIndex = repository->getPropertyTypeIndex(kind.type->getKeyString());
             if (m_ownerIndex < 0 || owner != m_owner)
                 m_ownerIndex = repository->getObjectIndex(owner, true);
-            repository->setValueAt(m_ownerIndex, kind.typeIndex, kind.type, record.value);
+            repository->setValueAt(m_ownerIndex, kind.typeIndex, kind.type, value);
             if (registering && !record.ifcType.isEmpty())
                 kind.type->setIfcType(record.ifcType);
             return;
         }
     }
-    record.objectId = owner;
-    model::IProperty* property = factory->createProperty(record);
-    if (property && !record.ifcType.isEmpty())
-        property->getPropertyType()->setIfcType(record.ifcType);
+    model::zriPropertyData full = record;
+    full.value = value;
+    full.objectId = owner;
+    model::IProperty* property = factory->createProperty(full);
+    if (property && !full.ifcType.isEmpty())
+        property->getPropertyType()->setIfcType(full.ifcType);
     // The factory may have registered any type anew.
     m_registeredBy.clear();
 }
