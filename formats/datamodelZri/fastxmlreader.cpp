@@ -510,6 +510,39 @@ void FastXmlReader::skipCurrentElement()
     }
 }
 
+bool FastXmlReader::readPlainText(QLatin1String& text)
+{
+    if (m_type != QXmlStreamReader::StartElement || m_closePending || m_atEnd)
+        return false;
+    const char* const from = m_position;
+    const char* const lt = static_cast<const char*>(std::memchr(from, '<', size_t(m_end - from)));
+    if (!lt)
+        return false;
+    for (const char* p = from; p != lt; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 || c == '&' || c == '\r')
+            return false;
+    }
+    const QPair<const char*, int>& open = m_open.last();
+    const char* const name = lt + 2;
+    const char* const close = name + open.second;
+    if (m_end - name <= open.second || lt[1] != '/' || *close != '>'
+        || std::memcmp(name, open.first, size_t(open.second)) != 0)
+        return false;
+    m_attributes.clear();
+    m_chars.clear();
+    m_tokenBegin = lt;
+    if (!decode(name, close, false))
+        return false;
+    text = QLatin1String(from, int(lt - from));
+    m_nameBegin = 0;
+    m_nameLength = m_chars.size();
+    m_open.removeLast();
+    m_position = close + 1;
+    m_type = QXmlStreamReader::EndElement;
+    return true;
+}
+
 QByteArray FastXmlReader::readElementBytes()
 {
     if (!isStartElement())

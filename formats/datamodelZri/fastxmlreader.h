@@ -74,6 +74,11 @@ public:
 
     bool readNextStartElement();
     void skipCurrentElement();
+    // From a start tag whose element holds plain text alone (ASCII without references, carriage
+    // returns or markup, possibly none) and ends with an end tag without blanks: that text, as
+    // bytes of the content that stay valid until the next token; the reader is left on the end
+    // tag as readNext leaves it. False, the reader left as it was, for any other element.
+    bool readPlainText(QLatin1String& text);
     // From a start tag: the bytes of the whole element, its tags included; the reader is left
     // on its end tag. Empty after an error.
     QByteArray readElementBytes();

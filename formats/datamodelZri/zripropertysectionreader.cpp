@@ -283,27 +283,17 @@ bool ZriPropertySectionReader::readElement(
         m_valueText.resize(0);
     else
         m_valueText = QString();
+    // Nearly every value is plain text up to the end tag, taken from the bytes at once.
+    QLatin1String plain;
+    bool ended = reader.readPlainText(plain);
+    if (ended)
+        m_valueText.append(plain);
     QString joined;
-    while (!reader.atEnd()) {
+    while (!ended && !reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == elementName) {
-            if (joined.endsWith(partSeparator))
-                joined.chop(1);
-            if (!joined.isEmpty())
-                m_valueText = joined;
-            if (made) {
-                made->described.record = model::propertyRecord(QString(), made->name,
-                    made->dataType, made->unit, made->ifcType, QString(), mapping);
-                made->described.record.value = QVariant();
-                texts = made.get();
-                m_textsByName.insert(qHash(QStringView(texts->name)), int(m_texts.size()));
-                m_texts.push_back(std::move(made));
-            }
-            value = valueOf(type, m_valueText, mapping);
-            described = &texts->described;
-            return true;
-        }
-        if (reader.isCharacters()) {
+            ended = true;
+        } else if (reader.isCharacters()) {
             m_valueText.append(reader.text().data(), int(reader.text().size()));
         } else if (isStartOf(reader, partElement)) {
             const QString part = elementText(reader);
@@ -312,7 +302,23 @@ bool ZriPropertySectionReader::readElement(
             reader.skipCurrentElement();
         }
     }
-    return false;
+    if (!ended)
+        return false;
+    if (joined.endsWith(partSeparator))
+        joined.chop(1);
+    if (!joined.isEmpty())
+        m_valueText = joined;
+    if (made) {
+        made->described.record = model::propertyRecord(
+            QString(), made->name, made->dataType, made->unit, made->ifcType, QString(), mapping);
+        made->described.record.value = QVariant();
+        texts = made.get();
+        m_textsByName.insert(qHash(QStringView(texts->name)), int(m_texts.size()));
+        m_texts.push_back(std::move(made));
+    }
+    value = valueOf(type, m_valueText, mapping);
+    described = &texts->described;
+    return true;
 }
 
 ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
