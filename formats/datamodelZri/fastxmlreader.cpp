@@ -510,6 +510,17 @@ void FastXmlReader::skipCurrentElement()
     }
 }
 
+void FastXmlReader::skipBlanks()
+{
+    if (m_atEnd || m_closePending)
+        return;
+    const char* p = m_position;
+    while (p != m_end && isSpace(*p))
+        ++p;
+    if (p != m_end && *p == '<')
+        m_position = p;
+}
+
 bool FastXmlReader::readPlainText(QLatin1String& text)
 {
     if (m_type != QXmlStreamReader::StartElement || m_closePending || m_atEnd)

@@ -73,6 +73,9 @@ public:
     QStringView text() const;
 
     bool readNextStartElement();
+    // Passes over blanks up to the next markup without a token for them, the current token
+    // left as it is: for readers that have no use for the blanks between elements.
+    void skipBlanks();
     void skipCurrentElement();
     // From a start tag whose element holds plain text alone (ASCII without references, carriage
     // returns or markup, possibly none) and ends with an end tag without blanks: that text, as

@@ -63,6 +63,30 @@ QString elementText(FastXmlReader& reader)
     return text;
 }
 
+// The blanks between the elements of a section are no tokens to the section reader.
+void skipBlanks(QXmlStreamReader&)
+{
+}
+
+void skipBlanks(FastXmlReader& reader)
+{
+    reader.skipBlanks();
+}
+
+// The flag of a text as QVariant::toBool reads it, for the texts the writers write; any other
+// value as it is.
+QVariant plainFlag(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return value;
+}
+
 // model::propertyValue, numbers as the writers write them read without the general
 // conversion.
 QVariant valueOf(int dataType, const QString& text, const model::IdMapping& mapping)
@@ -350,6 +374,7 @@ template <typename Reader> bool ZriPropertySectionReader::readNextToken(Reader& 
 {
     if (m_context->progressCanceled())
         reader.raiseError(aborted);
+    skipBlanks(reader);
     reader.readNext();
     if (reader.atEnd() || reader.hasError()) {
         qDebug() << "ERROR";
@@ -409,7 +434,8 @@ void ZriPropertySectionReader::store(
                 kind.typeIndex = repository->getPropertyTypeIndex(kind.type->getKeyString());
             if (m_ownerIndex < 0 || owner != m_owner)
                 m_ownerIndex = repository->getObjectIndex(owner, true);
-            repository->setValueAt(m_ownerIndex, kind.typeIndex, kind.type, value);
+            repository->setValueAt(m_ownerIndex, kind.typeIndex, kind.type,
+                record.dataType == model::DataTypeBoolean ? plainFlag(value) : value);
             if (registering && !record.ifcType.isEmpty())
                 kind.type->setIfcType(record.ifcType);
             return;

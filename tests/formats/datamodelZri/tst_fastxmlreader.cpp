@@ -16,12 +16,18 @@ namespace {
 // The tokens of a reader as text, one line each; the last line is "error" when it stopped on
 // one.
 // With plainTexts, FastXmlReader's readPlainText is tried on every start tag, and what it reads
-// is written as the tokens it stands for.
+// is written as the tokens it stands for; with skippingBlanks, its skipBlanks is called before
+// every token.
 template <typename Reader>
-QStringList tokens(Reader& reader, const QStringList& attributeNames, bool plainTexts = false)
+QStringList tokens(Reader& reader, const QStringList& attributeNames, bool plainTexts = false,
+    bool skippingBlanks = false)
 {
     QStringList lines;
     while (!reader.atEnd()) {
+        if constexpr (std::is_same_v<Reader, FastXmlReader>) {
+            if (skippingBlanks)
+                reader.skipBlanks();
+        }
         reader.readNext();
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
@@ -108,6 +114,8 @@ private slots:
         QTest::newRow("no utf-8 in a value") << QByteArray("<a x=\"\xc3\x28\"/>");
         QTest::newRow("no utf-8 in text") << QByteArray("<a>\xe2\x82</a>");
         QTest::newRow("name starting with a digit") << QByteArray("<a><1/></a>");
+        QTest::newRow("blanks after an empty element")
+            << QByteArray("<a><b/>\n <c/>\t<d>x</d> <e> y</e> </a>");
         QTest::newRow("empty and plain contents")
             << QByteArray("<a><b></b><c>x y</c><d>\n\t </d><e>z<f/></e></a>");
         QTest::newRow("text to the end") << QByteArray("<a>text");
@@ -142,6 +150,22 @@ private slots:
         FastXmlReader own(xml.constData(), xml.constData() + xml.size());
         FastXmlReader plain(xml.constData(), xml.constData() + xml.size());
         QCOMPARE(tokens(plain, names, true), tokens(own, names));
+    }
+
+    void blanksSkippedLeaveTheOtherTokens_data() { readsAsTheGeneralReader_data(); }
+
+    void blanksSkippedLeaveTheOtherTokens()
+    {
+        QFETCH(QByteArray, xml);
+        const QStringList names {QStringLiteral("x"), QStringLiteral("y")};
+        FastXmlReader own(xml.constData(), xml.constData() + xml.size());
+        FastXmlReader skipping(xml.constData(), xml.constData() + xml.size());
+        QStringList expected = tokens(own, names);
+        expected.erase(
+            std::remove_if(expected.begin(), expected.end(),
+                [](const QString& line) { return line.startsWith(QLatin1String("text blank")); }),
+            expected.end());
+        QCOMPARE(tokens(skipping, names, false, true), expected);
     }
 
     // The bytes of an element, and the reader on its end tag.

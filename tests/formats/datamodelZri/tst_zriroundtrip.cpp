@@ -446,6 +446,7 @@ private slots:
                           "<property refID=\"S\" name=\"Note\" datatype=\"xs:string\">b</property>"
                           "<property refID=\"S\" name=\"Open\" datatype=\"xs:boolean\">TRUE</property>"
                           "<property refID=\"T\" name=\"Open\" datatype=\"xs:boolean\">0</property>"
+                          "<property refID=\"T\" name=\"Shut\" datatype=\"xs:boolean\">false</property>"
                           "<property refID=\"T\" name=\"Width\" datatype=\"xs:double\" unit=\"mm\">7</property>\n"
                           "</propertySection>")
             << 0;
