@@ -540,14 +540,10 @@ bool FastXmlReader::readPlainText(QLatin1String& text)
     if (m_end - name <= open.second || lt[1] != '/' || *close != '>'
         || std::memcmp(name, open.first, size_t(open.second)) != 0)
         return false;
+    // The end tag's name is the start tag's, which stays in the buffer.
     m_attributes.clear();
-    m_chars.clear();
     m_tokenBegin = lt;
-    if (!decode(name, close, false))
-        return false;
     text = QLatin1String(from, int(lt - from));
-    m_nameBegin = 0;
-    m_nameLength = m_chars.size();
     m_open.removeLast();
     m_position = close + 1;
     m_type = QXmlStreamReader::EndElement;
