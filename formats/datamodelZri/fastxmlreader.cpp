@@ -550,6 +550,19 @@ bool FastXmlReader::readPlainText(QLatin1String& text)
     return true;
 }
 
+void FastXmlReader::passElement(const char* to, QLatin1String name)
+{
+    m_attributes.clear();
+    m_chars.resize(name.size());
+    std::copy(name.begin(), name.end(), m_chars.begin());
+    m_nameBegin = 0;
+    m_nameLength = name.size();
+    // The element's end tag, "</name>", is the current token.
+    m_tokenBegin = to - (name.size() + 3);
+    m_position = to;
+    m_type = QXmlStreamReader::EndElement;
+}
+
 QByteArray FastXmlReader::readElementBytes()
 {
     if (!isStartElement())

@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include <cstring>
 #include <limits>
 
 namespace datamodelZri {
@@ -71,6 +72,125 @@ void skipBlanks(QXmlStreamReader&)
 void skipBlanks(FastXmlReader& reader)
 {
     reader.skipBlanks();
+}
+
+// The hash of an entry's name, the same for its text as characters and as ASCII bytes.
+template <typename Text> uint nameHash(const Text& text)
+{
+    uint hash = 0;
+    for (int i = 0; i < int(text.size()); ++i)
+        hash = hash * 31 + text.at(i).unicode();
+    return hash;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+bool isAsciiNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+bool isAsciiNameChar(char c)
+{
+    return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The attributes a self-describing value uses and its text, as bytes of the document.
+struct PlainElement
+{
+    QLatin1String refId;
+    QLatin1String name;
+    QLatin1String dataType;
+    QLatin1String unit;
+    QLatin1String ifcType;
+    QLatin1String text;
+    // Where the element ends.
+    const char* end = nullptr;
+};
+
+// Reads an element of the name from the bytes when it has the form nearly every value of a
+// model has: a start tag with at most eight attributes, each a name of ASCII letters, digits
+// and marks, "=" and a quoted value of printable ASCII characters without references or "<";
+// plain ASCII text without references or carriage returns; the end tag without blanks. Such an
+// element is well-formed and reads to what its tokens give. False for any other element,
+// among them those with a "refType".
+bool readPlainElement(const char* p, const char* end, QLatin1String name, PlainElement& element)
+{
+    const int length = name.size();
+    if (end - p < length + 2 || *p != '<' || std::memcmp(p + 1, name.data(), size_t(length)) != 0
+        || !isBlank(p[1 + length]))
+        return false;
+    p += 1 + length;
+    const char* attributeNames[8];
+    int attributeLengths[8];
+    int count = 0;
+    for (;;) {
+        const char* const blanks = p;
+        while (p != end && isBlank(*p))
+            ++p;
+        if (p == end)
+            return false;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (p == blanks || !isAsciiNameStart(*p) || count == 8)
+            return false;
+        const char* const attribute = p;
+        while (p != end && isAsciiNameChar(*p))
+            ++p;
+        const int attributeLength = int(p - attribute);
+        if (end - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\''))
+            return false;
+        const char quote = p[1];
+        p += 2;
+        const char* const value = p;
+        for (; p != end && *p != quote; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c >= 0x7F || c == '&' || c == '<')
+                return false;
+        }
+        if (p == end)
+            return false;
+        const QLatin1String text(value, int(p - value));
+        ++p;
+        for (int other = 0; other < count; ++other) {
+            if (attributeLengths[other] == attributeLength
+                && std::memcmp(attributeNames[other], attribute, size_t(attributeLength)) == 0)
+                return false;
+        }
+        attributeNames[count] = attribute;
+        attributeLengths[count] = attributeLength;
+        ++count;
+        const QLatin1String attributeName(attribute, attributeLength);
+        if (attributeName == refTypeAttribute)
+            return false;
+        if (attributeName == names::refId)
+            element.refId = text;
+        else if (attributeName == names::name)
+            element.name = text;
+        else if (attributeName == dataTypeAttribute)
+            element.dataType = text;
+        else if (attributeName == names::unit)
+            element.unit = text;
+        else if (attributeName == names::ifcType)
+            element.ifcType = text;
+    }
+    const char* const text = p;
+    for (; p != end && *p != '<'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 || c == '&' || c == '\r')
+            return false;
+    }
+    if (end - p < length + 3 || p[1] != '/' || std::memcmp(p + 2, name.data(), size_t(length)) != 0
+        || p[2 + length] != '>')
+        return false;
+    element.text = QLatin1String(text, int(p - text));
+    element.end = p + 3 + length;
+    return true;
 }
 
 // The flag of a text as QVariant::toBool reads it, for the texts the writers write; any other
@@ -232,6 +352,11 @@ template <typename Reader> void ZriPropertySectionReader::readPropertyList(Reade
     const qint64 fileSize = m_context->fileSize();
     int steps = 0;
     while (!isSectionEnd(reader)) {
+        if (readPlainProperty(reader)) {
+            if (++steps % progressTokens == 0 && fileSize > 0)
+                m_context->progressValue(double(reader.characterOffset()) / double(fileSize));
+            continue;
+        }
         if (!readNextToken(reader))
             return;
         if (isStartOf(reader, names::property))
@@ -253,6 +378,62 @@ template <typename Reader> void ZriPropertySectionReader::readProperty(Reader& r
     if (!readElement(reader, names::property, described, value) || owner.isEmpty())
         return;
     store(*described, value, owner);
+}
+
+bool ZriPropertySectionReader::readPlainProperty(QXmlStreamReader&)
+{
+    return false;
+}
+
+bool ZriPropertySectionReader::readPlainProperty(FastXmlReader& reader)
+{
+    reader.skipBlanks();
+    PlainElement element;
+    const char* const from = reader.position();
+    if (!from || m_context->progressCanceled()
+        || !readPlainElement(from, reader.end(), names::property, element))
+        return false;
+    reader.passElement(element.end, names::property);
+    const QString owner = !m_owner.isEmpty() && m_ownerText == element.refId
+        ? m_owner
+        : ownerOf(QString(element.refId));
+    DescribedTexts* texts
+        = findTexts(element.name, element.dataType, element.unit, element.ifcType);
+    if (!texts) {
+        auto made = std::make_unique<DescribedTexts>();
+        made->name = element.name;
+        made->dataType = element.dataType;
+        made->unit = element.unit;
+        made->ifcType = element.ifcType;
+        texts = addTexts(std::move(made));
+    }
+    clearValueText();
+    m_valueText.append(element.text);
+    const QVariant value
+        = valueOf(texts->described.record.dataType, m_valueText, m_context->idMapping());
+    if (!owner.isEmpty())
+        store(texts->described, value, owner);
+    return true;
+}
+
+void ZriPropertySectionReader::clearValueText()
+{
+    // A value kept from the last element keeps its text; the room is used again otherwise.
+    if (m_valueText.isDetached())
+        m_valueText.resize(0);
+    else
+        m_valueText = QString();
+}
+
+ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::addTexts(
+    std::unique_ptr<DescribedTexts> texts)
+{
+    texts->described.record = model::propertyRecord(QString(), texts->name, texts->dataType,
+        texts->unit, texts->ifcType, QString(), m_context->idMapping());
+    texts->described.record.value = QVariant();
+    m_textsByName.insert(nameHash(texts->name), int(m_texts.size()));
+    m_texts.push_back(std::move(texts));
+    return m_texts.back().get();
 }
 
 bool ZriPropertySectionReader::readElement(
@@ -302,11 +483,7 @@ bool ZriPropertySectionReader::readElement(
     const int type
         = texts ? texts->described.record.dataType : model::stringToDataType(made->dataType);
     const bool identifiers = type == model::DataTypeID || type == model::DataTypeIDREF;
-    // A value kept from the last element keeps its text; the room is used again otherwise.
-    if (m_valueText.isDetached())
-        m_valueText.resize(0);
-    else
-        m_valueText = QString();
+    clearValueText();
     // Nearly every value is plain text up to the end tag, taken from the bytes at once.
     QLatin1String plain;
     bool ended = reader.readPlainText(plain);
@@ -332,21 +509,16 @@ bool ZriPropertySectionReader::readElement(
         joined.chop(1);
     if (!joined.isEmpty())
         m_valueText = joined;
-    if (made) {
-        made->described.record = model::propertyRecord(
-            QString(), made->name, made->dataType, made->unit, made->ifcType, QString(), mapping);
-        made->described.record.value = QVariant();
-        texts = made.get();
-        m_textsByName.insert(qHash(QStringView(texts->name)), int(m_texts.size()));
-        m_texts.push_back(std::move(made));
-    }
+    if (made)
+        texts = addTexts(std::move(made));
     value = valueOf(type, m_valueText, mapping);
     described = &texts->described;
     return true;
 }
 
+template <typename Text>
 ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
-    QStringView name, QStringView dataType, QStringView unit, QStringView ifcType)
+    Text name, Text dataType, Text unit, Text ifcType)
 {
     const auto matches = [&](const DescribedTexts& texts) {
         return texts.name == name && texts.dataType == dataType && texts.unit == unit
@@ -357,7 +529,7 @@ ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
         m_nextTexts = (m_nextTexts + 1) % m_texts.size();
         return found;
     }
-    const uint hash = qHash(name);
+    const uint hash = nameHash(name);
     for (auto index = m_textsByName.constFind(hash);
          index != m_textsByName.constEnd() && index.key() == hash; ++index) {
         if (matches(*m_texts[size_t(index.value())])) {

@@ -83,9 +83,20 @@ private:
         QVariant& value);
     bool readElement(
         FastXmlReader& reader, QLatin1String elementName, Described*& described, QVariant& value);
-    // The entry of the attribute texts; null when none was made for them yet.
-    DescribedTexts* findTexts(
-        QStringView name, QStringView dataType, QStringView unit, QStringView ifcType);
+    // A "property" element of the simplest form, read from the document's bytes without
+    // tokens: plain ASCII attribute values and text, nothing else inside. False, the reader
+    // left as it was, for any other element, which is then read from its tokens.
+    bool readPlainProperty(QXmlStreamReader& reader);
+    bool readPlainProperty(FastXmlReader& reader);
+    // The entry of the attribute texts, given as views of the tag or of its bytes; null when
+    // none was made for them yet.
+    template <typename Text>
+    DescribedTexts* findTexts(Text name, Text dataType, Text unit, Text ifcType);
+    // Makes the entry of the attribute texts once their element was read whole, as
+    // model::readPropertyElement makes its record.
+    DescribedTexts* addTexts(std::unique_ptr<DescribedTexts> texts);
+    // The text of the value about to be read, emptied.
+    void clearValueText();
 
     // The next token of the section; false, the stream left at its end or error, when the
     // import is cancelled (the error "Aborted") or the document ends.

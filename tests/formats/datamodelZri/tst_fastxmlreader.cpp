@@ -168,6 +168,30 @@ private slots:
         QCOMPARE(tokens(skipping, names, false, true), expected);
     }
 
+    // An element its caller read from the bytes is passed over: the reader stands on its end
+    // tag and goes on after it as after the element's tokens.
+    void passesOverAnElementItsCallerRead()
+    {
+        const QByteArray xml("<a><b/><c x=\"1\">t</c>\n<d/></a>");
+        FastXmlReader reader(xml.constData(), xml.constData() + xml.size());
+        reader.readNext();
+        reader.readNext();
+        QVERIFY(reader.isStartElement());
+        QVERIFY(!reader.position());
+        reader.readNext();
+        const char* const from = reader.position();
+        QCOMPARE(from, xml.constData() + xml.indexOf("<c"));
+        QCOMPARE(reader.end(), xml.constData() + xml.size());
+        reader.passElement(xml.constData() + xml.indexOf("\n"), QLatin1String("c"));
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name().toString(), QStringLiteral("c"));
+        QCOMPARE(reader.tokenOffset(), qint64(xml.indexOf("</c>")));
+        QCOMPARE(tokens(reader, {}),
+            (QStringList {QStringLiteral("text blank [\n]"), QStringLiteral("start d"),
+                QStringLiteral("end d"), QStringLiteral("end a")}));
+        QCOMPARE(reader.lineNumber(), qint64(2));
+    }
+
     // The bytes of an element, and the reader on its end tag.
     void readsTheBytesOfAnElement()
     {

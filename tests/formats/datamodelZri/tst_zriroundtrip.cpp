@@ -485,6 +485,35 @@ private slots:
                           "<propSet refID=\"S\">1 2</propSet><propSet refID=\"T\"> 2 9 x </propSet>"
                           "<propSet refID=\"nobody\">1</propSet>\n</propertySection>")
             << 0;
+        // Elements in and out of the simplest form, which is read from the bytes at once.
+        QTest::newRow("element forms")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID='S' name='Quoted' datatype='xs:string'>q</property>"
+                          "<property refID=\"S\" name = \"Spaced\" datatype=\"xs:string\">s</property>"
+                          "<property\trefID=\"S\"\nname=\"Blanks\"\r\ndatatype=\"xs:string\" >b</property>\n"
+                          "<property refID=\"S\" name=\"Tab\tin name\" datatype=\"xs:string\">t</property>"
+                          "<property refID=\"S\" name=\"a&gt;b\" datatype=\"xs:string\">e</property>"
+                          "<property refID=\"S\" name=\"a>b\" datatype=\"xs:string\">g</property>"
+                          "<property refID=\"S\" name=\"M\xc3\xbcller\" datatype=\"xs:string\">u</property>\n"
+                          "<property refID=\"S\" name=\"Nine\" datatype=\"xs:string\" a=\"1\" b=\"2\" c=\"3\" "
+                          "d=\"4\" e=\"5\" f=\"6\">n</property>"
+                          "<property refID=\"S\" name=\"Extra\" datatype=\"xs:string\" other=\"x\">x</property>"
+                          "<property refID=\"S\" name=\"Empty\" datatype=\"xs:string\"/>"
+                          "<property refID=\"S\" name=\"None\" datatype=\"xs:string\"></property>"
+                          "<property refID=\"S\" name=\"Closed\" datatype=\"xs:string\">c</property >\n"
+                          "<property refID=\"S\" name=\"Lines\" datatype=\"xs:string\">a\n\tb</property>"
+                          "<property refID=\"S\" name=\"Returns\" datatype=\"xs:string\">a\r\nb</property>"
+                          "<property refID=\"S\" name=\"Entity\" datatype=\"xs:string\">&lt;&#65;</property>"
+                          "<properties refID=\"S\" name=\"Other\" datatype=\"xs:string\">o</properties>"
+                          "<property refID=\"T\" datatype=\"xs:string\" name=\"Order\">r</property>"
+                          "<property name=\"Nobody\" datatype=\"xs:string\">z</property>\n"
+                          "</propertySection>")
+            << 0;
+        QTest::newRow("attribute twice")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:int\" name=\"V\">1</property>\n"
+                          "</propertySection>")
+            << 5;
         QTest::newRow("instances of kinds met again")
             << QByteArray("<propertySection version=\"1.7\">\n"
                           "<propInst nr=\"1\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</propInst>"
