@@ -98,6 +98,27 @@ bool isAsciiNameChar(char c)
     return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// The predefined entities, the only references the simplest form of an element holds.
+struct Entity
+{
+    QLatin1String reference;
+    QChar character;
+};
+const Entity predefinedEntities[] = {{QLatin1String("&lt;"), QLatin1Char('<')},
+    {QLatin1String("&gt;"), QLatin1Char('>')}, {QLatin1String("&amp;"), QLatin1Char('&')},
+    {QLatin1String("&apos;"), QLatin1Char('\'')}, {QLatin1String("&quot;"), QLatin1Char('"')}};
+
+// The predefined entity whose reference starts at p; null for any other reference.
+const Entity* entityAt(const char* p, const char* end)
+{
+    for (const Entity& entity : predefinedEntities) {
+        const int length = entity.reference.size();
+        if (end - p >= length && std::memcmp(p, entity.reference.data(), size_t(length)) == 0)
+            return &entity;
+    }
+    return nullptr;
+}
+
 // The attributes a self-describing value uses and its text, as bytes of the document.
 struct PlainElement
 {
@@ -107,6 +128,8 @@ struct PlainElement
     QLatin1String unit;
     QLatin1String ifcType;
     QLatin1String text;
+    // Whether the text holds predefined entities.
+    bool references = false;
     // Where the element ends.
     const char* end = nullptr;
 };
@@ -114,7 +137,8 @@ struct PlainElement
 // Reads an element of the name from the bytes when it has the form nearly every value of a
 // model has: a start tag with at most eight attributes, each a name of ASCII letters, digits
 // and marks, "=" and a quoted value of printable ASCII characters without references or "<";
-// plain ASCII text without references or carriage returns; the end tag without blanks. Such an
+// ASCII text without carriage returns and with no references but the predefined entities; the
+// end tag without blanks. Such an
 // element is well-formed and reads to what its tokens give. False for any other element,
 // among them those with a "refType".
 bool readPlainElement(const char* p, const char* end, QLatin1String name, PlainElement& element)
@@ -182,8 +206,15 @@ bool readPlainElement(const char* p, const char* end, QLatin1String name, PlainE
     const char* const text = p;
     for (; p != end && *p != '<'; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x80 || c == '&' || c == '\r')
+        if (c >= 0x80 || c == '\r')
             return false;
+        if (c == '&') {
+            const Entity* entity = entityAt(p, end);
+            if (!entity)
+                return false;
+            element.references = true;
+            p += entity->reference.size() - 1;
+        }
     }
     if (end - p < length + 3 || p[1] != '/' || std::memcmp(p + 2, name.data(), size_t(length)) != 0
         || p[2 + length] != '>')
@@ -191,6 +222,28 @@ bool readPlainElement(const char* p, const char* end, QLatin1String name, PlainE
     element.text = QLatin1String(text, int(p - text));
     element.end = p + 3 + length;
     return true;
+}
+
+// Appends the element's text, its references replaced.
+void appendText(QString& target, const PlainElement& element)
+{
+    if (!element.references) {
+        target.append(element.text);
+        return;
+    }
+    const char* p = element.text.data();
+    const char* const end = p + element.text.size();
+    while (p != end) {
+        const char* const amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
+        const char* const chunkEnd = amp ? amp : end;
+        target.append(QLatin1String(p, int(chunkEnd - p)));
+        p = chunkEnd;
+        if (amp) {
+            const Entity* entity = entityAt(amp, end);
+            target.append(entity->character);
+            p += entity->reference.size();
+        }
+    }
 }
 
 // The flag of a text as QVariant::toBool reads it, for the texts the writers write; any other
@@ -408,7 +461,7 @@ bool ZriPropertySectionReader::readPlainProperty(FastXmlReader& reader)
         texts = addTexts(std::move(made));
     }
     clearValueText();
-    m_valueText.append(element.text);
+    appendText(m_valueText, element);
     const QVariant value
         = valueOf(texts->described.record.dataType, m_valueText, m_context->idMapping());
     if (!owner.isEmpty())

@@ -504,6 +504,7 @@ private slots:
                           "<property refID=\"S\" name=\"Lines\" datatype=\"xs:string\">a\n\tb</property>"
                           "<property refID=\"S\" name=\"Returns\" datatype=\"xs:string\">a\r\nb</property>"
                           "<property refID=\"S\" name=\"Entity\" datatype=\"xs:string\">&lt;&#65;</property>"
+                          "<property refID=\"S\" name=\"Entities\" datatype=\"xs:string\">&amp;a &lt;b&gt; &apos;&quot;&gt;</property>"
                           "<properties refID=\"S\" name=\"Other\" datatype=\"xs:string\">o</properties>"
                           "<property refID=\"T\" datatype=\"xs:string\" name=\"Order\">r</property>"
                           "<property name=\"Nobody\" datatype=\"xs:string\">z</property>\n"
@@ -512,6 +513,11 @@ private slots:
         QTest::newRow("attribute twice")
             << QByteArray("<propertySection version=\"1.3\">\n"
                           "<property refID=\"S\" name=\"W\" datatype=\"xs:int\" name=\"V\">1</property>\n"
+                          "</propertySection>")
+            << 5;
+        QTest::newRow("unterminated reference")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:string\">a &ampb</property>\n"
                           "</propertySection>")
             << 5;
         QTest::newRow("instances of kinds met again")
