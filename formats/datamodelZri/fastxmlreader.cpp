@@ -561,6 +561,8 @@ void FastXmlReader::passElement(const char* to, QLatin1String name)
     m_tokenBegin = to - (name.size() + 3);
     m_position = to;
     m_type = QXmlStreamReader::EndElement;
+    if (m_releasing && m_position - m_released > releaseStep)
+        releasePassedPages();
 }
 
 QByteArray FastXmlReader::readElementBytes()
