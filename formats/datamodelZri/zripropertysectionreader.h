@@ -83,9 +83,10 @@ private:
         QVariant& value);
     bool readElement(
         FastXmlReader& reader, QLatin1String elementName, Described*& described, QVariant& value);
-    // A "property" element of the simplest form, read from the document's bytes without
-    // tokens: plain ASCII attribute values and text, nothing else inside. False, the reader
-    // left as it was, for any other element, which is then read from its tokens.
+    // The next "property" element when it has the simplest form, read from the document's
+    // bytes without tokens: plain ASCII attribute values, ASCII text with no references but the
+    // predefined entities, nothing else inside. False, the reader left as it was, for any other
+    // element, which is then read from its tokens (always for the general reader).
     bool readPlainProperty(QXmlStreamReader& reader);
     bool readPlainProperty(FastXmlReader& reader);
     // The entry of the attribute texts, given as views of the tag or of its bytes; null when
