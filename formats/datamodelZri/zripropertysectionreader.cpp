@@ -18,7 +18,9 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 namespace datamodelZri {
 
@@ -81,6 +83,38 @@ template <typename Text> uint nameHash(const Text& text)
     for (int i = 0; i < int(text.size()); ++i)
         hash = hash * 31 + text.at(i).unicode();
     return hash;
+}
+
+// The texts as ASCII bytes, each ended by a zero byte; empty when one of them is not ASCII.
+QByteArray asciiBytes(std::initializer_list<const QString*> texts)
+{
+    QByteArray bytes;
+    for (const QString* text : texts) {
+        for (const QChar c : *text) {
+            if (c.unicode() == 0 || c.unicode() >= 0x80)
+                return QByteArray();
+            bytes.append(char(c.unicode()));
+        }
+        bytes.append('\0');
+    }
+    return bytes;
+}
+
+// Whether the bytes asciiBytes made hold the texts.
+bool holdsTexts(const QByteArray& bytes, std::initializer_list<QLatin1String> texts)
+{
+    int size = 0;
+    for (const QLatin1String& text : texts)
+        size += text.size() + 1;
+    if (bytes.size() != size)
+        return false;
+    const char* p = bytes.constData();
+    for (const QLatin1String& text : texts) {
+        if (std::memcmp(p, text.data(), size_t(text.size())) != 0 || p[text.size()] != '\0')
+            return false;
+        p += text.size() + 1;
+    }
+    return true;
 }
 
 bool isBlank(char c)
@@ -484,6 +518,7 @@ ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::addTexts(
     texts->described.record = model::propertyRecord(QString(), texts->name, texts->dataType,
         texts->unit, texts->ifcType, QString(), m_context->idMapping());
     texts->described.record.value = QVariant();
+    texts->bytes = asciiBytes({&texts->name, &texts->dataType, &texts->unit, &texts->ifcType});
     m_textsByName.insert(nameHash(texts->name), int(m_texts.size()));
     m_texts.push_back(std::move(texts));
     return m_texts.back().get();
@@ -574,8 +609,12 @@ ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
     Text name, Text dataType, Text unit, Text ifcType)
 {
     const auto matches = [&](const DescribedTexts& texts) {
-        return texts.name == name && texts.dataType == dataType && texts.unit == unit
-            && texts.ifcType == ifcType;
+        // The texts of the document's bytes are ASCII: they compare as bytes.
+        if constexpr (std::is_same_v<Text, QLatin1String>)
+            return holdsTexts(texts.bytes, {name, dataType, unit, ifcType});
+        else
+            return texts.name == name && texts.dataType == dataType && texts.unit == unit
+                && texts.ifcType == ifcType;
     };
     if (m_nextTexts < m_texts.size() && matches(*m_texts[m_nextTexts])) {
         DescribedTexts* found = m_texts[m_nextTexts].get();

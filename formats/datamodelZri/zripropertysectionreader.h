@@ -62,6 +62,9 @@ private:
         QString dataType;
         QString unit;
         QString ifcType;
+        // The four texts as ASCII bytes, each ended by a zero byte; empty when one of them is
+        // not ASCII.
+        QByteArray bytes;
         Described described;
     };
 
