@@ -108,11 +108,16 @@ bool holdsTexts(const QByteArray& bytes, std::initializer_list<QLatin1String> te
         size += text.size() + 1;
     if (bytes.size() != size)
         return false;
+    // The texts are a few bytes each: compared in place.
     const char* p = bytes.constData();
     for (const QLatin1String& text : texts) {
-        if (std::memcmp(p, text.data(), size_t(text.size())) != 0 || p[text.size()] != '\0')
+        const char* const textEnd = text.data() + text.size();
+        for (const char* c = text.data(); c != textEnd; ++c, ++p) {
+            if (*p != *c)
+                return false;
+        }
+        if (*p++ != '\0')
             return false;
-        p += text.size() + 1;
     }
     return true;
 }
