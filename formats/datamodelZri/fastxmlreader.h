@@ -76,7 +76,23 @@ public:
     QStringView text() const;
 
     bool readNextStartElement();
+    // Passes over blanks up to the next markup without a token for them, the current token
+    // left as it is: for readers that have no use for the blanks between elements.
+    void skipBlanks();
     void skipCurrentElement();
+    // From a start tag whose element holds plain text alone (ASCII without references, carriage
+    // returns or markup, possibly none) and ends with an end tag without blanks: that text, as
+    // bytes of the content that stay valid until the next token; the reader is left on the end
+    // tag as readNext leaves it. False, the reader left as it was, for any other element.
+    bool readPlainText(QLatin1String& text);
+    // For a caller that reads a simple element from the bytes itself: the bytes the next token
+    // is read from up to the end, or null while the end of an empty-element tag is pending or
+    // the reader is at its end.
+    const char* position() const { return m_closePending || m_atEnd ? nullptr : m_position; }
+    const char* end() const { return m_end; }
+    // Passes over one whole well-formed element of the name from position() to `to`, as the
+    // caller read it: the reader is left on its end tag, as readNext leaves it.
+    void passElement(const char* to, QLatin1String name);
     // From a start tag: the bytes of the whole element, its tags included; the reader is left
     // on its end tag. Empty after an error.
     QByteArray readElementBytes();

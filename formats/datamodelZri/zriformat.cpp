@@ -32,9 +32,9 @@ int digitRun(QStringView text, int from)
     return end - from;
 }
 
-// Numbers as the writers write them (a minus sign or none, digits, a point and digits or
-// none) are read here without the general conversion, to the same value: both round the
-// decimal exactly. Any other text gives false and is left to the general conversion.
+} // namespace
+
+// Both the plain reading and the general conversion round the decimal exactly.
 bool readPlainDouble(QStringView text, double& value)
 {
     char ascii[32];
@@ -57,7 +57,7 @@ bool readPlainDouble(QStringView text, double& value)
     return std::from_chars(ascii, ascii + text.size(), value).ec == std::errc();
 }
 
-// Whole numbers of up to 18 digits with a minus sign or none, which cannot overflow.
+// At most 18 digits cannot overflow.
 bool readPlainLong(QStringView text, qint64& value)
 {
     const int sign = !text.isEmpty() && text.at(0) == QLatin1Char('-') ? 1 : 0;
@@ -71,8 +71,6 @@ bool readPlainLong(QStringView text, qint64& value)
         value = -value;
     return true;
 }
-
-} // namespace
 
 QString unitCode(const QString& unit)
 {
