@@ -564,7 +564,7 @@ void FastXmlReader::passElement(const char* to, QLatin1String name)
 {
     m_attributes.clear();
     m_chars.resize(name.size());
-    std::copy(name.begin(), name.end(), m_chars.begin());
+    std::copy(name.begin(), name.end(), m_chars.data());
     m_nameBegin = 0;
     m_nameLength = name.size();
     // The element's end tag, "</name>", is the current token.
