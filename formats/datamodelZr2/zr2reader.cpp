@@ -685,7 +685,7 @@ int Zr2Reader::readObjectData(Zr2Input& input)
     // thread, each as the stream comes to it.
     std::optional<datamodelZri::BinarySurfaceReads> reads;
     if (m_source && m_source->data() && m_factory->threadCount != 1)
-        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes, m_transformation);
+        reads.emplace(held, m_factory->threadCount, m_surfaceRunBytes, m_transformation, true);
     m_surfaceReads = reads ? &*reads : nullptr;
     std::optional<datamodelZri::HeldLinesAndTexts> heldLinesAndTexts;
     if (m_factory->threadCount != 1)

@@ -44,13 +44,14 @@ bool plainVertices(const domainGeometry3D::Surface& surface)
 
 } // namespace
 
-BinarySurfaceReads::BinarySurfaceReads(
-    HeldSurfaces& held, int threads, qint64 runBytes, std::optional<geometry3D::STR> transformation)
+BinarySurfaceReads::BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 runBytes,
+    std::optional<geometry3D::STR> transformation, bool releaseAsRead)
     : m_held(held)
     , m_threads(threads)
     , m_runBytes(runBytes)
     , m_transformation(std::move(transformation))
     , m_keepsPlainPoints(m_transformation && keepsPlainPoints(*m_transformation))
+    , m_releaseAsRead(releaseAsRead)
 {
 }
 
@@ -95,8 +96,8 @@ void BinarySurfaceReads::startRun(bool background)
     m_next = 0;
     // In the background every worker is one of the pool's; else this thread is one of them.
     const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
-    m_workers = int(
-        std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))), m_runBlocks.size()));
+    m_workers = int(std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))),
+        m_runBlocks.size()));
     for (int k = 0; k < m_workers; ++k) {
         readerPool().start([this] {
             readTaken();

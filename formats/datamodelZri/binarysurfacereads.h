@@ -29,9 +29,13 @@ class BinarySurfaceReads
 {
 public:
     // The blocks are read in runs of about runBytes. Each surface is moved by the
-    // transformation after its block, when one is given.
+    // transformation after its block, when one is given. With releaseAsRead, the render data
+    // of each surface read go to the registry once it has its boxes, where the held surfaces
+    // allow (HeldSurfaces::releaseNext), while the memory its block was read into is still
+    // near.
     BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 runBytes,
-        std::optional<geometry3D::STR> transformation = std::nullopt);
+        std::optional<geometry3D::STR> transformation = std::nullopt,
+        bool releaseAsRead = false);
     ~BinarySurfaceReads();
     BinarySurfaceReads(const BinarySurfaceReads&) = delete;
     BinarySurfaceReads& operator=(const BinarySurfaceReads&) = delete;
@@ -116,6 +120,8 @@ private:
             if (m_transformation)
                 block.surface->transformBoxes(*m_transformation);
             done(block.id);
+            if (m_releaseAsRead)
+                m_held.releaseNext(block.surface);
         }
         // What is done is dropped, the later blocks keep their places.
         for (; m_finished > 0; --m_finished) {
@@ -133,6 +139,7 @@ private:
     std::optional<geometry3D::STR> m_transformation;
     // The transformation keeps points of finite coordinates without a negative zero as they are.
     bool m_keepsPlainPoints = false;
+    bool m_releaseAsRead;
     // A block keeps its place while later ones are added.
     std::deque<Block> m_blocks;
     // The blocks before m_finished have their boxes; those up to m_running are read by the run

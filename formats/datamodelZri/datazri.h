@@ -90,7 +90,7 @@ public:
     qint64 fileSize() const { return m_fileSize; }
     // While a UTF-8 document is read: the feed of the general reader, which leaves the object
     // data sections (and, while the object sections have their own reader, their property
-    // sections) to the section reader's own reader; null otherwise.
+    // sections and root containers) to the section reader's own reader; null otherwise.
     ZriSectionFeed* sectionFeed() const { return m_sectionFeed; }
     // Where in the document a section reader of its own met the error it raised on the general
     // reader.
@@ -215,7 +215,7 @@ private:
     QHash<model::IObject*, domainGeometry3D::GeometricContainer*> m_rootContainers;
     QHash<QString, SectionReader> m_sectionReaders;
     // Whether the object sections have the reader they start with, which reads their property
-    // sections from the document's bytes.
+    // sections and root containers from the document's bytes.
     bool m_ownObjectSectionReader = false;
     QString m_idNamespace;
     QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;

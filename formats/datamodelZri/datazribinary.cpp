@@ -38,6 +38,8 @@ constexpr qint64 childRecordBytes = 4 + 4 + 4;
 constexpr qint64 dataRecordBytes = 4 + 4 + 4;
 // The bytes of a mapped file passed in a section before they are given back.
 constexpr qint64 passedBytes = 1 << 20;
+// The hierarchy records between two reports of the progress.
+constexpr quint64 hierarchyReportEvery = 256;
 
 const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
 
@@ -52,7 +54,7 @@ public:
         BinaryFileSource& source)
         : m_driver(driver)
         , m_factory(factory)
-        , m_input(stream)
+        , m_input(stream, source.data(), source.size())
         , m_source(source)
         , m_heldSurfaces(factory.threadCount)
     {
@@ -90,11 +92,7 @@ private:
     model::Element* objectOf(qint32 index, const QString& id) const;
     bool readSets();
 
-    QString objectId(qint32 index) const
-    {
-        return index >= 0 && size_t(index) < m_idsByIndex.size() ? m_idsByIndex[size_t(index)]
-                                                                 : m_ids.value(index);
-    }
+    const QString& objectId(qint32 index) const { return m_ids.value(index); }
     domainGeometry3D::Material* material(qint32 index) const;
     bool isCancelled();
     bool fail(const QString& text);
@@ -106,11 +104,9 @@ private:
     FactoryBase& m_factory;
     StreamInput m_input;
     BinaryFileSource& m_source;
-    QHash<qint32, QString> m_ids;
-    // The identifiers of the indices from 0 to the table's size, as the table gives them (null
-    // for an index it lacks); the others are looked up in the table.
-    std::vector<QString> m_idsByIndex;
+    IdTable m_ids;
     ObjectPlaces m_places {0};
+    quint64 m_hierarchyRecords = 0;
     // By index, the elements the hierarchy made and the factory's count of table changes then.
     struct Made
     {
@@ -118,10 +114,10 @@ private:
         quint64 tableChanges = 0;
     };
     std::vector<Made> m_made;
-    // The identifier of the object of the last property value, and its index.
-    bool m_valueObjectKnown = false;
+    // The identifier of the object of the last property value (in m_ids, which stays as it is
+    // while values are read), and its index.
     qint32 m_valueObjectIndex = 0;
-    QString m_valueObjectId;
+    const QString* m_valueObjectId = nullptr;
     QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
@@ -255,11 +251,6 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
-        m_idsByIndex.assign(size_t(m_ids.size()) + 1, QString());
-        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
-            if (it.key() >= 0 && size_t(it.key()) < m_idsByIndex.size())
-                m_idsByIndex[size_t(it.key())] = it.value();
-        }
         return true;
     }
 }
@@ -278,7 +269,7 @@ bool DataZri::BinaryReader::readMaterials()
         MaterialRecord record;
         if (!record.read(m_input))
             return fail(tr("Material record %1 is damaged.").arg(i + 1));
-        const QString id = objectId(record.index);
+        const QString& id = objectId(record.index);
         domainGeometry3D::Material* material = m_factory.getMaterial(id);
         if (!material)
             material = m_factory.createMaterial(id, record.name);
@@ -318,7 +309,7 @@ bool DataZri::BinaryReader::readHierarchy()
         QString name;
         if (!m_input.read(index) || !m_input.readString(name))
             return fail(tr("A root container record is damaged."));
-        const QString id = objectId(index);
+        const QString& id = objectId(index);
         domainGeometry3D::GeometricContainer* root
             = m_factory.createContainer(nullptr, id, name, false, QString());
         placed(index, id);
@@ -337,7 +328,8 @@ bool DataZri::BinaryReader::readChildren(model::IContainer* parent, int depth)
     if (!m_input.readCount(count, childRecordBytes))
         return fail(tr("A child count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
-        if (i < 5 || i % 5 == 0) {
+        // The first record of the hierarchy and then every few hundredth.
+        if (m_hierarchyRecords++ % hierarchyReportEvery == 0) {
             m_source.releaseBefore(m_input.position(), passedBytes);
             m_driver.progressStatus(tr("Reading Container %1 ...").arg(i + 1));
             if (isCancelled())
@@ -363,7 +355,7 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
     QString name;
     if (!m_input.read(index) || !m_input.readString(name))
         return fail(tr("An object record is damaged."));
-    const QString id = objectId(index);
+    const QString& id = objectId(index);
     switch (tag) {
     case ZrbContainer: {
         bool composite = false;
@@ -421,7 +413,8 @@ bool DataZri::BinaryReader::readObjectData()
     // thread, each as the stream comes to it.
     std::optional<BinarySurfaceReads> reads;
     if (m_source.data() && m_factory.threadCount != 1)
-        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes);
+        reads.emplace(m_heldSurfaces, m_factory.threadCount, m_driver.m_surfaceRunBytes,
+            std::nullopt, true);
     if (m_factory.threadCount != 1)
         m_heldLinesAndTexts.emplace(m_factory.threadCount);
     bool read = true;
@@ -497,7 +490,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
     qint32 index = 0;
     if (!m_input.read(index))
         return waitedFor() && fail(tr("The object data are incomplete."));
-    const QString id = objectId(index);
+    const QString& id = objectId(index);
     model::Element* object = objectOf(index, id);
     auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
     if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())
@@ -649,14 +642,13 @@ bool DataZri::BinaryReader::binReadProperty(
         return true;
     }
     // The values of an object come one after the other.
-    if (!m_valueObjectKnown || objectIndex != m_valueObjectIndex) {
-        m_valueObjectId = objectId(objectIndex);
+    if (!m_valueObjectId || objectIndex != m_valueObjectIndex) {
+        m_valueObjectId = &objectId(objectIndex);
         m_valueObjectIndex = objectIndex;
-        m_valueObjectKnown = true;
     }
-    if (m_valueObjectId.isEmpty())
+    if (m_valueObjectId->isEmpty())
         return true;
-    taker.take(position, objectIndex, m_valueObjectId, value);
+    taker.take(position, objectIndex, *m_valueObjectId, value);
     return true;
 }
 

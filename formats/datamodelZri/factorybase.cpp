@@ -123,6 +123,7 @@ void FactoryBase::clearTables()
     m_objects.clear();
     ++m_objectTableChanges;
     m_materials.clear();
+    m_defaultGiven = DefaultGiven();
     m_openingReferences.clear();
     m_partReferences.clear();
     m_proxyReferences.clear();
@@ -134,18 +135,25 @@ model::Element* FactoryBase::getObject(const QString& id) const
     return m_objects.value(id);
 }
 
+const QSet<QString>& FactoryBase::facesAsRead()
+{
+    for (QString& id : m_facesAsReadNoted)
+        m_facesAsRead.insert(std::move(id));
+    m_facesAsReadNoted.clear();
+    return m_facesAsRead;
+}
+
 bool FactoryBase::containsObject(const QString& id) const
 {
-    return m_objects.contains(id);
+    return m_objects.value(id) != nullptr;
 }
 
 void FactoryBase::registerObject(model::Element* object)
 {
-    model->getRepository()->addObject(object);
-    model::Element*& filed = m_objects[object->getID()];
-    if (filed && filed != object)
+    model::Repository& repository = *model->getRepository();
+    repository.addObject(object);
+    if (m_objects.fileRegistered(repository, object))
         ++m_objectTableChanges;
-    filed = object;
 }
 
 model::IContainer* FactoryBase::parentOrRoot(model::IContainer* parent) const
@@ -221,7 +229,7 @@ void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
 
 void FactoryBase::replaceEarlierElement(const QString& id, const model::IContainer* parent)
 {
-    auto* earlier = dynamic_cast<GeometricElement*>(m_objects.value(id));
+    auto* earlier = dynamic_cast<GeometricElement*>(getObject(id));
     if (!earlier || !earlier->getParent() || !earlier->getChildren().isEmpty()
         || identity(earlier) == dynamic_cast<const void*>(parent))
         return;
@@ -231,9 +239,10 @@ void FactoryBase::replaceEarlierElement(const QString& id, const model::IContain
 
 void FactoryBase::forgetObject(model::Element* object)
 {
-    if (m_objects.value(object->getID()) == object) {
+    if (getObject(object->getID()) == object) {
         m_objects.remove(object->getID());
         ++m_objectTableChanges;
+        facesAsRead();
         m_facesAsRead.remove(object->getID());
     }
     forgetElement(object);
@@ -340,7 +349,7 @@ model::Element* FactoryBase::createBuildingStructureLevel(
             domainBuildingStructure::typeBsLevel,
             dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent), id, name);
     if (level) {
-        m_objects.insert(id, level);
+        m_objects.fileElsewhere(id, level);
         ++m_objectTableChanges;
     }
     return level;
@@ -354,7 +363,18 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         return;
     }
     if (!material) {
+        const std::type_info& kind = typeid(*element);
+        if (m_defaultGiven.kind == &kind) {
+            // The table holds the material since it was given last.
+            if (!m_defaultGiven.defaults)
+                return;
+            material = m_defaultGiven.material;
+            m_defaultGiven.defaults->giveTo(*material, true);
+            element->setMaterial(material);
+            return;
+        }
         const DefaultMaterial* defaults = defaultMaterial(element);
+        m_defaultGiven = {&kind, defaults, nullptr};
         if (!defaults)
             return;
         // A material of the file under the default's identifier is no stand-in: it is written
@@ -362,6 +382,7 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
         const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = getMaterial(id) != nullptr;
         material = createMaterial(id, id);
+        m_defaultGiven.material = material;
         defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);
@@ -493,7 +514,7 @@ void FactoryBase::removeFilteredObjects()
         auto* element = dynamic_cast<model::Element*>(node);
         if (element) {
             elements.append(element);
-            if (m_objects.value(element->getID()) == element) {
+            if (getObject(element->getID()) == element) {
                 m_objects.remove(element->getID());
                 ++m_objectTableChanges;
             }
@@ -544,7 +565,7 @@ void FactoryBase::removeEmptyContainers()
             model->getRepository()->removeProperties(container->getID());
         if (linksLevels)
             driver->levelLinks().remove(container->getID());
-        if (m_objects.value(container->getID()) == container) {
+        if (getObject(container->getID()) == container) {
             m_objects.remove(container->getID());
             ++m_objectTableChanges;
         }
@@ -565,7 +586,7 @@ void FactoryBase::finishModel()
         removeEmptyContainers();
     linkToBuildingStructure();
     // In identifier order, so that replacements and reports are the same at every run.
-    QStringList ids = m_objects.keys();
+    QStringList ids = m_objects.ids();
     std::sort(ids.begin(), ids.end());
     const int count = ids.size();
     log(tr("Updating Geometry (%1 Objects) ...").arg(count));
@@ -576,13 +597,14 @@ void FactoryBase::finishModel()
     objects.reserve(count);
     std::vector<Surface*> surfaces;
     std::vector<char> facesAsRead;
+    const QSet<QString>& facesKept = this->facesAsRead();
     for (const QString& id : qAsConst(ids)) {
-        model::IObject* object = m_objects.value(id);
+        model::IObject* object = getObject(id);
         auto* surface = dynamic_cast<Surface*>(object);
         if (surface && keepsSurface(surface)) {
             surface->holdRenderData();
             surfaces.push_back(surface);
-            facesAsRead.push_back(m_facesAsRead.contains(id) ? 1 : 0);
+            facesAsRead.push_back(facesKept.contains(id) ? 1 : 0);
         } else if (surface) {
             continue;
         }
@@ -660,7 +682,7 @@ Surface* FactoryBase::hostSurface(const GeometricElement* element, const QString
 {
     if (hostId == element->getID())
         return nullptr;
-    return dynamic_cast<Surface*>(m_objects.value(hostId));
+    return dynamic_cast<Surface*>(getObject(hostId));
 }
 
 void FactoryBase::resolveObjectReferences()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedobjects.h"
+
 #include <domainBim/factorygeometry.h>
 
 #include <QCoreApplication>
@@ -8,6 +10,9 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+
+#include <typeinfo>
+#include <vector>
 
 namespace model {
 class Element;
@@ -32,6 +37,7 @@ class Surface;
 namespace datamodelZri {
 
 class IObjectProvider;
+struct DefaultMaterial;
 
 // Builds one geometry model for the readers of the native model files. Objects are created by
 // identifier and kept in a table; references that only the whole file can resolve (openings,
@@ -119,7 +125,7 @@ public:
     void finishModel();
     // The surface of the identifier has the faces its file gives: finishing the model forms
     // no faces of its own for it, so that the file written again groups its triangles alike.
-    void keepFacesAsRead(const QString& id) { m_facesAsRead.insert(id); }
+    void keepFacesAsRead(const QString& id) { m_facesAsReadNoted.push_back(id); }
 
     // The threads that finish the meshes of a read at once; 0 for one per core.
     int threadCount = 0;
@@ -153,10 +159,23 @@ private:
     domainGeometry3D::Surface* hostSurface(
         const domainGeometry3D::GeometricElement* element, const QString& hostId) const;
 
-    QHash<QString, model::Element*> m_objects;
+    FiledObjects m_objects;
     quint64 m_objectTableChanges = 0;
+    // The identifiers of keepFacesAsRead; those noted since are added when it is next read.
+    const QSet<QString>& facesAsRead();
     QSet<QString> m_facesAsRead;
+    std::vector<QString> m_facesAsReadNoted;
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    // The default material that setMaterial gave an element of the kind last (null defaults
+    // for a kind that keeps its material); its material stays in the table until it is
+    // emptied.
+    struct DefaultGiven
+    {
+        const std::type_info* kind = nullptr;
+        const DefaultMaterial* defaults = nullptr;
+        domainGeometry3D::Material* material = nullptr;
+    };
+    DefaultGiven m_defaultGiven;
     IObjectProvider* m_provider = nullptr;
     // In the order of creation, so that hosts take their openings and parts in file order.
     QList<QPair<domainGeometry3D::GeometricElement*, QString>> m_openingReferences;

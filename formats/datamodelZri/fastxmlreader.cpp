@@ -56,13 +56,23 @@ QStringView FastXmlAttributes::value(QLatin1String name) const
         m_reader->m_chars.constData() + attribute->valueBegin, attribute->valueLength);
 }
 
+void FastXmlReader::CharBuffer::reserve(int capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    std::unique_ptr<char16_t[]> grown(new char16_t[size_t(capacity)]);
+    std::copy(m_data.get(), m_data.get() + m_size, grown.get());
+    m_data = std::move(grown);
+    m_capacity = capacity;
+}
+
 bool FastXmlAttributes::hasAttribute(QLatin1String name) const
 {
     return m_reader->findAttribute(name) != nullptr;
 }
 
-FastXmlReader::FastXmlReader(const char* begin, const char* end, qint64 firstLine,
-    qint64 firstOffset, qint64 firstColumn)
+FastXmlReader::FastXmlReader(
+    const char* begin, const char* end, qint64 firstLine, qint64 firstOffset, qint64 firstColumn)
     : m_begin(begin)
     , m_end(end)
     , m_position(begin)
@@ -271,34 +281,34 @@ FastXmlReader::TokenType FastXmlReader::readStartTag()
         if (p == m_end || (*p != '"' && *p != '\''))
             return fail(tr("Expected a quoted attribute value."));
         const char quote = *p++;
-        // One pass finds the end of the value and whether it is plain: ASCII without references
-        // and carriage returns, as nearly every value of a model is.
-        const char* close = p;
+        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
+        if (!close)
+            return fail(tr("Premature end of document."));
+        Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
+        // One pass copies the value as decode reads a plain one (line feeds and tabs as spaces)
+        // and finds whether it is plain: ASCII without references and carriage returns, as
+        // nearly every value of a model is.
+        m_chars.resize(attribute.valueBegin + int(close - p));
+        char16_t* out = m_chars.data() + attribute.valueBegin;
         bool plain = true;
         bool lessThan = false;
-        for (; close != m_end && *close != quote; ++close) {
-            const auto c = static_cast<unsigned char>(*close);
+        for (const char* in = p; in != close; ++in, ++out) {
+            const auto c = static_cast<unsigned char>(*in);
             lessThan = lessThan || c == '<';
             plain = plain && c < 0x80 && c != '&' && c != '\r';
+            *out = c == '\n' || c == '\t' ? u' ' : char16_t(c);
         }
-        if (close == m_end)
-            return fail(tr("Premature end of document."));
         if (lessThan)
             return fail(tr("'<' in an attribute value."));
-        Attribute attribute {attributeName, int(attributeEnd - attributeName), m_chars.size(), 0};
         for (const Attribute& other : m_attributes) {
             if (other.nameLength == attribute.nameLength
                 && std::memcmp(other.name, attribute.name, size_t(attribute.nameLength)) == 0)
                 return fail(tr("Attribute redefined."));
         }
-        if (plain) {
-            // As decode reads it: line feeds and tabs read as spaces.
-            m_chars.resize(attribute.valueBegin + int(close - p));
-            char16_t* out = m_chars.data() + attribute.valueBegin;
-            for (const char* in = p; in != close; ++in, ++out)
-                *out = *in == '\n' || *in == '\t' ? u' ' : char16_t(*in);
-        } else if (!decode(p, close, true)) {
-            return m_type;
+        if (!plain) {
+            m_chars.resize(attribute.valueBegin);
+            if (!decode(p, close, true))
+                return m_type;
         }
         attribute.valueLength = m_chars.size() - attribute.valueBegin;
         m_attributes.append(attribute);
@@ -437,7 +447,7 @@ bool FastXmlReader::appendUtf8(const char* from, const char* to)
     }
     const int start = m_chars.size();
     m_chars.resize(start + text.size());
-    std::copy(text.utf16(), text.utf16() + text.size(), m_chars.begin() + start);
+    std::copy(text.utf16(), text.utf16() + text.size(), m_chars.data() + start);
     return true;
 }
 
@@ -448,19 +458,23 @@ bool FastXmlReader::appendReference(const char*& from, const char* to)
         fail(tr("Unterminated entity reference."));
         return false;
     }
-    const QByteArray reference(from + 1, int(semicolon - from - 1));
+    const char* const name = from + 1;
+    const size_t length = size_t(semicolon - name);
     from = semicolon + 1;
     static const struct
     {
         const char* name;
+        size_t length;
         char16_t character;
-    } predefined[] = {{"lt", u'<'}, {"gt", u'>'}, {"amp", u'&'}, {"apos", u'\''}, {"quot", u'"'}};
+    } predefined[] = {
+        {"lt", 2, u'<'}, {"gt", 2, u'>'}, {"amp", 3, u'&'}, {"apos", 4, u'\''}, {"quot", 4, u'"'}};
     for (const auto& entity : predefined) {
-        if (reference == entity.name) {
+        if (entity.length == length && std::memcmp(name, entity.name, length) == 0) {
             m_chars.append(entity.character);
             return true;
         }
     }
+    const QByteArray reference(name, int(length));
     if (reference.size() < 2 || reference.at(0) != '#') {
         fail(tr("Entity '%1' not declared.").arg(QString::fromUtf8(reference)));
         return false;
@@ -504,6 +518,61 @@ void FastXmlReader::skipCurrentElement()
         else if (isStartElement())
             ++depth;
     }
+}
+
+void FastXmlReader::skipBlanks()
+{
+    if (m_atEnd || m_closePending)
+        return;
+    const char* p = m_position;
+    while (p != m_end && isSpace(*p))
+        ++p;
+    if (p != m_end && *p == '<')
+        m_position = p;
+}
+
+bool FastXmlReader::readPlainText(QLatin1String& text)
+{
+    if (m_type != QXmlStreamReader::StartElement || m_closePending || m_atEnd)
+        return false;
+    const char* const from = m_position;
+    const char* const lt = static_cast<const char*>(std::memchr(from, '<', size_t(m_end - from)));
+    if (!lt)
+        return false;
+    for (const char* p = from; p != lt; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 || c == '&' || c == '\r')
+            return false;
+    }
+    const QPair<const char*, int>& open = m_open.last();
+    const char* const name = lt + 2;
+    const char* const close = name + open.second;
+    if (m_end - name <= open.second || lt[1] != '/' || *close != '>'
+        || std::memcmp(name, open.first, size_t(open.second)) != 0)
+        return false;
+    // The end tag's name is the start tag's, which stays in the buffer.
+    m_attributes.clear();
+    m_tokenBegin = lt;
+    text = QLatin1String(from, int(lt - from));
+    m_open.removeLast();
+    m_position = close + 1;
+    m_type = QXmlStreamReader::EndElement;
+    return true;
+}
+
+void FastXmlReader::passElement(const char* to, QLatin1String name)
+{
+    m_attributes.clear();
+    m_chars.resize(name.size());
+    std::copy(name.begin(), name.end(), m_chars.data());
+    m_nameBegin = 0;
+    m_nameLength = name.size();
+    // The element's end tag, "</name>", is the current token.
+    m_tokenBegin = to - (name.size() + 3);
+    m_position = to;
+    m_type = QXmlStreamReader::EndElement;
+    if (m_releasing && m_position - m_released > releaseStep)
+        releasePassedPages();
 }
 
 QByteArray FastXmlReader::readElementBytes()

@@ -7,6 +7,9 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <memory>
+
 namespace datamodelZri {
 
 class FastXmlReader;
@@ -73,7 +76,23 @@ public:
     QStringView text() const;
 
     bool readNextStartElement();
+    // Passes over blanks up to the next markup without a token for them, the current token
+    // left as it is: for readers that have no use for the blanks between elements.
+    void skipBlanks();
     void skipCurrentElement();
+    // From a start tag whose element holds plain text alone (ASCII without references, carriage
+    // returns or markup, possibly none) and ends with an end tag without blanks: that text, as
+    // bytes of the content that stay valid until the next token; the reader is left on the end
+    // tag as readNext leaves it. False, the reader left as it was, for any other element.
+    bool readPlainText(QLatin1String& text);
+    // For a caller that reads a simple element from the bytes itself: the bytes the next token
+    // is read from up to the end, or null while the end of an empty-element tag is pending or
+    // the reader is at its end.
+    const char* position() const { return m_closePending || m_atEnd ? nullptr : m_position; }
+    const char* end() const { return m_end; }
+    // Passes over one whole well-formed element of the name from position() to `to`, as the
+    // caller read it: the reader is left on its end tag, as readNext leaves it.
+    void passElement(const char* to, QLatin1String name);
     // From a start tag: the bytes of the whole element, its tags included; the reader is left
     // on its end tag. Empty after an error.
     QByteArray readElementBytes();
@@ -137,8 +156,35 @@ private:
     QVector<QPair<const char*, int>> m_open;
     int m_nameLength = 0;
     QVarLengthArray<Attribute, 16> m_attributes;
+    // Characters that a resize leaves unset: the reader writes every one it adds.
+    class CharBuffer
+    {
+    public:
+        int size() const { return m_size; }
+        char16_t* data() { return m_data.get(); }
+        const char16_t* constData() const { return m_data.get(); }
+        void clear() { m_size = 0; }
+        void reserve(int capacity);
+        void resize(int size)
+        {
+            if (size > m_capacity)
+                reserve(std::max(size, 2 * m_capacity));
+            m_size = size;
+        }
+        void append(char16_t c)
+        {
+            resize(m_size + 1);
+            m_data[size_t(m_size - 1)] = c;
+        }
+
+    private:
+        std::unique_ptr<char16_t[]> m_data;
+        int m_size = 0;
+        int m_capacity = 0;
+    };
+
     // The decoded characters of the current token: the name, the attribute values, the text.
-    QVector<char16_t> m_chars;
+    CharBuffer m_chars;
     int m_nameBegin = 0;
     int m_textBegin = 0;
     int m_textLength = 0;

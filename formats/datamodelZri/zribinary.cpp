@@ -12,7 +12,9 @@
 #include <QPair>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace datamodelZri {
 
@@ -94,18 +96,37 @@ StreamInput::StreamInput(QDataStream& stream)
 {
 }
 
+StreamInput::StreamInput(QDataStream& stream, const char* bytes, qint64 size)
+    : m_stream(stream)
+{
+    // Numbers as the formats' settings write them: big-endian, floats as doubles.
+    if (bytes && stream.device() && stream.version() >= QDataStream::Qt_4_6
+        && stream.byteOrder() == QDataStream::BigEndian
+        && stream.floatingPointPrecision() == QDataStream::DoublePrecision
+        && stream.device()->size() == size) {
+        m_bytes = bytes;
+        m_size = size;
+    }
+}
+
 qint64 StreamInput::position() const
 {
+    if (m_local)
+        return m_at;
     return m_stream.device() ? m_stream.device()->pos() : 0;
 }
 
 qint64 StreamInput::size() const
 {
+    if (m_bytes)
+        return m_size;
     return m_stream.device() ? m_stream.device()->size() : 0;
 }
 
 qint64 StreamInput::left() const
 {
+    if (m_local)
+        return m_size - m_at;
     return m_stream.device() ? m_stream.device()->bytesAvailable() : 0;
 }
 
@@ -116,7 +137,13 @@ bool StreamInput::readCount(qint32& count, qint64 itemBytes)
 
 bool StreamInput::readString(QString& text)
 {
-    return lengthFits(2) && read(text);
+    if (!m_bytes || !ok())
+        return lengthFits(2) && read(text);
+    qint64 at = localPosition();
+    if (!textAt(m_bytes, m_size, at, text))
+        return false;
+    m_at = at;
+    return true;
 }
 
 bool StreamInput::readBytes(QByteArray& bytes)
@@ -129,47 +156,26 @@ bool StreamInput::readVariant(QVariant& value)
     if (!m_stream.device())
         return false;
     char head[4];
-    if (m_stream.device()->peek(head, 4) != 4 || !isValueType(qFromBigEndian<quint32>(head)))
+    if (stream().device()->peek(head, 4) != 4 || !isValueType(qFromBigEndian<quint32>(head)))
         return false;
     return read(value);
 }
 
-bool StreamInput::lengthFits(int unit) const
+bool StreamInput::lengthFits(int unit)
 {
     if (!m_stream.device())
         return false;
     char head[4];
-    if (m_stream.device()->peek(head, 4) != 4)
+    if (stream().device()->peek(head, 4) != 4)
         return false;
     const quint32 length = qFromBigEndian<quint32>(head);
     return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
 }
 
-RecordStatus readIdTable(
-    StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids)
-{
-    if (!decodesInPlace(input, bytes, size))
-        return readIdTable(input, ids);
-    ids.clear();
-    qint64 at = input.position();
-    if (size - at < 4)
-        return RecordStatus::CountTooLarge;
-    const qint32 count = qFromBigEndian<qint32>(bytes + at);
-    at += 4;
-    if (count < 0 || count > (size - at) / recordBytes::idEntryBytes)
-        return RecordStatus::CountTooLarge;
-    ids.reserve(count);
-    for (qint32 i = 0; i < count; ++i) {
-        QString id;
-        if (!textAt(bytes, size, at, id) || size - at < 4)
-            return RecordStatus::Damaged;
-        ids.insert(qFromBigEndian<qint32>(bytes + at), id);
-        at += 4;
-    }
-    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
-}
+namespace {
 
-RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids)
+// The entries of an identifier table into the table (a QHash<qint32, QString> or an IdTable).
+template <typename Table> RecordStatus readIdEntries(StreamInput& input, Table& ids)
 {
     ids.clear();
     qint32 count = 0;
@@ -184,6 +190,92 @@ RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids)
         ids.insert(index, id);
     }
     return RecordStatus::Read;
+}
+
+template <typename Table>
+RecordStatus readIdEntries(StreamInput& input, const char* bytes, qint64 size, Table& ids)
+{
+    if (!decodesInPlace(input, bytes, size))
+        return readIdEntries(input, ids);
+    ids.clear();
+    qint64 at = input.position();
+    if (size - at < 4)
+        return RecordStatus::CountTooLarge;
+    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    at += 4;
+    if (count < 0 || count > (size - at) / recordBytes::idEntryBytes)
+        return RecordStatus::CountTooLarge;
+    ids.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        QString id;
+        if (!textAt(bytes, size, at, id) || size - at < 4)
+            return RecordStatus::Damaged;
+        ids.insert(qFromBigEndian<qint32>(bytes + at), std::move(id));
+        at += 4;
+    }
+    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
+}
+
+} // namespace
+
+void IdTable::clear()
+{
+    m_dense.clear();
+    m_present.clear();
+    m_denseCount = 0;
+    m_sparse.clear();
+}
+
+void IdTable::reserve(qint32 count)
+{
+    m_dense.assign(size_t(std::max(count, 0)) + 1, QString());
+    m_present.assign(m_dense.size(), 0);
+    m_denseCount = 0;
+}
+
+void IdTable::insert(qint32 index, QString id)
+{
+    if (index >= 0 && size_t(index) < m_dense.size()) {
+        if (!m_present[size_t(index)]) {
+            m_present[size_t(index)] = 1;
+            ++m_denseCount;
+        }
+        m_dense[size_t(index)] = std::move(id);
+        return;
+    }
+    m_sparse.insert(index, id);
+}
+
+bool IdTable::contains(qint32 index) const
+{
+    if (index >= 0 && size_t(index) < m_dense.size())
+        return m_present[size_t(index)] != 0;
+    return m_sparse.contains(index);
+}
+
+const QString& IdTable::value(qint32 index) const
+{
+    static const QString none;
+    if (index >= 0 && size_t(index) < m_dense.size())
+        return m_dense[size_t(index)];
+    const auto found = m_sparse.constFind(index);
+    return found == m_sparse.cend() ? none : *found;
+}
+
+RecordStatus readIdTable(
+    StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids)
+{
+    return readIdEntries(input, bytes, size, ids);
+}
+
+RecordStatus readIdTable(StreamInput& input, const char* bytes, qint64 size, IdTable& ids)
+{
+    return readIdEntries(input, bytes, size, ids);
+}
+
+RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids)
+{
+    return readIdEntries(input, ids);
 }
 
 bool MaterialRecord::read(StreamInput& input)
@@ -414,7 +506,7 @@ RecordStatus readTextItems(StreamInput& input, double addedRotation,
         item.setRotationZ(angle + addedRotation);
         item.position = positions.size();
         positions.append(position);
-        items.append(item);
+        items.append(std::move(item));
     }
     return RecordStatus::Read;
 }
@@ -452,7 +544,7 @@ RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, d
         item.position = positions.size();
         positions.append(
             geometry3D::Point(real(numbers + 16), real(numbers + 24), real(numbers + 32)));
-        items.append(item);
+        items.append(std::move(item));
     }
     return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
 }

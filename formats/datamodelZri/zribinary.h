@@ -13,6 +13,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <QtEndian>
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace domainGeometry3D {
 class Material;
@@ -85,12 +90,26 @@ QByteArray binaryStreamBytes(const QByteArray& content);
 // Bounded reads from a stream over a device of known size (a file or a buffer): each says
 // whether the value arrived whole, and lengths and counts are checked against the bytes left
 // before anything is allocated for them, so a forged count neither allocates nor loops.
+// Given the stream's bytes from its start, numbers, flags and texts are decoded from them in
+// place of the stream, which is put at the place reached whenever it is asked for (stream());
+// what is read through it meanwhile is passed by.
 class StreamInput
 {
 public:
     explicit StreamInput(QDataStream& stream);
+    // bytes: the stream's bytes from its start, or null when they are not in memory. They are
+    // read in place only where the stream has the formats' settings (setBinaryStreamSettings).
+    StreamInput(QDataStream& stream, const char* bytes, qint64 size);
 
-    QDataStream& stream() { return m_stream; }
+    // The stream at the place reached.
+    QDataStream& stream()
+    {
+        if (m_local) {
+            m_local = false;
+            m_stream.device()->seek(m_at);
+        }
+        return m_stream;
+    }
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
     qint64 position() const;
     qint64 size() const;
@@ -98,7 +117,11 @@ public:
 
     template <typename T> bool read(T& value)
     {
-        m_stream >> value;
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (m_bytes)
+                return readInPlace(value);
+        }
+        stream() >> value;
         return ok();
     }
 
@@ -112,9 +135,57 @@ public:
     bool readVariant(QVariant& value);
 
 private:
-    bool lengthFits(int unit) const;
+    bool lengthFits(int unit);
+    // The place in the bytes, taken from the stream when it was read last.
+    qint64 localPosition()
+    {
+        if (!m_local) {
+            m_at = m_stream.device()->pos();
+            m_local = true;
+        }
+        return m_at;
+    }
+    // As the stream reads them in the formats' settings: flags as a byte, numbers big-endian,
+    // floats as doubles.
+    template <typename T> bool readInPlace(T& value)
+    {
+        using Stored = std::conditional_t<std::is_same_v<T, bool>, qint8,
+            std::conditional_t<std::is_floating_point_v<T>, quint64, T>>;
+        if (!ok()) {
+            stream() >> value;
+            return false;
+        }
+        const qint64 at = localPosition();
+        if (m_size - at < qint64(sizeof(Stored))) {
+            value = T();
+            m_at = m_size;
+            m_stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        Stored stored;
+        if constexpr (sizeof(Stored) == 1)
+            stored = Stored(m_bytes[at]);
+        else
+            stored = qFromBigEndian<Stored>(m_bytes + at);
+        m_at = at + qint64(sizeof(Stored));
+        if constexpr (std::is_same_v<T, bool>) {
+            value = stored != 0;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            double real = 0.0;
+            std::memcpy(&real, &stored, sizeof real);
+            value = T(real);
+        } else {
+            value = T(stored);
+        }
+        return true;
+    }
 
     QDataStream& m_stream;
+    const char* m_bytes = nullptr;
+    qint64 m_size = 0;
+    // While m_local, the place reached is m_at, not the device's.
+    qint64 m_at = 0;
+    bool m_local = false;
 };
 
 // Whether a block at the stream's position can be decoded straight from the stream's bytes
@@ -129,6 +200,28 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text);
 // damaged record.
 enum class RecordStatus { Read, CountTooLarge, Damaged };
 
+// The identifiers of an identifier table by index: those of the indices from 0 to the entry
+// count in a vector, those of any other in a hash.
+class IdTable
+{
+public:
+    void clear();
+    // The table will hold up to count entries, whose indices are counted from 0 or 1.
+    void reserve(qint32 count);
+    void insert(qint32 index, QString id);
+    // The indices that have an identifier.
+    int size() const { return m_denseCount + m_sparse.size(); }
+    bool contains(qint32 index) const;
+    // Null for an index without an identifier.
+    const QString& value(qint32 index) const;
+
+private:
+    std::vector<QString> m_dense;
+    std::vector<char> m_present;
+    int m_denseCount = 0;
+    QHash<qint32, QString> m_sparse;
+};
+
 // The identifier table of the native binary formats: the entry count, then per entry the
 // identifier and its index. A repeated index keeps the later identifier.
 RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids);
@@ -137,6 +230,8 @@ RecordStatus readIdTable(StreamInput& input, QHash<qint32, QString>& ids);
 // A damage is found where the stream would find it.
 RecordStatus readIdTable(
     StreamInput& input, const char* bytes, qint64 size, QHash<qint32, QString>& ids);
+// The same into an IdTable.
+RecordStatus readIdTable(StreamInput& input, const char* bytes, qint64 size, IdTable& ids);
 
 // A material record of the native binary formats: index, name, ambient, diffuse and specular
 // colour, transparency, shininess and the texture bytes.

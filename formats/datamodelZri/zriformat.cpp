@@ -32,9 +32,9 @@ int digitRun(QStringView text, int from)
     return end - from;
 }
 
-// Numbers as the writers write them (a minus sign or none, digits, a point and digits or
-// none) are read here without the general conversion, to the same value: both round the
-// decimal exactly. Any other text gives false and is left to the general conversion.
+} // namespace
+
+// Both the plain reading and the general conversion round the decimal exactly.
 bool readPlainDouble(QStringView text, double& value)
 {
     char ascii[32];
@@ -57,7 +57,7 @@ bool readPlainDouble(QStringView text, double& value)
     return std::from_chars(ascii, ascii + text.size(), value).ec == std::errc();
 }
 
-// Whole numbers of up to 18 digits with a minus sign or none, which cannot overflow.
+// At most 18 digits cannot overflow.
 bool readPlainLong(QStringView text, qint64& value)
 {
     const int sign = !text.isEmpty() && text.at(0) == QLatin1Char('-') ? 1 : 0;
@@ -71,8 +71,6 @@ bool readPlainLong(QStringView text, qint64& value)
         value = -value;
     return true;
 }
-
-} // namespace
 
 QString unitCode(const QString& unit)
 {
@@ -168,14 +166,31 @@ QString qualifyId(const QString& id, const QString& idNamespace)
     return id.startsWith(prefix) ? id : prefix + id;
 }
 
+namespace {
+
+// The identifier the mapping gives the text, as model::mapId gives it: the text is looked up in
+// a key kept for each thread rather than in a string made for each lookup (the identifiers of
+// every object and value of a document are looked up so).
+QString mappedId(const model::IdMapping& mapping, QStringView text)
+{
+    if (text.isEmpty())
+        return model::mapId(mapping, text.toString());
+    thread_local QString key;
+    key.setUnicode(reinterpret_cast<const QChar*>(text.data()), int(text.size()));
+    const auto it = mapping.constFind(key);
+    return it == mapping.constEnd() ? text.toString() : it.value();
+}
+
+} // namespace
+
 QString objectId(const model::IdMapping& mapping, QStringView text, const QString& idNamespace)
 {
-    return qualifyId(model::mapId(mapping, text.toString()), idNamespace);
+    return qualifyId(mappedId(mapping, text), idNamespace);
 }
 
 QString materialId(const model::IdMapping& mapping, QStringView text)
 {
-    return model::mapId(mapping, text.toString());
+    return mappedId(mapping, text);
 }
 
 int repairDuplicateIds(model::IdMapping& mapping, const QStringList& keysInOrder)

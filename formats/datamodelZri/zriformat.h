@@ -24,6 +24,11 @@ qint64 readLong(QStringView text);
 int readInt(QStringView text);
 // A whole number without sign (surrounding blanks allowed); false when the text is none.
 bool readUnsigned(QStringView text, uint& value);
+// Numbers as the writers write them, read without the general conversion to the value it
+// gives: a minus sign or none, digits, for a double a point and digits or none; a whole number
+// of at most 18 digits. False for any other text.
+bool readPlainDouble(QStringView text, double& value);
+bool readPlainLong(QStringView text, qint64& value);
 // "true" (and "1" where the reader allows it) is true, everything else false.
 bool readBool(QStringView text, bool acceptOne = false);
 

@@ -2,10 +2,12 @@
 
 #include "datazri.h"
 #include "factorybase.h"
+#include "fastxmlreader.h"
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zriobjectdatasectionreader.h"
 #include "zripropertysectionreader.h"
+#include "zrisectionfeed.h"
 #include "zrisetsectionreader.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -55,10 +57,10 @@ const int maxNesting = 512;
 // A start tag the caller passes over is entered, so that the elements inside it are met too;
 // one the caller reads leaves the stream on its end tag. A section walk asks the progress
 // object before each token and raises "Aborted" when it was cancelled.
-class ChildWalk
+template <typename Reader> class ChildWalk
 {
 public:
-    explicit ChildWalk(QXmlStreamReader& reader, const DataZri* cancellable = nullptr)
+    explicit ChildWalk(Reader& reader, const DataZri* cancellable = nullptr)
         : m_reader(reader)
         , m_cancellable(cancellable)
     {
@@ -96,23 +98,34 @@ public:
     bool ended() const { return m_ended; }
 
 private:
-    QXmlStreamReader& m_reader;
+    Reader& m_reader;
     const DataZri* m_cancellable = nullptr;
     int m_depth = 0;
     bool m_started = false;
     bool m_ended = false;
 };
 
-QStringRef attribute(const QXmlStreamReader& reader, QLatin1String name)
+// The attribute's text, valid while the reader stands on its tag.
+QStringView attribute(const QXmlStreamReader& reader, QLatin1String name)
+{
+    return reader.attributes().value(name);
+}
+
+QStringView attribute(const FastXmlReader& reader, QLatin1String name)
 {
     return reader.attributes().value(name);
 }
 
 // The attribute, or its lower-case spelling when it is missing or empty.
-QStringRef attribute(const QXmlStreamReader& reader, QLatin1String name, QLatin1String lower)
+QStringView attribute(const QXmlStreamReader& reader, QLatin1String name, QLatin1String lower)
 {
-    const QStringRef value = attribute(reader, name);
+    const QStringView value = attribute(reader, name);
     return value.isEmpty() ? attribute(reader, lower) : value;
+}
+
+template <typename Reader> bool hasAttribute(const Reader& reader, QLatin1String name)
+{
+    return reader.attributes().hasAttribute(name);
 }
 
 // The blank-separated numbers of an attribute; none unless there are exactly `count` and each
@@ -241,9 +254,9 @@ void ZriObjectSectionReader::readObjectSection(QXmlStreamReader& reader)
     m_currentRoot = nullptr;
     m_currentParent = nullptr;
     const qint64 fileSize = m_driver.fileSize();
-    ChildWalk walk(reader, &m_driver);
+    ChildWalk<QXmlStreamReader> walk(reader, &m_driver);
     while (walk.next()) {
-        const QStringRef name = reader.name();
+        const QStringView name = reader.name();
         if (name == names::propertySection)
             ZriPropertySectionReader().readPropertySection(
                 m_driver, reader, attribute(reader, names::version).toString());
@@ -269,7 +282,7 @@ void ZriObjectSectionReader::readObjectSection(QXmlStreamReader& reader)
 void ZriObjectSectionReader::readMaterialSection(QXmlStreamReader& reader)
 {
     m_driver.progressMessage(tr("[%1] Reading 'materialSection' ...").arg(m_driver.fileName()));
-    ChildWalk walk(reader, &m_driver);
+    ChildWalk<QXmlStreamReader> walk(reader, &m_driver);
     while (walk.next()) {
         if (reader.name() == names::material)
             readMaterial(reader);
@@ -290,9 +303,9 @@ void ZriObjectSectionReader::readMaterial(QXmlStreamReader& reader)
     // specular alpha written is not read: it stays 1, since lighting takes a lit surface's alpha
     // from the diffuse colour alone and the specular one carries nothing.
     float alpha = 1.0f;
-    ChildWalk walk(reader);
+    ChildWalk<QXmlStreamReader> walk(reader);
     while (walk.next()) {
-        const QStringRef child = reader.name();
+        const QStringView child = reader.name();
         if (child == names::ambient) {
             material->setAmbient(readColour(reader, alpha));
         } else if (child == names::diffuse) {
@@ -403,7 +416,33 @@ void ZriObjectSectionReader::readRootContainer(QXmlStreamReader& reader)
     }
     m_currentRoot = root;
     markImportFileName();
-    readChildren(reader, root, false);
+    ZriSectionFeed* feed = m_driver.sectionFeed();
+    if (feed && feed->atCutSection(reader))
+        readCutRootContainer(reader, root);
+    else
+        readChildren(reader, root, false);
+}
+
+bool ZriObjectSectionReader::readCutRootContainer(QXmlStreamReader& reader, model::IContainer* root)
+{
+    // The general reader stands on the start tag of a root container whose content it was not
+    // given: the hierarchy is read from the document's bytes, and the feed goes on after it.
+    ZriSectionFeed& feed = *m_driver.sectionFeed();
+    FastXmlReader fast(
+        feed.sectionBegin(), feed.dataEnd(), feed.sectionLine(), feed.sectionOffset());
+    fast.setReleasingPassedPages(feed.isFileMapping());
+    fast.readNext();
+    readChildren(fast, root, false);
+    if (fast.hasError() || !fast.isEndElement()) {
+        if (!fast.hasError())
+            fast.raiseError(tr("The root container ends before its end tag."));
+        m_driver.setErrorPosition(fast.lineNumber(), fast.columnNumber());
+        reader.raiseError(fast.errorString());
+        return false;
+    }
+    feed.resume(fast.tokenOffset(), fast.tokenLineNumber());
+    reader.skipCurrentElement();
+    return !reader.hasError();
 }
 
 void ZriObjectSectionReader::markImportFileName()
@@ -422,8 +461,8 @@ void ZriObjectSectionReader::markImportFileName()
     }
 }
 
-void ZriObjectSectionReader::readChildren(
-    QXmlStreamReader& reader, model::IContainer* parent, bool inProxy)
+template <typename Reader>
+void ZriObjectSectionReader::readChildren(Reader& reader, model::IContainer* parent, bool inProxy)
 {
     if (m_depth >= maxNesting) {
         reader.raiseError(tr("Objects are nested too deeply."));
@@ -432,7 +471,7 @@ void ZriObjectSectionReader::readChildren(
     model::IContainer* previous = m_currentParent;
     m_currentParent = parent;
     ++m_depth;
-    ChildWalk walk(reader);
+    ChildWalk<Reader> walk(reader);
     while (walk.next()) {
         if (!readElement(reader, !inProxy) && reader.name() == names::objectProxy)
             readObjectProxy(reader);
@@ -441,9 +480,10 @@ void ZriObjectSectionReader::readChildren(
     m_currentParent = previous;
 }
 
-bool ZriObjectSectionReader::readElement(QXmlStreamReader& reader, bool containersToo)
+template <typename Reader>
+bool ZriObjectSectionReader::readElement(Reader& reader, bool containersToo)
 {
-    const QStringRef name = reader.name();
+    const QStringView name = reader.name();
     if (containersToo && name == names::container)
         readContainer(reader);
     else if (containersToo && name == names::objectProxy)
@@ -465,7 +505,7 @@ bool ZriObjectSectionReader::readElement(QXmlStreamReader& reader, bool containe
     return true;
 }
 
-void ZriObjectSectionReader::readContainer(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readContainer(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -478,7 +518,7 @@ void ZriObjectSectionReader::readContainer(QXmlStreamReader& reader)
     readChildren(reader, container, false);
 }
 
-void ZriObjectSectionReader::readObjectProxy(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObjectProxy(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -493,7 +533,8 @@ domainGeometry3D::Material* ZriObjectSectionReader::documentMaterial(QStringView
     return m_factory.getMaterial(m_driver.materialId(materialId));
 }
 
-void ZriObjectSectionReader::finishElement(QXmlStreamReader& reader,
+template <typename Reader>
+void ZriObjectSectionReader::finishElement(Reader& reader,
     domainGeometry3D::GeometricElement* element, domainGeometry3D::Material* material)
 {
     if (element && m_currentRoot)
@@ -502,7 +543,7 @@ void ZriObjectSectionReader::finishElement(QXmlStreamReader& reader,
     reader.skipCurrentElement();
 }
 
-void ZriObjectSectionReader::readObject3D(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObject3D(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -522,7 +563,7 @@ void ZriObjectSectionReader::readObject3D(QXmlStreamReader& reader)
     finishElement(reader, surface, material);
 }
 
-void ZriObjectSectionReader::readObjectLines(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObjectLines(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -530,7 +571,7 @@ void ZriObjectSectionReader::readObjectLines(QXmlStreamReader& reader)
         documentMaterial(attribute(reader, names::matId)));
 }
 
-void ZriObjectSectionReader::readObjectText(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObjectText(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -538,7 +579,7 @@ void ZriObjectSectionReader::readObjectText(QXmlStreamReader& reader)
         documentMaterial(attribute(reader, names::matId)));
 }
 
-void ZriObjectSectionReader::readGenericObject(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readGenericObject(Reader& reader)
 {
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
@@ -549,7 +590,7 @@ void ZriObjectSectionReader::readGenericObject(QXmlStreamReader& reader)
     reader.skipCurrentElement();
 }
 
-void ZriObjectSectionReader::readObjectPoint(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObjectPoint(Reader& reader)
 {
     qDebug().noquote() << "<ZriObjectSectionReader::readObjectPoint>";
     const QString name = attribute(reader, names::name).toString();
@@ -567,18 +608,16 @@ void ZriObjectSectionReader::readObjectPoint(QXmlStreamReader& reader)
     qDebug().noquote() << "</ZriObjectSectionReader::readObjectPoint>";
 }
 
-void ZriObjectSectionReader::readObjectAlignment(QXmlStreamReader& reader)
+template <typename Reader> void ZriObjectSectionReader::readObjectAlignment(Reader& reader)
 {
     qDebug().noquote() << "<ZriObjectSectionReader::readObjectAlignment>";
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
     const double stationStart = readDouble(attribute(reader, names::stationStart));
     const double length = readDouble(attribute(reader, names::length));
-    const QXmlStreamAttributes attributes = reader.attributes();
     const int version
-        = attributes.hasAttribute(names::version) ? readInt(attribute(reader, names::version)) : 1;
-    const int type
-        = attributes.hasAttribute(names::type) ? readInt(attribute(reader, names::type)) : 1;
+        = hasAttribute(reader, names::version) ? readInt(attribute(reader, names::version)) : 1;
+    const int type = hasAttribute(reader, names::type) ? readInt(attribute(reader, names::type)) : 1;
     domainGeometry3D::ObjectAlignment* alignment
         = m_factory.createObjectAlignment(m_currentParent, id, name);
     if (alignment)
@@ -595,7 +634,7 @@ void ZriObjectSectionReader::readExtendedObjectSection(QXmlStreamReader& reader)
     m_currentParent = nullptr;
     m_currentRoot = nullptr;
     const qint64 fileSize = m_driver.fileSize();
-    ChildWalk walk(reader, &m_driver);
+    ChildWalk<QXmlStreamReader> walk(reader, &m_driver);
     while (walk.next()) {
         if (reader.name() != names::genericObject)
             readElement(reader, false);

@@ -52,14 +52,16 @@ public:
     void readMaterialSection(QXmlStreamReader& reader);
     void readMaterial(QXmlStreamReader& reader);
     void readRootContainer(QXmlStreamReader& reader);
-    void readContainer(QXmlStreamReader& reader);
-    void readObjectProxy(QXmlStreamReader& reader);
-    void readObject3D(QXmlStreamReader& reader);
-    void readObjectLines(QXmlStreamReader& reader);
-    void readObjectText(QXmlStreamReader& reader);
-    void readGenericObject(QXmlStreamReader& reader);
-    void readObjectPoint(QXmlStreamReader& reader);
-    void readObjectAlignment(QXmlStreamReader& reader);
+    // The elements of the hierarchy, with the general reader or with FastXmlReader on the
+    // document's bytes (a root container the section feed left out is read so).
+    template <typename Reader> void readContainer(Reader& reader);
+    template <typename Reader> void readObjectProxy(Reader& reader);
+    template <typename Reader> void readObject3D(Reader& reader);
+    template <typename Reader> void readObjectLines(Reader& reader);
+    template <typename Reader> void readObjectText(Reader& reader);
+    template <typename Reader> void readGenericObject(Reader& reader);
+    template <typename Reader> void readObjectPoint(Reader& reader);
+    template <typename Reader> void readObjectAlignment(Reader& reader);
     void readExtendedObjectSection(QXmlStreamReader& reader);
 
     // The root containers this reader created, in document order.
@@ -71,11 +73,17 @@ public:
 private:
     // Reads the children of a container or proxy with the dispatch of containers (or, inside a
     // proxy, without containers), the new parent being current meanwhile.
-    void readChildren(QXmlStreamReader& reader, model::IContainer* parent, bool inProxy);
-    bool readElement(QXmlStreamReader& reader, bool containersToo);
+    template <typename Reader>
+    void readChildren(Reader& reader, model::IContainer* parent, bool inProxy);
+    template <typename Reader> bool readElement(Reader& reader, bool containersToo);
+    // The children of a root container whose content the section feed left out, from the
+    // document's bytes; false (the general reader then carries the error) when they do not
+    // read to the root container's end tag.
+    bool readCutRootContainer(QXmlStreamReader& reader, model::IContainer* root);
     // The element's place below the current root container, its material, and the stream moved
     // to its end tag.
-    void finishElement(QXmlStreamReader& reader, domainGeometry3D::GeometricElement* element,
+    template <typename Reader>
+    void finishElement(Reader& reader, domainGeometry3D::GeometricElement* element,
         domainGeometry3D::Material* material);
     domainGeometry3D::Material* documentMaterial(QStringView materialId) const;
     void readTranslation(QStringView text, geometry3D::Point& translation, bool& present) const;

@@ -1,9 +1,14 @@
 #include "zrisectionfeed.h"
 
+#include "fastxmlreader.h"
 #include "zrinames.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -26,11 +31,11 @@ bool isNameChar(char c)
 } // namespace
 
 ZriSectionFeed::ZriSectionFeed(
-    const char* data, qint64 size, bool fileMapping, bool propertySections)
+    const char* data, qint64 size, bool fileMapping, bool objectSectionParts)
     : m_data(data)
     , m_size(size)
     , m_fileMapping(fileMapping)
-    , m_propertySections(propertySections)
+    , m_objectSectionParts(objectSectionParts)
     , m_marker(QByteArrayLiteral("zrCut")
           + QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {
@@ -116,6 +121,19 @@ void ZriSectionFeed::feed(qint64 from, qint64 to)
     m_fedLines += std::count(m_data + from, m_data + to, '\n');
 }
 
+void ZriSectionFeed::releaseBefore(qint64 offset)
+{
+    if (!m_fileMapping || offset <= m_releasedBefore)
+        return;
+    FastXmlReader::releasePages(m_data + m_releasedBefore, m_data + offset);
+#ifdef Q_OS_UNIX
+    // The page the offset falls in stays: what follows the offset is still to be read.
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const qint64 pageStart = qint64(quintptr(m_data + offset) / page * page - quintptr(m_data));
+    m_releasedBefore = std::max(m_releasedBefore, pageStart);
+#endif
+}
+
 void ZriSectionFeed::feedFrom(qint64 from, int depth)
 {
     m_sectionBegin = -1;
@@ -151,9 +169,10 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
         };
         const bool cut
             = (depth == 1 && std::any_of(std::begin(sections), std::end(sections), named))
-            || (depth == 2 && m_inObjectSection && named(names::propertySection));
+            || (depth == 2 && m_inObjectSection
+                && (named(names::propertySection) || named(names::rootContainer)));
         if (depth == 1 && !cut)
-            m_inObjectSection = m_propertySections && named(names::objectSection);
+            m_inObjectSection = m_objectSectionParts && named(names::objectSection);
         if (cut) {
             feed(from, end - 1);
             m_buffer.buffer().append(' ' + m_marker + "=\"" + QByteArray::number(++m_sectionNumber)
@@ -163,11 +182,14 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
             m_contentBegin = end;
             m_contentLine = 1 + m_fedLines;
             m_sectionLine = m_contentLine - std::count(m_data + tag, m_data + end, '\n');
+            // The section's reader starts at its start tag.
+            releaseBefore(tag);
             return;
         }
         ++depth;
     }
     feed(from, m_size);
+    releaseBefore(m_size);
 }
 
 void ZriSectionFeed::resume(qint64 endTagOffset, qint64 endTagLine)
@@ -176,6 +198,7 @@ void ZriSectionFeed::resume(qint64 endTagOffset, qint64 endTagLine)
     const qint64 lines = std::max<qint64>(0, endTagLine - m_contentLine);
     m_buffer.buffer().append(QByteArray(int(lines), '\n'));
     m_fedLines += lines;
+    releaseBefore(endTagOffset);
     feedFrom(endTagOffset, m_sectionDepth + 1);
 }
 
@@ -184,6 +207,7 @@ bool ZriSectionFeed::feedRest()
     if (m_sectionBegin < 0)
         return false;
     feed(m_contentBegin, m_size);
+    releaseBefore(m_size);
     m_sectionBegin = -1;
     return true;
 }

@@ -10,22 +10,25 @@ namespace datamodelZri {
 
 // Feeds a UTF-8 zrixml document in memory to the general XML reader through a buffer, leaving
 // out the content of every object data section and identifier table directly below the root
-// element (and, when asked, of the property sections of the object sections): the meshes,
-// nearly all of a model file, the table of its identifiers and the property values are read
-// from the bytes by FastXmlReader instead. The feed stops
+// element (and, when asked, of the property sections and root containers of the object
+// sections): the meshes, nearly all of a model file, the table of its identifiers, the property
+// values and the hierarchy are read from the bytes by FastXmlReader instead. The feed stops
 // before each such section's content, marking the section's start tag with an attribute of a
 // name made for this feed; once the section is read, resume() feeds its line ends (so that the
 // general reader's line numbers stay those of the file) and what follows up to the next section.
 // What the scan does not follow (a document type declaration, an unterminated comment or tag)
-// is fed whole from there on and left to the general reader.
+// is fed whole from there on and left to the general reader. The bytes of a file mapping that
+// the feed has passed (copied into the buffer, or read by a section's reader before resume())
+// are handed back to the system, so that they do not stay in the process's memory while the
+// rest of the document is read.
 class ZriSectionFeed
 {
 public:
     // The bytes must outlive the feed; they may be a read-only mapping of the file.
-    // With propertySections, the content of every "propertySection" directly inside an
-    // "objectSection" is left out as well.
+    // With objectSectionParts, the content of every "propertySection" and "rootContainer"
+    // directly inside an "objectSection" is left out as well.
     ZriSectionFeed(
-        const char* data, qint64 size, bool fileMapping = false, bool propertySections = false);
+        const char* data, qint64 size, bool fileMapping = false, bool objectSectionParts = false);
 
     // Whether the document can be fed so: UTF-8 (declared so or not declared at all). Other
     // documents are read as they are by the general reader.
@@ -54,13 +57,15 @@ private:
     // The offset after the markup that starts at from, or -1 when it is not terminated.
     qint64 markupEnd(qint64 from) const;
     qint64 find(const char* text, qint64 from) const;
+    // Hands the whole pages of a file mapping before the offset back to the system.
+    void releaseBefore(qint64 offset);
 
     const char* m_data;
     qint64 m_size;
     bool m_fileMapping;
-    bool m_propertySections;
+    bool m_objectSectionParts;
     // Whether the element open below the root element is an "objectSection" whose property
-    // sections are left out.
+    // sections and root containers are left out.
     bool m_inObjectSection = false;
     int m_sectionDepth = 1;
     QBuffer m_buffer;
@@ -71,6 +76,8 @@ private:
     qint64 m_contentLine = 1;
     qint64 m_fedLines = 0;
     int m_sectionNumber = 0;
+    // The offset up to which the pages of a file mapping were handed back.
+    qint64 m_releasedBefore = 0;
 };
 
 } // namespace datamodelZri

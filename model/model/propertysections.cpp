@@ -327,6 +327,11 @@ zriPropertyData propertyRecord(const QString& objectId, const QString& name,
     return record;
 }
 
+QVariant propertyValue(int dataType, const QString& text, const IdMapping& mapping)
+{
+    return valueFromText(dataType, text, mapping);
+}
+
 void writeRepository(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
     Repository& repository, QSet<QString> ids, int& status)
 {

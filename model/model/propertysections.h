@@ -102,5 +102,7 @@ bool readPropertyElement(QXmlStreamReader& reader, const IdMapping& mapping,
 zriPropertyData propertyRecord(const QString& objectId, const QString& name,
     const QString& dataType, const QString& unit, const QString& ifcType, const QString& text,
     const IdMapping& mapping);
+// The value propertyRecord makes of a value text for a datatype code.
+QVariant propertyValue(int dataType, const QString& text, const IdMapping& mapping);
 
 } // namespace model

@@ -1,4 +1,5 @@
 #include <datamodelZri/factorybase.h>
+#include <datamodelZri/filedobjects.h>
 #include <datamodelZri/objectprovider.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -76,6 +77,49 @@ private slots:
         QVERIFY(!factory.createObjectLines(nullptr, "l", "L"));
         QVERIFY(!factory.containsObject("l"));
         factory.model = nullptr;
+    }
+
+    // An identifier names the object filed under it last, whether its model's repository holds
+    // it (by index) or not (by identifier); one filed with another repository is not found.
+    void identifierNamesTheObjectFiledUnderItLast()
+    {
+        domainGeometry3D::GenericElement first(nullptr, "a", "First");
+        domainGeometry3D::GenericElement second(nullptr, "a", "Second");
+        domainGeometry3D::GenericElement outside(nullptr, "a", "Outside");
+        domainGeometry3D::GenericElement other(nullptr, "b", "Other");
+        model::Repository repository;
+        datamodelZri::FiledObjects table;
+        repository.addObject(&first);
+        QVERIFY(!table.fileRegistered(repository, &first));
+        QVERIFY(!table.fileRegistered(repository, &first));
+        QCOMPARE(table.value("a"), &first);
+        repository.addObject(&second);
+        QVERIFY(table.fileRegistered(repository, &second));
+        QCOMPARE(table.value("a"), &second);
+        QVERIFY(table.fileElsewhere("a", &outside));
+        QCOMPARE(table.value("a"), &outside);
+        QVERIFY(!table.fileElsewhere("x", &outside));
+        QVERIFY(table.fileRegistered(repository, &second));
+        QCOMPARE(table.value("a"), &second);
+        QVERIFY(!table.value("b"));
+        QStringList ids = table.ids();
+        ids.sort();
+        QCOMPARE(ids, QStringList({"a", "x"}));
+        QVERIFY(table.remove("a"));
+        QVERIFY(!table.value("a"));
+        QVERIFY(!table.remove("a"));
+        QCOMPARE(table.value("x"), &outside);
+        model::Repository another;
+        another.addObject(&other);
+        repository.addObject(&first);
+        QVERIFY(!table.fileRegistered(repository, &first));
+        QVERIFY(table.fileRegistered(another, &other));
+        QCOMPARE(table.value("b"), &other);
+        QVERIFY(!table.value("a"));
+        QCOMPARE(table.value("x"), &outside);
+        table.clear();
+        QVERIFY(!table.value("b"));
+        QVERIFY(!table.value("x"));
     }
 
     void compositeReplacesAnElementWithoutLeavingItInTheTables()

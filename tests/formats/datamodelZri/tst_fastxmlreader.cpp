@@ -6,16 +6,28 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+#include <type_traits>
+
 using datamodelZri::FastXmlReader;
 
 namespace {
 
 // The tokens of a reader as text, one line each; the last line is "error" when it stopped on
 // one.
-template <typename Reader> QStringList tokens(Reader& reader, const QStringList& attributeNames)
+// With plainTexts, FastXmlReader's readPlainText is tried on every start tag, and what it reads
+// is written as the tokens it stands for; with skippingBlanks, its skipBlanks is called before
+// every token.
+template <typename Reader>
+QStringList tokens(Reader& reader, const QStringList& attributeNames, bool plainTexts = false,
+    bool skippingBlanks = false)
 {
     QStringList lines;
     while (!reader.atEnd()) {
+        if constexpr (std::is_same_v<Reader, FastXmlReader>) {
+            if (skippingBlanks)
+                reader.skipBlanks();
+        }
         reader.readNext();
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
@@ -28,6 +40,17 @@ template <typename Reader> QStringList tokens(Reader& reader, const QStringList&
                         + QLatin1Char(']');
             }
             lines << line;
+            QLatin1String text;
+            if constexpr (std::is_same_v<Reader, FastXmlReader>) {
+                if (plainTexts && reader.readPlainText(text)) {
+                    const bool blank = std::all_of(text.begin(), text.end(),
+                        [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
+                    if (!text.isEmpty())
+                        lines << QStringLiteral("text%1 [%2]")
+                                     .arg(blank ? QStringLiteral(" blank") : QString(), text);
+                    lines << QStringLiteral("end ") + reader.name().toString();
+                }
+            }
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -69,7 +92,8 @@ private slots:
             "<a x=\"&lt;&amp;&gt;&quot;&apos;&#65;&#x42;&#x1F600;\">&lt;b&gt; &#233;</a>");
         QTest::newRow("line ends and blanks in values")
             << QByteArray("<a x=\"one\r\ntwo\tthree\nfour\" y=\"&#10;&#9;\">x\r\ny\rz</a>");
-        QTest::newRow("utf-8") << QByteArray("<a x=\"M\xc3\xbcller \xe2\x82\xac\">\xc3\xa4\xc3\xb6</a>");
+        QTest::newRow("utf-8") << QByteArray(
+            "<a x=\"M\xc3\xbcller \xe2\x82\xac\">\xc3\xa4\xc3\xb6</a>");
         QTest::newRow("cdata, comment, instruction")
             << QByteArray("<a><![CDATA[ <x> & ]]><!-- note --><?pi data?> </a>");
         QTest::newRow("blank cdata") << QByteArray("<a><![CDATA[   ]]></a>");
@@ -90,6 +114,13 @@ private slots:
         QTest::newRow("no utf-8 in a value") << QByteArray("<a x=\"\xc3\x28\"/>");
         QTest::newRow("no utf-8 in text") << QByteArray("<a>\xe2\x82</a>");
         QTest::newRow("name starting with a digit") << QByteArray("<a><1/></a>");
+        QTest::newRow("blanks after an empty element")
+            << QByteArray("<a><b/>\n <c/>\t<d>x</d> <e> y</e> </a>");
+        QTest::newRow("empty and plain contents")
+            << QByteArray("<a><b></b><c>x y</c><d>\n\t </d><e>z<f/></e></a>");
+        QTest::newRow("text to the end") << QByteArray("<a>text");
+        QTest::newRow("end tag cut short") << QByteArray("<a>x</a");
+        QTest::newRow("end tag of a longer name") << QByteArray("<a>x</ab>");
     }
 
     void readsAsTheGeneralReader()
@@ -106,6 +137,59 @@ private slots:
             QCOMPARE(read.last(), expected.last());
         else
             QCOMPARE(read, expected);
+    }
+
+    void plainTextsReadAsTheirTokens_data() { readsAsTheGeneralReader_data(); }
+
+    // An element's plain text taken at once reads as the text and end tag it stands for; any
+    // other content is left to the tokens.
+    void plainTextsReadAsTheirTokens()
+    {
+        QFETCH(QByteArray, xml);
+        const QStringList names {QStringLiteral("x"), QStringLiteral("y")};
+        FastXmlReader own(xml.constData(), xml.constData() + xml.size());
+        FastXmlReader plain(xml.constData(), xml.constData() + xml.size());
+        QCOMPARE(tokens(plain, names, true), tokens(own, names));
+    }
+
+    void blanksSkippedLeaveTheOtherTokens_data() { readsAsTheGeneralReader_data(); }
+
+    void blanksSkippedLeaveTheOtherTokens()
+    {
+        QFETCH(QByteArray, xml);
+        const QStringList names {QStringLiteral("x"), QStringLiteral("y")};
+        FastXmlReader own(xml.constData(), xml.constData() + xml.size());
+        FastXmlReader skipping(xml.constData(), xml.constData() + xml.size());
+        QStringList expected = tokens(own, names);
+        expected.erase(
+            std::remove_if(expected.begin(), expected.end(),
+                [](const QString& line) { return line.startsWith(QLatin1String("text blank")); }),
+            expected.end());
+        QCOMPARE(tokens(skipping, names, false, true), expected);
+    }
+
+    // An element its caller read from the bytes is passed over: the reader stands on its end
+    // tag and goes on after it as after the element's tokens.
+    void passesOverAnElementItsCallerRead()
+    {
+        const QByteArray xml("<a><b/><c x=\"1\">t</c>\n<d/></a>");
+        FastXmlReader reader(xml.constData(), xml.constData() + xml.size());
+        reader.readNext();
+        reader.readNext();
+        QVERIFY(reader.isStartElement());
+        QVERIFY(!reader.position());
+        reader.readNext();
+        const char* const from = reader.position();
+        QCOMPARE(from, xml.constData() + xml.indexOf("<c"));
+        QCOMPARE(reader.end(), xml.constData() + xml.size());
+        reader.passElement(xml.constData() + xml.indexOf("\n"), QLatin1String("c"));
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name().toString(), QStringLiteral("c"));
+        QCOMPARE(reader.tokenOffset(), qint64(xml.indexOf("</c>")));
+        QCOMPARE(tokens(reader, {}),
+            (QStringList {QStringLiteral("text blank [\n]"), QStringLiteral("start d"),
+                QStringLiteral("end d"), QStringLiteral("end a")}));
+        QCOMPARE(reader.lineNumber(), qint64(2));
     }
 
     // The bytes of an element, and the reader on its end tag.

@@ -272,28 +272,99 @@ struct ReadIds
     qint64 end = -1;
 };
 
-ReadIds readIdBlock(const QByteArray& bytes, bool inPlace)
+// How a block is read: through the stream, decoded in place into a hash, or with every value
+// decoded in place (the input's own reads too) into an IdTable.
+enum class BlockRead { Stream, InPlace, AllInPlace };
+
+ReadIds readIdBlock(const QByteArray& bytes, BlockRead how)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QDataStream stream(&buffer);
     datamodelZri::setBinaryStreamSettings(stream);
-    datamodelZri::StreamInput input(stream);
+    datamodelZri::StreamInput input = how == BlockRead::AllInPlace
+        ? datamodelZri::StreamInput(stream, bytes.constData(), bytes.size())
+        : datamodelZri::StreamInput(stream);
     qint32 tag = 0;
     ReadIds read;
     if (!input.read(tag))
         return read;
     QHash<qint32, QString> ids {{99, QStringLiteral("before")}};
-    read.status
-        = int(inPlace ? datamodelZri::readIdTable(input, bytes.constData(), bytes.size(), ids)
-                      : datamodelZri::readIdTable(input, ids));
+    if (how == BlockRead::AllInPlace) {
+        datamodelZri::IdTable table;
+        table.insert(99, QStringLiteral("before"));
+        read.status = int(datamodelZri::readIdTable(input, bytes.constData(), bytes.size(), table));
+        ids.clear();
+        for (qint32 index = -20; index <= 120; ++index) {
+            if (table.contains(index))
+                ids.insert(index, table.value(index));
+        }
+        if (ids.size() != table.size())
+            read.status = -2;
+    } else {
+        read.status
+            = int(how == BlockRead::InPlace
+                    ? datamodelZri::readIdTable(input, bytes.constData(), bytes.size(), ids)
+                    : datamodelZri::readIdTable(input, ids));
+    }
     for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
         read.ids.insert(it.key(), it.value());
         if (it.value().isNull())
             read.nulls.append(QString::number(it.key()));
     }
     read.end = buffer.pos();
+    return read;
+}
+
+// The values of a block read one after the other, each with whether it arrived and the place
+// the input reached after it, as text; the input reads in place when given the bytes.
+QStringList readValueBlock(const QByteArray& bytes, bool inPlace)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    datamodelZri::setBinaryStreamSettings(stream);
+    datamodelZri::StreamInput input = inPlace
+        ? datamodelZri::StreamInput(stream, bytes.constData(), bytes.size())
+        : datamodelZri::StreamInput(stream);
+    QStringList read;
+    // What the read gave, and then the value, as the place reached.
+    const auto note = [&](bool arrived, const auto& value) {
+        read << QStringLiteral("%1 %2 @%3 left %4 ok %5")
+                    .arg(arrived)
+                    .arg(value())
+                    .arg(input.position())
+                    .arg(input.left())
+                    .arg(input.ok());
+    };
+    qint32 count = 0;
+    note(input.readCount(count, 4), [&] { return QString::number(count); });
+    bool flag = false;
+    note(input.read(flag), [&] { return QString::number(flag); });
+    double real = 0.0;
+    note(input.read(real), [&] { return QString::number(real, 'g', 17); });
+    float single = 0.0f;
+    note(input.read(single), [&] { return QString::number(double(single), 'g', 17); });
+    qint64 large = 0;
+    note(input.read(large), [&] { return QString::number(large); });
+    quint8 byte = 0;
+    note(input.read(byte), [&] { return QString::number(byte); });
+    for (int i = 0; i < 3; ++i) {
+        QString text = QStringLiteral("before");
+        note(input.readString(text), [&] {
+            return text.isNull() ? QStringLiteral("null") : QStringLiteral("'%1'").arg(text);
+        });
+    }
+    // A value read through the stream itself is passed by.
+    qint32 direct = 0;
+    input.stream() >> direct;
+    note(input.ok(), [&] { return QString::number(direct); });
+    QByteArray raw;
+    note(input.readBytes(raw), [&] { return QString::fromLatin1(raw.toHex()); });
+    qint32 last = 0;
+    note(input.read(last), [&] { return QString::number(last); });
     return read;
 }
 
@@ -738,27 +809,52 @@ private slots:
                << qint32(2) << QStringLiteral("") << qint32(-3)
                << QString::fromUtf8("Z\xc3\xbcrich") << qint32(7) << QStringLiteral("b")
                << qint32(1);
-        const ReadIds expected = readIdBlock(whole, false);
+        const ReadIds expected = readIdBlock(whole, BlockRead::Stream);
         QCOMPARE(expected.status, int(datamodelZri::RecordStatus::Read));
         QCOMPARE(expected.ids.size(), 4);
         QCOMPARE(expected.ids.value(1), QStringLiteral("b"));
-        const ReadIds inPlaceWhole = readIdBlock(whole, true);
+        const ReadIds inPlaceWhole = readIdBlock(whole, BlockRead::InPlace);
         QCOMPARE(inPlaceWhole.ids, expected.ids);
         QCOMPARE(inPlaceWhole.nulls, expected.nulls);
         QCOMPARE(inPlaceWhole.end, expected.end);
         QByteArray odd = whole;
         odd.replace(8, 4, QByteArray::fromHex("00000001"));
-        QCOMPARE(readIdBlock(odd, true).status, int(datamodelZri::RecordStatus::Damaged));
-        QCOMPARE(readIdBlock(odd, false).status, int(datamodelZri::RecordStatus::Damaged));
+        QCOMPARE(readIdBlock(odd, BlockRead::InPlace).status, int(datamodelZri::RecordStatus::Damaged));
+        QCOMPARE(readIdBlock(odd, BlockRead::Stream).status, int(datamodelZri::RecordStatus::Damaged));
         for (int length = 4; length <= whole.size(); ++length) {
             const QByteArray cut = whole.left(length);
-            const ReadIds fromStream = readIdBlock(cut, false);
-            const ReadIds inPlace = readIdBlock(cut, true);
-            QCOMPARE(inPlace.status, fromStream.status);
-            QCOMPARE(inPlace.ids, fromStream.ids);
-            QCOMPARE(inPlace.nulls, fromStream.nulls);
-            if (fromStream.status == int(datamodelZri::RecordStatus::Read))
-                QCOMPARE(inPlace.end, fromStream.end);
+            const ReadIds fromStream = readIdBlock(cut, BlockRead::Stream);
+            for (const BlockRead how : {BlockRead::InPlace, BlockRead::AllInPlace}) {
+                const ReadIds inPlace = readIdBlock(cut, how);
+                QCOMPARE(inPlace.status, fromStream.status);
+                QCOMPARE(inPlace.ids, fromStream.ids);
+                QCOMPARE(inPlace.nulls, fromStream.nulls);
+                if (fromStream.status == int(datamodelZri::RecordStatus::Read))
+                    QCOMPARE(inPlace.end, fromStream.end);
+            }
+        }
+    }
+
+    // Every cut of a block of each kind of value: in place, the values, what arrived and the
+    // places reached are those of the stream's reads.
+    void valuesReadInPlaceAsFromTheStream()
+    {
+        QByteArray whole;
+        QDataStream stream(&whole, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(3) << true << -1.25e-7 << 3.5f << qint64(-1234567890123LL) << quint8(200)
+               << QString() << QStringLiteral("") << QString::fromUtf8("Z\xc3\xbcrich")
+               << qint32(-42) << QByteArray("\x01\x02", 2) << qint32(77);
+        const QStringList expected = readValueBlock(whole, false);
+        QVERIFY(!expected.last().startsWith(QLatin1String("0")));
+        QCOMPARE(readValueBlock(whole, true), expected);
+        QByteArray odd = whole;
+        // The first text's length made odd.
+        odd.replace(4 + 1 + 8 + 8 + 8 + 1, 4, QByteArray::fromHex("00000003"));
+        QCOMPARE(readValueBlock(odd, true), readValueBlock(odd, false));
+        for (int length = 0; length <= whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            QCOMPARE(readValueBlock(cut, true), readValueBlock(cut, false));
         }
     }
 

@@ -391,6 +391,11 @@ private slots:
         QTest::newRow("boolean from text")
             << "xs:boolean"
             << "1" << int(model::DataTypeBoolean) << QVariant(QStringLiteral("true"));
+        QTest::newRow("boolean false") << "xs:boolean"
+                                       << "false" << int(model::DataTypeBoolean) << QVariant(false);
+        QTest::newRow("boolean in capitals")
+            << "xs:boolean"
+            << "FALSE" << int(model::DataTypeBoolean) << QVariant(false);
         QTest::newRow("ID mapped")
             << "xs:ID"
             << "2" << int(model::DataTypeID) << QVariant(QStringLiteral("slab"));

@@ -424,12 +424,110 @@ private slots:
                           "<property refID=\"S\" refType=\"3\">1</property>"
                           "<other/>\n</propertySection>")
             << 0;
+        // Attribute texts met again: the same kinds in the same order for the next object,
+        // a name again with another unit, IFC type or datatype, out of order, parts, and a
+        // datatype the system does not know.
+        QTest::newRow("kinds met again")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</property>"
+                          "<property refID=\"S\" name=\"Note\" datatype=\"xs:string\">a</property>"
+                          "<property refID=\"S\" name=\"Count\" datatype=\"xs:int\">7</property>\n"
+                          "<property refID=\"T\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">3.5</property>"
+                          "<property refID=\"T\" name=\"Note\" datatype=\"xs:string\">a</property>"
+                          "<property refID=\"T\" name=\"Count\" datatype=\"xs:int\">8</property>\n"
+                          "<property refID=\"T\" name=\"Width\" datatype=\"xs:double\" unit=\"mm\">4</property>"
+                          "<property refID=\"S\" name=\"Count\" datatype=\"xs:int\">9</property>"
+                          "<property refID=\"S\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">5</property>"
+                          "<property refID=\"S\" name=\"Width\" datatype=\"xs:double\" unit=\"m\" ifcType=\"IfcLengthMeasure\">6</property>\n"
+                          "<property refID=\"T\" name=\"Note\" datatype=\"xs:string\"><val>p</val><val>q</val></property>"
+                          "<property refID=\"T\" name=\"Count\" datatype=\"xs:double\">1.5</property>"
+                          "<property refID=\"T\" name=\"Odd\" datatype=\"my:kind\" unit=\"furlong\">x</property>"
+                          "<property refID=\"S\" name=\"Odd\" datatype=\"my:kind\" unit=\"furlong\">y</property>"
+                          "<property refID=\"S\" name=\"Note\" datatype=\"xs:string\">b</property>"
+                          "<property refID=\"S\" name=\"Open\" datatype=\"xs:boolean\">TRUE</property>"
+                          "<property refID=\"T\" name=\"Open\" datatype=\"xs:boolean\">0</property>"
+                          "<property refID=\"T\" name=\"Shut\" datatype=\"xs:boolean\">false</property>"
+                          "<property refID=\"T\" name=\"Width\" datatype=\"xs:double\" unit=\"mm\">7</property>\n"
+                          "</propertySection>")
+            << 0;
+        // Number texts in and out of the form the writers use.
+        QTest::newRow("number texts")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"I1\" datatype=\"xs:int\">-0</property>"
+                          "<property refID=\"S\" name=\"I2\" datatype=\"xs:int\">+5</property>"
+                          "<property refID=\"S\" name=\"I3\" datatype=\"xs:int\">007</property>"
+                          "<property refID=\"S\" name=\"I4\" datatype=\"xs:int\">2147483648</property>"
+                          "<property refID=\"S\" name=\"I5\" datatype=\"xs:int\">-2147483648</property>"
+                          "<property refID=\"S\" name=\"I6\" datatype=\"xs:int\">1.5</property>"
+                          "<property refID=\"S\" name=\"I7\" datatype=\"xs:int\">1e3</property>"
+                          "<property refID=\"S\" name=\"I8\" datatype=\"xs:int\">=I1+1</property>\n"
+                          "<property refID=\"S\" name=\"L1\" datatype=\"xs:long\">-9223372036854775808</property>"
+                          "<property refID=\"S\" name=\"L2\" datatype=\"xs:long\">9223372036854775808</property>"
+                          "<property refID=\"S\" name=\"L3\" datatype=\"xs:long\">123456789012345678</property>"
+                          "<property refID=\"S\" name=\"L4\" datatype=\"xs:long\">-</property>\n"
+                          "<property refID=\"S\" name=\"D1\" datatype=\"xs:double\">-0</property>"
+                          "<property refID=\"S\" name=\"D2\" datatype=\"xs:double\">0.1000000000000000055511151231257827</property>"
+                          "<property refID=\"S\" name=\"D3\" datatype=\"xs:double\">.5</property>"
+                          "<property refID=\"S\" name=\"D4\" datatype=\"xs:double\">5.</property>"
+                          "<property refID=\"S\" name=\"D5\" datatype=\"xs:double\">1e400</property>"
+                          "<property refID=\"S\" name=\"D6\" datatype=\"xs:double\">-1.25E-3</property>"
+                          "<property refID=\"S\" name=\"D7\" datatype=\"xs:double\">nan</property>"
+                          "<property refID=\"S\" name=\"D8\" datatype=\"xs:double\">0x10</property>"
+                          "<property refID=\"S\" name=\"D9\" datatype=\"xs:double\">1,5</property>"
+                          "<property refID=\"S\" name=\"F1\" datatype=\"xs:float\">3.4028235677973366e38</property>"
+                          "<property refID=\"S\" name=\"F2\" datatype=\"xs:float\">123456789.123456789</property>\n"
+                          "</propertySection>")
+            << 0;
         QTest::newRow("instances")
             << QByteArray("<propertySection version=\"1.7\">\n"
                           "<propInst nr=\"1\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</propInst>"
                           "<propInst nr=\"2\" name=\"Note\" datatype=\"xs:string\">n</propInst>\n"
                           "<propSet refID=\"S\">1 2</propSet><propSet refID=\"T\"> 2 9 x </propSet>"
                           "<propSet refID=\"nobody\">1</propSet>\n</propertySection>")
+            << 0;
+        // Elements in and out of the simplest form, which is read from the bytes at once.
+        QTest::newRow("element forms")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID='S' name='Quoted' datatype='xs:string'>q</property>"
+                          "<property refID=\"S\" name = \"Spaced\" datatype=\"xs:string\">s</property>"
+                          "<property\trefID=\"S\"\nname=\"Blanks\"\r\ndatatype=\"xs:string\" >b</property>\n"
+                          "<property refID=\"S\" name=\"Tab\tin name\" datatype=\"xs:string\">t</property>"
+                          "<property refID=\"S\" name=\"a&gt;b\" datatype=\"xs:string\">e</property>"
+                          "<property refID=\"S\" name=\"a>b\" datatype=\"xs:string\">g</property>"
+                          "<property refID=\"S\" name=\"M\xc3\xbcller\" datatype=\"xs:string\">u</property>\n"
+                          "<property refID=\"S\" name=\"Nine\" datatype=\"xs:string\" a=\"1\" b=\"2\" c=\"3\" "
+                          "d=\"4\" e=\"5\" f=\"6\">n</property>"
+                          "<property refID=\"S\" name=\"Extra\" datatype=\"xs:string\" other=\"x\">x</property>"
+                          "<property refID=\"S\" name=\"Empty\" datatype=\"xs:string\"/>"
+                          "<property refID=\"S\" name=\"None\" datatype=\"xs:string\"></property>"
+                          "<property refID=\"S\" name=\"Closed\" datatype=\"xs:string\">c</property >\n"
+                          "<property refID=\"S\" name=\"Lines\" datatype=\"xs:string\">a\n\tb</property>"
+                          "<property refID=\"S\" name=\"Returns\" datatype=\"xs:string\">a\r\nb</property>"
+                          "<property refID=\"S\" name=\"Entity\" datatype=\"xs:string\">&lt;&#65;</property>"
+                          "<property refID=\"S\" name=\"Entities\" datatype=\"xs:string\">&amp;a &lt;b&gt; &apos;&quot;&gt;</property>"
+                          "<properties refID=\"S\" name=\"Other\" datatype=\"xs:string\">o</properties>"
+                          "<property refID=\"T\" datatype=\"xs:string\" name=\"Order\">r</property>"
+                          "<property name=\"Nobody\" datatype=\"xs:string\">z</property>\n"
+                          "</propertySection>")
+            << 0;
+        QTest::newRow("attribute twice")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:int\" name=\"V\">1</property>\n"
+                          "</propertySection>")
+            << 5;
+        QTest::newRow("unterminated reference")
+            << QByteArray("<propertySection version=\"1.3\">\n"
+                          "<property refID=\"S\" name=\"W\" datatype=\"xs:string\">a &ampb</property>\n"
+                          "</propertySection>")
+            << 5;
+        QTest::newRow("instances of kinds met again")
+            << QByteArray("<propertySection version=\"1.7\">\n"
+                          "<propInst nr=\"1\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">2.5</propInst>"
+                          "<propInst nr=\"2\" name=\"Width\" datatype=\"xs:double\" unit=\"mm\">3</propInst>"
+                          "<propInst nr=\"3\" name=\"Width\" datatype=\"xs:double\" unit=\"m\">4</propInst>"
+                          "<propInst nr=\"4\" name=\"Note\" datatype=\"xs:string\">n</propInst>\n"
+                          "<propSet refID=\"S\">1 4</propSet><propSet refID=\"T\">2 4</propSet>"
+                          "<propSet refID=\"S\">3</propSet>\n</propertySection>")
             << 0;
         QTest::newRow("tag mismatch")
             << QByteArray("<propertySection version=\"1.3\">\n\n"
@@ -472,15 +570,22 @@ private slots:
                 qPrintable(ownResult.text));
         if (generalResult.code != 1)
             return;
+        // Units and IFC types belong to the registered types, which both reads share: each
+        // model is written before the other is read.
+        const QStringList forms {QStringLiteral("1.3"), QStringLiteral("1.7")};
         RoundTrip general;
         Model* generalModel = general.read(path, true);
+        QVERIFY(generalModel);
+        QByteArrayList generalWritten;
+        for (const QString& form : forms)
+            generalWritten << withoutWriteTime(general.write(generalModel, form));
         RoundTrip own;
         Model* ownModel = own.read(path);
-        QVERIFY(generalModel && ownModel);
-        for (const QString& form : {QStringLiteral("1.3"), QStringLiteral("1.7")}) {
-            const QByteArray written = withoutWriteTime(own.write(ownModel, form));
+        QVERIFY(ownModel);
+        for (int form = 0; form < forms.size(); ++form) {
+            const QByteArray written = withoutWriteTime(own.write(ownModel, forms.at(form)));
             QVERIFY(written.contains("propertySection"));
-            QCOMPARE(written, withoutWriteTime(general.write(generalModel, form)));
+            QCOMPARE(written, generalWritten.at(form));
         }
     }
 
@@ -518,6 +623,51 @@ private slots:
             if (!generalReaderOnly)
                 QVERIFY2(result.text.contains(QStringLiteral("(line %1,").arg(line)),
                     qPrintable(result.text));
+        }
+    }
+
+    // The hierarchy of a root container is read from the document's bytes too: a damage in it
+    // fails the read, on the line the general reader names (an unterminated tag on the line it
+    // starts, where the general reader names the line where it noticed).
+    void aDamagedHierarchyNamesItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("hierarchy");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("generalLine");
+        QTest::newRow("tag mismatch")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n<object3D ID=\"S\" name=\"S\"/>\n</containr>")
+            << 7 << 7;
+        QTest::newRow("unterminated tag")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n\n<object3D") << 7 << 8;
+        QTest::newRow("undeclared entity")
+            << QByteArray("\n<object3D ID=\"&nbsp;\" name=\"S\"/>") << 6 << 6;
+        QTest::newRow("end tag of the section first")
+            << QByteArray("<container ID=\"C\" name=\"C\">\n</objectSection>") << 6 << 6;
+    }
+
+    void aDamagedHierarchyNamesItsLine()
+    {
+        QFETCH(QByteArray, hierarchy);
+        QFETCH(int, line);
+        QFETCH(int, generalLine);
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<objects projectID=\"P\">\n"
+                                    "  <objectSection version=\"1.4\">\n"
+                                    "    <rootContainer ID=\"R\" name=\"R\">\n"
+            + hierarchy + "\n    </rootContainer>\n  </objectSection>\n</objects>\n";
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
+        for (const bool generalReaderOnly : {false, true}) {
+            FactoryBase factory;
+            DataZri driver(nullptr);
+            driver.setGeneralReaderOnly(generalReaderOnly);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, nullptr);
+            QVERIFY(!factory.model);
+            QCOMPARE(result.code, -2);
+            QVERIFY2(result.text.contains(
+                         QStringLiteral("(line %1,").arg(generalReaderOnly ? generalLine : line)),
+                qPrintable(result.text));
         }
     }
 
