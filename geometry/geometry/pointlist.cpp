@@ -83,7 +83,7 @@ private:
         int value = -1;
     };
 
-    std::vector<Entry> m_entries;
+    MappedVector<Entry> m_entries;
     size_t m_mask = 0;
 };
 
@@ -138,36 +138,36 @@ quint64 positionHash(const Point& p)
 
 int PointList::add(const Point& point)
 {
-    if (m_merged || m_items.size() >= size_t(std::numeric_limits<int>::max()))
+    if (m_merged || m_points.size() >= size_t(std::numeric_limits<int>::max()))
         return -1;
-    m_items.push_back(Item {point, -1, false});
-    return int(m_items.size()) - 1;
+    m_points.push_back(point);
+    return int(m_points.size()) - 1;
 }
 
 void PointList::reserve(int count)
 {
     if (count > 0)
-        m_items.reserve(size_t(count));
+        m_points.reserve(size_t(count));
 }
 
 int PointList::size() const
 {
-    return m_merged ? m_mergedCount : int(m_items.size());
+    return m_merged ? m_mergedCount : int(m_points.size());
 }
 
 Point* PointList::merge(int& count, double tolerance)
 {
     m_tolerance = tolerance;
     m_merged = true;
-    const int n = int(m_items.size());
+    const int n = int(m_points.size());
 
     // With a positive tolerance, a copy of an earlier point goes wherever that point goes: it
     // has the same distance from the first point, follows it in the sorted order and is near
     // the same survivors, so either the earlier point survives and takes the copy over, or the
     // survivor that took the earlier point over is the earliest to take the copy too. Only the
     // first of equal points is sorted and searched; copyOf[i] names it for every point.
-    std::vector<int> copyOf;
-    std::vector<int> order;
+    MappedVector<int> copyOf;
+    MappedVector<int> order;
     if (tolerance > 0.0)
         findFirstCopies(copyOf, order);
     else {
@@ -175,47 +175,55 @@ Point* PointList::merge(int& count, double tolerance)
         std::iota(order.begin(), order.end(), 0);
     }
 
-    // order[p]: the item at sorted position p.
+    // order[p]: the point at sorted position p.
     if (tolerance >= 0.0)
         sortByDistance(order);
     const int sorted = int(order.size());
 
-    std::vector<int> absorber(order.size());
+    MappedVector<int> absorber(order.size());
     std::iota(absorber.begin(), absorber.end(), 0);
     if (tolerance > 0.0)
         findAbsorbers(order, tolerance, absorber);
 
+    // Each survivor takes the next index, each other point its survivor's, which comes before
+    // it; the survivors are marked by point. Every table is gone before the merged points are
+    // allocated, but the points and their indices.
     count = 0;
+    std::vector<bool> survives(size_t(n), false);
+    m_mergedIndex.assign(size_t(n), -1);
     for (int p = 0; p < sorted; ++p) {
-        Item& item = m_items[order[p]];
-        item.survives = absorber[p] == p;
-        item.mergedIndex = item.survives ? count++ : m_items[order[absorber[p]]].mergedIndex;
+        const int point = order[size_t(p)];
+        if (absorber[size_t(p)] == p) {
+            survives[size_t(point)] = true;
+            m_mergedIndex[size_t(point)] = count++;
+        } else {
+            m_mergedIndex[size_t(point)] = m_mergedIndex[size_t(order[size_t(absorber[size_t(p)])])];
+        }
     }
-    // The order is no longer needed for the merged points: each survivor has its own index.
-    std::vector<int>().swap(absorber);
-    std::vector<int>().swap(order);
-    Point* merged = new Point[count];
-    for (Item& item : m_items) {
-        if (item.survives)
-            merged[item.mergedIndex] = item.point;
-        item.survives = false;
-    }
+    MappedVector<int>().swap(absorber);
+    MappedVector<int>().swap(order);
     if (!copyOf.empty()) {
         for (int i = 0; i < n; ++i)
-            m_items[i].mergedIndex = m_items[copyOf[i]].mergedIndex;
+            m_mergedIndex[size_t(i)] = m_mergedIndex[size_t(copyOf[size_t(i)])];
+        MappedVector<int>().swap(copyOf);
+    }
+    Point* merged = new Point[count];
+    for (int i = 0; i < n; ++i) {
+        if (survives[size_t(i)])
+            merged[m_mergedIndex[size_t(i)]] = m_points[size_t(i)];
     }
     m_mergedCount = count;
     return merged;
 }
 
-void PointList::sortByDistance(std::vector<int>& order) const
+void PointList::sortByDistance(MappedVector<int>& order) const
 {
     // The points come in the order added; those without a distance (NaN) go last in that
     // order, the others are sorted by plain comparisons.
     const auto withDistance = std::stable_partition(order.begin(), order.end(),
         [this](int i) { return !std::isnan(distanceOf(size_t(i))); });
     const size_t sorted = size_t(withDistance - order.begin());
-    std::vector<std::pair<double, int>> byDistance(sorted);
+    MappedVector<std::pair<double, int>> byDistance(sorted);
     for (size_t p = 0; p < sorted; ++p)
         byDistance[p] = {distanceOf(size_t(order[p])), order[p]};
     std::sort(byDistance.begin(), byDistance.end());
@@ -225,9 +233,9 @@ void PointList::sortByDistance(std::vector<int>& order) const
 
 // An open-addressed table of the first point of each position, at most half full. Points with
 // an infinite or missing coordinate are near nothing and each stays its own.
-void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firsts) const
+void PointList::findFirstCopies(MappedVector<int>& copyOf, MappedVector<int>& firsts) const
 {
-    const size_t n = m_items.size();
+    const size_t n = m_points.size();
     copyOf.resize(n);
     firsts.clear();
     firsts.reserve(n);
@@ -235,9 +243,9 @@ void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firs
     while (slotCount < 2 * n)
         slotCount *= 2;
     const size_t mask = slotCount - 1;
-    std::vector<int> table(slotCount, -1);
+    MappedVector<int> table(slotCount, -1);
     for (size_t i = 0; i < n; ++i) {
-        const Point& point = m_items[i].point;
+        const Point& point = m_points[i];
         if (!isFinite(point)) {
             copyOf[i] = int(i);
             firsts.push_back(int(i));
@@ -252,7 +260,7 @@ void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firs
                 firsts.push_back(int(i));
                 break;
             }
-            if (m_items[size_t(first)].point == point) {
+            if (m_points[size_t(first)] == point) {
                 copyOf[i] = first;
                 break;
             }
@@ -267,7 +275,7 @@ void PointList::findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firs
 // of cells twice the tolerance wide holds few of them per cell and each point looks at a
 // bounded number of candidates instead of every point in its distance band.
 void PointList::findAbsorbers(
-    const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const
+    const MappedVector<int>& order, double tolerance, MappedVector<int>& absorber) const
 {
     const int n = int(order.size());
     if (n <= scanLimit) {
@@ -276,16 +284,16 @@ void PointList::findAbsorbers(
         int survivors[scanLimit];
         int survivorCount = 0;
         for (int p = 0; p < n; ++p) {
-            const Item& item = m_items[order[p]];
-            if (!isFinite(item.point))
+            const Point& item = m_points[size_t(order[p])];
+            if (!isFinite(item))
                 continue;
             const double distance = distanceOf(size_t(order[p]));
             int best = -1;
             for (int s = 0; s < survivorCount && best < 0; ++s) {
-                const Item& survivor = m_items[order[survivors[s]]];
+                const Point& survivor = m_points[size_t(order[survivors[s]])];
                 if (distance > distanceOf(size_t(order[survivors[s]])) + tolerance)
                     continue;
-                if (survivor.point.distance(item.point) < tolerance)
+                if (survivor.distance(item) < tolerance)
                     best = survivors[s];
             }
             if (best >= 0)
@@ -301,16 +309,16 @@ void PointList::findAbsorbers(
     const double cellSize = 2.0 * tolerance;
     // The latest survivor of each cell; previousInCell chains it to the earlier ones.
     CellTable latestInCell(order.size());
-    std::vector<int> previousInCell(n, -1);
+    MappedVector<int> previousInCell(n, -1);
     for (int p = 0; p < n; ++p) {
-        const Item& item = m_items[order[p]];
+        const Point& item = m_points[size_t(order[p])];
         // A point with an infinite or missing coordinate is near nothing.
-        if (!isFinite(item.point))
+        if (!isFinite(item))
             continue;
         const double distance = distanceOf(size_t(order[p]));
-        const double x = inCells(item.point.x, cellSize);
-        const double y = inCells(item.point.y, cellSize);
-        const double z = inCells(item.point.z, cellSize);
+        const double x = inCells(item.x, cellSize);
+        const double y = inCells(item.y, cellSize);
+        const double z = inCells(item.z, cellSize);
         qint64 firstX, lastX, firstY, lastY, firstZ, lastZ;
         cellRange(x, firstX, lastX);
         cellRange(y, firstY, lastY);
@@ -323,10 +331,10 @@ void PointList::findAbsorbers(
                          q = previousInCell[q]) {
                         if (best >= 0 && q > best)
                             continue;
-                        const Item& survivor = m_items[order[q]];
+                        const Point& survivor = m_points[size_t(order[q])];
                         if (distance > distanceOf(size_t(order[q])) + tolerance)
                             continue;
-                        if (survivor.point.distance(item.point) < tolerance)
+                        if (survivor.distance(item) < tolerance)
                             best = q;
                     }
                 }
@@ -348,15 +356,15 @@ void PointList::findAbsorbers(
 // like distances (points on a sphere about the first) the scan gives up after a budget of
 // comparisons and answers false, and so it does for distances that are not finite.
 bool PointList::findAbsorbersInBands(
-    const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const
+    const MappedVector<int>& order, double tolerance, MappedVector<int>& absorber) const
 {
     const size_t n = order.size();
     size_t budget = 16 * n + 1024;
-    std::vector<int> survivors;
-    std::vector<double> distances;
+    MappedVector<int> survivors;
+    MappedVector<double> distances;
     for (size_t p = 0; p < n; ++p) {
-        const Item& item = m_items[size_t(order[p])];
-        if (!isFinite(item.point))
+        const Point& item = m_points[size_t(order[p])];
+        if (!isFinite(item))
             continue;
         const double distance = distanceOf(size_t(order[p]));
         if (!std::isfinite(distance))
@@ -369,7 +377,7 @@ bool PointList::findAbsorbersInBands(
             if (budget-- == 0)
                 return false;
             const int q = survivors[size_t(at - distances.cbegin())];
-            if (m_items[size_t(order[size_t(q)])].point.distance(item.point) < tolerance) {
+            if (m_points[size_t(order[size_t(q)])].distance(item) < tolerance) {
                 best = q;
                 break;
             }
@@ -386,14 +394,15 @@ bool PointList::findAbsorbersInBands(
 
 int PointList::mergedIndex(int i) const
 {
-    if (i < 0 || size_t(i) >= m_items.size())
+    if (i < 0 || size_t(i) >= m_mergedIndex.size())
         return -1;
-    return m_items[i].mergedIndex;
+    return m_mergedIndex[size_t(i)];
 }
 
 void PointList::clear()
 {
-    std::vector<Item>().swap(m_items);
+    MappedVector<Point>().swap(m_points);
+    MappedVector<int>().swap(m_mergedIndex);
     m_mergedCount = 0;
     m_merged = false;
 }

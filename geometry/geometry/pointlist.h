@@ -1,5 +1,6 @@
 #pragma once
 
+#include <geometry/mappedallocator.h>
 #include <geometry/point3d.h>
 
 #include <vector>
@@ -39,34 +40,29 @@ public:
     void clear();
 
 private:
-    struct Item
-    {
-        Point point;
-        int mergedIndex;
-        // Not merged into another point (while merging).
-        bool survives;
-    };
     // The distance of item i from the first point added (0 for the first).
     double distanceOf(size_t i) const
     {
-        return i == 0 ? 0.0 : m_items.front().point.distance(m_items[i].point);
+        return i == 0 ? 0.0 : m_points.front().distance(m_points[i]);
     }
 
     // copyOf[i] becomes the first added point at the position of point i; firsts the first
     // points in the order added.
-    void findFirstCopies(std::vector<int>& copyOf, std::vector<int>& firsts) const;
+    void findFirstCopies(MappedVector<int>& copyOf, MappedVector<int>& firsts) const;
     // Orders the points by ascending distance from the first point, ties in the order added.
-    void sortByDistance(std::vector<int>& order) const;
+    void sortByDistance(MappedVector<int>& order) const;
     // absorber[p] becomes the sorted position of the survivor that took over the point at
     // sorted position p.
     void findAbsorbers(
-        const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const;
+        const MappedVector<int>& order, double tolerance, MappedVector<int>& absorber) const;
     // The same by a scan of each point's distance band; false where that would be slow.
     bool findAbsorbersInBands(
-        const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const;
+        const MappedVector<int>& order, double tolerance, MappedVector<int>& absorber) const;
 
     // std::vector rather than QVector: mesh imports can exceed QVector's 2 GB limit.
-    std::vector<Item> m_items;
+    MappedVector<Point> m_points;
+    // By added point, once merged.
+    MappedVector<int> m_mergedIndex;
     int m_mergedCount = 0;
     bool m_merged = false;
     double m_tolerance = -1.0;

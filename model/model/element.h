@@ -196,8 +196,8 @@ private:
 
     // Most containers have none; those of a scene share one.
     std::shared_ptr<const ChildHooks> m_childHooks;
-    int m_countedChildren = 0;
     QVector<IContainerObject*> m_children;
+    int m_countedChildren = 0;
     int m_state = 0;
 };
 

@@ -64,7 +64,42 @@ Repository::~Repository()
 
 int Repository::indexOf(const QString& id) const
 {
-    return m_idIndex.value(id, -1);
+    if (m_idSlots.empty())
+        return -1;
+    const uint hash = qHash(id, uint(qGlobalQHashSeed()));
+    const size_t mask = m_idSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const IdSlot& slot = m_idSlots[at];
+        if (slot.index < 0)
+            return -1;
+        if (slot.hash == hash && m_indexId[size_t(slot.index)] == id)
+            return slot.index;
+    }
+}
+
+void Repository::indexIdentifier(const QString& id, int index)
+{
+    // Twice the entries at least; a larger table takes the entries over by their hashes.
+    if (2 * (size_t(index) + 1) > m_idSlots.size()) {
+        std::vector<IdSlot> old;
+        old.swap(m_idSlots);
+        m_idSlots.assign(std::max<size_t>(16, 2 * old.size()), IdSlot {0, -1});
+        const size_t mask = m_idSlots.size() - 1;
+        for (const IdSlot& slot : old) {
+            if (slot.index < 0)
+                continue;
+            size_t at = slot.hash & mask;
+            while (m_idSlots[at].index >= 0)
+                at = (at + 1) & mask;
+            m_idSlots[at] = slot;
+        }
+    }
+    const uint hash = qHash(id, uint(qGlobalQHashSeed()));
+    const size_t mask = m_idSlots.size() - 1;
+    size_t at = hash & mask;
+    while (m_idSlots[at].index >= 0)
+        at = (at + 1) & mask;
+    m_idSlots[at] = IdSlot {hash, index};
 }
 
 int Repository::getObjectIndex(const QString& id, bool create)
@@ -72,21 +107,17 @@ int Repository::getObjectIndex(const QString& id, bool create)
     // Readers give an object's values one after the other.
     if (m_lastObjectIndex >= 0 && id == m_lastObjectId)
         return m_lastObjectIndex;
-    if (!create) {
-        const int index = indexOf(id);
+    const int index = indexOf(id);
+    if (index >= 0 || !create) {
         if (index >= 0)
             rememberObjectIndex(id, index);
         return index;
     }
-    // One look into the table: a new identifier is entered with the next index.
-    const int newIndex = m_idIndex.size();
-    int& index = m_idIndex[id];
-    if (m_idIndex.size() != newIndex) {
-        index = newIndex;
-        m_indexId.push_back(id);
-    }
-    rememberObjectIndex(id, index);
-    return index;
+    const int newIndex = int(m_indexId.size());
+    m_indexId.push_back(id);
+    indexIdentifier(id, newIndex);
+    rememberObjectIndex(id, newIndex);
+    return newIndex;
 }
 
 void Repository::rememberObjectIndex(const QString& id, int index)
@@ -162,7 +193,7 @@ void Repository::clear(bool deleteValues)
     m_typeIndex.clear();
     m_usedTypeIndexes.clear();
     m_typeIndexSearchStart = 0;
-    m_idIndex.clear();
+    std::vector<IdSlot>().swap(m_idSlots);
     m_indexId.clear();
     m_lastObjectId.clear();
     m_lastObjectIndex = -1;

@@ -261,7 +261,16 @@ private:
     // Every index from the entry count up to this one is in use, as long as none was freed
     // since: the search for a new index resumes here instead of passing them again.
     int m_typeIndexSearchStart = 0;
-    QHash<QString, int> m_idIndex;
+    // The object index of each identifier: a table open to probing, at most half full, of the
+    // identifier's hash and index (-1: free), which asks m_indexId for the identifier itself.
+    // Objects are never forgotten one by one, only all at once.
+    struct IdSlot
+    {
+        uint hash;
+        int index;
+    };
+    void indexIdentifier(const QString& id, int index);
+    std::vector<IdSlot> m_idSlots;
     std::vector<QString> m_indexId;
     // The identifier whose index was asked for last, and that index (-1: none).
     QString m_lastObjectId;

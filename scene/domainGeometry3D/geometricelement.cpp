@@ -225,8 +225,7 @@ QString GeometricElement::getMaterialID() const
 
 void GeometricElement::setChangeCallback(void* userData, ChangeCallback callback)
 {
-    m_changeUserData = userData;
-    m_changeCallback = callback;
+    m_materialChanged = ElementCallback<ChangeCallback>::of(userData, callback);
 }
 
 void GeometricElement::setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count)
@@ -249,8 +248,8 @@ void GeometricElement::assignMaterialsQuietly(Material* current, Material* origi
 void GeometricElement::notifyMaterialChanged()
 {
     onMaterialChanged(m_material);
-    if (m_changeCallback)
-        m_changeCallback(m_changeUserData, this, m_material);
+    if (const ElementCallback<ChangeCallback>* callback = m_materialChanged)
+        callback->function(callback->receiver, this, m_material);
 }
 
 QVector<geometry3D::Point> GeometricElement::vertexVector() const

@@ -135,12 +135,11 @@ private:
     QVector<geometry3D::Point> vertexVector() const;
     QVector<geometry2D::Point> planVertexVector() const;
 
-    void* m_changeUserData = nullptr;
-    ChangeCallback m_changeCallback = nullptr;
+    const ElementCallback<ChangeCallback>* m_materialChanged = nullptr;
     std::unique_ptr<geometry3D::Point[]> m_vertices;
-    int m_vertexCount = 0;
     Material* m_material = nullptr;
     Material* m_originalMaterial = nullptr;
+    int m_vertexCount = 0;
 };
 
 } // namespace domainGeometry3D

@@ -124,61 +124,65 @@ geometry3D::Sphere GeometryBoundedElement::getBoundingSphere()
 
 bool GeometryBoundedElement::hasOBB() const
 {
-    return m_obb != nullptr;
+    return obb() != nullptr;
 }
 
 geometry3D::OBB GeometryBoundedElement::getOBB() const
 {
-    return m_obb ? *m_obb : geometry3D::OBB();
+    return obb() ? *obb() : geometry3D::OBB();
 }
 
 const geometry3D::OBB* GeometryBoundedElement::peekOBB() const
 {
-    return m_obb.get();
+    return obb();
 }
 
 void GeometryBoundedElement::setOBB(const geometry3D::OBB& box)
 {
-    if (m_obb)
-        *m_obb = box;
+    if (obb())
+        *obb() = box;
     else
-        m_obb = std::make_unique<geometry3D::OBB>(box);
+        orientedBoxes().box = std::make_unique<geometry3D::OBB>(box);
     rebuildOBBOutline();
 }
 
 bool GeometryBoundedElement::hasOBB2D() const
 {
-    return m_obb2D != nullptr;
+    return planObb() != nullptr;
 }
 
 geometry2D::OBB GeometryBoundedElement::getOBB2D() const
 {
-    return m_obb2D ? *m_obb2D : geometry2D::OBB();
+    return planObb() ? *planObb() : geometry2D::OBB();
 }
 
 const geometry2D::OBB* GeometryBoundedElement::peekPlanOBB() const
 {
-    return m_obb2D.get();
+    return planObb();
 }
 
 void GeometryBoundedElement::setOBB2D(const geometry2D::OBB& box)
 {
-    if (m_obb2D)
-        *m_obb2D = box;
+    if (planObb())
+        *planObb() = box;
     else
-        m_obb2D = std::make_unique<geometry2D::OBB>(box);
+        orientedBoxes().plan = std::make_unique<geometry2D::OBB>(box);
     rebuildOBB2DOutline();
 }
 
 void GeometryBoundedElement::clearOBB()
 {
-    m_obb.reset();
+    if (m_orientedBoxes)
+        m_orientedBoxes->box.reset();
+    dropEmptyOrientedBoxes();
     rebuildOBBOutline();
 }
 
 void GeometryBoundedElement::clearOBB2D()
 {
-    m_obb2D.reset();
+    if (m_orientedBoxes)
+        m_orientedBoxes->plan.reset();
+    dropEmptyOrientedBoxes();
     rebuildOBB2DOutline();
 }
 
@@ -186,17 +190,17 @@ void GeometryBoundedElement::transform(const geometry3D::STR& str)
 {
     if (m_boundingBox)
         computeBoundingBox();
-    if (m_obb2D) {
+    if (planObb()) {
         const int axes = str.rotationAxes();
         if (axes != 0 && axes != 4) {
             updateOBB2D(planBoxTolerance);
         } else {
-            m_obb2D->transform(str);
+            planObb()->transform(str);
             rebuildOBB2DOutline();
         }
     }
-    if (m_obb) {
-        m_obb->transform(str);
+    if (obb()) {
+        obb()->transform(str);
         rebuildOBBOutline();
     }
 }
@@ -214,9 +218,9 @@ void GeometryBoundedElement::updateOBB2D(double tolerance)
 void GeometryBoundedElement::rebuildOBBOutline()
 {
     deleteMeshesWithTag(m_renderObjectId, OrientedBoxOutlineMeshTag);
-    if (m_obb) {
-        addBoxOutline(m_renderObjectId, m_obb->origin, m_obb->axis(0), m_obb->axis(1),
-            m_obb->axis(2), OrientedBoxOutlineMeshTag);
+    if (const geometry3D::OBB* box = obb()) {
+        addBoxOutline(m_renderObjectId, box->origin, box->axis(0), box->axis(1), box->axis(2),
+            OrientedBoxOutlineMeshTag);
     }
     notifyGeometryChanged();
 }
@@ -225,11 +229,12 @@ void GeometryBoundedElement::rebuildOBB2DOutline()
 {
     deleteMeshesWithTag(m_renderObjectId, PlanBoxOutlineMeshTag);
     computeBoundingBox();
-    if (m_obb2D && m_boundingBox) {
-        const geometry2D::Point& first = m_obb2D->axis(0);
-        const geometry2D::Point& second = m_obb2D->axis(1);
+    const geometry2D::OBB* plan = planObb();
+    if (plan && m_boundingBox) {
+        const geometry2D::Point& first = plan->axis(0);
+        const geometry2D::Point& second = plan->axis(1);
         addBoxOutline(m_renderObjectId,
-            geometry3D::Point(m_obb2D->origin.x, m_obb2D->origin.y, m_boundingBox->minZ),
+            geometry3D::Point(plan->origin.x, plan->origin.y, m_boundingBox->minZ),
             geometry3D::Point(first.x, first.y, 0), geometry3D::Point(second.x, second.y, 0),
             geometry3D::Point(0, 0, m_boundingBox->maxZ - m_boundingBox->minZ),
             PlanBoxOutlineMeshTag);
@@ -240,8 +245,20 @@ void GeometryBoundedElement::rebuildOBB2DOutline()
 void GeometryBoundedElement::setGeometryChangedCallback(
     void* receiver, GeometryChangedCallback callback)
 {
-    m_callbackReceiver = receiver;
-    m_callback = callback;
+    m_geometryChanged = ElementCallback<GeometryChangedCallback>::of(receiver, callback);
+}
+
+GeometryBoundedElement::OrientedBoxes& GeometryBoundedElement::orientedBoxes()
+{
+    if (!m_orientedBoxes)
+        m_orientedBoxes = std::make_unique<OrientedBoxes>();
+    return *m_orientedBoxes;
+}
+
+void GeometryBoundedElement::dropEmptyOrientedBoxes()
+{
+    if (m_orientedBoxes && !m_orientedBoxes->box && !m_orientedBoxes->plan)
+        m_orientedBoxes.reset();
 }
 
 geometry3D::BoundingBox& GeometryBoundedElement::resetBoundingBox()
@@ -255,8 +272,8 @@ geometry3D::BoundingBox& GeometryBoundedElement::resetBoundingBox()
 
 void GeometryBoundedElement::notifyGeometryChanged()
 {
-    if (m_callback)
-        m_callback(m_callbackReceiver, this);
+    if (const ElementCallback<GeometryChangedCallback>* callback = m_geometryChanged)
+        callback->function(callback->receiver, this);
 }
 
 } // namespace domainGeometry3D

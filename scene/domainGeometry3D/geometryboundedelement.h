@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainGeometry3D/elementcallback.h>
 #include <domainGeometry3D/geometrybaseelement.h>
 
 #include <geometry/boundingbox.h>
@@ -104,13 +105,26 @@ protected:
     void notifyGeometryChanged();
 
 private:
+    // The oriented boxes, which few elements have.
+    struct OrientedBoxes
+    {
+        std::unique_ptr<geometry3D::OBB> box;
+        std::unique_ptr<geometry2D::OBB> plan;
+    };
+    geometry3D::OBB* obb() const { return m_orientedBoxes ? m_orientedBoxes->box.get() : nullptr; }
+    geometry2D::OBB* planObb() const
+    {
+        return m_orientedBoxes ? m_orientedBoxes->plan.get() : nullptr;
+    }
+    OrientedBoxes& orientedBoxes();
+    // Frees the boxes' holder once neither box is there.
+    void dropEmptyOrientedBoxes();
+
     quint32 m_renderObjectId = 0;
     quint64 m_serial = 0;
-    void* m_callbackReceiver = nullptr;
-    GeometryChangedCallback m_callback = nullptr;
+    const ElementCallback<GeometryChangedCallback>* m_geometryChanged = nullptr;
     std::unique_ptr<geometry3D::BoundingBox> m_boundingBox;
-    std::unique_ptr<geometry3D::OBB> m_obb;
-    std::unique_ptr<geometry2D::OBB> m_obb2D;
+    std::unique_ptr<OrientedBoxes> m_orientedBoxes;
 };
 
 } // namespace domainGeometry3D

@@ -64,42 +64,32 @@ template <typename T> T streamValue(const QDataStream& stream, const char* bytes
                                                         : qFromLittleEndian<T>(bytes);
 }
 
-// The line mesh of a set: its indices are a share of the set's lines, two indices each, which
-// stays as it is when the set's lines change, and its vertices are the set's, read when the
-// mesh is first drawn. The set realises the mesh before its vertices may change without a new
-// mesh (while its render data is held), and frees it before they go.
-class LineMeshSource : public xqtgl::VertexSource
+// The lines that the meshes of held sets draw while the sets take others: a held set keeps
+// drawing the mesh it had, whose indices are those of its lines at the hold.
+class DrawnLines
 {
 public:
-    LineMeshSource(const ObjectLines* set, const QVector<ObjectLines::Line>& lines)
-        : m_set(set)
-        , m_lines(lines)
+    void keep(const ObjectLines* set, const QVector<ObjectLines::Line>& lines)
     {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        m_lines.emplace(set, lines);
     }
-
-    void positions(quint32 first, quint32 count, float* out) const override
+    void forget(const ObjectLines* set)
     {
-        for (quint32 i = 0; i < count; ++i, out += 3) {
-            const geometry3D::Point* p = m_set->getVertex(int(first + i));
-            const geometry3D::Point none;
-            const geometry3D::Point& at = p ? *p : none;
-            out[0] = float(at.x);
-            out[1] = float(at.y);
-            out[2] = float(at.z);
-        }
+        const std::lock_guard<std::mutex> lock(m_guard);
+        m_lines.erase(set);
     }
-
-    const quint32* indices() const
-    {
-        static_assert(sizeof(ObjectLines::Line) == 2 * sizeof(quint32), "a line is two indices");
-        return reinterpret_cast<const quint32*>(m_lines.constData());
-    }
-    quint32 indexCount() const { return quint32(m_lines.size()) * 2; }
 
 private:
-    const ObjectLines* m_set;
-    QVector<ObjectLines::Line> m_lines;
+    std::mutex m_guard;
+    std::unordered_map<const ObjectLines*, QVector<ObjectLines::Line>> m_lines;
 };
+
+DrawnLines& drawnLines()
+{
+    static DrawnLines table;
+    return table;
+}
 
 // The curves of a drawing become tens of thousands of short sets of lines, most of them with
 // lists of lines equal to others' (a circle's segments are listed as its sampled points sort
@@ -192,7 +182,33 @@ ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QSt
 {
 }
 
-ObjectLines::~ObjectLines() = default;
+ObjectLines::~ObjectLines()
+{
+    // The mesh draws the lines and reads the vertices of this set: it goes first.
+    dropLineMesh();
+    if (m_renderHeld)
+        drawnLines().forget(this);
+}
+
+void ObjectLines::positions(quint32 first, quint32 count, float* out) const
+{
+    for (quint32 i = 0; i < count; ++i, out += 3) {
+        const geometry3D::Point* p = getVertex(int(first + i));
+        const geometry3D::Point none;
+        const geometry3D::Point& at = p ? *p : none;
+        out[0] = float(at.x);
+        out[1] = float(at.y);
+        out[2] = float(at.z);
+    }
+}
+
+void ObjectLines::dropLineMesh()
+{
+    if (m_lineMesh) {
+        xqtgl::RenderObjects::instance().deleteMesh(getRenderObjectId(), m_lineMesh);
+        m_lineMesh = 0;
+    }
+}
 
 void ObjectLines::setLines(
     const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance)
@@ -210,44 +226,51 @@ void ObjectLines::buildLines(const QVector<geometry3D::Point>& points,
     const QVector<quint32>& indices, double tolerance, QVector<geometry3D::Point>* handedPoints,
     QVector<quint32>* handedIndices)
 {
+    // The index list is worked on in place, a list handed over itself: each index becomes the
+    // use of the point it names, then the vertex that use merged into, so that neither a table
+    // by point nor the merge's list is held beside the lines.
+    constexpr quint32 none = 0xffffffffu;
+    QVector<quint32> uses = handedIndices ? std::move(*handedIndices) : indices;
     const int pointCount = points.size();
     int count = 0;
     std::unique_ptr<geometry3D::Point[]> merged;
-    QVector<Line> lines;
     {
         // Each use of a point is added; an index used again refers to its latest use. With a
         // positive tolerance the uses of one index merge into one vertex whatever else merges,
         // and only its first use is added.
         const bool addOnce = tolerance > 0.0;
         geometry3D::PointList list;
-        list.reserve(addOnce ? std::min(pointCount, indices.size()) : indices.size());
+        list.reserve(addOnce ? std::min(pointCount, uses.size()) : uses.size());
         std::vector<int> useOfPoint(size_t(pointCount), -1);
-        for (const quint32 index : indices) {
+        for (const quint32 index : qAsConst(uses)) {
             if (index < quint32(pointCount) && (!addOnce || useOfPoint[index] < 0))
                 useOfPoint[index] = list.add(points.at(int(index)));
         }
         // The list holds what the merge needs of the points.
         if (handedPoints)
             *handedPoints = QVector<geometry3D::Point>();
+        for (quint32& index : uses)
+            index = index < quint32(pointCount) ? quint32(useOfPoint[size_t(index)]) : none;
+        std::vector<int>().swap(useOfPoint);
         merged.reset(list.merge(count, tolerance));
         if (count == 0)
             merged.reset();
-
-        auto vertexOf = [&](quint32 index) {
-            return index < quint32(pointCount) ? list.mergedIndex(useOfPoint[index]) : -1;
-        };
-        lines.reserve(indices.size() / 2);
-        for (int i = 0; i + 1 < indices.size(); i += 2) {
-            const int first = vertexOf(indices.at(i));
-            const int second = vertexOf(indices.at(i + 1));
-            if (first >= 0 && second >= 0 && first != second && first < count && second < count)
-                lines.append(Line {quint32(first), quint32(second)});
-        }
-        if (handedIndices)
-            *handedIndices = QVector<quint32>();
+        for (quint32& use : uses)
+            use = use == none ? none : quint32(list.mergedIndex(int(use)));
     }
+    QVector<Line> lines;
+    lines.reserve(uses.size() / 2);
+    for (int i = 0; i + 1 < uses.size(); i += 2) {
+        const quint32 first = uses.at(i);
+        const quint32 second = uses.at(i + 1);
+        if (first != second && first < quint32(count) && second < quint32(count))
+            lines.append(Line {first, second});
+    }
+    uses = QVector<quint32>();
     // The merged points become the vertices as they are, and what merging needed is gone
-    // before the line mesh is made.
+    // before the line mesh is made. The mesh of the old ones goes first, unless held.
+    if (!m_renderHeld)
+        dropLineMesh();
     setVertices(std::move(merged), count);
     m_lines = sharedLines(lines);
     computeBoundingBox();
@@ -328,24 +351,29 @@ void ObjectLines::transform(const geometry3D::STR& str)
 
 void ObjectLines::holdRenderData()
 {
-    // The mesh drawn meanwhile keeps the vertices it was made of; without room for them it
-    // goes, to be made again when the render data is released.
+    // The mesh drawn meanwhile keeps the vertices it was made of, and the lines it draws stay;
+    // without room for the vertices it goes, to be made again when the render data is released.
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     if (m_lineMesh && !objects.realiseMesh(m_lineMesh)) {
         objects.deleteMesh(getRenderObjectId(), m_lineMesh);
         m_lineMesh = 0;
         m_renderNoted = true;
     }
+    if (m_lineMesh && !m_renderHeld)
+        drawnLines().keep(this, m_lines);
     m_renderHeld = true;
 }
 
 void ObjectLines::releaseRenderData()
 {
+    if (!m_renderHeld)
+        return;
     m_renderHeld = false;
     if (m_renderNoted) {
         m_renderNoted = false;
         rebuildRenderData();
     }
+    drawnLines().forget(this);
 }
 
 void ObjectLines::rebuildRenderData()
@@ -354,18 +382,18 @@ void ObjectLines::rebuildRenderData()
         m_renderNoted = true;
         return;
     }
-    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-    if (m_lineMesh) {
-        objects.deleteMesh(getRenderObjectId(), m_lineMesh);
-        m_lineMesh = 0;
-    }
+    dropLineMesh();
     if (!m_lines.isEmpty()) {
-        auto source = std::make_shared<const LineMeshSource>(this, m_lines);
-        const quint32* indices = source->indices();
-        const quint32 indexCount = source->indexCount();
+        static_assert(sizeof(Line) == 2 * sizeof(quint32), "a line is two indices");
         const Material* material = getMaterial();
-        m_lineMesh = objects.createDeferredMesh(getRenderObjectId(), xqtgl::Lines,
-            quint32(getVertexCount()), indices, indexCount, std::move(source),
+        // The set is the mesh's source and keeps its indices: the mesh goes before either
+        // changes, and the registry holds no share of the set.
+        const xqtgl::VertexSource* source = this;
+        m_lineMesh = xqtgl::RenderObjects::instance().createDeferredMesh(getRenderObjectId(),
+            xqtgl::Lines, quint32(getVertexCount()),
+            reinterpret_cast<const quint32*>(m_lines.constData()), quint32(m_lines.size()) * 2,
+            std::shared_ptr<const xqtgl::VertexSource>(
+                std::shared_ptr<const xqtgl::VertexSource>(), source),
             material ? material->getLineRenderMaterial() : 0, 0, 0);
     }
     notifyGeometryChanged();
@@ -425,6 +453,8 @@ void ObjectLines::replaceGeometry(
     std::unique_ptr<geometry3D::Point[]> array(
         vertices.isEmpty() ? nullptr : new geometry3D::Point[size_t(vertices.size())]);
     std::copy(vertices.cbegin(), vertices.cend(), array.get());
+    if (!m_renderHeld)
+        dropLineMesh();
     setVertices(std::move(array), vertices.size());
     m_lines = lines;
 }

@@ -2,6 +2,8 @@
 
 #include <domainGeometry3D/geometricelement.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <QVector>
 
 class QDataStream;
@@ -9,8 +11,9 @@ class QDataStream;
 namespace domainGeometry3D {
 
 // A set of straight line segments over the element's vertices, as drawings and survey data
-// deliver them. It draws itself as one line mesh in its material's line render material.
-class ObjectLines : public GeometricElement
+// deliver them. It draws itself as one line mesh in its material's line render material, which
+// reads the set's own vertices when it is first drawn and draws the set's own lines.
+class ObjectLines : public GeometricElement, private xqtgl::VertexSource
 {
 public:
     // Two vertex indices.
@@ -79,6 +82,10 @@ private:
         double tolerance, QVector<geometry3D::Point>* handedPoints,
         QVector<quint32>* handedIndices);
     void replaceGeometry(const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines);
+    // The positions of the vertices for the line mesh.
+    void positions(quint32 first, quint32 count, float* out) const override;
+    // Frees the line mesh, when there is one.
+    void dropLineMesh();
 
     QVector<Line> m_lines;
     quint32 m_lineMesh = 0;

@@ -5,7 +5,11 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -315,6 +319,27 @@ private slots:
         merged.reset(list.merge(count, 2.0));
         QCOMPARE(count, 1);
         QCOMPARE(merged[0], Point(4, 4, 4));
+    }
+
+    // The working arrays of a large merge are pages of their own, which are the system's again
+    // once freed; small ones come from the heap.
+    void largeWorkingArraysGoBackWhenFreed()
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        geometry3D::MappedAllocator<int> allocator;
+        const size_t count = (size_t(1) << 21) / sizeof(int);
+        int* large = allocator.allocate(count);
+        QCOMPARE(quintptr(large) % page, quintptr(0));
+        std::fill(large, large + count, 7);
+        unsigned char resident = 0;
+        QCOMPARE(mincore(large, page, &resident), 0);
+        allocator.deallocate(large, count);
+        errno = 0;
+        QCOMPARE(mincore(large, page, &resident), -1);
+        QCOMPARE(errno, ENOMEM);
+        int* small = allocator.allocate(16);
+        std::fill(small, small + 16, 7);
+        allocator.deallocate(small, 16);
     }
 };
 

@@ -198,6 +198,30 @@ private slots:
         QCOMPARE(log, QStringList({"removed c"}));
     }
 
+    // A drawing's model indexes hundreds of thousands of identifiers, most of them alike but
+    // for their last characters: each keeps its index while the index grows, and a clear
+    // forgets them all.
+    void manyIdentifiersKeepTheirIndex()
+    {
+        model::Repository repository;
+        constexpr int count = 20000;
+        const auto id = [](int i) { return QStringLiteral("drawing.dxf::%1").arg(i, 0, 16); };
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(repository.getObjectIndex(id(i), true), i);
+        for (int i = count - 1; i >= 0; i -= 7) {
+            QCOMPARE(repository.getObjectIndex(id(i), false), i);
+            QCOMPARE(repository.getIdOfIndex(i), id(i));
+        }
+        QCOMPARE(repository.getObjectIndex(id(count), false), -1);
+        QCOMPARE(repository.getObjectIndex(QString(), false), -1);
+        QCOMPARE(repository.getObjectIndex(QString(), true), count);
+        repository.clear(true);
+        QCOMPARE(repository.getObjectIndex(id(5), false), -1);
+        QCOMPARE(repository.getObjectIndex(id(5), true), 0);
+        QCOMPARE(repository.getObjectIndex(id(4), true), 1);
+        QCOMPARE(repository.getObjectIndex(id(5), false), 0);
+    }
+
     void changesOutsideAHoldAreToldAtOnce()
     {
         model::Repository repository;

@@ -178,6 +178,51 @@ private slots:
         QCOMPARE(calls, QStringList {"g"});
     }
 
+    // A drawing makes hundreds of thousands of elements that a scene gives the same two
+    // callbacks: an element holds one pointer for each pair, its oriented boxes behind one
+    // pointer, and no padding between its counts; yet each element's callbacks stay its own.
+    void elementsKeepTheirCallbacksInLittleRoom()
+    {
+        using domainGeometry3D::GeometryBoundedElement;
+        QVERIFY(sizeof(GeometryBoundedElement) <= sizeof(model::Element) + 4 * sizeof(void*));
+        QVERIFY(sizeof(GeometricElement) <= sizeof(GeometryBoundedElement)
+                + sizeof(model::IContainer) - sizeof(model::IContainerObject)
+                + 5 * sizeof(void*));
+
+        PointSet first(nullptr, QStringLiteral("a"));
+        PointSet second(nullptr, QStringLiteral("b"));
+        QStringList calls;
+        QStringList otherCalls;
+        first.setGeometryChangedCallback(&calls, countGeometryChange);
+        second.setGeometryChangedCallback(&calls, countGeometryChange);
+        first.setChangeCallback(&calls, logMaterialChange);
+        second.setChangeCallback(&calls, logMaterialChange);
+        Material material(nullptr, QStringLiteral("id-M"), QStringLiteral("M"));
+        first.announceGeometry();
+        second.setMaterial(&material);
+        second.setGeometryChangedCallback(&otherCalls, countGeometryChange);
+        second.announceGeometry();
+        first.announceGeometry();
+        first.setChangeCallback(&calls, nullptr);
+        first.setMaterial(&material);
+        QCOMPARE(calls, QStringList({"a", "callback:b:M", "a"}));
+        QCOMPARE(otherCalls, QStringList {"b"});
+
+        // Either oriented box goes without the other.
+        first.setPoints(unitCubeCorners);
+        first.updateOBB(0.01);
+        first.updateOBB2D(1e-4);
+        first.clearOBB();
+        QVERIFY(!first.hasOBB());
+        QVERIFY(first.hasOBB2D());
+        first.updateOBB(0.01);
+        first.clearOBB2D();
+        QVERIFY(first.hasOBB());
+        QVERIFY(!first.peekPlanOBB());
+        first.clearOBB();
+        QVERIFY(!first.peekOBB());
+    }
+
     void vertexAccess()
     {
         PointSet element;

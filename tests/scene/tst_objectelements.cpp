@@ -276,6 +276,11 @@ private slots:
         QVERIFY(longer.getLines().constData() != longerToo.getLines().constData());
         QCOMPARE(indicesOf(longer), indicesOf(longerToo));
         QCOMPARE(longer.getLines().size(), 400);
+        // The mesh draws the set's own list and reads the set's vertices: nothing else holds
+        // a share of a list the set does not share.
+        QVERIFY(longer.getLines().isDetached());
+        QCOMPARE(static_cast<const void*>(meshOf(longer.getLineMesh())->indices),
+            static_cast<const void*>(longer.getLines().constData()));
 
         // Each draws the shared lines over its own vertices, as a set of its own would.
         const xqtgl::RenderMesh* mesh = meshOf(openToo.getLineMesh());
@@ -349,6 +354,8 @@ private slots:
         QCOMPARE(objects.memoryUse().arrayBytes - before, quint64(4 * 4 + 9 * 4));
         QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
             std::vector<float>({0, 0, 0, 3, 4, 0, 3, 4, 1}));
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount),
+            std::vector<quint32>({0, 1, 1, 2}));
         set.releaseRenderData();
         mesh = meshOf(set.getLineMesh());
         QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 6),
