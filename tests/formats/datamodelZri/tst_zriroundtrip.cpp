@@ -115,6 +115,26 @@ private:
 };
 
 // The time of writing is the only text that differs between two writes of one model.
+// What importing the file gives through the general XML reader alone, or with the readers of
+// the document's bytes; a model the import made is deleted.
+struct ImportOutcome
+{
+    basic::ErrorCode result;
+    bool madeModel = false;
+};
+
+ImportOutcome importWith(const QString& path, bool generalReaderOnly)
+{
+    FactoryBase factory;
+    DataZri driver(nullptr);
+    driver.setGeneralReaderOnly(generalReaderOnly);
+    ImportOutcome outcome;
+    driver.importFile(outcome.result, &factory, path, nullptr);
+    outcome.madeModel = factory.model != nullptr;
+    delete std::exchange(factory.model, nullptr);
+    return outcome;
+}
+
 QByteArray withoutWriteTime(QByteArray document)
 {
     const QRegularExpression created(QStringLiteral(" created=\"[^\"]*\""));
@@ -377,17 +397,8 @@ private slots:
     void bothReadersGiveTheSameModel()
     {
         QFETCH(QString, fixture);
-        auto code = [&fixture](bool generalReaderOnly) {
-            FactoryBase factory;
-            DataZri driver(nullptr);
-            driver.setGeneralReaderOnly(generalReaderOnly);
-            basic::ErrorCode result;
-            driver.importFile(result, &factory, fixture, nullptr);
-            delete std::exchange(factory.model, nullptr);
-            return result.code;
-        };
-        const int generalCode = code(true);
-        QCOMPARE(code(false), generalCode);
+        const int generalCode = importWith(fixture, true).result.code;
+        QCOMPARE(importWith(fixture, false).result.code, generalCode);
         if (generalCode != 1)
             return;
         RoundTrip general;
@@ -553,17 +564,8 @@ private slots:
             + section + (closed ? "</objectSection>\n</objects>\n" : QByteArray());
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("properties.zrixml"), document);
-        auto result = [&path](bool generalReaderOnly) {
-            FactoryBase factory;
-            DataZri driver(nullptr);
-            driver.setGeneralReaderOnly(generalReaderOnly);
-            basic::ErrorCode result;
-            driver.importFile(result, &factory, path, nullptr);
-            delete std::exchange(factory.model, nullptr);
-            return result;
-        };
-        const basic::ErrorCode generalResult = result(true);
-        const basic::ErrorCode ownResult = result(false);
+        const basic::ErrorCode generalResult = importWith(path, true).result;
+        const basic::ErrorCode ownResult = importWith(path, false).result;
         QCOMPARE(ownResult.code, generalResult.code);
         if (line > 0)
             QVERIFY2(ownResult.text.contains(QStringLiteral("(line %1,").arg(line)),
@@ -613,12 +615,9 @@ private slots:
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
         for (const bool generalReaderOnly : {false, true}) {
-            FactoryBase factory;
-            DataZri driver(nullptr);
-            driver.setGeneralReaderOnly(generalReaderOnly);
-            basic::ErrorCode result;
-            driver.importFile(result, &factory, path, nullptr);
-            QVERIFY(!factory.model);
+            const ImportOutcome outcome = importWith(path, generalReaderOnly);
+            const basic::ErrorCode& result = outcome.result;
+            QVERIFY(!outcome.madeModel);
             QCOMPARE(result.code, -2);
             if (!generalReaderOnly)
                 QVERIFY2(result.text.contains(QStringLiteral("(line %1,").arg(line)),
@@ -658,12 +657,9 @@ private slots:
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
         for (const bool generalReaderOnly : {false, true}) {
-            FactoryBase factory;
-            DataZri driver(nullptr);
-            driver.setGeneralReaderOnly(generalReaderOnly);
-            basic::ErrorCode result;
-            driver.importFile(result, &factory, path, nullptr);
-            QVERIFY(!factory.model);
+            const ImportOutcome outcome = importWith(path, generalReaderOnly);
+            const basic::ErrorCode& result = outcome.result;
+            QVERIFY(!outcome.madeModel);
             QCOMPARE(result.code, -2);
             QVERIFY2(result.text.contains(
                          QStringLiteral("(line %1,").arg(generalReaderOnly ? generalLine : line)),
