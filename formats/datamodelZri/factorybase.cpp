@@ -611,6 +611,9 @@ void FactoryBase::finishModel()
         objects.append(object);
     }
     m_facesAsRead.clear();
+    // What the reading threads made and the model freed since would otherwise stay with their
+    // idle heaps while the surfaces' render data is made, and again while it is handed over.
+    basic::releaseHelperMemory();
     basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&](size_t i) {
         Surface* surface = surfaces[i];
         surface->computeTriangleNormals();
@@ -620,6 +623,7 @@ void FactoryBase::finishModel()
             finishSurface(surface);
         surface->prepareHeldRenderData();
     });
+    basic::releaseHelperMemory();
     for (int i = 1; i <= objects.size(); ++i) {
         model::IObject* object = objects.at(i - 1);
         if (auto* surface = dynamic_cast<Surface*>(object))

@@ -1,14 +1,36 @@
 #include "parallel.h"
 
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <system_error>
 
+#include <dlfcn.h>
+
 namespace basic {
 
 namespace {
+
+// Gives back what the calling thread's allocator heap keeps of freed memory: mimalloc's
+// collection, looked up in the process so that only the programs that link it pay for it.
+void releaseThreadMemory()
+{
+    using Collect = void (*)(bool force);
+    static const Collect collect = [] {
+        Collect found = nullptr;
+        if (void* symbol = dlsym(RTLD_DEFAULT, "mi_collect"))
+            std::memcpy(&found, &symbol, sizeof found);
+        return found;
+    }();
+    if (collect)
+        collect(true);
+}
+
+// Whether the calling thread is one of the pool's helpers.
+thread_local bool onHelper = false;
 
 // One run of forEachOnThreads as its helpers see it. Once closed, no helper starts on it.
 struct Job
@@ -39,7 +61,8 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         for (size_t i = 0; i < helpers; ++i)
             m_tickets.push_back(job);
-        while (m_idle < m_tickets.size() && m_threads < maxThreads()) {
+        const size_t bound = onHelper ? maxThreads() : coreHelpers();
+        while (m_idle < m_tickets.size() && m_threads < bound) {
             try {
                 std::thread(&HelperPool::serve, this).detach();
             } catch (const std::system_error&) {
@@ -63,12 +86,27 @@ public:
         }
     }
 
+    void releaseIdleMemory()
+    {
+        const std::lock_guard<std::mutex> turn(m_releasing);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_releaseTurn;
+        m_owing = m_waiting;
+        m_wake.notify_all();
+        m_released.wait(lock, [this] { return m_owing == 0; });
+    }
+
 private:
     HelperPool() = default;
 
     // Runs nested in each other can keep threads busy that wait for their own helpers; the pool
     // grows for them up to a bound, beyond which the waiting callers do the work themselves.
     static size_t maxThreads() { return 4 * std::max(4u, std::thread::hardware_concurrency()); }
+
+    // Runs offered by other threads, also several at once (a thread reading ahead while another
+    // finishes what was read), share one helper a core besides the caller: more threads would
+    // not run sooner, and each would keep an allocator heap of its own.
+    static size_t coreHelpers() { return std::max(1u, std::thread::hardware_concurrency()) - 1; }
 
     static void run(Job& job)
     {
@@ -86,9 +124,21 @@ private:
 
     void serve()
     {
+        onHelper = true;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return !m_tickets.empty(); });
+            const uint64_t turn = m_releaseTurn;
+            ++m_waiting;
+            m_wake.wait(lock, [this, turn] { return !m_tickets.empty() || m_releaseTurn != turn; });
+            --m_waiting;
+            if (m_releaseTurn != turn) {
+                lock.unlock();
+                releaseThreadMemory();
+                lock.lock();
+                if (--m_owing == 0)
+                    m_released.notify_all();
+                continue;
+            }
             const std::shared_ptr<Job> job = std::move(m_tickets.front());
             m_tickets.pop_front();
             --m_idle;
@@ -104,6 +154,12 @@ private:
     std::deque<std::shared_ptr<Job>> m_tickets;
     size_t m_threads = 0;
     size_t m_idle = 0;
+    // Threads in m_wake's wait; each of them counted in m_owing gives its memory back once.
+    size_t m_waiting = 0;
+    uint64_t m_releaseTurn = 0;
+    size_t m_owing = 0;
+    std::condition_variable m_released;
+    std::mutex m_releasing;
 };
 
 } // namespace
@@ -125,5 +181,11 @@ void runWithHelpers(size_t helpers, void (*take)(void*), void* context)
 }
 
 } // namespace detail
+
+void releaseHelperMemory()
+{
+    HelperPool::instance().releaseIdleMemory();
+    releaseThreadMemory();
+}
 
 } // namespace basic

@@ -18,6 +18,14 @@ void runWithHelpers(size_t helpers, void (*take)(void*), void* context);
 
 } // namespace detail
 
+// Has each helper of the pool that waits for work give back to the system the memory its
+// allocator still keeps for blocks freed since, also those that other threads freed, and
+// returns once they have; the calling thread gives back its own too. Call it after a run's
+// results were freed on other threads and before large allocations, so that the helpers' idle
+// heaps do not add to the process's peak. Without an allocator that keeps heaps per thread
+// (mimalloc, found in the process at run time) it does nothing.
+void releaseHelperMemory();
+
 // Calls work(i) once for every i below count, on up to threads threads at once (0: one per
 // core), the calling thread among them; each thread takes chunk indices at a time, and a helper
 // joins only when there are more than chunk indices for each. Returns when every call has

@@ -60,6 +60,32 @@ private slots:
             QCOMPARE(calls[size_t(i)].load(), 1);
     }
 
+    // Two threads that run loops at once (one reading ahead while the other finishes what was
+    // read) share one helper a core between them instead of each bringing its own. (Before the
+    // nested runs below, which may grow the pool further.)
+    void concurrentRunsShareTheCores()
+    {
+        std::mutex mutex;
+        QSet<int> workers;
+        const auto run = [&] {
+            const int caller = threadNumber();
+            basic::forEachOnThreads(400, 1, 0, [&](size_t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                const int worker = threadNumber();
+                if (worker == caller)
+                    return;
+                const std::lock_guard<std::mutex> lock(mutex);
+                workers.insert(worker);
+            });
+        };
+        std::thread first(run);
+        std::thread second(run);
+        first.join();
+        second.join();
+        const int helpers = int(std::max(1u, std::thread::hardware_concurrency())) - 1;
+        QVERIFY2(workers.size() <= helpers, qPrintable(QString::number(workers.size())));
+    }
+
     // Work that runs on a helper may run threads of its own; every inner index is still called
     // once and the outer run returns, even with more nested runs than the pool has threads.
     void nestedRunsFinish()
@@ -99,6 +125,7 @@ private slots:
             QVERIFY2(threads.contains(workers), qPrintable(QStringLiteral("turn %1").arg(turn)));
         }
     }
+
 };
 
 VELMAR_TEST(TestParallel)
