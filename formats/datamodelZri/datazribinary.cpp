@@ -577,8 +577,8 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
-    for (const domainGeometry3D::TextItem& item : qAsConst(items))
-        text->addTextItem(item);
+    for (domainGeometry3D::TextItem& item : items)
+        text->addTextItem(std::move(item));
     text->computeBoundingBox();
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);

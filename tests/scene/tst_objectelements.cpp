@@ -116,7 +116,7 @@ TextItem textItem(const QString& text, double height, double rz = 0.0)
     return item;
 }
 
-bool matrixNear(const vmp::Matrix& m, const QVector<double>& expected)
+template <typename Matrix> bool matrixNear(const Matrix& m, const QVector<double>& expected)
 {
     for (int i = 0; i < 9; ++i) {
         if (std::fabs(m.at(i / 3, i % 3) - expected.at(i)) > 1e-12)
@@ -631,6 +631,9 @@ private slots:
         TextItem aboutY;
         aboutY.setRotationY(M_PI / 2);
         QVERIFY(matrixNear(aboutY.placement, {0, 0, -1, 0, 1, 0, 1, 0, 0}));
+        // A later turn comes first in the product: about z after about x.
+        aboutX.setRotationZ(M_PI / 2);
+        QVERIFY(matrixNear(aboutX.placement, {0, 0, 1, -1, 0, 0, 0, -1, 0}));
     }
 
     void textBoxSpansTheText_data()
