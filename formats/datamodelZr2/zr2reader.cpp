@@ -888,8 +888,7 @@ int Zr2Reader::readDataText(Zr2Input& input, domainGeometry3D::ObjectText* text,
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
-    for (domainGeometry3D::TextItem& item : items)
-        text->addTextItem(std::move(item));
+    text->addTextItems(std::move(items));
     text->transform(m_transformation);
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);

@@ -577,8 +577,7 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
-    for (domainGeometry3D::TextItem& item : items)
-        text->addTextItem(std::move(item));
+    text->addTextItems(std::move(items));
     text->computeBoundingBox();
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);

@@ -118,6 +118,23 @@ void ObjectText::addTextItem(TextItem&& item)
     rebuildItemMesh(m_items.size() - 1);
 }
 
+void ObjectText::addTextItems(QVector<TextItem>&& items)
+{
+    const int first = m_items.size();
+    if (first == 0) {
+        m_items = std::move(items);
+    } else {
+        m_items.reserve(first + items.size());
+        for (TextItem& item : items)
+            m_items.append(std::move(item));
+    }
+    items = QVector<TextItem>();
+    for (int i = first; i < m_items.size(); ++i) {
+        m_items[i].meshId = 0;
+        rebuildItemMesh(i);
+    }
+}
+
 void ObjectText::setItemHeight(int index, double height)
 {
     if (index < 0 || index >= m_items.size())

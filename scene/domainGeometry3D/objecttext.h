@@ -66,6 +66,8 @@ public:
     void addTextItem(const TextItem& item);
     // The same with the item handed over.
     void addTextItem(TextItem&& item);
+    // Appends the items handed over, in order, as addTextItem would one by one.
+    void addTextItems(QVector<TextItem>&& items);
     const QVector<TextItem>& getItems() const { return m_items; }
     // Changes the height of the item; its mesh is rebuilt with the render data. Nothing
     // outside the range.

@@ -721,6 +721,19 @@ private slots:
         QVERIFY(meshOf(firstMesh));
         QVERIFY(text.getItems().at(1).meshId != firstMesh);
 
+        // Items handed over as a list come after those there, each with a mesh of its own.
+        ObjectText handed(nullptr, QStringLiteral("h"), QString());
+        handed.setPositions({Point(0, 0, 0), Point(5, 0, 0)});
+        handed.addTextItems({first});
+        handed.addTextItems({text.getItems().at(0), copy});
+        QCOMPARE(handed.getItems().size(), 3);
+        QCOMPARE(handed.getItems().at(2).position, 1);
+        QVERIFY(meshOf(handed.getItems().at(0).meshId));
+        QVERIFY(meshOf(handed.getItems().at(1).meshId));
+        QVERIFY(meshOf(handed.getItems().at(2).meshId));
+        QVERIFY(handed.getItems().at(1).meshId != firstMesh);
+        QVERIFY(meshOf(firstMesh));
+
         // Without position there is no mesh and no box contribution.
         TextItem nowhere = textItem(QStringLiteral("x"), 1.0);
         nowhere.position = 7;
