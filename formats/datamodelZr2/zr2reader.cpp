@@ -850,7 +850,8 @@ int Zr2Reader::readDataLines(
 {
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(lines);
-    if (!lines->readFromStream(input.stream()))
+    if (!lines->readFromStream(input.stream(), m_source ? m_source->data() : nullptr,
+            m_source ? m_source->size() : 0))
         return fail(tr("The geometry of lines %1 are damaged.").arg(id));
     lines->transform(m_transformation);
     if (m_heldLinesAndTexts)
@@ -887,8 +888,7 @@ int Zr2Reader::readDataText(Zr2Input& input, domainGeometry3D::ObjectText* text,
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
-    for (const domainGeometry3D::TextItem& item : qAsConst(items))
-        text->addTextItem(item);
+    text->addTextItems(std::move(items));
     text->transform(m_transformation);
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);

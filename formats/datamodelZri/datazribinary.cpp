@@ -542,7 +542,7 @@ bool DataZri::BinaryReader::binReadDataLines(model::Element* object, const QStri
     }
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(lines);
-    if (!lines->readFromStream(m_input.stream())) {
+    if (!lines->readFromStream(m_input.stream(), m_source.data(), m_source.size())) {
         return failRecord(QString(), "ERROR - read dataLines",
             tr("The geometry of lines %1 is damaged.").arg(id));
     }
@@ -577,8 +577,7 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->hold(text);
     text->setPositions(positions);
-    for (const domainGeometry3D::TextItem& item : qAsConst(items))
-        text->addTextItem(item);
+    text->addTextItems(std::move(items));
     text->computeBoundingBox();
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*text);

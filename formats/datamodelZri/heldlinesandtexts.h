@@ -7,19 +7,24 @@
 
 #include <QSet>
 
+#include <thread>
 #include <vector>
 
 namespace datamodelZri {
 
 // The line sets and texts of a read whose render data wait in batches: the meshes of a batch's
 // texts are made on all cores, then every element of the batch hands its meshes to the render
-// registry, in the order the elements were read, as one thread would have made them.
+// registry, in the order the elements were read, as one thread would have made them. A batch
+// that is full is made while the next is read, and handed over when that one is full too or
+// on release.
 class HeldLinesAndTexts
 {
 public:
-    // threads: how many at once; 0 for one per core.
-    explicit HeldLinesAndTexts(int threads)
+    // threads: how many at once; 0 for one per core. batchWeight: the points and characters
+    // of a batch.
+    explicit HeldLinesAndTexts(int threads, qint64 batchWeight = 1 << 18)
         : m_threads(threads)
+        , m_batchWeight(batchWeight)
     {
     }
     ~HeldLinesAndTexts() { release(); }
@@ -64,18 +69,10 @@ public:
     // held must still exist.
     void release()
     {
-        // The arrays' memory is taken here, so that it does not stay with the threads that
-        // fill it.
-        for (domainGeometry3D::ObjectText* text : m_texts)
-            text->reserveHeldRenderData();
-        basic::forEachOnThreads(m_texts.size(), 16, m_threads,
-            [this](size_t i) { m_texts[i]->prepareHeldRenderData(); });
-        for (const Held& held : m_order) {
-            if (held.lines)
-                held.lines->releaseRenderData();
-            else
-                held.text->releaseRenderData();
-        }
+        finishPreparing();
+        reserve(m_texts);
+        prepare(m_texts, m_threads);
+        handOver(m_order);
         m_order.clear();
         m_texts.clear();
         m_elements.clear();
@@ -92,18 +89,70 @@ private:
     void added(qint64 weight)
     {
         m_weight += weight;
-        if (m_weight >= batchWeight)
-            release();
+        if (m_weight >= m_batchWeight)
+            startPreparing();
     }
 
-    // The points and characters of a batch.
-    static constexpr qint64 batchWeight = 1 << 18;
+    // The arrays' memory is taken on the reading thread, so that it does not stay with the
+    // threads that fill it.
+    static void reserve(const std::vector<domainGeometry3D::ObjectText*>& texts)
+    {
+        for (domainGeometry3D::ObjectText* text : texts)
+            text->reserveHeldRenderData();
+    }
+    static void prepare(const std::vector<domainGeometry3D::ObjectText*>& texts, int threads)
+    {
+        basic::forEachOnThreads(
+            texts.size(), 16, threads, [&texts](size_t i) { texts[i]->prepareHeldRenderData(); });
+    }
+    static void handOver(const std::vector<Held>& order)
+    {
+        for (const Held& held : order) {
+            if (held.lines)
+                held.lines->releaseRenderData();
+            else
+                held.text->releaseRenderData();
+        }
+    }
+
+    // The batch read so far is made on other threads while the reading goes on.
+    void startPreparing()
+    {
+        finishPreparing();
+        reserve(m_texts);
+        m_preparing.swap(m_order);
+        m_preparingTexts.swap(m_texts);
+        m_order.clear();
+        m_texts.clear();
+        m_weight = 0;
+        m_worker = std::thread([this] { prepare(m_preparingTexts, m_threads); });
+    }
+    // Waits for the batch being made and hands it over.
+    void finishPreparing()
+    {
+        if (!m_worker.joinable())
+            return;
+        m_worker.join();
+        handOver(m_preparing);
+        for (const Held& held : m_preparing) {
+            m_elements.remove(held.lines ? static_cast<const domainGeometry3D::GeometricElement*>(
+                                               held.lines)
+                                         : held.text);
+        }
+        m_preparing.clear();
+        m_preparingTexts.clear();
+    }
 
     int m_threads;
+    qint64 m_batchWeight;
     std::vector<Held> m_order;
     std::vector<domainGeometry3D::ObjectText*> m_texts;
     QSet<const domainGeometry3D::GeometricElement*> m_elements;
     qint64 m_weight = 0;
+    // The batch being made on other threads, with the thread that makes it.
+    std::vector<Held> m_preparing;
+    std::vector<domainGeometry3D::ObjectText*> m_preparingTexts;
+    std::thread m_worker;
 };
 
 } // namespace datamodelZri

@@ -335,6 +335,63 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     return true;
 }
 
+bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 size)
+{
+    QIODevice* device = stream.device();
+    const qint64 start = device ? device->pos() : -1;
+    if (!bytes || !device || device->isSequential() || device->size() != size || start < 0
+        || start > size || stream.status() != QDataStream::Ok) {
+        return readFromStream(stream);
+    }
+    const bool bigEndian = stream.byteOrder() == QDataStream::BigEndian;
+    auto value = [bigEndian, bytes](qint64 at, auto type) {
+        using T = decltype(type);
+        return bigEndian ? qFromBigEndian<T>(bytes + at) : qFromLittleEndian<T>(bytes + at);
+    };
+    // A count cut off ends the stream; one that the rest of the bytes cannot hold is refused
+    // before its records, as the stream refuses it.
+    auto count = [&](qint64& at, qint64 recordBytes, qint32& result) {
+        if (size - at < 4) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        result = value(at, qint32());
+        at += 4;
+        return result >= 0 && result <= (size - at) / recordBytes;
+    };
+
+    qint64 at = start;
+    qint32 vertexCount = 0;
+    if (!count(at, pointBytes, vertexCount))
+        return false;
+    std::unique_ptr<geometry3D::Point[]> vertices(
+        vertexCount ? new geometry3D::Point[size_t(vertexCount)] : nullptr);
+    for (qint32 i = 0; i < vertexCount; ++i, at += pointBytes) {
+        vertices[size_t(i)] = geometry3D::Point(
+            value(at, double()), value(at + 8, double()), value(at + 16, double()));
+    }
+    qint32 lineCount = 0;
+    if (!count(at, lineBytes, lineCount))
+        return false;
+    QVector<Line> lines;
+    lines.reserve(lineCount);
+    for (qint32 i = 0; i < lineCount; ++i, at += lineBytes) {
+        const qint32 first = value(at, qint32());
+        const qint32 second = value(at + 4, qint32());
+        if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
+            lines.append(Line {quint32(first), quint32(second)});
+    }
+    if (!device->seek(at))
+        return false;
+
+    if (!m_renderHeld)
+        dropLineMesh();
+    setVertices(std::move(vertices), vertexCount);
+    m_lines = std::move(lines);
+    rebuildRenderData();
+    return true;
+}
+
 double ObjectLines::computeLength() const
 {
     double length = 0.0;

@@ -46,6 +46,10 @@ public:
     // beyond what the stream still holds, a truncated stream) gives false and leaves the
     // element unchanged. The cached box is not recomputed.
     bool readFromStream(QDataStream& stream);
+    // The same, decoded straight from the stream's bytes from its start (bytes, size) when they
+    // are in memory, the device being random-access and of that size; the stream is then put
+    // after the section. Otherwise, or without bytes, it reads from the stream.
+    bool readFromStream(QDataStream& stream, const char* bytes, qint64 size);
     // The summed length of the lines; 0 without lines.
     double computeLength() const;
 

@@ -27,52 +27,57 @@ const QString vertexIndexKey = QStringLiteral("vIndex");
 // Angles (radians) up to this magnitude are stored without turning the placement.
 constexpr double angleTolerance = 1e-6;
 
-// The identity, except for the rotation by the angle in the plane of the axes i and j:
-// (i, i) and (j, j) the cosine, (i, j) the sine, (j, i) its negative.
-vmp::aMatrix planeRotation(int i, int j, double angle)
+// The product a b, each element summed over k in order from zero, as vmp::aMatrix multiplies.
+template <typename Left>
+PlacementMatrix multiplied(const Left& a, const PlacementMatrix& b)
 {
-    vmp::aMatrix rotation(3);
-    rotation.setIdentity();
-    rotation[i][i] = std::cos(angle);
-    rotation[i][j] = std::sin(angle);
-    rotation[j][i] = -std::sin(angle);
-    rotation[j][j] = std::cos(angle);
-    return rotation;
+    PlacementMatrix product;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += a.at(i, k) * b.at(k, j);
+            product.values[i * 3 + j] = sum;
+        }
+    }
+    return product;
 }
 
-vmp::aMatrix identity3()
+// The rotation by the angle in the plane of the axes i and j, times the placement: the
+// identity but for (i, i) and (j, j) the cosine, (i, j) the sine, (j, i) its negative.
+PlacementMatrix planeRotated(int i, int j, double angle, const PlacementMatrix& placement)
 {
-    vmp::aMatrix matrix(3);
-    matrix.setIdentity();
-    return matrix;
+    PlacementMatrix rotation;
+    rotation.values[i * 3 + i] = std::cos(angle);
+    rotation.values[i * 3 + j] = std::sin(angle);
+    rotation.values[j * 3 + i] = -std::sin(angle);
+    rotation.values[j * 3 + j] = std::cos(angle);
+    return multiplied(rotation, placement);
 }
 
 } // namespace
 
-TextItem::TextItem()
-    : placement(identity3())
-{
-}
+TextItem::TextItem() = default;
 
 void TextItem::setRotationX(double angle)
 {
     rx = angle;
     if (std::fabs(angle) > angleTolerance)
-        placement = planeRotation(1, 2, angle) * placement;
+        placement = planeRotated(1, 2, angle, placement);
 }
 
 void TextItem::setRotationY(double angle)
 {
     ry = angle;
     if (std::fabs(angle) > angleTolerance)
-        placement = planeRotation(2, 0, angle) * placement;
+        placement = planeRotated(2, 0, angle, placement);
 }
 
 void TextItem::setRotationZ(double angle)
 {
     rz = angle;
     if (std::fabs(angle) > angleTolerance)
-        placement = planeRotation(0, 1, angle) * placement;
+        placement = planeRotated(0, 1, angle, placement);
 }
 
 // The boxes in the order of the noted items.
@@ -104,6 +109,30 @@ void ObjectText::addTextItem(const TextItem& item)
     // A mesh the copy carries belongs to the original item; it is not this copy's to delete.
     m_items.last().meshId = 0;
     rebuildItemMesh(m_items.size() - 1);
+}
+
+void ObjectText::addTextItem(TextItem&& item)
+{
+    m_items.append(std::move(item));
+    m_items.last().meshId = 0;
+    rebuildItemMesh(m_items.size() - 1);
+}
+
+void ObjectText::addTextItems(QVector<TextItem>&& items)
+{
+    const int first = m_items.size();
+    if (first == 0) {
+        m_items = std::move(items);
+    } else {
+        m_items.reserve(first + items.size());
+        for (TextItem& item : items)
+            m_items.append(std::move(item));
+    }
+    items = QVector<TextItem>();
+    for (int i = first; i < m_items.size(); ++i) {
+        m_items[i].meshId = 0;
+        rebuildItemMesh(i);
+    }
 }
 
 void ObjectText::setItemHeight(int index, double height)
@@ -176,11 +205,11 @@ void ObjectText::transform(const geometry3D::STR& str)
     const double scale = std::max(str.scale.x, str.scale.y);
     for (int i = 0; i < m_items.size(); ++i) {
         TextItem& item = m_items[i];
-        const vmp::aMatrix placement = item.placement;
+        const PlacementMatrix placement = item.placement;
         item.setRotationX(item.rx + angleX);
         item.setRotationY(item.ry + angleY);
         item.setRotationZ(item.rz + angleZ);
-        item.placement = str.rotation * placement;
+        item.placement = multiplied(str.rotation, placement);
         item.height *= scale;
         rebuildItemMesh(i);
     }

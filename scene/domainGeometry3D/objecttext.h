@@ -11,6 +11,14 @@
 
 namespace domainGeometry3D {
 
+// A 3 x 3 matrix held in place, element (row, column); the identity unless set.
+struct PlacementMatrix
+{
+    double values[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    double at(int row, int column) const { return values[row * 3 + column]; }
+};
+
 // One placed text of an ObjectText: its text, height, rotation and its position, which is
 // one vertex of the owning element (several items may share a vertex). Copied whole, the
 // mesh identifier included.
@@ -35,8 +43,7 @@ public:
     double rx = 0.0;
     double ry = 0.0;
     double rz = 0.0;
-    // 3 x 3.
-    vmp::aMatrix placement;
+    PlacementMatrix placement;
     // The item's text mesh in the owner's render object; 0 for none.
     quint32 meshId = 0;
 };
@@ -57,6 +64,10 @@ public:
     void setPositions(const QVector<geometry3D::Point>& positions);
     // Appends a copy of the item and builds its text mesh.
     void addTextItem(const TextItem& item);
+    // The same with the item handed over.
+    void addTextItem(TextItem&& item);
+    // Appends the items handed over, in order, as addTextItem would one by one.
+    void addTextItems(QVector<TextItem>&& items);
     const QVector<TextItem>& getItems() const { return m_items; }
     // Changes the height of the item; its mesh is rebuilt with the render data. Nothing
     // outside the range.
@@ -118,3 +129,5 @@ private:
 };
 
 } // namespace domainGeometry3D
+
+Q_DECLARE_TYPEINFO(domainGeometry3D::TextItem, Q_MOVABLE_TYPE);

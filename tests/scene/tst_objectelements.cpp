@@ -116,7 +116,7 @@ TextItem textItem(const QString& text, double height, double rz = 0.0)
     return item;
 }
 
-bool matrixNear(const vmp::Matrix& m, const QVector<double>& expected)
+template <typename Matrix> bool matrixNear(const Matrix& m, const QVector<double>& expected)
 {
     for (int i = 0; i < 9; ++i) {
         if (std::fabs(m.at(i / 3, i % 3) - expected.at(i)) > 1e-12)
@@ -516,6 +516,57 @@ private slots:
         QVERIFY(stream.atEnd());
     }
 
+    // Decoded from the bytes in memory, a section cut at every length, after other bytes and
+    // with bytes after it, reads as from the stream: the same outcome, geometry and place.
+    void readFromStreamInPlaceReadsAsTheStream_data()
+    {
+        QTest::addColumn<int>("byteOrder");
+        QTest::addColumn<int>("forgedLineCount");
+        QTest::newRow("big endian") << int(QDataStream::BigEndian) << -1;
+        QTest::newRow("little endian") << int(QDataStream::LittleEndian) << -1;
+        QTest::newRow("forged line count") << int(QDataStream::BigEndian) << 7;
+    }
+    void readFromStreamInPlaceReadsAsTheStream()
+    {
+        QFETCH(int, byteOrder);
+        QFETCH(int, forgedLineCount);
+        const auto order = QDataStream::ByteOrder(byteOrder);
+        const QByteArray section = lineSection(
+            {Point(0, 0, 0), Point(1.5, -2, 3), Point(1, 1, 0.25), Point(-4, 0, 8)},
+            {0, 1, 1, 4, 2, 3, -1, 0, 3, 0}, {},
+            forgedLineCount < 0 ? std::optional<qint32>() : forgedLineCount, order);
+        const QByteArray before("head");
+        for (int length = 0; length <= section.size() + 3; ++length) {
+            QByteArray bytes = before + section.left(length) + QByteArray(length - section.size(), 'x');
+            const QString row = QString::number(length);
+            QBuffer streamed(&bytes);
+            QBuffer inPlace(&bytes);
+            streamed.open(QIODevice::ReadOnly);
+            inPlace.open(QIODevice::ReadOnly);
+            streamed.seek(before.size());
+            inPlace.seek(before.size());
+            QDataStream fromStream(&streamed);
+            QDataStream fromBytes(&inPlace);
+            fromStream.setByteOrder(order);
+            fromBytes.setByteOrder(order);
+            ObjectLines expected(nullptr, QStringLiteral("l"), QString());
+            ObjectLines set(nullptr, QStringLiteral("l"), QString());
+            const bool read = expected.readFromStream(fromStream);
+            QCOMPARE(set.readFromStream(fromBytes, bytes.constData(), bytes.size()), read);
+            QVERIFY2(fromBytes.status() == fromStream.status(), qPrintable(row));
+            QCOMPARE(set.getVertexCount(), expected.getVertexCount());
+            for (int i = 0; i < set.getVertexCount(); ++i)
+                QVERIFY2(*set.getVertex(i) == *expected.getVertex(i), qPrintable(row));
+            QCOMPARE(set.getLineCount(), expected.getLineCount());
+            for (int i = 0; i < set.getLineCount(); ++i) {
+                QCOMPARE(set.getLines().at(i).first, expected.getLines().at(i).first);
+                QCOMPARE(set.getLines().at(i).second, expected.getLines().at(i).second);
+            }
+            if (read)
+                QCOMPARE(inPlace.pos(), streamed.pos());
+        }
+    }
+
     void readFromStreamKeepsTheCallersSettings()
     {
         QByteArray bytes = lineSection({Point(0, 0, 0), Point(1, 0, 0)}, {0, 1});
@@ -580,6 +631,9 @@ private slots:
         TextItem aboutY;
         aboutY.setRotationY(M_PI / 2);
         QVERIFY(matrixNear(aboutY.placement, {0, 0, -1, 0, 1, 0, 1, 0, 0}));
+        // A later turn comes first in the product: about z after about x.
+        aboutX.setRotationZ(M_PI / 2);
+        QVERIFY(matrixNear(aboutX.placement, {0, 0, 1, -1, 0, 0, 0, -1, 0}));
     }
 
     void textBoxSpansTheText_data()
@@ -666,6 +720,19 @@ private slots:
         text.addTextItem(copy);
         QVERIFY(meshOf(firstMesh));
         QVERIFY(text.getItems().at(1).meshId != firstMesh);
+
+        // Items handed over as a list come after those there, each with a mesh of its own.
+        ObjectText handed(nullptr, QStringLiteral("h"), QString());
+        handed.setPositions({Point(0, 0, 0), Point(5, 0, 0)});
+        handed.addTextItems({first});
+        handed.addTextItems({text.getItems().at(0), copy});
+        QCOMPARE(handed.getItems().size(), 3);
+        QCOMPARE(handed.getItems().at(2).position, 1);
+        QVERIFY(meshOf(handed.getItems().at(0).meshId));
+        QVERIFY(meshOf(handed.getItems().at(1).meshId));
+        QVERIFY(meshOf(handed.getItems().at(2).meshId));
+        QVERIFY(handed.getItems().at(1).meshId != firstMesh);
+        QVERIFY(meshOf(firstMesh));
 
         // Without position there is no mesh and no box contribution.
         TextItem nowhere = textItem(QStringLiteral("x"), 1.0);

@@ -1,5 +1,6 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
+#include <datamodelZri/heldlinesandtexts.h>
 #include <datamodelZri/zriwriter.h>
 #include <datamodelZri/zriwriterbinary.h>
 
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -398,6 +400,67 @@ private slots:
         // The binary formats' surfaces in runs of a block or a few, read in the background.
         QCOMPARE(read(path, 0, 1), serial);
         QCOMPARE(read(path, 3, 2000), serial);
+    }
+
+    // Batches made while the next ones are read hand their meshes to the registry in the order
+    // the elements were read, an element held again in a later batch included: the meshes,
+    // their identifiers and boxes are those made without holding.
+    void heldBatchesHandOverInReadOrder()
+    {
+        const auto build = [](bool held) {
+            testSupport::resetSingletons();
+            std::optional<datamodelZri::HeldLinesAndTexts> batches;
+            if (held)
+                batches.emplace(0, 40);
+            std::vector<std::unique_ptr<domainGeometry3D::ObjectText>> texts;
+            std::vector<std::unique_ptr<domainGeometry3D::ObjectLines>> sets;
+            const auto addItems = [&batches](domainGeometry3D::ObjectText& text, int k) {
+                if (batches)
+                    batches->hold(&text);
+                QVector<domainGeometry3D::TextItem> items(2);
+                for (int i = 0; i < 2; ++i) {
+                    items[i].text = QStringLiteral("T%1.%2").arg(k).arg(i);
+                    items[i].position = i;
+                    items[i].setRotationZ(0.3 * i + 0.01 * k);
+                }
+                text.addTextItems(std::move(items));
+                if (batches)
+                    batches->read(text);
+            };
+            for (int k = 0; k < 30; ++k) {
+                auto* set = new domainGeometry3D::ObjectLines(
+                    nullptr, QStringLiteral("l%1").arg(k), QString());
+                sets.emplace_back(set);
+                if (batches)
+                    batches->hold(set);
+                set->setLines({Point(k, 0, 0), Point(k, 2, 0), Point(k, 2, 1)}, {0, 1, 1, 2}, -1);
+                if (batches)
+                    batches->read(*set);
+                auto* text = new domainGeometry3D::ObjectText(
+                    nullptr, QStringLiteral("t%1").arg(k), QString());
+                texts.emplace_back(text);
+                text->setPositions({Point(k, 0, 0), Point(k, 1, 0)});
+                addItems(*text, k);
+                if (k % 7 == 6)
+                    addItems(*texts[size_t(k - 5)], 100 + k);
+            }
+            batches.reset();
+            const xqtgl::RenderObjects& registry = xqtgl::RenderObjects::instance();
+            QStringList lines;
+            for (size_t k = 0; k < texts.size(); ++k) {
+                lines << QStringLiteral("lines %1").arg(sets[k]->getLineMesh());
+                for (const domainGeometry3D::TextItem& item : texts[k]->getItems()) {
+                    const xqtgl::RenderMesh* mesh = registry.meshRecord(item.meshId);
+                    lines << QStringLiteral("text %1 %2").arg(item.meshId).arg(item.text)
+                          << (mesh ? numbers(mesh->centre, 3) + QLatin1Char(' ')
+                                      + numbers(mesh->halfSize, 3)
+                                   : QString());
+                }
+            }
+            return lines;
+        };
+        const QStringList unheld = build(false);
+        QCOMPARE(build(true), unheld);
     }
 
     // Read where they are, on several threads as on one: the vertices that a transformation
