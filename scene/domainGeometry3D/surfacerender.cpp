@@ -76,6 +76,15 @@ void Surface::releaseMesh(quint32& mesh)
 
 void Surface::releaseRenderData()
 {
+    // What the registry takes of the prepared meshes was written by another thread: it is
+    // fetched while the materials are looked up.
+    if (m_preparedMeshes) {
+        for (const auto* taken :
+            {m_preparedMeshes->flatTriangles.get(), m_preparedMeshes->edgeMesh.get()}) {
+            if (taken)
+                __builtin_prefetch(taken);
+        }
+    }
     m_renderHeld = false;
     const quint8 held = m_heldMeshes;
     m_heldMeshes = 0;
