@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <optional>
@@ -110,7 +111,13 @@ private:
     {
         join();
         QString failed;
+        for (size_t ahead = m_finished; ahead < std::min(m_running, m_finished + prefetchAhead);
+             ++ahead) {
+            prefetchBlock(m_blocks[ahead]);
+        }
         for (; m_finished < m_running; ++m_finished) {
+            if (m_finished + prefetchAhead < m_running)
+                prefetchBlock(m_blocks[m_finished + prefetchAhead]);
             Block& block = m_blocks[m_finished];
             if (!block.read) {
                 failed = block.id;
@@ -132,6 +139,18 @@ private:
         return failed;
     }
     void readBlock(Block& block) const;
+    // The reading threads wrote the surfaces and their boxes: what this thread reads of them
+    // is fetched into its cache that many blocks ahead of their turn.
+    static constexpr size_t prefetchAhead = 4;
+    static void prefetchBlock(const Block& block)
+    {
+        const char* surface = reinterpret_cast<const char*>(block.surface);
+        for (size_t offset = 0; offset < sizeof(domainGeometry3D::Surface); offset += 64)
+            __builtin_prefetch(surface + offset);
+        const char* boxes = reinterpret_cast<const char*>(&block.boxes);
+        for (size_t offset = 0; offset < sizeof(block.boxes); offset += 64)
+            __builtin_prefetch(boxes + offset);
+    }
 
     HeldSurfaces& m_held;
     int m_threads;

@@ -883,10 +883,12 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
 
 void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
 {
-    // A thread making a deferred mesh's vertices reads its source from this table.
+    // A thread making a deferred mesh's vertices reads its source from this table. It grows to
+    // the mesh table's capacity at once, so that a run of new meshes takes the lock once a
+    // block of records, not once a mesh.
     if (m_meshOwners.size() <= meshId) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
-        m_meshOwners.resize(size_t(meshId) + 1);
+        m_meshOwners.resize(std::max(size_t(meshId) + 1, m_meshes.capacity()));
     }
     m_meshOwners[meshId] = std::move(owner);
 }

@@ -6,6 +6,7 @@
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
+#include <array>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -75,6 +76,15 @@ void Surface::releaseMesh(quint32& mesh)
 
 void Surface::releaseRenderData()
 {
+    // What the registry takes of the prepared meshes was written by another thread: it is
+    // fetched while the materials are looked up.
+    if (m_preparedMeshes) {
+        for (const auto* taken :
+            {m_preparedMeshes->flatTriangles.get(), m_preparedMeshes->edgeMesh.get()}) {
+            if (taken)
+                __builtin_prefetch(taken);
+        }
+    }
     m_renderHeld = false;
     const quint8 held = m_heldMeshes;
     m_heldMeshes = 0;
@@ -94,17 +104,26 @@ void Surface::prepareHeldRenderData()
     if (!m_renderHeld)
         return;
     auto prepared = std::make_unique<PreparedMeshes>();
+    // What the registry takes of both meshes shares one allocation, so that the thread that
+    // hands them over reads one place the preparing thread wrote, not two.
+    std::shared_ptr<std::array<xqtgl::PreparedFlatMesh, 2>> taken;
+    const auto takenSlot = [&taken](size_t k) {
+        if (!taken)
+            taken = std::make_shared<std::array<xqtgl::PreparedFlatMesh, 2>>();
+        return std::shared_ptr<xqtgl::PreparedFlatMesh>(taken, &(*taken)[k]);
+    };
     if (m_heldMeshes & HeldTriangles) {
         prepared->triangles = triangleMeshArrays();
         prepared->hasTriangles = true;
         MeshArrays& arrays = prepared->triangles;
         if (arrays.valid && arrays.flat && !m_sharedPlacement) {
             const FlatMeshArrays& flat = *arrays.flat;
-            prepared->flatTriangles = std::make_shared<xqtgl::PreparedFlatMesh>(
-                xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
+            prepared->flatTriangles = takenSlot(0);
+            *prepared->flatTriangles
+                = xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
                     reinterpret_cast<const quint32*>(flat.triangles.constData()),
                     quint32(flat.triangles.size()) * 3,
-                    reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat));
+                    reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat);
             // The registry's copy is all that is drawn.
             std::vector<float>().swap(arrays.positions);
         }
@@ -114,9 +133,9 @@ void Surface::prepareHeldRenderData()
         prepared->hasEdges = true;
         MeshArrays& arrays = prepared->edges;
         if (arrays.valid) {
-            prepared->edgeMesh = std::make_shared<xqtgl::PreparedFlatMesh>(
-                xqtgl::RenderObjects::prepareMesh(arrays.positions.data(), arrays.vertexCount,
-                    arrays.indices.data(), quint32(arrays.indices.size())));
+            prepared->edgeMesh = takenSlot(1);
+            *prepared->edgeMesh = xqtgl::RenderObjects::prepareMesh(arrays.positions.data(),
+                arrays.vertexCount, arrays.indices.data(), quint32(arrays.indices.size()));
             // The registry's copy is all that is drawn.
             arrays = MeshArrays();
         }
