@@ -135,6 +135,23 @@ ImportOutcome importWith(const QString& path, bool generalReaderOnly)
     return outcome;
 }
 
+// Both XML readers refuse the damaged document without a model; the readers of its bytes name
+// the line, and the general reader the other one given (none when negative).
+void verifyRefusedOnLine(const QByteArray& document, int line, int generalLine)
+{
+    testSupport::TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
+    for (const bool generalReaderOnly : {false, true}) {
+        const ImportOutcome outcome = importWith(path, generalReaderOnly);
+        QVERIFY(!outcome.madeModel);
+        QCOMPARE(outcome.result.code, -2);
+        const int named = generalReaderOnly ? generalLine : line;
+        if (named >= 0)
+            QVERIFY2(outcome.result.text.contains(QStringLiteral("(line %1,").arg(named)),
+                qPrintable(outcome.result.text));
+    }
+}
+
 QByteArray withoutWriteTime(QByteArray document)
 {
     const QRegularExpression created(QStringLiteral(" created=\"[^\"]*\""));
@@ -612,17 +629,7 @@ private slots:
                                     "<object3D ID=\"S\" name=\"S\"/></rootContainer></objectSection>\n"
                                     "  <objectDataSection version=\"1.4\">\n"
             + section + "\n  </objectDataSection>\n</objects>\n";
-        testSupport::TempFolder folder;
-        const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
-        for (const bool generalReaderOnly : {false, true}) {
-            const ImportOutcome outcome = importWith(path, generalReaderOnly);
-            const basic::ErrorCode& result = outcome.result;
-            QVERIFY(!outcome.madeModel);
-            QCOMPARE(result.code, -2);
-            if (!generalReaderOnly)
-                QVERIFY2(result.text.contains(QStringLiteral("(line %1,").arg(line)),
-                    qPrintable(result.text));
-        }
+        verifyRefusedOnLine(document, line, -1);
     }
 
     // The hierarchy of a root container is read from the document's bytes too: a damage in it
@@ -654,17 +661,7 @@ private slots:
                                     "  <objectSection version=\"1.4\">\n"
                                     "    <rootContainer ID=\"R\" name=\"R\">\n"
             + hierarchy + "\n    </rootContainer>\n  </objectSection>\n</objects>\n";
-        testSupport::TempFolder folder;
-        const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
-        for (const bool generalReaderOnly : {false, true}) {
-            const ImportOutcome outcome = importWith(path, generalReaderOnly);
-            const basic::ErrorCode& result = outcome.result;
-            QVERIFY(!outcome.madeModel);
-            QCOMPARE(result.code, -2);
-            QVERIFY2(result.text.contains(
-                         QStringLiteral("(line %1,").arg(generalReaderOnly ? generalLine : line)),
-                qPrintable(result.text));
-        }
+        verifyRefusedOnLine(document, line, generalLine);
     }
 
     // The medium model holds one of everything; its first read already shows each feature.
