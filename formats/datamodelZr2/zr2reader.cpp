@@ -176,8 +176,7 @@ int Zr2Reader::fail(const QString& text)
 
 QString Zr2Reader::materialId(qint32 index) const
 {
-    return index >= 0 && size_t(index) < m_ids.size() ? m_ids[size_t(index)]
-                                                      : m_sparseIds.value(index);
+    return m_ids.value(index);
 }
 
 QString Zr2Reader::objectId(qint32 index) const
@@ -199,7 +198,7 @@ void Zr2Reader::placed(qint32 index, const QString& id, model::Element* element)
         ++m_tableChanges;
     m_objectCount = count;
     // The indices of a table are counted from 0 or 1; objects of others are looked up.
-    if (!element || index < 0 || index > m_idCount)
+    if (!element || index < 0 || index > m_ids.size())
         return;
     if (size_t(index) >= m_made.size())
         m_made.resize(size_t(index) + 1);
@@ -346,62 +345,16 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
         return fail(tr("The identifier table is incomplete."));
     default:
         // The indices of a table are counted from 0 or 1.
-        m_places = datamodelZri::ObjectPlaces(m_idCount);
+        m_places = datamodelZri::ObjectPlaces(m_ids.size());
         return 0;
     }
 }
 
 datamodelZri::RecordStatus Zr2Reader::readIds(Zr2Input& input)
 {
-    using datamodelZri::RecordStatus;
-    m_ids.clear();
-    m_sparseIds.clear();
-    m_idCount = 0;
     const char* bytes = m_source ? m_source->data() : nullptr;
     const qint64 size = m_source ? m_source->size() : 0;
-    if (!datamodelZri::decodesInPlace(input, bytes, size)) {
-        QHash<qint32, QString> ids;
-        const RecordStatus status = datamodelZri::readIdTable(input, ids);
-        if (status != RecordStatus::Read)
-            return status;
-        m_idCount = ids.size();
-        m_ids.resize(size_t(m_idCount) + 1);
-        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
-            if (it.key() >= 0 && it.key() <= m_idCount)
-                m_ids[size_t(it.key())] = it.value();
-            else
-                m_sparseIds.insert(it.key(), it.value());
-        }
-        return status;
-    }
-    // Straight from the bytes, as readIdTable reads them: the indices up to the entry count
-    // into the list, the others into the table. A repeated index keeps the later identifier.
-    qint64 at = input.position();
-    if (size - at < 4)
-        return RecordStatus::CountTooLarge;
-    const qint32 count = qFromBigEndian<qint32>(bytes + at);
-    at += 4;
-    if (count < 0 || count > (size - at) / datamodelZri::recordBytes::idEntryBytes)
-        return RecordStatus::CountTooLarge;
-    m_ids.resize(size_t(count) + 1);
-    std::vector<bool> given(size_t(count) + 1, false);
-    int listed = 0;
-    for (qint32 i = 0; i < count; ++i) {
-        QString id;
-        if (!datamodelZri::textAt(bytes, size, at, id) || size - at < 4)
-            return RecordStatus::Damaged;
-        const qint32 index = qFromBigEndian<qint32>(bytes + at);
-        at += 4;
-        if (index >= 0 && index <= count) {
-            listed += given[size_t(index)] ? 0 : 1;
-            given[size_t(index)] = true;
-            m_ids[size_t(index)] = std::move(id);
-        } else {
-            m_sparseIds.insert(index, id);
-        }
-    }
-    m_idCount = listed + m_sparseIds.size();
-    return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
+    return datamodelZri::readIdTable(input, bytes, size, m_ids);
 }
 
 // Materials --------------------------------------------------------------------------------------

@@ -128,11 +128,8 @@ private:
     qint64 m_surfaceRunBytes = 2 << 20;
     // While the object data are read with the bytes at hand: the surface blocks that wait.
     datamodelZri::BinarySurfaceReads* m_surfaceReads = nullptr;
-    // The identifiers of the table: by index from 0 up (null for an index the table lacks),
-    // those of other indices in the hash; and how many indices the table gives.
-    std::vector<QString> m_ids;
-    QHash<qint32, QString> m_sparseIds;
-    int m_idCount = 0;
+    // The identifiers of the table by index.
+    datamodelZri::IdTable m_ids;
     // By index, the element the hierarchy made and the count of table changes then.
     struct Made
     {
