@@ -535,13 +535,12 @@ quint32 RenderObjects::createMeshOnIndices(quint32 objectId, int primitive, cons
 }
 
 quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-    int baseMaterial, int category, quint32 flags)
+    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags)
 {
     if (!objectId || !isObjectInUse(objectId))
         return 0;
-    if (!vertexCount || !indexCount || !source || !indices
-        || !indicesWithin(indices, indexCount, vertexCount))
+    if (!vertexCount || !indexCount || !source)
         return 0;
     const quint32 meshId = allocateMeshId();
     if (!meshId)
@@ -570,7 +569,6 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     }
     box.result(mesh.centre, mesh.halfSize);
     setRadius(mesh);
-    mesh.indices = indices;
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -594,13 +592,22 @@ bool RenderObjects::makeArrays(quint32 meshId) const
     }
     // The owner of a deferred mesh is the source it was made with.
     const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());
-    // The record is the registry's own; only its vertices are filled in here.
+    // The record is the registry's own; only its arrays are filled in here, in one allocation
+    // as those of a mesh of copied arrays.
     RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
-    auto* positions
-        = static_cast<float*>(std::malloc(size_t(mesh.vertexCount) * 3 * sizeof(float)));
+    const size_t positionBytes = size_t(mesh.vertexCount) * 3 * sizeof(float);
+    auto* positions = static_cast<float*>(
+        std::malloc(positionBytes + size_t(mesh.indexCount) * sizeof(quint32)));
     if (!positions)
         return false;
+    auto* indices = reinterpret_cast<quint32*>(reinterpret_cast<char*>(positions) + positionBytes);
+    source->indices(indices);
+    if (!indicesWithin(indices, mesh.indexCount, mesh.vertexCount)) {
+        std::free(positions);
+        return false;
+    }
     source->positions(0, mesh.vertexCount, positions);
+    mesh.indices = indices;
     m_deferredWithoutVertices[meshId] = false;
     publishVertices(mesh, positions);
     return true;
@@ -1256,9 +1263,11 @@ RenderMemoryUse RenderObjects::memoryUse() const
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
-            // A deferred mesh holds its vertices once realised.
-            if (!mesh.vertices)
-                use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float);
+            // A deferred mesh holds its arrays once realised.
+            if (!mesh.vertices) {
+                use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float)
+                    + quint64(mesh.indexCount) * sizeof(quint32);
+            }
             if (mesh.faceNormals)
                 use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);
         }

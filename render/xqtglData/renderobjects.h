@@ -171,14 +171,16 @@ struct TextMeshBox
     quint32 listedCount = 0;
 };
 
-// What gives the positions of a deferred mesh (see RenderObjects::createDeferredMesh) and keeps
-// its indices.
+// What gives the positions and the indices of a deferred mesh (see
+// RenderObjects::createDeferredMesh).
 class VertexSource
 {
 public:
     virtual ~VertexSource();
     // Vertices first to first + count - 1, x, y, z each, into out.
     virtual void positions(quint32 first, quint32 count, float* out) const = 0;
+    // Every index of the mesh, as many as it was made with, into out.
+    virtual void indices(quint32* out) const = 0;
 };
 
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
@@ -239,17 +241,19 @@ public:
     quint32 createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
         quint32 vertexCount, const quint32* indices, quint32 indexCount,
         std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
-    // A mesh on indices that are not copied, like createMeshOnIndices, whose vertices (positions
-    // only) are read from the source when the mesh is first asked for (mesh()) or realised:
-    // until then it holds no copy of them. Its box is read from the source now. The source,
-    // which keeps the indices and gives the same positions until the mesh is realised or freed,
-    // is held until the mesh is freed. Returns 0 under the conditions of createMesh.
+    // A mesh of one primitive whose arrays, the vertices (positions only) and the indices, are
+    // read from the source when the mesh is first asked for (mesh()) or realised: until then
+    // it holds no copy of them, and its record (meshRecord) has no vertices and no indices.
+    // Its box is read from the source now. The source, which gives the same positions and
+    // indices until the mesh is realised or freed, is held until the mesh is freed. Returns 0
+    // under the conditions of createMesh but the one on indices: a mesh whose source gives an
+    // index that is not below the vertex count is never realised (mesh() gives none).
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-        int baseMaterial, int category, quint32 flags);
-    // Reads the vertices of a deferred mesh now, so that its source no longer needs to give
-    // them, or makes a text mesh's arrays; false when no memory is left for them. True for
-    // every other mesh.
+        quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+        int category, quint32 flags);
+    // Reads the arrays of a deferred mesh now, so that its source no longer needs to give
+    // them, or makes a text mesh's arrays; false when no memory is left for them (or the
+    // source gave an index out of range). True for every other mesh.
     bool realiseMesh(quint32 meshId);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
@@ -347,8 +351,8 @@ public:
         return m_textMeshesWithoutArrays.load(std::memory_order_relaxed) != 0;
     }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
-    // for yet has no vertices, no indices and a vertex count of 0; everything else is as
-    // mesh() gives it. For walking the chains and reading boxes, flags and materials.
+    // for yet has no vertices, no indices and a vertex count of 0, a deferred mesh not yet
+    // realised no vertices and no indices; everything else is as mesh() gives it. For walking the chains and reading boxes, flags and materials.
     const RenderMesh* meshRecord(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond
@@ -413,7 +417,7 @@ private:
     void forgetArraysToMake(quint32 meshId) const;
     // Whether the mesh is a text mesh whose arrays are not made yet.
     bool isTextWithoutArrays(quint32 meshId) const;
-    // Whether the mesh is a deferred mesh whose vertices are not read from its source yet.
+    // Whether the mesh is a deferred mesh whose arrays are not read from its source yet.
     bool isDeferredWithoutVertices(quint32 meshId) const;
     // Makes the arrays of a text mesh that has none yet from its text and placement; false
     // when no memory is left for them.
@@ -444,8 +448,8 @@ private:
     mutable std::unordered_map<quint32, TextOfMesh> m_meshesWithoutArrays;
     // Their count; the map keeps no empty texts.
     mutable std::atomic<quint32> m_textMeshesWithoutArrays {0};
-    // By mesh id: whether a deferred mesh is still to read its vertices from its source (held
-    // as its owner); its indices stay the source's. One bit each, as there may be very many.
+    // By mesh id: whether a deferred mesh is still to read its arrays from its source (held as
+    // its owner). One bit each, as there may be very many.
     mutable std::vector<bool> m_deferredWithoutVertices;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;
