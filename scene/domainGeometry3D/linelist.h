@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVector>
 #include <QtGlobal>
 
@@ -7,10 +8,11 @@ namespace domainGeometry3D {
 
 // Straight lines over vertex indices, in the order appended, kept as chains: a line that
 // starts at the vertex where the one before it ended adds only its end, so that the segments
-// of a tessellated curve take one index each instead of two. Lines that follow one another
-// without meeting take two indices each, as a list of pairs would. Copies share the indices
-// until one of them changes. Vertex indices are below 2^31. The list is one pointer wide, as a
-// model may hold very many.
+// of a tessellated curve take one index each instead of two. Each index is kept as its
+// difference to the index before it, in as few bytes as that takes: the neighbouring points
+// of a curve are mostly near one another among the vertices too, and take a byte or two. The
+// lines are read one after the other; copies share the bytes until one of them changes. The
+// list is one pointer wide, as a model may hold very many. Vertex indices are below 2^31.
 class LineList
 {
 public:
@@ -21,97 +23,71 @@ public:
         quint32 second = 0;
     };
 
-    // The lines one after the other, each made as it is reached.
+    // The lines one after the other, each decoded as it is reached.
     class const_iterator
     {
     public:
-        Line operator*() const
-        {
-            return {m_at[0] & indexBits, m_at[1] & indexBits};
-        }
-        const_iterator& operator++()
-        {
-            ++m_at;
-            // The start of the next chain ends this one: the line begins there.
-            if (m_at + 1 < m_end && (m_at[1] & chainStart))
-                ++m_at;
-            return *this;
-        }
-        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
-        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+        Line operator*() const { return m_line; }
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return m_left == other.m_left; }
+        bool operator!=(const const_iterator& other) const { return m_left != other.m_left; }
 
     private:
         friend class LineList;
-        const_iterator(const quint32* at, const quint32* end)
-            : m_at(at)
-            , m_end(end)
-        {
-        }
-        const quint32* m_at;
-        const quint32* m_end;
+        const_iterator(const uchar* at, int left);
+        const uchar* m_at;
+        int m_left; // lines from this one to the end
+        Line m_line;
     };
 
     LineList() = default;
 
-    int size() const { return m_indices.isEmpty() ? 0 : int(m_indices.first()); }
-    bool isEmpty() const { return m_indices.isEmpty(); }
-    // Line i, 0 <= i < size(): at once without chains, otherwise found by a walk from the
-    // first line.
+    int size() const;
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    // Line i, 0 <= i < size(), found by a walk from the first line.
     Line at(int i) const;
     Line operator[](int i) const { return at(i); }
     // Line i, or a line of two zeros for an i out of range.
     Line value(int i) const;
-    const_iterator begin() const
-    {
-        const quint32* first = storedData();
-        return {first, first + storedCount()};
-    }
-    const_iterator end() const
-    {
-        // The last chain's last index begins no line.
-        const quint32* last = storedData() + storedCount() - (isEmpty() ? 0 : 1);
-        return {last, last};
-    }
+    const_iterator begin() const;
+    const_iterator end() const { return const_iterator(nullptr, 0); }
 
     // Appends the line from first to second.
     void append(quint32 first, quint32 second);
     void append(const Line& line) { append(line.first, line.second); }
-    // Makes room for lines that form the given number of chains, so that appending them
-    // allocates once.
-    void reserve(int lines, int chains) { m_indices.reserve(1 + lines + chains); }
+    // Makes room for lines that form the given number of chains, as if each index took two
+    // bytes.
+    void reserve(int lines, int chains);
     // Gives back the room that appending kept in reserve.
-    void squeeze() { m_indices.squeeze(); }
-    void clear();
+    void squeeze() { m_bytes.squeeze(); }
+    void clear() { m_bytes.clear(); }
 
     // The lines' indices, two a line, into out (2 * size() of them).
     void pairs(quint32* out) const;
     QVector<Line> toVector() const;
 
-    // The number of indices kept, and their bytes: equal lists keep equal indices.
-    int storedCount() const { return m_indices.isEmpty() ? 0 : m_indices.size() - 1; }
-    const quint32* storedData() const
-    {
-        return m_indices.constData() + (m_indices.isEmpty() ? 0 : 1);
-    }
-    // Whether no other list shares these indices.
-    bool isDetached() const { return m_indices.isDetached(); }
-    // Whether the two lists share their indices.
+    // The bytes kept: equal lists keep equal bytes.
+    int storedBytes() const { return m_bytes.size(); }
+    const char* storedData() const { return m_bytes.constData(); }
+    // Whether no other list shares these bytes.
+    bool isDetached() const { return m_bytes.isDetached(); }
+    // Whether the two lists share their bytes.
     bool sharesWith(const LineList& other) const
     {
-        return m_indices.constData() == other.m_indices.constData();
+        return m_bytes.constData() == other.m_bytes.constData();
     }
 
     // The same lines in the same order.
-    bool operator==(const LineList& other) const { return m_indices == other.m_indices; }
+    bool operator==(const LineList& other) const { return m_bytes == other.m_bytes; }
     bool operator!=(const LineList& other) const { return !(*this == other); }
 
 private:
-    static constexpr quint32 chainStart = 0x80000000u;
-    static constexpr quint32 indexBits = 0x7fffffffu;
-
-    // The number of lines, then the chains one after the other, the first index of each
-    // marked by chainStart; empty without lines.
-    QVector<quint32> m_indices;
+    // Empty without lines. Otherwise the number of lines and the last index appended (four
+    // bytes each, in the machine's order), then an entry per index kept: the difference to the
+    // index kept before it (0 before the first), zigzagged and shifted up by one bit, that bit
+    // set on the first index of a chain, in little-endian groups of seven bits whose high bit
+    // tells that another follows.
+    QByteArray m_bytes;
 };
 
 } // namespace domainGeometry3D

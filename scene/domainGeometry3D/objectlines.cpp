@@ -59,7 +59,8 @@ bool readRecords(QDataStream& stream, qint32 count, qint64 recordBytes, Take tak
 
 // The lines of the pairs that forEachPair hands to its visitor, as (first, second) in the
 // order of the lines, those whose ends are equal or not below the vertex count left out.
-// forEachPair is called twice: first to count, so that the list takes the room it needs.
+// forEachPair is called twice: first to count, so that the list is made in about the room it
+// needs.
 template <typename ForEachPair>
 LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
 {
@@ -83,6 +84,7 @@ LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
         if (kept(first, second))
             list.append(first, second);
     });
+    list.squeeze();
     return list;
 }
 
@@ -106,13 +108,13 @@ public:
         const int count = lines.size();
         if (count == 0 || count > longestShared)
             return lines;
-        const int stored = lines.storedCount();
-        const size_t bytes = size_t(stored) * sizeof(quint32);
+        const int stored = lines.storedBytes();
+        const size_t bytes = size_t(stored);
         const size_t key = qHashBits(lines.storedData(), bytes);
         const std::lock_guard<std::mutex> lock(m_guard);
         const auto range = m_lists.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.size() == count && it->second.storedCount() == stored
+            if (it->second.size() == count && it->second.storedBytes() == stored
                 && std::memcmp(it->second.storedData(), lines.storedData(), bytes) == 0)
                 return it->second;
         }
@@ -461,6 +463,7 @@ bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 
     LineList lines;
     lines.reserve(kept, chains);
     forEachLine([&lines](quint32 first, quint32 second) { lines.append(first, second); });
+    lines.squeeze();
     at += qint64(lineCount) * lineBytes;
     if (!device->seek(at))
         return false;

@@ -54,7 +54,11 @@ private slots:
         const int count = int(pairs.size() / 2);
         QCOMPARE(list.size(), count);
         QCOMPARE(list.isEmpty(), count == 0);
-        QCOMPARE(list.storedCount(), stored);
+        // An index takes one to five bytes after the count and the last index.
+        if (stored == 0)
+            QCOMPARE(list.storedBytes(), 0);
+        else
+            QVERIFY(list.storedBytes() >= 8 + stored && list.storedBytes() <= 8 + 5 * stored);
         Pairs walked;
         for (const LineList::Line line : list)
             walked.insert(walked.end(), {line.first, line.second});
@@ -74,6 +78,21 @@ private slots:
         QCOMPARE(list.value(-1).second, 0u);
     }
 
+    // An index next to the one before it takes a byte, one far from it more.
+    void nearIndicesTakeAByte()
+    {
+        LineList chain;
+        LineList apart;
+        for (quint32 i = 0; i < 1000; ++i) {
+            chain.append(i, i + 1);
+            apart.append(200000 * i, 200000 * i + 100000);
+        }
+        QCOMPARE(chain.storedBytes(), 8 + 1001);
+        QCOMPARE(apart.storedBytes(), 8 + 1 + 1999 * 3);
+        QCOMPARE(chain.at(999).second, 1000u);
+        QCOMPARE(apart.at(999).first, 199800000u);
+    }
+
     // Lists are equal when their lines are; a copy shares the indices until it changes. A list
     // is one pointer wide, as a model holds very many.
     void copiesShareUntilChanged()
@@ -91,7 +110,7 @@ private slots:
         QVERIFY(chain.isDetached());
         QCOMPARE(chain.size(), 2);
         QCOMPARE(copy.size(), 3);
-        QCOMPARE(copy.storedCount(), 4);
+
         copy.clear();
         QVERIFY(copy.isEmpty());
         QVERIFY(copy.begin() == copy.end());

@@ -235,7 +235,10 @@ private slots:
             QCOMPARE(*set.getVertex(i), *expected.getVertex(i));
         QCOMPARE(set.getLineCount(), expected.getLineCount());
         QVERIFY(set.getLines() == expected.getLines());
-        QCOMPARE(set.getLines().storedCount(), stored);
+        // The indices kept, near one another, take a byte or two each.
+        const int bytes = set.getLines().storedBytes();
+        QVERIFY2(stored == 0 ? bytes == 0 : bytes >= 8 + stored && bytes <= 8 + 2 * stored,
+            qPrintable(QString::number(bytes)));
         QCOMPARE(set.hasBoundingBox(), expected.hasBoundingBox());
         if (set.hasBoundingBox()) {
             QCOMPARE(set.getBoundingBox().minX, expected.getBoundingBox().minX);
