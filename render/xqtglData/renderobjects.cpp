@@ -198,14 +198,6 @@ size_t arrayBytes(
         + (colours ? vertices * 3 : 0);
 }
 
-void setRadius(RenderMesh& mesh)
-{
-    float squaredRadius = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
-    mesh.radius = std::sqrt(squaredRadius);
-}
-
 void enclose(RenderObject& object, const RenderMesh& mesh)
 {
     for (int axis = 0; axis < 3; ++axis) {
@@ -506,7 +498,6 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(copy.vertices, vertexCount, nullptr, mesh.centre, mesh.halfSize);
-    setRadius(mesh);
     mesh.vertices = copy.vertices;
     mesh.normals = copy.normals;
     mesh.texCoords = copy.texCoords;
@@ -568,7 +559,6 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
             box.add(positions + size_t(v) * 3);
     }
     box.result(mesh.centre, mesh.halfSize);
-    setRadius(mesh);
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -635,8 +625,8 @@ RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primi
     quint32 vertexCount, quint32 indexCount, int baseMaterial, int category, quint32 flags)
 {
     RenderMesh& mesh = m_meshes[meshId];
-    mesh.primitive = primitive;
-    mesh.category = category;
+    mesh.primitive = qint16(primitive);
+    mesh.category = qint16(category);
     mesh.flags = flags | RenderMesh::Exists;
     mesh.vertexCount = vertexCount;
     mesh.indexCount = indexCount;
@@ -770,7 +760,6 @@ quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
     mesh.serial = shared.serial;
     mesh.placement = matrix;
     pointBox(shared.vertices, shared.vertexCount, matrix, mesh.centre, mesh.halfSize);
-    setRadius(mesh);
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -880,7 +869,6 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     mesh.serial = m_nextSerial++;
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
     std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
-    setRadius(mesh);
     mesh.vertices = std::exchange(taken.m_vertices, nullptr);
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
@@ -1045,7 +1033,6 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     mesh.serial = m_nextSerial++;
     std::copy(box.centre, box.centre + 3, mesh.centre);
     std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
-    setRadius(mesh);
     appendToObject(objectId, meshId);
     return meshId;
 }

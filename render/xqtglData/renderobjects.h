@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +58,7 @@ struct RenderGeometry
 // of one primitive, drawn with its current material. The four arrays share one allocation,
 // the mesh's own, or are those of a shared geometry that the mesh places: then its vertices
 // and normals are in the geometry's coordinates, and placement takes them to the world
-// (meshVertex gives a vertex in world coordinates for either kind). Box, centre, radius,
+// (meshVertex gives a vertex in world coordinates for either kind). Box (meshRadius its sphere),
 // materials, flags and object are the mesh's own in both cases, in world coordinates.
 struct RenderMesh
 {
@@ -67,13 +68,15 @@ struct RenderMesh
         Enabled = 0x4, // drawn in the frame; set and cleared by the scene
     };
 
-    qint32 primitive; // Primitive
-    qint32 category; // the caller's classification; state materials are chosen by it
+    // A drawing has a mesh for each of its many line sets: the record is kept small.
+    qint16 primitive; // Primitive
+    qint16 category; // the caller's classification (0 to 32767); state materials are chosen by it
     quint32 flags; // Flag bits and the caller's further bits
     quint32 vertexCount;
     quint32 indexCount;
     // The shared geometry whose arrays these are, or 0 for arrays of the mesh's own.
     quint32 geometry;
+    quint32 object; // the owning object
     float* vertices; // x, y, z per vertex; the start of the allocation of the mesh's own arrays
     float* normals; // x, y, z per vertex, or null
     float* texCoords; // u, v per vertex, or null
@@ -85,12 +88,10 @@ struct RenderMesh
     const float* faceNormals;
     float centre[3];
     float halfSize[3];
-    float radius; // length of the half size: the bounding sphere of size culling
     qint32 baseMaterial; // the material given at creation
     qint32 currentMaterial; // the material drawn; 0 at creation, so a new mesh draws nothing
     quint32 previous; // neighbours in the object's chain, 0 at the ends
     quint32 next;
-    quint32 object; // the owning object
     // Tells this mesh's arrays from those of every earlier mesh that had the same id, so that
     // copies of them (vertex buffers) know when they are stale; never 0 for an existing mesh.
     // A placed mesh has its geometry's serial: copies of shared arrays are keyed by the
@@ -137,6 +138,15 @@ private:
 // welded.
 void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
     std::vector<float>& normals, std::vector<quint32>& indices);
+
+// The length of the mesh's half size: the radius of the bounding sphere of size culling.
+inline float meshRadius(const RenderMesh& mesh)
+{
+    float squaredRadius = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
+    return std::sqrt(squaredRadius);
+}
 
 // Vertex v of the mesh in world coordinates (placed when the mesh is placed).
 Vec3f meshVertex(const RenderMesh& mesh, quint32 v);

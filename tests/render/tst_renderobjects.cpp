@@ -112,7 +112,7 @@ private slots:
             static_cast<const void*>(mesh->indices), static_cast<const void*>(mesh->texCoords + 6));
         QCOMPARE(mesh->centre[1], 2.0f);
         QCOMPARE(mesh->halfSize[2], 3.0f);
-        QCOMPARE(mesh->radius, std::sqrt(1.0f + 4.0f + 9.0f));
+        QCOMPARE(xqtgl::meshRadius(*mesh), std::sqrt(1.0f + 4.0f + 9.0f));
         QCOMPARE(objects().objectBox(object),
             geometry3D::BoundingBox(geometry3D::Point(0, 0, 0), geometry3D::Point(2, 4, 6)));
 
@@ -136,7 +136,7 @@ private slots:
         const RenderMesh* mesh = objects().mesh(id);
         QCOMPARE(mesh->halfSize[0], 0.5f);
         QCOMPARE(mesh->halfSize[2], 0.5f);
-        QCOMPARE(mesh->radius, std::sqrt(0.75f));
+        QCOMPARE(xqtgl::meshRadius(*mesh), std::sqrt(0.75f));
         QCOMPARE(objects().objectBox(object),
             geometry3D::BoundingBox(
                 geometry3D::Point(0.5, 1.5, 2.5), geometry3D::Point(1.5, 2.5, 3.5)));
@@ -279,7 +279,7 @@ private slots:
             QCOMPARE(made->centre[axis], expected->centre[axis]);
             QCOMPARE(made->halfSize[axis], expected->halfSize[axis]);
         }
-        QCOMPARE(made->radius, expected->radius);
+        QCOMPARE(xqtgl::meshRadius(*made), xqtgl::meshRadius(*expected));
         QCOMPARE(made->primitive, expected->primitive);
         QCOMPARE(made->baseMaterial, 5);
         QCOMPARE(made->category, 1);
@@ -299,9 +299,11 @@ private slots:
     }
 
     // A drawing has a deferred mesh for each of its many line sets: waiting for its vertices
-    // costs the registry no more than a mesh on indices does, but a bit.
+    // costs the registry no more than a mesh on indices does, but a bit, and the record of
+    // each takes two cache lines.
     void deferredMeshesWaitAtTheCostOfABit()
     {
+        QVERIFY(sizeof(RenderMesh) <= 128);
         struct Source : xqtgl::VertexSource
         {
             void positions(quint32 first, quint32 count, float* out) const override
@@ -706,7 +708,7 @@ private slots:
             QCOMPARE(record->centre[axis], expected.centre[axis]);
             QCOMPARE(record->halfSize[axis], expected.halfSize[axis]);
         }
-        QCOMPARE(record->radius, expected.radius);
+        QCOMPARE(xqtgl::meshRadius(*record), xqtgl::meshRadius(expected));
 
         const RenderMesh* mesh = objects().mesh(id);
         QVERIFY(mesh && mesh->vertices && mesh->indices);
@@ -972,7 +974,7 @@ private slots:
             geometry3D::BoundingBox(geometry3D::Point(10, 0, 0), geometry3D::Point(11, 1, 1)));
         QCOMPARE(objects().objectBox(second),
             geometry3D::BoundingBox(geometry3D::Point(-1, 0, 5), geometry3D::Point(0, 2, 6)));
-        QCOMPARE(meshB->radius, std::sqrt(0.25f + 1.0f + 0.25f));
+        QCOMPARE(xqtgl::meshRadius(*meshB), std::sqrt(0.25f + 1.0f + 0.25f));
         QCOMPARE(xqtgl::meshVertex(*meshB, 1), (xqtgl::Vec3f {0, 2, 5}));
         QCOMPARE(xqtgl::meshVertex(*meshA, 2), (xqtgl::Vec3f {10, 1, 0}));
 
