@@ -818,7 +818,7 @@ void Zr2Writer::writeDataLines(
     for (int i = 0; i < lines->getVertexCount(); ++i)
         stream << *lines->getVertex(i) + m_offset;
     stream << qint32(lines->getLines().size());
-    for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines())
+    for (const domainGeometry3D::ObjectLines::Line line : lines->getLines())
         stream << qint32(line.first) << qint32(line.second);
 }
 

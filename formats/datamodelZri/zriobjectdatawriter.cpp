@@ -392,7 +392,7 @@ void ZriWriter::writeDataLines(
     writer.writeAttribute(names::refId, QStringView(indexText(element->getID())));
     for (int i = 0; i < element->getVertexCount(); ++i)
         writePoint(writer, i, *element->getVertex(i));
-    for (const domainGeometry3D::ObjectLines::Line& line : element->getLines()) {
+    for (const domainGeometry3D::ObjectLines::Line line : element->getLines()) {
         writer.writeEmptyElement(names::line);
         writer.writeAttribute(names::corner1, qint64(line.first));
         writer.writeAttribute(names::corner2, qint64(line.second));

@@ -481,7 +481,7 @@ void ZriWriterBinary::writeDataLines(
     for (int i = 0; i < lines->getVertexCount(); ++i)
         stream << *lines->getVertex(i);
     stream << qint32(lines->getLines().size());
-    for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines())
+    for (const domainGeometry3D::ObjectLines::Line line : lines->getLines())
         stream << qint32(line.first) << qint32(line.second);
 }
 

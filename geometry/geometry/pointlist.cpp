@@ -399,6 +399,12 @@ int PointList::mergedIndex(int i) const
     return m_mergedIndex[size_t(i)];
 }
 
+void PointList::dropAddedPoints()
+{
+    if (m_merged)
+        MappedVector<Point>().swap(m_points);
+}
+
 void PointList::clear()
 {
     MappedVector<Point>().swap(m_points);

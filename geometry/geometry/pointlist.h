@@ -35,6 +35,10 @@ public:
     // was never added.
     int mergedIndex(int i) const;
     double tolerance() const { return m_tolerance; }
+    // Once merged, gives back the room of the added points and keeps the merged indices, for
+    // a caller that has the merged array and still asks for the indices: merging again then
+    // has no points to start from.
+    void dropAddedPoints();
 
     // Forgets every point and allows adding again; the tolerance keeps its value.
     void clear();

@@ -60,11 +60,12 @@ float pixelsAcross(const RenderCommands& commands, const RenderMesh& mesh)
     const Matrix4& m = commands.viewProjection;
     const float* c = mesh.centre;
     const float w = m[3] * c[0] + m[7] * c[1] + m[11] * c[2] + m[15];
-    if (w <= mesh.radius)
+    const float radius = meshRadius(mesh);
+    if (w <= radius)
         return std::numeric_limits<float>::infinity();
     const float scale = std::max(std::fabs(commands.projection[0]) * float(commands.width),
         std::fabs(commands.projection[5]) * float(commands.height));
-    return mesh.radius * scale / w;
+    return radius * scale / w;
 }
 
 // A scene command and its size on screen for the selection of a fast frame.

@@ -198,14 +198,6 @@ size_t arrayBytes(
         + (colours ? vertices * 3 : 0);
 }
 
-void setRadius(RenderMesh& mesh)
-{
-    float squaredRadius = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
-    mesh.radius = std::sqrt(squaredRadius);
-}
-
 void enclose(RenderObject& object, const RenderMesh& mesh)
 {
     for (int axis = 0; axis < 3; ++axis) {
@@ -506,7 +498,6 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
     mesh.serial = m_nextSerial++;
     pointBox(copy.vertices, vertexCount, nullptr, mesh.centre, mesh.halfSize);
-    setRadius(mesh);
     mesh.vertices = copy.vertices;
     mesh.normals = copy.normals;
     mesh.texCoords = copy.texCoords;
@@ -535,13 +526,12 @@ quint32 RenderObjects::createMeshOnIndices(quint32 objectId, int primitive, cons
 }
 
 quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-    int baseMaterial, int category, quint32 flags)
+    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags)
 {
     if (!objectId || !isObjectInUse(objectId))
         return 0;
-    if (!vertexCount || !indexCount || !source || !indices
-        || !indicesWithin(indices, indexCount, vertexCount))
+    if (!vertexCount || !indexCount || !source)
         return 0;
     const quint32 meshId = allocateMeshId();
     if (!meshId)
@@ -569,8 +559,6 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
             box.add(positions + size_t(v) * 3);
     }
     box.result(mesh.centre, mesh.halfSize);
-    setRadius(mesh);
-    mesh.indices = indices;
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -594,13 +582,22 @@ bool RenderObjects::makeArrays(quint32 meshId) const
     }
     // The owner of a deferred mesh is the source it was made with.
     const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());
-    // The record is the registry's own; only its vertices are filled in here.
+    // The record is the registry's own; only its arrays are filled in here, in one allocation
+    // as those of a mesh of copied arrays.
     RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
-    auto* positions
-        = static_cast<float*>(std::malloc(size_t(mesh.vertexCount) * 3 * sizeof(float)));
+    const size_t positionBytes = size_t(mesh.vertexCount) * 3 * sizeof(float);
+    auto* positions = static_cast<float*>(
+        std::malloc(positionBytes + size_t(mesh.indexCount) * sizeof(quint32)));
     if (!positions)
         return false;
+    auto* indices = reinterpret_cast<quint32*>(reinterpret_cast<char*>(positions) + positionBytes);
+    source->indices(indices);
+    if (!indicesWithin(indices, mesh.indexCount, mesh.vertexCount)) {
+        std::free(positions);
+        return false;
+    }
     source->positions(0, mesh.vertexCount, positions);
+    mesh.indices = indices;
     m_deferredWithoutVertices[meshId] = false;
     publishVertices(mesh, positions);
     return true;
@@ -628,8 +625,8 @@ RenderMesh& RenderObjects::startMesh(quint32 meshId, quint32 objectId, int primi
     quint32 vertexCount, quint32 indexCount, int baseMaterial, int category, quint32 flags)
 {
     RenderMesh& mesh = m_meshes[meshId];
-    mesh.primitive = primitive;
-    mesh.category = category;
+    mesh.primitive = qint16(primitive);
+    mesh.category = qint16(category);
     mesh.flags = flags | RenderMesh::Exists;
     mesh.vertexCount = vertexCount;
     mesh.indexCount = indexCount;
@@ -763,7 +760,6 @@ quint32 RenderObjects::createPlacedMesh(quint32 objectId, quint32 geometryId,
     mesh.serial = shared.serial;
     mesh.placement = matrix;
     pointBox(shared.vertices, shared.vertexCount, matrix, mesh.centre, mesh.halfSize);
-    setRadius(mesh);
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -873,7 +869,6 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     mesh.serial = m_nextSerial++;
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
     std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
-    setRadius(mesh);
     mesh.vertices = std::exchange(taken.m_vertices, nullptr);
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
@@ -1038,7 +1033,6 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     mesh.serial = m_nextSerial++;
     std::copy(box.centre, box.centre + 3, mesh.centre);
     std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
-    setRadius(mesh);
     appendToObject(objectId, meshId);
     return meshId;
 }
@@ -1256,9 +1250,11 @@ RenderMemoryUse RenderObjects::memoryUse() const
         } else {
             use.arrayBytes += arrayBytes(
                 mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
-            // A deferred mesh holds its vertices once realised.
-            if (!mesh.vertices)
-                use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float);
+            // A deferred mesh holds its arrays once realised.
+            if (!mesh.vertices) {
+                use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float)
+                    + quint64(mesh.indexCount) * sizeof(quint32);
+            }
             if (mesh.faceNormals)
                 use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);
         }

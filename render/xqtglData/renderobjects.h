@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +58,7 @@ struct RenderGeometry
 // of one primitive, drawn with its current material. The four arrays share one allocation,
 // the mesh's own, or are those of a shared geometry that the mesh places: then its vertices
 // and normals are in the geometry's coordinates, and placement takes them to the world
-// (meshVertex gives a vertex in world coordinates for either kind). Box, centre, radius,
+// (meshVertex gives a vertex in world coordinates for either kind). Box (meshRadius its sphere),
 // materials, flags and object are the mesh's own in both cases, in world coordinates.
 struct RenderMesh
 {
@@ -67,13 +68,15 @@ struct RenderMesh
         Enabled = 0x4, // drawn in the frame; set and cleared by the scene
     };
 
-    qint32 primitive; // Primitive
-    qint32 category; // the caller's classification; state materials are chosen by it
+    // A drawing has a mesh for each of its many line sets: the record is kept small.
+    qint16 primitive; // Primitive
+    qint16 category; // the caller's classification (0 to 32767); state materials are chosen by it
     quint32 flags; // Flag bits and the caller's further bits
     quint32 vertexCount;
     quint32 indexCount;
     // The shared geometry whose arrays these are, or 0 for arrays of the mesh's own.
     quint32 geometry;
+    quint32 object; // the owning object
     float* vertices; // x, y, z per vertex; the start of the allocation of the mesh's own arrays
     float* normals; // x, y, z per vertex, or null
     float* texCoords; // u, v per vertex, or null
@@ -85,12 +88,10 @@ struct RenderMesh
     const float* faceNormals;
     float centre[3];
     float halfSize[3];
-    float radius; // length of the half size: the bounding sphere of size culling
     qint32 baseMaterial; // the material given at creation
     qint32 currentMaterial; // the material drawn; 0 at creation, so a new mesh draws nothing
     quint32 previous; // neighbours in the object's chain, 0 at the ends
     quint32 next;
-    quint32 object; // the owning object
     // Tells this mesh's arrays from those of every earlier mesh that had the same id, so that
     // copies of them (vertex buffers) know when they are stale; never 0 for an existing mesh.
     // A placed mesh has its geometry's serial: copies of shared arrays are keyed by the
@@ -138,6 +139,15 @@ private:
 void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
     std::vector<float>& normals, std::vector<quint32>& indices);
 
+// The length of the mesh's half size: the radius of the bounding sphere of size culling.
+inline float meshRadius(const RenderMesh& mesh)
+{
+    float squaredRadius = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
+    return std::sqrt(squaredRadius);
+}
+
 // Vertex v of the mesh in world coordinates (placed when the mesh is placed).
 Vec3f meshVertex(const RenderMesh& mesh, quint32 v);
 // The point p (x, y, z) taken by the column-major matrix m.
@@ -171,14 +181,16 @@ struct TextMeshBox
     quint32 listedCount = 0;
 };
 
-// What gives the positions of a deferred mesh (see RenderObjects::createDeferredMesh) and keeps
-// its indices.
+// What gives the positions and the indices of a deferred mesh (see
+// RenderObjects::createDeferredMesh).
 class VertexSource
 {
 public:
     virtual ~VertexSource();
     // Vertices first to first + count - 1, x, y, z each, into out.
     virtual void positions(quint32 first, quint32 count, float* out) const = 0;
+    // Every index of the mesh, as many as it was made with, into out.
+    virtual void indices(quint32* out) const = 0;
 };
 
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
@@ -239,17 +251,19 @@ public:
     quint32 createMeshOnIndices(quint32 objectId, int primitive, const float* vertices,
         quint32 vertexCount, const quint32* indices, quint32 indexCount,
         std::shared_ptr<const void> owner, int baseMaterial, int category, quint32 flags);
-    // A mesh on indices that are not copied, like createMeshOnIndices, whose vertices (positions
-    // only) are read from the source when the mesh is first asked for (mesh()) or realised:
-    // until then it holds no copy of them. Its box is read from the source now. The source,
-    // which keeps the indices and gives the same positions until the mesh is realised or freed,
-    // is held until the mesh is freed. Returns 0 under the conditions of createMesh.
+    // A mesh of one primitive whose arrays, the vertices (positions only) and the indices, are
+    // read from the source when the mesh is first asked for (mesh()) or realised: until then
+    // it holds no copy of them, and its record (meshRecord) has no vertices and no indices.
+    // Its box is read from the source now. The source, which gives the same positions and
+    // indices until the mesh is realised or freed, is held until the mesh is freed. Returns 0
+    // under the conditions of createMesh but the one on indices: a mesh whose source gives an
+    // index that is not below the vertex count is never realised (mesh() gives none).
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-        int baseMaterial, int category, quint32 flags);
-    // Reads the vertices of a deferred mesh now, so that its source no longer needs to give
-    // them, or makes a text mesh's arrays; false when no memory is left for them. True for
-    // every other mesh.
+        quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+        int category, quint32 flags);
+    // Reads the arrays of a deferred mesh now, so that its source no longer needs to give
+    // them, or makes a text mesh's arrays; false when no memory is left for them (or the
+    // source gave an index out of range). True for every other mesh.
     bool realiseMesh(quint32 meshId);
     // The same from count vertices listed in full, primitive by primitive: equal vertices
     // (position, normal and texture coordinates) are stored once and an index array is built.
@@ -347,8 +361,8 @@ public:
         return m_textMeshesWithoutArrays.load(std::memory_order_relaxed) != 0;
     }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
-    // for yet has no vertices, no indices and a vertex count of 0; everything else is as
-    // mesh() gives it. For walking the chains and reading boxes, flags and materials.
+    // for yet has no vertices, no indices and a vertex count of 0, a deferred mesh not yet
+    // realised no vertices and no indices; everything else is as mesh() gives it. For walking the chains and reading boxes, flags and materials.
     const RenderMesh* meshRecord(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond
@@ -413,7 +427,7 @@ private:
     void forgetArraysToMake(quint32 meshId) const;
     // Whether the mesh is a text mesh whose arrays are not made yet.
     bool isTextWithoutArrays(quint32 meshId) const;
-    // Whether the mesh is a deferred mesh whose vertices are not read from its source yet.
+    // Whether the mesh is a deferred mesh whose arrays are not read from its source yet.
     bool isDeferredWithoutVertices(quint32 meshId) const;
     // Makes the arrays of a text mesh that has none yet from its text and placement; false
     // when no memory is left for them.
@@ -444,8 +458,8 @@ private:
     mutable std::unordered_map<quint32, TextOfMesh> m_meshesWithoutArrays;
     // Their count; the map keeps no empty texts.
     mutable std::atomic<quint32> m_textMeshesWithoutArrays {0};
-    // By mesh id: whether a deferred mesh is still to read its vertices from its source (held
-    // as its owner); its indices stay the source's. One bit each, as there may be very many.
+    // By mesh id: whether a deferred mesh is still to read its arrays from its source (held as
+    // its owner). One bit each, as there may be very many.
     mutable std::vector<bool> m_deferredWithoutVertices;
     // The geometries in use by the hash of their arrays.
     std::unordered_multimap<quint64, quint32> m_geometriesByContent;

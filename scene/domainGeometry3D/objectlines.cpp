@@ -57,38 +57,42 @@ bool readRecords(QDataStream& stream, qint32 count, qint64 recordBytes, Take tak
     return true;
 }
 
+// The lines of the pairs that forEachPair hands to its visitor, as (first, second) in the
+// order of the lines, those whose ends are equal or not below the vertex count left out.
+// forEachPair is called twice: first to count, so that the list is made in about the room it
+// needs.
+template <typename ForEachPair>
+LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
+{
+    auto kept = [vertexCount](quint32 first, quint32 second) {
+        return first != second && first < vertexCount && second < vertexCount;
+    };
+    int lines = 0;
+    int chains = 0;
+    quint32 last = 0;
+    forEachPair([&](quint32 first, quint32 second) {
+        if (!kept(first, second))
+            return;
+        if (lines == 0 || first != last)
+            ++chains;
+        ++lines;
+        last = second;
+    });
+    LineList list;
+    list.reserve(lines, chains);
+    forEachPair([&](quint32 first, quint32 second) {
+        if (kept(first, second))
+            list.append(first, second);
+    });
+    list.squeeze();
+    return list;
+}
+
 // The value at bytes, in the stream's byte order.
 template <typename T> T streamValue(const QDataStream& stream, const char* bytes)
 {
     return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<T>(bytes)
                                                         : qFromLittleEndian<T>(bytes);
-}
-
-// The lines that the meshes of held sets draw while the sets take others: a held set keeps
-// drawing the mesh it had, whose indices are those of its lines at the hold.
-class DrawnLines
-{
-public:
-    void keep(const ObjectLines* set, const QVector<ObjectLines::Line>& lines)
-    {
-        const std::lock_guard<std::mutex> lock(m_guard);
-        m_lines.emplace(set, lines);
-    }
-    void forget(const ObjectLines* set)
-    {
-        const std::lock_guard<std::mutex> lock(m_guard);
-        m_lines.erase(set);
-    }
-
-private:
-    std::mutex m_guard;
-    std::unordered_map<const ObjectLines*, QVector<ObjectLines::Line>> m_lines;
-};
-
-DrawnLines& drawnLines()
-{
-    static DrawnLines table;
-    return table;
 }
 
 // The curves of a drawing become tens of thousands of short sets of lines, most of them with
@@ -99,27 +103,24 @@ DrawnLines& drawnLines()
 class SharedLineLists
 {
 public:
-    QVector<ObjectLines::Line> share(const QVector<ObjectLines::Line>& lines)
+    LineList share(const LineList& lines)
     {
         const int count = lines.size();
         if (count == 0 || count > longestShared)
             return lines;
-        const size_t bytes = size_t(count) * sizeof(ObjectLines::Line);
-        const size_t key = qHashBits(lines.constData(), bytes);
+        const int stored = lines.storedBytes();
+        const size_t bytes = size_t(stored);
+        const size_t key = qHashBits(lines.storedData(), bytes);
         const std::lock_guard<std::mutex> lock(m_guard);
         const auto range = m_lists.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.size() == count
-                && std::memcmp(it->second.constData(), lines.constData(), bytes) == 0)
+            if (it->second.size() == count && it->second.storedBytes() == stored
+                && std::memcmp(it->second.storedData(), lines.storedData(), bytes) == 0)
                 return it->second;
         }
         if (m_lists.size() >= capacity && !makeRoom())
             return lines;
-        QVector<ObjectLines::Line> kept;
-        kept.reserve(count);
-        for (const ObjectLines::Line& line : lines)
-            kept.append(line);
-        return m_lists.emplace(key, kept)->second;
+        return m_lists.emplace(key, lines)->second;
     }
 
     // Forgets every list, as at program start; the sets keep theirs.
@@ -152,7 +153,7 @@ private:
     }
 
     std::mutex m_guard;
-    std::unordered_multimap<size_t, QVector<ObjectLines::Line>> m_lists;
+    std::unordered_multimap<size_t, LineList> m_lists;
     size_t m_refused = 0;
 };
 
@@ -162,7 +163,7 @@ SharedLineLists& sharedLineLists()
     return table;
 }
 
-QVector<ObjectLines::Line> sharedLines(const QVector<ObjectLines::Line>& lines)
+LineList sharedLines(const LineList& lines)
 {
     return sharedLineLists().share(lines);
 }
@@ -184,10 +185,8 @@ ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QSt
 
 ObjectLines::~ObjectLines()
 {
-    // The mesh draws the lines and reads the vertices of this set: it goes first.
+    // The mesh reads the vertices and lines of this set until it is realised: it goes first.
     dropLineMesh();
-    if (m_renderHeld)
-        drawnLines().forget(this);
 }
 
 void ObjectLines::positions(quint32 first, quint32 count, float* out) const
@@ -200,6 +199,11 @@ void ObjectLines::positions(quint32 first, quint32 count, float* out) const
         out[1] = float(at.y);
         out[2] = float(at.z);
     }
+}
+
+void ObjectLines::indices(quint32* out) const
+{
+    m_lines.pairs(out);
 }
 
 void ObjectLines::dropLineMesh()
@@ -258,21 +262,84 @@ void ObjectLines::buildLines(const QVector<geometry3D::Point>& points,
         for (quint32& use : uses)
             use = use == none ? none : quint32(list.mergedIndex(int(use)));
     }
-    QVector<Line> lines;
-    lines.reserve(uses.size() / 2);
-    for (int i = 0; i + 1 < uses.size(); i += 2) {
-        const quint32 first = uses.at(i);
-        const quint32 second = uses.at(i + 1);
-        if (first != second && first < quint32(count) && second < quint32(count))
-            lines.append(Line {first, second});
-    }
+    LineList lines = linesOfPairs(quint32(count), [&uses](auto take) {
+        for (int i = 0; i + 1 < uses.size(); i += 2)
+            take(uses.at(i), uses.at(i + 1));
+    });
     uses = QVector<quint32>();
+    takeMergedLines(std::move(merged), count, std::move(lines));
+}
+
+void ObjectLines::setChains(
+    QVector<geometry3D::Point>&& points, const QVector<int>& chainStarts, double tolerance)
+{
+    const int pointCount = points.size();
+    bool inOrder = true;
+    for (int k = 0; k < chainStarts.size() && inOrder; ++k) {
+        inOrder = chainStarts[k] >= 0 && chainStarts[k] <= pointCount
+            && (k == 0 || chainStarts[k] >= chainStarts[k - 1]);
+    }
+    if (tolerance <= 0.0 || !inOrder) {
+        // Every use of a point is added then, or a point may be used by several chains: as
+        // the list of pairs would have it.
+        QVector<quint32> indices;
+        for (int k = 0; k < chainStarts.size(); ++k) {
+            const int end = k + 1 < chainStarts.size() ? chainStarts[k + 1] : pointCount;
+            for (int point = chainStarts[k]; point + 1 < end; ++point)
+                indices << quint32(point) << quint32(point + 1);
+        }
+        buildLines(points, indices, tolerance, &points, nullptr);
+        return;
+    }
+    // The chains in order, each point of a chain of at least two used once: the points are
+    // added in the order the pairs would first use them, and the use of a point is its
+    // position among the points added, counted again to find what it merged into.
+    auto forEachChain = [&](auto visit) {
+        for (int k = 0; k < chainStarts.size(); ++k) {
+            const int end = k + 1 < chainStarts.size() ? chainStarts[k + 1] : pointCount;
+            if (end - chainStarts[k] >= 2)
+                visit(chainStarts[k], end);
+        }
+    };
+    geometry3D::PointList list;
+    int used = 0;
+    forEachChain([&used](int start, int end) { used += end - start; });
+    list.reserve(used);
+    forEachChain([&](int start, int end) {
+        for (int point = start; point < end; ++point)
+            list.add(points.at(point));
+    });
+    points = QVector<geometry3D::Point>();
+    int count = 0;
+    std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, tolerance));
+    if (count == 0)
+        merged.reset();
+    list.dropAddedPoints();
+    LineList lines = linesOfPairs(quint32(count), [&](auto take) {
+        int use = 0;
+        forEachChain([&](int start, int end) {
+            quint32 previous = quint32(list.mergedIndex(use++));
+            for (int point = start + 1; point < end; ++point) {
+                const quint32 next = quint32(list.mergedIndex(use++));
+                take(previous, next);
+                previous = next;
+            }
+        });
+    });
+    list.clear();
+    takeMergedLines(std::move(merged), count, std::move(lines));
+}
+
+void ObjectLines::takeMergedLines(
+    std::unique_ptr<geometry3D::Point[]> merged, int count, LineList&& lines)
+{
     // The merged points become the vertices as they are, and what merging needed is gone
     // before the line mesh is made. The mesh of the old ones goes first, unless held.
     if (!m_renderHeld)
         dropLineMesh();
     setVertices(std::move(merged), count);
     m_lines = sharedLines(lines);
+    lines = LineList();
     computeBoundingBox();
     rebuildRenderData();
 }
@@ -316,19 +383,21 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     stream >> lineCount;
     if (!ok() || !streamCanHold(stream, lineCount, lineBytes))
         return false;
-    QVector<Line> lines;
+    LineList lines;
     const bool linesRead
         = readRecords(stream, lineCount, lineBytes, [&](const char* bytes, qint32 count) {
-              lines.reserve(lines.size() + count);
+              // Room for as many chains as lines.
+              lines.reserve(lines.size() + count, lines.size() + count);
               for (qint32 i = 0; i < count; ++i, bytes += lineBytes) {
                   const qint32 first = streamValue<qint32>(stream, bytes);
                   const qint32 second = streamValue<qint32>(stream, bytes + 4);
                   if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
-                      lines.append(Line {quint32(first), quint32(second)});
+                      lines.append(quint32(first), quint32(second));
               }
           });
     if (!linesRead)
         return false;
+    lines.squeeze();
 
     replaceGeometry(vertices, lines);
     rebuildRenderData();
@@ -373,14 +442,29 @@ bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 
     qint32 lineCount = 0;
     if (!count(at, lineBytes, lineCount))
         return false;
-    QVector<Line> lines;
-    lines.reserve(lineCount);
-    for (qint32 i = 0; i < lineCount; ++i, at += lineBytes) {
-        const qint32 first = value(at, qint32());
-        const qint32 second = value(at + 4, qint32());
-        if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
-            lines.append(Line {quint32(first), quint32(second)});
-    }
+    // The lines that name vertices, each given to take; read twice, first to count the room.
+    const qint64 linesAt = at;
+    auto forEachLine = [&](auto take) {
+        for (qint32 i = 0; i < lineCount; ++i) {
+            const qint32 first = value(linesAt + i * lineBytes, qint32());
+            const qint32 second = value(linesAt + i * lineBytes + 4, qint32());
+            if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
+                take(quint32(first), quint32(second));
+        }
+    };
+    int kept = 0;
+    int chains = 0;
+    quint32 last = 0;
+    forEachLine([&](quint32 first, quint32 second) {
+        if (kept++ == 0 || first != last)
+            ++chains;
+        last = second;
+    });
+    LineList lines;
+    lines.reserve(kept, chains);
+    forEachLine([&lines](quint32 first, quint32 second) { lines.append(first, second); });
+    lines.squeeze();
+    at += qint64(lineCount) * lineBytes;
     if (!device->seek(at))
         return false;
 
@@ -395,7 +479,7 @@ bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 
 double ObjectLines::computeLength() const
 {
     double length = 0.0;
-    for (const Line& line : m_lines)
+    for (const Line line : m_lines)
         length += getVertex(int(line.first))->distance(*getVertex(int(line.second)));
     return length;
 }
@@ -408,16 +492,14 @@ void ObjectLines::transform(const geometry3D::STR& str)
 
 void ObjectLines::holdRenderData()
 {
-    // The mesh drawn meanwhile keeps the vertices it was made of, and the lines it draws stay;
-    // without room for the vertices it goes, to be made again when the render data is released.
+    // The mesh drawn meanwhile keeps copies of the vertices and lines it was made of; without
+    // room for them it goes, to be made again when the render data is released.
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     if (m_lineMesh && !objects.realiseMesh(m_lineMesh)) {
         objects.deleteMesh(getRenderObjectId(), m_lineMesh);
         m_lineMesh = 0;
         m_renderNoted = true;
     }
-    if (m_lineMesh && !m_renderHeld)
-        drawnLines().keep(this, m_lines);
     m_renderHeld = true;
 }
 
@@ -430,7 +512,6 @@ void ObjectLines::releaseRenderData()
         m_renderNoted = false;
         rebuildRenderData();
     }
-    drawnLines().forget(this);
 }
 
 void ObjectLines::rebuildRenderData()
@@ -441,14 +522,12 @@ void ObjectLines::rebuildRenderData()
     }
     dropLineMesh();
     if (!m_lines.isEmpty()) {
-        static_assert(sizeof(Line) == 2 * sizeof(quint32), "a line is two indices");
         const Material* material = getMaterial();
-        // The set is the mesh's source and keeps its indices: the mesh goes before either
-        // changes, and the registry holds no share of the set.
+        // The set is the mesh's source of vertices and lines until it is realised: the mesh
+        // goes before either changes, and the registry holds no share of the set.
         const xqtgl::VertexSource* source = this;
         m_lineMesh = xqtgl::RenderObjects::instance().createDeferredMesh(getRenderObjectId(),
-            xqtgl::Lines, quint32(getVertexCount()),
-            reinterpret_cast<const quint32*>(m_lines.constData()), quint32(m_lines.size()) * 2,
+            xqtgl::Lines, quint32(getVertexCount()), quint32(m_lines.size()) * 2,
             std::shared_ptr<const xqtgl::VertexSource>(
                 std::shared_ptr<const xqtgl::VertexSource>(), source),
             material ? material->getLineRenderMaterial() : 0, 0, 0);
@@ -466,7 +545,7 @@ QVariantMap ObjectLines::geometryToVariantMap() const
     }
     QVariantList lineList;
     lineList.reserve(m_lines.size() * 2);
-    for (const Line& line : m_lines)
+    for (const Line line : m_lines)
         lineList << line.first << line.second;
     return {{vertexListKey, vertexList}, {lineListKey, lineList}};
 }
@@ -483,13 +562,14 @@ bool ObjectLines::geometryFromVariantMap(const QVariantMap& map)
     const QVector<geometry3D::Point> vertices(merged.get(), merged.get() + count);
 
     const QVariantList lineList = map.value(lineListKey).toList();
-    QVector<Line> lines;
+    LineList lines;
     for (int i = 0; i + 1 < lineList.size(); i += 2) {
         const int first = list.mergedIndex(lineList.at(i).toInt());
         const int second = list.mergedIndex(lineList.at(i + 1).toInt());
         if (first >= 0 && second >= 0 && first != second)
-            lines.append(Line {quint32(first), quint32(second)});
+            lines.append(quint32(first), quint32(second));
     }
+    lines.squeeze();
     replaceGeometry(vertices, lines);
     computeBoundingBox();
     rebuildRenderData();
@@ -505,7 +585,7 @@ void ObjectLines::onMaterialChanged(Material* material)
 }
 
 void ObjectLines::replaceGeometry(
-    const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines)
+    const QVector<geometry3D::Point>& vertices, const LineList& lines)
 {
     std::unique_ptr<geometry3D::Point[]> array(
         vertices.isEmpty() ? nullptr : new geometry3D::Point[size_t(vertices.size())]);

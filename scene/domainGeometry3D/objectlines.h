@@ -1,6 +1,7 @@
 #pragma once
 
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/linelist.h>
 
 #include <xqtglData/renderobjects.h>
 
@@ -12,16 +13,12 @@ namespace domainGeometry3D {
 
 // A set of straight line segments over the element's vertices, as drawings and survey data
 // deliver them. It draws itself as one line mesh in its material's line render material, which
-// reads the set's own vertices when it is first drawn and draws the set's own lines.
+// reads the set's own vertices and lines when it is first drawn.
 class ObjectLines : public GeometricElement, private xqtgl::VertexSource
 {
 public:
     // Two vertex indices.
-    struct Line
-    {
-        quint32 first = 0;
-        quint32 second = 0;
-    };
+    using Line = LineList::Line;
 
     // No vertices, no lines, no mesh.
     ObjectLines(model::IContainer* parent, const QString& id, const QString& name);
@@ -38,6 +35,12 @@ public:
     // longer needs it, so that a large set of lines is made in less room.
     void setLines(
         QVector<geometry3D::Point>&& points, QVector<quint32>&& indices, double tolerance);
+    // The same as setLines with the indices of chains of points: chain k runs from
+    // chainStarts[k] to the next chain's start (the last one to the end of the points), and
+    // each of its points makes a line to the next. The points are released as soon as the
+    // merge no longer needs them.
+    void setChains(QVector<geometry3D::Point>&& points, const QVector<int>& chainStarts,
+        double tolerance);
     // Replaces vertices and lines by copies of the other set's; nothing for null or itself.
     void copyGeometry(const ObjectLines* other);
     // Reads the line-set section of the binary model format: the vertex count, the vertices
@@ -53,7 +56,7 @@ public:
     // The summed length of the lines; 0 without lines.
     double computeLength() const;
 
-    const QVector<Line>& getLines() const { return m_lines; }
+    const LineList& getLines() const { return m_lines; }
     // 0 without lines.
     quint32 getLineMesh() const { return m_lineMesh; }
 
@@ -85,18 +88,19 @@ private:
     void buildLines(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
         double tolerance, QVector<geometry3D::Point>* handedPoints,
         QVector<quint32>* handedIndices);
-    void replaceGeometry(const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines);
-    // The positions of the vertices for the line mesh.
+    void replaceGeometry(const QVector<geometry3D::Point>& vertices, const LineList& lines);
+    // Takes the merged vertices and the lines over them, then makes the box and the line mesh.
+    void takeMergedLines(std::unique_ptr<geometry3D::Point[]> merged, int count, LineList&& lines);
+    // The positions of the vertices and the indices of the lines for the line mesh.
     void positions(quint32 first, quint32 count, float* out) const override;
+    void indices(quint32* out) const override;
     // Frees the line mesh, when there is one.
     void dropLineMesh();
 
-    QVector<Line> m_lines;
+    LineList m_lines;
     quint32 m_lineMesh = 0;
     bool m_renderHeld = false;
     bool m_renderNoted = false;
 };
 
 } // namespace domainGeometry3D
-
-Q_DECLARE_TYPEINFO(domainGeometry3D::ObjectLines::Line, Q_PRIMITIVE_TYPE);

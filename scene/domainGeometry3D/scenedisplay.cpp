@@ -68,8 +68,9 @@ float projectedSize(const xqtgl::RenderCommands& commands, const xqtgl::RenderMe
         transformRow(view, 1, c[0], c[1], c[2]), transformRow(view, 2, c[0], c[1], c[2])};
     const float x1 = transformRow(projection, 0, eye[0], eye[1], eye[2]);
     const float w1 = transformRow(projection, 3, eye[0], eye[1], eye[2]);
-    const float x2 = transformRow(projection, 0, eye[0] + mesh.radius, eye[1], eye[2]);
-    const float w2 = transformRow(projection, 3, eye[0] + mesh.radius, eye[1], eye[2]);
+    const float radius = xqtgl::meshRadius(mesh);
+    const float x2 = transformRow(projection, 0, eye[0] + radius, eye[1], eye[2]);
+    const float w2 = transformRow(projection, 3, eye[0] + radius, eye[1], eye[2]);
     return std::fabs(x2 / w2 - x1 / w1);
 }
 
@@ -150,7 +151,7 @@ void SceneGraph::updateMeshVisibility(quint32 index)
                         base = false;
                     enabled = base;
                 } else {
-                    enabled = base && !(mesh->radius < float(m_fastPaintLineStep - 1) * 0.2f);
+                    enabled = base && !(xqtgl::meshRadius(*mesh) < float(m_fastPaintLineStep - 1) * 0.2f);
                 }
                 break;
             case AlignmentLabelTag:

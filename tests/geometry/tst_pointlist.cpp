@@ -309,6 +309,11 @@ private slots:
         QCOMPARE(list.mergedIndex(1), 1);
         merged.reset(list.merge(count, 0.01));
         QCOMPARE(count, 2);
+        // Without the added points, each still names what it merged into.
+        list.dropAddedPoints();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.mergedIndex(0), 0);
+        QCOMPARE(list.mergedIndex(2), 1);
 
         list.clear();
         QCOMPARE(list.size(), 0);
@@ -316,6 +321,9 @@ private slots:
         QCOMPARE(list.tolerance(), 0.01);
         QCOMPARE(list.add(4, 4, 4), 0);
         QCOMPARE(list.add(4, 4, 5), 1);
+        // Before merging, the points stay.
+        list.dropAddedPoints();
+        QCOMPARE(list.size(), 2);
         merged.reset(list.merge(count, 2.0));
         QCOMPARE(count, 1);
         QCOMPARE(merged[0], Point(4, 4, 4));

@@ -112,7 +112,7 @@ private slots:
             static_cast<const void*>(mesh->indices), static_cast<const void*>(mesh->texCoords + 6));
         QCOMPARE(mesh->centre[1], 2.0f);
         QCOMPARE(mesh->halfSize[2], 3.0f);
-        QCOMPARE(mesh->radius, std::sqrt(1.0f + 4.0f + 9.0f));
+        QCOMPARE(xqtgl::meshRadius(*mesh), std::sqrt(1.0f + 4.0f + 9.0f));
         QCOMPARE(objects().objectBox(object),
             geometry3D::BoundingBox(geometry3D::Point(0, 0, 0), geometry3D::Point(2, 4, 6)));
 
@@ -136,7 +136,7 @@ private slots:
         const RenderMesh* mesh = objects().mesh(id);
         QCOMPARE(mesh->halfSize[0], 0.5f);
         QCOMPARE(mesh->halfSize[2], 0.5f);
-        QCOMPARE(mesh->radius, std::sqrt(0.75f));
+        QCOMPARE(xqtgl::meshRadius(*mesh), std::sqrt(0.75f));
         QCOMPARE(objects().objectBox(object),
             geometry3D::BoundingBox(
                 geometry3D::Point(0.5, 1.5, 2.5), geometry3D::Point(1.5, 2.5, 3.5)));
@@ -217,63 +217,80 @@ private slots:
         QVERIFY(watch.expired());
     }
 
-    // A deferred mesh reads its vertices from the source once, when first asked for or
-    // realised, with the box and the refusals of createMesh, and holds the source until freed.
+    // A deferred mesh reads its vertices and indices from the source once, when first asked
+    // for or realised, with the box and the refusals of createMesh, and holds the source until
+    // freed; indices out of range leave it unmade.
     void deferredMeshReadsItsSourceWhenAskedFor()
     {
         struct Source : xqtgl::VertexSource
         {
             std::vector<float> points {0, 0, 0, 1, 0, 0, 1, 2, 0};
-            std::vector<quint32> indices {0, 1, 1, 2};
+            std::vector<quint32> indexList {0, 1, 1, 2};
             mutable quint32 read = 0;
+            mutable quint32 indicesRead = 0;
             void positions(quint32 first, quint32 count, float* out) const override
             {
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
                 read += count;
             }
+            void indices(quint32* out) const override
+            {
+                std::copy(indexList.begin(), indexList.end(), out);
+                ++indicesRead;
+            }
         };
         auto source = std::make_shared<Source>();
         const std::weak_ptr<Source> watch = source;
         const quint32 object = objects().createObject();
-        const quint32 outOfRange[] = {0, 3};
-        QCOMPARE(objects().createDeferredMesh(
-                     object, xqtgl::Lines, 3, outOfRange, 2, source, 0, 0, 0),
-            0u);
-        QCOMPARE(objects().createDeferredMesh(
-                     object, xqtgl::Lines, 3, source->indices.data(), 4, nullptr, 0, 0, 0),
-            0u);
-        QCOMPARE(objects().createDeferredMesh(
-                     object + 1, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0),
-            0u);
+        QCOMPARE(objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, nullptr, 0, 0, 0), 0u);
+        QCOMPARE(objects().createDeferredMesh(object, xqtgl::Lines, 3, 0, source, 0, 0, 0), 0u);
+        QCOMPARE(objects().createDeferredMesh(object, xqtgl::Lines, 0, 4, source, 0, 0, 0), 0u);
+        QCOMPARE(objects().createDeferredMesh(object + 1, xqtgl::Lines, 3, 4, source, 0, 0, 0), 0u);
         QVERIFY(chain(object).isEmpty());
-        const quint32 deferred = objects().createDeferredMesh(
-            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 5, 1, 0);
+        auto outOfRange = std::make_shared<Source>();
+        outOfRange->indexList = {0, 3};
+        const quint32 unmade
+            = objects().createDeferredMesh(object, xqtgl::Lines, 3, 2, outOfRange, 0, 0, 0);
+        QVERIFY(unmade);
+        QVERIFY(!objects().mesh(unmade));
+        QVERIFY(!objects().realiseMesh(unmade));
+        QVERIFY(objects().meshRecord(unmade) && !objects().meshRecord(unmade)->indices);
+        objects().deleteMesh(object, unmade);
+        const quint32 deferred
+            = objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, source, 5, 1, 0);
         QVERIFY(deferred);
         QCOMPARE(source->read, 3u);
+        QCOMPARE(source->indicesRead, 0u);
+        QVERIFY(!objects().meshRecord(deferred)->vertices);
+        QVERIFY(!objects().meshRecord(deferred)->indices);
         const quint32 other = objects().createObject();
         const quint32 copied = objects().createMesh(other, xqtgl::Lines, source->points.data(),
-            nullptr, nullptr, 3, source->indices.data(), 4, 5, 1, 0);
+            nullptr, nullptr, 3, source->indexList.data(), 4, 5, 1, 0);
         QCOMPARE(objects().objectBox(object), objects().objectBox(other));
 
         const RenderMesh* made = objects().mesh(deferred);
         QVERIFY(made);
         QCOMPARE(source->read, 6u);
+        QCOMPARE(source->indicesRead, 1u);
         const RenderMesh* expected = objects().mesh(copied);
-        QCOMPARE(made->indices, source->indices.data());
+        QCOMPARE(std::vector<quint32>(made->indices, made->indices + 4), source->indexList);
         QCOMPARE(std::vector<float>(made->vertices, made->vertices + 9), source->points);
         for (int axis = 0; axis < 3; ++axis) {
             QCOMPARE(made->centre[axis], expected->centre[axis]);
             QCOMPARE(made->halfSize[axis], expected->halfSize[axis]);
         }
-        QCOMPARE(made->radius, expected->radius);
+        QCOMPARE(xqtgl::meshRadius(*made), xqtgl::meshRadius(*expected));
         QCOMPARE(made->primitive, expected->primitive);
         QCOMPARE(made->baseMaterial, 5);
         QCOMPARE(made->category, 1);
         QVERIFY(!made->normals && !made->texCoords && !made->colours);
         source->points.assign(9, 7.0f);
+        source->indexList.assign(4, 2);
         QVERIFY(objects().realiseMesh(deferred));
         QCOMPARE(objects().mesh(deferred)->vertices[0], 0.0f);
+        QCOMPARE(objects().mesh(deferred)->indices[0], 0u);
         QCOMPARE(source->read, 6u);
+        QCOMPARE(source->indicesRead, 1u);
 
         source.reset();
         QVERIFY(!watch.expired());
@@ -282,9 +299,11 @@ private slots:
     }
 
     // A drawing has a deferred mesh for each of its many line sets: waiting for its vertices
-    // costs the registry no more than a mesh on indices does, but a bit.
+    // costs the registry no more than a mesh on indices does, but a bit, and the record of
+    // each takes two cache lines.
     void deferredMeshesWaitAtTheCostOfABit()
     {
+        QVERIFY(sizeof(RenderMesh) <= 128);
         struct Source : xqtgl::VertexSource
         {
             void positions(quint32 first, quint32 count, float* out) const override
@@ -294,6 +313,11 @@ private slots:
                     out[1] = float(i % 3);
                     out[2] = 0.0f;
                 }
+            }
+            void indices(quint32* out) const override
+            {
+                const quint32 pairs[] = {0, 1, 1, 2};
+                std::copy(pairs, pairs + 4, out);
             }
         };
         const auto source = std::make_shared<Source>();
@@ -306,8 +330,7 @@ private slots:
             object = objects().createObject();
             for (quint32 i = 0; i < count; ++i) {
                 const quint32 mesh = deferred
-                    ? objects().createDeferredMesh(
-                          object, xqtgl::Lines, 3, indices, 4, source, 0, 0, 0)
+                    ? objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, source, 0, 0, 0)
                     : objects().createMeshOnIndices(
                           object, xqtgl::Lines, points, 3, indices, 4, source, 0, 0, 0);
                 if (!mesh)
@@ -343,10 +366,14 @@ private slots:
         struct Source : xqtgl::VertexSource
         {
             std::vector<float> points {0, 0, 0, 1, 0, 0, 1, 2, 0};
-            std::vector<quint32> indices {0, 1, 1, 2};
+            std::vector<quint32> indexList {0, 1, 1, 2};
             void positions(quint32 first, quint32 count, float* out) const override
             {
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
+            }
+            void indices(quint32* out) const override
+            {
+                std::copy(indexList.begin(), indexList.end(), out);
             }
         };
         const auto source = std::make_shared<Source>();
@@ -361,8 +388,8 @@ private slots:
             text, position, angles, scale, positions.data(), indices.data());
 
         const quint32 object = objects().createObject();
-        const quint32 deferred = objects().createDeferredMesh(
-            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0);
+        const quint32 deferred
+            = objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, source, 0, 0, 0);
         QVERIFY(!objects().hasTextMeshesWithoutArrays());
         QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
         objects().deleteMesh(object, deferred);
@@ -383,14 +410,14 @@ private slots:
             = objects().createTextMesh(object, text, position, angles, scale, 0, 0, 0);
         objects().deleteMesh(object, waiting);
         QVERIFY(!objects().hasTextMeshesWithoutArrays());
-        const quint32 again = objects().createDeferredMesh(
-            object, xqtgl::Lines, 3, source->indices.data(), 4, source, 0, 0, 0);
+        const quint32 again
+            = objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, source, 0, 0, 0);
         QCOMPARE(again, waiting);
         QVERIFY(!objects().hasTextMeshesWithoutArrays());
         QCOMPARE(objects().memoryUse().textMeshesWithoutArrays, 0u);
         const RenderMesh* read = objects().mesh(again);
         QVERIFY(read);
-        QCOMPARE(read->indices, source->indices.data());
+        QCOMPARE(std::vector<quint32>(read->indices, read->indices + 4), source->indexList);
         QCOMPARE(std::vector<float>(read->vertices, read->vertices + 9), source->points);
         objects().deleteObject(object);
     }
@@ -681,7 +708,7 @@ private slots:
             QCOMPARE(record->centre[axis], expected.centre[axis]);
             QCOMPARE(record->halfSize[axis], expected.halfSize[axis]);
         }
-        QCOMPARE(record->radius, expected.radius);
+        QCOMPARE(xqtgl::meshRadius(*record), xqtgl::meshRadius(expected));
 
         const RenderMesh* mesh = objects().mesh(id);
         QVERIFY(mesh && mesh->vertices && mesh->indices);
@@ -741,12 +768,16 @@ private slots:
         struct Source : xqtgl::VertexSource
         {
             std::vector<float> points;
-            std::vector<quint32> indices;
+            std::vector<quint32> indexList;
             mutable std::atomic<quint32> read {0};
             void positions(quint32 first, quint32 count, float* out) const override
             {
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
                 read += count;
+            }
+            void indices(quint32* out) const override
+            {
+                std::copy(indexList.begin(), indexList.end(), out);
             }
         };
         struct Text
@@ -776,9 +807,9 @@ private slots:
                 for (quint32 v = 0; v < count; ++v)
                     source->points.insert(source->points.end(), {float(i), float(v), float(round)});
                 for (quint32 v = 0; v + 1 < count; ++v)
-                    source->indices.insert(source->indices.end(), {v, v + 1});
+                    source->indexList.insert(source->indexList.end(), {v, v + 1});
                 deferredIds.push_back(objects().createDeferredMesh(asked, xqtgl::Lines, count,
-                    source->indices.data(), quint32(source->indices.size()), source, 1, 0, 0));
+                    quint32(source->indexList.size()), source, 1, 0, 0));
                 sources.push_back(std::move(source));
 
                 Text made {0, {float(i), float(round), 0}, {}, {}, 0};
@@ -854,7 +885,7 @@ private slots:
             go = true;
             const auto late = std::make_shared<Source>();
             late->points = sources.front()->points;
-            late->indices = sources.front()->indices;
+            late->indexList = sources.front()->indexList;
             quint32 lateTexts = 0;
             for (int i = 0; i < 9000; ++i) {
                 if (i % 50 == 0) {
@@ -863,8 +894,8 @@ private slots:
                         ? 1
                         : 0;
                     objects().createDeferredMesh(growing, xqtgl::Lines,
-                        quint32(late->points.size() / 3), late->indices.data(),
-                        quint32(late->indices.size()), late, 1, 0, 0);
+                        quint32(late->points.size() / 3), quint32(late->indexList.size()), late, 1,
+                        0, 0);
                 }
                 addSegment(growing, float(i));
             }
@@ -882,6 +913,8 @@ private slots:
                 QCOMPARE(source.read.load(), 2 * count);
                 QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + count * 3),
                     source.points);
+                QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount),
+                    source.indexList);
                 for (int asker = 0; asker < askerCount; ++asker)
                     QCOMPARE(seen[size_t(asker)][size_t(i)], mesh->vertices);
             }
@@ -941,7 +974,7 @@ private slots:
             geometry3D::BoundingBox(geometry3D::Point(10, 0, 0), geometry3D::Point(11, 1, 1)));
         QCOMPARE(objects().objectBox(second),
             geometry3D::BoundingBox(geometry3D::Point(-1, 0, 5), geometry3D::Point(0, 2, 6)));
-        QCOMPARE(meshB->radius, std::sqrt(0.25f + 1.0f + 0.25f));
+        QCOMPARE(xqtgl::meshRadius(*meshB), std::sqrt(0.25f + 1.0f + 0.25f));
         QCOMPARE(xqtgl::meshVertex(*meshB, 1), (xqtgl::Vec3f {0, 2, 5}));
         QCOMPARE(xqtgl::meshVertex(*meshA, 2), (xqtgl::Vec3f {10, 1, 0}));
 

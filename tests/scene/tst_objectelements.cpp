@@ -183,6 +183,70 @@ private slots:
         }
     }
 
+    // Chains of points make the set that the pairs of their consecutive points make, merged
+    // the same; a tessellated curve keeps an index a segment.
+    void setChainsMakesTheSetOfTheirPairs_data()
+    {
+        QTest::addColumn<QVector<Point>>("points");
+        QTest::addColumn<QVector<int>>("starts");
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("stored");
+        QVector<Point> arc;
+        for (int i = 0; i <= 24; ++i)
+            arc << Point(std::cos(i * M_PI / 24), std::sin(i * M_PI / 24), 0);
+        QVector<Point> ring = arc;
+        ring << Point(-1, -1e-7, 0) << Point(1, 1e-7, 0);
+        QTest::newRow("arc") << arc << QVector<int> {0} << 1e-5 << 25;
+        // The ring's last point merges into the arc's first one.
+        QTest::newRow("two chains closing a ring") << ring << QVector<int> {0, 25} << 1e-5 << 26;
+        QTest::newRow("points merging inside a chain")
+            << QVector<Point> {Point(0, 0, 0), Point(1, 0, 0), Point(1, 0, 1e-7), Point(2, 0, 0)}
+            << QVector<int> {0} << 1e-5 << 3;
+        QTest::newRow("chains of one point and of none")
+            << QVector<Point> {Point(5, 5, 5), Point(0, 0, 0), Point(1, 0, 0), Point(9, 9, 9)}
+            << QVector<int> {0, 1, 1, 3} << 1e-5 << 2;
+        QTest::newRow("no merging") << ring << QVector<int> {0, 25} << 0.0 << 27;
+        QTest::newRow("every point kept") << ring << QVector<int> {0, 25} << -1.0 << 27;
+        QTest::newRow("starts out of order") << arc << QVector<int> {20, 3} << 1e-5 << 22;
+        QTest::newRow("start beyond the points") << arc << QVector<int> {0, 30} << 1e-5 << 25;
+        QTest::newRow("no chains") << arc << QVector<int> {} << 1e-5 << 0;
+    }
+    void setChainsMakesTheSetOfTheirPairs()
+    {
+        QFETCH(QVector<Point>, points);
+        QFETCH(QVector<int>, starts);
+        QFETCH(double, tolerance);
+        QFETCH(int, stored);
+        QVector<quint32> pairs;
+        for (int k = 0; k < starts.size(); ++k) {
+            const int end = k + 1 < starts.size() ? starts[k + 1] : points.size();
+            for (int point = starts[k]; point + 1 < end; ++point)
+                pairs << quint32(point) << quint32(point + 1);
+        }
+        ObjectLines expected(nullptr, QStringLiteral("e"), QString());
+        expected.setLines(points, pairs, tolerance);
+        ObjectLines set(nullptr, QStringLiteral("s"), QString());
+        QVector<Point> handed = points;
+        handed.detach();
+        set.setChains(std::move(handed), starts, tolerance);
+        QVERIFY(handed.isEmpty());
+        QCOMPARE(set.getVertexCount(), expected.getVertexCount());
+        for (int i = 0; i < set.getVertexCount(); ++i)
+            QCOMPARE(*set.getVertex(i), *expected.getVertex(i));
+        QCOMPARE(set.getLineCount(), expected.getLineCount());
+        QVERIFY(set.getLines() == expected.getLines());
+        // The indices kept, near one another, take a byte or two each.
+        const int bytes = set.getLines().storedBytes();
+        QVERIFY2(stored == 0 ? bytes == 0 : bytes >= 8 + stored && bytes <= 8 + 2 * stored,
+            qPrintable(QString::number(bytes)));
+        QCOMPARE(set.hasBoundingBox(), expected.hasBoundingBox());
+        if (set.hasBoundingBox()) {
+            QCOMPARE(set.getBoundingBox().minX, expected.getBoundingBox().minX);
+            QCOMPARE(set.getBoundingBox().maxY, expected.getBoundingBox().maxY);
+        }
+        QCOMPARE(bool(set.getLineMesh()), set.getLineCount() > 0);
+    }
+
     void lineMeshFollowsLinesAndMaterial()
     {
         TestMaterial material;
@@ -203,9 +267,6 @@ private slots:
         QCOMPARE(mesh->category, 0);
         QCOMPARE(mesh->indexCount, 4u);
         QCOMPARE(mesh->baseMaterial, material.line());
-        // Drawn from the lines themselves, not from a copy of them.
-        QCOMPARE(static_cast<const void*>(mesh->indices),
-            static_cast<const void*>(set.getLines().constData()));
         QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 4),
             std::vector<quint32>({0, 1, 1, 2}));
         QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
@@ -247,8 +308,9 @@ private slots:
             set.setLines(std::move(points), std::move(indices), 1e-9);
         };
         auto indicesOf = [](const ObjectLines& set) {
-            const auto* first = reinterpret_cast<const quint32*>(set.getLines().constData());
-            return std::vector<quint32>(first, first + set.getLines().size() * 2);
+            std::vector<quint32> pairs(size_t(set.getLines().size()) * 2);
+            set.getLines().pairs(pairs.data());
+            return pairs;
         };
         ObjectLines a(nullptr, QStringLiteral("a"), QString());
         ObjectLines b(nullptr, QStringLiteral("b"), QString());
@@ -267,26 +329,26 @@ private slots:
 
         QCOMPARE(a.getLines().size(), 24);
         QCOMPARE(a.getVertexCount(), 24);
-        QCOMPARE(a.getLines().constData(), b.getLines().constData());
-        QCOMPARE(open.getLines().constData(), openToo.getLines().constData());
+        QVERIFY(a.getLines().sharesWith(b.getLines()));
+        QVERIFY(open.getLines().sharesWith(openToo.getLines()));
         QCOMPARE(indicesOf(openToo), std::vector<quint32>({0, 1, 1, 2}));
         QCOMPARE(reversed.getLines().size(), 24);
         QVERIFY(indicesOf(reversed) != indicesOf(a));
-        QVERIFY(reversed.getLines().constData() != a.getLines().constData());
-        QVERIFY(longer.getLines().constData() != longerToo.getLines().constData());
+        QVERIFY(!reversed.getLines().sharesWith(a.getLines()));
+        QVERIFY(!longer.getLines().sharesWith(longerToo.getLines()));
         QCOMPARE(indicesOf(longer), indicesOf(longerToo));
         QCOMPARE(longer.getLines().size(), 400);
-        // The mesh draws the set's own list and reads the set's vertices: nothing else holds
-        // a share of a list the set does not share.
+        // The mesh reads the set's own list and vertices: nothing else holds a share of a
+        // list the set does not share.
         QVERIFY(longer.getLines().isDetached());
-        QCOMPARE(static_cast<const void*>(meshOf(longer.getLineMesh())->indices),
-            static_cast<const void*>(longer.getLines().constData()));
+        const xqtgl::RenderMesh* longerMesh = meshOf(longer.getLineMesh());
+        QCOMPARE(std::vector<quint32>(
+                     longerMesh->indices, longerMesh->indices + longerMesh->indexCount),
+            indicesOf(longer));
 
         // Each draws the shared lines over its own vertices, as a set of its own would.
         const xqtgl::RenderMesh* mesh = meshOf(openToo.getLineMesh());
         QVERIFY(mesh);
-        QCOMPARE(static_cast<const void*>(mesh->indices),
-            static_cast<const void*>(openToo.getLines().constData()));
         QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + mesh->indexCount),
             std::vector<quint32>({0, 1, 1, 2}));
         QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
@@ -329,19 +391,22 @@ private slots:
         first.setLines(points, {0, 1, 1, 2, 2, 0}, 1e-5);
         second.setLines(points, {0, 1, 1, 2, 2, 0}, 1e-5);
         QCOMPARE(first.getLines().size(), 3);
-        QCOMPARE(first.getLines().constData(), second.getLines().constData());
+        QVERIFY(first.getLines().sharesWith(second.getLines()));
     }
 
-    // A line set's mesh holds no copy of its vertices before it is first asked for (drawn,
-    // picked): then it has them as the set had them when it was made, also when the set is held
-    // and takes other lines meanwhile. Its box is there from the start.
+    // A line set's mesh holds no copy of its vertices or lines before it is first asked for
+    // (drawn, picked): then it has them as the set had them when it was made, also when the set
+    // is held and takes other lines meanwhile. Its box is there from the start.
     void lineMeshReadsTheVerticesWhenFirstAskedFor()
     {
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         ObjectLines set(nullptr, QStringLiteral("l"), QString());
         const quint64 before = objects.memoryUse().arrayBytes;
         set.setLines({Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1)}, {0, 1, 1, 2}, 1e-5);
-        QCOMPARE(objects.memoryUse().arrayBytes - before, quint64(4 * sizeof(quint32)));
+        QCOMPARE(objects.memoryUse().arrayBytes - before, quint64(0));
+        const xqtgl::RenderMesh* waiting = objects.meshRecord(set.getLineMesh());
+        QVERIFY(waiting && !waiting->vertices && !waiting->indices);
+        QCOMPARE(waiting->indexCount, 4u);
         const geometry3D::BoundingBox box = objects.objectBox(set.getRenderObjectId());
         QCOMPARE(box.minX, 0.0);
         QCOMPARE(box.maxY, 4.0);

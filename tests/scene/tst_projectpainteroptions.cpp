@@ -69,7 +69,7 @@ float largestRadius(quint32 renderObject, int kind)
     float radius = -1.0f;
     for (quint32 id = object ? object->firstMesh : 0; id; id = objects.mesh(id)->next) {
         if (objects.mesh(id)->category == kind)
-            radius = std::max(radius, objects.mesh(id)->radius);
+            radius = std::max(radius, xqtgl::meshRadius(*objects.mesh(id)));
     }
     return radius;
 }

@@ -541,7 +541,7 @@ private slots:
             QCOMPARE(edges.centre[axis], expectedEdges.centre[axis]);
             QCOMPARE(edges.halfSize[axis], expectedEdges.halfSize[axis]);
         }
-        QCOMPARE(edges.radius, expectedEdges.radius);
+        QCOMPARE(xqtgl::meshRadius(edges), xqtgl::meshRadius(expectedEdges));
         QCOMPARE(edges.object, held.getRenderObjectId());
         QVERIFY(edges.serial > meshOf(held.triangleMesh()).serial);
         const xqtgl::RenderMesh& expected = meshOf(atOnce.triangleMesh());
@@ -568,7 +568,7 @@ private slots:
             QCOMPARE(expected.centre[axis], centre[axis]);
             QCOMPARE(expected.halfSize[axis], halfSize[axis]);
         }
-        QCOMPARE(mesh.radius, expected.radius);
+        QCOMPARE(xqtgl::meshRadius(mesh), xqtgl::meshRadius(expected));
         QCOMPARE(mesh.vertices[3 * 4 + 2], 9.0f);
         QCOMPARE(mesh.object, held.getRenderObjectId());
 

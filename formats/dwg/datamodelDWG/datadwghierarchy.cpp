@@ -246,21 +246,10 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
     else
         qDebug() << "DataDWG::createObjectLines() material =! 0";
     // Every segment from a point of its chain to the next.
-    const SegmentChains& chains = source->segments;
-    const QVector<int>& starts = chains.chainStarts();
-    QVector<quint32> indices;
-    indices.reserve(2 * chains.size());
-    for (int k = 0; k < starts.size(); ++k) {
-        const int end = k + 1 < starts.size() ? starts[k + 1] : chains.points().size();
-        for (int point = starts[k]; point + 1 < end; ++point) {
-            indices.append(quint32(point));
-            indices.append(quint32(point + 1));
-        }
-    }
-    if (handedOver)
-        lines->setLines(handedOver->takePoints(), std::move(indices), mergeTolerance);
-    else
-        lines->setLines(chains.points(), indices, mergeTolerance);
+    const QVector<int> starts = source->segments.chainStarts();
+    lines->setChains(handedOver ? handedOver->takePoints()
+                                : QVector<geometry3D::Point>(source->segments.points()),
+        starts, mergeTolerance);
     applyTransformations(lines, transformations);
     if (lines->getLineCount() == 0) {
         factory->deleteElement(lines);

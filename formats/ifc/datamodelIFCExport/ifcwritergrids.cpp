@@ -46,14 +46,15 @@ bool IfcWriter::writeGrid(
     QList<geometry3D::Line> all;
     QStringList tags;
     const domainGeometry3D::ObjectText* labels = textObjects.value(0);
-    for (int k = 0; k < lines->getLines().size(); ++k) {
-        const domainGeometry3D::ObjectLines::Line& line = lines->getLines().at(k);
+    int k = 0;
+    for (const domainGeometry3D::ObjectLines::Line line : lines->getLines()) {
         const geometry3D::Point* start = lines->getVertex(int(line.first));
         const geometry3D::Point* end = lines->getVertex(int(line.second));
         all.append(geometry3D::Line(
             start ? *start : geometry3D::Point(), end ? *end : geometry3D::Point()));
         tags.append(labels && 2 * k < labels->getItems().size() ? labels->getItems().at(2 * k).text
                                                                 : QString());
+        ++k;
     }
     const auto count = [this, container](const char* name) {
         if (!m_geometryProject)

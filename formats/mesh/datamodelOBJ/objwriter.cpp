@@ -301,7 +301,7 @@ bool ObjWriter::write(const QList<domainGeometry3D::Model*>& models, const Expor
             out.endLine();
             writeVertices(lines);
             useMaterial(materialOf(lines));
-            for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines()) {
+            for (const domainGeometry3D::ObjectLines::Line line : lines->getLines()) {
                 out << "l ";
                 out.integer(vertexOffset + line.first + 1);
                 out << ' ';

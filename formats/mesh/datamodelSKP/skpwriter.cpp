@@ -491,7 +491,7 @@ void SkpWriter::writeLines(domainGeometry3D::ObjectLines* lines, SUEntitiesRef t
     if (!isDefaultMaterial(key) && m_materials.contains(key))
         hasColour = SUMaterialGetColor(m_materials.value(key), &colour) == SUSuccess;
     const SULayerRef layer = m_layers.value(QStringLiteral("Layer0"));
-    for (const domainGeometry3D::ObjectLines::Line& line : lines->getLines()) {
+    for (const domainGeometry3D::ObjectLines::Line line : lines->getLines()) {
         const geometry3D::Point* first = lines->getVertex(int(line.first));
         const geometry3D::Point* second = lines->getVertex(int(line.second));
         if (!first || !second)
