@@ -258,10 +258,10 @@ private slots:
                      ->getValue()
                      .toDouble(),
             7.0);
-        QCOMPARE(repository.getProperty(id(count - 1), QStringLiteral("AcLayer"),
-                              model::DataTypeString)
-                     ->getValue()
-                     .toString(),
+        QCOMPARE(
+            repository.getProperty(id(count - 1), QStringLiteral("AcLayer"), model::DataTypeString)
+                ->getValue()
+                .toString(),
             layerName);
     }
 
