@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace model {
@@ -284,9 +285,8 @@ void Repository::SlotList::reallocate(size_t room)
     const size_t count = size();
     Block* block = nullptr;
     if (room > 0) {
-        block = static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(ValueSlot)));
-        block->size = quint32(count);
-        block->capacity = quint32(room);
+        void* storage = ::operator new(sizeof(Block) + room * sizeof(ValueSlot));
+        block = new (storage) Block {quint32(count), quint32(room)};
         ValueSlot* target = block->data();
         for (ValueSlot& slot : *this)
             new (target++) ValueSlot(std::move(slot));
