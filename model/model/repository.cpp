@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace model {
@@ -263,6 +264,85 @@ void Repository::PlainType::reset()
     texts.reset();
 }
 
+Repository::SlotList::SlotList(SlotList&& other) noexcept
+    : m_block(other.m_block)
+{
+    other.m_block = nullptr;
+}
+
+Repository::SlotList& Repository::SlotList::operator=(SlotList&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_block = other.m_block;
+        other.m_block = nullptr;
+    }
+    return *this;
+}
+
+void Repository::SlotList::reallocate(size_t room)
+{
+    const size_t count = size();
+    Block* block = nullptr;
+    if (room > 0) {
+        void* storage = ::operator new(sizeof(Block) + room * sizeof(ValueSlot));
+        block = new (storage) Block {quint32(count), quint32(room)};
+        ValueSlot* target = block->data();
+        for (ValueSlot& slot : *this)
+            new (target++) ValueSlot(std::move(slot));
+    }
+    clear();
+    m_block = block;
+}
+
+void Repository::SlotList::reserve(size_t count)
+{
+    if (count > capacity())
+        reallocate(count);
+}
+
+void Repository::SlotList::insert(size_t position, ValueSlot&& slot)
+{
+    const size_t count = size();
+    if (count == capacity())
+        reallocate(count == 0 ? 1 : 2 * count);
+    ValueSlot* held = m_block->data();
+    if (position == count) {
+        new (held + count) ValueSlot(std::move(slot));
+    } else {
+        new (held + count) ValueSlot(std::move(held[count - 1]));
+        for (size_t i = count - 1; i > position; --i)
+            held[i] = std::move(held[i - 1]);
+        held[position] = std::move(slot);
+    }
+    ++m_block->size;
+}
+
+void Repository::SlotList::erase(ValueSlot* at)
+{
+    ValueSlot* last = end() - 1;
+    for (ValueSlot* slot = at; slot != last; ++slot)
+        *slot = std::move(*(slot + 1));
+    last->~ValueSlot();
+    --m_block->size;
+}
+
+void Repository::SlotList::clear()
+{
+    if (!m_block)
+        return;
+    for (ValueSlot& slot : *this)
+        slot.~ValueSlot();
+    ::operator delete(m_block);
+    m_block = nullptr;
+}
+
+void Repository::SlotList::shrink_to_fit()
+{
+    if (size() < capacity())
+        reallocate(size());
+}
+
 ValueSlot* Repository::Values::find(int typeIndex)
 {
     const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), typeIndex,
@@ -272,9 +352,9 @@ ValueSlot* Repository::Values::find(int typeIndex)
 
 const ValueSlot* Repository::Values::find(int typeIndex) const
 {
-    const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), typeIndex,
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), typeIndex,
         [](const ValueSlot& slot, int index) { return slot.typeIndex() < index; });
-    return at != m_entries.cend() && at->typeIndex() == typeIndex ? &*at : nullptr;
+    return at != m_entries.end() && at->typeIndex() == typeIndex ? &*at : nullptr;
 }
 
 void Repository::Values::insert(ValueSlot&& slot)
@@ -291,7 +371,7 @@ void Repository::Values::insert(ValueSlot&& slot)
     const size_t position = size_t(at - m_entries.begin());
     if (m_entries.size() == m_entries.capacity() && m_entries.size() < exactUpTo)
         m_entries.reserve(m_entries.size() + 1);
-    m_entries.insert(m_entries.begin() + std::ptrdiff_t(position), std::move(slot));
+    m_entries.insert(position, std::move(slot));
 }
 
 bool Repository::Values::take(int typeIndex, ValueSlot& taken)

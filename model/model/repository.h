@@ -189,6 +189,47 @@ public:
         const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types) override;
 
 private:
+    // Slots in one block with their count and room, held by one pointer: every object has a
+    // list, also one without values.
+    class SlotList
+    {
+    public:
+        SlotList() = default;
+        SlotList(SlotList&& other) noexcept;
+        SlotList& operator=(SlotList&& other) noexcept;
+        SlotList(const SlotList&) = delete;
+        SlotList& operator=(const SlotList&) = delete;
+        ~SlotList() { clear(); }
+
+        ValueSlot* begin() { return m_block ? m_block->data() : nullptr; }
+        ValueSlot* end() { return begin() + size(); }
+        const ValueSlot* begin() const { return m_block ? m_block->data() : nullptr; }
+        const ValueSlot* end() const { return begin() + size(); }
+        size_t size() const { return m_block ? m_block->size : 0; }
+        size_t capacity() const { return m_block ? m_block->capacity : 0; }
+        bool empty() const { return size() == 0; }
+        // Room for at least so many slots.
+        void reserve(size_t count);
+        // The slot at the position (begin() to end()), those behind it moved up one.
+        void insert(size_t position, ValueSlot&& slot);
+        void erase(ValueSlot* at);
+        // Destroys the slots and gives the block back.
+        void clear();
+        void shrink_to_fit();
+
+    private:
+        struct alignas(ValueSlot) Block
+        {
+            quint32 size;
+            quint32 capacity;
+            ValueSlot* data() { return reinterpret_cast<ValueSlot*>(this + 1); }
+        };
+        // Moves the slots into a block of the room given (at least the count).
+        void reallocate(size_t room);
+
+        Block* m_block = nullptr;
+    };
+
     // The values of one object, ascending by type index. A model holds hundreds of thousands
     // of values, a few dozen per object: a sorted list costs one allocation per object where
     // a hash costs one per value and its buckets.
@@ -204,12 +245,12 @@ private:
         bool take(int typeIndex, ValueSlot& taken);
         int size() const { return int(m_entries.size()); }
         bool isEmpty() const { return m_entries.empty(); }
-        std::vector<ValueSlot>& entries() { return m_entries; }
-        const std::vector<ValueSlot>& entries() const { return m_entries; }
+        SlotList& entries() { return m_entries; }
+        const SlotList& entries() const { return m_entries; }
         void squeeze() { m_entries.shrink_to_fit(); }
 
     private:
-        std::vector<ValueSlot> m_entries;
+        SlotList m_entries;
     };
 
     class SharedTexts;

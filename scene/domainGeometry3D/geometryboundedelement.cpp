@@ -79,6 +79,8 @@ GeometryBoundedElement::GeometryBoundedElement(
     model::IContainer* parent, const QString& id, const QString& name)
     : GeometryBaseElement(parent, id, name)
     , m_renderObjectId(xqtgl::RenderObjects::instance().createObject())
+    , m_serial(0)
+    , m_hasBoundingBox(false)
 {
     static std::atomic<quint64> serials {0};
     m_serial = ++serials;
@@ -91,30 +93,28 @@ GeometryBoundedElement::~GeometryBoundedElement()
 
 const geometry3D::BoundingBox* GeometryBoundedElement::peekBoundingBox() const
 {
-    return m_boundingBox.get();
+    return m_hasBoundingBox ? &m_boundingBox : nullptr;
 }
 
 const geometry3D::BoundingBox& GeometryBoundedElement::getBoundingBox()
 {
-    if (!m_boundingBox)
+    if (!m_hasBoundingBox)
         computeBoundingBox();
     // A derived class that computes nothing still leaves a box to answer with.
-    if (!m_boundingBox)
+    if (!m_hasBoundingBox)
         resetBoundingBox();
-    return *m_boundingBox;
+    return m_boundingBox;
 }
 
 void GeometryBoundedElement::setBoundingBox(const geometry3D::BoundingBox& box)
 {
-    if (m_boundingBox)
-        *m_boundingBox = box;
-    else
-        m_boundingBox = std::make_unique<geometry3D::BoundingBox>(box);
+    m_boundingBox = box;
+    m_hasBoundingBox = true;
 }
 
 bool GeometryBoundedElement::hasBoundingBox() const
 {
-    return m_boundingBox != nullptr;
+    return m_hasBoundingBox;
 }
 
 geometry3D::Sphere GeometryBoundedElement::getBoundingSphere()
@@ -188,7 +188,7 @@ void GeometryBoundedElement::clearOBB2D()
 
 void GeometryBoundedElement::transform(const geometry3D::STR& str)
 {
-    if (m_boundingBox)
+    if (m_hasBoundingBox)
         computeBoundingBox();
     if (planObb()) {
         const int axes = str.rotationAxes();
@@ -230,13 +230,13 @@ void GeometryBoundedElement::rebuildOBB2DOutline()
     deleteMeshesWithTag(m_renderObjectId, PlanBoxOutlineMeshTag);
     computeBoundingBox();
     const geometry2D::OBB* plan = planObb();
-    if (plan && m_boundingBox) {
+    if (plan && m_hasBoundingBox) {
         const geometry2D::Point& first = plan->axis(0);
         const geometry2D::Point& second = plan->axis(1);
         addBoxOutline(m_renderObjectId,
-            geometry3D::Point(plan->origin.x, plan->origin.y, m_boundingBox->minZ),
+            geometry3D::Point(plan->origin.x, plan->origin.y, m_boundingBox.minZ),
             geometry3D::Point(first.x, first.y, 0), geometry3D::Point(second.x, second.y, 0),
-            geometry3D::Point(0, 0, m_boundingBox->maxZ - m_boundingBox->minZ),
+            geometry3D::Point(0, 0, m_boundingBox.maxZ - m_boundingBox.minZ),
             PlanBoxOutlineMeshTag);
     }
     notifyGeometryChanged();
@@ -263,11 +263,9 @@ void GeometryBoundedElement::dropEmptyOrientedBoxes()
 
 geometry3D::BoundingBox& GeometryBoundedElement::resetBoundingBox()
 {
-    if (m_boundingBox)
-        m_boundingBox->reset();
-    else
-        m_boundingBox = std::make_unique<geometry3D::BoundingBox>();
-    return *m_boundingBox;
+    m_boundingBox.reset();
+    m_hasBoundingBox = true;
+    return m_boundingBox;
 }
 
 void GeometryBoundedElement::notifyGeometryChanged()

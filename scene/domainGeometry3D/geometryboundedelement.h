@@ -121,9 +121,14 @@ private:
     void dropEmptyOrientedBoxes();
 
     quint32 m_renderObjectId = 0;
-    quint64 m_serial = 0;
+    // The serial and whether the cached box is there share one word.
+    quint64 m_serial : 63;
+    quint64 m_hasBoundingBox : 1;
     const ElementCallback<GeometryChangedCallback>* m_geometryChanged = nullptr;
-    std::unique_ptr<geometry3D::BoundingBox> m_boundingBox;
+    // The cached box, valid while m_hasBoundingBox is set. Nearly every element has one, and
+    // a drawing makes elements by the hundred thousand: it is part of the element rather than
+    // a block of its own.
+    geometry3D::BoundingBox m_boundingBox;
     std::unique_ptr<OrientedBoxes> m_orientedBoxes;
 };
 

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -220,6 +222,47 @@ private slots:
         QCOMPARE(repository.getObjectIndex(id(5), true), 0);
         QCOMPARE(repository.getObjectIndex(id(4), true), 1);
         QCOMPARE(repository.getObjectIndex(id(5), false), 0);
+    }
+
+    // Every object has its entry of values: a drawing's hundred thousand line sets each hold a
+    // few, and the entries must not take more room than the values.
+    void valuesOfManyObjectsTakeLittleRoom()
+    {
+        model::Repository repository;
+        constexpr int count = 20000;
+        const auto id = [](int i) { return QStringLiteral("drawing.dxf::%1").arg(i, 0, 16); };
+        for (int i = 0; i < count; ++i)
+            repository.getObjectIndex(id(i), true);
+        model::PropertyType* radius = model::PropertyType::registerType(
+            QStringLiteral("AcRadius"), model::DataTypeDouble, 1, QString(), true, QString());
+        model::PropertyType* layer = model::PropertyType::registerType(
+            QStringLiteral("AcLayer"), model::DataTypeString, 1, QString(), true, QString());
+        const QString layerName = QStringLiteral("L0");
+        // What the heap holds, its large blocks (mapped on their own) included.
+        const auto held = [] {
+            const struct mallinfo2 heap = mallinfo2();
+            return heap.uordblks + heap.hblkhd;
+        };
+        const size_t before = held();
+        for (int i = 0; i < count; ++i) {
+            repository.setValue(id(i), radius, double(i));
+            repository.setValue(id(i), layer, layerName);
+        }
+        const size_t used = held() - before;
+        if (used == 0)
+            QSKIP("The heap does not count through glibc's statistics here.");
+        // Two slots of 16 bytes in a block of their own (48 bytes with its heap header) and
+        // the pointer to it; an entry of three pointers besides gave 87 bytes an object.
+        QVERIFY2(used <= size_t(count) * 72, qPrintable(QString::number(used / count)));
+        QCOMPARE(repository.getProperty(id(7), QStringLiteral("AcRadius"), model::DataTypeDouble)
+                     ->getValue()
+                     .toDouble(),
+            7.0);
+        QCOMPARE(
+            repository.getProperty(id(count - 1), QStringLiteral("AcLayer"), model::DataTypeString)
+                ->getValue()
+                .toString(),
+            layerName);
     }
 
     void changesOutsideAHoldAreToldAtOnce()

@@ -184,7 +184,8 @@ private slots:
     void elementsKeepTheirCallbacksInLittleRoom()
     {
         using domainGeometry3D::GeometryBoundedElement;
-        QVERIFY(sizeof(GeometryBoundedElement) <= sizeof(model::Element) + 4 * sizeof(void*));
+        QVERIFY(sizeof(GeometryBoundedElement)
+            <= sizeof(model::Element) + sizeof(geometry3D::BoundingBox) + 3 * sizeof(void*));
         QVERIFY(sizeof(GeometricElement) <= sizeof(GeometryBoundedElement)
                 + sizeof(model::IContainer) - sizeof(model::IContainerObject)
                 + 5 * sizeof(void*));
@@ -309,6 +310,23 @@ private slots:
 
         element.setBoundingBox(geometry3D::BoundingBox(0, 2, 0, 2, 0, 2));
         QCOMPARE(*element.peekBoundingBox(), geometry3D::BoundingBox(0, 2, 0, 2, 0, 2));
+    }
+
+    // Drawings make line sets by the hundred thousand: the box is no block of its own.
+    void elementsKeepTheirBoxInPlace()
+    {
+        PointSet element;
+        QVERIFY(!element.peekBoundingBox());
+        element.setPoints(unitCubeCorners);
+        element.computeBoundingBox();
+        const auto* box = reinterpret_cast<const char*>(element.peekBoundingBox());
+        const auto* start = reinterpret_cast<const char*>(&element);
+        QVERIFY(box >= start && box + sizeof(geometry3D::BoundingBox) <= start + sizeof(PointSet));
+        QCOMPARE(*element.peekBoundingBox(), geometry3D::BoundingBox(0, 1, 0, 1, 0, 1));
+        QVERIFY(element.getSerial() > 0);
+        PointSet next;
+        QCOMPARE(next.getSerial(), element.getSerial() + 1);
+        QVERIFY(!next.hasBoundingBox());
     }
 
     void orientedBoxes()
