@@ -234,6 +234,10 @@ bool DataZri::readDocument(QXmlStreamReader& reader)
         reader.readNext();
         if (reader.isEndElement() && reader.name() == names::objects) {
             progressMessage(tr("Finishing model ..."));
+            // What the general reader has read of the document is not kept while the model
+            // is finished.
+            if (m_sectionFeed)
+                m_sectionFeed->dropRead();
             if (factory())
                 factory()->finishModel();
             continue;

@@ -48,6 +48,11 @@ namespace {
 
 const int reportEvery = 50;
 const double ruleTolerance = 0.0001;
+// The surfaces finished on all cores before their render data is handed over. What the registry
+// does not keep of that data is freed on the thread that hands it over, and the helpers that
+// made it take that room again for the next run: the process holds one run's of it, not every
+// surface's.
+const size_t surfacesPerRun = 1024;
 
 // The object itself, whatever base a pointer to it is typed as.
 const void* identity(const model::IContainerObject* node)
@@ -591,11 +596,14 @@ void FactoryBase::finishModel()
     const int count = ids.size();
     log(tr("Updating Geometry (%1 Objects) ...").arg(count));
     // What changes the tree is done here first; the meshes of the surfaces that stay are then
-    // finished on all cores, their render data held, and handed to the render registry here,
-    // in identifier order, as one thread would.
+    // finished on all cores, a run at a time, their render data held, and handed to the render
+    // registry here with the objects up to the next run, in identifier order, as one thread
+    // would.
     QVector<model::IObject*> objects;
     objects.reserve(count);
     std::vector<Surface*> surfaces;
+    // Of each surface, its place in objects.
+    std::vector<int> surfacePlaces;
     std::vector<char> facesAsRead;
     const QSet<QString>& facesKept = this->facesAsRead();
     for (const QString& id : qAsConst(ids)) {
@@ -604,6 +612,7 @@ void FactoryBase::finishModel()
         if (surface && keepsSurface(surface)) {
             surface->holdRenderData();
             surfaces.push_back(surface);
+            surfacePlaces.push_back(objects.size());
             facesAsRead.push_back(facesKept.contains(id) ? 1 : 0);
         } else if (surface) {
             continue;
@@ -612,27 +621,34 @@ void FactoryBase::finishModel()
     }
     m_facesAsRead.clear();
     // What the reading threads made and the model freed since would otherwise stay with their
-    // idle heaps while the surfaces' render data is made, and again while it is handed over.
+    // idle heaps while the surfaces' render data is made.
     basic::releaseHelperMemory();
-    basic::forEachOnThreads(surfaces.size(), 1, threadCount, [&](size_t i) {
-        Surface* surface = surfaces[i];
-        surface->computeTriangleNormals();
-        if (facesAsRead[i])
-            surface->computeEdges();
-        else
-            finishSurface(surface);
-        surface->prepareHeldRenderData();
-    });
-    basic::releaseHelperMemory();
-    for (int i = 1; i <= objects.size(); ++i) {
-        model::IObject* object = objects.at(i - 1);
-        if (auto* surface = dynamic_cast<Surface*>(object))
-            surface->releaseRenderData();
-        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-        if (bounded && bounded->hasOBB())
-            bounded->setOBB(bounded->getOBB());
-        if (i % reportEvery == 0)
-            report(double(i) / objects.size());
+    size_t finished = 0;
+    int handed = 0;
+    while (handed < objects.size()) {
+        const size_t first = finished;
+        finished = std::min(surfaces.size(), first + surfacesPerRun);
+        basic::forEachOnThreads(finished - first, 1, threadCount, [&](size_t k) {
+            const size_t i = first + k;
+            Surface* surface = surfaces[i];
+            surface->computeTriangleNormals();
+            if (facesAsRead[i])
+                surface->computeEdges();
+            else
+                finishSurface(surface);
+            surface->prepareHeldRenderData();
+        });
+        const int until = finished < surfaces.size() ? surfacePlaces[finished] : objects.size();
+        for (; handed < until; ++handed) {
+            model::IObject* object = objects.at(handed);
+            if (auto* surface = dynamic_cast<Surface*>(object))
+                surface->releaseRenderData();
+            auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+            if (bounded && bounded->hasOBB())
+                bounded->setOBB(bounded->getOBB());
+            if ((handed + 1) % reportEvery == 0)
+                report(double(handed + 1) / objects.size());
+        }
     }
     report(1.0);
 }

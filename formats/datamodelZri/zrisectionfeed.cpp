@@ -28,6 +28,9 @@ bool isNameChar(char c)
     return !isSpace(c) && c != '>' && c != '/' && c != '=';
 }
 
+// The most line ends of a left-out section's content fed in one run.
+const qint64 lineRun = 4096;
+
 } // namespace
 
 ZriSectionFeed::ZriSectionFeed(
@@ -194,12 +197,30 @@ void ZriSectionFeed::feedFrom(qint64 from, int depth)
 
 void ZriSectionFeed::resume(qint64 endTagOffset, qint64 endTagLine)
 {
-    // The content is not read again: it may be handed back to the system already.
-    const qint64 lines = std::max<qint64>(0, endTagLine - m_contentLine);
-    m_buffer.buffer().append(QByteArray(int(lines), '\n'));
+    dropRead();
+    // The content is not read again: it may be handed back to the system already. Its line
+    // ends are fed in runs, each after an empty comment, so that the general reader holds the
+    // text of one run at a time, not of the whole section.
+    qint64 lines = std::max<qint64>(0, endTagLine - m_contentLine);
     m_fedLines += lines;
+    QByteArray& buffer = m_buffer.buffer();
+    while (lines > 0) {
+        const int run = int(std::min<qint64>(lines, lineRun));
+        buffer.append("<!---->");
+        buffer.append(run, '\n');
+        lines -= run;
+    }
     releaseBefore(endTagOffset);
     feedFrom(endTagOffset, m_sectionDepth + 1);
+}
+
+void ZriSectionFeed::dropRead()
+{
+    const qint64 read = m_buffer.pos();
+    if (read <= 0)
+        return;
+    m_buffer.buffer() = m_buffer.buffer().mid(int(read));
+    m_buffer.seek(0);
 }
 
 bool ZriSectionFeed::feedRest()

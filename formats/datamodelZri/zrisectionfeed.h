@@ -15,7 +15,8 @@ namespace datamodelZri {
 // values and the hierarchy are read from the bytes by FastXmlReader instead. The feed stops
 // before each such section's content, marking the section's start tag with an attribute of a
 // name made for this feed; once the section is read, resume() feeds its line ends (so that the
-// general reader's line numbers stay those of the file) and what follows up to the next section.
+// general reader's line numbers stay those of the file) and what follows up to the next section,
+// and frees what the general reader has read before.
 // What the scan does not follow (a document type declaration, an unterminated comment or tag)
 // is fed whole from there on and left to the general reader. The bytes of a file mapping that
 // the feed has passed (copied into the buffer, or read by a section's reader before resume())
@@ -46,6 +47,8 @@ public:
     bool isFileMapping() const { return m_fileMapping; }
     // After the section's content: the offset of its end tag in the document and its line.
     void resume(qint64 endTagOffset, qint64 endTagLine);
+    // Frees what the general reader has read of the buffer; what it reads next is unchanged.
+    void dropRead();
     // Feeds the rest of the document unchanged when the feed stopped before a section; false
     // when it had not.
     bool feedRest();

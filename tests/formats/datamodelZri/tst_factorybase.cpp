@@ -23,6 +23,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using datamodelZri::FactoryBase;
@@ -46,6 +47,32 @@ std::unique_ptr<Model> takeModel(FactoryBase& factory)
     factory.model = nullptr;
     return model;
 }
+
+// At each progress report, how many of the surfaces hold render data made for the registry
+// and not handed to it yet; the most at any report.
+class PreparedSurfacesCount : public basic::IProgress
+{
+public:
+    explicit PreparedSurfacesCount(const QVector<Surface*>& surfaces)
+        : m_surfaces(surfaces)
+    {
+    }
+
+    void setProgress(double) override
+    {
+        const int prepared = int(std::count_if(m_surfaces.cbegin(), m_surfaces.cend(),
+            [](const Surface* surface) { return surface->heldRenderDataPrepared(); }));
+        most = std::max(most, prepared);
+        ++reports;
+    }
+    void message(const QString&) override { }
+
+    int most = 0;
+    int reports = 0;
+
+private:
+    const QVector<Surface*>& m_surfaces;
+};
 
 } // namespace
 
@@ -198,6 +225,42 @@ private slots:
         QCOMPARE(model->getRepository()->getObject("empty"), generic);
         QVERIFY(!full->getFaces().isEmpty());
         QVERIFY(full->getChildren().isEmpty());
+    }
+
+    // The render data of the surfaces is made and handed to the registry in runs: at no time
+    // is it held for every surface of a large model at once.
+    void finishingHoldsTheRenderDataOfOneRunAtATime()
+    {
+        FactoryBase factory;
+        datamodelZri::IObjectProvider provider(nullptr);
+        provider.setFactory(&factory);
+        factory.setObjectProvider(&provider);
+        GeometricContainer* c = factory.createContainer(nullptr, "c", "C", false, {});
+        const int count = 5000;
+        QVector<Surface*> surfaces;
+        for (int i = 0; i < count; ++i) {
+            Surface* surface = factory.createObject3D(
+                c, QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), "S", false, {});
+            makeSquare(surface);
+            surfaces.append(surface);
+        }
+        PreparedSurfacesCount progress(surfaces);
+        provider.setProgress(&progress);
+        factory.finishModel();
+        provider.setProgress(nullptr);
+        auto model = takeModel(factory);
+        QVERIFY(progress.reports >= count / 50);
+        QVERIFY(progress.most > 0);
+        QVERIFY2(progress.most <= count / 4, qPrintable(QString::number(progress.most)));
+        // Every surface was handed over, in identifier order.
+        quint32 previous = 0;
+        for (const Surface* surface : qAsConst(surfaces)) {
+            QVERIFY(!surface->heldRenderDataPrepared());
+            QVERIFY(!surface->renderDataHeld());
+            QVERIFY(surface->triangleMesh());
+            QVERIFY(surface->edgeMesh() > previous);
+            previous = surface->edgeMesh();
+        }
     }
 
     void defaultMaterialsAreMadeOnce()

@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+
 using datamodelZri::FastXmlReader;
 using datamodelZri::ZriSectionFeed;
 
@@ -61,18 +63,34 @@ qint64 residentBytes(const void* mapping)
     return -1;
 }
 
+// What the general reader met reading through the feed: the longest text it was given, and the
+// line of each end tag.
+struct GeneralReading
+{
+    int longestText = 0;
+    QHash<QString, qint64> endLines;
+};
+
 // Reads the document through the feed as the zrixml reader does: the general reader takes what
 // is fed, a section left out is read from the bytes up to its end tag and the feed resumes
-// after it. The elements met by either reader are counted.
-int readThroughFeed(ZriSectionFeed& feed, bool& failed)
+// after it. The elements met by either reader are counted. With dropEach, the feed frees what
+// the general reader has read at every element it starts.
+int readThroughFeed(
+    ZriSectionFeed& feed, bool& failed, GeneralReading* reading = nullptr, bool dropEach = false)
 {
     QXmlStreamReader reader(&feed.buffer());
     int elements = 0;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reading && reader.isCharacters())
+            reading->longestText = std::max(reading->longestText, reader.text().size());
+        if (reading && reader.isEndElement())
+            reading->endLines.insert(reader.name().toString(), reader.lineNumber());
         if (!reader.isStartElement())
             continue;
         ++elements;
+        if (dropEach)
+            feed.dropRead();
         if (!feed.atCutSection(reader))
             continue;
         FastXmlReader fast(
@@ -89,10 +107,25 @@ int readThroughFeed(ZriSectionFeed& feed, bool& failed)
             return elements;
         }
         feed.resume(fast.tokenOffset(), fast.tokenLineNumber());
-        reader.skipCurrentElement();
+        // The general reader passes over what was fed of the section, as skipCurrentElement
+        // does.
+        for (int depth = 1; depth > 0 && !reader.atEnd();) {
+            reader.readNext();
+            if (reading && reader.isCharacters())
+                reading->longestText = std::max(reading->longestText, reader.text().size());
+            depth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
+        }
+        if (reading)
+            reading->endLines.insert(reader.name().toString(), reader.lineNumber());
     }
     failed = reader.hasError();
     return elements;
+}
+
+// The line of the document on which the text starts, counted from 1.
+qint64 lineOf(const QByteArray& document, const QByteArray& text)
+{
+    return 1 + document.left(document.indexOf(text)).count('\n');
 }
 
 } // namespace
@@ -123,6 +156,47 @@ private slots:
         QVERIFY(resident >= 0);
         QVERIFY2(resident < document.size() / 16,
             qPrintable(QStringLiteral("%1 of %2 bytes").arg(resident).arg(document.size())));
+    }
+
+    // The line ends of a section left out reach the general reader in runs: it holds no text
+    // of the whole section's size, and its lines stay those of the file. What it has read of
+    // the buffer goes when the feed resumes.
+    void leftOutLinesReachTheGeneralReaderInRuns()
+    {
+        const QByteArray document = largeDocument();
+        ZriSectionFeed feed(document.constData(), document.size(), false, true);
+        bool failed = false;
+        GeneralReading reading;
+        QCOMPARE(
+            readThroughFeed(feed, failed, &reading), 1 + 1 + 1 + 2 * 20000 + 1 + 20000 + 1 + 20000);
+        QVERIFY(!failed);
+        QVERIFY2(reading.longestText <= 4096, qPrintable(QString::number(reading.longestText)));
+        for (const char* name : {"rootContainer", "propertySection", "objectSection", "objects"}) {
+            QCOMPARE(reading.endLines.value(QLatin1String(name)),
+                lineOf(document, QByteArray("</") + name + '>'));
+        }
+        // The materials fed before the first section left out are gone; the line ends of the
+        // last one are left.
+        QVERIFY2(
+            feed.buffer().size() < 64 * 1024, qPrintable(QString::number(feed.buffer().size())));
+    }
+
+    // Freeing what the general reader has read, at any element, changes nothing it reads next.
+    void droppingWhatWasReadLeavesTheRest()
+    {
+        const QByteArray document = largeDocument();
+        ZriSectionFeed feed(document.constData(), document.size(), false, true);
+        bool failed = false;
+        GeneralReading reading;
+        QCOMPARE(readThroughFeed(feed, failed, &reading, true),
+            1 + 1 + 1 + 2 * 20000 + 1 + 20000 + 1 + 20000);
+        QVERIFY(!failed);
+        QCOMPARE(reading.endLines.value(QStringLiteral("objects")),
+            lineOf(document, QByteArray("</objects>")));
+        QCOMPARE(reading.endLines.value(QStringLiteral("materialSection")),
+            lineOf(document, QByteArray("</materialSection>")));
+        feed.dropRead();
+        QCOMPARE(feed.buffer().size(), 0);
     }
 
     // Bytes in memory that are no file mapping are the caller's: the feed reads them all the
