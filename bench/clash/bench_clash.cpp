@@ -1,10 +1,25 @@
 // The clash search of a clash run on two sets of 10,000 generated building objects each (walls,
 // slabs and pipes of 12 to 500 triangles, every 50th right object piercing its left neighbour),
-// and on 12 x 12 pairs of large boxes of up to 100,000 triangles each, against the Flexible
-// Collision Library as the anchor in the same run. Both find the pairs
-// whose triangles cross; the search's pairs are compared with the anchor's and with the
-// reference that tests every triangle pair of every pair of boxes that meet.
+// on 12 x 12 pairs of large boxes of up to 100,000 triangles each, and on one input not made
+// here: the public sample house, 400 copies side by side, imported by the IFC import, each
+// element against every other. The Flexible Collision Library is the anchor in the same run.
+// Both find the pairs whose triangles cross; the search's pairs are compared with the anchor's
+// and with the reference that tests every triangle pair of every pair of boxes that meet.
+#include "../ifc/benchfiles.h"
+#include "exactcrossings.h"
+
+#include <domainClashDetection/clashcalculation.h>
 #include <domainClashDetection/clashgeometry.h>
+
+#include <datamodelIFC/dataifc.h>
+#include <datamodelIFC/factory.h>
+
+#include <domainGeometry3D/elementcollection.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basic/errorcode.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +29,19 @@
 #include <fcl/narrowphase/collision_object.h>
 #include <fcl/narrowphase/distance.h>
 
+#include <QGuiApplication>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -167,10 +189,31 @@ struct Scene
         }
     }
 
+    // The objects of the left set; with oneSet every one is tested against every other, each
+    // pair once as (lower index, higher index), and `right` stays empty.
     std::vector<ClashMesh> left;
     std::vector<ClashMesh> right;
+    bool oneSet = false;
+    // With oneSet, each object's kind and name, for the lines that name a differing pair.
+    std::vector<QString> names;
     long triangles = 0;
+
+    const std::vector<ClashMesh>& rightSide() const { return oneSet ? left : right; }
 };
+
+// What the candidate search leaves out in one set: an object paired with itself.
+std::function<bool(int, int)> sameObject(const Scene& s)
+{
+    if (!s.oneSet)
+        return {};
+    return [](int i, int j) { return i == j; };
+}
+
+// Whether the candidate is the one a search of one set tests: each pair once.
+bool testedOnce(const Scene& s, int left, int right)
+{
+    return !s.oneSet || left < right;
+}
 
 const Scene& scene()
 {
@@ -179,7 +222,8 @@ const Scene& scene()
 }
 
 // The whole search of a run: preparation, candidate pairs, triangle tests with segments.
-PairSet clashSearch(const Scene& s)
+PairSet clashSearch(
+    const Scene& s, const domainClashDetection::ClashTolerance& tolerance = Tolerance)
 {
     std::vector<PreparedGeometry> left;
     std::vector<PreparedGeometry> right;
@@ -193,13 +237,16 @@ PairSet clashSearch(const Scene& s)
         right.push_back(domainClashDetection::prepareGeometry({mesh}));
         rightBoxes.append(right.back().box);
     }
+    const std::vector<PreparedGeometry>& rightSide = s.oneSet ? left : right;
     PairSet pairs;
     QList<geometry3D::Line> segments;
-    for (const auto& candidate :
-        domainClashDetection::findCandidatePairs(leftBoxes, rightBoxes, Tolerance.eps, false)) {
+    for (const auto& candidate : domainClashDetection::findCandidatePairs(leftBoxes,
+             s.oneSet ? leftBoxes : rightBoxes, tolerance.eps, false, sameObject(s))) {
+        if (!testedOnce(s, candidate.first, candidate.second))
+            continue;
         segments.clear();
         if (domainClashDetection::meshesClash(
-                left[candidate.first], right[candidate.second], Tolerance, &segments))
+                left[candidate.first], rightSide[candidate.second], tolerance, &segments))
             pairs.insert({candidate.first, candidate.second});
     }
     return pairs;
@@ -235,6 +282,7 @@ struct FclObject
 struct FclPairs
 {
     PairSet pairs;
+    bool oneSet = false;
 };
 
 bool collectCollision(fcl::CollisionObjectd* a, fcl::CollisionObjectd* b, void* data)
@@ -242,12 +290,16 @@ bool collectCollision(fcl::CollisionObjectd* a, fcl::CollisionObjectd* b, void* 
     auto* found = static_cast<FclPairs*>(data);
     const auto* first = static_cast<const FclObject*>(a->getUserData());
     const auto* second = static_cast<const FclObject*>(b->getUserData());
-    if (first->leftSide == second->leftSide)
+    if (!found->oneSet && first->leftSide == second->leftSide)
         return false;
     fcl::CollisionRequestd request;
     fcl::CollisionResultd result;
     fcl::collide(a, b, request, result);
-    if (result.isCollision()) {
+    if (!result.isCollision())
+        return false;
+    if (found->oneSet) {
+        found->pairs.insert(std::minmax(first->index, second->index));
+    } else {
         const FclObject* l = first->leftSide ? first : second;
         const FclObject* r = first->leftSide ? second : first;
         found->pairs.insert({l->index, r->index});
@@ -272,7 +324,8 @@ std::shared_ptr<fcl::BVHModel<fcl::OBBRSSd>> fclModel(const ClashMesh& mesh)
     return model;
 }
 
-// The anchor's whole search: bounding-volume models, two dynamic box trees, the collisions.
+// The anchor's whole search: bounding-volume models, two dynamic box trees (one for one set),
+// the collisions.
 PairSet fclSearch(const Scene& s)
 {
     std::vector<FclObject> objects(s.left.size() + s.right.size());
@@ -290,13 +343,18 @@ PairSet fclSearch(const Scene& s)
         o.object->computeAABB();
         (isLeft ? left : right).push_back(o.object.get());
     }
-    fcl::DynamicAABBTreeCollisionManagerd leftManager;
-    fcl::DynamicAABBTreeCollisionManagerd rightManager;
-    leftManager.registerObjects(left);
-    rightManager.registerObjects(right);
-    leftManager.setup();
-    rightManager.setup();
     FclPairs found;
+    found.oneSet = s.oneSet;
+    fcl::DynamicAABBTreeCollisionManagerd leftManager;
+    leftManager.registerObjects(left);
+    leftManager.setup();
+    if (s.oneSet) {
+        leftManager.collide(&found, collectCollision);
+        return found.pairs;
+    }
+    fcl::DynamicAABBTreeCollisionManagerd rightManager;
+    rightManager.registerObjects(right);
+    rightManager.setup();
     leftManager.collide(&rightManager, &found, collectCollision);
     return found.pairs;
 }
@@ -465,9 +523,11 @@ std::vector<std::pair<int, int>> distancePairs(const Scene& s)
     for (const ClashMesh& mesh : s.right)
         rightBoxes.append(boxOf(mesh));
     std::vector<std::pair<int, int>> pairs;
-    for (const auto& pair :
-        domainClashDetection::findCandidatePairs(leftBoxes, rightBoxes, MinimumDistance, false))
-        pairs.emplace_back(pair.first, pair.second);
+    for (const auto& pair : domainClashDetection::findCandidatePairs(leftBoxes,
+             s.oneSet ? leftBoxes : rightBoxes, MinimumDistance, false, sameObject(s))) {
+        if (testedOnce(s, pair.first, pair.second))
+            pairs.emplace_back(pair.first, pair.second);
+    }
     return pairs;
 }
 
@@ -481,12 +541,13 @@ DistanceRun distanceRun(const Scene& s, bool early)
         left.push_back(domainClashDetection::prepareGeometry({mesh}));
     for (const ClashMesh& mesh : s.right)
         right.push_back(domainClashDetection::prepareGeometry({mesh}));
+    const std::vector<PreparedGeometry>& rightSide = s.oneSet ? left : right;
     DistanceRun run;
     run.pairs = distancePairs(s);
     const double enough = early ? MinimumDistance : -std::numeric_limits<double>::infinity();
     for (const auto& pair : run.pairs)
         run.distances.push_back(domainClashDetection::meshDistance(
-            left[size_t(pair.first)], 0, right[size_t(pair.second)], 0, false, enough));
+            left[size_t(pair.first)], 0, rightSide[size_t(pair.second)], 0, false, enough));
     return run;
 }
 
@@ -516,13 +577,14 @@ DistanceRun fclDistanceRun(const Scene& s, const std::vector<std::pair<int, int>
         left.push_back(std::make_unique<fcl::CollisionObjectd>(fclDistanceModel(mesh)));
     for (const ClashMesh& mesh : s.right)
         right.push_back(std::make_unique<fcl::CollisionObjectd>(fclDistanceModel(mesh)));
+    const auto& rightSide = s.oneSet ? left : right;
     DistanceRun run;
     run.pairs = pairs;
     for (const auto& pair : pairs) {
         fcl::DistanceRequestd request;
         fcl::DistanceResultd result;
         fcl::distance(
-            left[size_t(pair.first)].get(), right[size_t(pair.second)].get(), request, result);
+            left[size_t(pair.first)].get(), rightSide[size_t(pair.second)].get(), request, result);
         run.distances.push_back(std::max(result.min_distance, 0.0));
     }
     return run;
@@ -534,24 +596,28 @@ int failures(const DistanceRun& run)
         run.distances.begin(), run.distances.end(), [](double d) { return d < MinimumDistance; }));
 }
 
-void BM_DistanceRun(benchmark::State& state)
+// The run's answers against the anchor's on the same pairs and, on every 200th pair and the
+// pair where the two differ most, against the reference that measures every pair of
+// triangles; `exact` is the run without the early stop.
+void compareDistances(benchmark::State& state, const Scene& s, const DistanceRun& run,
+    const DistanceRun& exact, const DistanceRun& anchor)
 {
-    const Scene& s = scene();
-    const bool early = state.range(0) != 0;
-    DistanceRun run;
-    for (auto _ : state)
-        run = distanceRun(s, early);
-    const DistanceRun exact = early ? distanceRun(s, false) : run;
-    const DistanceRun anchor = fclDistanceRun(s, exact.pairs);
     double largestDifference = 0.0;
-    for (size_t k = 0; k < exact.distances.size(); ++k)
-        largestDifference
-            = std::max(largestDifference, std::abs(exact.distances[k] - anchor.distances[k]));
+    std::vector<size_t> measured;
+    for (size_t k = 0; k < exact.distances.size(); ++k) {
+        const double difference = std::abs(exact.distances[k] - anchor.distances[k]);
+        if (difference > largestDifference) {
+            largestDifference = difference;
+            measured.assign(1, k);
+        }
+    }
+    for (size_t k = 0; k < exact.pairs.size(); k += 200)
+        measured.push_back(k);
     // The tree search may answer a trillionth more than the closest pair of triangles.
     bool sameAsReference = true;
-    for (size_t k = 0; k < exact.pairs.size(); k += 200) {
+    for (size_t k : measured) {
         const ClashMesh& a = s.left[size_t(exact.pairs[k].first)];
-        const ClashMesh& b = s.right[size_t(exact.pairs[k].second)];
+        const ClashMesh& b = s.rightSide()[size_t(exact.pairs[k].second)];
         const double reference = domainClashDetection::meshDistanceBruteForce(a, b, false);
         sameAsReference = sameAsReference && exact.distances[k] >= reference
             && exact.distances[k] <= reference * (1 + 1e-12)
@@ -562,6 +628,17 @@ void BM_DistanceRun(benchmark::State& state)
     state.counters["sameFailuresAsFcl"] = failures(run) == failures(anchor) ? 1 : 0;
     state.counters["largestDifferenceToFcl"] = largestDifference;
     state.counters["sameAsReference"] = sameAsReference ? 1 : 0;
+}
+
+void BM_DistanceRun(benchmark::State& state)
+{
+    const Scene& s = scene();
+    const bool early = state.range(0) != 0;
+    DistanceRun run;
+    for (auto _ : state)
+        run = distanceRun(s, early);
+    const DistanceRun exact = early ? distanceRun(s, false) : run;
+    compareDistances(state, s, run, exact, fclDistanceRun(s, exact.pairs));
 }
 BENCHMARK(BM_DistanceRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -597,5 +674,340 @@ void BM_DistanceAllTrianglePairs(benchmark::State& state)
     state.counters["failures"] = below;
 }
 BENCHMARK(BM_DistanceAllTrianglePairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The houses: the public sample house, 400 copies side by side in one IFC file, imported by the
+// IFC import; every element a clash run takes when it keeps composites as units makes one
+// object of the triangles of the surfaces it compares, and each is tested against every other.
+// The objects stand in the order of the elements' identifiers. The copies stand 5 mm apart
+// along both axes, so that the outermost elements of neighbours come as close as a near miss.
+constexpr int Houses = 400;
+constexpr double HouseGap = 0.005;
+
+// Materials hold their textures as pixmaps, which need the GUI application; it runs offscreen.
+void application()
+{
+    static int argc = 1;
+    static char name[] = "clashBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// The import's debug lines would time the terminal, not the import.
+void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+}
+
+ClashMesh elementMesh(domainGeometry3D::GeometryBoundedElement* element)
+{
+    QList<domainGeometry3D::Surface*> parts;
+    domainClashDetection::collectParts(element, parts);
+    ClashMesh mesh;
+    for (const domainGeometry3D::Surface* part : qAsConst(parts)) {
+        const ClashMesh piece = domainClashDetection::clashMesh(part);
+        const auto base = quint32(mesh.points.size());
+        mesh.points += piece.points;
+        for (const auto& t : piece.triangles)
+            mesh.triangles.append({t[0] + base, t[1] + base, t[2] + base});
+    }
+    return mesh;
+}
+
+// The copies of the sample, `pitchX` and `pitchY` metres apart; no objects when the file
+// cannot be written or imported.
+Scene importedHouses(int copies, double pitchX, double pitchY)
+{
+    application();
+    Scene s;
+    s.oneSet = true;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("houses.ifc"));
+    if (!benchFiles::writeTiledCopies(
+            QStringLiteral(VELMAR_SAMPLE_HOUSE), copies, path, pitchX, pitchY))
+        return s;
+    const QtMessageHandler previous = qInstallMessageHandler(dropDebugLines);
+    datamodelIFC::Factory factory;
+    datamodelIFC::DataIFC importer;
+    basic::ErrorCode result;
+    importer.importFile(result, &factory, path, nullptr);
+    qInstallMessageHandler(previous);
+    const std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+    factory.model = nullptr;
+    if (!result.succeeded() || !model)
+        return s;
+    QSet<model::IObject*> found;
+    domainGeometry3D::collectSurfaceSet(model->getRoot(), found, true, true);
+    QList<domainGeometry3D::GeometryBoundedElement*> elements;
+    for (model::IObject* object : qAsConst(found)) {
+        if (auto* element = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object))
+            elements.append(element);
+    }
+    std::sort(elements.begin(), elements.end(),
+        [](const auto* a, const auto* b) { return a->getID() < b->getID(); });
+    for (domainGeometry3D::GeometryBoundedElement* element : qAsConst(elements)) {
+        ClashMesh mesh = elementMesh(element);
+        if (mesh.triangles.isEmpty())
+            continue;
+        s.triangles += mesh.triangles.size();
+        s.names.push_back(element->getName() + QStringLiteral(" (") + element->getID()
+            + QStringLiteral(")"));
+        s.left.push_back(std::move(mesh));
+    }
+    return s;
+}
+
+// The pitches come from the extent of one house as imported.
+Scene tiledHouses()
+{
+    const Scene one = importedHouses(1, 25.0, 25.0);
+    BoundingBox extent;
+    for (const ClashMesh& mesh : one.left) {
+        for (const Point& p : mesh.points)
+            extent.extend(p);
+    }
+    if (one.left.empty())
+        return one;
+    return importedHouses(
+        Houses, extent.maxX - extent.minX + HouseGap, extent.maxY - extent.minY + HouseGap);
+}
+
+const Scene& houses()
+{
+    static const Scene instance = tiledHouses();
+    return instance;
+}
+
+// Runs own and anchor once each per iteration, in turns (own first in every other one), so
+// that the load of the machine falls alike on both; own_ms and fcl_ms are the mean times of
+// one run.
+void inTurns(benchmark::State& state, const std::function<void()>& own,
+    const std::function<void()>& anchor)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ownTime {};
+    Clock::duration anchorTime {};
+    const auto timed = [](const std::function<void()>& run, Clock::duration& sum) {
+        const Clock::time_point start = Clock::now();
+        run();
+        sum += Clock::now() - start;
+    };
+    bool ownFirst = true;
+    for (auto _ : state) {
+        if (ownFirst) {
+            timed(own, ownTime);
+            timed(anchor, anchorTime);
+        } else {
+            timed(anchor, anchorTime);
+            timed(own, ownTime);
+        }
+        ownFirst = !ownFirst;
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double ownMs = std::chrono::duration<double, std::milli>(ownTime).count() / runs;
+    const double anchorMs = std::chrono::duration<double, std::milli>(anchorTime).count() / runs;
+    state.counters["own_ms"] = ownMs;
+    state.counters["fcl_ms"] = anchorMs;
+    state.counters["ratio"] = anchorMs > 0.0 ? ownMs / anchorMs : 0.0;
+}
+
+bool housesImported(benchmark::State& state, const Scene& s)
+{
+    if (!s.left.empty())
+        return true;
+    state.SkipWithError("the tiled sample houses could not be written or imported");
+    return false;
+}
+
+// Names the first pairs of `pairs` that `other` lacks on the error stream.
+int reportMissing(
+    const char* what, const Scene& s, const PairSet& pairs, const PairSet& other)
+{
+    int missing = 0;
+    for (const auto& pair : pairs) {
+        if (other.count(pair))
+            continue;
+        if (++missing <= 5)
+            std::fprintf(stderr, "%s: %s / %s\n", what, qUtf8Printable(s.names[size_t(pair.first)]),
+                qUtf8Printable(s.names[size_t(pair.second)]));
+    }
+    return missing;
+}
+
+// The hard clash's exact reference on one set: of the pairs the anchor's collision test finds
+// (it finds every crossing, and faces that only touch as well), those whose boxes overlap by
+// the tolerance's magnitude and whose triangles cross for at least 1 mm by CGAL's exact
+// predicates, as the hard clash counts crossings. `touching` counts the anchor's pairs
+// without any crossing, `shallow` those whose crossings are shorter or whose boxes overlap
+// less.
+struct ExactClashes
+{
+    PairSet pairs;
+    int touching = 0;
+    int shallow = 0;
+};
+
+ExactClashes exactClashes(const Scene& s, const PairSet& anchor)
+{
+    ExactClashes exact;
+    for (const auto& pair : anchor) {
+        const ClashMesh& a = s.left[size_t(pair.first)];
+        const ClashMesh& b = s.left[size_t(pair.second)];
+        const double longest = clashBench::longestCrossing(a, b);
+        if (longest == 0.0) {
+            ++exact.touching;
+            continue;
+        }
+        BoundingBox first;
+        BoundingBox second;
+        for (const Point& p : a.points)
+            first.extend(p);
+        for (const Point& p : b.points)
+            second.extend(p);
+        if (longest < 0.001 || !first.overlapsWithin(second, Tolerance.eps))
+            ++exact.shallow;
+        else
+            exact.pairs.insert(pair);
+    }
+    return exact;
+}
+
+// The hard clash search against the anchor's collision test, both on every pair once, and
+// against the exact reference.
+void BM_HouseClash(benchmark::State& state)
+{
+    const Scene& s = houses();
+    if (!housesImported(state, s))
+        return;
+    PairSet pairs;
+    PairSet anchor;
+    inTurns(state, [&] { pairs = clashSearch(s); }, [&] { anchor = fclSearch(s); });
+    const ExactClashes exact = exactClashes(s, anchor);
+    state.counters["objects"] = double(s.left.size());
+    state.counters["triangles"] = double(s.triangles);
+    state.counters["pairs"] = double(pairs.size());
+    state.counters["fclPairs"] = double(anchor.size());
+    state.counters["sameAsFcl"] = pairs == anchor ? 1 : 0;
+    state.counters["exactPairs"] = double(exact.pairs.size());
+    state.counters["sameAsExact"] = pairs == exact.pairs ? 1 : 0;
+    state.counters["missed"] = reportMissing("hard clash, missed", s, exact.pairs, pairs);
+    state.counters["extra"] = reportMissing("hard clash, not a crossing", s, pairs, exact.pairs);
+    state.counters["fclTouching"] = exact.touching;
+    state.counters["fclShallow"] = exact.shallow;
+}
+BENCHMARK(BM_HouseClash)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A positive tolerance: every pair whose triangles come within 2 cm counts, touching and
+// crossing pairs included.
+constexpr double NearTolerance = 0.02;
+// Distances this close to the tolerance are left out of the comparison: either answer holds.
+constexpr double Undecided = 1e-9;
+
+// Every pair of objects of one set whose boxes come within the tolerance, from a sweep over the
+// boxes sorted by their lower x, with the anchor's distance of the two: 0 when its collision
+// test finds them crossing or touching, else its distance query's.
+std::map<std::pair<int, int>, double> nearReference(const Scene& s, double tolerance)
+{
+    std::vector<BoundingBox> boxes;
+    for (const ClashMesh& mesh : s.left) {
+        BoundingBox box;
+        for (const Point& p : mesh.points)
+            box.extend(p);
+        boxes.push_back(box);
+    }
+    std::vector<int> order(boxes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return boxes[size_t(a)].minX < boxes[size_t(b)].minX; });
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> collision;
+    std::vector<std::unique_ptr<fcl::CollisionObjectd>> distance;
+    for (const ClashMesh& mesh : s.left) {
+        collision.push_back(std::make_unique<fcl::CollisionObjectd>(fclModel(mesh)));
+        distance.push_back(std::make_unique<fcl::CollisionObjectd>(fclDistanceModel(mesh)));
+    }
+    std::map<std::pair<int, int>, double> near;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const BoundingBox& a = boxes[size_t(order[k])];
+        for (size_t m = k + 1; m < order.size(); ++m) {
+            const BoundingBox& b = boxes[size_t(order[m])];
+            if (b.minX > a.maxX + tolerance)
+                break;
+            if (a.maxY < b.minY - tolerance || a.minY > b.maxY + tolerance
+                || a.maxZ < b.minZ - tolerance || a.minZ > b.maxZ + tolerance)
+                continue;
+            const std::pair<int, int> pair = std::minmax(order[k], order[m]);
+            fcl::CollisionRequestd request;
+            fcl::CollisionResultd result;
+            fcl::collide(collision[size_t(pair.first)].get(), collision[size_t(pair.second)].get(),
+                request, result);
+            if (result.isCollision()) {
+                near[pair] = 0.0;
+                continue;
+            }
+            fcl::DistanceRequestd distanceRequest;
+            fcl::DistanceResultd distanceResult;
+            fcl::distance(distance[size_t(pair.first)].get(), distance[size_t(pair.second)].get(),
+                distanceRequest, distanceResult);
+            near[pair] = std::max(distanceResult.min_distance, 0.0);
+        }
+    }
+    return near;
+}
+
+// The search under the positive tolerance against the anchor's distances of the pairs whose
+// boxes come within it: the pairs the search misses and those it finds beyond the tolerance.
+void BM_HouseNearMisses(benchmark::State& state)
+{
+    const Scene& s = houses();
+    if (!housesImported(state, s))
+        return;
+    const domainClashDetection::ClashTolerance tolerance {NearTolerance, true};
+    PairSet pairs;
+    std::map<std::pair<int, int>, double> near;
+    inTurns(state, [&] { pairs = clashSearch(s, tolerance); },
+        [&] { near = nearReference(s, NearTolerance); });
+    PairSet within;
+    PairSet beyond;
+    int undecided = 0;
+    for (const auto& entry : near) {
+        if (std::abs(entry.second - NearTolerance) <= Undecided)
+            ++undecided;
+        else
+            (entry.second < NearTolerance ? within : beyond).insert(entry.first);
+    }
+    PairSet extra;
+    for (const auto& pair : pairs) {
+        if (!within.count(pair) && (beyond.count(pair) || !near.count(pair)))
+            extra.insert(pair);
+    }
+    state.counters["pairs"] = double(pairs.size());
+    state.counters["referencePairs"] = double(within.size());
+    const auto touching = std::count_if(
+        near.begin(), near.end(), [](const auto& entry) { return entry.second == 0.0; });
+    state.counters["touchingOrCrossing"] = double(touching);
+    state.counters["apart"] = double(within.size()) - double(touching);
+    state.counters["undecided"] = undecided;
+    state.counters["missed"] = reportMissing("near miss, missed", s, within, pairs);
+    state.counters["extra"] = reportMissing("near miss, beyond the tolerance", s, extra, {});
+}
+BENCHMARK(BM_HouseNearMisses)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The distance test with its minimum of 1 m against the anchor's distance query on the same
+// pairs; with the argument 1 the test stops at the minimum, as the run's test does.
+void BM_HouseDistance(benchmark::State& state)
+{
+    const Scene& s = houses();
+    if (!housesImported(state, s))
+        return;
+    const bool early = state.range(0) != 0;
+    DistanceRun run;
+    DistanceRun anchor;
+    inTurns(state, [&] { run = distanceRun(s, early); },
+        [&] { anchor = fclDistanceRun(s, distancePairs(s)); });
+    compareDistances(state, s, run, early ? distanceRun(s, false) : run, anchor);
+    state.counters["fclFailures"] = failures(anchor);
+}
+BENCHMARK(BM_HouseDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

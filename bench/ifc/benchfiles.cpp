@@ -461,7 +461,8 @@ bool isGlobalId(const QByteArray& attribute)
 
 } // namespace
 
-bool writeTiledCopies(const QString& samplePath, int copies, const QString& path)
+bool writeTiledCopies(const QString& samplePath, int copies, const QString& path, double pitchX,
+    double pitchY)
 {
     QFile sample(samplePath);
     if (copies < 1 || !sample.open(QIODevice::ReadOnly))
@@ -480,8 +481,8 @@ bool writeTiledCopies(const QString& samplePath, int copies, const QString& path
     }
     if (instances.empty() || sitePlacement == 0)
         return false;
-    // The copies stand 25 m apart, 10 in a row, in the sample's length unit.
-    const double spacing = text.contains("IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)") ? 25000.0 : 25.0;
+    // The pitches in the sample's length unit.
+    const double unit = text.contains("IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)") ? 1000.0 : 1.0;
     const long stride = highest + 4;
 
     QFile file(path);
@@ -505,7 +506,8 @@ bool writeTiledCopies(const QString& samplePath, int copies, const QString& path
                 const QList<QByteArray> parts = topLevelAttributes(attributes);
                 const long point = highest + 1 + offset;
                 out += "#" + QByteArray::number(qlonglong(point)) + "=IFCCARTESIANPOINT(("
-                    + Writer::num((copy % 10) * spacing) + "," + Writer::num((copy / 10) * spacing) + ",0.));\n";
+                    + Writer::num((copy % 10) * pitchX * unit) + "," + Writer::num((copy / 10) * pitchY * unit)
+                    + ",0.));\n";
                 out += "#" + QByteArray::number(qlonglong(point + 1)) + "=IFCAXIS2PLACEMENT3D(#"
                     + QByteArray::number(qlonglong(point)) + ",$,$);\n";
                 out += "#" + QByteArray::number(qlonglong(point + 2)) + "=IFCLOCALPLACEMENT(" + parts.value(0) + ",#"

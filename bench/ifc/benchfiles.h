@@ -19,8 +19,10 @@ bool writeGeneratedHouses(const QString& path, int copies);
 
 // copies of the IFC file at samplePath side by side on a grid, each with its own instance
 // numbers and GlobalIds, all under the sample's one project: its project, owner history, units
-// and representation contexts are written once and shared. The sample's site must have a
-// placement. False when the sample cannot be read or the file cannot be written.
-bool writeTiledCopies(const QString& samplePath, int copies, const QString& path);
+// and representation contexts are written once and shared. The copies stand pitchX metres
+// apart along x, ten in a row, and the rows pitchY metres apart along y. The sample's site
+// must have a placement. False when the sample cannot be read or the file cannot be written.
+bool writeTiledCopies(const QString& samplePath, int copies, const QString& path,
+    double pitchX = 25.0, double pitchY = 25.0);
 
 } // namespace benchFiles

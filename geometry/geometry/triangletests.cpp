@@ -22,6 +22,15 @@ Point widened(const Normal& n)
     return Point(n.x, n.y, n.z);
 }
 
+// The unit normal in double; zero for a degenerate triangle. The float normal of a triangle
+// would cast corners a ten-millionth of their distance off.
+Point unitNormal(const Point& a, const Point& b, const Point& c)
+{
+    const Point n = (b - a).cross(c - a);
+    const double length = n.length();
+    return length > 0.0 ? n * (1.0 / length) : n;
+}
+
 struct CornerProjection
 {
     bool allHit = true;
@@ -149,8 +158,8 @@ double triangleDistance(const Point& a0, const Point& a1, const Point& a2, const
 {
     const Point a[3] = {a0, a1, a2};
     const Point b[3] = {b0, b1, b2};
-    const Point nA = widened(triangleNormal(a0, a1, a2));
-    const Point nB = widened(triangleNormal(b0, b1, b2));
+    const Point nA = unitNormal(a0, a1, a2);
+    const Point nB = unitNormal(b0, b1, b2);
     double best = DBL_MAX;
 
     // All corners of one triangle over the other, on one side of it: the nearest corner is

@@ -93,6 +93,13 @@ private slots:
             << Point(6, 0, 1) << Point(4, 0, 0);
         QTest::newRow("linked") << linkA << linkB << 0.0 << Point(1, 0, 5.0 / 3)
                                 << Point(1, 0, 5.0 / 3);
+        // A normal that float cannot hold: the corner's distance to the plane stays exact.
+        const triangle tilted(Point(0, 0, 0), Point(3, 0, 1), Point(0, 3, 2));
+        const Point unit = Point(-1, -2, 3) * (1.0 / std::sqrt(14.0));
+        const Point corner = Point(1, 1, 1) + unit * 2.5;
+        QTest::newRow("over a tilted triangle")
+            << triangle(corner, corner + unit, corner + unit + Point(0.3, 0, 0.1)) << tilted << 2.5
+            << corner << Point(1, 1, 1);
     }
 
     void triangleDistance()
@@ -104,7 +111,7 @@ private slots:
         QFETCH(Point, onB);
         Point gotA, gotB;
         const double got = geometry3D::triangleDistance(a.a, a.b, a.c, b.a, b.b, b.c, gotA, gotB);
-        QVERIFY2(std::fabs(got - distance) < 1e-9, QByteArray::number(got).constData());
+        QVERIFY2(std::fabs(got - distance) < 1e-9, QByteArray::number(got, 'g', 17).constData());
         VERIFY_NEAR(gotA, onA, 1e-6);
         VERIFY_NEAR(gotB, onB, 1e-6);
     }
