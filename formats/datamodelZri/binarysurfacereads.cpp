@@ -58,6 +58,7 @@ BinarySurfaceReads::BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 r
 BinarySurfaceReads::~BinarySurfaceReads()
 {
     join();
+    xqtgl::RenderObjects::instance().endReservation(m_meshIds);
 }
 
 namespace {
@@ -91,8 +92,11 @@ void BinarySurfaceReads::startRun(bool background)
     if (first == m_running)
         return;
     m_runBlocks.clear();
-    for (size_t i = first; i < m_running; ++i)
+    for (size_t i = first; i < m_running; ++i) {
+        m_blocks[i].slot = 2 * (i - first);
         m_runBlocks.push_back(&m_blocks[i]);
+    }
+    m_meshIds = xqtgl::RenderObjects::instance().reserveMeshes(2 * m_runBlocks.size());
     m_next = 0;
     // In the background every worker is one of the pool's; else this thread is one of them.
     const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
@@ -108,7 +112,7 @@ void BinarySurfaceReads::startRun(bool background)
         join();
 }
 
-void BinarySurfaceReads::readBlock(Block& block) const
+void BinarySurfaceReads::readBlock(Block& block)
 {
     block.read = block.surface->readBinaryMesh(block.data, block.bytes, block.boxes);
     if (!block.read)
@@ -117,7 +121,11 @@ void BinarySurfaceReads::readBlock(Block& block) const
     // that keeps the vertices as they are changes nothing.
     if (m_transformation && !(m_keepsPlainPoints && plainVertices(*block.surface)))
         block.surface->transformMesh(*m_transformation);
-    block.surface->prepareHeldRenderData();
+    // The boxes' outlines come before the meshes, on the thread that gives the boxes.
+    if (block.boxes.obb || block.boxes.obb2D)
+        block.surface->prepareHeldRenderData();
+    else
+        block.surface->prepareHeldRenderData(m_meshIds, block.slot);
 }
 
 } // namespace datamodelZri

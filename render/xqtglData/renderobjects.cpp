@@ -858,19 +858,24 @@ quint32 RenderObjects::createFlatMesh(
 }
 
 quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
-    PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+    PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags,
+    MeshReservation* reservation, size_t slot)
 {
     PreparedFlatMesh taken = std::move(prepared);
     if (!objectId || !isObjectInUse(objectId) || !taken.valid())
         return 0;
-    const quint32 meshId = allocateMeshId();
+    quint32 meshId = 0;
+    if (!reservation)
+        meshId = allocateMeshId();
+    else if (slot < reservation->size() && !reservation->m_made[slot])
+        meshId = reservation->m_ids[slot];
     if (!meshId)
         return 0;
     keepOwner(meshId, std::move(taken.m_owner));
 
     RenderMesh& mesh = startMesh(meshId, objectId, primitive, taken.m_vertexCount,
         taken.m_indexCount, baseMaterial, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = reservation ? reservation->m_firstSerial + slot : m_nextSerial++;
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
     std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
     setRadius(mesh);
@@ -878,7 +883,54 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
     appendToObject(objectId, meshId);
+    if (reservation)
+        reservation->m_made[slot] = 1;
     return meshId;
+}
+
+MeshReservation RenderObjects::reserveMeshes(size_t count)
+{
+    MeshReservation reservation;
+    reservation.m_ids.reserve(count);
+    quint32 highest = 0;
+    for (size_t slot = 0; slot < count; ++slot) {
+        const quint32 id = allocateMeshId();
+        reservation.m_ids.push_back(id);
+        highest = std::max(highest, id);
+    }
+    reservation.m_made.assign(count, 0);
+    reservation.m_firstSerial = m_nextSerial;
+    m_nextSerial += count;
+    // The threads making the meshes write their owners: the table does not grow under them.
+    if (highest && m_meshOwners.size() <= highest) {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        m_meshOwners.growTo(std::max(size_t(highest) + 1, m_meshes.capacity()));
+    }
+    return reservation;
+}
+
+void RenderObjects::endReservation(MeshReservation& reservation)
+{
+    // The first id not used is the next handed out.
+    for (size_t slot = reservation.size(); slot-- > 0;) {
+        if (reservation.m_ids[slot] && !reservation.m_made[slot])
+            m_freeMeshes.push_back(reservation.m_ids[slot]);
+    }
+    reservation = MeshReservation();
+}
+
+quint32 RenderObjects::createFlatMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
+    return createPreparedMesh(objectId, Triangles, std::move(prepared), baseMaterial, category,
+        flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+    int primitive, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
+    return createPreparedMesh(objectId, primitive, std::move(prepared), baseMaterial, category,
+        flags, &reservation, slot);
 }
 
 void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
@@ -888,7 +940,7 @@ void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
     // block of records, not once a mesh.
     if (m_meshOwners.size() <= meshId) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
-        m_meshOwners.resize(std::max(size_t(meshId) + 1, m_meshes.capacity()));
+        m_meshOwners.growTo(std::max(size_t(meshId) + 1, m_meshes.capacity()));
     }
     m_meshOwners[meshId] = std::move(owner);
 }

@@ -181,6 +181,31 @@ public:
     virtual void positions(quint32 first, quint32 count, float* out) const = 0;
 };
 
+// Mesh ids and serials taken on the registry's thread for meshes that other threads make in
+// place (the create functions that take a reservation and a slot), so that the registry's
+// thread need not touch what they made: one id per slot, none (0) when the ids were exhausted.
+class MeshReservation
+{
+public:
+    MeshReservation() = default;
+    MeshReservation(MeshReservation&&) = default;
+    MeshReservation& operator=(MeshReservation&&) = default;
+    MeshReservation(const MeshReservation&) = delete;
+    MeshReservation& operator=(const MeshReservation&) = delete;
+
+    size_t size() const { return m_ids.size(); }
+    // The id of the slot, whether or not a mesh was made there yet.
+    quint32 id(size_t slot) const { return m_ids[slot]; }
+
+private:
+    friend class RenderObjects;
+
+    std::vector<quint32> m_ids;
+    // By slot, whether a mesh was made there; each slot is written by the thread making it.
+    std::vector<char> m_made;
+    quint64 m_firstSerial = 0;
+};
+
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
 // none. Every geometric element owns one object and hangs its meshes in it; the scene graph
 // sets the meshes' current materials and adds their draw commands; the back end draws a mesh
@@ -318,6 +343,21 @@ public:
     // ids are exhausted.
     quint32 createMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
         int baseMaterial, int category, quint32 flags);
+    // Takes count mesh ids (freed ones first, as the create functions do) and as many serials
+    // for meshes made in place; endReservation gives back the ids of the slots where none was
+    // made. The registry must not be reset meanwhile.
+    MeshReservation reserveMeshes(size_t count);
+    void endReservation(MeshReservation& reservation);
+    // createFlatMesh and createMesh of prepared arrays made at the slot's id, on any thread:
+    // several threads may make meshes at once, each in slots of its own and for objects that
+    // no other thread changes or reads until the reservation ends (the registry's thread goes on
+    // with other objects meanwhile). The mesh is the one the call without a reservation makes,
+    // its serial apart; 0, and nothing made, under the same conditions, or for a slot without
+    // an id or one made already.
+    quint32 createFlatMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
+    quint32 createMesh(MeshReservation& reservation, size_t slot, quint32 objectId, int primitive,
+        PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).
@@ -389,8 +429,10 @@ private:
         const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner);
     // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
     // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
+    // In the reservation's slot when one is given.
     quint32 createPreparedMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
-        int baseMaterial, int category, quint32 flags);
+        int baseMaterial, int category, quint32 flags, MeshReservation* reservation = nullptr,
+        size_t slot = 0);
     // Holds what keeps the arrays of the mesh that are not its own until the mesh is freed.
     void keepOwner(quint32 meshId, std::shared_ptr<const void> owner);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
@@ -428,8 +470,9 @@ private:
     std::vector<quint32> m_freeObjects;
     RecordTable<RenderMesh, MeshCapacity> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own, and the source of
-    // a deferred mesh; null for others.
-    std::vector<std::shared_ptr<const void>> m_meshOwners;
+    // a deferred mesh; null for others. Its entries stay where they are while it grows, so that
+    // a thread making meshes in place writes those of its ids meanwhile.
+    RecordTable<std::shared_ptr<const void>, MeshCapacity> m_meshOwners;
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;
