@@ -538,12 +538,29 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
     int baseMaterial, int category, quint32 flags)
 {
+    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
+        std::move(source), baseMaterial, category, flags, nullptr, 0);
+}
+
+quint32 RenderObjects::createDeferredMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, int primitive, quint32 vertexCount, const quint32* indices,
+    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags)
+{
+    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
+        std::move(source), baseMaterial, category, flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+    int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot)
+{
     if (!objectId || !isObjectInUse(objectId))
         return 0;
     if (!vertexCount || !indexCount || !source || !indices
         || !indicesWithin(indices, indexCount, vertexCount))
         return 0;
-    const quint32 meshId = allocateMeshId();
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
     const VertexSource* positionSource = source.get();
@@ -557,7 +574,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
 
     RenderMesh& mesh = startMesh(
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     // The box of the positions, read in pieces.
     constexpr quint32 piece = 1024;
     float positions[piece * 3];
@@ -572,6 +589,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     setRadius(mesh);
     mesh.indices = indices;
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot);
     return meshId;
 }
 
@@ -864,18 +882,14 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     PreparedFlatMesh taken = std::move(prepared);
     if (!objectId || !isObjectInUse(objectId) || !taken.valid())
         return 0;
-    quint32 meshId = 0;
-    if (!reservation)
-        meshId = allocateMeshId();
-    else if (slot < reservation->size() && !reservation->m_made[slot])
-        meshId = reservation->m_ids[slot];
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
     keepOwner(meshId, std::move(taken.m_owner));
 
     RenderMesh& mesh = startMesh(meshId, objectId, primitive, taken.m_vertexCount,
         taken.m_indexCount, baseMaterial, category, flags);
-    mesh.serial = reservation ? reservation->m_firstSerial + slot : m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
     std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
     setRadius(mesh);
@@ -883,9 +897,28 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot);
+    return meshId;
+}
+
+quint32 RenderObjects::takeMeshId(MeshReservation* reservation, size_t slot)
+{
+    if (!reservation)
+        return allocateMeshId();
+    if (slot >= reservation->size() || reservation->m_made[slot])
+        return 0;
+    return reservation->m_ids[slot];
+}
+
+quint64 RenderObjects::takeSerial(const MeshReservation* reservation, size_t slot)
+{
+    return reservation ? reservation->m_firstSerial + slot : m_nextSerial++;
+}
+
+void RenderObjects::madeInSlot(MeshReservation* reservation, size_t slot)
+{
     if (reservation)
         reservation->m_made[slot] = 1;
-    return meshId;
 }
 
 MeshReservation RenderObjects::reserveMeshes(size_t count)
@@ -1075,9 +1108,25 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
     quint32 flags)
 {
+    return createTextMesh(
+        objectId, text, position, angles, scale, box, material, category, flags, nullptr, 0);
+}
+
+quint32 RenderObjects::createTextMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, const TextMeshBox& box, int material, int category, quint32 flags)
+{
+    return createTextMesh(objectId, text, position, angles, scale, box, material, category,
+        flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
+    quint32 flags, MeshReservation* reservation, size_t slot)
+{
     if (!objectId || !isObjectInUse(objectId) || !text || !box.listedCount)
         return 0;
-    const quint32 meshId = allocateMeshId();
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
     {
@@ -1087,11 +1136,12 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     }
     RenderMesh& mesh
         = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     std::copy(box.centre, box.centre + 3, mesh.centre);
     std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
     setRadius(mesh);
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot);
     return meshId;
 }
 

@@ -358,6 +358,15 @@ public:
         PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
     quint32 createMesh(MeshReservation& reservation, size_t slot, quint32 objectId, int primitive,
         PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
+    // createDeferredMesh and createTextMesh (with its box) the same way; the source of a
+    // deferred mesh is read on the calling thread.
+    quint32 createDeferredMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        int primitive, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        std::shared_ptr<const VertexSource> source, int baseMaterial, int category,
+        quint32 flags);
+    quint32 createTextMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale,
+        const TextMeshBox& box, int material, int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).
@@ -429,6 +438,17 @@ private:
         const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner);
     // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
     // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
+    // The id and serial of a new mesh, in the reservation's slot when one is given (0 for a
+    // slot made already); madeInSlot notes the slot made.
+    quint32 takeMeshId(MeshReservation* reservation, size_t slot);
+    quint64 takeSerial(const MeshReservation* reservation, size_t slot);
+    static void madeInSlot(MeshReservation* reservation, size_t slot);
+    quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+        int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot);
+    quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+        const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
+        int category, quint32 flags, MeshReservation* reservation, size_t slot);
     // In the reservation's slot when one is given.
     quint32 createPreparedMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
         int baseMaterial, int category, quint32 flags, MeshReservation* reservation = nullptr,
