@@ -73,8 +73,12 @@ QThreadPool& readerPool()
 
 void BinarySurfaceReads::readTaken()
 {
-    for (size_t i = m_next++; i < m_runBlocks.size(); i = m_next++)
-        readBlock(*m_runBlocks[i]);
+    const size_t count = m_runBlocks.size();
+    for (size_t first = m_next.fetch_add(m_takenAtOnce); first < count;
+         first = m_next.fetch_add(m_takenAtOnce)) {
+        for (size_t i = first; i < std::min(count, first + m_takenAtOnce); ++i)
+            readBlock(*m_runBlocks[i]);
+    }
 }
 
 void BinarySurfaceReads::join()
@@ -102,6 +106,9 @@ void BinarySurfaceReads::startRun(bool background)
     const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
     m_workers = int(std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))),
         m_runBlocks.size()));
+    // Neighbouring blocks write neighbouring records of the render registry: a thread takes a
+    // few at once where there are many, so that threads seldom write the same cache lines.
+    m_takenAtOnce = std::clamp<size_t>(m_runBlocks.size() / (size_t(threads) * 8), 1, 16);
     for (int k = 0; k < m_workers; ++k) {
         readerPool().start([this] {
             readTaken();

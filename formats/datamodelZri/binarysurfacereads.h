@@ -176,6 +176,7 @@ private:
     // Two for each block of the run: its triangle and edge meshes.
     xqtgl::MeshReservation m_meshIds;
     std::atomic<size_t> m_next {0};
+    size_t m_takenAtOnce = 1;
     // Each worker of the run releases it once when it is done.
     QSemaphore m_workersDone;
     int m_workers = 0;

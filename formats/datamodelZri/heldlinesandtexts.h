@@ -116,7 +116,7 @@ private:
             firstSlots.push_back(count);
             count += held.lines ? 1 : held.text->heldMeshCount();
         }
-        return xqtgl::RenderObjects::instance().reserveMeshes(count);
+        return xqtgl::RenderObjects::instance().reserveMeshes(count, true);
     }
     static void prepare(const std::vector<Held>& order, const std::vector<size_t>& firstSlots,
         xqtgl::MeshReservation& meshIds, int threads)

@@ -564,7 +564,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     if (!meshId)
         return 0;
     const VertexSource* positionSource = source.get();
-    {
+    if (!reservation) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
         if (m_deferredWithoutVertices.size() <= meshId)
             m_deferredWithoutVertices.resize(size_t(meshId) + 1);
@@ -589,7 +589,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     setRadius(mesh);
     mesh.indices = indices;
     appendToObject(objectId, meshId);
-    madeInSlot(reservation, slot);
+    madeInSlot(reservation, slot, MeshReservation::MadeDeferred);
     return meshId;
 }
 
@@ -915,13 +915,13 @@ quint64 RenderObjects::takeSerial(const MeshReservation* reservation, size_t slo
     return reservation ? reservation->m_firstSerial + slot : m_nextSerial++;
 }
 
-void RenderObjects::madeInSlot(MeshReservation* reservation, size_t slot)
+void RenderObjects::madeInSlot(MeshReservation* reservation, size_t slot, char made)
 {
     if (reservation)
-        reservation->m_made[slot] = 1;
+        reservation->m_made[slot] = made;
 }
 
-MeshReservation RenderObjects::reserveMeshes(size_t count)
+MeshReservation RenderObjects::reserveMeshes(size_t count, bool withTexts)
 {
     MeshReservation reservation;
     reservation.m_ids.reserve(count);
@@ -931,7 +931,9 @@ MeshReservation RenderObjects::reserveMeshes(size_t count)
         reservation.m_ids.push_back(id);
         highest = std::max(highest, id);
     }
-    reservation.m_made.assign(count, 0);
+    reservation.m_made.assign(count, MeshReservation::NotMade);
+    if (withTexts)
+        reservation.m_texts.resize(count);
     reservation.m_firstSerial = m_nextSerial;
     m_nextSerial += count;
     // The threads making the meshes write their owners: the table does not grow under them.
@@ -945,9 +947,26 @@ MeshReservation RenderObjects::reserveMeshes(size_t count)
 void RenderObjects::endReservation(MeshReservation& reservation)
 {
     // The first id not used is the next handed out.
+    bool noted = false;
     for (size_t slot = reservation.size(); slot-- > 0;) {
-        if (reservation.m_ids[slot] && !reservation.m_made[slot])
+        const char made = reservation.m_made[slot];
+        if (reservation.m_ids[slot] && made == MeshReservation::NotMade)
             m_freeMeshes.push_back(reservation.m_ids[slot]);
+        noted = noted || made == MeshReservation::MadeDeferred || made == MeshReservation::MadeText;
+    }
+    if (noted) {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        for (size_t slot = 0; slot < reservation.size(); ++slot) {
+            const quint32 meshId = reservation.m_ids[slot];
+            if (reservation.m_made[slot] == MeshReservation::MadeDeferred) {
+                if (m_deferredWithoutVertices.size() <= meshId)
+                    m_deferredWithoutVertices.resize(size_t(meshId) + 1);
+                m_deferredWithoutVertices[meshId] = true;
+            } else if (reservation.m_made[slot] == MeshReservation::MadeText) {
+                m_meshesWithoutArrays[meshId] = std::move(reservation.m_texts[slot]);
+                ++m_textMeshesWithoutArrays;
+            }
+        }
     }
     reservation = MeshReservation();
 }
@@ -1129,7 +1148,9 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
-    {
+    if (reservation && slot < reservation->m_texts.size()) {
+        reservation->m_texts[slot] = TextOfMesh {text, position, angles, scale};
+    } else {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
         m_meshesWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
         ++m_textMeshesWithoutArrays;
@@ -1141,7 +1162,9 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
     setRadius(mesh);
     appendToObject(objectId, meshId);
-    madeInSlot(reservation, slot);
+    madeInSlot(reservation, slot,
+        reservation && slot < reservation->m_texts.size() ? MeshReservation::MadeText
+                                                           : MeshReservation::MadeMesh);
     return meshId;
 }
 

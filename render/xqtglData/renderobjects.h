@@ -181,9 +181,20 @@ public:
     virtual void positions(quint32 first, quint32 count, float* out) const = 0;
 };
 
+// What a text mesh's arrays are made of: the text and its placement.
+struct TextMeshSource
+{
+    std::string text;
+    Vec3f position;
+    Vec3f angles;
+    Vec3f scale;
+};
+
 // Mesh ids and serials taken on the registry's thread for meshes that other threads make in
 // place (the create functions that take a reservation and a slot), so that the registry's
 // thread need not touch what they made: one id per slot, none (0) when the ids were exhausted.
+// What the registry notes of deferred and text meshes under its lock waits in the reservation
+// until it ends, so that the threads making them do not wait for each other.
 class MeshReservation
 {
 public:
@@ -200,9 +211,13 @@ public:
 private:
     friend class RenderObjects;
 
+    enum Made : char { NotMade, MadeMesh, MadeDeferred, MadeText };
+
     std::vector<quint32> m_ids;
-    // By slot, whether a mesh was made there; each slot is written by the thread making it.
+    // By slot, what was made there; each slot is written by the thread making it.
     std::vector<char> m_made;
+    // By slot, the text of a text mesh made there.
+    std::vector<TextMeshSource> m_texts;
     quint64 m_firstSerial = 0;
 };
 
@@ -344,9 +359,10 @@ public:
     quint32 createMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
         int baseMaterial, int category, quint32 flags);
     // Takes count mesh ids (freed ones first, as the create functions do) and as many serials
-    // for meshes made in place; endReservation gives back the ids of the slots where none was
-    // made. The registry must not be reset meanwhile.
-    MeshReservation reserveMeshes(size_t count);
+    // for meshes made in place, with room for text meshes when asked; endReservation gives back
+    // the ids of the slots where none was made, and notes what the deferred and text meshes
+    // made are to make their arrays of. The registry must not be reset meanwhile.
+    MeshReservation reserveMeshes(size_t count, bool withTexts = false);
     void endReservation(MeshReservation& reservation);
     // createFlatMesh and createMesh of prepared arrays made at the slot's id, on any thread:
     // several threads may make meshes at once, each in slots of its own and for objects that
@@ -359,7 +375,8 @@ public:
     quint32 createMesh(MeshReservation& reservation, size_t slot, quint32 objectId, int primitive,
         PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
     // createDeferredMesh and createTextMesh (with its box) the same way; the source of a
-    // deferred mesh is read on the calling thread.
+    // deferred mesh is read on the calling thread. What their arrays are to be made of is
+    // noted when the reservation ends, for a text mesh in a reservation with room for texts.
     quint32 createDeferredMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
         int primitive, quint32 vertexCount, const quint32* indices, quint32 indexCount,
         std::shared_ptr<const VertexSource> source, int baseMaterial, int category,
@@ -436,19 +453,21 @@ private:
     // (createMeshOnIndices), without face normals; invalid under the conditions of createMesh.
     static PreparedFlatMesh prepareMeshOnIndices(const float* vertices, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner);
-    // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
-    // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
     // The id and serial of a new mesh, in the reservation's slot when one is given (0 for a
     // slot made already); madeInSlot notes the slot made.
     quint32 takeMeshId(MeshReservation* reservation, size_t slot);
     quint64 takeSerial(const MeshReservation* reservation, size_t slot);
-    static void madeInSlot(MeshReservation* reservation, size_t slot);
+    static void madeInSlot(
+        MeshReservation* reservation, size_t slot, char made = MeshReservation::MadeMesh);
+    // Both forms of the public functions, in the reservation's slot when one is given.
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
         int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot);
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
         int category, quint32 flags, MeshReservation* reservation, size_t slot);
+    // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
+    // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
     // In the reservation's slot when one is given.
     quint32 createPreparedMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
         int baseMaterial, int category, quint32 flags, MeshReservation* reservation = nullptr,
@@ -458,14 +477,7 @@ private:
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
 
-    // What a text mesh's arrays are made of.
-    struct TextOfMesh
-    {
-        std::string text;
-        Vec3f position;
-        Vec3f angles;
-        Vec3f scale;
-    };
+    using TextOfMesh = TextMeshSource;
 
     // Makes the arrays of a mesh that has none yet; false when no memory is left for them.
     // True for every mesh that has its arrays.

@@ -848,7 +848,7 @@ private slots:
             QCOMPARE(item.meshId, 0u);
         const bool inPlace = way.startsWith(QLatin1String("in place"));
         xqtgl::MeshReservation meshIds
-            = xqtgl::RenderObjects::instance().reserveMeshes(held.heldMeshCount());
+            = xqtgl::RenderObjects::instance().reserveMeshes(held.heldMeshCount(), true);
         if (way != QLatin1String("unprepared")) {
             held.reserveHeldRenderData();
             std::thread([&] {
