@@ -255,9 +255,12 @@ void Factory::finishModel()
         if (i % reportEvery == 0)
             report(double(i) / objects.size());
         model::Element* object = objects.at(i);
-        // Most objects are surfaces, which no cast needs to look through.
-        if (typeid(*object) == typeid(Surface))
+        // Most objects are surfaces, line sets or texts, which no cast needs to look through.
+        const std::type_info& type = typeid(*object);
+        if (type == typeid(Surface) || type == typeid(domainGeometry3D::ObjectLines)
+            || type == typeid(domainGeometry3D::ObjectText)) {
             continue;
+        }
         if (auto* container = dynamic_cast<GeometricContainer*>(object))
             container->domainGeometry3D::GeometryBoundedElement::transform(transformation);
     }

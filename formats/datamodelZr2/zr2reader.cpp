@@ -5,6 +5,7 @@
 
 #include <datamodelZri/binaryfilesource.h>
 #include <datamodelZri/binarysurfacereads.h>
+#include <datamodelZri/elementcast.h>
 #include <datamodelZri/heldlinesandtexts.h>
 #include <datamodelZri/heldsurfaces.h>
 #include <datamodelZri/propertyvaluetaker.h>
@@ -747,10 +748,7 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         return waitedFor() < 0 ? -1 : fail(tr("The object data are incomplete."));
     const QString id = objectId(index);
     model::Element* object = objectOf(index, id);
-    // Most records are of surfaces, which no cast needs to look through.
-    auto* surface = object && typeid(*object) == typeid(domainGeometry3D::Surface)
-        ? static_cast<domainGeometry3D::Surface*>(object)
-        : dynamic_cast<domainGeometry3D::Surface*>(object);
+    auto* surface = datamodelZri::elementAs<domainGeometry3D::Surface>(object);
     if (kind != SurfaceData || !surface || (m_surfaceReads && m_surfaceReads->waiting(surface))) {
         const int status = waitedFor();
         if (status < 0)
@@ -780,11 +778,11 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         return 0;
     }
     case LinesData:
-        if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object))
+        if (auto* lines = datamodelZri::elementAs<domainGeometry3D::ObjectLines>(object))
             return readDataLines(input, lines, id);
         return wrongType();
     case TextData:
-        if (auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(object))
+        if (auto* text = datamodelZri::elementAs<domainGeometry3D::ObjectText>(object))
             return readDataText(input, text, id);
         return wrongType();
     case AlignmentData:

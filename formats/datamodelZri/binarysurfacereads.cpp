@@ -58,6 +58,7 @@ BinarySurfaceReads::BinarySurfaceReads(HeldSurfaces& held, int threads, qint64 r
 BinarySurfaceReads::~BinarySurfaceReads()
 {
     join();
+    xqtgl::RenderObjects::instance().endReservation(m_meshIds);
 }
 
 namespace {
@@ -72,8 +73,12 @@ QThreadPool& readerPool()
 
 void BinarySurfaceReads::readTaken()
 {
-    for (size_t i = m_next++; i < m_runBlocks.size(); i = m_next++)
-        readBlock(*m_runBlocks[i]);
+    const size_t count = m_runBlocks.size();
+    for (size_t first = m_next.fetch_add(m_takenAtOnce); first < count;
+         first = m_next.fetch_add(m_takenAtOnce)) {
+        for (size_t i = first; i < std::min(count, first + m_takenAtOnce); ++i)
+            readBlock(*m_runBlocks[i]);
+    }
 }
 
 void BinarySurfaceReads::join()
@@ -91,13 +96,19 @@ void BinarySurfaceReads::startRun(bool background)
     if (first == m_running)
         return;
     m_runBlocks.clear();
-    for (size_t i = first; i < m_running; ++i)
+    for (size_t i = first; i < m_running; ++i) {
+        m_blocks[i].slot = 2 * (i - first);
         m_runBlocks.push_back(&m_blocks[i]);
+    }
+    m_meshIds = xqtgl::RenderObjects::instance().reserveMeshes(2 * m_runBlocks.size());
     m_next = 0;
     // In the background every worker is one of the pool's; else this thread is one of them.
     const int threads = m_threads > 0 ? m_threads : QThread::idealThreadCount();
     m_workers = int(std::min<size_t>(size_t(std::max(1, threads - (background ? 0 : 1))),
         m_runBlocks.size()));
+    // Neighbouring blocks write neighbouring records of the render registry: a thread takes a
+    // few at once where there are many, so that threads seldom write the same cache lines.
+    m_takenAtOnce = std::clamp<size_t>(m_runBlocks.size() / (size_t(threads) * 8), 1, 16);
     for (int k = 0; k < m_workers; ++k) {
         readerPool().start([this] {
             readTaken();
@@ -108,7 +119,7 @@ void BinarySurfaceReads::startRun(bool background)
         join();
 }
 
-void BinarySurfaceReads::readBlock(Block& block) const
+void BinarySurfaceReads::readBlock(Block& block)
 {
     block.read = block.surface->readBinaryMesh(block.data, block.bytes, block.boxes);
     if (!block.read)
@@ -117,7 +128,11 @@ void BinarySurfaceReads::readBlock(Block& block) const
     // that keeps the vertices as they are changes nothing.
     if (m_transformation && !(m_keepsPlainPoints && plainVertices(*block.surface)))
         block.surface->transformMesh(*m_transformation);
-    block.surface->prepareHeldRenderData();
+    // The boxes' outlines come before the meshes, on the thread that gives the boxes.
+    if (block.boxes.obb || block.boxes.obb2D)
+        block.surface->prepareHeldRenderData();
+    else
+        block.surface->prepareHeldRenderData(m_meshIds, block.slot);
 }
 
 } // namespace datamodelZri

@@ -4,6 +4,8 @@
 
 #include <domainGeometry3D/surface.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <geometry/str.h>
 
 #include <QSemaphore>
@@ -23,6 +25,8 @@ namespace datamodelZri {
 // of some megabytes, each on the threads of a pool that outlives the reads (so that what a
 // thread frees serves its next blocks) while the reader goes on, into their surfaces, whose
 // render data stay held (their arrays made with them) until the held surfaces are released.
+// The mesh ids of a run are taken before it starts, so that the reading threads make the meshes
+// of a surface without boxes in the render registry themselves.
 // The surfaces' boxes are given (and, with a transformation, moved) on this thread, in the
 // order the blocks came: the model is the one that reading the blocks one after the other
 // makes.
@@ -55,7 +59,7 @@ public:
         qint64 bytes, Done done)
     {
         m_held.hold(surface);
-        m_blocks.push_back(Block {surface, id, data, bytes, {}, false});
+        m_blocks.push_back(Block {surface, id, data, bytes, {}, false, 0});
         m_waiting.insert(surface);
         m_newBytes += bytes;
         if (m_newBytes < m_runBytes)
@@ -99,6 +103,8 @@ private:
         qint64 bytes;
         domainGeometry3D::Surface::StreamBoxes boxes;
         bool read;
+        // The first of its two slots in the run's mesh ids.
+        size_t slot;
     };
 
     // Reads the blocks added since the last run: in the background, or before it returns.
@@ -110,6 +116,7 @@ private:
     template <typename Done> QString finishRun(Done done)
     {
         join();
+        xqtgl::RenderObjects::instance().endReservation(m_meshIds);
         QString failed;
         for (size_t ahead = m_finished; ahead < std::min(m_running, m_finished + prefetchAhead);
              ++ahead) {
@@ -138,7 +145,7 @@ private:
         }
         return failed;
     }
-    void readBlock(Block& block) const;
+    void readBlock(Block& block);
     // The reading threads wrote the surfaces and their boxes: what this thread reads of them
     // is fetched into its cache that many blocks ahead of their turn.
     static constexpr size_t prefetchAhead = 4;
@@ -166,7 +173,10 @@ private:
     size_t m_finished = 0;
     size_t m_running = 0;
     std::vector<Block*> m_runBlocks;
+    // Two for each block of the run: its triangle and edge meshes.
+    xqtgl::MeshReservation m_meshIds;
     std::atomic<size_t> m_next {0};
+    size_t m_takenAtOnce = 1;
     // Each worker of the run releases it once when it is done.
     QSemaphore m_workersDone;
     int m_workers = 0;

@@ -1,6 +1,7 @@
 #include "binaryfilesource.h"
 #include "binarysurfacereads.h"
 #include "datazri.h"
+#include "elementcast.h"
 #include "heldlinesandtexts.h"
 #include "heldsurfaces.h"
 #include "propertyvaluetaker.h"
@@ -492,7 +493,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
         return waitedFor() && fail(tr("The object data are incomplete."));
     const QString& id = objectId(index);
     model::Element* object = objectOf(index, id);
-    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    auto* surface = elementAs<domainGeometry3D::Surface>(object);
     if ((tag != ZrbSurfaceData || !surface || (reads && reads->waiting(surface))) && !waitedFor())
         return false;
     if (!object) {
@@ -534,7 +535,7 @@ bool DataZri::BinaryReader::readDataRecord(BinarySurfaceReads* reads)
 
 bool DataZri::BinaryReader::binReadDataLines(model::Element* object, const QString& id)
 {
-    auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
+    auto* lines = elementAs<domainGeometry3D::ObjectLines>(object);
     if (!lines) {
         return failRecord(
             QStringLiteral("DataZri::binReadDataLines() : wrong object type (ID = %1)").arg(id),
@@ -555,7 +556,7 @@ bool DataZri::BinaryReader::binReadDataLines(model::Element* object, const QStri
 
 bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QString& id)
 {
-    auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(object);
+    auto* text = elementAs<domainGeometry3D::ObjectText>(object);
     if (!text) {
         return failRecord(
             QStringLiteral("DataZri::binReadDataText() : wrong object type (ID = %1)").arg(id),

@@ -5,6 +5,8 @@
 
 #include <basic/parallel.h>
 
+#include <xqtglData/renderobjects.h>
+
 #include <QSet>
 
 #include <thread>
@@ -12,11 +14,11 @@
 
 namespace datamodelZri {
 
-// The line sets and texts of a read whose render data wait in batches: the meshes of a batch's
-// texts are made on all cores, then every element of the batch hands its meshes to the render
-// registry, in the order the elements were read, as one thread would have made them. A batch
-// that is full is made while the next is read, and handed over when that one is full too or
-// on release.
+// The line sets and texts of a read whose render data wait in batches: the meshes of a batch
+// are made on all cores, in the render registry at mesh ids taken for the batch in the order
+// the elements were read, then every element of the batch lets go of its render data in that
+// order, as one thread would have made them. A batch that is full is made while the next is
+// read, and handed over when that one is full too or on release.
 class HeldLinesAndTexts
 {
 public:
@@ -71,7 +73,10 @@ public:
     {
         finishPreparing();
         reserve(m_texts);
-        prepare(m_texts, m_threads);
+        std::vector<size_t> firstSlots;
+        xqtgl::MeshReservation meshIds = reserveMeshIds(m_order, firstSlots);
+        prepare(m_order, firstSlots, meshIds, m_threads);
+        xqtgl::RenderObjects::instance().endReservation(meshIds);
         handOver(m_order);
         m_order.clear();
         m_texts.clear();
@@ -100,10 +105,28 @@ private:
         for (domainGeometry3D::ObjectText* text : texts)
             text->reserveHeldRenderData();
     }
-    static void prepare(const std::vector<domainGeometry3D::ObjectText*>& texts, int threads)
+    // The first slot of each element's meshes: one for a line set, one for each noted text.
+    static xqtgl::MeshReservation reserveMeshIds(
+        const std::vector<Held>& order, std::vector<size_t>& firstSlots)
     {
-        basic::forEachOnThreads(
-            texts.size(), 16, threads, [&texts](size_t i) { texts[i]->prepareHeldRenderData(); });
+        firstSlots.clear();
+        firstSlots.reserve(order.size());
+        size_t count = 0;
+        for (const Held& held : order) {
+            firstSlots.push_back(count);
+            count += held.lines ? 1 : held.text->heldMeshCount();
+        }
+        return xqtgl::RenderObjects::instance().reserveMeshes(count, true);
+    }
+    static void prepare(const std::vector<Held>& order, const std::vector<size_t>& firstSlots,
+        xqtgl::MeshReservation& meshIds, int threads)
+    {
+        basic::forEachOnThreads(order.size(), 16, threads, [&](size_t i) {
+            if (order[i].lines)
+                order[i].lines->prepareHeldRenderData(meshIds, firstSlots[i]);
+            else
+                order[i].text->prepareHeldRenderData(meshIds, firstSlots[i]);
+        });
     }
     static void handOver(const std::vector<Held>& order)
     {
@@ -121,11 +144,12 @@ private:
         finishPreparing();
         reserve(m_texts);
         m_preparing.swap(m_order);
-        m_preparingTexts.swap(m_texts);
         m_order.clear();
         m_texts.clear();
         m_weight = 0;
-        m_worker = std::thread([this] { prepare(m_preparingTexts, m_threads); });
+        m_preparingIds = reserveMeshIds(m_preparing, m_preparingSlots);
+        m_worker = std::thread(
+            [this] { prepare(m_preparing, m_preparingSlots, m_preparingIds, m_threads); });
     }
     // Waits for the batch being made and hands it over.
     void finishPreparing()
@@ -133,6 +157,7 @@ private:
         if (!m_worker.joinable())
             return;
         m_worker.join();
+        xqtgl::RenderObjects::instance().endReservation(m_preparingIds);
         handOver(m_preparing);
         for (const Held& held : m_preparing) {
             m_elements.remove(held.lines ? static_cast<const domainGeometry3D::GeometricElement*>(
@@ -140,7 +165,6 @@ private:
                                          : held.text);
         }
         m_preparing.clear();
-        m_preparingTexts.clear();
     }
 
     int m_threads;
@@ -149,9 +173,11 @@ private:
     std::vector<domainGeometry3D::ObjectText*> m_texts;
     QSet<const domainGeometry3D::GeometricElement*> m_elements;
     qint64 m_weight = 0;
-    // The batch being made on other threads, with the thread that makes it.
+    // The batch being made on other threads, with its elements' first slots in its mesh ids,
+    // and the thread that makes it.
     std::vector<Held> m_preparing;
-    std::vector<domainGeometry3D::ObjectText*> m_preparingTexts;
+    std::vector<size_t> m_preparingSlots;
+    xqtgl::MeshReservation m_preparingIds;
     std::thread m_worker;
 };
 

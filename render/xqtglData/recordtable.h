@@ -48,6 +48,19 @@ public:
         m_size.store(index + 1, std::memory_order_release);
     }
 
+    // Appends default records until the table holds count; the caller keeps count within
+    // MaxRecords.
+    void growTo(size_t count)
+    {
+        for (size_t index = size(); index < count; ++index) {
+            if (index == capacity())
+                m_blocks[m_blockCount++].reset(new Record[RecordsPerBlock]);
+            (*this)[index] = Record();
+        }
+        if (count > size())
+            m_size.store(count, std::memory_order_release);
+    }
+
     // Drops every record and gives the blocks back.
     void clear()
     {

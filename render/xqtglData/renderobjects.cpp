@@ -529,15 +529,32 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
     int category, quint32 flags)
 {
+    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
+        std::move(source), baseMaterial, category, flags, nullptr, 0);
+}
+
+quint32 RenderObjects::createDeferredMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, int primitive, quint32 vertexCount, const quint32* indices,
+    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags)
+{
+    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
+        std::move(source), baseMaterial, category, flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+    int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot)
+{
     if (!objectId || !isObjectInUse(objectId))
         return 0;
     if (!vertexCount || !indexCount || !source)
         return 0;
-    const quint32 meshId = allocateMeshId();
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
     const VertexSource* positionSource = source.get();
-    {
+    if (!reservation) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
         if (m_deferredWithoutVertices.size() <= meshId)
             m_deferredWithoutVertices.resize(size_t(meshId) + 1);
@@ -547,7 +564,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
 
     RenderMesh& mesh = startMesh(
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     // The box of the positions, read in pieces.
     constexpr quint32 piece = 1024;
     float positions[piece * 3];
@@ -560,6 +577,7 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     }
     box.result(mesh.centre, mesh.halfSize);
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot, MeshReservation::MadeDeferred);
     return meshId;
 }
 
@@ -854,26 +872,112 @@ quint32 RenderObjects::createFlatMesh(
 }
 
 quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
-    PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+    PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags,
+    MeshReservation* reservation, size_t slot)
 {
     PreparedFlatMesh taken = std::move(prepared);
     if (!objectId || !isObjectInUse(objectId) || !taken.valid())
         return 0;
-    const quint32 meshId = allocateMeshId();
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
     keepOwner(meshId, std::move(taken.m_owner));
 
     RenderMesh& mesh = startMesh(meshId, objectId, primitive, taken.m_vertexCount,
         taken.m_indexCount, baseMaterial, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     std::copy(taken.m_centre, taken.m_centre + 3, mesh.centre);
     std::copy(taken.m_halfSize, taken.m_halfSize + 3, mesh.halfSize);
     mesh.vertices = std::exchange(taken.m_vertices, nullptr);
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot);
     return meshId;
+}
+
+quint32 RenderObjects::takeMeshId(MeshReservation* reservation, size_t slot)
+{
+    if (!reservation)
+        return allocateMeshId();
+    if (slot >= reservation->size() || reservation->m_made[slot])
+        return 0;
+    return reservation->m_ids[slot];
+}
+
+quint64 RenderObjects::takeSerial(const MeshReservation* reservation, size_t slot)
+{
+    return reservation ? reservation->m_firstSerial + slot : m_nextSerial++;
+}
+
+void RenderObjects::madeInSlot(MeshReservation* reservation, size_t slot, char made)
+{
+    if (reservation)
+        reservation->m_made[slot] = made;
+}
+
+MeshReservation RenderObjects::reserveMeshes(size_t count, bool withTexts)
+{
+    MeshReservation reservation;
+    reservation.m_ids.reserve(count);
+    quint32 highest = 0;
+    for (size_t slot = 0; slot < count; ++slot) {
+        const quint32 id = allocateMeshId();
+        reservation.m_ids.push_back(id);
+        highest = std::max(highest, id);
+    }
+    reservation.m_made.assign(count, MeshReservation::NotMade);
+    if (withTexts)
+        reservation.m_texts.resize(count);
+    reservation.m_firstSerial = m_nextSerial;
+    m_nextSerial += count;
+    // The threads making the meshes write their owners: the table does not grow under them.
+    if (highest && m_meshOwners.size() <= highest) {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        m_meshOwners.growTo(std::max(size_t(highest) + 1, m_meshes.capacity()));
+    }
+    return reservation;
+}
+
+void RenderObjects::endReservation(MeshReservation& reservation)
+{
+    // The first id not used is the next handed out.
+    bool noted = false;
+    for (size_t slot = reservation.size(); slot-- > 0;) {
+        const char made = reservation.m_made[slot];
+        if (reservation.m_ids[slot] && made == MeshReservation::NotMade)
+            m_freeMeshes.push_back(reservation.m_ids[slot]);
+        noted = noted || made == MeshReservation::MadeDeferred || made == MeshReservation::MadeText;
+    }
+    if (noted) {
+        const std::lock_guard<std::mutex> lock(m_arraysToMake);
+        for (size_t slot = 0; slot < reservation.size(); ++slot) {
+            const quint32 meshId = reservation.m_ids[slot];
+            if (reservation.m_made[slot] == MeshReservation::MadeDeferred) {
+                if (m_deferredWithoutVertices.size() <= meshId)
+                    m_deferredWithoutVertices.resize(size_t(meshId) + 1);
+                m_deferredWithoutVertices[meshId] = true;
+            } else if (reservation.m_made[slot] == MeshReservation::MadeText) {
+                m_meshesWithoutArrays[meshId] = std::move(reservation.m_texts[slot]);
+                ++m_textMeshesWithoutArrays;
+            }
+        }
+    }
+    reservation = MeshReservation();
+}
+
+quint32 RenderObjects::createFlatMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
+    return createPreparedMesh(objectId, Triangles, std::move(prepared), baseMaterial, category,
+        flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+    int primitive, PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags)
+{
+    return createPreparedMesh(objectId, primitive, std::move(prepared), baseMaterial, category,
+        flags, &reservation, slot);
 }
 
 void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
@@ -883,7 +987,7 @@ void RenderObjects::keepOwner(quint32 meshId, std::shared_ptr<const void> owner)
     // block of records, not once a mesh.
     if (m_meshOwners.size() <= meshId) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
-        m_meshOwners.resize(std::max(size_t(meshId) + 1, m_meshes.capacity()));
+        m_meshOwners.growTo(std::max(size_t(meshId) + 1, m_meshes.capacity()));
     }
     m_meshOwners[meshId] = std::move(owner);
 }
@@ -1018,22 +1122,43 @@ quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const 
     const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
     quint32 flags)
 {
+    return createTextMesh(
+        objectId, text, position, angles, scale, box, material, category, flags, nullptr, 0);
+}
+
+quint32 RenderObjects::createTextMesh(MeshReservation& reservation, size_t slot,
+    quint32 objectId, const char* text, const Vec3f& position, const Vec3f& angles,
+    const Vec3f& scale, const TextMeshBox& box, int material, int category, quint32 flags)
+{
+    return createTextMesh(objectId, text, position, angles, scale, box, material, category,
+        flags, &reservation, slot);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material, int category,
+    quint32 flags, MeshReservation* reservation, size_t slot)
+{
     if (!objectId || !isObjectInUse(objectId) || !text || !box.listedCount)
         return 0;
-    const quint32 meshId = allocateMeshId();
+    const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
-    {
+    if (reservation && slot < reservation->m_texts.size()) {
+        reservation->m_texts[slot] = TextOfMesh {text, position, angles, scale};
+    } else {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
         m_meshesWithoutArrays[meshId] = TextOfMesh {text, position, angles, scale};
         ++m_textMeshesWithoutArrays;
     }
     RenderMesh& mesh
         = startMesh(meshId, objectId, Lines, 0, box.listedCount, material, category, flags);
-    mesh.serial = m_nextSerial++;
+    mesh.serial = takeSerial(reservation, slot);
     std::copy(box.centre, box.centre + 3, mesh.centre);
     std::copy(box.halfSize, box.halfSize + 3, mesh.halfSize);
     appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot,
+        reservation && slot < reservation->m_texts.size() ? MeshReservation::MadeText
+                                                           : MeshReservation::MadeMesh);
     return meshId;
 }
 

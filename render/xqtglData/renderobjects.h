@@ -193,6 +193,46 @@ public:
     virtual void indices(quint32* out) const = 0;
 };
 
+// What a text mesh's arrays are made of: the text and its placement.
+struct TextMeshSource
+{
+    std::string text;
+    Vec3f position;
+    Vec3f angles;
+    Vec3f scale;
+};
+
+// Mesh ids and serials taken on the registry's thread for meshes that other threads make in
+// place (the create functions that take a reservation and a slot), so that the registry's
+// thread need not touch what they made: one id per slot, none (0) when the ids were exhausted.
+// What the registry notes of deferred and text meshes under its lock waits in the reservation
+// until it ends, so that the threads making them do not wait for each other.
+class MeshReservation
+{
+public:
+    MeshReservation() = default;
+    MeshReservation(MeshReservation&&) = default;
+    MeshReservation& operator=(MeshReservation&&) = default;
+    MeshReservation(const MeshReservation&) = delete;
+    MeshReservation& operator=(const MeshReservation&) = delete;
+
+    size_t size() const { return m_ids.size(); }
+    // The id of the slot, whether or not a mesh was made there yet.
+    quint32 id(size_t slot) const { return m_ids[slot]; }
+
+private:
+    friend class RenderObjects;
+
+    enum Made : char { NotMade, MadeMesh, MadeDeferred, MadeText };
+
+    std::vector<quint32> m_ids;
+    // By slot, what was made there; each slot is written by the thread making it.
+    std::vector<char> m_made;
+    // By slot, the text of a text mesh made there.
+    std::vector<TextMeshSource> m_texts;
+    quint64 m_firstSerial = 0;
+};
+
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
 // none. Every geometric element owns one object and hangs its meshes in it; the scene graph
 // sets the meshes' current materials and adds their draw commands; the back end draws a mesh
@@ -332,6 +372,32 @@ public:
     // ids are exhausted.
     quint32 createMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
         int baseMaterial, int category, quint32 flags);
+    // Takes count mesh ids (freed ones first, as the create functions do) and as many serials
+    // for meshes made in place, with room for text meshes when asked; endReservation gives back
+    // the ids of the slots where none was made, and notes what the deferred and text meshes
+    // made are to make their arrays of. The registry must not be reset meanwhile.
+    MeshReservation reserveMeshes(size_t count, bool withTexts = false);
+    void endReservation(MeshReservation& reservation);
+    // createFlatMesh and createMesh of prepared arrays made at the slot's id, on any thread:
+    // several threads may make meshes at once, each in slots of its own and for objects that
+    // no other thread changes or reads until the reservation ends (the registry's thread goes on
+    // with other objects meanwhile). The mesh is the one the call without a reservation makes,
+    // its serial apart; 0, and nothing made, under the same conditions, or for a slot without
+    // an id or one made already.
+    quint32 createFlatMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
+    quint32 createMesh(MeshReservation& reservation, size_t slot, quint32 objectId, int primitive,
+        PreparedFlatMesh&& prepared, int baseMaterial, int category, quint32 flags);
+    // createDeferredMesh and createTextMesh (with its box) the same way; the source of a
+    // deferred mesh is read on the calling thread. What their arrays are to be made of is
+    // noted when the reservation ends, for a text mesh in a reservation with room for texts.
+    quint32 createDeferredMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        int primitive, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        std::shared_ptr<const VertexSource> source, int baseMaterial, int category,
+        quint32 flags);
+    quint32 createTextMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
+        const char* text, const Vec3f& position, const Vec3f& angles, const Vec3f& scale,
+        const TextMeshBox& box, int material, int category, quint32 flags);
     // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
     // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
     // for a mesh that does not exist or belongs to another object (nothing changes then).
@@ -401,23 +467,31 @@ private:
     // (createMeshOnIndices), without face normals; invalid under the conditions of createMesh.
     static PreparedFlatMesh prepareMeshOnIndices(const float* vertices, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, std::shared_ptr<const void> owner);
+    // The id and serial of a new mesh, in the reservation's slot when one is given (0 for a
+    // slot made already); madeInSlot notes the slot made.
+    quint32 takeMeshId(MeshReservation* reservation, size_t slot);
+    quint64 takeSerial(const MeshReservation* reservation, size_t slot);
+    static void madeInSlot(
+        MeshReservation* reservation, size_t slot, char made = MeshReservation::MadeMesh);
+    // Both forms of the public functions, in the reservation's slot when one is given.
+    quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+        int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot);
+    quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+        const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
+        int category, quint32 flags, MeshReservation* reservation, size_t slot);
     // A mesh of one primitive of the prepared arrays, which it takes; 0, and the arrays
     // dropped, when they are invalid, the object is not in use or the mesh ids are exhausted.
+    // In the reservation's slot when one is given.
     quint32 createPreparedMesh(quint32 objectId, int primitive, PreparedFlatMesh&& prepared,
-        int baseMaterial, int category, quint32 flags);
+        int baseMaterial, int category, quint32 flags, MeshReservation* reservation = nullptr,
+        size_t slot = 0);
     // Holds what keeps the arrays of the mesh that are not its own until the mesh is freed.
     void keepOwner(quint32 meshId, std::shared_ptr<const void> owner);
     // Links a filled mesh record at the end of the object's chain and grows the object's box.
     void appendToObject(quint32 objectId, quint32 meshId);
 
-    // What a text mesh's arrays are made of.
-    struct TextOfMesh
-    {
-        std::string text;
-        Vec3f position;
-        Vec3f angles;
-        Vec3f scale;
-    };
+    using TextOfMesh = TextMeshSource;
 
     // Makes the arrays of a mesh that has none yet; false when no memory is left for them.
     // True for every mesh that has its arrays.
@@ -442,8 +516,9 @@ private:
     std::vector<quint32> m_freeObjects;
     RecordTable<RenderMesh, MeshCapacity> m_meshes;
     // By mesh id: what keeps the arrays of a flat mesh that are not its own, and the source of
-    // a deferred mesh; null for others.
-    std::vector<std::shared_ptr<const void>> m_meshOwners;
+    // a deferred mesh; null for others. Its entries stay where they are while it grows, so that
+    // a thread making meshes in place writes those of its ids meanwhile.
+    RecordTable<std::shared_ptr<const void>, MeshCapacity> m_meshOwners;
     std::vector<quint32> m_freeMeshes;
     std::vector<RenderGeometry> m_geometries; // id 0 reserved; holds 0 marks a free id
     std::vector<quint32> m_freeGeometries;

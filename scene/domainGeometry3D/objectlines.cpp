@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -503,11 +504,31 @@ void ObjectLines::holdRenderData()
     m_renderHeld = true;
 }
 
+void ObjectLines::prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t slot)
+{
+    if (!m_renderHeld || !m_renderNoted || m_lineMesh)
+        return;
+    m_renderNoted = false;
+    m_renderPlaced = true;
+    if (m_lines.isEmpty())
+        return;
+    const Material* material = getMaterial();
+    const xqtgl::VertexSource* source = this;
+    m_lineMesh = xqtgl::RenderObjects::instance().createDeferredMesh(reservation, slot,
+        getRenderObjectId(), xqtgl::Lines, quint32(getVertexCount()),
+        reinterpret_cast<const quint32*>(m_lines.constData()), quint32(m_lines.size()) * 2,
+        std::shared_ptr<const xqtgl::VertexSource>(
+            std::shared_ptr<const xqtgl::VertexSource>(), source),
+        material ? material->getLineRenderMaterial() : 0, 0, 0);
+}
+
 void ObjectLines::releaseRenderData()
 {
     if (!m_renderHeld)
         return;
     m_renderHeld = false;
+    if (std::exchange(m_renderPlaced, false) && !m_renderNoted)
+        notifyGeometryChanged();
     if (m_renderNoted) {
         m_renderNoted = false;
         rebuildRenderData();

@@ -82,6 +82,11 @@ public:
     void holdRenderData();
     bool renderDataHeld() const { return m_renderHeld; }
     void releaseRenderData();
+    // While the render data is held: makes the noted line mesh of a set without one in the
+    // render registry now, on the calling thread, in the reservation's slot (see
+    // RenderObjects::createDeferredMesh), with the material the set has now; releaseRenderData
+    // then only tells the scene. A rebuild noted afterwards makes it again at release.
+    void prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t slot);
 
 private:
     // setLines; the points and indices are emptied once used when they are handed over.
@@ -101,6 +106,8 @@ private:
     quint32 m_lineMesh = 0;
     bool m_renderHeld = false;
     bool m_renderNoted = false;
+    // The noted mesh was made while the render data was held.
+    bool m_renderPlaced = false;
 };
 
 } // namespace domainGeometry3D

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace domainGeometry3D {
 
@@ -101,6 +102,11 @@ void ObjectText::setPositions(const QVector<geometry3D::Point>& positions)
         positions.isEmpty() ? nullptr : new geometry3D::Point[size_t(positions.size())]);
     std::copy(positions.cbegin(), positions.cend(), vertices.get());
     setVertices(std::move(vertices), positions.size());
+    // Boxes prepared and meshes made for held items are no longer those of the items.
+    if (m_renderHeld) {
+        m_preparedMeshes.reset();
+        m_meshesPlaced = false;
+    }
 }
 
 void ObjectText::addTextItem(const TextItem& item)
@@ -140,9 +146,11 @@ void ObjectText::setItemHeight(int index, double height)
     if (index < 0 || index >= m_items.size())
         return;
     m_items[index].height = height;
-    // Boxes prepared for held meshes are no longer those of the items.
-    if (m_renderHeld)
+    // Boxes prepared and meshes made for held items are no longer those of the items.
+    if (m_renderHeld) {
         m_preparedMeshes.reset();
+        m_meshesPlaced = false;
+    }
 }
 
 void ObjectText::rebuildItemMesh(int index)
@@ -158,6 +166,7 @@ void ObjectText::rebuildItemMesh(int index)
         }
         // Arrays prepared before this change are no longer those of the meshes.
         m_preparedMeshes.reset();
+        m_meshesPlaced = false;
         return;
     }
     TextItem& item = m_items[index];
@@ -298,6 +307,7 @@ void ObjectText::clearItems()
     m_heldItems.clear();
     m_itemHeld.clear();
     m_preparedMeshes.reset();
+    m_meshesPlaced = false;
 }
 
 void ObjectText::reserveHeldRenderData()
@@ -307,6 +317,43 @@ void ObjectText::reserveHeldRenderData()
     auto prepared = std::make_unique<PreparedMeshes>();
     prepared->boxes.resize(m_heldItems.size());
     m_preparedMeshes = std::move(prepared);
+    // The items are not shared, so that the thread that makes the meshes in place writes their
+    // identifiers where they are.
+    m_items.detach();
+}
+
+void ObjectText::prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t firstSlot)
+{
+    if (!m_renderHeld || !m_preparedMeshes)
+        return;
+    for (const int index : m_heldItems) {
+        // A mesh to replace is replaced where the meshes are handed over.
+        if (m_items.at(index).meshId)
+            return prepareHeldRenderData();
+    }
+    const Material* material = getMaterial();
+    const int renderMaterial = material ? material->getLineRenderMaterial() : 0;
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    TextItem* items = m_items.data();
+    for (size_t i = 0; i < m_heldItems.size(); ++i) {
+        TextItem& item = items[m_heldItems[i]];
+        const geometry3D::Point* p = getVertex(item.position);
+        if (!p)
+            continue;
+        const QByteArray text = item.text.toLatin1();
+        const xqtgl::Vec3f position {float(p->x), float(p->y), float(p->z)};
+        const xqtgl::Vec3f angles {float(item.rx), float(item.ry), float(item.rz)};
+        const float height = float(item.height);
+        const xqtgl::Vec3f scale {height, height, height};
+        const xqtgl::TextMeshBox box
+            = xqtgl::RenderObjects::textMeshBox(text.constData(), position, angles, scale);
+        if (box.listedCount) {
+            item.meshId = objects.createTextMesh(reservation, firstSlot + i, getRenderObjectId(),
+                text.constData(), position, angles, scale, box, renderMaterial, 0, 0);
+        }
+    }
+    m_preparedMeshes.reset();
+    m_meshesPlaced = true;
 }
 
 void ObjectText::prepareHeldRenderData()
@@ -336,6 +383,11 @@ void ObjectText::releaseRenderData()
     held.swap(m_heldItems);
     m_itemHeld.clear();
     const std::unique_ptr<PreparedMeshes> prepared = std::move(m_preparedMeshes);
+    if (std::exchange(m_meshesPlaced, false)) {
+        for (size_t i = 0; i < held.size(); ++i)
+            notifyGeometryChanged();
+        return;
+    }
     const bool filled = prepared && prepared->filled;
     for (size_t i = 0; i < held.size(); ++i) {
         if (filled)

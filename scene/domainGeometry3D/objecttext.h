@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace xqtgl {
+class MeshReservation;
+} // namespace xqtgl
+
 namespace domainGeometry3D {
 
 // A 3 x 3 matrix held in place, element (row, column); the identity unless set.
@@ -110,6 +114,14 @@ public:
     // theirs on several threads at once; without the memory taken first, it takes it itself.
     void reserveHeldRenderData();
     void prepareHeldRenderData();
+    // The number of noted meshes.
+    size_t heldMeshCount() const { return m_heldItems.size(); }
+    // prepareHeldRenderData, and then, when no noted item has a mesh, the noted meshes made in
+    // the render registry at once, in the reservation's slots from firstSlot on, one for each
+    // noted item in the order noted (see RenderObjects::createTextMesh), with the material the
+    // element has now: releaseRenderData then only tells the scene. A rebuild noted afterwards
+    // makes them all again at release. The memory must be taken first (reserveHeldRenderData).
+    void prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t firstSlot);
 
 private:
     // Drops every item with its text mesh.
@@ -126,6 +138,8 @@ private:
     std::vector<int> m_heldItems;
     std::vector<bool> m_itemHeld;
     std::unique_ptr<PreparedMeshes> m_preparedMeshes;
+    // The noted meshes were made while the render data was held.
+    bool m_meshesPlaced = false;
 };
 
 } // namespace domainGeometry3D

@@ -22,6 +22,7 @@ class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace xqtgl {
+class MeshReservation;
 class PreparedFlatMesh;
 } // namespace xqtgl
 
@@ -453,8 +454,19 @@ public:
     // which releaseRenderData then only hands to the render registry. Touches nothing but the
     // surface, so that surfaces can prepare theirs on several threads at once.
     void prepareHeldRenderData();
+    // prepareHeldRenderData, and then, for a surface without meshes and oriented boxes whose
+    // triangles draw as a flat mesh, its triangle and edge meshes made in the render registry
+    // at once, in the reservation's slots slot and slot + 1 (see RenderObjects::createFlatMesh),
+    // with the material the surface has now (a new material reaches them as it reaches meshes
+    // made at once): releaseRenderData then hands nothing over, and tells the scene as it would
+    // have. A change of the meshes while the render data is still held makes them again when it
+    // is released.
+    void prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t slot);
     // Whether the arrays of the meshes noted so far are made.
-    bool heldRenderDataPrepared() const { return m_preparedMeshes != nullptr; }
+    bool heldRenderDataPrepared() const
+    {
+        return m_preparedMeshes != nullptr || m_placedMeshes != 0;
+    }
 
 private:
     enum HeldMesh : quint8 { HeldTriangles = 1, HeldEdges = 2, HeldWireframe = 4, HeldNormals = 8 };
@@ -548,6 +560,8 @@ private:
     bool m_normalsWanted = false;
     bool m_renderHeld = false;
     quint8 m_heldMeshes = 0;
+    // The noted meshes made in the registry while the render data is held.
+    quint8 m_placedMeshes = 0;
     std::unique_ptr<PreparedMeshes> m_preparedMeshes;
     struct SharedPlacement
     {

@@ -86,6 +86,12 @@ void Surface::releaseRenderData()
         }
     }
     m_renderHeld = false;
+    const quint8 placed = m_placedMeshes;
+    m_placedMeshes = 0;
+    for (const HeldMesh mesh : {HeldTriangles, HeldEdges}) {
+        if (placed & mesh)
+            notifyGeometryChanged();
+    }
     const quint8 held = m_heldMeshes;
     m_heldMeshes = 0;
     if (held & HeldTriangles)
@@ -143,10 +149,45 @@ void Surface::prepareHeldRenderData()
     m_preparedMeshes = std::move(prepared);
 }
 
+void Surface::prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t slot)
+{
+    prepareHeldRenderData();
+    // Meshes made on the thread that hands them over come after those already there, and the
+    // boxes' outlines are made there.
+    if (!m_preparedMeshes || m_triangleMesh || m_edgeMesh || m_wireframeMesh || m_normalMesh
+        || peekOBB() || peekPlanOBB()) {
+        return;
+    }
+    PreparedMeshes& prepared = *m_preparedMeshes;
+    const quint8 placed = m_heldMeshes & (HeldTriangles | HeldEdges);
+    if (!placed || ((placed & HeldTriangles) && prepared.triangles.valid && !prepared.flatTriangles)
+        || ((placed & HeldEdges) && prepared.edges.valid && !prepared.edgeMesh)) {
+        return;
+    }
+    const Material* material = getMaterial();
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if ((placed & HeldTriangles) && prepared.flatTriangles) {
+        m_triangleMesh = objects.createFlatMesh(reservation, slot, getRenderObjectId(),
+            std::move(*prepared.flatTriangles), material ? material->getRenderMaterial() : 0,
+            TriangleMeshKind, 0);
+    }
+    if ((placed & HeldEdges) && prepared.edgeMesh) {
+        m_edgeMesh = objects.createMesh(reservation, slot + 1, getRenderObjectId(), xqtgl::Lines,
+            std::move(*prepared.edgeMesh), material ? material->getLineRenderMaterial() : 0,
+            EdgeMeshKind, auxiliaryMesh);
+    }
+    m_placedMeshes = placed;
+    m_heldMeshes &= quint8(~placed);
+    m_preparedMeshes.reset();
+}
+
 bool Surface::holding(HeldMesh mesh)
 {
     if (!m_renderHeld)
         return false;
+    // Meshes made before this change are made again, in their order.
+    m_heldMeshes |= m_placedMeshes;
+    m_placedMeshes = 0;
     m_heldMeshes |= mesh;
     // Arrays made before this change are no longer those of the mesh.
     if (m_preparedMeshes)

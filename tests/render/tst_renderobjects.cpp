@@ -7,9 +7,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -451,6 +453,119 @@ private slots:
         QVERIFY(objects().releasedMeshes() > released + 1);
         QCOMPARE(addSegment(objects().createObject(), 0), 1u);
         QVERIFY(objects().mesh(1)->serial > serial);
+    }
+
+    // Meshes made in reserved slots on several threads at once, while this thread makes others
+    // and the tables grow, are those this thread makes of the same arrays: the same records in
+    // the same chains, ids and serials of their own. The ids of slots left empty are handed
+    // out next, the first of them first.
+    void meshesMadeInPlaceOnOtherThreads()
+    {
+        const quint32 scratch = objects().createObject();
+        for (int i = 0; i < 100; ++i)
+            addSegment(scratch, float(i));
+        objects().deleteObject(scratch);
+        const quint64 earlierSerial = objects().mesh(addSegment(objects().createObject(), 0))->serial;
+        constexpr int threadCount = 3;
+        constexpr int perThread = 3000;
+        constexpr int count = threadCount * perThread;
+        std::vector<quint32> placed;
+        std::vector<quint32> own;
+        for (int k = 0; k < count; ++k) {
+            placed.push_back(objects().createObject());
+            own.push_back(objects().createObject());
+        }
+        const quint32 lineIndices[] = {0, 1};
+        const float normal[] = {0, 0, 1};
+        // A triangle, and a line of its first two corners, but none for every fifth object.
+        const auto make = [&](xqtgl::MeshReservation* reservation, quint32 object, int k) {
+            const float v[] = {float(k), 0, 0, float(k) + 1, 0, 0, float(k), 2, 1};
+            const auto triangle = std::make_shared<const std::array<quint32, 3>>(
+                std::array<quint32, 3> {0, 1, 2});
+            xqtgl::PreparedFlatMesh flat
+                = RenderObjects::prepareFlatMesh(v, 3, triangle->data(), 3, normal, triangle);
+            xqtgl::PreparedFlatMesh line = RenderObjects::prepareMesh(v, 2, lineIndices, 2);
+            const int material = k % 7 + 1;
+            if (reservation) {
+                objects().createFlatMesh(*reservation, size_t(2 * k), object, std::move(flat),
+                    material, 0, 0);
+            } else {
+                objects().createFlatMesh(object, std::move(flat), material, 0, 0);
+            }
+            if (k % 5 == 0)
+                return;
+            if (reservation) {
+                objects().createMesh(*reservation, size_t(2 * k + 1), object, xqtgl::Lines,
+                    std::move(line), 3, 1, RenderMesh::Auxiliary);
+            } else {
+                objects().createMesh(
+                    object, xqtgl::Lines, std::move(line), 3, 1, RenderMesh::Auxiliary);
+            }
+        };
+        xqtgl::MeshReservation reservation = objects().reserveMeshes(2 * count);
+        QCOMPARE(reservation.size(), size_t(2 * count));
+        const quint32 firstEmpty = reservation.id(1);
+        const quint32 secondEmpty = reservation.id(11);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                for (int k = t * perThread; k < (t + 1) * perThread; ++k)
+                    make(&reservation, placed[size_t(k)], k);
+            });
+        }
+        for (int k = 0; k < count; ++k)
+            make(nullptr, own[size_t(k)], k);
+        for (std::thread& thread : threads)
+            thread.join();
+        const float v[] = {0, 0, 0, 1, 0, 0};
+        QCOMPARE(objects().createMesh(reservation, 0, placed[0], xqtgl::Lines,
+                     RenderObjects::prepareMesh(v, 2, lineIndices, 2), 3, 1, 0),
+            0u);
+        objects().endReservation(reservation);
+        QCOMPARE(reservation.size(), size_t(0));
+
+        std::set<quint32> ids;
+        std::set<quint64> serials;
+        for (int k = 0; k < count; ++k) {
+            const QVector<quint32> made = chain(placed[size_t(k)]);
+            const QVector<quint32> expected = chain(own[size_t(k)]);
+            QCOMPARE(made.size(), k % 5 == 0 ? 1 : 2);
+            QCOMPARE(made.size(), expected.size());
+            const RenderObject& placedObject = *objects().object(placed[size_t(k)]);
+            const RenderObject& ownObject = *objects().object(own[size_t(k)]);
+            QVERIFY(std::equal(placedObject.boxMin, placedObject.boxMin + 3, ownObject.boxMin));
+            QVERIFY(std::equal(placedObject.boxMax, placedObject.boxMax + 3, ownObject.boxMax));
+            for (int m = 0; m < made.size(); ++m) {
+                const RenderMesh& a = *objects().mesh(made[m]);
+                const RenderMesh& b = *objects().mesh(expected[m]);
+                QCOMPARE(a.object, placed[size_t(k)]);
+                QCOMPARE(a.primitive, b.primitive);
+                QCOMPARE(a.category, b.category);
+                QCOMPARE(a.flags, b.flags);
+                QCOMPARE(a.baseMaterial, b.baseMaterial);
+                QCOMPARE(a.vertexCount, b.vertexCount);
+                QCOMPARE(a.indexCount, b.indexCount);
+                QVERIFY(std::equal(a.vertices, a.vertices + a.vertexCount * 3, b.vertices));
+                QVERIFY(std::equal(a.indices, a.indices + a.indexCount, b.indices));
+                QCOMPARE(a.faceNormals != nullptr, b.faceNormals != nullptr);
+                for (int axis = 0; axis < 3; ++axis) {
+                    QCOMPARE(a.centre[axis], b.centre[axis]);
+                    QCOMPARE(a.halfSize[axis], b.halfSize[axis]);
+                }
+                QCOMPARE(a.radius, b.radius);
+                QVERIFY(a.serial > earlierSerial);
+                ids.insert(made[m]);
+                ids.insert(expected[m]);
+                serials.insert(a.serial);
+                serials.insert(b.serial);
+            }
+        }
+        const size_t meshes = 2 * (size_t(count) * 2 - size_t(count) / 5);
+        QCOMPARE(ids.size(), meshes);
+        QCOMPARE(serials.size(), meshes);
+        QVERIFY(!ids.count(firstEmpty) && !ids.count(secondEmpty));
+        QCOMPARE(addSegment(placed[0], 0), firstEmpty);
+        QCOMPARE(addSegment(placed[0], 0), secondEmpty);
     }
 
     void deletingFromTheChain()

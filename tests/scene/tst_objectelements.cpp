@@ -818,8 +818,9 @@ private slots:
         QCOMPARE(meshOf(text.getItems().at(1).meshId)->baseMaterial, 0);
     }
 
-    // Held, a text makes its meshes later, their arrays perhaps on another thread: they are the
-    // meshes it makes at once, and none reaches the render registry before.
+    // Held, a text makes its meshes later, their arrays perhaps on another thread, or the meshes
+    // themselves at ids taken before: they are the meshes it makes at once, with their boxes and
+    // in the same order, and none reaches the render registry before.
     void heldTextMeshesAreThoseMadeAtOnce_data()
     {
         QTest::addColumn<QString>("way");
@@ -827,6 +828,11 @@ private slots:
         QTest::newRow("released unprepared") << "unprepared";
         QTest::newRow("an item rebuilt after preparing") << "rebuilt";
         QTest::newRow("items replaced after preparing") << "replaced";
+        QTest::newRow("made in place on another thread") << "in place";
+        QTest::newRow("an item rebuilt after making in place") << "in place, rebuilt";
+        QTest::newRow("a height changed after making in place") << "in place, height";
+        QTest::newRow("positions moved after making in place") << "in place, moved";
+        QTest::newRow("positions moved after preparing") << "moved";
     }
     void heldTextMeshesAreThoseMadeAtOnce()
     {
@@ -858,6 +864,10 @@ private slots:
                     values << QString::number(double(mesh->vertices[i]), 'g', 9);
                 for (quint32 i = 0; i < mesh->indexCount; ++i)
                     values << QString::number(mesh->indices[i]);
+                for (int axis = 0; axis < 3; ++axis) {
+                    values << QString::number(double(mesh->centre[axis]), 'g', 9)
+                           << QString::number(double(mesh->halfSize[axis]), 'g', 9);
+                }
                 lines << QStringLiteral("%1 %2 %3 %4 %5: %6")
                              .arg(mesh->primitive)
                              .arg(mesh->vertexCount)
@@ -866,10 +876,31 @@ private slots:
                              .arg(mesh->flags)
                              .arg(values.join(QLatin1Char(' ')));
             }
+            // The items in the order of their meshes in the object's chain.
+            const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+            QStringList order;
+            for (quint32 id = objects.object(text.getRenderObjectId())->firstMesh; id;
+                 id = objects.meshRecord(id)->next) {
+                for (int i = 0; i < text.getItems().size(); ++i) {
+                    if (text.getItems().at(i).meshId == id)
+                        order << QString::number(i);
+                }
+            }
+            lines << order.join(QLatin1Char(' '));
             return lines;
+        };
+        const QVector<Point> moved {Point(1, 2, 3), Point(-4, 1, 0)};
+        // What changes after the meshes were prepared or made.
+        const auto change = [&way, &moved](ObjectText& text) {
+            if (way.endsWith(QLatin1String("height")))
+                text.setItemHeight(1, 3.0);
+            else if (way.endsWith(QLatin1String("moved")))
+                text.setPositions(moved);
         };
         ObjectText atOnce(nullptr, QStringLiteral("once"), QString());
         fill(atOnce);
+        change(atOnce);
+        atOnce.rebuildRenderData();
         atOnce.rebuildItemMesh(1);
         const QStringList expected = meshes(atOnce);
         QCOMPARE(expected.count(QStringLiteral("none")), 2);
@@ -880,11 +911,23 @@ private slots:
         QVERIFY(held.renderDataHeld());
         for (const TextItem& item : held.getItems())
             QCOMPARE(item.meshId, 0u);
+        const bool inPlace = way.startsWith(QLatin1String("in place"));
+        xqtgl::MeshReservation meshIds
+            = xqtgl::RenderObjects::instance().reserveMeshes(held.heldMeshCount(), true);
         if (way != QLatin1String("unprepared")) {
             held.reserveHeldRenderData();
-            std::thread([&held] { held.prepareHeldRenderData(); }).join();
+            std::thread([&] {
+                if (inPlace)
+                    held.prepareHeldRenderData(meshIds, 0);
+                else
+                    held.prepareHeldRenderData();
+            }).join();
         }
-        if (way == QLatin1String("rebuilt")) {
+        xqtgl::RenderObjects::instance().endReservation(meshIds);
+        if (inPlace)
+            QVERIFY(meshOf(held.getItems().at(0).meshId));
+        change(held);
+        if (way == QLatin1String("rebuilt") || way == QLatin1String("in place, rebuilt")) {
             held.rebuildItemMesh(1);
         } else if (way == QLatin1String("replaced")) {
             held.setPositions({Point(0, 0, 0), Point(5, 1, 2)});
@@ -894,7 +937,7 @@ private slots:
         QVERIFY(!held.renderDataHeld());
         if (way == QLatin1String("replaced")) {
             // The map form keeps no item without position.
-            QCOMPARE(meshes(held), expected.mid(0, 3));
+            QCOMPARE(meshes(held).mid(0, 3), expected.mid(0, 3));
         } else {
             QCOMPARE(meshes(held), expected);
         }

@@ -1,6 +1,8 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/obb.h>
+
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
@@ -590,6 +592,90 @@ private slots:
         QCOMPARE(objects.createMesh(gone, xqtgl::Lines,
                      xqtgl::RenderObjects::prepareMesh(vertex, 3, triangle, 3), 0, 0, 0),
             0u);
+    }
+
+    // Meshes a reading thread makes in the registry while the surface holds its render data
+    // are those handed over at release: the same chain, materials and boxes, the material the
+    // surface has at release, and the order of the meshes after a change while held. A surface
+    // with an oriented box (whose outline is made where the box is given) hands its meshes over
+    // at release.
+    void meshesMadeInPlaceAreThoseHandedOver_data()
+    {
+        QTest::addColumn<bool>("materialChanged");
+        QTest::addColumn<bool>("changedAfter");
+        QTest::addColumn<bool>("orientedBox");
+        QTest::addColumn<bool>("madeInPlace");
+        QTest::newRow("as made") << false << false << false << true;
+        QTest::newRow("material changed") << true << false << false << true;
+        QTest::newRow("changed while held") << false << true << false << true;
+        QTest::newRow("oriented box") << false << false << true << false;
+    }
+    void meshesMadeInPlaceAreThoseHandedOver()
+    {
+        QFETCH(bool, materialChanged);
+        QFETCH(bool, changedAfter);
+        QFETCH(bool, orientedBox);
+        QFETCH(bool, madeInPlace);
+        const QVector<Point> points {Point(-2, 1, 0.5), Point(3, 1, 0.25), Point(3, 7, 0.5),
+            Point(-2, 7, 4), Point(0.5, 4, 9)};
+        const QVector<quint32> corners {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+        Material first(nullptr, QStringLiteral("m1"), QStringLiteral("m1"));
+        Material second(nullptr, QStringLiteral("m2"), QStringLiteral("m2"));
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const auto describe = [&objects](const Surface& surface) {
+            QStringList lines;
+            const xqtgl::RenderObject* object = objects.object(surface.getRenderObjectId());
+            for (quint32 id = object->firstMesh; id; id = objects.mesh(id)->next) {
+                const xqtgl::RenderMesh& mesh = *objects.mesh(id);
+                lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                             .arg(mesh.primitive)
+                             .arg(mesh.category)
+                             .arg(mesh.flags)
+                             .arg(mesh.vertexCount)
+                             .arg(mesh.indexCount)
+                             .arg(mesh.baseMaterial)
+                             .arg(double(mesh.centre[2]))
+                             .arg(double(mesh.halfSize[1]))
+                             .arg(mesh.faceNormals != nullptr);
+            }
+            lines << QStringLiteral("box %1 %2").arg(double(object->boxMin[2])).arg(
+                double(object->boxMax[2]));
+            return lines;
+        };
+        const auto build = [&](bool reserved) {
+            auto surface = std::make_unique<Surface>(nullptr, QStringLiteral("s"), QString());
+            surface->setMaterial(&first);
+            if (orientedBox) {
+                geometry3D::OBB box;
+                box.origin = Point(1, 2, 3);
+                surface->setOBB(box);
+            }
+            surface->holdRenderData();
+            surface->setTriangles(points, corners, {}, 1e-5);
+            surface->computeEdges();
+            xqtgl::MeshReservation reservation = objects.reserveMeshes(2);
+            std::thread([&] {
+                if (reserved)
+                    surface->prepareHeldRenderData(reservation, 0);
+                else
+                    surface->prepareHeldRenderData();
+            }).join();
+            objects.endReservation(reservation);
+            if (reserved)
+                [&] { QCOMPARE(surface->triangleMesh() != 0, madeInPlace); }();
+            if (materialChanged)
+                surface->setMaterial(&second);
+            if (changedAfter)
+                surface->buildTriangleRenderData();
+            surface->releaseRenderData();
+            return surface;
+        };
+        const std::unique_ptr<Surface> handedOver = build(false);
+        const std::unique_ptr<Surface> inPlace = build(true);
+        QCOMPARE(describe(*inPlace), describe(*handedOver));
+        QCOMPARE(describe(*inPlace).size(), orientedBox ? 7 : 3);
+        QCOMPARE(objects.mesh(inPlace->triangleMesh())->baseMaterial,
+            (materialChanged ? second : first).getRenderMaterial());
     }
 
     void materialReachesTheMeshes()

@@ -198,8 +198,14 @@ void describeRenderData(
               << QStringLiteral("   v ") + numbers(mesh->vertices, mesh->vertexCount * 3)
               << QStringLiteral("   n ") + numbers(mesh->normals, mesh->vertexCount * 3)
               << QStringLiteral("   t ") + numbers(mesh->texCoords, mesh->vertexCount * 2)
-              << QStringLiteral("   i ") + indices.join(QLatin1Char(' '));
+              << QStringLiteral("   i ") + indices.join(QLatin1Char(' '))
+              << QStringLiteral("   box ") + numbers(mesh->centre, 3) + QLatin1Char(' ')
+                + numbers(mesh->halfSize, 3) + QLatin1Char(' ') + numbers(&mesh->radius, 1);
         id = mesh->next;
+    }
+    if (object) {
+        lines << QStringLiteral("  object box ") + numbers(object->boxMin, 3) + QLatin1Char(' ')
+                + numbers(object->boxMax, 3);
     }
 }
 
