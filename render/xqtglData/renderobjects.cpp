@@ -529,22 +529,21 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
     int category, quint32 flags)
 {
-    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
-        std::move(source), baseMaterial, category, flags, nullptr, 0);
+    return createDeferredMesh(objectId, primitive, vertexCount, indexCount, std::move(source),
+        baseMaterial, category, flags, nullptr, 0);
 }
 
 quint32 RenderObjects::createDeferredMesh(MeshReservation& reservation, size_t slot,
-    quint32 objectId, int primitive, quint32 vertexCount, const quint32* indices,
-    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
-    int category, quint32 flags)
+    quint32 objectId, int primitive, quint32 vertexCount, quint32 indexCount,
+    std::shared_ptr<const VertexSource> source, int baseMaterial, int category, quint32 flags)
 {
-    return createDeferredMesh(objectId, primitive, vertexCount, indices, indexCount,
-        std::move(source), baseMaterial, category, flags, &reservation, slot);
+    return createDeferredMesh(objectId, primitive, vertexCount, indexCount, std::move(source),
+        baseMaterial, category, flags, &reservation, slot);
 }
 
 quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-    const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-    int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot)
+    quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags, MeshReservation* reservation, size_t slot)
 {
     if (!objectId || !isObjectInUse(objectId))
         return 0;

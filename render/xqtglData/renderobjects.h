@@ -392,7 +392,7 @@ public:
     // deferred mesh is read on the calling thread. What their arrays are to be made of is
     // noted when the reservation ends, for a text mesh in a reservation with room for texts.
     quint32 createDeferredMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
-        int primitive, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        int primitive, quint32 vertexCount, quint32 indexCount,
         std::shared_ptr<const VertexSource> source, int baseMaterial, int category,
         quint32 flags);
     quint32 createTextMesh(MeshReservation& reservation, size_t slot, quint32 objectId,
@@ -475,8 +475,8 @@ private:
         MeshReservation* reservation, size_t slot, char made = MeshReservation::MadeMesh);
     // Both forms of the public functions, in the reservation's slot when one is given.
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
-        const quint32* indices, quint32 indexCount, std::shared_ptr<const VertexSource> source,
-        int baseMaterial, int category, quint32 flags, MeshReservation* reservation, size_t slot);
+        quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
+        int category, quint32 flags, MeshReservation* reservation, size_t slot);
     quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
         const Vec3f& angles, const Vec3f& scale, const TextMeshBox& box, int material,
         int category, quint32 flags, MeshReservation* reservation, size_t slot);

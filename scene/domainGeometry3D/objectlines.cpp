@@ -515,8 +515,7 @@ void ObjectLines::prepareHeldRenderData(xqtgl::MeshReservation& reservation, siz
     const Material* material = getMaterial();
     const xqtgl::VertexSource* source = this;
     m_lineMesh = xqtgl::RenderObjects::instance().createDeferredMesh(reservation, slot,
-        getRenderObjectId(), xqtgl::Lines, quint32(getVertexCount()),
-        reinterpret_cast<const quint32*>(m_lines.constData()), quint32(m_lines.size()) * 2,
+        getRenderObjectId(), xqtgl::Lines, quint32(getVertexCount()), quint32(m_lines.size()) * 2,
         std::shared_ptr<const xqtgl::VertexSource>(
             std::shared_ptr<const xqtgl::VertexSource>(), source),
         material ? material->getLineRenderMaterial() : 0, 0, 0);

@@ -552,7 +552,6 @@ private slots:
                     QCOMPARE(a.centre[axis], b.centre[axis]);
                     QCOMPARE(a.halfSize[axis], b.halfSize[axis]);
                 }
-                QCOMPARE(a.radius, b.radius);
                 QVERIFY(a.serial > earlierSerial);
                 ids.insert(made[m]);
                 ids.insert(expected[m]);

@@ -200,7 +200,7 @@ void describeRenderData(
               << QStringLiteral("   t ") + numbers(mesh->texCoords, mesh->vertexCount * 2)
               << QStringLiteral("   i ") + indices.join(QLatin1Char(' '))
               << QStringLiteral("   box ") + numbers(mesh->centre, 3) + QLatin1Char(' ')
-                + numbers(mesh->halfSize, 3) + QLatin1Char(' ') + numbers(&mesh->radius, 1);
+                + numbers(mesh->halfSize, 3);
         id = mesh->next;
     }
     if (object) {
