@@ -251,6 +251,8 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
+        if (m_factory.model)
+            m_factory.model->getRepository()->reserveObjects(m_ids.size());
         return true;
     }
 }
@@ -608,7 +610,7 @@ bool DataZri::BinaryReader::readProperties()
     if (!m_input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
     PropertyValueRecords records(m_input, m_source.data(), m_source.size());
-    PropertyValueTaker taker(m_factory, m_types, &m_places);
+    PropertyValueTaker taker(m_factory, m_types, &m_places, &records);
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
             m_source.releaseBefore(records.position(), passedBytes);

@@ -405,6 +405,47 @@ bool PropertyValueRecords::next(qint32& typePosition, qint32& objectIndex, QVari
     return true;
 }
 
+int PropertyValueRecords::valuesAhead(qint32 objectIndex, int limit) const
+{
+    if (!m_bytes)
+        return 0;
+    qint64 position = m_position;
+    int count = 0;
+    for (; count < limit; ++count) {
+        const char* at = m_bytes + position;
+        const qint64 left = m_size - position;
+        constexpr qint64 head = 4 + 4 + 4 + 1;
+        if (left < head || qFromBigEndian<qint32>(at + 4) != objectIndex || at[12] != 0)
+            break;
+        qint64 bytes = head;
+        switch (qFromBigEndian<quint32>(at + 8)) {
+        case QMetaType::Bool:
+            bytes += 1;
+            break;
+        case QMetaType::Int:
+            bytes += 4;
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            bytes += 8;
+            break;
+        case QMetaType::QString: {
+            if (left < head + 4)
+                return count;
+            const quint32 length = qFromBigEndian<quint32>(at + head);
+            bytes += 4 + (length == nullLength ? 0 : qint64(length));
+            break;
+        }
+        default:
+            return count;
+        }
+        if (bytes > left)
+            break;
+        position += bytes;
+    }
+    return count;
+}
+
 qint64 PropertyValueRecords::position() const
 {
     return m_bytes ? m_position : m_input.position();

@@ -298,6 +298,10 @@ public:
 
     // False when the record is damaged or cut off.
     bool next(qint32& typePosition, qint32& objectIndex, QVariant& value);
+    // How many of the records that follow those read, up to the limit, are of the object: those
+    // in a row that are in memory and of a kind the records decode there; 0 when the bytes are
+    // not in memory.
+    int valuesAhead(qint32 objectIndex, int limit) const;
     // The stream position after the records read.
     qint64 position() const;
     // Puts the stream after the records read; false when it cannot go there.

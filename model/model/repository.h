@@ -56,6 +56,9 @@ public:
     // --- Objects ---
     // -1 for an unknown identifier unless `create` enters it with the next index.
     int getObjectIndex(const QString& id, bool create);
+    // Makes room at once for `more` identifiers than it holds, with their objects and values,
+    // for a reader that knows how many objects it makes.
+    void reserveObjects(int more);
     // Empty when no identifier holds the index.
     QString getIdOfIndex(int index) const;
     // Stores the object under its identifier's index, replacing an earlier object there.
@@ -90,6 +93,9 @@ public:
     void setValueAt(int objectIndex, int typeIndex, PropertyType* type, const QVariant& value);
     // setValueAt for the identifier's index and the type's key text.
     void setValue(const QString& id, PropertyType* type, const QVariant& value);
+    // Makes room for `count` values more of the object at the index, for a reader that knows
+    // how many of its values follow.
+    void reserveValuesAt(int objectIndex, int count);
     // The object's own value, without inheritance.
     IProperty* getProperty(const QString& id, const QString& name, int dataType) const;
     // The object's own values of the types of the indices (findPropertyTypeIndex), each as
@@ -207,6 +213,7 @@ private:
         std::vector<ValueSlot>& entries() { return m_entries; }
         const std::vector<ValueSlot>& entries() const { return m_entries; }
         void squeeze() { m_entries.shrink_to_fit(); }
+        void reserve(size_t count) { m_entries.reserve(count); }
 
     private:
         std::vector<ValueSlot> m_entries;
@@ -269,7 +276,10 @@ private:
         uint hash;
         int index;
     };
-    void indexIdentifier(const QString& id, int index);
+    // The slot of the identifier, or the free one where it would go.
+    size_t slotOf(const QString& id, uint hash) const;
+    // Makes the table large enough for the entries.
+    void growIdSlots(size_t entries);
     std::vector<IdSlot> m_idSlots;
     std::vector<QString> m_indexId;
     // The identifier whose index was asked for last, and that index (-1: none).

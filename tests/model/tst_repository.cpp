@@ -198,16 +198,33 @@ private slots:
         QCOMPARE(log, QStringList({"removed c"}));
     }
 
+    void manyIdentifiersKeepTheirIndex_data()
+    {
+        QTest::addColumn<QVector<int>>("reserves");
+
+        // Room made before the identifier of each index, for as many more as given.
+        QTest::newRow("grown one by one") << QVector<int>();
+        QTest::newRow("room for all at once") << QVector<int> {20000};
+        QTest::newRow("room for some, then more")
+            << QVector<int> {0, 5, 0, 0, 0, 0, 0, 3000, 0, 0, 0, 17000};
+        QTest::newRow("room for none") << QVector<int> {0, -4};
+    }
+
     // A drawing's model indexes hundreds of thousands of identifiers, most of them alike but
-    // for their last characters: each keeps its index while the index grows, and a clear
-    // forgets them all.
+    // for their last characters: each keeps its index while the index grows, whatever room a
+    // reader made ahead, and a clear forgets them all.
     void manyIdentifiersKeepTheirIndex()
     {
+        QFETCH(QVector<int>, reserves);
         model::Repository repository;
         constexpr int count = 20000;
         const auto id = [](int i) { return QStringLiteral("drawing.dxf::%1").arg(i, 0, 16); };
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (i < reserves.size())
+                repository.reserveObjects(reserves.at(i));
             QCOMPARE(repository.getObjectIndex(id(i), true), i);
+            QCOMPARE(repository.getObjectIndex(id(i / 2), false), i / 2);
+        }
         for (int i = count - 1; i >= 0; i -= 7) {
             QCOMPARE(repository.getObjectIndex(id(i), false), i);
             QCOMPARE(repository.getIdOfIndex(i), id(i));

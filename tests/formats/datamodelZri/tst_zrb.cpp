@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -909,6 +910,80 @@ private slots:
         stream.writeRawData("abcd", 4);
         for (const bool inPlace : {false, true})
             QVERIFY(!readValueRecords(bytes, 1, inPlace).whole);
+    }
+
+    void valuesAheadCountTheObjectsRecordsInARow_data()
+    {
+        QTest::addColumn<QVector<int>>("objects");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("ahead");
+
+        // After the first record: how many that follow are of its object (index 5).
+        QTest::newRow("every kind decoded in place")
+            << QVector<int> {5, 5, 5, 5, 5, 5}
+            << QVariantList {true, 7, qlonglong(1) << 40, 2.5, QStringLiteral("text"), false} << 0
+            << 5;
+        QTest::newRow("texts of every length")
+            << QVector<int> {5, 5, 5, 5}
+            << QVariantList {1, QStringLiteral(""), QString(300, QLatin1Char('t')),
+                   QStringLiteral("x")}
+            << 0 << 3;
+        QTest::newRow("up to another object")
+            << QVector<int> {5, 5, 6, 5} << QVariantList {1, 2, 3, 4} << 0 << 1;
+        QTest::newRow("another object next")
+            << QVector<int> {5, 6} << QVariantList {1, 2} << 0 << 0;
+        QTest::newRow("up to a kind read from the stream")
+            << QVector<int> {5, 5, 5, 5} << QVariantList {1, 2, QDate(2026, 1, 2), 4} << 0 << 1;
+        QTest::newRow("up to a null number")
+            << QVector<int> {5, 5, 5} << QVariantList {1, QVariant(QVariant::Int), 3} << 0 << 0;
+        QTest::newRow("up to a cut text")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, QStringLiteral("cut")} << 2 << 1;
+        QTest::newRow("up to the end")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, 3} << 0 << 2;
+        QTest::newRow("up to a cut number")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, 3.5} << 3 << 1;
+    }
+
+    // A reader makes room for an object's values by the count that follows the first: only
+    // records of that object in a row, each whole in the bytes and of a kind decoded there,
+    // count, and never more than the limit.
+    void valuesAheadCountTheObjectsRecordsInARow()
+    {
+        QFETCH(QVector<int>, objects);
+        QFETCH(QVariantList, values);
+        QFETCH(int, cut);
+        QFETCH(int, ahead);
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(602);
+        for (int i = 0; i < values.size(); ++i)
+            stream << qint32(0) << qint32(objects.at(i)) << values.at(i);
+        bytes.chop(cut);
+        for (const bool inPlace : {false, true}) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QDataStream input(&buffer);
+            datamodelZri::setBinaryStreamSettings(input);
+            datamodelZri::StreamInput streamInput(input);
+            qint32 tag = 0;
+            QVERIFY(streamInput.read(tag));
+            datamodelZri::PropertyValueRecords records(
+                streamInput, inPlace ? bytes.constData() : nullptr, bytes.size());
+            qint32 position = 0;
+            qint32 objectIndex = 0;
+            QVariant value;
+            QVERIFY(records.next(position, objectIndex, value));
+            QCOMPARE(records.valuesAhead(objectIndex, 8), inPlace ? ahead : 0);
+            QCOMPARE(records.valuesAhead(objectIndex, 2), inPlace ? std::min(ahead, 2) : 0);
+            // The count reads nothing: the next record is the second.
+            if (values.size() > 1 && cut == 0) {
+                QVERIFY(records.next(position, objectIndex, value));
+                QCOMPARE(objectIndex, qint32(objects.at(1)));
+                QCOMPARE(value, values.at(1));
+            }
+        }
     }
 
     void valuesRegisterTheirTypeAsRecordByRecord_data()
