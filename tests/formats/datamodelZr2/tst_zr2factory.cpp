@@ -137,6 +137,9 @@ private slots:
         factory.setMaterial(l3, nullptr);
         QCOMPARE(l3->getMaterial(), lines);
         QVERIFY(factory.model->hasMaterial(lines));
+        Surface* s4 = factory.createObject3D(c, "s4", "S4", false);
+        factory.setMaterial(s4, nullptr);
+        QCOMPARE(s4->getMaterial(), surfaces);
         const auto first = takeModel(factory);
         QCOMPARE(first->getMaterials().size(), 2);
 
