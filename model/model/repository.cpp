@@ -748,6 +748,8 @@ void Repository::removeObserver(IRepositoryObserver* observer)
 
 void Repository::tellObservers(const std::function<void(IRepositoryObserver*)>& call)
 {
+    if (m_observers.isEmpty())
+        return;
     // An observer may leave, or remove another one, inside its call.
     const QList<IRepositoryObserver*> observers = m_observers;
     for (IRepositoryObserver* observer : observers) {
