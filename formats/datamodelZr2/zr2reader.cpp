@@ -915,7 +915,8 @@ int Zr2Reader::readProperties(Zr2Input& input)
         qint32 typeIndex = 0;
         qint32 objectIndex = 0;
         QVariant value;
-        if (!records.next(typeIndex, objectIndex, value))
+        model::ValueSlot::Decoded decoded;
+        if (!records.next(typeIndex, objectIndex, value, decoded))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
         if (!objectKnown || objectIndex != lastObjectIndex) {
             id = objectId(objectIndex);
@@ -929,7 +930,7 @@ int Zr2Reader::readProperties(Zr2Input& input)
                               .arg(typeIndex));
             continue;
         }
-        taker.take(typeIndex, objectIndex, id, value);
+        taker.take(typeIndex, objectIndex, id, value, decoded);
     }
     return records.finish() ? 0 : fail(tr("The set section is missing."));
 }

@@ -634,7 +634,8 @@ bool DataZri::BinaryReader::binReadProperty(
     qint32 position = 0;
     qint32 objectIndex = 0;
     QVariant value;
-    if (!records.next(position, objectIndex, value))
+    model::ValueSlot::Decoded decoded;
+    if (!records.next(position, objectIndex, value, decoded))
         return false;
     if (position < 0 || position >= m_types.size()) {
         qDebug().noquote() << QStringLiteral(
@@ -649,7 +650,7 @@ bool DataZri::BinaryReader::binReadProperty(
     }
     if (m_valueObjectId->isEmpty())
         return true;
-    taker.take(position, objectIndex, *m_valueObjectId, value);
+    taker.take(position, objectIndex, *m_valueObjectId, value, decoded);
     return true;
 }
 

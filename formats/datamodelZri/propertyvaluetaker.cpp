@@ -59,9 +59,18 @@ void PropertyValueTaker::registerKind(Kind& kind, int position)
 void PropertyValueTaker::take(
     int position, qint32 objectIndex, const QString& objectId, const QVariant& value)
 {
+    model::ValueSlot::Decoded none;
+    take(position, objectIndex, objectId, value, none);
+}
+
+void PropertyValueTaker::take(int position, qint32 objectIndex, const QString& objectId,
+    const QVariant& read, model::ValueSlot::Decoded& decoded)
+{
+    using Decoded = model::ValueSlot::Decoded;
     const PropertyTypeRecord& record = m_types.at(position);
     if (record.dataType == model::DataTypeUnknown || !m_factory.model) {
-        m_factory.createProperty(record.propertyData(objectId, value));
+        m_factory.createProperty(record.propertyData(
+            objectId, decoded.kind == Decoded::None ? read : decoded.toVariant()));
         // The factory may have registered any type anew.
         std::fill(m_registeredBy.begin(), m_registeredBy.end(), -1);
         return;
@@ -69,8 +78,15 @@ void PropertyValueTaker::take(
     Kind& kind = m_kinds[position];
     if (!kind.type || m_registeredBy[size_t(kind.registration)] != position)
         registerKind(kind, position);
+    // A decoded value that the type holds as it stands goes in without a variant.
+    const bool direct
+        = decoded.kind != Decoded::None && model::ValueSlot::holdsDecoded(*kind.type, decoded);
+    QVariant converted;
+    if (decoded.kind != Decoded::None && !direct)
+        converted = decoded.toVariant();
+    const QVariant& value = decoded.kind == Decoded::None ? read : converted;
     // A value of another kind is made first: where none comes of it, nothing is registered.
-    const bool plain = model::ValueSlot::holdsPlainly(*kind.type, value);
+    const bool plain = direct || model::ValueSlot::holdsPlainly(*kind.type, value);
     model::IProperty* property = plain ? nullptr : kind.type->createProperty(value);
     if (!plain && !property)
         return;
@@ -87,10 +103,14 @@ void PropertyValueTaker::take(
             repository->reserveValuesAt(
                 m_lastObjectIndex, 1 + m_list->valuesAhead(objectIndex, mostAhead));
     }
-    if (plain)
+    if (direct) {
+        repository->setDecodedValueAt(
+            m_lastObjectIndex, kind.typeIndex, kind.type, std::move(decoded));
+    } else if (plain) {
         repository->setValueAt(m_lastObjectIndex, kind.typeIndex, kind.type, value);
-    else
+    } else {
         repository->setPropertyAt(m_lastObjectIndex, kind.typeIndex, property);
+    }
 }
 
 } // namespace datamodelZri

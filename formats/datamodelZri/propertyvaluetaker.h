@@ -67,6 +67,10 @@ public:
     // The value of the type record at the position for the object, whose index in the file is
     // objectIndex.
     void take(int position, qint32 objectIndex, const QString& objectId, const QVariant& value);
+    // The same for the value of PropertyValueRecords::next: in `decoded` unless its kind is
+    // None, else in `read`. A decoded value may be moved from.
+    void take(int position, qint32 objectIndex, const QString& objectId, const QVariant& read,
+        model::ValueSlot::Decoded& decoded);
 
 private:
     struct Kind

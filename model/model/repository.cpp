@@ -440,12 +440,35 @@ void Repository::setValueAt(
             setPropertyAt(objectIndex, typeIndex, object);
         return;
     }
+    storePlain(objectIndex, typeIndex, type, plain,
+        [typeIndex, type, &value] { return ValueSlot::plain(typeIndex, type, value); });
+}
+
+void Repository::setDecodedValueAt(
+    int objectIndex, int typeIndex, PropertyType* type, ValueSlot::Decoded&& value)
+{
+    if (m_plainTypes.size() <= size_t(typeIndex))
+        m_plainTypes.resize(size_t(typeIndex) + 1);
+    PlainType& plain = m_plainTypes[size_t(typeIndex)];
+    if (!ValueSlot::holdsDecoded(*type, value) || (plain.type && plain.type != type)) {
+        setValueAt(objectIndex, typeIndex, type, value.toVariant());
+        return;
+    }
+    storePlain(objectIndex, typeIndex, type, plain, [typeIndex, type, &value] {
+        return ValueSlot::plainDecoded(typeIndex, type, std::move(value));
+    });
+}
+
+template <typename MakeSlot>
+void Repository::storePlain(
+    int objectIndex, int typeIndex, PropertyType* type, PlainType& plain, const MakeSlot& make)
+{
     Values& values = valuesFor(objectIndex);
     if (ValueSlot* previous = values.find(typeIndex))
         release(*previous);
     plain.type = type;
     ++plain.count;
-    ValueSlot slot = ValueSlot::plain(typeIndex, type, value);
+    ValueSlot slot = make();
     if (QString* text = slot.plainText()) {
         if (!plain.texts)
             plain.texts = std::make_unique<SharedTexts>();

@@ -91,6 +91,9 @@ public:
     // key text has the type index: a text, flag or number (for a numeric type given as a
     // number) is kept without a value object until one is asked for.
     void setValueAt(int objectIndex, int typeIndex, PropertyType* type, const QVariant& value);
+    // setValueAt for a value decoded without a variant.
+    void setDecodedValueAt(
+        int objectIndex, int typeIndex, PropertyType* type, ValueSlot::Decoded&& value);
     // setValueAt for the identifier's index and the type's key text.
     void setValue(const QString& id, PropertyType* type, const QVariant& value);
     // Makes room for `count` values more of the object at the index, for a reader that knows
@@ -237,6 +240,11 @@ private:
     };
 
     int indexOf(const QString& id) const;
+    // Stores the plain value that `make` gives in place of the object's value of the type,
+    // counted on the type's entry.
+    template <typename MakeSlot>
+    void storePlain(
+        int objectIndex, int typeIndex, PropertyType* type, PlainType& plain, const MakeSlot& make);
     void rememberObjectIndex(const QString& id, int index);
     Values* valuesAt(int objectIndex) const;
     Values& valuesFor(int objectIndex);

@@ -1038,6 +1038,64 @@ private slots:
         }
     }
 
+    void valuesTakeTheFormOfTheirType_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("text") << int(model::DataTypeString) << QVariant(QStringLiteral("C30"));
+        QTest::newRow("empty text") << int(model::DataTypeString) << QVariant(QStringLiteral(""));
+        QTest::newRow("identifier") << int(model::DataTypeID) << QVariant(QStringLiteral("1F"));
+        QTest::newRow("flag") << int(model::DataTypeBoolean) << QVariant(true);
+        QTest::newRow("int") << int(model::DataTypeInt) << QVariant(-41);
+        QTest::newRow("long") << int(model::DataTypeLong) << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(0.1 + 0.2);
+        QTest::newRow("whole number for a real") << int(model::DataTypeDouble) << QVariant(7);
+        QTest::newRow("real for a whole number") << int(model::DataTypeInt) << QVariant(41.7);
+        QTest::newRow("whole number for a long") << int(model::DataTypeLong) << QVariant(-7);
+        QTest::newRow("long for a whole number")
+            << int(model::DataTypeInt) << QVariant(qlonglong(5));
+        QTest::newRow("real for a float") << int(model::DataTypeFloat) << QVariant(1.0 / 3.0);
+        QTest::newRow("number for a text") << int(model::DataTypeString) << QVariant(2.5);
+        QTest::newRow("flag for a text") << int(model::DataTypeString) << QVariant(true);
+        QTest::newRow("number for a flag") << int(model::DataTypeBoolean) << QVariant(0);
+        QTest::newRow("text for a flag")
+            << int(model::DataTypeBoolean) << QVariant(QStringLiteral("false"));
+        QTest::newRow("text for a number")
+            << int(model::DataTypeDouble) << QVariant(QStringLiteral("12.5"));
+        QTest::newRow("formula for a number")
+            << int(model::DataTypeDouble) << QVariant(QStringLiteral("=2*3"));
+        QTest::newRow("date for a text")
+            << int(model::DataTypeString) << QVariant(QDate(2026, 3, 4));
+    }
+
+    // A value of a binary file is kept as the value object its record's type makes of it,
+    // whatever kind the file gave it.
+    void valuesTakeTheFormOfTheirType()
+    {
+        QFETCH(int, dataType);
+        QFETCH(QVariant, value);
+        StreamBuilder stream;
+        stream.objects() << qint32(0) << qint32(6) << qint32(601) << qint32(1)
+                         << QStringLiteral("P") << qint32(dataType) << QString();
+        stream << qint32(602) << qint32(1) << qint32(0) << qint32(3) << value << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        model::PropertyType* type
+            = model::PropertyType::lookupByName(QStringLiteral("P"), dataType);
+        QVERIFY(type);
+        const std::unique_ptr<model::IProperty> expected(type->createProperty(value));
+        QVERIFY(expected);
+        const model::IProperty* read = import.model->getRepository()->getProperty(
+            QStringLiteral("s"), QStringLiteral("P"), dataType);
+        QVERIFY(read);
+        QCOMPARE(typeid(*read).name(), typeid(*expected).name());
+        QCOMPARE(read->getValue().userType(), expected->getValue().userType());
+        QCOMPARE(read->getValue(), expected->getValue());
+        QCOMPARE(read->getValue().isNull(), expected->getValue().isNull());
+        QCOMPARE(read->toString(), expected->toString());
+    }
+
     // A number read takes its place in the object's value list and no value object of its
     // own until something asks for one.
     void readNumbersTakeNoValueObjectEach()
