@@ -64,6 +64,7 @@ void Factory::initModel()
         model->getRoot()->setName(model->getName());
     }
     m_materials.clear();
+    m_defaultGiven = DefaultGiven();
     m_proxyReferences.clear();
     m_containerGeometryReferences.clear();
 }
@@ -191,14 +192,31 @@ Material* Factory::getMaterial(const QString& id) const
 
 void Factory::setMaterial(model::IObject* object, Material* material)
 {
-    auto* element = dynamic_cast<GeometricElement*>(object);
+    setElementMaterial(dynamic_cast<GeometricElement*>(object), material);
+}
+
+void Factory::setElementMaterial(GeometricElement* element, Material* material)
+{
     if (!element) {
         qDebug().noquote() << "<virtual void Factory::setMaterial(IObject*, Material*)> OBJECT "
                               "== NULL, FAIL !";
         return;
     }
     if (!material) {
+        const std::type_info& kind = typeid(*element);
+        if (m_defaultGiven.kind == &kind) {
+            // The table holds the material since it was given last.
+            if (!m_defaultGiven.defaults)
+                return;
+            material = m_defaultGiven.material;
+            if (!model->hasMaterial(material))
+                model->addMaterial(material);
+            m_defaultGiven.defaults->giveTo(*material, true);
+            element->setMaterial(material);
+            return;
+        }
         const datamodelZri::DefaultMaterial* defaults = datamodelZri::defaultMaterial(element);
+        m_defaultGiven = {&kind, defaults, nullptr};
         if (!defaults)
             return;
         // A material of the file under the default's identifier is no stand-in: it is written
@@ -206,6 +224,7 @@ void Factory::setMaterial(model::IObject* object, Material* material)
         const QString id = QString::fromLatin1(defaults->id);
         const bool inFile = m_materials.contains(id);
         material = createMaterial(id, id);
+        m_defaultGiven.material = material;
         defaults->giveTo(*material, inFile);
     }
     element->setMaterial(material);

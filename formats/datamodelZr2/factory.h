@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <typeinfo>
+
 namespace model {
 class IContainer;
 class IObject;
@@ -27,6 +29,7 @@ class Surface;
 
 namespace datamodelZri {
 class IObjectProvider;
+struct DefaultMaterial;
 } // namespace datamodelZri
 
 namespace datamodelZr2 {
@@ -76,6 +79,9 @@ public:
     virtual domainGeometry3D::Material* createMaterial(const QString& id, const QString& name);
     // A null material gives the element kind's default material.
     virtual void setMaterial(model::IObject* element, domainGeometry3D::Material* material);
+    // setMaterial for an element the reader has made, whose kind it knows already.
+    void setElementMaterial(
+        domainGeometry3D::GeometricElement* element, domainGeometry3D::Material* material);
     virtual void insertIntoContainer(model::IObject* parent, model::IObject* object);
     // A surface gets its normals, faces (below the triangle limit) and edges again; a surface
     // without triangles stays a surface.
@@ -108,6 +114,15 @@ private:
     void report(double fraction) const;
 
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    // The default material that setMaterial gave an element of the kind last (null defaults
+    // for a kind that keeps its material); it stays in the table until the table is emptied.
+    struct DefaultGiven
+    {
+        const std::type_info* kind = nullptr;
+        const datamodelZri::DefaultMaterial* defaults = nullptr;
+        domainGeometry3D::Material* material = nullptr;
+    };
+    DefaultGiven m_defaultGiven;
     datamodelZri::IObjectProvider* m_provider = nullptr;
     // In the order of creation.
     QList<QPair<domainGeometry3D::GeometricProxy*, QString>> m_proxyReferences;

@@ -347,6 +347,8 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = datamodelZri::ObjectPlaces(m_ids.size());
+        if (m_factory->model)
+            m_factory->model->getRepository()->reserveObjects(m_ids.size());
         return 0;
     }
 }
@@ -542,7 +544,7 @@ int Zr2Reader::readObject3D(Zr2Input& input, model::IContainer* parent, int dept
     const QString id = objectId(index);
     domainGeometry3D::Surface* surface = m_factory->createObject3D(parent, id, name, opening);
     placed(index, id, surface);
-    m_factory->setMaterial(surface, surfaceMaterial(materialId(material)));
+    m_factory->setElementMaterial(surface, surfaceMaterial(materialId(material)));
     return readChildren(input, surface, surfaceChildren, depth,
         "int Zr2Reader::readObject3D(Zr2Input&, IContainer*, int)");
 }
@@ -581,13 +583,13 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
     case TextKind: {
         domainGeometry3D::ObjectText* text = m_factory->createObjectText(parent, id, name);
         placed(index, id, text);
-        m_factory->setMaterial(text, material);
+        m_factory->setElementMaterial(text, material);
         return 0;
     }
     case LinesKind: {
         domainGeometry3D::ObjectLines* lines = m_factory->createObjectLines(parent, id, name);
         placed(index, id, lines);
-        m_factory->setMaterial(lines, material);
+        m_factory->setElementMaterial(lines, material);
         return 0;
     }
     case PointKind: {
@@ -596,7 +598,7 @@ int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* pare
             return fail(tr("A point record is damaged."));
         domainGeometry3D::ObjectPoint* point = m_factory->createObjectPoint(parent, id, name);
         placed(index, id, point);
-        m_factory->setMaterial(point, material);
+        m_factory->setElementMaterial(point, material);
         if (point) {
             point->setPoint(position);
             point->transform(m_transformation);
@@ -895,7 +897,7 @@ int Zr2Reader::readProperties(Zr2Input& input)
     const int every = std::max(1, int(count / 10.0));
     datamodelZri::PropertyValueRecords records(
         input, m_source ? m_source->data() : nullptr, m_source ? m_source->size() : 0);
-    datamodelZri::PropertyValueTaker taker(*m_factory, m_propertyTypes, &m_places);
+    datamodelZri::PropertyValueTaker taker(*m_factory, m_propertyTypes, &m_places, &records);
     // The values of an object come one after the other.
     bool objectKnown = false;
     qint32 lastObjectIndex = 0;
@@ -911,7 +913,8 @@ int Zr2Reader::readProperties(Zr2Input& input)
         qint32 typeIndex = 0;
         qint32 objectIndex = 0;
         QVariant value;
-        if (!records.next(typeIndex, objectIndex, value))
+        model::ValueSlot::Decoded decoded;
+        if (!records.next(typeIndex, objectIndex, value, decoded))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
         if (!objectKnown || objectIndex != lastObjectIndex) {
             id = objectId(objectIndex);
@@ -925,7 +928,7 @@ int Zr2Reader::readProperties(Zr2Input& input)
                               .arg(typeIndex));
             continue;
         }
-        taker.take(typeIndex, objectIndex, id, value);
+        taker.take(typeIndex, objectIndex, id, value, decoded);
     }
     return records.finish() ? 0 : fail(tr("The set section is missing."));
 }

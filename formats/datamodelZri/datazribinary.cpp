@@ -252,6 +252,8 @@ bool DataZri::BinaryReader::readIdMapping()
     default:
         // The indices of a table are counted from 0 or 1.
         m_places = ObjectPlaces(m_ids.size());
+        if (m_factory.model)
+            m_factory.model->getRepository()->reserveObjects(m_ids.size());
         return true;
     }
 }
@@ -609,7 +611,7 @@ bool DataZri::BinaryReader::readProperties()
     if (!m_input.readCount(count, valueRecordBytes))
         return fail(tr("The property value count does not fit the file."));
     PropertyValueRecords records(m_input, m_source.data(), m_source.size());
-    PropertyValueTaker taker(m_factory, m_types, &m_places);
+    PropertyValueTaker taker(m_factory, m_types, &m_places, &records);
     for (qint32 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
             m_source.releaseBefore(records.position(), passedBytes);
@@ -633,7 +635,8 @@ bool DataZri::BinaryReader::binReadProperty(
     qint32 position = 0;
     qint32 objectIndex = 0;
     QVariant value;
-    if (!records.next(position, objectIndex, value))
+    model::ValueSlot::Decoded decoded;
+    if (!records.next(position, objectIndex, value, decoded))
         return false;
     if (position < 0 || position >= m_types.size()) {
         qDebug().noquote() << QStringLiteral(
@@ -648,7 +651,7 @@ bool DataZri::BinaryReader::binReadProperty(
     }
     if (m_valueObjectId->isEmpty())
         return true;
-    taker.take(position, objectIndex, *m_valueObjectId, value);
+    taker.take(position, objectIndex, *m_valueObjectId, value, decoded);
     return true;
 }
 

@@ -273,6 +273,8 @@ Surface* FactoryBase::createObject3D(model::IContainer* parent, const QString& i
     GeometricContainer* waiting = waitingContainer(id);
     if (!parent && !waiting)
         return nullptr;
+    // Filed first, so that the lookups of the identifier below find it as the one asked last.
+    model->getRepository()->getObjectIndex(id, true);
     dropOrphanReference(waiting);
     replaceEarlierElement(id, parent);
     auto* surface = new Surface(parent, id, name);
@@ -294,6 +296,8 @@ domainGeometry3D::GenericElement* FactoryBase::createGenericObject(
         initModel();
     if (!parent)
         return nullptr;
+    // Filed first, so that the lookups of the identifier below find it as the one asked last.
+    model->getRepository()->getObjectIndex(id, true);
     replaceEarlierElement(id, parent);
     auto* element = new domainGeometry3D::GenericElement(parent, id, name);
     registerObject(element);
@@ -308,6 +312,8 @@ T* FactoryBase::createElement(model::IContainer* parent, const QString& id, cons
     GeometricContainer* waiting = waitingContainer(id);
     if (!parent && !waiting)
         return nullptr;
+    // Filed first, so that the lookups of the identifier below find it as the one asked last.
+    model->getRepository()->getObjectIndex(id, true);
     dropOrphanReference(waiting);
     replaceEarlierElement(id, parent);
     auto* element = new T(parent, id, name);

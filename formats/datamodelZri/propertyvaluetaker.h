@@ -52,17 +52,25 @@ private:
 // FactoryGeometry::createProperty: the type of a record is registered again only when a value
 // of another record of that type came between, and the type's place among the repository's
 // types and the object's place among its objects are found once. Values of the unknown
-// datatype, and all values while the factory holds no model, go through the factory.
+// datatype, and all values while the factory holds no model, go through the factory. Given the
+// list the values come from, the taker makes room for an object's values that follow in a row
+// when it takes the first of them.
 class PropertyValueTaker
 {
 public:
-    // The records, and the places when given, must stay as they are while values are taken.
+    // The records, and the places and the list when given, must stay as they are while values
+    // are taken.
     PropertyValueTaker(domainBim::FactoryGeometry& factory,
-        const QVector<PropertyTypeRecord>& types, const ObjectPlaces* places = nullptr);
+        const QVector<PropertyTypeRecord>& types, const ObjectPlaces* places = nullptr,
+        const PropertyValueRecords* list = nullptr);
 
     // The value of the type record at the position for the object, whose index in the file is
     // objectIndex.
     void take(int position, qint32 objectIndex, const QString& objectId, const QVariant& value);
+    // The same for the value of PropertyValueRecords::next: in `decoded` unless its kind is
+    // None, else in `read`. A decoded value may be moved from.
+    void take(int position, qint32 objectIndex, const QString& objectId, const QVariant& read,
+        model::ValueSlot::Decoded& decoded);
 
 private:
     struct Kind
@@ -70,14 +78,21 @@ private:
         model::PropertyType* type = nullptr;
         // The type's place among the repository's types; -1 before its first value.
         int typeIndex = -1;
+        // The type's entry in m_registeredBy.
+        int registration = -1;
     };
+    // Registers the kind's type, as the record at the position gives it.
+    void registerKind(Kind& kind, int position);
 
     domainBim::FactoryGeometry& m_factory;
     const QVector<PropertyTypeRecord>& m_types;
     const ObjectPlaces* m_places;
+    const PropertyValueRecords* m_list;
     QVector<Kind> m_kinds;
-    // Per registered type, the position of the record that registered it last.
-    QHash<const model::PropertyType*, int> m_registeredBy;
+    // Per registered type, the position of the record that registered it last (-1: none since
+    // the factory took a value), and the entry of each type there.
+    std::vector<int> m_registeredBy;
+    QHash<const model::PropertyType*, int> m_registrations;
     // The file's index of the object of the last value, and its place in the repository.
     qint32 m_lastObject = -1;
     int m_lastObjectIndex = -1;

@@ -390,19 +390,73 @@ PropertyValueRecords::PropertyValueRecords(StreamInput& input, const char* bytes
 
 bool PropertyValueRecords::next(qint32& typePosition, qint32& objectIndex, QVariant& value)
 {
+    model::ValueSlot::Decoded decoded;
+    if (!next(typePosition, objectIndex, value, decoded))
+        return false;
+    if (decoded.kind != model::ValueSlot::Decoded::None)
+        value = decoded.toVariant();
+    return true;
+}
+
+bool PropertyValueRecords::next(
+    qint32& typePosition, qint32& objectIndex, QVariant& value, model::ValueSlot::Decoded& decoded)
+{
+    decoded.kind = model::ValueSlot::Decoded::None;
     if (!m_bytes)
         return readPropertyValue(m_input, typePosition, objectIndex, value);
-    const qint64 bytes = decode(typePosition, objectIndex, value);
+    const qint64 bytes = decode(typePosition, objectIndex, decoded);
     if (bytes > 0) {
         m_position += bytes;
         return true;
     }
+    decoded.kind = model::ValueSlot::Decoded::None;
     if (bytes < 0 || !m_input.stream().device()->seek(m_position)
         || !readPropertyValue(m_input, typePosition, objectIndex, value)) {
         return false;
     }
     m_position = m_input.position();
     return true;
+}
+
+int PropertyValueRecords::valuesAhead(qint32 objectIndex, int limit) const
+{
+    if (!m_bytes)
+        return 0;
+    qint64 position = m_position;
+    int count = 0;
+    for (; count < limit; ++count) {
+        const char* at = m_bytes + position;
+        const qint64 left = m_size - position;
+        constexpr qint64 head = 4 + 4 + 4 + 1;
+        if (left < head || qFromBigEndian<qint32>(at + 4) != objectIndex || at[12] != 0)
+            break;
+        qint64 bytes = head;
+        switch (qFromBigEndian<quint32>(at + 8)) {
+        case QMetaType::Bool:
+            bytes += 1;
+            break;
+        case QMetaType::Int:
+            bytes += 4;
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            bytes += 8;
+            break;
+        case QMetaType::QString: {
+            if (left < head + 4)
+                return count;
+            const quint32 length = qFromBigEndian<quint32>(at + head);
+            bytes += 4 + (length == nullLength ? 0 : qint64(length));
+            break;
+        }
+        default:
+            return count;
+        }
+        if (bytes > left)
+            break;
+        position += bytes;
+    }
+    return count;
 }
 
 qint64 PropertyValueRecords::position() const
@@ -416,8 +470,9 @@ bool PropertyValueRecords::finish()
 }
 
 qint64 PropertyValueRecords::decode(
-    qint32& typePosition, qint32& objectIndex, QVariant& value) const
+    qint32& typePosition, qint32& objectIndex, model::ValueSlot::Decoded& value) const
 {
+    using Decoded = model::ValueSlot::Decoded;
     const char* at = m_bytes + m_position;
     const qint64 left = m_size - m_position;
     const auto number
@@ -434,28 +489,30 @@ qint64 PropertyValueRecords::decode(
     case QMetaType::Bool:
         if (left < bytes + 1)
             return -1;
-        value = QVariant(at[bytes] != 0);
+        value.kind = Decoded::Flag;
+        value.flag = at[bytes] != 0;
         bytes += 1;
         break;
     case QMetaType::Int:
         if (left < bytes + 4)
             return -1;
-        value = QVariant(number(at + bytes, qint32()));
+        value.kind = Decoded::Int;
+        value.whole = number(at + bytes, qint32());
         bytes += 4;
         break;
     case QMetaType::LongLong:
         if (left < bytes + 8)
             return -1;
-        value = QVariant(number(at + bytes, qint64()));
+        value.kind = Decoded::Long;
+        value.integer = number(at + bytes, qint64());
         bytes += 8;
         break;
     case QMetaType::Double: {
         if (left < bytes + 8)
             return -1;
         const quint64 bits = number(at + bytes, quint64());
-        double real = 0.0;
-        std::memcpy(&real, &bits, sizeof real);
-        value = QVariant(real);
+        value.kind = Decoded::Double;
+        std::memcpy(&value.number, &bits, sizeof value.number);
         bytes += 8;
         break;
     }
@@ -464,20 +521,20 @@ qint64 PropertyValueRecords::decode(
             return -1;
         const quint32 length = number(at + bytes, quint32());
         bytes += 4;
+        value.kind = Decoded::Text;
         if (length == nullLength) {
-            value = QVariant(QString());
+            value.text = QString();
             break;
         }
         if (length % 2 != 0 || quint64(left - bytes) < length)
             return -1;
         if (length == 0) {
-            value = QVariant(QString(QLatin1String("")));
+            value.text = QString(QLatin1String(""));
             break;
         }
-        QString text(int(length / 2), Qt::Uninitialized);
-        auto* units = reinterpret_cast<char16_t*>(text.data());
+        value.text = QString(int(length / 2), Qt::Uninitialized);
+        auto* units = reinterpret_cast<char16_t*>(value.text.data());
         qFromBigEndian<char16_t>(at + bytes, length / 2, units);
-        value = QVariant(text);
         bytes += length;
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/propertydata.h>
+#include <model/valueslot.h>
 
 #include <basic/color.h>
 
@@ -298,6 +299,14 @@ public:
 
     // False when the record is damaged or cut off.
     bool next(qint32& typePosition, qint32& objectIndex, QVariant& value);
+    // The same; a value decoded in place goes to `decoded` instead of the variant, which is left
+    // as it is (decoded.kind None: the value is in the variant).
+    bool next(qint32& typePosition, qint32& objectIndex, QVariant& value,
+        model::ValueSlot::Decoded& decoded);
+    // How many of the records that follow those read, up to the limit, are of the object: those
+    // in a row that are in memory and of a kind the records decode there; 0 when the bytes are
+    // not in memory.
+    int valuesAhead(qint32 objectIndex, int limit) const;
     // The stream position after the records read.
     qint64 position() const;
     // Puts the stream after the records read; false when it cannot go there.
@@ -306,7 +315,8 @@ public:
 private:
     // The bytes the record at the position takes; 0 for a value it does not decode, -1 for a
     // damaged or cut off record.
-    qint64 decode(qint32& typePosition, qint32& objectIndex, QVariant& value) const;
+    qint64 decode(
+        qint32& typePosition, qint32& objectIndex, model::ValueSlot::Decoded& value) const;
 
     StreamInput& m_input;
     const char* m_bytes = nullptr;

@@ -67,40 +67,51 @@ int Repository::indexOf(const QString& id) const
 {
     if (m_idSlots.empty())
         return -1;
-    const uint hash = qHash(id, uint(qGlobalQHashSeed()));
+    const IdSlot& slot = m_idSlots[slotOf(id, qHash(id, uint(qGlobalQHashSeed())))];
+    return slot.index;
+}
+
+size_t Repository::slotOf(const QString& id, uint hash) const
+{
     const size_t mask = m_idSlots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         const IdSlot& slot = m_idSlots[at];
-        if (slot.index < 0)
-            return -1;
-        if (slot.hash == hash && m_indexId[size_t(slot.index)] == id)
-            return slot.index;
+        if (slot.index < 0 || (slot.hash == hash && m_indexId[size_t(slot.index)] == id))
+            return at;
     }
 }
 
-void Repository::indexIdentifier(const QString& id, int index)
+void Repository::growIdSlots(size_t entries)
 {
     // Twice the entries at least; a larger table takes the entries over by their hashes.
-    if (2 * (size_t(index) + 1) > m_idSlots.size()) {
-        std::vector<IdSlot> old;
-        old.swap(m_idSlots);
-        m_idSlots.assign(std::max<size_t>(16, 2 * old.size()), IdSlot {0, -1});
-        const size_t mask = m_idSlots.size() - 1;
-        for (const IdSlot& slot : old) {
-            if (slot.index < 0)
-                continue;
-            size_t at = slot.hash & mask;
-            while (m_idSlots[at].index >= 0)
-                at = (at + 1) & mask;
-            m_idSlots[at] = slot;
-        }
-    }
-    const uint hash = qHash(id, uint(qGlobalQHashSeed()));
+    size_t size = std::max<size_t>(16, m_idSlots.size());
+    while (2 * entries > size)
+        size *= 2;
+    if (size == m_idSlots.size())
+        return;
+    std::vector<IdSlot> old;
+    old.swap(m_idSlots);
+    m_idSlots.assign(size, IdSlot {0, -1});
     const size_t mask = m_idSlots.size() - 1;
-    size_t at = hash & mask;
-    while (m_idSlots[at].index >= 0)
-        at = (at + 1) & mask;
-    m_idSlots[at] = IdSlot {hash, index};
+    for (const IdSlot& slot : old) {
+        if (slot.index < 0)
+            continue;
+        size_t at = slot.hash & mask;
+        while (m_idSlots[at].index >= 0)
+            at = (at + 1) & mask;
+        m_idSlots[at] = slot;
+    }
+}
+
+void Repository::reserveObjects(int more)
+{
+    if (more <= 0)
+        return;
+    const size_t entries = m_indexId.size() + size_t(more);
+    growIdSlots(entries);
+    m_indexId.reserve(entries);
+    m_objects.reserve(entries);
+    m_values.reserve(entries);
 }
 
 int Repository::getObjectIndex(const QString& id, bool create)
@@ -108,17 +119,21 @@ int Repository::getObjectIndex(const QString& id, bool create)
     // Readers give an object's values one after the other.
     if (m_lastObjectIndex >= 0 && id == m_lastObjectId)
         return m_lastObjectIndex;
-    const int index = indexOf(id);
-    if (index >= 0 || !create) {
-        if (index >= 0)
-            rememberObjectIndex(id, index);
-        return index;
+    if (!create && m_idSlots.empty())
+        return -1;
+    // One probe finds the identifier or the slot it takes, in a table with room for it.
+    if (create && 2 * (m_indexId.size() + 1) > m_idSlots.size())
+        growIdSlots(m_indexId.size() + 1);
+    const uint hash = qHash(id, uint(qGlobalQHashSeed()));
+    IdSlot& slot = m_idSlots[slotOf(id, hash)];
+    if (slot.index < 0) {
+        if (!create)
+            return -1;
+        slot = IdSlot {hash, int(m_indexId.size())};
+        m_indexId.push_back(id);
     }
-    const int newIndex = int(m_indexId.size());
-    m_indexId.push_back(id);
-    indexIdentifier(id, newIndex);
-    rememberObjectIndex(id, newIndex);
-    return newIndex;
+    rememberObjectIndex(id, slot.index);
+    return slot.index;
 }
 
 void Repository::rememberObjectIndex(const QString& id, int index)
@@ -505,18 +520,49 @@ void Repository::setValueAt(
             setPropertyAt(objectIndex, typeIndex, object);
         return;
     }
+    storePlain(objectIndex, typeIndex, type, plain,
+        [typeIndex, type, &value] { return ValueSlot::plain(typeIndex, type, value); });
+}
+
+void Repository::setDecodedValueAt(
+    int objectIndex, int typeIndex, PropertyType* type, ValueSlot::Decoded&& value)
+{
+    if (m_plainTypes.size() <= size_t(typeIndex))
+        m_plainTypes.resize(size_t(typeIndex) + 1);
+    PlainType& plain = m_plainTypes[size_t(typeIndex)];
+    if (!ValueSlot::holdsDecoded(*type, value) || (plain.type && plain.type != type)) {
+        setValueAt(objectIndex, typeIndex, type, value.toVariant());
+        return;
+    }
+    storePlain(objectIndex, typeIndex, type, plain, [typeIndex, type, &value] {
+        return ValueSlot::plainDecoded(typeIndex, type, std::move(value));
+    });
+}
+
+template <typename MakeSlot>
+void Repository::storePlain(
+    int objectIndex, int typeIndex, PropertyType* type, PlainType& plain, const MakeSlot& make)
+{
     Values& values = valuesFor(objectIndex);
     if (ValueSlot* previous = values.find(typeIndex))
         release(*previous);
     plain.type = type;
     ++plain.count;
-    ValueSlot slot = ValueSlot::plain(typeIndex, type, value);
+    ValueSlot slot = make();
     if (QString* text = slot.plainText()) {
         if (!plain.texts)
             plain.texts = std::make_unique<SharedTexts>();
         plain.texts->share(*text);
     }
     values.insert(std::move(slot));
+}
+
+void Repository::reserveValuesAt(int objectIndex, int count)
+{
+    if (objectIndex < 0 || count <= 0)
+        return;
+    Values& values = valuesFor(objectIndex);
+    values.reserve(size_t(values.size()) + size_t(count));
 }
 
 void Repository::setValue(const QString& id, PropertyType* type, const QVariant& value)
@@ -805,6 +851,8 @@ void Repository::removeObserver(IRepositoryObserver* observer)
 
 void Repository::tellObservers(const std::function<void(IRepositoryObserver*)>& call)
 {
+    if (m_observers.isEmpty())
+        return;
     // An observer may leave, or remove another one, inside its call.
     const QList<IRepositoryObserver*> observers = m_observers;
     for (IRepositoryObserver* observer : observers) {

@@ -56,6 +56,9 @@ public:
     // --- Objects ---
     // -1 for an unknown identifier unless `create` enters it with the next index.
     int getObjectIndex(const QString& id, bool create);
+    // Makes room at once for `more` identifiers than it holds, with their objects and values,
+    // for a reader that knows how many objects it makes.
+    void reserveObjects(int more);
     // Empty when no identifier holds the index.
     QString getIdOfIndex(int index) const;
     // Stores the object under its identifier's index, replacing an earlier object there.
@@ -88,8 +91,14 @@ public:
     // key text has the type index: a text, flag or number (for a numeric type given as a
     // number) is kept without a value object until one is asked for.
     void setValueAt(int objectIndex, int typeIndex, PropertyType* type, const QVariant& value);
+    // setValueAt for a value decoded without a variant.
+    void setDecodedValueAt(
+        int objectIndex, int typeIndex, PropertyType* type, ValueSlot::Decoded&& value);
     // setValueAt for the identifier's index and the type's key text.
     void setValue(const QString& id, PropertyType* type, const QVariant& value);
+    // Makes room for `count` values more of the object at the index, for a reader that knows
+    // how many of its values follow.
+    void reserveValuesAt(int objectIndex, int count);
     // The object's own value, without inheritance.
     IProperty* getProperty(const QString& id, const QString& name, int dataType) const;
     // The object's own values of the types of the indices (findPropertyTypeIndex), each as
@@ -248,6 +257,7 @@ private:
         SlotList& entries() { return m_entries; }
         const SlotList& entries() const { return m_entries; }
         void squeeze() { m_entries.shrink_to_fit(); }
+        void reserve(size_t count) { m_entries.reserve(count); }
 
     private:
         SlotList m_entries;
@@ -271,6 +281,11 @@ private:
     };
 
     int indexOf(const QString& id) const;
+    // Stores the plain value that `make` gives in place of the object's value of the type,
+    // counted on the type's entry.
+    template <typename MakeSlot>
+    void storePlain(
+        int objectIndex, int typeIndex, PropertyType* type, PlainType& plain, const MakeSlot& make);
     void rememberObjectIndex(const QString& id, int index);
     Values* valuesAt(int objectIndex) const;
     Values& valuesFor(int objectIndex);
@@ -310,7 +325,10 @@ private:
         uint hash;
         int index;
     };
-    void indexIdentifier(const QString& id, int index);
+    // The slot of the identifier, or the free one where it would go.
+    size_t slotOf(const QString& id, uint hash) const;
+    // Makes the table large enough for the entries.
+    void growIdSlots(size_t entries);
     std::vector<IdSlot> m_idSlots;
     std::vector<QString> m_indexId;
     // The identifier whose index was asked for last, and that index (-1: none).

@@ -135,6 +135,90 @@ ValueSlot ValueSlot::plain(int typeIndex, PropertyType* type, const QVariant& va
     return slot;
 }
 
+QVariant ValueSlot::Decoded::toVariant() const
+{
+    switch (kind) {
+    case Text:
+        return QVariant(text);
+    case Flag:
+        return QVariant(flag);
+    case Int:
+        return QVariant(whole);
+    case Long:
+        return QVariant(integer);
+    case Double:
+        return QVariant(number);
+    case None:
+        break;
+    }
+    return QVariant();
+}
+
+bool ValueSlot::holdsDecoded(const PropertyType& type, const Decoded& value)
+{
+    switch (type.getDataType()) {
+    case DataTypeString:
+    case DataTypeID:
+    case DataTypeIDREF:
+    case DataTypeAnyURI:
+        return value.kind == Decoded::Text;
+    case DataTypeBoolean:
+        return value.kind == Decoded::Flag;
+    case DataTypeInt:
+        return value.kind == Decoded::Int;
+    case DataTypeLong:
+        return value.kind == Decoded::Long;
+    case DataTypeDouble:
+        return value.kind == Decoded::Double;
+    default:
+        return false;
+    }
+}
+
+ValueSlot ValueSlot::plainDecoded(int typeIndex, PropertyType* type, Decoded&& value)
+{
+    ValueSlot slot;
+    slot.m_typeIndex = typeIndex;
+    const auto text = [&slot, &value](Kind kind) {
+        new (&slot.m_payload.text) QString(std::move(value.text));
+        slot.m_kind = kind;
+    };
+    switch (type->getDataType()) {
+    case DataTypeString:
+        text(Text);
+        break;
+    case DataTypeID:
+        text(Id);
+        break;
+    case DataTypeIDREF:
+        text(IdRef);
+        break;
+    case DataTypeAnyURI:
+        text(Uri);
+        break;
+    case DataTypeBoolean:
+        slot.m_kind = Flag;
+        slot.m_payload.flag = value.flag;
+        break;
+    case DataTypeLong:
+        slot.m_kind = Long;
+        slot.m_payload.integer = value.integer;
+        break;
+    case DataTypeInt:
+        slot.m_kind = Int;
+        slot.m_payload.whole = value.whole;
+        break;
+    case DataTypeDouble:
+        slot.m_kind = Double;
+        slot.m_payload.number = value.number;
+        break;
+    default:
+        return slot;
+    }
+    type->attachValue();
+    return slot;
+}
+
 IProperty* ValueSlot::object(PropertyType* type)
 {
     if (m_kind == Object)

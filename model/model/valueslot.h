@@ -31,6 +31,26 @@ public:
     // where holdsPlainly.
     static ValueSlot plain(int typeIndex, PropertyType* type, const QVariant& value);
 
+    // A text, flag or number as a reader decoded it from its file, without a variant.
+    struct Decoded
+    {
+        enum Kind : quint8 { None, Text, Flag, Int, Long, Double };
+        Kind kind = None;
+        QString text;
+        bool flag = false;
+        qint32 whole = 0;
+        qint64 integer = 0;
+        double number = 0.0;
+
+        // The variant of the value; invalid for None.
+        QVariant toVariant() const;
+    };
+    // Whether plain() takes the decoded value as it stands: a text for a textual type, a flag
+    // for a flag type, a number of the numeric type's own kind.
+    static bool holdsDecoded(const PropertyType& type, const Decoded& value);
+    // What plain(typeIndex, type, value.toVariant()) makes; only where holdsDecoded.
+    static ValueSlot plainDecoded(int typeIndex, PropertyType* type, Decoded&& value);
+
     int typeIndex() const { return m_typeIndex; }
     bool isPlain() const { return m_kind != Object; }
     // The value object; made on the type the first time for a plain value.

@@ -200,16 +200,33 @@ private slots:
         QCOMPARE(log, QStringList({"removed c"}));
     }
 
+    void manyIdentifiersKeepTheirIndex_data()
+    {
+        QTest::addColumn<QVector<int>>("reserves");
+
+        // Room made before the identifier of each index, for as many more as given.
+        QTest::newRow("grown one by one") << QVector<int>();
+        QTest::newRow("room for all at once") << QVector<int> {20000};
+        QTest::newRow("room for some, then more")
+            << QVector<int> {0, 5, 0, 0, 0, 0, 0, 3000, 0, 0, 0, 17000};
+        QTest::newRow("room for none") << QVector<int> {0, -4};
+    }
+
     // A drawing's model indexes hundreds of thousands of identifiers, most of them alike but
-    // for their last characters: each keeps its index while the index grows, and a clear
-    // forgets them all.
+    // for their last characters: each keeps its index while the index grows, whatever room a
+    // reader made ahead, and a clear forgets them all.
     void manyIdentifiersKeepTheirIndex()
     {
+        QFETCH(QVector<int>, reserves);
         model::Repository repository;
         constexpr int count = 20000;
         const auto id = [](int i) { return QStringLiteral("drawing.dxf::%1").arg(i, 0, 16); };
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (i < reserves.size())
+                repository.reserveObjects(reserves.at(i));
             QCOMPARE(repository.getObjectIndex(id(i), true), i);
+            QCOMPARE(repository.getObjectIndex(id(i / 2), false), i / 2);
+        }
         for (int i = count - 1; i >= 0; i -= 7) {
             QCOMPARE(repository.getObjectIndex(id(i), false), i);
             QCOMPARE(repository.getIdOfIndex(i), id(i));
@@ -902,11 +919,23 @@ private slots:
                                             << QVariant(QStringLiteral("12")) << QVariant(4);
         QTest::newRow("date") << int(model::DataTypeDate) << QVariant(QDate(2024, 2, 29))
                               << QVariant(QDate(2025, 1, 1));
+        QTest::newRow("text, empty but not null")
+            << int(model::DataTypeString) << QVariant(QStringLiteral("")) << QVariant(QString());
+        QTest::newRow("text from a number")
+            << int(model::DataTypeString) << QVariant(42) << QVariant(QStringLiteral("43"));
+        QTest::newRow("int") << int(model::DataTypeInt) << QVariant(-41) << QVariant(3);
+        QTest::newRow("long from an int")
+            << int(model::DataTypeLong) << QVariant(-7) << QVariant(qint64(1) << 41);
+        QTest::newRow("double from an int")
+            << int(model::DataTypeDouble) << QVariant(7) << QVariant(2.5);
+        QTest::newRow("flag from a number")
+            << int(model::DataTypeBoolean) << QVariant(2) << QVariant(false);
     }
 
-    // A value stored with setValue answers every call as the value object the type makes
-    // from it, stored with setProperty, does: before it is asked for as an object, after, and
-    // once edited through that object.
+    // A value stored with setValue, or decoded without a variant (as a reader of a binary
+    // file gives it) with setDecodedValueAt, answers every call as the value object the type
+    // makes from it, stored with setProperty, does: before it is asked for as an object,
+    // after, and once edited through that object.
     void plainValuesAnswerAsTheirObjects()
     {
         QFETCH(int, dataType);
@@ -915,60 +944,104 @@ private slots:
         model::PropertyType* type = registered(QStringLiteral("P"), dataType);
         model::Repository plain;
         model::Repository objects;
+        model::Repository decoded;
         Folder parent(QStringLiteral("parent"));
         auto* child = new Leaf(QStringLiteral("child"), &parent);
-        for (model::Repository* repository : {&plain, &objects})
+        for (model::Repository* repository : {&plain, &objects, &decoded})
             repository->setProperty(QStringLiteral("first"), text(QStringLiteral("Other"), "o"));
         plain.setValue(QStringLiteral("parent"), type, value);
         objects.setProperty(QStringLiteral("parent"), type->createProperty(value));
-        QCOMPARE(type->getValueCount(), 2);
         const QString key = type->getKeyString();
+        model::ValueSlot::Decoded asRead;
+        switch (value.userType()) {
+        case QMetaType::QString:
+            asRead.kind = model::ValueSlot::Decoded::Text;
+            asRead.text = value.toString();
+            break;
+        case QMetaType::Bool:
+            asRead.kind = model::ValueSlot::Decoded::Flag;
+            asRead.flag = value.toBool();
+            break;
+        case QMetaType::Int:
+            asRead.kind = model::ValueSlot::Decoded::Int;
+            asRead.whole = value.toInt();
+            break;
+        case QMetaType::LongLong:
+            asRead.kind = model::ValueSlot::Decoded::Long;
+            asRead.integer = value.toLongLong();
+            break;
+        case QMetaType::Double:
+            asRead.kind = model::ValueSlot::Decoded::Double;
+            asRead.number = value.toDouble();
+            break;
+        default:
+            break;
+        }
+        if (asRead.kind == model::ValueSlot::Decoded::None) {
+            decoded.setValue(QStringLiteral("parent"), type, value);
+        } else {
+            QCOMPARE(asRead.toVariant(), value);
+            decoded.setDecodedValueAt(decoded.getObjectIndex(QStringLiteral("parent"), true),
+                decoded.getPropertyTypeIndex(key), type, std::move(asRead));
+        }
+        QCOMPARE(type->getValueCount(), 3);
         const int typeIndex = objects.findPropertyTypeIndex(key);
         QCOMPARE(plain.findPropertyTypeIndex(key), typeIndex);
+        QCOMPARE(decoded.findPropertyTypeIndex(key), typeIndex);
 
         const auto sameAnswers = [&](const char* when) {
-            QVariant read[2];
+            QVariant read[3];
             plain.readValues(QStringLiteral("parent"), &typeIndex, 1, &read[0]);
             objects.readValues(QStringLiteral("parent"), &typeIndex, 1, &read[1]);
+            decoded.readValues(QStringLiteral("parent"), &typeIndex, 1, &read[2]);
             QVERIFY2(read[0].userType() == read[1].userType(), when);
             QVERIFY2(read[0] == read[1], when);
-            QSet<QString> texts[2];
-            QSet<int> scaled[2];
+            QVERIFY2(read[2].userType() == read[0].userType(), when);
+            QVERIFY2(read[2] == read[0], when);
+            QVERIFY2(read[2].isNull() == read[0].isNull(), when);
+            QSet<QString> texts[3];
+            QSet<int> scaled[3];
             int index = 0;
-            for (model::Repository* repository : {&plain, &objects}) {
+            for (model::Repository* repository : {&plain, &objects, &decoded}) {
                 repository->collectValueTexts(
                     QStringLiteral("P"), dataType, texts[index], 0, true, {child});
                 repository->collectScaledValues(
                     QStringLiteral("P"), dataType, scaled[index], 1000, 0, true, {});
                 ++index;
             }
-            QVERIFY2(texts[0] == texts[1], when);
-            QVERIFY2(scaled[0] == scaled[1], when);
+            QVERIFY2(texts[0] == texts[1] && texts[2] == texts[1], when);
+            QVERIFY2(scaled[0] == scaled[1] && scaled[2] == scaled[1], when);
         };
         sameAnswers("stored");
-        QCOMPARE(type->getValueCount(), 2);
+        QCOMPARE(type->getValueCount(), 3);
 
         bool inherited = false;
         model::IProperty* asked
             = plain.getProperty(child, QStringLiteral("P"), dataType, true, &inherited);
         const model::IProperty* made
             = objects.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType);
+        model::IProperty* askedDecoded
+            = decoded.getProperty(child, QStringLiteral("P"), dataType, true, &inherited);
         QVERIFY(asked);
+        QVERIFY(askedDecoded);
         QVERIFY(inherited);
-        QCOMPARE(typeid(*asked).name(), typeid(*made).name());
-        QCOMPARE(asked->getPropertyType(), type);
-        QCOMPARE(asked->getValue(), made->getValue());
-        QCOMPARE(asked->toString(), made->toString());
-        QCOMPARE(type->getValueCount(), 2);
+        for (const model::IProperty* other : {asked, askedDecoded}) {
+            QCOMPARE(typeid(*other).name(), typeid(*made).name());
+            QCOMPARE(other->getPropertyType(), type);
+            QCOMPARE(other->getValue(), made->getValue());
+            QCOMPARE(other->toString(), made->toString());
+        }
+        QCOMPARE(type->getValueCount(), 3);
         QCOMPARE(plain.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType), asked);
         sameAnswers("asked for");
 
         asked->setValue(edited);
+        askedDecoded->setValue(edited);
         objects.getProperty(QStringLiteral("parent"), QStringLiteral("P"), dataType)
             ->setValue(edited);
         sameAnswers("edited");
 
-        for (model::Repository* repository : {&plain, &objects}) {
+        for (model::Repository* repository : {&plain, &objects, &decoded}) {
             repository->setValue(QStringLiteral("child"), type, edited);
             std::unique_ptr<model::IProperty> taken(repository->takeProperty(
                 QStringLiteral("child"), model::PropertyTypeKey(QStringLiteral("P"), dataType)));

@@ -113,6 +113,45 @@ private slots:
         factory.model = nullptr;
     }
 
+    // An element without a material gets its kind's default, made once for the model: a kind
+    // met again finds it, also after the model let it go, and the next model makes its own.
+    void defaultMaterialsFollowTheElementsKind()
+    {
+        Factory factory;
+        GeometricContainer* c = factory.createContainer(nullptr, "c", "C", false, {});
+        Surface* s1 = factory.createObject3D(c, "s1", "S1", false);
+        auto* l1 = factory.createObjectLines(c, "l1", "L1");
+        Surface* s2 = factory.createObject3D(c, "s2", "S2", false);
+        auto* l2 = factory.createObjectLines(c, "l2", "L2");
+        auto* l3 = factory.createObjectLines(c, "l3", "L3");
+        for (model::IObject* element : std::initializer_list<model::IObject*> {s1, l1, s2, l2})
+            factory.setMaterial(element, nullptr);
+        domainGeometry3D::Material* surfaces = s1->getMaterial();
+        domainGeometry3D::Material* lines = l1->getMaterial();
+        QVERIFY(surfaces && lines);
+        QCOMPARE(surfaces->getID(), QStringLiteral("default-mat"));
+        QCOMPARE(lines->getID(), QStringLiteral("default-mat-lines"));
+        QCOMPARE(s2->getMaterial(), surfaces);
+        QCOMPARE(l2->getMaterial(), lines);
+        factory.model->removeMaterial(lines);
+        factory.setMaterial(l3, nullptr);
+        QCOMPARE(l3->getMaterial(), lines);
+        QVERIFY(factory.model->hasMaterial(lines));
+        Surface* s4 = factory.createObject3D(c, "s4", "S4", false);
+        factory.setMaterial(s4, nullptr);
+        QCOMPARE(s4->getMaterial(), surfaces);
+        const auto first = takeModel(factory);
+        QCOMPARE(first->getMaterials().size(), 2);
+
+        GeometricContainer* next = factory.createContainer(nullptr, "c", "C", false, {});
+        Surface* s3 = factory.createObject3D(next, "s3", "S3", false);
+        factory.setMaterial(s3, nullptr);
+        const auto second = takeModel(factory);
+        QVERIFY(s3->getMaterial());
+        QVERIFY(s3->getMaterial() != surfaces);
+        QCOMPARE(second->getMaterials(), QList<domainGeometry3D::Material*> {s3->getMaterial()});
+    }
+
     void updateGeometryKeepsASurfaceWithoutTriangles()
     {
         Factory factory;

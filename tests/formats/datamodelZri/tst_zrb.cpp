@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -911,6 +912,80 @@ private slots:
             QVERIFY(!readValueRecords(bytes, 1, inPlace).whole);
     }
 
+    void valuesAheadCountTheObjectsRecordsInARow_data()
+    {
+        QTest::addColumn<QVector<int>>("objects");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("ahead");
+
+        // After the first record: how many that follow are of its object (index 5).
+        QTest::newRow("every kind decoded in place")
+            << QVector<int> {5, 5, 5, 5, 5, 5}
+            << QVariantList {true, 7, qlonglong(1) << 40, 2.5, QStringLiteral("text"), false} << 0
+            << 5;
+        QTest::newRow("texts of every length")
+            << QVector<int> {5, 5, 5, 5}
+            << QVariantList {1, QStringLiteral(""), QString(300, QLatin1Char('t')),
+                   QStringLiteral("x")}
+            << 0 << 3;
+        QTest::newRow("up to another object")
+            << QVector<int> {5, 5, 6, 5} << QVariantList {1, 2, 3, 4} << 0 << 1;
+        QTest::newRow("another object next")
+            << QVector<int> {5, 6} << QVariantList {1, 2} << 0 << 0;
+        QTest::newRow("up to a kind read from the stream")
+            << QVector<int> {5, 5, 5, 5} << QVariantList {1, 2, QDate(2026, 1, 2), 4} << 0 << 1;
+        QTest::newRow("up to a null number")
+            << QVector<int> {5, 5, 5} << QVariantList {1, QVariant(QVariant::Int), 3} << 0 << 0;
+        QTest::newRow("up to a cut text")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, QStringLiteral("cut")} << 2 << 1;
+        QTest::newRow("up to the end")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, 3} << 0 << 2;
+        QTest::newRow("up to a cut number")
+            << QVector<int> {5, 5, 5} << QVariantList {1, 2, 3.5} << 3 << 1;
+    }
+
+    // A reader makes room for an object's values by the count that follows the first: only
+    // records of that object in a row, each whole in the bytes and of a kind decoded there,
+    // count, and never more than the limit.
+    void valuesAheadCountTheObjectsRecordsInARow()
+    {
+        QFETCH(QVector<int>, objects);
+        QFETCH(QVariantList, values);
+        QFETCH(int, cut);
+        QFETCH(int, ahead);
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        datamodelZri::setBinaryStreamSettings(stream);
+        stream << qint32(602);
+        for (int i = 0; i < values.size(); ++i)
+            stream << qint32(0) << qint32(objects.at(i)) << values.at(i);
+        bytes.chop(cut);
+        for (const bool inPlace : {false, true}) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QDataStream input(&buffer);
+            datamodelZri::setBinaryStreamSettings(input);
+            datamodelZri::StreamInput streamInput(input);
+            qint32 tag = 0;
+            QVERIFY(streamInput.read(tag));
+            datamodelZri::PropertyValueRecords records(
+                streamInput, inPlace ? bytes.constData() : nullptr, bytes.size());
+            qint32 position = 0;
+            qint32 objectIndex = 0;
+            QVariant value;
+            QVERIFY(records.next(position, objectIndex, value));
+            QCOMPARE(records.valuesAhead(objectIndex, 8), inPlace ? ahead : 0);
+            QCOMPARE(records.valuesAhead(objectIndex, 2), inPlace ? std::min(ahead, 2) : 0);
+            // The count reads nothing: the next record is the second.
+            if (values.size() > 1 && cut == 0) {
+                QVERIFY(records.next(position, objectIndex, value));
+                QCOMPARE(objectIndex, qint32(objects.at(1)));
+                QCOMPARE(value, values.at(1));
+            }
+        }
+    }
+
     void valuesRegisterTheirTypeAsRecordByRecord_data()
     {
         QTest::addColumn<QVector<int>>("positions");
@@ -961,6 +1036,64 @@ private slots:
             QVERIFY(value);
             QCOMPARE(value->getValue().toDouble(), i + 0.5);
         }
+    }
+
+    void valuesTakeTheFormOfTheirType_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("text") << int(model::DataTypeString) << QVariant(QStringLiteral("C30"));
+        QTest::newRow("empty text") << int(model::DataTypeString) << QVariant(QStringLiteral(""));
+        QTest::newRow("identifier") << int(model::DataTypeID) << QVariant(QStringLiteral("1F"));
+        QTest::newRow("flag") << int(model::DataTypeBoolean) << QVariant(true);
+        QTest::newRow("int") << int(model::DataTypeInt) << QVariant(-41);
+        QTest::newRow("long") << int(model::DataTypeLong) << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(0.1 + 0.2);
+        QTest::newRow("whole number for a real") << int(model::DataTypeDouble) << QVariant(7);
+        QTest::newRow("real for a whole number") << int(model::DataTypeInt) << QVariant(41.7);
+        QTest::newRow("whole number for a long") << int(model::DataTypeLong) << QVariant(-7);
+        QTest::newRow("long for a whole number")
+            << int(model::DataTypeInt) << QVariant(qlonglong(5));
+        QTest::newRow("real for a float") << int(model::DataTypeFloat) << QVariant(1.0 / 3.0);
+        QTest::newRow("number for a text") << int(model::DataTypeString) << QVariant(2.5);
+        QTest::newRow("flag for a text") << int(model::DataTypeString) << QVariant(true);
+        QTest::newRow("number for a flag") << int(model::DataTypeBoolean) << QVariant(0);
+        QTest::newRow("text for a flag")
+            << int(model::DataTypeBoolean) << QVariant(QStringLiteral("false"));
+        QTest::newRow("text for a number")
+            << int(model::DataTypeDouble) << QVariant(QStringLiteral("12.5"));
+        QTest::newRow("formula for a number")
+            << int(model::DataTypeDouble) << QVariant(QStringLiteral("=2*3"));
+        QTest::newRow("date for a text")
+            << int(model::DataTypeString) << QVariant(QDate(2026, 3, 4));
+    }
+
+    // A value of a binary file is kept as the value object its record's type makes of it,
+    // whatever kind the file gave it.
+    void valuesTakeTheFormOfTheirType()
+    {
+        QFETCH(int, dataType);
+        QFETCH(QVariant, value);
+        StreamBuilder stream;
+        stream.objects() << qint32(0) << qint32(6) << qint32(601) << qint32(1)
+                         << QStringLiteral("P") << qint32(dataType) << QString();
+        stream << qint32(602) << qint32(1) << qint32(0) << qint32(3) << value << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        model::PropertyType* type
+            = model::PropertyType::lookupByName(QStringLiteral("P"), dataType);
+        QVERIFY(type);
+        const std::unique_ptr<model::IProperty> expected(type->createProperty(value));
+        QVERIFY(expected);
+        const model::IProperty* read = import.model->getRepository()->getProperty(
+            QStringLiteral("s"), QStringLiteral("P"), dataType);
+        QVERIFY(read);
+        QCOMPARE(typeid(*read).name(), typeid(*expected).name());
+        QCOMPARE(read->getValue().userType(), expected->getValue().userType());
+        QCOMPARE(read->getValue(), expected->getValue());
+        QCOMPARE(read->getValue().isNull(), expected->getValue().isNull());
+        QCOMPARE(read->toString(), expected->toString());
     }
 
     // A number read takes its place in the object's value list and no value object of its
