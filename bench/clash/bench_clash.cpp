@@ -5,21 +5,16 @@
 // element against every other. The Flexible Collision Library is the anchor in the same run.
 // Both find the pairs whose triangles cross; the search's pairs are compared with the anchor's
 // and with the reference that tests every triangle pair of every pair of boxes that meet.
-#include "../ifc/benchfiles.h"
+#include "../ifc/tiledimport.h"
 #include "exactcrossings.h"
 
 #include <domainClashDetection/clashcalculation.h>
 #include <domainClashDetection/clashgeometry.h>
 
-#include <datamodelIFC/dataifc.h>
-#include <datamodelIFC/factory.h>
-
 #include <domainGeometry3D/elementcollection.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
-
-#include <basic/errorcode.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +26,6 @@
 
 #include <QGuiApplication>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -693,13 +687,6 @@ void application()
     static QGuiApplication app(argc, argv);
 }
 
-// The import's debug lines would time the terminal, not the import.
-void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
-}
-
 ClashMesh elementMesh(domainGeometry3D::GeometryBoundedElement* element)
 {
     QList<domainGeometry3D::Surface*> parts;
@@ -722,20 +709,9 @@ Scene importedHouses(int copies, double pitchX, double pitchY)
     application();
     Scene s;
     s.oneSet = true;
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("houses.ifc"));
-    if (!benchFiles::writeTiledCopies(
-            QStringLiteral(VELMAR_SAMPLE_HOUSE), copies, path, pitchX, pitchY))
-        return s;
-    const QtMessageHandler previous = qInstallMessageHandler(dropDebugLines);
-    datamodelIFC::Factory factory;
-    datamodelIFC::DataIFC importer;
-    basic::ErrorCode result;
-    importer.importFile(result, &factory, path, nullptr);
-    qInstallMessageHandler(previous);
-    const std::unique_ptr<domainGeometry3D::Model> model(factory.model);
-    factory.model = nullptr;
-    if (!result.succeeded() || !model)
+    const std::unique_ptr<domainGeometry3D::Model> model = benchFiles::importTiledCopies(
+        QStringLiteral(VELMAR_SAMPLE_HOUSE), copies, pitchX, pitchY);
+    if (!model)
         return s;
     QSet<model::IObject*> found;
     domainGeometry3D::collectSurfaceSet(model->getRoot(), found, true, true);

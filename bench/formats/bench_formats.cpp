@@ -9,13 +9,10 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include "../benchmemory.h"
-#include "../ifc/benchfiles.h"
+#include "../ifc/tiledimport.h"
 #include "benchapplication.h"
 
 #include <bim/testbimproject.h>
-
-#include <datamodelIFC/dataifc.h>
-#include <datamodelIFC/factory.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainBim/domaingeometry.h>
@@ -269,34 +266,10 @@ void generateLinesAndTexts(Model& model)
     }
 }
 
-// The import's debug lines would time the terminal, not the work.
-void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
-}
-
-std::unique_ptr<Model> importedTiledHouses()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("houses.ifc"));
-    if (!benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_HOUSE), 400, path))
-        return nullptr;
-    const QtMessageHandler previous = qInstallMessageHandler(dropDebugLines);
-    datamodelIFC::Factory factory;
-    datamodelIFC::DataIFC importer;
-    basic::ErrorCode result;
-    importer.importFile(result, &factory, path, nullptr);
-    qInstallMessageHandler(previous);
-    std::unique_ptr<Model> model(factory.model);
-    factory.model = nullptr;
-    return result.succeeded() ? std::move(model) : nullptr;
-}
-
 std::unique_ptr<Model> generatedModel(Shape shape)
 {
     if (shape == Shape::TiledHouses)
-        return importedTiledHouses();
+        return benchFiles::importTiledCopies(QStringLiteral(VELMAR_SAMPLE_HOUSE), 400);
     auto model = std::make_unique<Model>(QStringLiteral("bench-model"));
     switch (shape) {
     case Shape::Generated:

@@ -89,50 +89,34 @@ bool ValueSlot::holdsPlainly(const PropertyType& type, const QVariant& value)
 
 ValueSlot ValueSlot::plain(int typeIndex, PropertyType* type, const QVariant& value)
 {
-    ValueSlot slot;
-    slot.m_typeIndex = typeIndex;
-    const auto text = [&slot, &value](Kind kind) {
-        new (&slot.m_payload.text) QString(value.toString());
-        slot.m_kind = kind;
-    };
+    // plainDecoded takes the field of the type's datatype; a float has none of its own.
+    Decoded decoded;
     switch (type->getDataType()) {
-    case DataTypeString:
-        text(Text);
-        break;
-    case DataTypeID:
-        text(Id);
-        break;
-    case DataTypeIDREF:
-        text(IdRef);
-        break;
-    case DataTypeAnyURI:
-        text(Uri);
-        break;
-    case DataTypeBoolean:
-        slot.m_kind = Flag;
-        slot.m_payload.flag = value.toBool();
-        break;
-    case DataTypeLong:
-        slot.m_kind = Long;
-        slot.m_payload.integer = value.toLongLong();
-        break;
-    case DataTypeInt:
-        slot.m_kind = Int;
-        slot.m_payload.whole = value.toInt();
-        break;
-    case DataTypeDouble:
-        slot.m_kind = Double;
-        slot.m_payload.number = value.toDouble();
-        break;
-    case DataTypeFloat:
+    case DataTypeFloat: {
+        ValueSlot slot;
+        slot.m_typeIndex = typeIndex;
         slot.m_kind = Float;
         slot.m_payload.real = value.toFloat();
-        break;
-    default:
+        type->attachValue();
         return slot;
     }
-    type->attachValue();
-    return slot;
+    case DataTypeBoolean:
+        decoded.flag = value.toBool();
+        break;
+    case DataTypeLong:
+        decoded.integer = value.toLongLong();
+        break;
+    case DataTypeInt:
+        decoded.whole = value.toInt();
+        break;
+    case DataTypeDouble:
+        decoded.number = value.toDouble();
+        break;
+    default:
+        decoded.text = value.toString();
+        break;
+    }
+    return plainDecoded(typeIndex, type, std::move(decoded));
 }
 
 QVariant ValueSlot::Decoded::toVariant() const

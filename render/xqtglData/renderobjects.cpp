@@ -595,7 +595,11 @@ bool RenderObjects::makeArrays(quint32 meshId) const
         return true;
     if (!isDeferredWithoutVertices(meshId)) {
         const auto found = m_meshesWithoutArrays.find(meshId);
-        return found == m_meshesWithoutArrays.end() || makeTextMeshArrays(meshId, found->second);
+        if (found != m_meshesWithoutArrays.end())
+            return makeTextMeshArrays(meshId, found->second);
+        // A mesh made at a reserved id has no note of what its arrays are made of until its
+        // reservation ends: it has none to give before.
+        return m_meshes[meshId].vertexCount == 0;
     }
     // The owner of a deferred mesh is the source it was made with.
     const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());
@@ -608,8 +612,8 @@ bool RenderObjects::makeArrays(quint32 meshId) const
     if (!positions)
         return false;
     auto* indices = reinterpret_cast<quint32*>(reinterpret_cast<char*>(positions) + positionBytes);
-    source->indices(indices);
-    if (!indicesWithin(indices, mesh.indexCount, mesh.vertexCount)) {
+    if (!source->indices(indices, mesh.indexCount)
+        || !indicesWithin(indices, mesh.indexCount, mesh.vertexCount)) {
         std::free(positions);
         return false;
     }

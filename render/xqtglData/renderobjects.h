@@ -189,8 +189,9 @@ public:
     virtual ~VertexSource();
     // Vertices first to first + count - 1, x, y, z each, into out.
     virtual void positions(quint32 first, quint32 count, float* out) const = 0;
-    // Every index of the mesh, as many as it was made with, into out.
-    virtual void indices(quint32* out) const = 0;
+    // Every index of the mesh into out, count of them (as many as the mesh was made with);
+    // false, and nothing written, when the source has another number of them.
+    virtual bool indices(quint32* out, quint32 count) const = 0;
 };
 
 // What a text mesh's arrays are made of: the text and its placement.

@@ -202,9 +202,12 @@ void ObjectLines::positions(quint32 first, quint32 count, float* out) const
     }
 }
 
-void ObjectLines::indices(quint32* out) const
+bool ObjectLines::indices(quint32* out, quint32 count) const
 {
+    if (quint64(m_lines.size()) * 2 != count)
+        return false;
     m_lines.pairs(out);
+    return true;
 }
 
 void ObjectLines::dropLineMesh()

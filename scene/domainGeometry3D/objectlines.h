@@ -98,7 +98,7 @@ private:
     void takeMergedLines(std::unique_ptr<geometry3D::Point[]> merged, int count, LineList&& lines);
     // The positions of the vertices and the indices of the lines for the line mesh.
     void positions(quint32 first, quint32 count, float* out) const override;
-    void indices(quint32* out) const override;
+    bool indices(quint32* out, quint32 count) const override;
     // Frees the line mesh, when there is one.
     void dropLineMesh();
 

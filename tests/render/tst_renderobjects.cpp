@@ -235,10 +235,13 @@ private slots:
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
                 read += count;
             }
-            void indices(quint32* out) const override
+            bool indices(quint32* out, quint32 count) const override
             {
+                if (size_t(count) != size_t(indexList.size()))
+                    return false;
                 std::copy(indexList.begin(), indexList.end(), out);
                 ++indicesRead;
+                return true;
             }
         };
         auto source = std::make_shared<Source>();
@@ -258,6 +261,17 @@ private slots:
         QVERIFY(!objects().realiseMesh(unmade));
         QVERIFY(objects().meshRecord(unmade) && !objects().meshRecord(unmade)->indices);
         objects().deleteMesh(object, unmade);
+        // A source whose indices grew after the mesh was made gives none into the room
+        // counted then.
+        auto grown = std::make_shared<Source>();
+        const quint32 stale
+            = objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, grown, 0, 0, 0);
+        grown->indexList = {0, 1, 1, 2, 2, 0};
+        QVERIFY(stale);
+        QVERIFY(!objects().realiseMesh(stale));
+        QVERIFY(!objects().mesh(stale));
+        QCOMPARE(grown->indicesRead, 0u);
+        objects().deleteMesh(object, stale);
         const quint32 deferred
             = objects().createDeferredMesh(object, xqtgl::Lines, 3, 4, source, 5, 1, 0);
         QVERIFY(deferred);
@@ -316,10 +330,13 @@ private slots:
                     out[2] = 0.0f;
                 }
             }
-            void indices(quint32* out) const override
+            bool indices(quint32* out, quint32 count) const override
             {
                 const quint32 pairs[] = {0, 1, 1, 2};
+                if (count != 4)
+                    return false;
                 std::copy(pairs, pairs + 4, out);
+                return true;
             }
         };
         const auto source = std::make_shared<Source>();
@@ -373,9 +390,12 @@ private slots:
             {
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
             }
-            void indices(quint32* out) const override
+            bool indices(quint32* out, quint32 count) const override
             {
+                if (size_t(count) != size_t(indexList.size()))
+                    return false;
                 std::copy(indexList.begin(), indexList.end(), out);
+                return true;
             }
         };
         const auto source = std::make_shared<Source>();
@@ -889,9 +909,12 @@ private slots:
                 std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
                 read += count;
             }
-            void indices(quint32* out) const override
+            bool indices(quint32* out, quint32 count) const override
             {
+                if (size_t(count) != size_t(indexList.size()))
+                    return false;
                 std::copy(indexList.begin(), indexList.end(), out);
+                return true;
             }
         };
         struct Text

@@ -177,9 +177,11 @@ private slots:
         for (int i = 0; i < set.getVertexCount(); ++i)
             QCOMPARE(*handed.getVertex(i), *set.getVertex(i));
         QCOMPARE(handed.getLines().size(), set.getLines().size());
-        for (int i = 0; i < set.getLines().size(); ++i) {
-            QCOMPARE(handed.getLines()[i].first, set.getLines()[i].first);
-            QCOMPARE(handed.getLines()[i].second, set.getLines()[i].second);
+        auto handedLine = handed.getLines().begin();
+        for (const domainGeometry3D::ObjectLines::Line line : set.getLines()) {
+            QCOMPARE((*handedLine).first, line.first);
+            QCOMPARE((*handedLine).second, line.second);
+            ++handedLine;
         }
     }
 
@@ -574,9 +576,11 @@ private slots:
         for (int i = 0; i < points.size(); ++i)
             QVERIFY2(*set.getVertex(i) == points.at(i), qPrintable(QString::number(i)));
         QCOMPARE(set.getLineCount(), points.size() - 1);
-        for (int i = 0; i < set.getLineCount(); ++i) {
-            QCOMPARE(set.getLines().at(i).first, quint32(i));
-            QCOMPARE(set.getLines().at(i).second, quint32(i + 1));
+        quint32 first = 0;
+        for (const domainGeometry3D::ObjectLines::Line line : set.getLines()) {
+            QCOMPARE(line.first, first);
+            QCOMPARE(line.second, first + 1);
+            ++first;
         }
         QVERIFY(stream.atEnd());
     }
@@ -623,9 +627,11 @@ private slots:
             for (int i = 0; i < set.getVertexCount(); ++i)
                 QVERIFY2(*set.getVertex(i) == *expected.getVertex(i), qPrintable(row));
             QCOMPARE(set.getLineCount(), expected.getLineCount());
-            for (int i = 0; i < set.getLineCount(); ++i) {
-                QCOMPARE(set.getLines().at(i).first, expected.getLines().at(i).first);
-                QCOMPARE(set.getLines().at(i).second, expected.getLines().at(i).second);
+            auto expectedLine = expected.getLines().begin();
+            for (const domainGeometry3D::ObjectLines::Line line : set.getLines()) {
+                QCOMPARE(line.first, (*expectedLine).first);
+                QCOMPARE(line.second, (*expectedLine).second);
+                ++expectedLine;
             }
             if (read)
                 QCOMPARE(inPlace.pos(), streamed.pos());

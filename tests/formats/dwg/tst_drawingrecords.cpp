@@ -336,9 +336,11 @@ private slots:
         for (int i = 0; i < single.getVertexCount(); ++i)
             QVERIFY(same(*chained->getVertex(i), *single.getVertex(i)));
         QCOMPARE(chained->getLineCount(), single.getLineCount());
-        for (int i = 0; i < single.getLineCount(); ++i) {
-            QCOMPARE(chained->getLines()[i].first, single.getLines()[i].first);
-            QCOMPARE(chained->getLines()[i].second, single.getLines()[i].second);
+        auto chainedLine = chained->getLines().begin();
+        for (const domainGeometry3D::ObjectLines::Line line : single.getLines()) {
+            QCOMPARE((*chainedLine).first, line.first);
+            QCOMPARE((*chainedLine).second, line.second);
+            ++chainedLine;
         }
     }
 
