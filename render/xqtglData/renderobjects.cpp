@@ -597,9 +597,9 @@ bool RenderObjects::makeArrays(quint32 meshId) const
         const auto found = m_meshesWithoutArrays.find(meshId);
         if (found != m_meshesWithoutArrays.end())
             return makeTextMeshArrays(meshId, found->second);
-        // A mesh made at a reserved id has no note of what its arrays are made of until its
-        // reservation ends: it has none to give before.
-        return m_meshes[meshId].vertexCount == 0;
+        // Only a mesh made at a reserved id whose reservation has not ended has neither arrays
+        // nor a note of what they are made of: it has none to give yet.
+        return false;
     }
     // The owner of a deferred mesh is the source it was made with.
     const auto* source = static_cast<const VertexSource*>(m_meshOwners[meshId].get());

@@ -58,35 +58,37 @@ bool readRecords(QDataStream& stream, qint32 count, qint64 recordBytes, Take tak
     return true;
 }
 
-// The lines of the pairs that forEachPair hands to its visitor, as (first, second) in the
-// order of the lines, those whose ends are equal or not below the vertex count left out.
-// forEachPair is called twice: first to count, so that the list is made in about the room it
+// The lines that forEachLine hands to its visitor, as (first, second) in their order.
+// forEachLine is called twice: first to count, so that the list is made in about the room it
 // needs.
-template <typename ForEachPair>
-LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
+template <typename ForEachLine> LineList linesOf(ForEachLine forEachLine)
 {
-    auto kept = [vertexCount](quint32 first, quint32 second) {
-        return first != second && first < vertexCount && second < vertexCount;
-    };
     int lines = 0;
     int chains = 0;
     quint32 last = 0;
-    forEachPair([&](quint32 first, quint32 second) {
-        if (!kept(first, second))
-            return;
-        if (lines == 0 || first != last)
+    forEachLine([&](quint32 first, quint32 second) {
+        if (lines++ == 0 || first != last)
             ++chains;
-        ++lines;
         last = second;
     });
     LineList list;
     list.reserve(lines, chains);
-    forEachPair([&](quint32 first, quint32 second) {
-        if (kept(first, second))
-            list.append(first, second);
-    });
+    forEachLine([&list](quint32 first, quint32 second) { list.append(first, second); });
     list.squeeze();
     return list;
+}
+
+// The lines of the pairs that forEachPair hands to its visitor, those whose ends are equal or
+// not below the vertex count left out.
+template <typename ForEachPair>
+LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
+{
+    return linesOf([&](auto take) {
+        forEachPair([&](quint32 first, quint32 second) {
+            if (first != second && first < vertexCount && second < vertexCount)
+                take(first, second);
+        });
+    });
 }
 
 // The value at bytes, in the stream's byte order.
@@ -390,8 +392,6 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     LineList lines;
     const bool linesRead
         = readRecords(stream, lineCount, lineBytes, [&](const char* bytes, qint32 count) {
-              // Room for as many chains as lines.
-              lines.reserve(lines.size() + count, lines.size() + count);
               for (qint32 i = 0; i < count; ++i, bytes += lineBytes) {
                   const qint32 first = streamValue<qint32>(stream, bytes);
                   const qint32 second = streamValue<qint32>(stream, bytes + 4);
@@ -448,26 +448,14 @@ bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 
         return false;
     // The lines that name vertices, each given to take; read twice, first to count the room.
     const qint64 linesAt = at;
-    auto forEachLine = [&](auto take) {
+    const LineList lines = linesOf([&](auto take) {
         for (qint32 i = 0; i < lineCount; ++i) {
             const qint32 first = value(linesAt + i * lineBytes, qint32());
             const qint32 second = value(linesAt + i * lineBytes + 4, qint32());
             if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
                 take(quint32(first), quint32(second));
         }
-    };
-    int kept = 0;
-    int chains = 0;
-    quint32 last = 0;
-    forEachLine([&](quint32 first, quint32 second) {
-        if (kept++ == 0 || first != last)
-            ++chains;
-        last = second;
     });
-    LineList lines;
-    lines.reserve(kept, chains);
-    forEachLine([&lines](quint32 first, quint32 second) { lines.append(first, second); });
-    lines.squeeze();
     at += qint64(lineCount) * lineBytes;
     if (!device->seek(at))
         return false;
