@@ -13,6 +13,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:suppressions=$root/tests/asan.supp}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Under a machine shared with other work the slowest test functions (the CGAL references of the
+# oriented box, in a sanitizer build) pass the five minutes QtTest gives a function by default.
+export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-900000}"
 
 # The server tests run against a private MariaDB server, stopped whatever the outcome.
 source "$root/scripts/mariadb-test-server.sh"

@@ -21,6 +21,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <utility>
+
 namespace domainBim {
 
 namespace {
@@ -126,25 +128,27 @@ BimProject::BimProject(QObject* parent)
 BimProject::~BimProject()
 {
     itClear();
-    // The tools leave the schedule project, so they go before the domains.
-    delete m_tools4D;
-    delete m_dataBaseModel;
-    delete m_propertyTypeModel;
-    delete m_domainQto;
-    delete m_domainActivities;
-    delete m_domainBoq;
-    delete m_domainBuildingStructure;
-    delete m_domainDocuments;
-    delete m_domainGeometry;
-    delete m_domainRdbms;
-    delete m_domainQA;
-    delete m_domainTypes;
-    delete m_domainProcessComponents;
-    delete m_domainResources;
-    delete m_domainClashDetection;
-    delete m_attributeCheckModel;
-    delete m_automationProject;
-    delete m_networkAccessManager;
+    // The tools leave the schedule project, so they go before the domains. Each pointer is
+    // cleared before its object goes: a domain that leaves its models tells the providers, which
+    // ask this project for the domains still standing.
+    delete std::exchange(m_tools4D, nullptr);
+    delete std::exchange(m_dataBaseModel, nullptr);
+    delete std::exchange(m_propertyTypeModel, nullptr);
+    delete std::exchange(m_domainQto, nullptr);
+    delete std::exchange(m_domainActivities, nullptr);
+    delete std::exchange(m_domainBoq, nullptr);
+    delete std::exchange(m_domainBuildingStructure, nullptr);
+    delete std::exchange(m_domainDocuments, nullptr);
+    delete std::exchange(m_domainGeometry, nullptr);
+    delete std::exchange(m_domainRdbms, nullptr);
+    delete std::exchange(m_domainQA, nullptr);
+    delete std::exchange(m_domainTypes, nullptr);
+    delete std::exchange(m_domainProcessComponents, nullptr);
+    delete std::exchange(m_domainResources, nullptr);
+    delete std::exchange(m_domainClashDetection, nullptr);
+    delete std::exchange(m_attributeCheckModel, nullptr);
+    delete std::exchange(m_automationProject, nullptr);
+    delete std::exchange(m_networkAccessManager, nullptr);
 }
 
 QList<model::IProject*> BimProject::providerTakers() const

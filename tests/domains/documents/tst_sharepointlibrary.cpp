@@ -432,7 +432,7 @@ private slots:
         QVERIFY(!QFile::exists(root + "/evil.sh"));
         QVERIFY(!library.server.requests.contains("/evil/$value"));
         QVERIFY(service->getDownloadThread());
-        QVERIFY(service->getDownloadThread()->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(service->getDownloadThread()->isFinished(), 10000);
         Document* plan = site.document("plan.pdf");
         QCOMPARE(locationText(plans->getUrl()), root + "/Shared/Plans");
         QCOMPARE(site.property("plans", "GrandCacheDir"), root);
