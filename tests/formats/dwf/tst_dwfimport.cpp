@@ -281,10 +281,11 @@ private slots:
         Import import;
         import.run(write(package));
         QCOMPARE(import.status, 1);
-        QCOMPARE(import.object<GeometricContainer>(QStringLiteral("1"))->getName(),
-            QStringLiteral("Left"));
-        QCOMPARE(import.object<GeometricContainer>(QStringLiteral("1-s2"))->getName(),
-            QStringLiteral("Right"));
+        const auto* left = import.object<GeometricContainer>(QStringLiteral("1"));
+        const auto* right = import.object<GeometricContainer>(QStringLiteral("1-s2"));
+        QVERIFY(left && right);
+        QCOMPARE(left->getName(), QStringLiteral("Left"));
+        QCOMPARE(right->getName(), QStringLiteral("Right"));
         QCOMPARE(shellHeights(import, QStringLiteral("1")), QList<double> {1.0});
         QCOMPARE(shellHeights(import, QStringLiteral("1-s2")), QList<double> {2.0});
         // One top container holds both sections' objects.
