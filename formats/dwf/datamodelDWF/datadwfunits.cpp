@@ -80,6 +80,21 @@ QString plainName(const QString& name)
     return plain.section(QLatin1Char(':'), -1).trimmed().toLower();
 }
 
+// A property's value as a quantity of the power of a length: a text with its unit, or a
+// number of a unit of the catalogue of that dimension ("m3", "cm2").
+bool propertyQuantity(const model::IProperty& property, int power, double& value)
+{
+    if (property.getDataType() == model::DataTypeString)
+        return statedQuantity(property.getValue().toString(), power, value);
+    const QString& unit = property.getUnit();
+    bool ok = false;
+    const double number = property.getValue().toDouble(&ok);
+    if (!ok || unit.isEmpty() || basic::UnitCatalog::unitDimension(unit) != power)
+        return false;
+    value = number * basic::UnitCatalog::scaleFactor(unit);
+    return value != 0.0;
+}
+
 StatedFigures statedFigures(const model::Repository& repository, const QString& id)
 {
     StatedFigures figures;
@@ -88,11 +103,10 @@ StatedFigures statedFigures(const model::Repository& repository, const QString& 
     for (const model::IProperty* property : values) {
         const QString name = plainName(property->getPropertyTypeKey().getName());
         double value = 0.0;
-        if (name == QLatin1String("volume")
-            && statedQuantity(property->getValue().toString(), 3, value) && value > 0.0)
+        if (name == QLatin1String("volume") && propertyQuantity(*property, 3, value) && value > 0.0)
             figures.volume = value;
         else if ((name == QLatin1String("area") || name == QLatin1String("surface area"))
-            && statedQuantity(property->getValue().toString(), 2, value) && value > 0.0)
+            && propertyQuantity(*property, 2, value) && value > 0.0)
             figures.area = value;
     }
     return figures;
@@ -144,8 +158,11 @@ void DataDWF::checkStatedUnits()
     }
     // Every object that states its volume or area and holds surfaces of this stream tells the
     // length of the stream's unit by the ratio of its stated figures to its mesh's.
+    // Volumes say it best (an area may be that of one face, as some programs state it):
+    // areas count only where no object states a volume.
     const model::Repository& repository = *m_factory->model->getRepository();
-    QVector<double> ratios;
+    QVector<double> volumeRatios;
+    QVector<double> areaRatios;
     for (model::Element* object : repository.getObjects()) {
         auto* container = dynamic_cast<const domainGeometry3D::GeometricContainer*>(object);
         if (!container)
@@ -161,10 +178,11 @@ void DataDWF::checkStatedUnits()
             measure(*surface, volume, area);
         volume = std::fabs(volume);
         if (figures.volume > 0.0 && volume > 0.0)
-            ratios << std::cbrt(figures.volume / volume);
+            volumeRatios << std::cbrt(figures.volume / volume);
         if (figures.area > 0.0 && area > 0.0)
-            ratios << std::sqrt(figures.area / area);
+            areaRatios << std::sqrt(figures.area / area);
     }
+    const QVector<double> ratios = volumeRatios.isEmpty() ? areaRatios : volumeRatios;
     if (ratios.isEmpty())
         return;
     const double ratio = median(ratios);

@@ -332,26 +332,46 @@ private slots:
     void statedFiguresGiveTheStreamUnit_data()
     {
         QTest::addColumn<QString>("sectionUnit");
-        QTest::addColumn<QString>("volume");
-        QTest::addColumn<QString>("area");
+        // The properties of the object, as the package writes them.
+        QTest::addColumn<QString>("figures");
         QTest::addColumn<double>("edge");
         QTest::addColumn<QString>("message");
+        const auto text = [](const QString& name, const QString& value) {
+            return dwftest::property(name, value, QStringLiteral("Physical"));
+        };
+        const auto fromTo = [](const QString& stated, const QString& stream) {
+            return QStringLiteral("The section states the unit [%1], but the volumes and areas "
+                                  "its objects state give the W3D stream in [%2]: the geometry "
+                                  "is read in [%2].")
+                .arg(stated, stream);
+        };
         QTest::newRow("centimetres in a section of inches")
-            << QStringLiteral("in") << QStringLiteral("8.000 cm^3") << QStringLiteral("24 cm^2")
-            << 0.02
-            << QStringLiteral("The section states the unit [in], but the volumes and areas its "
-                              "objects state give the W3D stream in [cm]: the geometry is read "
-                              "in [cm].");
+            << QStringLiteral("in")
+            << text(QStringLiteral("Volume:"), QStringLiteral("8.000 cm^3"))
+                + text(QStringLiteral("Area:"), QStringLiteral("24 cm^2"))
+            << 0.02 << fromTo(QStringLiteral("in"), QStringLiteral("cm"));
         QTest::newRow("figures in another unit than the stream's")
-            << QStringLiteral("m") << QStringLiteral("8000 mm3") << QString() << 0.02
-            << QStringLiteral("The section states the unit [m], but the volumes and areas its "
-                              "objects state give the W3D stream in [cm]: the geometry is read "
-                              "in [cm].");
+            << QStringLiteral("m") << text(QStringLiteral("Volume"), QStringLiteral("8000 mm3"))
+            << 0.02 << fromTo(QStringLiteral("m"), QStringLiteral("cm"));
+        QTest::newRow("an area alone")
+            << QStringLiteral("in") << text(QStringLiteral("Area"), QStringLiteral("2400 mm^2"))
+            << 0.02 << fromTo(QStringLiteral("in"), QStringLiteral("cm"));
+        QTest::newRow("a typed volume")
+            << QStringLiteral("ft")
+            << dwftest::property(QStringLiteral("Volume"), QStringLiteral("8 cm3"),
+                   QStringLiteral("Dimensions"),
+                   {{QStringLiteral("dataType"), QStringLiteral("double")},
+                       {QStringLiteral("value"), QStringLiteral("0.000008")},
+                       {QStringLiteral("unit"), QStringLiteral("cubic_meter")}})
+            << 0.02 << fromTo(QStringLiteral("ft"), QStringLiteral("cm"));
         QTest::newRow("figures fitting the section's unit")
-            << QStringLiteral("in") << QStringLiteral("8 inch^3") << QStringLiteral("24 in^2")
+            << QStringLiteral("in")
+            << text(QStringLiteral("Volume:"), QStringLiteral("8 inch^3"))
+                + text(QStringLiteral("Area:"), QStringLiteral("24 in^2"))
             << 2 * 0.0254 << QString();
         QTest::newRow("figures fitting no unit")
-            << QStringLiteral("in") << QStringLiteral("24 inch^3") << QString() << 2 * 0.0254
+            << QStringLiteral("in") << text(QStringLiteral("Volume:"), QStringLiteral("24 inch^3"))
+            << 2 * 0.0254
             << QStringLiteral("WARNING: The volumes and areas the objects state do not fit the "
                               "section's unit [in] (their meshes are 0.693361 times as large), "
                               "nor any other length unit; the unit [in] is kept.");
@@ -359,15 +379,10 @@ private slots:
     void statedFiguresGiveTheStreamUnit()
     {
         QFETCH(QString, sectionUnit);
-        QFETCH(QString, volume);
-        QFETCH(QString, area);
+        QFETCH(QString, figures);
         QFETCH(double, edge);
         QFETCH(QString, message);
         testSupport::ScopedPrompts prompts;
-        QString figures
-            = dwftest::property(QStringLiteral("Volume:"), volume, QStringLiteral("Physical"));
-        if (!area.isEmpty())
-            figures += dwftest::property(QStringLiteral("Area"), area);
         Package package;
         package.content = dwftest::contentXml(QString(),
             QStringLiteral("<Object id=\"cube\" label=\"Cube\">%1</Object>").arg(figures));
@@ -396,13 +411,8 @@ private slots:
         QVERIFY2(qAbs(box.maxZ - box.minZ - edge) < 1e-9, qPrintable(QString::number(box.maxZ)));
         // The segment's matrix scales with the points.
         QVERIFY2(qAbs(box.minX - 1.5 * edge) < 1e-9, qPrintable(QString::number(box.minX)));
-        if (message.isEmpty()) {
-            for (const QString& line : import.messages)
-                QVERIFY2(!line.contains(QStringLiteral("volumes and areas")), qPrintable(line));
-        } else {
-            QVERIFY2(import.messages.contains(message),
-                qPrintable(import.messages.filter(QStringLiteral("volumes")).join('\n')));
-        }
+        const QStringList told = import.messages.filter(QStringLiteral("volumes and areas"));
+        QCOMPARE(told, message.isEmpty() ? QStringList() : QStringList {message});
     }
 
     void missingFileGivesMinusOne()
