@@ -573,6 +573,52 @@ private slots:
                            "[cm].")));
     }
 
+    // The object-definition sample's stream alone, cut off at points along it: the import
+    // succeeds in part, its error line counts the shells read, and what was placed before
+    // the cut stays.
+    void cutOffStreamKeepsWhatWasRead_data()
+    {
+        QTest::addColumn<double>("fraction");
+        for (double fraction : {0.05, 0.3, 0.55, 0.8, 0.999})
+            QTest::addRow("cut at %g", fraction) << fraction;
+    }
+    void cutOffStreamKeepsWhatWasRead()
+    {
+        QFETCH(double, fraction);
+        REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
+        testSupport::ScopedPrompts prompts;
+        QuaZip in(path);
+        QVERIFY(in.open(QuaZip::mdUnzip));
+        QByteArray stream;
+        for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+            if (!in.getCurrentFileName().endsWith(QLatin1String(".w3d")))
+                continue;
+            QuaZipFile file(&in);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            stream = file.readAll();
+        }
+        QVERIFY(!stream.isEmpty());
+        stream.truncate(int(stream.size() * fraction));
+        dwftest::Package package;
+        package.sections << dwftest::Package::modelSection(stream, {});
+        const QString cut = m_folder.filePath(QStringLiteral("cut.dwf"));
+        QVERIFY(package.write(cut));
+        Import import;
+        import.factory.options.importAdditionalProperties = false;
+        import.run(cut);
+        QCOMPARE(import.status, 2);
+        QCOMPARE(import.errors.size(), 1);
+        const QRegularExpression shells(QStringLiteral("(\\d+) shells"));
+        const QRegularExpressionMatch counted = shells.match(import.errors.first());
+        QVERIFY2(counted.hasMatch(), qPrintable(import.errors.first()));
+        QCOMPARE(import.factory.counters.shells, counted.captured(1).toInt());
+        // The instances placed before the cut are in the model (none of the whole file's 42
+        // before the include library ends, about half way).
+        const int placed = shellsBelow(import, import.model->getRoot()).size();
+        QVERIFY(placed <= 42);
+        QVERIFY(fraction < 0.5 || placed > 0);
+    }
+
     // The package's content names the objects and their entities; the section content ties
     // the stream's nodes 9 to 15 to them.
     void contentPackage()
