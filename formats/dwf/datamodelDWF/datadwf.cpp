@@ -207,13 +207,16 @@ void DataDWF::importFile(
     qDebug("Checking sections with resources ...");
     bool treeBuilt = false;
     bool streamRead = false;
-    bool streamFailed = false;
+    bool anyStreamRead = false;
+    bool streamPartial = false;
+    bool streamUnread = false;
     int sectionCount = 0;
     for (const auto& sectionPointer : manifest->getSections()) {
         if (progressCanceled())
             break;
         DWFToolkit::DWFSection* section = sectionPointer.get();
         ++sectionCount;
+        m_sectionNumber = sectionCount;
         progressMessage(tr("Reading description of section %1:").arg(sectionCount));
         qDebug("Reading description of section %d:", sectionCount);
         try {
@@ -223,6 +226,7 @@ void DataDWF::importFile(
         }
         sectionDef = readSectionDef(section);
         if (sectionDef.isEModel) {
+            factory->clearNodeTable();
             factory->setSectionMatrix(sectionDef.transform);
             factory->createRootContainer(
                 factory->model->getID() + QStringLiteral("-root"), file.completeBaseName());
@@ -287,13 +291,18 @@ void DataDWF::importFile(
             qDebug("Reading W3D-stream ...");
             progressMessage(tr("Reading W3D-Stream ..."));
             m_streamBytes = 0;
-            streamRead = readW3DStream(manifest);
+            streamRead = readW3DStream(section);
+            if (streamState() == StreamState::Partial)
+                streamPartial = true;
+            else if (streamState() == StreamState::Unread)
+                streamUnread = true;
             if (!streamRead) {
                 qDebug("*** Warning **** Error within DataDWF::readW3DStream()");
-                if (m_streamDamaged)
-                    streamFailed = true;
-            } else if (treeBuilt) {
-                status = 1;
+            } else {
+                anyStreamRead = true;
+                checkStatedUnits();
+                if (treeBuilt)
+                    status = 1;
             }
             if (sectionDef.isEModel && !sectionDef.hasContentDefinition
                 && !sectionDef.hasObjectDefinition) {
@@ -307,8 +316,12 @@ void DataDWF::importFile(
         }
         progressValue(1.0);
     }
-    // A stream that could not be read whole makes the import fail, whatever else was read.
-    if (streamFailed)
+    // A stream that stopped early keeps what was read before it: the import succeeds in part
+    // and its error line has named what was left out. A stream that is none fails the import
+    // when nothing else was read.
+    if (streamPartial || (streamUnread && (treeBuilt || anyStreamRead)))
+        status = 2;
+    else if (streamUnread)
         status = -4;
     else if (treeBuilt || streamRead)
         status = 1;
@@ -324,10 +337,9 @@ void DataDWF::importFile(
                     tr("An error (code %1) occured while reading additional properties!")
                         .arg(properties.result().code));
         } else {
-            basicGui::warning(nullptr, tr("Read PXML File"),
-                tr("The file containing additional properties cannot be found:") + QLatin1Char('\n')
-                    + companion + QStringLiteral("\n\n")
-                    + tr("It must be located in the same directory as the related DWF/X file!"));
+            // Most packages come without one: the log says so, nothing asks.
+            progressMessage(
+                tr("No file with additional properties beside the package: %1").arg(companion));
         }
     }
     if (progressCanceled()) {

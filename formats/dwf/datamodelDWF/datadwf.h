@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace DWFToolkit {
@@ -60,10 +61,11 @@ public:
     DataDWF();
     ~DataDWF() override;
 
-    // Status: 1 read, 0 nothing read or cancelled, -1 no such file, -2 not a supported
-    // package (or no eModel in the first section, or an eModel without 3D graphics), -3 an
-    // eModel without object data, -4 a W3D stream that could not be read whole, -5 the
-    // content could not be read (the model is deleted).
+    // Status: 1 read, 2 read in part (a W3D stream stopped early: what was read before is
+    // kept and the error line names what was left out), 0 nothing read or cancelled, -1 no
+    // such file, -2 not a supported package (or no eModel in the first section, or an eModel
+    // without 3D graphics), -3 an eModel without object data, -4 a W3D stream that is not one
+    // (no stream header), -5 the content could not be read (the model is deleted).
     void importFile(
         Factory* factory, const QString& fileName, int& status, basic::IProgress* progress);
 
@@ -83,10 +85,17 @@ public:
     static void removeLabelNumber(QString& label);
 
     // W3D geometry ------------------------------------------------------------------------------
-    // False when the package has no usable 3D stream, or the stream could not be read whole
-    // (a parse error, a newer stream version, an opcode outside any segment: the error line
-    // counts what was read); true when it was read or the user cancelled.
-    bool readW3DStream(DWFToolkit::DWFManifest* manifest);
+    // Reads the section's own W3D stream. False when the section has no usable 3D stream or
+    // the stream has no stream header; true when it was read, also in part (an opcode the
+    // reader does not know, a damaged or cut off stream: the error line says what was kept
+    // and what was left out, streamState() tells), or the user cancelled.
+    bool readW3DStream(DWFToolkit::DWFSection* section);
+    enum class StreamState { Whole, Partial, Unread };
+    // Holds the elements of the stream just read against the volumes and areas the objects
+    // state: when those give the stream in another length unit than the section names, the
+    // elements are scaled to it (and the log says so).
+    void checkStatedUnits();
+    StreamState streamState() const { return m_streamState; }
 
     Factory* factory() const { return m_factory; }
     // The companion property file of a package: the path up to its last "." and ".pxml".
@@ -105,7 +114,11 @@ private:
     basic::IProgress* m_progress = nullptr;
     qint64 m_streamBytes = 0;
     qint64 m_objectCount = 0;
-    bool m_streamDamaged = false;
+    // The number of the section being read (from 1), and the object IDs its object
+    // definition gave so far.
+    int m_sectionNumber = 0;
+    QSet<QString> m_sectionIds;
+    StreamState m_streamState = StreamState::Whole;
 };
 
 } // namespace datamodelDWF

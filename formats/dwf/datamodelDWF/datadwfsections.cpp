@@ -7,6 +7,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 
 #include <model/metadata.h>
+#include <model/repository.h>
 
 #include <basic/unitcatalog.h>
 
@@ -142,6 +143,7 @@ bool DataDWF::buildObjectTreeFromObjectDef(
     qDebug("Building object tree from object definition ...");
     progressMessage(tr("Building object tree from object definition ..."));
     m_objectCount = 0;
+    m_sectionIds.clear();
     if (!section || section->findResourcesByRole(QStringLiteral("object definition")).isEmpty()) {
         qDebug("*** No DWF object definition in this section");
         return false;
@@ -169,10 +171,14 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
     const DWFToolkit::DWFDefinedObjectInstance& instance, int depth)
 {
     QString id = instance.identifier();
+    // The identifiers of an object definition are its section's own: one that an earlier
+    // section's objects hold already is told apart by the section's number.
+    if (m_factory->model->getRepository()->getObject(id) && !m_sectionIds.contains(id))
+        id += QStringLiteral("-s%1").arg(m_sectionNumber);
+    m_sectionIds.insert(id);
     bool ok = false;
     const int node = instance.node().toInt(&ok, 10);
     QString name;
-    m_factory->addNodeObjectId(ok ? node : 0, id);
     ++m_objectCount;
     progressStatus(tr("Read Object #%1").arg(m_objectCount));
     if (progressCanceled())
@@ -195,6 +201,7 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
     }
     const bool composite = hasOwnId || instance.resolvedChildren().isEmpty();
     GeometricContainer* container = m_factory->startContainer(parent, id, name, composite);
+    m_factory->addNodeObjectId(ok ? node : 0, container->getID());
     m_factory->createProperties(id, records);
     qDeleteAll(records);
     if (id != originalId)

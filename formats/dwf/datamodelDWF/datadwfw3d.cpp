@@ -313,6 +313,25 @@ TK_Status CylinderHandler::Execute(BStreamFileToolkit& tk)
     return TK_Normal;
 }
 
+TK_Status SphereHandler::Execute(BStreamFileToolkit& tk)
+{
+    W3DSegment* segment = segmentOrRefuse(tk, Opcode());
+    if (!segment)
+        return TK_Error;
+    ++m_factory->counters.spheres;
+    domainGeometry3D::GeometricContainer* container = nullptr;
+    if (!m_factory->isInIncludeLibrary())
+        container = tagContainer(m_factory,
+            "*** ERROR *** SphereHandler::Execute(), no match of TK_TAG %d to any Object!");
+    domainGeometry3D::Surface* surface
+        = m_factory->createSphere(container, m_center, m_radius, m_axis, m_ortho);
+    if (surface)
+        segment->addElement(surface);
+    else
+        qDebug("*** ERROR *** SphereHandler::Execute(), Surface could not be created!");
+    return TK_Normal;
+}
+
 TK_Status myCircleHandler::Execute(BStreamFileToolkit& tk)
 {
     W3DSegment* segment = segmentOrRefuse(tk, Opcode());
@@ -478,6 +497,7 @@ void registerHandlers(BStreamFileToolkit& toolkit, Factory* factory)
     toolkit.SetOpcodeHandler(TKE_Shell, new ShellHandler(factory));
     toolkit.SetOpcodeHandler(TKE_Tag, new myTagHandler(factory));
     toolkit.SetOpcodeHandler(TKE_Cylinder, new CylinderHandler(factory));
+    toolkit.SetOpcodeHandler(TKE_Sphere, new SphereHandler(factory));
     if (!factory->options.import2DGeometry)
         return;
     toolkit.SetOpcodeHandler(TKE_Circle, new myCircleHandler(factory, TKE_Circle));
@@ -492,25 +512,24 @@ void registerHandlers(BStreamFileToolkit& toolkit, Factory* factory)
         TKE_Circular_Chord, new myCircChordHandler(factory, TKE_Circular_Chord));
 }
 
-bool DataDWF::readW3DStream(DWFToolkit::DWFManifest* manifest)
+bool DataDWF::readW3DStream(DWFToolkit::DWFSection* section)
 {
-    m_streamDamaged = false;
+    m_streamState = StreamState::Whole;
     m_factory->counters = Factory::StreamCounters();
-    const QList<DWFToolkit::DWFSection*> sections
-        = manifest->findSectionsByType(QLatin1String(DWFToolkit::DWFEModelSection::kzName));
-    if (sections.isEmpty()) {
+    m_factory->clearStreamElements();
+    if (!section) {
         qDebug("Malformed or unexpected 3D DWF, cannot continue without an eModel section");
         progressMessage(tr("ERROR: Malformed or unexpected 3D DWF, cannot continue without an "
                            "eModel section!"));
         return false;
     }
-    if (!dynamic_cast<DWFToolkit::DWFEModelSection*>(sections.first())) {
+    if (!dynamic_cast<DWFToolkit::DWFEModelSection*>(section)) {
         qDebug("Type mismatch - section is not an eModel section!");
         progressMessage(tr("ERROR: Type mismatch - section is not an eModel section!"));
         return false;
     }
     const QList<const DWFToolkit::DWFResource*> resources
-        = sections.first()->findResourcesByRole(QStringLiteral("3d streaming graphics"));
+        = section->findResourcesByRole(QStringLiteral("3d streaming graphics"));
     if (resources.isEmpty()) {
         qDebug("Illegal EModel section - no graphics");
         return false;
@@ -534,6 +553,7 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFManifest* manifest)
             QStringLiteral("datamodelDWF::DataDWF::readW3DStream"));
     toolkit.OpenStream();
     TK_Status status = TK_Normal;
+    bool versionNamed = false;
     while (stream && stream->available() > 0) {
         const int count = int(stream->read(buffer.get(), blockSize));
         m_streamBytes += count;
@@ -543,16 +563,19 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFManifest* manifest)
         status = toolkit.ParseBuffer(buffer.get(), count);
         if (const char* name = statusName(status))
             qDebug("TK_Status = %s", name);
+        if (!versionNamed && toolkit.IsNewerThanSupported()) {
+            versionNamed = true;
+            progressMessage(tr("The W3D stream is of version %1, newer than the version %2 this "
+                               "reader was made for: it is read with the opcodes the reader knows.")
+                                .arg(toolkit.Version() / 100.0, 0, 'f', 2)
+                                .arg(BStreamFileToolkit::SupportedVersion / 100.0, 0, 'f', 2));
+        }
         if (status == TK_Error) {
             qDebug("Error occured parsing buffer -> Break");
             stream.reset();
-        } else if (status >= TK_Version) {
-            qDebug("This file was created with a newer version of the HOOPS/Stream Toolkit.\n");
-            qDebug("To view it this application's version of the toolkit will need to be updated.");
-            stream.reset();
         }
     }
-    if (status != TK_Error && status < TK_Version)
+    if (status != TK_Error)
         status = toolkit.CloseStream();
     const Factory::StreamCounters& read = m_factory->counters;
     if (read.unreadShells > 0)
@@ -562,20 +585,38 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFManifest* manifest)
     for (const auto& passed : toolkit.PassedOverGeometry())
         progressMessage(
             tr("%1 %2 of the W3D stream are not imported.").arg(passed.second).arg(passed.first));
-    if (status == TK_Error || status >= TK_Version) {
-        m_streamDamaged = true;
-        progressError(tr("ERROR: The W3D stream could not be read whole (%1, at byte %2 of %3). "
-                         "Read before: %4 records, %5 segments, %6 shells, %7 cylinders.")
-                          .arg(toolkit.ErrorText())
-                          .arg(toolkit.Offset())
-                          .arg(size)
-                          .arg(toolkit.RecordCount())
-                          .arg(read.segments)
-                          .arg(read.shells)
-                          .arg(read.cylinders));
-        return false;
-    }
-    return true;
+    if (status != TK_Error)
+        return true;
+    // What was read before the stop stays: the segments still open are finished as their
+    // closing would have finished them.
+    while (m_factory->segmentDepth() > 0)
+        m_factory->closeSegment();
+    m_streamState = toolkit.Version() > 0 ? StreamState::Partial : StreamState::Unread;
+    const qint64 stop = toolkit.Offset();
+    QString leftOut;
+    if (!toolkit.StoppingOpcode().isEmpty())
+        leftOut = tr("left out: opcode %1 at byte %2 and everything after it")
+                      .arg(toolkit.StoppingOpcode())
+                      .arg(stop);
+    else
+        leftOut = tr("left out: what the stream holds from byte %1 on").arg(stop);
+    if (toolkit.IsNewerThanSupported())
+        leftOut += tr(" (the stream's version %1 is newer than %2)")
+                       .arg(toolkit.Version() / 100.0, 0, 'f', 2)
+                       .arg(BStreamFileToolkit::SupportedVersion / 100.0, 0, 'f', 2);
+    progressError(tr("ERROR: The W3D stream could not be read whole (%1, at byte %2; the "
+                     "resource holds %3 bytes). Kept what was read before: %4 records, %5 "
+                     "segments, %6 shells, %7 cylinders, %8 spheres; %9.")
+                      .arg(toolkit.ErrorText())
+                      .arg(stop)
+                      .arg(size)
+                      .arg(toolkit.RecordCount())
+                      .arg(read.segments)
+                      .arg(read.shells)
+                      .arg(read.cylinders)
+                      .arg(read.spheres)
+                      .arg(leftOut));
+    return m_streamState == StreamState::Partial;
 }
 
 } // namespace datamodelDWF

@@ -48,14 +48,17 @@ void throwXmlError(const QXmlStreamReader& xml, const QString& href, const char*
         QLatin1String(function));
 }
 
-// The properties of an element of an object definition: its own Property children and the
-// property sets its Properties element refers to (refs).
+// The properties of an element of an object definition: its own Property children (in its
+// Properties element or straight inside) and the property sets its Properties element refers
+// to (refs).
 void readDefinedProperties(QXmlStreamReader& xml, DWFPropertyContainer& own, QStringList& refs)
 {
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Properties")) {
             refs << references(xml);
             own.readProperties(xml);
+        } else if (xml.name() == QLatin1String("Property")) {
+            own.readProperty(xml);
         } else {
             xml.skipCurrentElement();
         }
@@ -151,6 +154,8 @@ void DWFContent::readObject(QXmlStreamReader& xml, DWFObject& object, int depth)
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("Properties")) {
             object.m_properties.readProperties(xml);
+        } else if (xml.name() == QLatin1String("Property")) {
+            object.m_properties.readProperty(xml);
         } else if (xml.name() == QLatin1String("Object") && depth < maxDepth) {
             auto child = QSharedPointer<DWFObject>::create();
             readObject(xml, *child, depth + 1);
@@ -185,9 +190,12 @@ void DWFContent::load(DWFContentReader* reader, unsigned int providerFlags)
                     DWFEntity entity;
                     entity.m_id = attribute(xml, "id");
                     const QStringList refs = references(xml);
+                    // Property values come in a Properties element or straight inside.
                     while (xml.readNextStartElement()) {
                         if (xml.name() == QLatin1String("Properties"))
                             entity.m_properties.readProperties(xml);
+                        else if (xml.name() == QLatin1String("Property"))
+                            entity.m_properties.readProperty(xml);
                         else
                             xml.skipCurrentElement();
                     }

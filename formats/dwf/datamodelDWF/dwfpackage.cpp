@@ -157,29 +157,33 @@ QList<const DWFProperty*> DWFPropertyContainer::getProperties(const DWFString& c
 void DWFPropertyContainer::readProperties(QXmlStreamReader& xml)
 {
     while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("Property")) {
+        if (xml.name() == QLatin1String("Property"))
+            readProperty(xml);
+        else
             xml.skipCurrentElement();
-            continue;
-        }
-        DWFProperty property;
-        property.m_name = attribute(xml, "name");
-        property.m_value = attribute(xml, "value");
-        property.m_category = attribute(xml, "category");
-        property.m_type = attribute(xml, "type");
-        property.m_units = attribute(xml, "units");
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("Attribute")) {
-                const QString key = attribute(xml, "ns");
-                const QPair<QString, QString> pair(attribute(xml, "name"), attribute(xml, "value"));
-                if (!property.m_attributes.isEmpty() && property.m_attributes.last().first == key)
-                    property.m_attributes.last().second.append(pair);
-                else
-                    property.m_attributes.append({key, {pair}});
-            }
-            xml.skipCurrentElement();
-        }
-        m_properties.append(property);
     }
+}
+
+void DWFPropertyContainer::readProperty(QXmlStreamReader& xml)
+{
+    DWFProperty property;
+    property.m_name = attribute(xml, "name");
+    property.m_value = attribute(xml, "value");
+    property.m_category = attribute(xml, "category");
+    property.m_type = attribute(xml, "type");
+    property.m_units = attribute(xml, "units");
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("Attribute")) {
+            const QString key = attribute(xml, "ns");
+            const QPair<QString, QString> pair(attribute(xml, "name"), attribute(xml, "value"));
+            if (!property.m_attributes.isEmpty() && property.m_attributes.last().first == key)
+                property.m_attributes.last().second.append(pair);
+            else
+                property.m_attributes.append({key, {pair}});
+        }
+        xml.skipCurrentElement();
+    }
+    m_properties.append(property);
 }
 
 DWFResource::~DWFResource() = default;

@@ -122,6 +122,8 @@ public:
     // Reads the Property children of the current element up to its end; other children are
     // passed over.
     void readProperties(QXmlStreamReader& xml);
+    // Reads the current Property element up to its end.
+    void readProperty(QXmlStreamReader& xml);
     void addProperty(const DWFProperty& property) { m_properties.append(property); }
     void replaceProperty(int index, const DWFProperty& property) { m_properties[index] = property; }
 

@@ -95,6 +95,8 @@ GeometricContainer* Factory::startContainer(
 GeometricContainer* Factory::createRootContainer(const QString& id, const QString& name)
 {
     ensureModel("rootContainer");
+    if (m_topContainer && m_topContainer->getID() == id)
+        return m_topContainer;
     m_topContainer = new GeometricContainer(model->getRoot(), id, name);
     model->getRepository()->addObject(m_topContainer);
     model::zriPropertyData data;
@@ -150,6 +152,7 @@ void Factory::finishElement(domainGeometry3D::GeometricElement* element)
     identity.reset();
     element->transform(identity);
     model->getRepository()->addObject(element);
+    m_streamElements.append(element);
 }
 
 void Factory::addNodeObjectId(int node, const QString& id)

@@ -65,6 +65,8 @@ public:
     virtual void postProcess();
     virtual domainGeometry3D::GeometricContainer* startContainer(
         model::IContainer* parent, const QString& id, const QString& name, bool composite);
+    // The top container of the model's objects; a second call with the ID of the one made
+    // before returns that one (the sections of a package share it).
     virtual domainGeometry3D::GeometricContainer* createRootContainer(
         const QString& id, const QString& name);
     domainGeometry3D::GenericElement* createGenericElement(
@@ -73,9 +75,17 @@ public:
     domainGeometry3D::GeometricContainer* getMaterialsContainer();
     domainGeometry3D::GeometricContainer* rootContainer() const { return m_topContainer; }
     void finishElement(domainGeometry3D::GeometricElement* element);
+    // The elements placed in the model since the W3D stream being read began.
+    const QList<domainGeometry3D::GeometricElement*>& streamElements() const
+    {
+        return m_streamElements;
+    }
+    void clearStreamElements() { m_streamElements.clear(); }
 
     // Tables ----------------------------------------------------------------------------------
     void addNodeObjectId(int node, const QString& id);
+    // Each W3D stream numbers its nodes from 0: a section's table replaces the one before.
+    void clearNodeTable() { m_nodeIds.clear(); }
     model::IObject* getObjectByNode(int node) const;
     // The object ID the node table gives the node (empty when it gives none).
     QString objectIdOfNode(int node) const { return m_nodeIds.value(node); }
@@ -124,6 +134,10 @@ public:
         const float* params, int paramWidth);
     domainGeometry3D::Surface* createCylinder(
         domainGeometry3D::GeometricContainer* container, const float* axis, float radius, int caps);
+    // A sphere of 20 steps around its axis and 10 from pole to pole; the tessellation starts
+    // from the direction ortho.
+    domainGeometry3D::Surface* createSphere(domainGeometry3D::GeometricContainer* container,
+        const float* center, float radius, const float* axis, const float* ortho);
     domainGeometry3D::ObjectLines* createLines(
         domainGeometry3D::GeometricContainer* container, const W3DSegment& segment);
     // An identifier not handed out yet: the base, else base-1, base-2, ...
@@ -161,6 +175,7 @@ public:
         int userOptions = 0;
         int shells = 0;
         int cylinders = 0;
+        int spheres = 0;
         // Shells in an encoding that is not read, and the names of those encodings.
         int unreadShells = 0;
     };
@@ -180,6 +195,7 @@ private:
         const QString& target, const IncludeObject& definition, const vmp::aMatrix& matrix);
 
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    QList<domainGeometry3D::GeometricElement*> m_streamElements;
     QHash<QString, IncludeObject*> m_includes;
     // The most elements the include definitions hold together.
     static constexpr int maxIncludeElements = 1000000;

@@ -445,6 +445,57 @@ Surface* Factory::createCylinder(
     return surface;
 }
 
+Surface* Factory::createSphere(GeometricContainer* container, const float* center, float radius,
+    const float* axis, const float* ortho)
+{
+    constexpr int around = 20;
+    constexpr int rings = 10;
+    const geometry3D::Point c {double(center[0]), double(center[1]), double(center[2])};
+    const geometry3D::Point z
+        = geometry3D::Point(double(axis[0]), double(axis[1]), double(axis[2])).normalized();
+    geometry3D::Point x {double(ortho[0]), double(ortho[1]), double(ortho[2])};
+    x = (x - z * x.dot(z)).normalized();
+    const geometry3D::Point y = z.cross(x);
+    if (!(radius > 0.0f) || !(z.length() > 0.5) || !(x.length() > 0.5)) {
+        qDebug("*** WARNING *** createSphere(): sphere of radius %f skipped!", double(radius));
+        return nullptr;
+    }
+    ensureModel("createSphere");
+    Material* material = segmentMaterial();
+    if (!material)
+        material = defaultMaterial();
+    auto* surface
+        = new Surface(container, elementId(container, material, counters.spheres), QString());
+    surface->setName(QStringLiteral("Sphere-%1").arg(counters.spheres));
+    const double r = double(radius);
+    // The poles first (0 at the axis's end, 1 at its start), then the rings from the top.
+    QVector<geometry3D::Point> vertices {c + z * r, c - z * r};
+    for (int ring = 1; ring < rings; ++ring) {
+        const double polar = M_PI * ring / rings;
+        for (int k = 0; k < around; ++k) {
+            const double azimuth = 2.0 * M_PI * k / around;
+            vertices.append(c
+                + (x * std::cos(azimuth) + y * std::sin(azimuth)) * (r * std::sin(polar))
+                + z * (r * std::cos(polar)));
+        }
+    }
+    const auto at = [](int ring, int k) { return quint32(2 + (ring - 1) * around + k % around); };
+    QVector<quint32> indices;
+    for (int k = 0; k < around; ++k) {
+        indices << 0 << at(1, k) << at(1, k + 1);
+        indices << 1 << at(rings - 1, k + 1) << at(rings - 1, k);
+        for (int ring = 1; ring + 1 < rings; ++ring) {
+            indices << at(ring, k) << at(ring + 1, k) << at(ring + 1, k + 1);
+            indices << at(ring, k) << at(ring + 1, k + 1) << at(ring, k + 1);
+        }
+    }
+    const vmp::aMatrix matrix = stackMatrix();
+    for (geometry3D::Point& vertex : vertices)
+        transformPoint(vertex, matrix, container == nullptr);
+    surface->setTriangles(vertices, indices, QVector<basic::TriangleUV>(), 0.0001);
+    return surface;
+}
+
 ObjectLines* Factory::createLines(GeometricContainer* container, const W3DSegment& segment)
 {
     if (segment.lines.isEmpty()) {

@@ -8,6 +8,8 @@
 #include <basic/unitcatalog.h>
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -157,10 +159,21 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
 
 void Factory::createProperties(const QString& objectId, const QList<DwfPropertyData*>& records)
 {
+    // A name that the records give in more than one category is told apart by the category
+    // (as the grouped names are): one value per category, not one replacing the other. A
+    // value without a category keeps the plain name.
+    QHash<QString, QSet<QString>> categories;
+    for (const DwfPropertyData* record : records)
+        categories[record->name].insert(record->category);
     for (const DwfPropertyData* record : records) {
         DwfPropertyData copy = *record;
         copy.id = objectId;
-        createProperty(convertPropertyData(copy));
+        model::zriPropertyData data = convertPropertyData(copy);
+        // Grouped names carry their category already; identifiers keep theirs plain.
+        const bool plain = !options.groupProperties && data.dataType != model::DataTypeID;
+        if (plain && !record->category.isEmpty() && categories.value(record->name).size() > 1)
+            data.name = record->category + QLatin1Char(':') + record->name;
+        createProperty(data);
     }
 }
 

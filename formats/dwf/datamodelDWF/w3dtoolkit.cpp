@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -608,6 +609,21 @@ TK_Status TK_Cylinder::Read(BStreamFileToolkit&, BPayloadReader& payload)
     return pending(payload.floats(m_axis, 6) && payload.f32(m_radius) && payload.u8(m_caps));
 }
 
+TK_Status TK_Sphere::Read(BStreamFileToolkit&, BPayloadReader& payload)
+{
+    unsigned char options = 0;
+    if (!payload.u8(options) || !payload.floats(m_center, 3) || !payload.f32(m_radius))
+        return TK_Pending;
+    if (options & 1) {
+        const float axis[3] = {0, 1, 0};
+        const float ortho[3] = {1, 0, 0};
+        std::copy(axis, axis + 3, m_axis);
+        std::copy(ortho, ortho + 3, m_ortho);
+        return TK_Normal;
+    }
+    return pending(payload.floats(m_axis, 3) && payload.floats(m_ortho, 3));
+}
+
 TK_Status TK_Circle::Read(BStreamFileToolkit&, BPayloadReader& payload)
 {
     if (!payload.floats(m_start, 3) || !payload.floats(m_middle, 3) || !payload.floats(m_end, 3))
@@ -712,6 +728,13 @@ TK_Status TK_Passed_Over::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
     case TKE_Heuristics:
         // A mask and a value of two bytes each.
         return pending(payload.skip(4));
+    case TKE_Line_Weight:
+    case TKE_Edge_Weight: {
+        float weight = 0;
+        if (!payload.f32(weight))
+            return TK_Pending;
+        return pending(weight >= 0 || payload.skip(1));
+    }
     case TKE_Visibility: {
         // A mask and a value of as many bytes.
         quint32 mask = 0;
@@ -769,6 +792,7 @@ BStreamFileToolkit::BStreamFileToolkit()
     SetOpcodeHandler(TKE_Shell, new TK_Shell);
     SetOpcodeHandler(TKE_Tag, new TK_Tag);
     SetOpcodeHandler(TKE_Cylinder, new TK_Cylinder);
+    SetOpcodeHandler(TKE_Sphere, new TK_Sphere);
     for (unsigned char opcode : {TKE_Circle, TKE_Circular_Arc, TKE_Circular_Chord})
         SetOpcodeHandler(opcode, new TK_Circle(opcode));
     SetOpcodeHandler(TKE_Line, new TK_Line);
@@ -777,7 +801,7 @@ BStreamFileToolkit::BStreamFileToolkit()
     SetOpcodeHandler(TKE_Ellipse, new TK_Ellipse(TKE_Ellipse));
     SetOpcodeHandler(TKE_Elliptical_Arc, new TK_Ellipse(TKE_Elliptical_Arc));
     for (unsigned char opcode : {TKE_NURBS_Curve, TKE_View, TKE_Camera, TKE_Bounding,
-             TKE_Bounding_Info, TKE_Heuristics, TKE_Visibility})
+             TKE_Bounding_Info, TKE_Heuristics, TKE_Visibility, TKE_Line_Weight, TKE_Edge_Weight})
         SetOpcodeHandler(opcode, new TK_Passed_Over(opcode));
 }
 
@@ -808,6 +832,7 @@ void BStreamFileToolkit::OpenStream()
     m_version = 0;
     m_complete = false;
     m_error.clear();
+    m_stoppingOpcode.clear();
     m_passedOver.clear();
 }
 
@@ -843,12 +868,6 @@ TK_Status BStreamFileToolkit::readHeader()
     m_position = headerLength;
     m_headerRead = true;
     ++m_records;
-    if (m_version > SupportedVersion) {
-        m_error = QStringLiteral("stream version %1 is newer than %2")
-                      .arg(m_version)
-                      .arg(SupportedVersion);
-        return TK_Version;
-    }
     return TK_Normal;
 }
 
@@ -924,7 +943,8 @@ TK_Status BStreamFileToolkit::handleOpcode(unsigned char opcode, qint64& needed)
     }
     BBaseOpcodeHandler* handler = m_handlers[opcode].get();
     if (!handler) {
-        m_error = QStringLiteral("opcode %1 is not known").arg(opcodeName(opcode));
+        m_stoppingOpcode = opcodeName(opcode);
+        m_error = QStringLiteral("opcode %1 is not known").arg(m_stoppingOpcode);
         return TK_Error;
     }
     BPayloadReader reader(m_data, m_position + 1);
@@ -934,14 +954,16 @@ TK_Status BStreamFileToolkit::handleOpcode(unsigned char opcode, qint64& needed)
         return TK_Pending;
     }
     if (status != TK_Normal) {
-        m_error = QStringLiteral("opcode %1 is damaged: %2").arg(opcodeName(opcode), m_error);
+        m_stoppingOpcode = opcodeName(opcode);
+        m_error = QStringLiteral("opcode %1 is damaged: %2").arg(m_stoppingOpcode, m_error);
         return status;
     }
     ++m_records;
     status = handler->Execute(*this);
     if (status != TK_Normal) {
+        m_stoppingOpcode = opcodeName(opcode);
         if (m_error.isEmpty())
-            m_error = QStringLiteral("opcode %1 was refused").arg(opcodeName(opcode));
+            m_error = QStringLiteral("opcode %1 was refused").arg(m_stoppingOpcode);
         return status;
     }
     m_position = reader.position();

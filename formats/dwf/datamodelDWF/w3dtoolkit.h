@@ -8,7 +8,9 @@
 // of the rest of the stream, 'z' ends it and 0x00 ends the stream. Each known opcode has one
 // handler object registered with the toolkit, a plain reader of its own or the import's: it
 // reads the operands (Read) and acts on them (Execute). An opcode the reader does not know ends
-// the reading with an error that names it.
+// the reading with an error that names it; what was read before it stays. The opcodes keep
+// their meaning across the versions of the format, so a stream newer than the reader was made
+// for is read with the opcodes it knows.
 
 #include <QByteArray>
 #include <QList>
@@ -52,6 +54,9 @@ enum TKE_Object_Types : unsigned char {
     TKE_Shell = 'S',
     TKE_Tag = 'q',
     TKE_Cylinder = 'Y',
+    TKE_Sphere = 0x1A,
+    TKE_Line_Weight = '=',
+    TKE_Edge_Weight = 0x0E,
     TKE_Circle = 'C',
     TKE_Circular_Arc = 'c',
     TKE_Circular_Chord = '\\',
@@ -395,6 +400,24 @@ protected:
     unsigned char m_caps = 0;
 };
 
+// A sphere: centre, radius and, unless the low bit of its options is set, the axis and the
+// direction its tessellation starts from (else the y and the x axis).
+class TK_Sphere : public BBaseOpcodeHandler
+{
+public:
+    TK_Sphere()
+        : BBaseOpcodeHandler(TKE_Sphere)
+    {
+    }
+    TK_Status Read(BStreamFileToolkit& tk, BPayloadReader& payload) override;
+
+protected:
+    float m_center[3] = {0, 0, 0};
+    float m_radius = 0;
+    float m_axis[3] = {0, 1, 0};
+    float m_ortho[3] = {1, 0, 0};
+};
+
 // Circles, arcs and chords: the start, middle and end points on the curve, and the centre of
 // the circle through them (when they are not on one line). For a circle the reader puts the
 // middle point a quarter turn after the start.
@@ -459,8 +482,9 @@ protected:
     float m_limits[2] = {0, 1};
 };
 
-// Opcodes that are read and passed over: views and cameras, bounding volumes, heuristics and
-// visibilities. NURBS curves are passed over too, and counted as geometry that is not imported.
+// Opcodes that are read and passed over: views and cameras, bounding volumes, heuristics,
+// visibilities and line and edge weights (a weight, and its unit when the weight is negative).
+// NURBS curves are passed over too, and counted as geometry that is not imported.
 class TK_Passed_Over : public BBaseOpcodeHandler
 {
 public:
@@ -477,7 +501,8 @@ public:
 class BStreamFileToolkit
 {
 public:
-    // The newest stream version read, from the header (hundredths: 1000 for 10.00).
+    // The newest stream version the reader was made for (hundredths: 1000 for 10.00); a newer
+    // stream is read on with the opcodes the reader knows.
     static constexpr quint32 SupportedVersion = 1000;
     // The most bytes the compressed part of a stream may inflate to.
     static constexpr qint64 MaxInflatedSize = qint64(1) << 30;
@@ -492,8 +517,7 @@ public:
     void OpenStream();
     // Appends the block and handles every opcode it completes: TK_Normal when all bytes were
     // used, TK_Pending when an opcode waits for the next block, TK_Complete after the end of
-    // the stream, TK_Error or TK_Version when the stream cannot be read on (ErrorText says
-    // why).
+    // the stream, TK_Error when the stream cannot be read on (ErrorText says why).
     TK_Status ParseBuffer(const char* data, int size);
     // TK_Error when the stream ended inside an opcode or before its end.
     TK_Status CloseStream();
@@ -504,7 +528,12 @@ public:
     // opcode being handled.
     qint64 RecordCount() const { return m_records; }
     qint64 Offset() const { return m_base + m_position; }
+    // The version the header names (hundredths); 0 before the header was read.
     quint32 Version() const { return m_version; }
+    bool IsNewerThanSupported() const { return m_version > SupportedVersion; }
+    // The opcode that stopped the reading as the error names it: "'P'" or "0x1a"; empty when
+    // no opcode stopped it.
+    const QString& StoppingOpcode() const { return m_stoppingOpcode; }
     // Geometry read and passed over, by kind ("NURBS curves"), in the order first met.
     void CountPassedOverGeometry(const QString& kind);
     const QList<QPair<QString, int>>& PassedOverGeometry() const { return m_passedOver; }
@@ -530,5 +559,6 @@ private:
     quint32 m_version = 0;
     bool m_complete = false;
     QString m_error;
+    QString m_stoppingOpcode;
     QList<QPair<QString, int>> m_passedOver;
 };

@@ -281,7 +281,9 @@ void ImportDwfDialog::open()
     }
     if (importResult().code > 0)
         m_ui.pushButtonCancel->setText(tr("Close"));
-    if (options().applyToAll || (!m_logTouched && importResult().code > 0))
+    // A model read in part (2) waits like a failure, so that the log's account of what was
+    // left out can be read.
+    if (options().applyToAll || (!m_logTouched && importResult().code == 1))
         accept();
     else
         QTimer::singleShot(acceptDelayMs, this, &ImportDwfDialog::acceptIfNoInteraction);

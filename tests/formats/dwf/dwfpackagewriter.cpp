@@ -238,6 +238,32 @@ W3DWriter& W3DWriter::cylinder(const QVector<float>& axis, float radius, unsigne
     return record('Y', operands);
 }
 
+W3DWriter& W3DWriter::sphere(const QVector<float>& center, float radius, const QVector<float>& axis,
+    const QVector<float>& ortho)
+{
+    QByteArray operands;
+    operands.append(char(axis.isEmpty() ? 1 : 0));
+    appendFloats(operands, center);
+    appendFloats(operands, {radius});
+    if (!axis.isEmpty()) {
+        appendFloats(operands, axis);
+        appendFloats(operands, ortho);
+    }
+    return record(0x1A, operands);
+}
+
+W3DWriter& W3DWriter::box(const QVector<float>& low, const QVector<float>& high)
+{
+    QVector<float> points;
+    for (int corner = 0; corner < 8; ++corner) {
+        points << (corner & 1 ? high : low).at(0) << (corner & 2 ? high : low).at(1)
+               << (corner & 4 ? high : low).at(2);
+    }
+    // Quads of the six sides, each turning counter-clockwise seen from outside.
+    return shell(points,
+        {4, 0, 2, 3, 1, 4, 4, 5, 7, 6, 4, 0, 1, 5, 4, 4, 2, 6, 7, 3, 4, 0, 4, 6, 2, 4, 1, 3, 7, 5});
+}
+
 W3DWriter& W3DWriter::circle(unsigned char opcode, const QVector<float>& start,
     const QVector<float>& middle, const QVector<float>& end)
 {
@@ -293,12 +319,13 @@ W3DWriter& W3DWriter::compressed(const W3DWriter& inner)
     return record('Z', deflated);
 }
 
-Section Package::modelSection(const QByteArray& w3d, const QStringList& instanceIds)
+Section Package::modelSection(
+    const QByteArray& w3d, const QStringList& instanceIds, const QString& folder)
 {
     Section section;
     Resource graphics;
     graphics.role = QStringLiteral("3d streaming graphics");
-    graphics.href = QStringLiteral("section1/graphics.w3d");
+    graphics.href = folder + QStringLiteral("/graphics.w3d");
     graphics.element = QStringLiteral("GraphicResource");
     graphics.data = w3d;
     section.resources << graphics;
@@ -311,7 +338,7 @@ Section Package::modelSection(const QByteArray& w3d, const QStringList& instance
         instances += "</dwf:Instances></dwf:ContentResource>";
         Resource content;
         content.role = QStringLiteral("content definition");
-        content.href = QStringLiteral("section1/content.xml");
+        content.href = folder + QStringLiteral("/content.xml");
         content.element = QStringLiteral("ContentResource");
         content.data = instances;
         section.resources << content;

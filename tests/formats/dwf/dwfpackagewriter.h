@@ -44,6 +44,11 @@ public:
     // A shell that is only its bounding box.
     W3DWriter& boundingShell();
     W3DWriter& cylinder(const QVector<float>& axis, float radius, unsigned char caps);
+    // A sphere; without axis and start direction when they are empty.
+    W3DWriter& sphere(const QVector<float>& center, float radius, const QVector<float>& axis = {},
+        const QVector<float>& ortho = {});
+    // A closed box of two triangles a side, corners counter-clockwise seen from outside.
+    W3DWriter& box(const QVector<float>& low, const QVector<float>& high);
     // Circles, arcs and chords through the three points.
     W3DWriter& circle(unsigned char opcode, const QVector<float>& start,
         const QVector<float>& middle, const QVector<float>& end);
@@ -95,8 +100,10 @@ struct Package
     // Entries written with a password (an encrypted package).
     bool encrypted = false;
 
-    // A section with a W3D stream and a section content of instances node i -> ids[i].
-    static Section modelSection(const QByteArray& w3d, const QStringList& instanceIds);
+    // A section with a W3D stream and a section content of instances node i -> ids[i], its
+    // parts in the folder given.
+    static Section modelSection(const QByteArray& w3d, const QStringList& instanceIds,
+        const QString& folder = QStringLiteral("section1"));
     bool write(const QString& path) const;
 };
 

@@ -59,6 +59,48 @@ QByteArray streamOf(const W3DWriter& writer)
     return writer.bytes();
 }
 
+// A stream of one segment per node, each with a triangle at the height given.
+QByteArray nodeStream(const QVector<float>& heights)
+{
+    W3DWriter stream;
+    stream.fileInfo().open(QStringLiteral("root"));
+    for (float z : heights)
+        stream.open(QStringLiteral("node")).tag().triangle(z).close();
+    return stream.close().end().bytes();
+}
+
+// A section whose object definition has the one instance "1" named name at node 0, with its
+// stream.
+dwftest::Section objectDefinitionSection(
+    const QString& folder, const QString& name, const QByteArray& stream)
+{
+    dwftest::Section section = Package::modelSection(stream, {}, folder);
+    dwftest::Resource definition;
+    definition.role = QStringLiteral("object definition");
+    definition.href = folder + QStringLiteral("/objects.xml");
+    definition.data
+        = QStringLiteral("<eModel:SpaceObjectDefinition xmlns:eModel=\"DWF-eModel:1.0\" "
+                         "xmlns:eCommon=\"DWF-eCommon:1.0\" version=\"1.0\"><eCommon:Instances>"
+                         "<eCommon:Instance id=\"1\" nodes=\"0\"><eCommon:Properties id=\"p\">%1"
+                         "</eCommon:Properties></eCommon:Instance></eCommon:Instances>"
+                         "</eModel:SpaceObjectDefinition>")
+              .arg(dwftest::property(QStringLiteral("_name"), name, QStringLiteral("hidden")))
+              .toUtf8();
+    section.resources << definition;
+    return section;
+}
+
+// The heights of the triangles below the container.
+QList<double> shellHeights(const Import& import, const QString& id)
+{
+    QList<double> heights;
+    if (auto* container = import.object<GeometricContainer>(id)) {
+        for (const Surface* surface : import.elementsBelow<Surface>(container))
+            heights << surface->getVertex(0)->z;
+    }
+    return heights;
+}
+
 } // namespace
 
 class TestDwfImport : public QObject
@@ -119,8 +161,11 @@ private slots:
         QCOMPARE(metaData.getExportFormatVersion(), QStringLiteral("DWF Version 6.00"));
         QCOMPARE(metaData.getSourceModelID(), QStringLiteral("DWF Model [model.dwf]"));
         QVERIFY(import.messages.contains(QStringLiteral("File imported.")));
-        // No companion file: the warning box and the import goes on.
-        QVERIFY(prompts.askedTitles().contains(QStringLiteral("Read PXML File")));
+        // No companion file: the log says so, nothing asks, and the import goes on.
+        QVERIFY(prompts.askedTitles().isEmpty());
+        QVERIFY(import.messages.contains(
+            QStringLiteral("No file with additional properties beside the package: %1")
+                .arg(m_folder.filePath(QStringLiteral("model.pxml")))));
     }
 
     // A top-level object carries the records of the entity it renders ahead of its own.
@@ -192,6 +237,184 @@ private slots:
         QCOMPARE(tops.first()->getName(), QStringLiteral("b.plan"));
     }
 
+    // Each eModel section reads its own stream, whose nodes are its own: no object gets the
+    // shells of another section, none gets them twice. In DWF and DWFx packages alike.
+    void eachSectionReadsItsOwnStream_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("DWF") << int(Package::Dwf6);
+        QTest::newRow("DWFx") << int(Package::Dwfx);
+    }
+    void eachSectionReadsItsOwnStream()
+    {
+        QFETCH(int, kind);
+        testSupport::ScopedPrompts prompts;
+        Package package;
+        package.kind = Package::Kind(kind);
+        package.content = dwftest::contentXml(QString(),
+            QStringLiteral("<Object id=\"a\" label=\"A\"/><Object id=\"b\" label=\"B\"/>"
+                           "<Object id=\"c\" label=\"C\"/>"));
+        package.sections << Package::modelSection(nodeStream({0}), {QStringLiteral("a")})
+                         << Package::modelSection(nodeStream({5, 7}),
+                                {QStringLiteral("b"), QStringLiteral("c")},
+                                QStringLiteral("section2"));
+        Import import;
+        import.run(write(package,
+            kind == Package::Dwfx ? QStringLiteral("two.dwfx") : QStringLiteral("two.dwf")));
+        QCOMPARE(import.status, 1);
+        QCOMPARE(shellHeights(import, QStringLiteral("a")), QList<double> {0.0});
+        QCOMPARE(shellHeights(import, QStringLiteral("b")), QList<double> {5.0});
+        QCOMPARE(shellHeights(import, QStringLiteral("c")), QList<double> {7.0});
+        QCOMPARE(import.elementsBelow<Surface>(import.model->getRoot()).size(), 3);
+    }
+
+    // Object definitions of two sections that use the same identifiers give two objects, each
+    // with the shell of its own section.
+    void objectDefinitionsOfTwoSections()
+    {
+        testSupport::ScopedPrompts prompts;
+        Package package;
+        package.sections << objectDefinitionSection(
+            QStringLiteral("section1"), QStringLiteral("Left"), nodeStream({1}))
+                         << objectDefinitionSection(QStringLiteral("section2"),
+                                QStringLiteral("Right"), nodeStream({2}));
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        const auto* left = import.object<GeometricContainer>(QStringLiteral("1"));
+        const auto* right = import.object<GeometricContainer>(QStringLiteral("1-s2"));
+        QVERIFY(left && right);
+        QCOMPARE(left->getName(), QStringLiteral("Left"));
+        QCOMPARE(right->getName(), QStringLiteral("Right"));
+        QCOMPARE(shellHeights(import, QStringLiteral("1")), QList<double> {1.0});
+        QCOMPARE(shellHeights(import, QStringLiteral("1-s2")), QList<double> {2.0});
+        // One top container holds both sections' objects.
+        QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
+    }
+
+    // Property values in a Properties element and straight inside the entity or object are
+    // all read; one name in two categories stays two values.
+    void propertyValuesWithAndWithoutWrapper()
+    {
+        testSupport::ScopedPrompts prompts;
+        Package package;
+        package.content = dwftest::contentXml(
+            QStringLiteral("<Entity id=\"e1\">%1</Entity>")
+                .arg(dwftest::property(QStringLiteral("Material"), QStringLiteral("Steel"))),
+            QStringLiteral("<Object id=\"o1\" label=\"Beam\" entityRef=\"e1\">%1%2"
+                           "<Properties>%3</Properties>%4<Object id=\"o2\" label=\"Plate\">%5"
+                           "</Object></Object>")
+                .arg(dwftest::property(QStringLiteral("Mark"), QStringLiteral("M1")),
+                    dwftest::property(QStringLiteral("Finish"), QStringLiteral("Matte")),
+                    dwftest::property(QStringLiteral("Load"), QStringLiteral("5 kN")),
+                    dwftest::property(
+                        QStringLiteral("Finish"), QStringLiteral("Gloss"), QStringLiteral("Paint")),
+                    dwftest::property(QStringLiteral("Thickness"), QStringLiteral("8 mm"))));
+        package.sections << Package::modelSection(nodeStream({0}), {QStringLiteral("o1")});
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        const auto text = [&](const QString& id, const QString& name) {
+            return import.property(id, name, model::DataTypeString).toString();
+        };
+        QCOMPARE(text(QStringLiteral("o1"), QStringLiteral("Material")), QStringLiteral("Steel"));
+        QCOMPARE(text(QStringLiteral("o1"), QStringLiteral("Mark")), QStringLiteral("M1"));
+        QCOMPARE(text(QStringLiteral("o1"), QStringLiteral("Load")), QStringLiteral("5 kN"));
+        QCOMPARE(text(QStringLiteral("o1"), QStringLiteral("Finish")), QStringLiteral("Matte"));
+        QCOMPARE(
+            text(QStringLiteral("o1"), QStringLiteral("Paint:Finish")), QStringLiteral("Gloss"));
+        QCOMPARE(text(QStringLiteral("o2"), QStringLiteral("Thickness")), QStringLiteral("8 mm"));
+    }
+
+    // The volumes and areas that objects state tell the unit of the stream: where they give
+    // another length unit than the section names, the geometry is read in it; where they fit
+    // the section's unit, or no unit at all, the section's unit stands.
+    void statedFiguresGiveTheStreamUnit_data()
+    {
+        QTest::addColumn<QString>("sectionUnit");
+        // The properties of the object, as the package writes them.
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<double>("edge");
+        QTest::addColumn<QString>("message");
+        const auto text = [](const QString& name, const QString& value) {
+            return dwftest::property(name, value, QStringLiteral("Physical"));
+        };
+        const auto fromTo = [](const QString& stated, const QString& stream) {
+            return QStringLiteral("The section states the unit [%1], but the volumes and areas "
+                                  "its objects state give the W3D stream in [%2]: the geometry "
+                                  "is read in [%2].")
+                .arg(stated, stream);
+        };
+        QTest::newRow("centimetres in a section of inches")
+            << QStringLiteral("in")
+            << text(QStringLiteral("Volume:"), QStringLiteral("8.000 cm^3"))
+                + text(QStringLiteral("Area:"), QStringLiteral("24 cm^2"))
+            << 0.02 << fromTo(QStringLiteral("in"), QStringLiteral("cm"));
+        QTest::newRow("figures in another unit than the stream's")
+            << QStringLiteral("m") << text(QStringLiteral("Volume"), QStringLiteral("8000 mm3"))
+            << 0.02 << fromTo(QStringLiteral("m"), QStringLiteral("cm"));
+        QTest::newRow("an area alone")
+            << QStringLiteral("in") << text(QStringLiteral("Area"), QStringLiteral("2400 mm^2"))
+            << 0.02 << fromTo(QStringLiteral("in"), QStringLiteral("cm"));
+        QTest::newRow("a typed volume")
+            << QStringLiteral("ft")
+            << dwftest::property(QStringLiteral("Volume"), QStringLiteral("8 cm3"),
+                   QStringLiteral("Dimensions"),
+                   {{QStringLiteral("dataType"), QStringLiteral("double")},
+                       {QStringLiteral("value"), QStringLiteral("0.000008")},
+                       {QStringLiteral("unit"), QStringLiteral("cubic_meter")}})
+            << 0.02 << fromTo(QStringLiteral("ft"), QStringLiteral("cm"));
+        QTest::newRow("figures fitting the section's unit")
+            << QStringLiteral("in")
+            << text(QStringLiteral("Volume:"), QStringLiteral("8 inch^3"))
+                + text(QStringLiteral("Area:"), QStringLiteral("24 in^2"))
+            << 2 * 0.0254 << QString();
+        QTest::newRow("figures fitting no unit")
+            << QStringLiteral("in") << text(QStringLiteral("Volume:"), QStringLiteral("24 inch^3"))
+            << 2 * 0.0254
+            << QStringLiteral("WARNING: The volumes and areas the objects state do not fit the "
+                              "section's unit [in] (their meshes are 0.693361 times as large), "
+                              "nor any other length unit; the unit [in] is kept.");
+    }
+    void statedFiguresGiveTheStreamUnit()
+    {
+        QFETCH(QString, sectionUnit);
+        QFETCH(QString, figures);
+        QFETCH(double, edge);
+        QFETCH(QString, message);
+        testSupport::ScopedPrompts prompts;
+        Package package;
+        package.content = dwftest::contentXml(QString(),
+            QStringLiteral("<Object id=\"cube\" label=\"Cube\">%1</Object>").arg(figures));
+        W3DWriter stream;
+        stream.fileInfo()
+            .open(QStringLiteral("root"))
+            .open(QStringLiteral("cube"))
+            .tag()
+            .translation(3, 0, 0)
+            .box({0, 0, 0}, {2, 2, 2})
+            .close()
+            .close()
+            .end();
+        dwftest::Section section = Package::modelSection(stream.bytes(), {QStringLiteral("cube")});
+        section.units = sectionUnit;
+        package.sections << section;
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        const QList<Surface*> shells = import.elementsBelow<Surface>(import.model->getRoot());
+        QCOMPARE(shells.size(), 1);
+        geometry3D::BoundingBox box;
+        box.reset();
+        for (int i = 0; i < shells.first()->getVertexCount(); ++i)
+            box.extend(*shells.first()->getVertex(i));
+        QVERIFY2(qAbs(box.maxZ - box.minZ - edge) < 1e-9, qPrintable(QString::number(box.maxZ)));
+        // The segment's matrix scales with the points.
+        QVERIFY2(qAbs(box.minX - 1.5 * edge) < 1e-9, qPrintable(QString::number(box.minX)));
+        const QStringList told = import.messages.filter(QStringLiteral("volumes and areas"));
+        QCOMPARE(told, message.isEmpty() ? QStringList() : QStringList {message});
+    }
+
     void missingFileGivesMinusOne()
     {
         Import import;
@@ -199,64 +422,162 @@ private slots:
         QCOMPARE(import.status, -1);
     }
 
-    // A stream that cannot be read whole fails the import, and the error line counts what was
-    // read before it.
-    void damagedStreamFailsWithCounts_data()
+    // A stream that stops early keeps what was read before it: the import succeeds in part
+    // (2), and the error line names the reason and what was left out. Only a stream without
+    // a stream header fails the import.
+    void stoppedStreamKeepsWhatWasRead_data()
     {
         QTest::addColumn<quint32>("version");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("leftOut");
         W3DWriter cut;
         cut.open(QStringLiteral("x")).triangle();
         QByteArray truncated = cut.bytes();
         truncated.chop(3);
+        const QString rest = QStringLiteral("left out: what the stream holds from byte");
         QTest::newRow("cut inside an opcode")
-            << 1000u << truncated << QStringLiteral("inside an opcode");
+            << 1000u << truncated << QStringLiteral("inside an opcode") << rest;
         QTest::newRow("no end") << 1000u << streamOf(W3DWriter().open(QStringLiteral("x")).close())
-                                << QStringLiteral("before its end");
+                                << QStringLiteral("before its end") << rest;
         QTest::newRow("opcode not known")
             << 1000u << streamOf(W3DWriter().open(QStringLiteral("x")).record('P', "abc"))
-            << QStringLiteral("opcode 'P' is not known");
+            << QStringLiteral("opcode 'P' is not known")
+            << QStringLiteral("left out: opcode 'P' at byte");
+        QTest::newRow("unknown record ending a newer stream")
+            << 1170u
+            << streamOf(W3DWriter().open(QStringLiteral("x")).record(0x1b, "abc").close().end())
+            << QStringLiteral("opcode 0x1b is not known")
+            << QStringLiteral("(the stream's version 11.70 is newer than 10.00)");
         QTest::newRow("damaged opcode")
             << 1000u
             << streamOf(W3DWriter().open(QStringLiteral("x")).record('B', "\x07").close().end())
-            << QStringLiteral("opcode 'B' is damaged");
-        QTest::newRow("newer version")
-            << 1100u << streamOf(W3DWriter().end()) << QStringLiteral("newer");
+            << QStringLiteral("opcode 'B' is damaged") << QStringLiteral("left out: opcode 'B'");
         QTest::newRow("opcode outside any segment")
-            << 1000u << streamOf(W3DWriter().triangle().end())
-            << QStringLiteral("outside any segment");
+            << 1000u << streamOf(W3DWriter().close().triangle().end())
+            << QStringLiteral("outside any segment") << QStringLiteral("left out: opcode 'S'");
         QTest::newRow("compressed part that does not inflate")
             << 1000u
             << streamOf(W3DWriter().open(QStringLiteral("x")).record('Z', QByteArray("zz", 2)))
-            << QStringLiteral("does not inflate");
-        QTest::newRow("close outside any segment") << 1000u << streamOf(W3DWriter().close().end())
-                                                   << QStringLiteral("outside any segment");
+            << QStringLiteral("does not inflate") << rest;
+        QTest::newRow("close outside any segment")
+            << 1000u << streamOf(W3DWriter().close().close().end())
+            << QStringLiteral("outside any segment") << QStringLiteral("left out: opcode ')'");
     }
-    void damagedStreamFailsWithCounts()
+    void stoppedStreamKeepsWhatWasRead()
     {
         QFETCH(quint32, version);
         QFETCH(QByteArray, tail);
         QFETCH(QString, reason);
+        QFETCH(QString, leftOut);
         testSupport::ScopedPrompts prompts;
+        // The shell of o1 comes first; a second one waits in the open segment when the stream
+        // stops.
         W3DWriter head;
         head.fileInfo(version)
             .open(QStringLiteral("root"))
             .open(QStringLiteral("o1"))
             .tag()
+            .colorRGB(1, 0, 0, 1)
             .triangle()
             .close()
-            .close();
+            .close()
+            .open(QStringLiteral("o1"))
+            .tag()
+            .triangle(5);
         Package package = onePartPackage(W3DWriter());
         package.sections.first().resources.first().data = head.bytes() + tail;
         Import import;
         import.run(write(package));
+        QCOMPARE(import.status, 2);
+        QVERIFY(import.model);
+        QCOMPARE(import.errors.size(), 1);
+        const QString& error = import.errors.first();
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(leftOut), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("2 shells")), qPrintable(error));
+        // Both shells stay, the one of the segment left open finished with its material.
+        const QList<Surface*> shells = import.elementsBelow<Surface>(import.model->getRoot());
+        QCOMPARE(shells.size(), 2);
+        QCOMPARE(shells.first()->getMaterial()->getName(), QStringLiteral("m:0000ffff"));
+        QVERIFY(shells.last()->getMaterial());
+        QVERIFY(import.messages.contains(QStringLiteral("File imported.")));
+    }
+
+    // A stream that is none (no stream header) fails the import.
+    void streamWithoutHeaderFails()
+    {
+        testSupport::ScopedPrompts prompts;
+        Package package = onePartPackage(W3DWriter());
+        package.sections.first().resources.first().data = "not a stream at all";
+        Import import;
+        import.run(write(package));
         QCOMPARE(import.status, -4);
         QCOMPARE(import.errors.size(), 1);
-        QVERIFY2(import.errors.first().contains(reason), qPrintable(import.errors.first()));
-        if (version == 1000)
-            QVERIFY2(import.errors.first().contains(QStringLiteral("1 shells")),
-                qPrintable(import.errors.first()));
+        QVERIFY2(import.errors.first().contains(QStringLiteral("does not start with the header")),
+            qPrintable(import.errors.first()));
+    }
+
+    // A stream newer than the reader was made for is read with the opcodes it knows (the
+    // format keeps them across versions), and the log names its version. Spheres, and line and
+    // edge weights, are among them.
+    void newerStreamIsRead()
+    {
+        testSupport::ScopedPrompts prompts;
+        W3DWriter stream;
+        QByteArray weights = "=";
+        const float weight = -2.0f;
+        weights.append(reinterpret_cast<const char*>(&weight), 4);
+        weights.append('\x04');
+        weights.append('\x0e');
+        const float edge = 1.0f;
+        weights.append(reinterpret_cast<const char*>(&edge), 4);
+        stream.fileInfo(1170).open(QStringLiteral("root")).open(QStringLiteral("o1")).tag();
+        Package package = onePartPackage(W3DWriter());
+        package.sections.first().resources.first().data = stream.bytes() + weights
+            + W3DWriter()
+                  .triangle()
+                  .sphere({1, 2, 3}, 0.5f)
+                  .sphere({0, 0, 0}, 1.0f, {0, 0, 2}, {1, 1, 0})
+                  .close()
+                  .close()
+                  .end()
+                  .bytes();
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
+        QVERIFY(import.messages.contains(
+            QStringLiteral("The W3D stream is of version 11.70, newer than the version 10.00 this "
+                           "reader was made for: it is read with the opcodes the reader knows.")));
+        const QList<Surface*> surfaces = import.elementsBelow<Surface>(
+            import.object<GeometricContainer>(QStringLiteral("o1")));
+        QCOMPARE(surfaces.size(), 3);
+        // The spheres are closed solids about their centres, of about 4/3 pi r^3.
+        for (int k = 1; k < 3; ++k) {
+            const Surface* sphere = surfaces.at(k);
+            QCOMPARE(sphere->getName(), QStringLiteral("Sphere-%1").arg(k));
+            const double radius = k == 1 ? 0.5 : 1.0;
+            double volume = 0;
+            geometry3D::BoundingBox box;
+            box.reset();
+            for (const Surface::Triangle& t : sphere->getTriangles()) {
+                const geometry3D::Point& a = *sphere->getVertex(int(t.a));
+                const geometry3D::Point& b = *sphere->getVertex(int(t.b));
+                const geometry3D::Point& c = *sphere->getVertex(int(t.c));
+                volume += a.dot(b.cross(c)) / 6.0;
+                box.extend(a);
+            }
+            const double full = 4.0 / 3.0 * M_PI * radius * radius * radius;
+            QVERIFY2(volume > 0.9 * full && volume < full, qPrintable(QString::number(volume)));
+            const geometry3D::Point centre
+                = k == 1 ? geometry3D::Point(1, 2, 3) : geometry3D::Point(0, 0, 0);
+            // The poles lie on the axis: y without one, else the axis given.
+            const double low = k == 1 ? box.minY - centre.y : box.minZ - centre.z;
+            const double high = k == 1 ? box.maxY - centre.y : box.maxZ - centre.z;
+            QVERIFY(qAbs(low + radius) < 1e-6);
+            QVERIFY(qAbs(high - radius) < 1e-6);
+        }
     }
 
     // Shells in the compressed part are read; shells in an encoding that is not decoded are
@@ -342,7 +663,7 @@ private slots:
         Import import;
         import.run(write(onePartPackage(W3DWriter().edgebreakerShell(ops, table, coordinates))));
         if (!reason.isEmpty()) {
-            QCOMPARE(import.status, -4);
+            QCOMPARE(import.status, 2);
             QCOMPARE(import.errors.size(), 1);
             QVERIFY2(import.errors.first().contains(reason), qPrintable(import.errors.first()));
             return;

@@ -22,6 +22,8 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include <cmath>
+
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::ObjectLines;
 using domainGeometry3D::Surface;
@@ -79,7 +81,50 @@ const ArborInstance arborInstances[] = {{"1", "Arbor_Press.iam", 0}, {"2", "Arbo
         "Slotted Headless Set Screw - Flat Point - UNF (Fine Thread - Inch) 10-32 UNF - 0.1875:1",
         19}};
 
-// The extents the package's descriptor states for its W3D stream, in inches.
+// What the object definition of Arbor_Press_3D.dwf states of each instance's solid: the
+// volume and area of the property sets it refers to, the centre of gravity of its own
+// properties (in the assembly's axes, inches), as the file writes them.
+struct ArborFigures
+{
+    const char* id;
+    const char* volume;
+    const char* area;
+    double centre[3];
+};
+const ArborFigures arborFigures[]
+    = {{"1", "62.878 inch^3", "377.092 inch^2", {1.936, 3.306, 4.351}},
+        {"2", "46.731 inch^3", "253.116 inch^2", {1.773, 4.006, 3.628}},
+        {"3", "1.859 inch^3", "14.453 inch^2", {1.750, 0.176, 7.732}},
+        {"4", "64577.079 millimeter^3", "15173.790 millimeter^2", {2.870, 1.625, 7.750}},
+        {"5", "1.963 inch^3", "16.101 inch^2", {4.563, 1.625, 7.750}},
+        {"6", "0.088 inch^3", "1.506 inch^2", {3.242, 1.625, 7.750}},
+        {"7", "3.390 inch^3", "22.233 inch^2", {1.756, 1.910, 1.750}},
+        {"8", "3.968 inch^3", "27.672 inch^2", {1.749, 0.786, 7.636}},
+        {"9", "0.145 inch^3", "2.768 inch^2", {4.563, 6.300, 7.682}},
+        {"10", "0.145 inch^3", "2.768 inch^2", {4.563, -3.050, 7.818}},
+        {"11", "0.202 inch^3", "3.300 inch^2", {0.314, 1.633, 7.749}},
+        {"12", "0.076 inch^3", "2.001 inch^2", {1.754, 0.395, 7.739}},
+        {"13", "0.042 inch^3", "0.754 inch^2", {1.750, 1.875, 1.753}},
+        {"14", "1076.053 millimeter^3", "813.781 millimeter^2", {1.125, 0.183, 6.750}},
+        {"15", "1076.053 millimeter^3", "813.781 millimeter^2", {2.375, 0.183, 6.750}},
+        {"16", "1076.053 millimeter^3", "813.781 millimeter^2", {1.125, 0.183, 8.750}},
+        {"17", "1076.053 millimeter^3", "813.781 millimeter^2", {2.375, 0.183, 8.750}},
+        {"18", "252.236 millimeter^3", "273.320 millimeter^2", {1.046, 0.816, 7.250}},
+        {"19", "252.236 millimeter^3", "273.320 millimeter^2", {1.046, 0.816, 8.250}},
+        {"20", "252.236 millimeter^3", "273.320 millimeter^2", {1.750, 0.094, 8.250}},
+        {"21", "252.236 millimeter^3", "273.320 millimeter^2", {1.750, 0.094, 7.250}},
+        {"22", "72.217 millimeter^3", "103.624 millimeter^2", {0.313, 1.072, 7.826}}};
+
+// A stated figure in metres to its power: the number and the unit it is written in.
+double statedValue(const char* text, int power)
+{
+    const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
+    const double unit = parts.value(1).startsWith(QLatin1String("inch")) ? 0.0254 : 0.001;
+    return parts.value(0).toDouble() * std::pow(unit, power);
+}
+
+// The extents the package's descriptor states for its W3D stream, in the stream's units
+// (centimetres, by what its objects state).
 const double arborExtents[6] = {-1.4536818265914917, -8.5902433395385742, -1.0425203164258308e-015,
     12.906638145446777, 21.907766342163086, 29.248752593994141};
 
@@ -369,14 +414,14 @@ private slots:
             lines += element->getLineCount();
         }
         QVERIFY(lines > 0);
-        const double inch = 0.0254;
+        const double cm = 0.01;
         const double tolerance = 1e-6;
-        QVERIFY(box.minX >= arborExtents[0] * inch - tolerance);
-        QVERIFY(box.minY >= arborExtents[1] * inch - tolerance);
-        QVERIFY(box.minZ >= arborExtents[2] * inch - tolerance);
-        QVERIFY(box.maxX <= arborExtents[3] * inch + tolerance);
-        QVERIFY(box.maxY <= arborExtents[4] * inch + tolerance);
-        QVERIFY(qAbs(box.maxZ - arborExtents[5] * inch) < 1e-5);
+        QVERIFY(box.minX >= arborExtents[0] * cm - tolerance);
+        QVERIFY(box.minY >= arborExtents[1] * cm - tolerance);
+        QVERIFY(box.minZ >= arborExtents[2] * cm - tolerance);
+        QVERIFY(box.maxX <= arborExtents[3] * cm + tolerance);
+        QVERIFY(box.maxY <= arborExtents[4] * cm + tolerance);
+        QVERIFY(qAbs(box.maxZ - arborExtents[5] * cm) < 1e-5);
     }
 
     // The shells, placed by the segment matrices, lie in the stated extents and reach its
@@ -399,14 +444,14 @@ private slots:
             for (int i = 0; i < shell->getVertexCount(); ++i)
                 box.extend(*shell->getVertex(i));
         }
-        const double inch = 0.0254;
+        const double cm = 0.01;
         const double tolerance = 1e-6;
-        QVERIFY(box.minX >= arborExtents[0] * inch - tolerance);
-        QVERIFY(box.minY >= arborExtents[1] * inch - tolerance);
-        QVERIFY(box.minZ >= arborExtents[2] * inch - tolerance);
-        QVERIFY(box.maxX <= arborExtents[3] * inch + tolerance);
-        QVERIFY(box.maxY <= arborExtents[4] * inch + tolerance);
-        QVERIFY(qAbs(box.maxZ - arborExtents[5] * inch) < 1e-5);
+        QVERIFY(box.minX >= arborExtents[0] * cm - tolerance);
+        QVERIFY(box.minY >= arborExtents[1] * cm - tolerance);
+        QVERIFY(box.minZ >= arborExtents[2] * cm - tolerance);
+        QVERIFY(box.maxX <= arborExtents[3] * cm + tolerance);
+        QVERIFY(box.maxY <= arborExtents[4] * cm + tolerance);
+        QVERIFY(qAbs(box.maxZ - arborExtents[5] * cm) < 1e-5);
         // Of the 6251 edge lines, 2468 end at shell vertices (the others are arcs the reader
         // samples itself); wrong connectivity would leave them across the triangles.
         QList<const ObjectLines*> lines;
@@ -430,13 +475,13 @@ private slots:
         QTest::addColumn<double>("unit");
         const QString arbor = QStringLiteral("Arbor_Press_3D.dwf");
         QTest::newRow("block of six quads")
-            << arbor << QStringLiteral("Shell-22") << 12 << 1.25015 << 0.0254;
+            << arbor << QStringLiteral("Shell-22") << 12 << 1.25015 << 0.01;
         QTest::newRow("pin with dummies")
-            << arbor << QStringLiteral("Shell-17") << 648 << 55.51504 << 0.0254;
+            << arbor << QStringLiteral("Shell-17") << 648 << 55.51504 << 0.01;
         QTest::newRow("plain pieces")
-            << arbor << QStringLiteral("Shell-18") << 380 << 65.02079 << 0.0254;
+            << arbor << QStringLiteral("Shell-18") << 380 << 65.02079 << 0.01;
         QTest::newRow("part with splits")
-            << arbor << QStringLiteral("Shell-19") << 1276 << 2.37026 << 0.0254;
+            << arbor << QStringLiteral("Shell-19") << 1276 << 2.37026 << 0.01;
         QTest::newRow("patched part") << QStringLiteral("3DPublishOut_V0601.dwf")
                                       << QStringLiteral("Shell-1") << 896 << 4.11676 << 0.01;
     }
@@ -470,6 +515,110 @@ private slots:
         QVERIFY(found > 0);
     }
 
+    // The volume, area and centre of gravity of every instance's mesh are those the object
+    // definition states for it (its stream is in centimetres, whatever unit the section
+    // names).
+    void statedFiguresHold()
+    {
+        REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
+        testSupport::ScopedPrompts prompts;
+        Import import;
+        import.factory.options.importAdditionalProperties = false;
+        import.run(path);
+        QCOMPARE(import.status, 1);
+        // Each line: the ratios of the mesh's volume and area to the stated ones, its centroid.
+        QStringList mismatches;
+        for (const ArborFigures& stated : arborFigures) {
+            const auto* container = import.object<GeometricContainer>(QLatin1String(stated.id));
+            QVERIFY2(container, stated.id);
+            double volume = 0;
+            double area = 0;
+            geometry3D::Point moment(0, 0, 0);
+            for (const Surface* shell : shellsBelow(import, container)) {
+                for (const Surface::Triangle& t : shell->getTriangles()) {
+                    const geometry3D::Point& a = *shell->getVertex(int(t.a));
+                    const geometry3D::Point& b = *shell->getVertex(int(t.b));
+                    const geometry3D::Point& c = *shell->getVertex(int(t.c));
+                    const double tetrahedron = a.dot(b.cross(c)) / 6.0;
+                    volume += tetrahedron;
+                    moment = moment + (a + b + c) * (tetrahedron / 4.0);
+                    area += (b - a).cross(c - a).length() / 2.0;
+                }
+            }
+            // The lever arm is a round rod (radius 1/4 in, 10 in long by its stated volume and
+            // area) that the stream writes as a prism of 16 sides: its volume is that of the
+            // inscribed 16-gon, 2.5 % less.
+            const double prism = qstrcmp(stated.id, "5") == 0
+                ? 16.0 / (2.0 * M_PI) * std::sin(2.0 * M_PI / 16.0)
+                : 1.0;
+            const double statedVolume = statedValue(stated.volume, 3) * prism;
+            const double statedArea = statedValue(stated.area, 2);
+            const geometry3D::Point centroid = moment / volume;
+            const geometry3D::Point centre
+                = geometry3D::Point(stated.centre[0], stated.centre[1], stated.centre[2]) * 0.0254;
+            if (qAbs(volume / statedVolume - 1) >= 0.01 || qAbs(area / statedArea - 1) >= 0.01
+                || (centroid - centre).length() >= 0.01 * centre.length())
+                mismatches << QStringLiteral("%1: volume %2, area %3, centre (%4, %5, %6) in")
+                                  .arg(QLatin1String(stated.id))
+                                  .arg(volume / statedVolume)
+                                  .arg(area / statedArea)
+                                  .arg(centroid.x / 0.0254)
+                                  .arg(centroid.y / 0.0254)
+                                  .arg(centroid.z / 0.0254);
+        }
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
+        QVERIFY(import.messages.contains(
+            QStringLiteral("The section states the unit [in], but the volumes and areas its "
+                           "objects state give the W3D stream in [cm]: the geometry is read in "
+                           "[cm].")));
+    }
+
+    // The object-definition sample's stream alone, cut off at points along it: the import
+    // succeeds in part, its error line counts the shells read, and what was placed before
+    // the cut stays.
+    void cutOffStreamKeepsWhatWasRead_data()
+    {
+        QTest::addColumn<double>("fraction");
+        for (double fraction : {0.05, 0.3, 0.55, 0.8, 0.999})
+            QTest::addRow("cut at %g", fraction) << fraction;
+    }
+    void cutOffStreamKeepsWhatWasRead()
+    {
+        QFETCH(double, fraction);
+        REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
+        testSupport::ScopedPrompts prompts;
+        QuaZip in(path);
+        QVERIFY(in.open(QuaZip::mdUnzip));
+        QByteArray stream;
+        for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+            if (!in.getCurrentFileName().endsWith(QLatin1String(".w3d")))
+                continue;
+            QuaZipFile file(&in);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            stream = file.readAll();
+        }
+        QVERIFY(!stream.isEmpty());
+        stream.truncate(int(stream.size() * fraction));
+        dwftest::Package package;
+        package.sections << dwftest::Package::modelSection(stream, {});
+        const QString cut = m_folder.filePath(QStringLiteral("cut.dwf"));
+        QVERIFY(package.write(cut));
+        Import import;
+        import.factory.options.importAdditionalProperties = false;
+        import.run(cut);
+        QCOMPARE(import.status, 2);
+        QCOMPARE(import.errors.size(), 1);
+        const QRegularExpression shells(QStringLiteral("(\\d+) shells"));
+        const QRegularExpressionMatch counted = shells.match(import.errors.first());
+        QVERIFY2(counted.hasMatch(), qPrintable(import.errors.first()));
+        QCOMPARE(import.factory.counters.shells, counted.captured(1).toInt());
+        // The instances placed before the cut are in the model (none of the whole file's 42
+        // before the include library ends, about half way).
+        const int placed = shellsBelow(import, import.model->getRoot()).size();
+        QVERIFY(placed <= 42);
+        QVERIFY(fraction < 0.5 || placed > 0);
+    }
+
     // The package's content names the objects and their entities; the section content ties
     // the stream's nodes 9 to 15 to them.
     void contentPackage()
@@ -498,6 +647,16 @@ private slots:
         QCOMPARE(import.property(ids.at(1), QStringLiteral("greenvalue"), model::DataTypeString)
                      .toString(),
             QStringLiteral("1"));
+        // Part2 gives greenIncProperty twice, once in the category Cat6: two values.
+        QCOMPARE(
+            import.property(ids.at(1), QStringLiteral("greenIncProperty"), model::DataTypeString)
+                .toString(),
+            QStringLiteral("Some value here"));
+        QCOMPARE(
+            import
+                .property(ids.at(1), QStringLiteral("Cat6:greenIncProperty"), model::DataTypeString)
+                .toString(),
+            QStringLiteral("in a category"));
         QVERIFY2(import.errors.isEmpty(), qPrintable(import.errors.join(QLatin1Char('\n'))));
         QCOMPARE(import.factory.counters.shells, 8);
         QCOMPARE(import.factory.counters.unreadShells, 0);

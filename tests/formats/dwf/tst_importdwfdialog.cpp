@@ -1,3 +1,5 @@
+#include "dwfpackagewriter.h"
+
 #include <datamodelDWF/factory.h>
 #include <datamodelDWFGui/importdwfdialog.h>
 
@@ -146,6 +148,28 @@ private slots:
         QVERIFY(dialog.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 6000);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // A package read in part does not close at once: the log's account of what was left out
+    // stays in view, and the model is kept.
+    void partlyReadPackageWaits()
+    {
+        testSupport::ScopedPrompts prompts;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("partly.dwf"));
+        dwftest::W3DWriter stream;
+        stream.fileInfo().open(QStringLiteral("root")).tag().triangle().record('P', "abc");
+        dwftest::Package package;
+        package.sections << dwftest::Package::modelSection(stream.bytes(), {});
+        QVERIFY(package.write(path));
+        datamodelDWF::Factory factory;
+        datamodelDWFGui::ImportDwfDialog dialog(&factory, path);
+        dialog.show();
+        QVERIFY(QMetaObject::invokeMethod(&dialog, "open"));
+        QCOMPARE(dialog.importResult().code, 2);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(factory.model);
+        factory.deleteModel();
     }
 };
 
