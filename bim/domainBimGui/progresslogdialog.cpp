@@ -141,6 +141,17 @@ void ProgressLogDialog::runFinished(int delayMs)
     m_closeTimer.stop();
 }
 
+void ProgressLogDialog::showFinished(int delayMs)
+{
+    if (delayMs > 0)
+        m_closeTimer.start(delayMs);
+    else
+        m_closeTimer.stop();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+    show();
+}
+
 bool ProgressLogDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)

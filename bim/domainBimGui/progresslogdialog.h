@@ -55,6 +55,9 @@ protected:
     // 0 ms, closeIfNotClicked is called once the delay has passed. A delay left over from an
     // earlier run never reaches a later one.
     void runFinished(int delayMs);
+    // Shows the dialog without running it: it stays, holding nothing, until it is closed (by
+    // hand, or by closeIfNotClicked once a delay above 0 ms has passed) and then deletes itself.
+    void showFinished(int delayMs);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

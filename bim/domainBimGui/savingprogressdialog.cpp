@@ -117,6 +117,14 @@ void SavingProgressDialog::finish(int delayMs)
     runFinished(delayMs);
 }
 
+void SavingProgressDialog::finishShown(int delayMs)
+{
+    statusLabel()->hide();
+    m_closeButton->show();
+    scrollLogToEnd();
+    showFinished(delayMs);
+}
+
 const QString& SavingProgressDialog::html() const
 {
     return m_html;

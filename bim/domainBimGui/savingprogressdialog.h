@@ -39,6 +39,9 @@ public:
     // end, and the dialog runs modally until it closes, by itself after delayMs (above 0)
     // unless the user has started reading the log.
     void finish(int delayMs);
+    // The same finished state, shown without being run: nothing waits for the dialog, which
+    // stays until it is closed and then deletes itself (see showFinished).
+    void finishShown(int delayMs);
 
     // The whole log as HTML and the number of rows of the open table (0 when none is open).
     const QString& html() const;

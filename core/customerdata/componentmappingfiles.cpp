@@ -4,6 +4,8 @@
 #include <model/propertytype.h>
 
 #include <QDateTime>
+#include <basic/wholefile.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -45,10 +47,9 @@ bool writeDefaultFile(const QString& path, const QByteArray& content)
 {
     if (QFileInfo::exists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(content) == content.size();
+    basic::WholeFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+        && file.commitWhole();
 }
 
 QByteArray defaultReadComponentsMapping()
@@ -184,8 +185,8 @@ bool writeSyncInfo(const QString& path, bool uploaded)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     const QString other = readSyncInfo(path, !uploaded);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    basic::WholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
@@ -196,7 +197,7 @@ bool writeSyncInfo(const QString& path, bool uploaded)
     writer.writeTextElement(QStringLiteral("LastDownloadedOn"), uploaded ? other : stamp);
     writer.writeEndElement();
     writer.writeEndDocument();
-    return !writer.hasError();
+    return !writer.hasError() && file.commitWhole();
 }
 
 } // namespace componentfiles

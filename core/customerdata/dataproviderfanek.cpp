@@ -18,6 +18,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/platform.h>
+#include <basic/tempdirectory.h>
 #include <basic/textutils.h>
 #include <basicGui/promptservice.h>
 #include <model/domainmask.h>
@@ -30,6 +31,8 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
+
+#include <unistd.h>
 
 namespace velmarCore {
 
@@ -90,7 +93,6 @@ DataProviderFanek::DataProviderFanek(NavigatorProject* navigatorProject)
     connect(
         navigator, &NavigatorProject::projectCreated, this, &DataProviderFanek::onProjectOpened);
     connect(navigator, &NavigatorProject::projectClosed, this, &DataProviderFanek::onProjectClosed);
-    connect(navigator, &NavigatorProject::projectSaved, this, &DataProviderFanek::onProjectSaved);
     connect(navigator->getDocumentModel(), &domainBim::DocumentModel::transactionFinished, this,
         &DataProviderFanek::onDocumentsAdded);
 }
@@ -200,15 +202,32 @@ void DataProviderFanek::syncPlanManagementContainers()
     }
 }
 
-void DataProviderFanek::onProjectSaved(const domainBim::ProjectSavedInfo& info)
+bool DataProviderFanek::writeProjectFiles(const QString& projectFile, QStringList& errors)
 {
     if (cfgUser.isEmpty())
         cfgUser = basic::currentUserName();
-    writeProjectConfig(info.fileName);
-    if (navigator && !navigator->getProjectDirectory().isEmpty()) {
-        determineDataDirectory();
-        userModel.writeUsersFile(userFilePath());
+    QString reason;
+    bool written = writeProjectConfig(projectFile, reason);
+    if (!written)
+        errors.append(reason);
+    if (!navigator || navigator->getProjectDirectory().isEmpty())
+        return written;
+    determineDataDirectory();
+    // The folder is the project's own: one that another user made, or a link to a folder
+    // elsewhere, takes no file of this user's.
+    const QFileInfo folder(dataDirectory);
+    if (basic::isSymbolicLink(dataDirectory) || !folder.isDir()
+        || folder.ownerId() != ::geteuid()) {
+        errors.append(tr("The folder [%1] is not a folder of the user's own; the user list is "
+                         "not written into it.")
+                          .arg(QDir::toNativeSeparators(dataDirectory)));
+        return false;
     }
+    if (!userModel.writeUsersFile(userFilePath(), reason)) {
+        errors.append(reason);
+        written = false;
+    }
+    return written;
 }
 
 void DataProviderFanek::onDocumentsAdded()

@@ -3,6 +3,8 @@
 #include <customerdata/componentmappingfiles.h>
 #include <customerdata/dataproviderfanekusermodel.h>
 
+#include <navigator/projectfileswriter.h>
+
 #include <basic/progress.h>
 #include <model/propertyprovider.h>
 
@@ -73,7 +75,8 @@ struct StatusCreationOptions
 class DataProviderFanek : public QObject,
                           public model::IPropertyProvider,
                           public model::IPropertyConsumer,
-                          public basic::IProgressDelegate
+                          public basic::IProgressDelegate,
+                          public IProjectFilesWriter
 {
     Q_OBJECT
 
@@ -141,9 +144,16 @@ public:
     void addToConfigPathList(const QString& folder);
     void removeFromConfigPathList(const QString& folder);
     QStringList getConfigPathList() const { return configPathList; }
-    void createMissingConfigFiles(const QString& configFilePath, const QString& intervalListPath);
+    // Writes the configuration and the interval list that are missing, each whole; false,
+    // with the reason in the panel's log, when one could not be written.
+    bool createMissingConfigFiles(const QString& configFilePath, const QString& intervalListPath);
     void readProjectConfig(const QString& projectFile);
-    void writeProjectConfig(const QString& projectFile);
+    // The link beside the project file; false, with the reason, when it could not be written.
+    bool writeProjectConfig(const QString& projectFile, QString& reason);
+    // --- Project files ---
+    // The link beside the project file and the user list of the data folder, written with
+    // the project's save.
+    bool writeProjectFiles(const QString& projectFile, QStringList& errors) override;
     void loadConfiguration(
         const QString& cfgPath, const QString& cfgUser, const QStringList& cfgBatchUsers);
     bool readConfigFile(const QString& path);
@@ -279,7 +289,6 @@ private slots:
     // Starts the synchronisation of every plan-management container of the documents project
     // whose "autosync" is on, with the navigator's progress.
     void syncPlanManagementContainers();
-    void onProjectSaved(const domainBim::ProjectSavedInfo& info);
     void onProjectClosed(const domainBim::ProjectClosedInfo&) { }
     void onDocumentsAdded();
     void onHttpcheckProjectExistFinished();

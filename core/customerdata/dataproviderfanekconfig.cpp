@@ -17,8 +17,10 @@
 #include <basic/platform.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
+#include <basic/wholefile.h>
 #include <basicGui/promptservice.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,8 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <functional>
 
 namespace velmarCore {
 
@@ -89,6 +93,39 @@ QString linkPath(const QString& projectFile)
         + QStringLiteral(".cfgTF.xml");
 }
 
+QString notWritten(const QString& path, const QString& why)
+{
+    return QCoreApplication::translate(
+        "velmarCore::DataProviderFanek", "The file [%1] could not be written: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+// Writes the XML file whole: the target changes only when every write succeeded. False, with
+// the reason, when the target is refused (a link of another user's) or a write failed.
+bool writeXmlFile(
+    const QString& path, const std::function<void(QXmlStreamWriter&)>& write, QString& reason)
+{
+    basic::WholeFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QXmlStreamWriter writer(&file);
+        write(writer);
+        if (!writer.hasError() && file.commitWhole())
+            return true;
+    }
+    reason = notWritten(path, file.errorString());
+    return false;
+}
+
+bool writeTextFile(const QString& path, const QString& text, QString& reason)
+{
+    basic::WholeFile file(path);
+    const QByteArray data = text.toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commitWhole())
+        return true;
+    reason = notWritten(path, file.errorString());
+    return false;
+}
+
 } // namespace
 
 // --- The user's configuration folders ---
@@ -125,28 +162,31 @@ void DataProviderFanek::removeFromConfigPathList(const QString& folder)
 
 // --- Templates ---
 
-void DataProviderFanek::createMissingConfigFiles(
+bool DataProviderFanek::createMissingConfigFiles(
     const QString& configFilePath, const QString& intervalListPath)
 {
     const QString head
         = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config xmlns:xsi=\"")
         + basic::xmlSchemaInstanceNamespace() + QStringLiteral("\">\n");
+    QStringList errors;
+    QString reason;
+    // A dangling link at either name is written through only when it is the user's own.
     if (!QFileInfo::exists(configFilePath)) {
-        QFile file(configFilePath);
-        if (file.open(QIODevice::WriteOnly)) {
-            const QString text = head + QStringLiteral(" <activeProperties/>\n <userList>\n")
-                + QStringLiteral("   <user name=\"") + basic::currentUserName()
-                + QStringLiteral("\"/>\n </userList>\n")
-                + QStringLiteral(" <desc><![CDATA[Created by VELMAR QUON]]></desc>\n")
-                + QStringLiteral("</config>");
-            file.write(text.toUtf8());
-        }
+        const QString text = head + QStringLiteral(" <activeProperties/>\n <userList>\n")
+            + QStringLiteral("   <user name=\"") + basic::currentUserName()
+            + QStringLiteral("\"/>\n </userList>\n")
+            + QStringLiteral(" <desc><![CDATA[Created by VELMAR QUON]]></desc>\n")
+            + QStringLiteral("</config>");
+        if (!writeTextFile(configFilePath, text, reason))
+            errors.append(reason);
     }
     if (!QFileInfo::exists(intervalListPath)) {
-        QFile file(intervalListPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write((head + QStringLiteral("</config>")).toUtf8());
+        if (!writeTextFile(intervalListPath, head + QStringLiteral("</config>"), reason))
+            errors.append(reason);
     }
+    for (const QString& error : qAsConst(errors))
+        appendLog(error);
+    return errors.isEmpty();
 }
 
 // --- The project's link ---
@@ -178,26 +218,27 @@ void DataProviderFanek::readProjectConfig(const QString& project)
     loadConfiguration(path, user, batchUsers);
 }
 
-void DataProviderFanek::writeProjectConfig(const QString& project)
+bool DataProviderFanek::writeProjectConfig(const QString& project, QString& reason)
 {
     const QString path = linkPath(project);
     if (!QFileInfo::exists(path))
         cfgUser = basic::currentUserName();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QXmlStreamWriter writer(&file);
-    startConfig(writer);
-    writer.writeEmptyElement(QStringLiteral("cfgUser"));
-    writer.writeAttribute(QStringLiteral("v"), cfgUser);
-    writer.writeEmptyElement(QStringLiteral("cfgPath"));
-    writer.writeAttribute(QStringLiteral("v"), cfgPath);
-    for (const QString& user : qAsConst(cfgBatchUsers)) {
-        writer.writeEmptyElement(QStringLiteral("cfgBatchUser"));
-        writer.writeAttribute(QStringLiteral("v"), user);
-    }
-    writer.writeEndElement();
-    writer.writeEndDocument();
+    return writeXmlFile(
+        path,
+        [this](QXmlStreamWriter& writer) {
+            startConfig(writer);
+            writer.writeEmptyElement(QStringLiteral("cfgUser"));
+            writer.writeAttribute(QStringLiteral("v"), cfgUser);
+            writer.writeEmptyElement(QStringLiteral("cfgPath"));
+            writer.writeAttribute(QStringLiteral("v"), cfgPath);
+            for (const QString& user : qAsConst(cfgBatchUsers)) {
+                writer.writeEmptyElement(QStringLiteral("cfgBatchUser"));
+                writer.writeAttribute(QStringLiteral("v"), user);
+            }
+            writer.writeEndElement();
+            writer.writeEndDocument();
+        },
+        reason);
 }
 
 bool DataProviderFanek::mayEditConfiguration() const
@@ -308,36 +349,39 @@ bool DataProviderFanek::readConfigFile(const QString& path)
 
 bool DataProviderFanek::writeConfigFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        basicGui::warning(
-            panel, tr("Saving Config Files"), tr("Could not save config file [%1].").arg(path));
-        return false;
-    }
-    QXmlStreamWriter writer(&file);
-    startConfig(writer);
-    writer.writeStartElement(QStringLiteral("activeProperties"));
-    for (const QString& key : qAsConst(activeProperties)) {
-        writer.writeEmptyElement(QStringLiteral("prop"));
-        writer.writeAttribute(QStringLiteral("key"), key);
-    }
-    writer.writeEndElement();
-    writer.writeStartElement(QStringLiteral("userList"));
-    for (const QString& user : qAsConst(userList)) {
-        writer.writeEmptyElement(QStringLiteral("user"));
-        writer.writeAttribute(QStringLiteral("name"), user);
-    }
-    writer.writeEndElement();
-    for (const auto& [element, text] : {std::make_pair(QStringLiteral("desc"), desc),
-             std::make_pair(QStringLiteral("webServiceUrl"), webServiceUrl),
-             std::make_pair(QStringLiteral("steelPartsFilesFolder"), steelPartsFilesFolder)}) {
-        writer.writeStartElement(element);
-        writer.writeCDATA(text);
-        writer.writeEndElement();
-    }
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return !writer.hasError();
+    QString reason;
+    const bool written = writeXmlFile(
+        path,
+        [this](QXmlStreamWriter& writer) {
+            startConfig(writer);
+            writer.writeStartElement(QStringLiteral("activeProperties"));
+            for (const QString& key : qAsConst(activeProperties)) {
+                writer.writeEmptyElement(QStringLiteral("prop"));
+                writer.writeAttribute(QStringLiteral("key"), key);
+            }
+            writer.writeEndElement();
+            writer.writeStartElement(QStringLiteral("userList"));
+            for (const QString& user : qAsConst(userList)) {
+                writer.writeEmptyElement(QStringLiteral("user"));
+                writer.writeAttribute(QStringLiteral("name"), user);
+            }
+            writer.writeEndElement();
+            for (const auto& [element, text] : {std::make_pair(QStringLiteral("desc"), desc),
+                     std::make_pair(QStringLiteral("webServiceUrl"), webServiceUrl),
+                     std::make_pair(
+                         QStringLiteral("steelPartsFilesFolder"), steelPartsFilesFolder)}) {
+                writer.writeStartElement(element);
+                writer.writeCDATA(text);
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+            writer.writeEndDocument();
+        },
+        reason);
+    if (!written)
+        basicGui::warning(panel, tr("Saving Config Files"),
+            tr("Could not save config file [%1].").arg(path) + QLatin1Char('\n') + reason);
+    return written;
 }
 
 // --- IntervalList.TF.xml ---
@@ -421,45 +465,47 @@ void DataProviderFanek::readStatus(QXmlStreamReader& reader)
 
 bool DataProviderFanek::writeIntervalList(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        basicGui::warning(
-            panel, tr("Save Config Files"), tr("Interval file [%1] could not be saved.").arg(path));
-        return false;
-    }
-    QXmlStreamWriter writer(&file);
-    startConfig(writer);
-    writer.writeAttribute(QStringLiteral("SOLL"), colourText(sollColor));
-    writer.writeAttribute(QStringLiteral("SOLLIST"), colourText(sollIstColor));
-    writer.writeAttribute(QStringLiteral("EMPTY"), colourText(emptyColor));
-    for (const StatusDefinition* status : qAsConst(statuses)) {
-        writer.writeStartElement(QStringLiteral("intList"));
-        writer.writeAttribute(QStringLiteral("name"), status->name);
-        writer.writeAttribute(QStringLiteral("active"), boolText(status->active));
-        writer.writeAttribute(QStringLiteral("csv"), boolText(status->csv));
-        writer.writeEmptyElement(QStringLiteral("prop"));
-        writer.writeAttribute(QStringLiteral("prefix"), status->prefix);
-        if (!status->sollKey.getName().isEmpty())
-            writer.writeAttribute(QStringLiteral("cadSOLL"), status->sollKey.getName());
-        if (!status->istKey.getName().isEmpty())
-            writer.writeAttribute(QStringLiteral("cadIST"), status->istKey.getName());
-        for (const DeviationInterval* interval : status->intervals) {
-            writer.writeEmptyElement(QStringLiteral("interval"));
-            writer.writeAttribute(QStringLiteral("text"), interval->text);
-            writer.writeAttribute(QStringLiteral("abw"), QString::number(interval->abw));
-            if (!interval->rule.isEmpty())
-                writer.writeAttribute(QStringLiteral("rule"), interval->rule);
-            writer.writeAttribute(QStringLiteral("color"), colourText(interval->color));
-            writer.writeAttribute(
-                QStringLiteral("trans"), QString::number(interval->trans, 'g', 6));
-            writer.writeAttribute(QStringLiteral("active"), boolText(interval->active));
-            writer.writeAttribute(QStringLiteral("remark"), interval->remark);
-        }
-        writer.writeEndElement();
-    }
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return !writer.hasError();
+    QString reason;
+    const bool written = writeXmlFile(
+        path,
+        [this](QXmlStreamWriter& writer) {
+            startConfig(writer);
+            writer.writeAttribute(QStringLiteral("SOLL"), colourText(sollColor));
+            writer.writeAttribute(QStringLiteral("SOLLIST"), colourText(sollIstColor));
+            writer.writeAttribute(QStringLiteral("EMPTY"), colourText(emptyColor));
+            for (const StatusDefinition* status : qAsConst(statuses)) {
+                writer.writeStartElement(QStringLiteral("intList"));
+                writer.writeAttribute(QStringLiteral("name"), status->name);
+                writer.writeAttribute(QStringLiteral("active"), boolText(status->active));
+                writer.writeAttribute(QStringLiteral("csv"), boolText(status->csv));
+                writer.writeEmptyElement(QStringLiteral("prop"));
+                writer.writeAttribute(QStringLiteral("prefix"), status->prefix);
+                if (!status->sollKey.getName().isEmpty())
+                    writer.writeAttribute(QStringLiteral("cadSOLL"), status->sollKey.getName());
+                if (!status->istKey.getName().isEmpty())
+                    writer.writeAttribute(QStringLiteral("cadIST"), status->istKey.getName());
+                for (const DeviationInterval* interval : status->intervals) {
+                    writer.writeEmptyElement(QStringLiteral("interval"));
+                    writer.writeAttribute(QStringLiteral("text"), interval->text);
+                    writer.writeAttribute(QStringLiteral("abw"), QString::number(interval->abw));
+                    if (!interval->rule.isEmpty())
+                        writer.writeAttribute(QStringLiteral("rule"), interval->rule);
+                    writer.writeAttribute(QStringLiteral("color"), colourText(interval->color));
+                    writer.writeAttribute(
+                        QStringLiteral("trans"), QString::number(interval->trans, 'g', 6));
+                    writer.writeAttribute(QStringLiteral("active"), boolText(interval->active));
+                    writer.writeAttribute(QStringLiteral("remark"), interval->remark);
+                }
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+            writer.writeEndDocument();
+        },
+        reason);
+    if (!written)
+        basicGui::warning(panel, tr("Save Config Files"),
+            tr("Interval file [%1] could not be saved.").arg(path) + QLatin1Char('\n') + reason);
+    return written;
 }
 
 void DataProviderFanek::saveConfigFiles()

@@ -17,6 +17,9 @@
 #include <model/property.h>
 #include <model/propertydatabase.h>
 
+#include <basic/wholefile.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -227,16 +230,22 @@ bool DataProviderFanek::readMorwenCsv(const QString& path)
     }
     if (!highest.isEmpty()) {
         log(QString());
-        QFile output(numbersFile);
-        if (output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        basic::WholeFile output(numbersFile);
+        bool written = output.open(QIODevice::WriteOnly | QIODevice::Text);
+        if (written) {
             QStringList keys = highest.keys();
             keys.sort();
             QTextStream out(&output);
             for (const QString& key : qAsConst(keys))
                 out << key << ',' << highest.value(key) << '\n';
             out.flush();
-            log(tr("Writing plan positions / sequence numbers to file completed"));
+            written = out.status() == QTextStream::Ok && output.commitWhole();
         }
+        if (written)
+            log(tr("Writing plan positions / sequence numbers to file completed"));
+        else
+            log(tr("The file [%1] could not be written: %2")
+                    .arg(QDir::toNativeSeparators(numbersFile), output.errorString()));
     }
     log(QString());
     log(tr("Summary:"));

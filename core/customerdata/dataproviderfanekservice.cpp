@@ -28,6 +28,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <basic/wholefile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -737,8 +739,9 @@ bool DataProviderFanek::updatePrecastParts(const QJsonDocument& document)
         const QString path = folder + QLatin1Char('/')
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
             + QStringLiteral("_log.txt");
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        basic::WholeFile file(path);
+        bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+        if (written) {
             QStringList lines {
                 QStringLiteral("The following objects, identified by "
                                "TF_Baugruppen-Planposition,TF_Baugruppen-Planposition-SeqNr, "
@@ -755,11 +758,13 @@ bool DataProviderFanek::updatePrecastParts(const QJsonDocument& document)
             for (const QString& key : qAsConst(keys))
                 lines.append(entries.value(key).planPosition + QLatin1Char(',')
                     + entries.value(key).seqNumber);
-            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-            appendLog(tr("Writing unmatched precast parts log file written to [%1].").arg(path));
-        } else {
-            appendLog(tr("Writing unmatched precast parts log file failed."));
+            const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+            written = file.write(text) == text.size() && file.commitWhole();
         }
+        if (written)
+            appendLog(tr("Writing unmatched precast parts log file written to [%1].").arg(path));
+        else
+            appendLog(tr("Writing unmatched precast parts log file failed."));
     }
     commitTransaction(database);
     return true;
@@ -891,7 +896,9 @@ void DataProviderFanek::onHttpWriteProjectsFinished()
         return;
     }
     releaseReply();
-    userModel.writeUsersFile(userFilePath());
+    QString reason;
+    if (!userModel.writeUsersFile(userFilePath(), reason))
+        appendLog(reason);
     if (continueWithComponents) {
         writeComponents();
         return;
@@ -1045,10 +1052,13 @@ void DataProviderFanek::writeComponents()
         const QString path = folder + QLatin1Char('/')
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
             + QStringLiteral(".JSON");
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(text) == text.size())
+        basic::WholeFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+            && file.commitWhole())
             appendLog(tr("JSON written to file [%1].").arg(path));
+        else
+            appendLog(tr("The file [%1] could not be written: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     appendLog(tr("Sending request, upload data ..."));
     if (!postJson(QStringLiteral("writeComponents"), text,

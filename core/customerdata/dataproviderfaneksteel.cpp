@@ -15,6 +15,8 @@
 #include <model/property.h>
 #include <model/propertydatabase.h>
 
+#include <basic/wholefile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,9 +139,10 @@ bool DataProviderFanek::readSteelComponentsFile(const QString& path)
     log(tr("Writing log."));
     const QString logFolder = dataDirectory + QStringLiteral("/Stahlbauteile/Logs");
     QDir().mkpath(logFolder);
-    QFile logFile(
+    basic::WholeFile logFile(
         logFolder + QLatin1Char('/') + QFileInfo(path).baseName() + QStringLiteral(".log"));
-    if (logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    bool logWritten = logFile.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (logWritten) {
         QTextStream out(&logFile);
         out << "File Name:" << fileName << '\n';
         out << "Imported on:"
@@ -152,8 +155,14 @@ bool DataProviderFanek::readSteelComponentsFile(const QString& path)
             out << "Existing bar codes \n"
                 << "------------------ \n"
                 << existingBarCodes << '\n';
+        out.flush();
+        logWritten = out.status() == QTextStream::Ok && logFile.commitWhole();
     }
-    log(tr("Writing log completed."));
+    if (logWritten)
+        log(tr("Writing log completed."));
+    else
+        log(tr("The file [%1] could not be written: %2")
+                .arg(QDir::toNativeSeparators(logFile.target()), logFile.errorString()));
     log(tr("Updating steel parts data completed."));
     setProgressLabel(QString());
     setBusy(false);

@@ -1,5 +1,8 @@
 #include "dataproviderfanekusermodel.h"
 
+#include <basic/wholefile.h>
+
+#include <QDir>
 #include <QFile>
 #include <QVariantMap>
 #include <QXmlStreamReader>
@@ -163,11 +166,14 @@ void DataProviderFanekUserModel::readUsersFile(const QString& path)
     endResetModel();
 }
 
-void DataProviderFanekUserModel::writeUsersFile(const QString& path) const
+bool DataProviderFanekUserModel::writeUsersFile(const QString& path, QString& reason) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    basic::WholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = tr("The file [%1] could not be written: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
@@ -185,6 +191,11 @@ void DataProviderFanekUserModel::writeUsersFile(const QString& path) const
     }
     writer.writeEndElement();
     writer.writeEndDocument();
+    if (!writer.hasError() && file.commitWhole())
+        return true;
+    reason = tr("The file [%1] could not be written: %2")
+                 .arg(QDir::toNativeSeparators(path), file.errorString());
+    return false;
 }
 
 QVariantList DataProviderFanekUserModel::usersToVariantList() const

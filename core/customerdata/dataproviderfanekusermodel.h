@@ -44,7 +44,8 @@ public:
     void removeUser(int row);
     void clearUsers();
     void readUsersFile(const QString& path);
-    void writeUsersFile(const QString& path) const;
+    // Writes the list whole; false, with the reason, when the file is refused or a write failed.
+    bool writeUsersFile(const QString& path, QString& reason) const;
     QVariantList usersToVariantList() const;
     const QList<FanekProjectUser*>& getUsers() const { return users; }
 

@@ -20,6 +20,8 @@
 #include <model/repository.h>
 
 #include <QDateTime>
+#include <basic/wholefile.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,13 +139,13 @@ void DataProviderFanek::readAufmassFile(QList<AufmassBlatt>& sheets, basic::IPro
 bool DataProviderFanek::writeAnsatzFile(
     const QString& path, const AufmassAnsatz& item, const QDate& date)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    basic::WholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream stream(&file);
     stream << basic::toJsonString(ansatzDocument(item, date));
     stream.flush();
-    return stream.status() == QTextStream::Ok;
+    return stream.status() == QTextStream::Ok && file.commitWhole();
 }
 
 void DataProviderFanek::writeAufmassFiles(

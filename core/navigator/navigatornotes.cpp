@@ -199,10 +199,7 @@ bool NavigatorProject::writeNotesData(const QString& path)
     // exists it follows the list, also when every note was deleted.
     if (m_commentDocumentsModel->itemCount() == 0 && !QFileInfo::exists(path))
         return true;
-    // A file that could not be read holds the notes the list lacks: it stays as it is.
-    if (model::isUnreadFile(path))
-        return true;
-    basic::WholeFile file(path);
+    basic::WholeFile file(savedFileTarget(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream stream(&file);

@@ -110,6 +110,7 @@ NavigatorProject::~NavigatorProject()
     m_boxModel.reset();
     m_viewPointModel.reset();
     delete m_savingDialog;
+    delete m_finishedSavingDialog;
     if (m_ownSceneGraph)
         m_ownSceneGraph.reset();
     else
@@ -175,6 +176,9 @@ void NavigatorProject::beginSaving(bool showDialog)
     ++m_saveDepth;
     if (m_saveDepth != 1 || !showDialog)
         return;
+    // The log of the save before gives way to this one's.
+    if (m_finishedSavingDialog)
+        m_finishedSavingDialog->close();
     m_savingDialog = new domainBimGui::SavingProgressDialog(nullptr, Qt::FramelessWindowHint);
     m_savingDialog->setWindowModality(Qt::ApplicationModal);
     m_savingDialog->show();
@@ -203,6 +207,11 @@ void NavigatorProject::endOpening()
         model::IProjectObserver::setEnabled(true);
         m_projectObserver.setEnabled(true);
     }
+}
+
+domainBimGui::SavingProgressDialog* NavigatorProject::getFinishedSavingDialog() const
+{
+    return m_finishedSavingDialog;
 }
 
 NavigatorProject::BusyStatus NavigatorProject::busyStatus() const

@@ -200,6 +200,9 @@ public:
     void endSaving();
     int getSaveDepth() const { return m_saveDepth; }
     domainBimGui::SavingProgressDialog* getSavingDialog() const { return m_savingDialog; }
+    // The dialog of the last save in its finished state, until it is closed; a save never
+    // waits for it, so that no command waits for a person.
+    domainBimGui::SavingProgressDialog* getFinishedSavingDialog() const;
     // The outermost opening stops the project observation until it ends.
     void beginOpening();
     void endOpening();
@@ -492,7 +495,13 @@ public:
     // notes nothing is written, so that a former file keeps its notes, and the answer is 1.
     int writeNotesFile(const QFileInfo& projectFile);
     // The notes data file at the path, written whole; false when it could not be written.
+    // A file that could not be read whole stays, and the notes go beside it
+    // (savedFileTarget).
     bool writeNotesData(const QString& path);
+    // The file a save writes for path: path itself, or, when the file there could not be read
+    // whole, the name beside it (model::besideUnreadFile) with an error line that names both:
+    // the damaged file stays as it is and nothing the project holds now is lost.
+    QString savedFileTarget(const QString& path);
     // Unpacks a notes archive (".nts") into the new folder "<archive base name>.import-<time
     // stamp yyyyMMddhhmmss>.notes" of the project folder, imports the viewpoints of its
     // "viewpoints.vpxml" and adds every unpacked HTML file whose name begins with "-" as a note
@@ -677,7 +686,8 @@ public:
     bool readAttributeChecks(const QString& path);
     bool writeAttributeChecks(const QString& path);
     // The geometry project's location from the location file; a file that does not read leaves
-    // the location as it was.
+    // the location as it was, is reported and counts as unread (model::markUnreadFile), so
+    // that no save replaces it.
     void readLocation(const QString& path);
     // The geometry project's location with the box of the view's scene: 1 written, -1 failed.
     int writeProjectLocation(const QString& path);
@@ -1012,6 +1022,8 @@ private:
     bool writeAlignmentRegionsStep(const QString& projectBase);
     bool writePropertyTypeBookmarksStep(const QString& projectFile);
     bool writeWebFormsConfigStep(const QString& projectFile);
+    // The files of the customer provider (when it keeps any with the project).
+    bool writeCustomerFilesStep(const QString& projectFile);
     // Marks the report line OK or ERRORS; answers written.
     bool reportSavingWritten(bool written);
     // The opening's regions step; a missing file is a warning only for projects of versions
@@ -1300,6 +1312,7 @@ private:
     QString m_sessionId;
     int m_saveDepth = 0;
     domainBimGui::SavingProgressDialog* m_savingDialog = nullptr;
+    QPointer<domainBimGui::SavingProgressDialog> m_finishedSavingDialog;
     int m_openingDepth = 0;
     int m_exportDepth = 0;
     bool m_projectLocking = false;

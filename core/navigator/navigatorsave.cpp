@@ -1,4 +1,5 @@
 #include "navigatorproject.h"
+#include "projectfileswriter.h"
 
 #include <domainBimGui/savingprogressdialog.h>
 
@@ -220,6 +221,7 @@ bool NavigatorProject::saveProjectWait(
     failed |= !writePropertyTypeBookmarksStep(target.absoluteFilePath());
     failed |= writePackBookmarks() < 0;
     failed |= !writeWebFormsConfigStep(target.absoluteFilePath());
+    failed |= !writeCustomerFilesStep(target.absoluteFilePath());
 
     failed |= !copySaveAsItems(folder, name);
 
@@ -251,14 +253,18 @@ bool NavigatorProject::saveProjectWait(
     const QString finalLine
         = failed ? tr("Error(s) saving Project %1 !").arg(file) : tr("Project %1 saved.").arg(file);
     m_saveReport.append(finalLine);
-    if (m_savingDialog) {
+    // Only the outermost save finishes the dialog; it stays for the person to read, and the
+    // save ends without waiting for it.
+    if (m_savingDialog && m_saveDepth == 1) {
         m_savingDialog->endTable();
         m_savingDialog->appendHtml(failed
                 ? QStringLiteral("<font color=\"#ff0000\"><b>%1</b></font>")
                       .arg(tr("Error(s) writing Project!"))
                 : QStringLiteral("<font color=\"#32cd32\"><b>%1</b></font>")
                       .arg(tr("Project saved.")));
-        m_savingDialog->finish(failed ? 0 : msecs);
+        m_savingDialog->finishShown(failed ? 0 : msecs);
+        m_finishedSavingDialog = m_savingDialog;
+        m_savingDialog = nullptr;
     }
     progressSetPrefix(QString());
     if (failed)
@@ -272,6 +278,19 @@ bool NavigatorProject::saveProjectWait(
         emit projectInfoChanged();
     m_lastSaveSucceeded = !failed;
     return !failed;
+}
+
+bool NavigatorProject::writeCustomerFilesStep(const QString& projectFile)
+{
+    auto* writer = dynamic_cast<IProjectFilesWriter*>(m_customerProvider.get());
+    if (!writer)
+        return true;
+    addSavingLine(tr("Writing Customer Files") + continued);
+    QStringList errors;
+    const bool written = writer->writeProjectFiles(projectFile, errors);
+    for (const QString& error : qAsConst(errors))
+        progressError(error);
+    return reportSavingWritten(written);
 }
 
 int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString& fileName)

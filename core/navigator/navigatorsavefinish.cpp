@@ -57,6 +57,17 @@ QList<domainGeometry3D::ObjectAlignment*> projectAlignments(domainGeometry3D::Pr
 
 } // namespace
 
+QString NavigatorProject::savedFileTarget(const QString& path)
+{
+    if (!model::isUnreadFile(path))
+        return path;
+    const QString beside = model::besideUnreadFile(path);
+    progressError(tr("The file [%1] could not be read whole and stays as it is; what the "
+                     "project holds now is written to [%2].")
+                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(beside)));
+    return beside;
+}
+
 bool NavigatorProject::reportSavingWritten(bool written)
 {
     if (written)

@@ -375,14 +375,9 @@ int NavigatorProject::writeScheduleRelations(
         + QStringLiteral(".tsmap");
     appendSavingText(tr("Writing Relations [%1]").arg(name) + QLatin1Char(' '));
     const QString path = folder + QLatin1Char('/') + name;
-    // A file that could not be read whole holds the links the project lacks: it stays as it is.
-    if (model::isUnreadFile(path)) {
-        reportSavingResult(model::PersistenceUpToDate);
-        return model::PersistenceUpToDate;
-    }
     datamodelZri::ZriWriter writer(this);
     const basic::ErrorCode written = writer.writeActivityMappingFile(
-        schedule, getDomainActivities()->getProject(), path, progress());
+        schedule, getDomainActivities()->getProject(), savedFileTarget(path), progress());
     const int status = written.code > 0 ? model::PersistenceWritten : model::PersistenceFailed;
     if (status < 0)
         progressError(written.message());

@@ -210,7 +210,7 @@ int NavigatorProject::writeProjectLocation(const QString& path)
     domainGeometry::LocationData location(getDomainGeometry()->getProject()->getLocationData());
     if (xqtgl::xQGLWidget* view = getViewWidget())
         location.bbox = view->getBoundingBox();
-    return domainGeometry::LocationData::writeFile(path, location) ? 1 : -1;
+    return domainGeometry::LocationData::writeFile(savedFileTarget(path), location) ? 1 : -1;
 }
 
 bool NavigatorProject::writeLockedObjectsStep(const QString& base)

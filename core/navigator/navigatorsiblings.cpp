@@ -127,8 +127,15 @@ void NavigatorProject::readLocation(const QString& path)
 {
     domainGeometry::LocationData& location = getDomainGeometry()->getProject()->getLocationData();
     domainGeometry::LocationData copy(location);
-    if (domainGeometry::LocationData::readFile(path, copy, progress()) > 0)
+    const int status = domainGeometry::LocationData::readFile(path, copy, progress());
+    if (status > 0) {
         location = copy;
+    } else if (status != -1) {
+        // The file holds a global point and a position the project lacks now.
+        model::markUnreadFile(path);
+        progressError(
+            tr("The location of [%1] could not be read; the file is kept as it is.").arg(path));
+    }
 }
 
 } // namespace velmarCore

@@ -32,13 +32,8 @@ void NavigatorProject::writeViewpointsFile(int& status, const QString& path)
 {
     appendSavingText(
         tr("Writing viewpoints to file [%1]").arg(path.toHtmlEscaped()) + QStringLiteral(" ..."));
-    // A file that could not be read holds the viewpoints the list lacks: it stays as it is.
-    if (model::isUnreadFile(path)) {
-        status = 1;
-        return;
-    }
     const bool written = basic::writeXmlDocumentFile(
-        path, QStringLiteral("vpList"), [this](QXmlStreamWriter& writer) {
+        savedFileTarget(path), QStringLiteral("vpList"), [this](QXmlStreamWriter& writer) {
             writer.writeAttribute(QStringLiteral("saved"),
                 QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
                     + basic::currentUserName());

@@ -17,6 +17,7 @@
 #include <model/element.h>
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -95,7 +96,10 @@ QString ViewPointModel::imagePath(const QString& id) const
 bool ViewPointModel::saveImage(const QString& id, const QPixmap& image)
 {
     const QString path = imagePath(id);
-    return !path.isEmpty() && !image.isNull() && image.save(path, "PNG");
+    if (path.isEmpty() || image.isNull())
+        return false;
+    basic::WholeFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commitWhole();
 }
 
 void ViewPointModel::removeImage(const QString& id)

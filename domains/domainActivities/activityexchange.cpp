@@ -3,6 +3,7 @@
 #include "task.h"
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
 
@@ -46,8 +47,10 @@ QString ExchangeRunLog::fileName(const QString& folder, const QString& prefix,
 bool ExchangeRunLog::open(const QString& path)
 {
     close();
+    // Written line by line while the exchange runs; a link another user planted at the name
+    // is not followed.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
+    if (!basic::openForWriting(*file, QIODevice::WriteOnly))
         return false;
     m_file = std::move(file);
     m_stream = std::make_unique<QTextStream>(m_file.get());

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QStandardPaths>
 
 namespace domainDocuments {
 
@@ -567,15 +568,23 @@ void WebServiceBrunot::endWalk()
 
 bool WebServiceBrunot::takeCacheFolder()
 {
-    if (m_cacheFolder.isEmpty())
-        return false;
-    // The folder may come from a project of someone else: only a folder this user alone can
-    // read and write takes the downloads, and one that is missing is made so.
-    const QString folder = QDir::cleanPath(m_cacheFolder);
-    QDir().mkpath(QFileInfo(folder).path());
-    const basic::ErrorCode result = basic::makePrivateFolder(folder);
-    if (result.succeeded())
+    // The cache is the program's own folder, one per library, never one that a project names:
+    // a project received from someone else could name any folder of the user's for the
+    // downloads to replace files in. Each level is made private, or checked to be so.
+    const QString base
+        = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString documents = base + QStringLiteral("/documents");
+    const QString library = safeFileName(getID());
+    basic::ErrorCode result(-1, tr("The program has no cache location."));
+    if (!base.isEmpty() && !library.isEmpty() && QDir().mkpath(base)) {
+        result = basic::makePrivateFolder(documents);
+        if (result.succeeded())
+            result = basic::makePrivateFolder(documents + QLatin1Char('/') + library);
+    }
+    if (result.succeeded()) {
+        m_cacheFolder = documents + QLatin1Char('/') + library;
         return true;
+    }
     errorLine(tr("The cache folder cannot be used: %1").arg(result.message()));
     m_cacheFolder.clear();
     return false;
@@ -819,42 +828,19 @@ void WebServiceBrunot::cacheDocuments(const QString& elementId)
     m_urlUpdates.clear();
     m_seenIds.clear();
     m_answeredReplies.clear();
-    const auto ancestorCacheDir = [this](const DocumentsBaseElement* from) {
-        for (model::IContainer* up = from->getParent(); up; up = up->getParent()) {
-            auto* container = dynamic_cast<Container*>(up);
-            if (!container)
-                break;
-            if (!locationText(container->getUrl()).isEmpty())
-                return elementProperty(container->getID(), GrandCacheDir);
-        }
-        return QString();
-    };
     const bool hasLocal = !locationText(element->getUrl()).isEmpty();
     if (dynamic_cast<Container*>(element)) {
-        if (hasLocal) {
-            m_cacheFolder = elementProperty(elementId, GrandCacheDir);
-            startCacheWalk(elementId, ref, true);
-        } else {
-            m_cacheFolder = ancestorCacheDir(element);
-            startCacheWalk(elementId, ref, false);
-        }
+        startCacheWalk(elementId, ref, hasLocal);
         return;
     }
-    if (!hasLocal) {
-        m_cacheFolder = ancestorCacheDir(element);
-        if (m_cacheFolder.isEmpty())
-            m_cacheFolder = chooseFolder();
-        if (!takeCacheFolder())
-            return;
-    }
+    if (!hasLocal && !takeCacheFolder())
+        return;
     checkDocumentVersion(elementId, parts.at(3), QStringLiteral("1"));
 }
 
 void WebServiceBrunot::startCacheWalk(
     const QString& elementId, const QString& reference, bool hasOwnFolder)
 {
-    if (m_cacheFolder.isEmpty())
-        m_cacheFolder = chooseFolder();
     if (!takeCacheFolder())
         return;
     if (!hasOwnFolder) {

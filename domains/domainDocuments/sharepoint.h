@@ -162,9 +162,10 @@ private:
     QString locationFor(const DocumentsBaseElement* element, const QString& path) const;
     QString resolvedText(const DocumentsBaseElement* element) const;
     QString chooseFolder();
-    // Makes the cache folder a private folder of the user's own (made with mode 0700 when
-    // missing); false, with an error line, when it is none or cannot be, and the cache folder
-    // is forgotten.
+    // Takes the library's folder in the program's cache location as the cache folder: made
+    // with mode 0700 when missing, else checked to be a private folder of the user's own;
+    // false, with an error line, when it is none or cannot be, and the cache folder is
+    // forgotten.
     bool takeCacheFolder();
     void forgetCredentials();
 

@@ -276,7 +276,11 @@ void WholeFile::setTarget(const QString& target)
 bool WholeFile::open(OpenMode mode)
 {
     QString reason;
-    if (!isSafeWriteTarget(fileName(), &reason)) {
+    // A staged file takes the target's place by a rename, which would replace a link there
+    // that the user never made: the target is checked as well as the staged name.
+    if (!isSafeWriteTarget(fileName(), &reason)
+        || (!m_target.isEmpty() && m_target != fileName()
+            && !isSafeWriteTarget(m_target, &reason))) {
         setErrorString(reason);
         return false;
     }

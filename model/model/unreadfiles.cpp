@@ -1,6 +1,7 @@
 #include "unreadfiles.h"
 
 #include <basic/singletons.h>
+#include <basic/tempdirectory.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,13 @@ QHash<QString, QList<UnreadEntry>>& entries()
 {
     static QHash<QString, QList<UnreadEntry>> kept;
     return kept;
+}
+
+// The name chosen beside each unread file in this session.
+QHash<QString, QString>& besideNames()
+{
+    static QHash<QString, QString> names;
+    return names;
 }
 
 QString normalised(const QString& path)
@@ -54,6 +62,21 @@ void resetUnreadFiles()
 {
     files().clear();
     entries().clear();
+    besideNames().clear();
+}
+
+QString besideUnreadFile(const QString& path)
+{
+    const QString file = normalised(path);
+    QString& name = besideNames()[file];
+    if (!name.isEmpty())
+        return name;
+    // A name nothing stands at yet: a file of an earlier session holds what that session
+    // added, and stays.
+    name = file + QStringLiteral(".new");
+    for (int number = 2; QFileInfo::exists(name) || basic::isSymbolicLink(name); ++number)
+        name = file + QStringLiteral(".new-%1").arg(number);
+    return name;
 }
 
 void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)

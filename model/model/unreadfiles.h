@@ -14,6 +14,11 @@ void markUnreadFile(const QString& path);
 bool isUnreadFile(const QString& path);
 // In the order they were marked.
 QStringList unreadFiles();
+// Where a save writes what the project holds of an unread file, which stays as it is: the
+// file's name with ".new" (numbered when that name is taken), the same name throughout the
+// session, so that each save replaces what the one before wrote there, and a new name in the
+// next session, so that what an earlier session wrote is kept.
+QString besideUnreadFile(const QString& path);
 void resetUnreadFiles();
 
 // An entry of a model list whose model file could not be read (or whose model, kept outside the

@@ -2,12 +2,14 @@
 
 #include "authentication.h"
 
+#include <basic/wholefile.h>
 #include <basicGui/pdfprinting.h>
 #include <basicGui/promptservice.h>
 
 #include <model/contentgate.h>
 
 #include <QAuthenticator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -311,7 +313,11 @@ bool WebViewWrapperWidget::savePicture(const QString& fileName)
         QPainter painter(&image);
         m_view->render(&painter);
         painter.end();
-        saved = image.save(fileName);
+        basic::WholeFile file(fileName);
+        const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+        saved = file.open(QIODevice::WriteOnly)
+            && image.save(&file, format.isEmpty() ? "PNG" : format.constData())
+            && file.commitWhole();
     }
     restoreViewport();
     return saved;

@@ -653,9 +653,6 @@ private slots:
         model->getMetaData().setModified();
         window.getNavigator().addModelToGeometryProject(model);
         fixture.prompts.enqueue(QVariantMap {{button, true}});
-        // The saving dialog at the end of the save.
-        if (saved)
-            fixture.prompts.enqueue(true);
 
         if (step == QLatin1String("back"))
             window.transform_Back();

@@ -65,9 +65,9 @@ private slots:
         QCOMPARE(qRound(material->getDiffuse().g * 255), 20);
 
         // Saving the project writes the link back with the same owner and users.
-        domainBim::ProjectSavedInfo saved;
-        saved.fileName = fixture.projectFile();
-        emit fixture.navigator.projectSaved(saved);
+        QStringList errors;
+        QVERIFY(fixture.provider->writeProjectFiles(fixture.projectFile(), errors));
+        QCOMPARE(errors, QStringList());
         QFile link(fixture.root.filePath(QStringLiteral("P.cfgTF.xml")));
         QVERIFY(link.open(QIODevice::ReadOnly));
         const QByteArray text = link.readAll();

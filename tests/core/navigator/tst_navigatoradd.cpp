@@ -374,7 +374,6 @@ private slots:
         options.folderName = QStringLiteral("site");
         options.projectName = QStringLiteral("Site");
         options.closeCurrentProject = true;
-        project.prompts.enqueue(true);
         navigator.newProject(options);
         const QString projectFile = navigator.getProjectInfo().getFileName();
         QVERIFY(!projectFile.isEmpty());
@@ -422,8 +421,7 @@ private slots:
         QVERIFY(project.progress.messages.contains(QStringLiteral("Transformation applied.")));
         QCOMPARE(vertexTexts(modelAt(0)).join('\n'), vertices.at(0));
         QCOMPARE(vertexTexts(modelAt(1)).join('\n'), vertices.at(1));
-        QCOMPARE(project.prompts.askedTitles(),
-            (QStringList {"Exporting ...", "Exporting ...", "Saving ..."}));
+        QCOMPARE(project.prompts.askedTitles(), (QStringList {"Exporting ...", "Exporting ..."}));
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
     }
 

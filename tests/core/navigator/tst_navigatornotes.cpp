@@ -298,9 +298,15 @@ private slots:
         QVERIFY(std::any_of(project.progress.errors.cbegin(), project.progress.errors.cend(),
             [&path](const QString& error) { return error.contains(path); }));
 
+        // A note added afterwards goes beside the damaged file, which stays as it is.
         project.addNote(QStringLiteral("C"), QStringLiteral("<p>c</p>"));
         QVERIFY(project.save());
         QCOMPARE(project.contents(QStringLiteral("P.cdoc")), damaged);
+        QVERIFY(project.progress.errors.last().contains(path + ".new"));
+        QVERIFY(project.navigator.readNotesData(path + ".new"));
+        const QStringList titles = project.titles();
+        QCOMPARE(titles.size(), 2);
+        QVERIFY2(titles.last().startsWith(QStringLiteral("C")), qPrintable(titles.last()));
     }
 
     // Without a notes file the templates of the folder become notes, sorted by path.

@@ -245,8 +245,8 @@ private slots:
         QCOMPARE(QFile::exists(project.file(QStringLiteral("P.pfs"))), !blocked);
     }
 
-    // Saving in place with the saving dialog announces the project again once the dialog is
-    // gone; without the dialog it is announced once and nothing is shown. A project without a
+    // Saving in place with the saving dialog announces the project again at its end; without
+    // the dialog it is announced once and nothing is shown. A project without a
     // file asks for one, and writes nothing when that is cancelled.
     void savingInPlace_data()
     {
@@ -254,7 +254,8 @@ private slots:
         QTest::addColumn<bool>("hasFile");
         QTest::addColumn<int>("savedSignals");
         QTest::addColumn<QStringList>("prompts");
-        QTest::newRow("dialog") << true << true << 2 << QStringList {QString()};
+        // The saving dialog stays open after the save; nothing is asked.
+        QTest::newRow("dialog") << true << true << 2 << QStringList();
         QTest::newRow("no dialog") << false << true << 1 << QStringList();
         QTest::newRow("no file") << true << false << 0
                                  << QStringList {QStringLiteral("Save Project")};
@@ -271,7 +272,8 @@ private slots:
             info.setFileName(project.file(QStringLiteral("P.pfs")));
             project.navigator.setProjectInfo(info);
         }
-        project.prompts.enqueue(hasFile ? QVariant(true) : QVariant(QString()));
+        if (!hasFile)
+            project.prompts.enqueue(QString());
         QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
 
         if (withDialog)
@@ -453,13 +455,14 @@ private slots:
         }
         QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
         project.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonYes"), true}});
-        // The file dialog (cancelled), or the saving dialog at the end of the save.
-        project.prompts.enqueue(hasFile ? QVariant(true) : QVariant(QString()));
+        // The file dialog (cancelled); the saving dialog stays open after the save, unasked.
+        if (!hasFile)
+            project.prompts.enqueue(QString());
 
         QCOMPARE(project.navigator.closeProject(true), closed);
 
         QCOMPARE(saved.count(), savedSignals);
-        QCOMPARE(project.prompts.askedTitles().size(), 2);
+        QCOMPARE(project.prompts.askedTitles().size(), hasFile ? 1 : 2);
         // The file is asked for with the dialog of saving as.
         if (!hasFile)
             QCOMPARE(project.prompts.askedTitles().at(1), QStringLiteral("Save Project"));

@@ -95,7 +95,6 @@ struct SaveAsFixture
     }
     int saveAs(const QString& relative)
     {
-        prompts.enqueue(true);
         int status = 0;
         navigator.saveProjectAs(path(relative), status);
         return status;
@@ -274,7 +273,6 @@ private slots:
         fixture.navigator.saveProjectAs();
         QVERIFY(velmarCore::NavigatorProject::getLastSaveAsFolder().endsWith(QStringLiteral("/P")));
         fixture.prompts.enqueue(fixture.path(QStringLiteral("new/Q.pfs")));
-        fixture.prompts.enqueue(true);
         fixture.navigator.saveProjectAs();
         QCOMPARE(velmarCore::NavigatorProject::getLastSaveAsFolder(),
             fixture.path(QStringLiteral("new")));

@@ -38,19 +38,6 @@
 
 namespace {
 
-// Keeps the saving dialog's log as it stands when the dialog is run at the end of a save.
-class SavingPrompts : public testSupport::ScopedPrompts
-{
-public:
-    int runDialog(QDialog* dialog) override
-    {
-        if (auto* saving = qobject_cast<domainBimGui::SavingProgressDialog*>(dialog))
-            savingLog = saving->html();
-        return ScopedPrompts::runDialog(dialog);
-    }
-    QString savingLog;
-};
-
 // A project with a default model, saved as "P.pfs" into the folder "project" of a temporary
 // folder by a navigator of version 3.0.0.
 struct Project
@@ -58,7 +45,7 @@ struct Project
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
-    SavingPrompts prompts;
+    testSupport::ScopedPrompts prompts;
     velmarCore::AppConfig config;
 
     Project()
@@ -86,9 +73,13 @@ struct Project
     QString projectFile() const { return file(QStringLiteral("P.pfs")); }
     bool save(bool showDialog = false)
     {
-        if (showDialog)
-            prompts.enqueue(true);
         return navigator.saveProjectWait(0, false, showDialog, projectFile());
+    }
+    // The log of the last save's dialog, which stays open after the save.
+    QString savingLog() const
+    {
+        const domainBimGui::SavingProgressDialog* dialog = navigator.getFinishedSavingDialog();
+        return dialog ? dialog->html() : QString();
     }
     basic::ErrorCode reopen()
     {
@@ -185,7 +176,7 @@ private slots:
             QCOMPARE(project.navigator.getSaveReport().last(),
                 QStringLiteral("Project %1 saved.").arg(fileName));
             QCOMPARE(project.progress.messages.last(), project.navigator.getSaveReport().last());
-            QVERIFY(project.prompts.savingLog.endsWith(
+            QVERIFY(project.savingLog().endsWith(
                 QStringLiteral("<font color=\"#32cd32\"><b>Project saved.</b></font>")));
             for (const QString& written :
                 {QStringLiteral("P.wms.xml"), QStringLiteral("P.cut.xml"),
@@ -196,11 +187,14 @@ private slots:
             QCOMPARE(project.navigator.getSaveReport().last(),
                 QStringLiteral("Error(s) saving Project %1 !").arg(fileName));
             QCOMPARE(project.progress.errors.last(), project.navigator.getSaveReport().last());
-            QVERIFY(project.prompts.savingLog.endsWith(
+            QVERIFY(project.savingLog().endsWith(
                 QStringLiteral("<font color=\"#ff0000\"><b>Error(s) writing Project!</b></font>")));
         }
         QCOMPARE(project.navigator.getSaveDepth(), 0);
         QVERIFY(!project.navigator.getSavingDialog());
+        // The finished dialog waits for nobody: no prompt ran it.
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QVERIFY(project.navigator.getFinishedSavingDialog()->isVisible());
     }
 
     // The 4D settings have no line of their own: a failure shows as an error line.
@@ -452,8 +446,6 @@ private slots:
         QVERIFY(project.save());
         QSignalSpy savedSpy(&project.navigator, &domainBim::BimProject::projectSaved);
         project.prompts.enqueue(answer);
-        if (saved)
-            project.prompts.enqueue(true);
 
         QCOMPARE(project.navigator.askSaveOnClose(), result);
 

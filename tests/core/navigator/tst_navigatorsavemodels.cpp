@@ -218,7 +218,7 @@ private slots:
     }
 
     // A mapping file that ends before its own structure does is named and kept as it is: the
-    // next save writes the rest of the project, but not the links that were read of it.
+    // next save writes the rest of the project, and the links the project holds beside it.
     void aDamagedMappingFileIsKept()
     {
         const QStringList tasks {
@@ -262,9 +262,12 @@ private slots:
                 .arg(mapping)));
 
         QVERIFY(reader.saveProjectWait(0, false, false, project.file(QStringLiteral("P.pfs"))));
-        QVERIFY(reader.getSaveReport().contains(
-            QStringLiteral("Writing Relations [Build.tsmap] Up to date")));
+        QVERIFY(
+            reader.getSaveReport().contains(QStringLiteral("Writing Relations [Build.tsmap] OK")));
         QCOMPARE(testSupport::readFile(mapping), damaged);
+        // What the project holds now, links made since the opening too, goes beside it.
+        QVERIFY(project.progress.errors.last().contains(mapping + ".new"));
+        QVERIFY(testSupport::readFile(mapping + ".new").contains("t-dig"));
         reader.removeProgress(&project.progress);
         reader.closeProject(false);
     }

@@ -587,6 +587,32 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // A location file cut short is named when it is read and kept by the next save, which
+    // writes the project's location beside it instead of zeros over its global point.
+    void aCutLocationFileIsNamedAndKept()
+    {
+        SiblingFixture project;
+        const QString path = project.file(QStringLiteral("P.location.xml"));
+        domainGeometry::LocationData stored;
+        stored.setGlobalRefPoint(2500000.25, 1200000.5, 410.0);
+        stored.setGpsPosition(47.5, 8.25);
+        QVERIFY(domainGeometry::LocationData::writeFile(path, stored));
+        const QByteArray whole = testSupport::readFile(path);
+        const QByteArray cut = whole.left(whole.size() * 95 / 100);
+        project.root.writeFile(QStringLiteral("project/P.location.xml"), cut);
+
+        project.navigator.readLocation(path);
+        QVERIFY2(project.progress.errors.join('\n').contains(path),
+            qPrintable(project.progress.errors.join('\n')));
+        project.geometry()->getLocationData().setRotation(15.0);
+        QVERIFY(project.save());
+        QCOMPARE(testSupport::readFile(path), cut);
+        domainGeometry::LocationData beside;
+        QCOMPARE(domainGeometry::LocationData::readFile(path + ".new", beside, nullptr), 1);
+        QCOMPARE(beside.rotation(), 15.0);
+        QVERIFY(project.progress.errors.last().contains(path + ".new"));
+    }
+
     void coordsTransformationApplied()
     {
         velmarCore::NavigatorProject navigator;

@@ -200,13 +200,16 @@ private slots:
         QCOMPARE(project.progress.errors.size(), 1);
         QCOMPARE(project.progress.messages.size(), 1);
 
-        // A later viewpoint change does not write over the damaged file.
+        // A later viewpoint change does not write over the damaged file, but beside it.
         const QByteArray damaged = content(path);
         project.viewpoints().addViewpoint(0,
             new xqtgl::xQGLView(
                 QStringLiteral("v"), QStringLiteral("me"), QDateTime::currentDateTime()));
         QVERIFY(project.saveTo(project.file(QStringLiteral("P.pfs"))));
         QCOMPARE(content(path), damaged);
+        QVERIFY(project.progress.errors.last().contains(path + ".new"));
+        project.navigator.readViewpoints(path + ".new");
+        QCOMPARE(project.viewpoints().rowCount(), 2);
     }
 };
 

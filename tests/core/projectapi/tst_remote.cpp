@@ -25,10 +25,15 @@
 
 #include <xqtgl/xqglview.h>
 
+#include <domainBimGui/savingprogressdialog.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -41,6 +46,24 @@
 using testSupport::RemoteProject;
 
 namespace {
+
+// No one at the window: a dialog run through the prompt service waits, as it would for a
+// person who never comes, until the wait is given up after a few seconds. It records what
+// it held.
+class NobodyAtTheWindow : public testSupport::ScopedPrompts
+{
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        held << dialog->windowTitle();
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
+        dialog->reject();
+        return dialog->result();
+    }
+    QStringList held;
+};
 
 // The reply element of a command.
 QString reply(const QString& cmdId, int status, const QString& message)
@@ -590,6 +613,35 @@ private slots:
             QCOMPARE(
                 dynamic_cast<model::IObject*>(created->getRootContainer()->childAt(0))->getName(),
                 QStringLiteral("X"));
+    }
+
+    // A save that fails is answered over the channel when it ends, while its log stays on
+    // the screen for a person who is not there; once the folder can take the files again,
+    // the next save command is carried out, not refused as one still in progress.
+    void aFailedSaveIsAnsweredWithNobodyAtTheWindow()
+    {
+        RemoteProject project;
+        NobodyAtTheWindow nobody;
+        project.root.writeFile(QStringLiteral("blocked"), "in the way");
+        const QString file = project.root.filePath(QStringLiteral("blocked/P.pfs"));
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(file);
+        project.navigator.setProjectInfo(info);
+
+        testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
+        QCOMPARE(project.companion.messages(1),
+            QStringList {reply("s", -1, QStringLiteral("Error(s) saving Project %1 !").arg(file))});
+        QCOMPARE(nobody.held, QStringList());
+        const domainBimGui::SavingProgressDialog* box = project.navigator.getFinishedSavingDialog();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->html().contains(QStringLiteral("Error(s) writing Project!")));
+
+        QVERIFY(QFile::remove(project.root.filePath(QStringLiteral("blocked"))));
+        QVERIFY(QDir().mkdir(project.root.filePath(QStringLiteral("blocked"))));
+        testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"t\"/>");
+        QCOMPARE(project.companion.messages(1), QStringList {reply("t", 1, "")});
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(nobody.held, QStringList());
     }
 
     void receivedCommandsAreCountedAndLogged()

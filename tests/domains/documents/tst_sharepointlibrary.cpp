@@ -17,6 +17,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <type_traits>
@@ -220,6 +221,16 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// The program's own cache folder of the library "sp".
+QString documentsCache()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/documents";
+}
+QString libraryCache()
+{
+    return documentsCache() + "/sp";
+}
+
 } // namespace
 
 class TestSharePointLibrary : public QObject
@@ -227,7 +238,11 @@ class TestSharePointLibrary : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { testSupport::resetSingletons(); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QDir(documentsCache()).removeRecursively();
+    }
     void cleanupTestCase() { testSupport::resetSingletons(); }
 
     void synchronisationMirrorsTheLibrary()
@@ -334,17 +349,16 @@ private slots:
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
-        testSupport::TempFolder cache;
         WebServiceBrunot* service = site.library(library.rootReference());
         service->synchronize(&site.lines);
         QTRY_VERIFY_WITH_TIMEOUT(
             site.lines.messages.contains("Structure successfully updated."), 20000);
 
         Document* plan = site.document("plan.pdf");
-        prompts.enqueue(cache.path());
         service->cacheDocuments(plan->getID());
         QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Successfully cached."), 20000);
-        const QString stored = cache.path() + "/Shared/Plans/plan.pdf";
+        QVERIFY(prompts.askedTitles().isEmpty());
+        const QString stored = libraryCache() + "/Shared/Plans/plan.pdf";
         QCOMPARE(testSupport::readFile(stored), QByteArray("%PDF"));
         QCOMPARE(locationText(plan->getUrl()), stored);
 
@@ -403,9 +417,8 @@ private slots:
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
-        testSupport::TempFolder cache;
-        // The chosen cache folder is made by the program, private.
-        const QString root = cache.path() + "/cache";
+        // The cache folder is the program's own, made private.
+        const QString root = libraryCache();
         WebServiceBrunot* service = site.library(library.rootReference());
         // The folder's address names its server path, under which it is cached.
         const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
@@ -415,20 +428,20 @@ private slots:
             {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4),
                 library.file("evil.sh", "/Shared/../../evil.sh", "/evil", "D-evil", "1.0", 4)});
 
-        prompts.enqueue(root);
         WarningRecorder warnings;
         service->cacheDocuments("plans");
         QTRY_VERIFY_WITH_TIMEOUT(
             site.lines.messages.contains("Documents cached successfully."), 20000);
         QVERIFY2(!warnings.recorded().join('\n').contains("different thread"),
             qPrintable(warnings.recorded().join('\n')));
-        QCOMPARE(prompts.askedTitles(), QStringList {"Select folder to save"});
+        QCOMPARE(prompts.askedTitles(), QStringList());
         QVERIFY(site.lines.errors.isEmpty());
-        QCOMPARE(QFileInfo(root).permissions() & 0x7777,
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                | QFile::WriteUser | QFile::ExeUser);
+        for (const QString& folder : {documentsCache(), root})
+            QCOMPARE(QFileInfo(folder).permissions() & 0x7777,
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                    | QFile::WriteUser | QFile::ExeUser);
         QCOMPARE(testSupport::readFile(root + "/Shared/Plans/plan.pdf"), QByteArray("%PDF"));
-        QVERIFY(!QFile::exists(cache.path() + "/evil.sh"));
+        QVERIFY(!QFile::exists(documentsCache() + "/evil.sh"));
         QVERIFY(!QFile::exists(root + "/evil.sh"));
         QVERIFY(!library.server.requests.contains("/evil/$value"));
         QVERIFY(service->getDownloadThread());
@@ -444,36 +457,77 @@ private slots:
         service->cacheDocuments("plans");
         QTRY_VERIFY_WITH_TIMEOUT(
             site.lines.messages.contains("Documents cached successfully."), 20000);
-        QCOMPARE(prompts.askedTitles().size(), 1);
+        QCOMPARE(prompts.askedTitles(), QStringList());
         QCOMPARE(library.server.requests.count("/plan/$value"), requests);
     }
 
-    // The cache folder, chosen or named by a project's "GrandCacheDir", takes downloads only
-    // when it is a private folder of the user's own: a link to a folder, another user's folder
-    // or one open to others is refused with an error line, nothing is fetched, and the folder
-    // behind the name keeps only its own files.
-    void cacheFolderMustBePrivate_data()
+    // A project's "GrandCacheDir" names no folder the downloads go to, not even a private
+    // folder of the user's own: the cache is the program's folder, and the named folder keeps
+    // only its own files.
+    void cacheFolderIsNeverTheProjects()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("link to a folder") << "link";
-        QTest::newRow("another user's folder") << "foreign";
-        QTest::newRow("folder open to others") << "open";
-    }
-    void cacheFolderMustBePrivate()
-    {
-        QFETCH(QString, kind);
-        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
-            QSKIP("giving a folder to another user needs the super user");
         Library library;
         QString error;
         QVERIFY2(library.start(error), qPrintable(error));
+        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        library.serveFolder(plansAddress, {},
+            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
+        const QString named = folder.path() + "/private";
+        folder.writeFile("private/keep.txt", "keep");
+        QCOMPARE(::chmod(QFile::encodeName(named).constData(), 0700), 0);
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* plans = site.add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + plansAddress);
+        plans->setUrl(QUrl::fromLocalFile(named));
+        site.model->setObjectPropertyValue(
+            "plans", "GrandCacheDir", model::DataTypeString, 4, named, true, false);
+
+        service->cacheDocuments("plans");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            site.lines.messages.contains("Documents cached successfully."), 20000);
+        QCOMPARE(QDir(named).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList {"keep.txt"});
+        QCOMPARE(
+            testSupport::readFile(libraryCache() + "/Shared/Plans/plan.pdf"), QByteArray("%PDF"));
+        QVERIFY(prompts.askedTitles().isEmpty());
+    }
+
+    // The program's cache folder takes downloads only when it is a private folder of the
+    // user's own: a link to a folder, another user's folder or one open to others is refused
+    // with an error line, nothing is fetched, and the folder behind the name keeps only its
+    // own files.
+    void cacheFolderMustBePrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("library");
+        QTest::newRow("link to a folder") << "link" << false;
+        QTest::newRow("library's folder a link") << "link" << true;
+        QTest::newRow("another user's folder") << "foreign" << false;
+        QTest::newRow("folder open to others") << "open" << false;
+    }
+    void cacheFolderMustBePrivate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, library);
+        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs the super user");
+        Library server;
+        QString error;
+        QVERIFY2(server.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(server.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
         const QString victim = folder.path() + "/victim";
         folder.writeFile("victim/keep.txt", "keep");
-        const QString root = folder.path() + "/cache";
+        const QString root = library ? libraryCache() : documentsCache();
+        QVERIFY(QDir().mkpath(QFileInfo(root).absolutePath()));
+        if (library)
+            QCOMPARE(::chmod(QFile::encodeName(documentsCache()).constData(), 0700), 0);
         if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(victim, root));
         } else {
@@ -482,24 +536,24 @@ private slots:
             if (kind == QLatin1String("foreign"))
                 QCOMPARE(::chown(QFile::encodeName(root).constData(), 65534, 65534), 0);
         }
-        WebServiceBrunot* service = site.library(library.rootReference());
+        WebServiceBrunot* service = site.library(server.rootReference());
         service->synchronize(&site.lines);
         QTRY_VERIFY_WITH_TIMEOUT(
             site.lines.messages.contains("Structure successfully updated."), 20000);
         QTRY_VERIFY(site.idle(service));
 
-        prompts.enqueue(root);
         service->cacheDocuments(site.document("plan.pdf")->getID());
         QCOMPARE(site.lines.errors.size(), 1);
         QVERIFY2(site.lines.errors.first().startsWith(
                      QStringLiteral("The cache folder cannot be used: ")),
             qPrintable(site.lines.errors.first()));
         QVERIFY(site.idle(service));
-        QVERIFY(!library.server.requests.contains("/plan/$value"));
+        QVERIFY(!server.server.requests.contains("/plan/$value"));
         QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList {"keep.txt"});
-        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            kind == QLatin1String("link") ? QStringList {"keep.txt"} : QStringList());
+        QVERIFY(prompts.askedTitles().isEmpty());
+        if (kind == QLatin1String("link"))
+            QFile::remove(root);
     }
 
     // A document whose local copy is a link (another user may plant one, dangling or not) is
@@ -538,7 +592,6 @@ private slots:
         const QString refusal
             = QStringLiteral("The target [%1] is a link; it is not written through.").arg(link);
         if (cacheFolder) {
-            prompts.enqueue(folder.path() + "/cache");
             service->cacheDocuments("plans");
             QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
             QCOMPARE(site.lines.errors, QStringList {refusal});
