@@ -303,7 +303,8 @@ private slots:
         QCOMPARE(project.contents(QStringLiteral("P.cdoc")), damaged);
     }
 
-    // Without a notes file the templates of the folder become notes, sorted by path.
+    // Without a notes file the templates of the folder become notes, sorted by name ignoring
+    // case.
     void templatesBecomeNotesWithTheirImages()
     {
         Project project;
@@ -321,8 +322,8 @@ private slots:
 
         QCOMPARE(project.reopen().code, 1);
 
-        QCOMPARE(project.titles(), (QStringList {QStringLiteral("Intro"), QStringLiteral("Site")}));
-        const DocumentSet& site = *project.notes().getDocumentSet(1);
+        QCOMPARE(project.titles(), (QStringList {QStringLiteral("Site"), QStringLiteral("Intro")}));
+        const DocumentSet& site = *project.notes().getDocumentSet(0);
         QCOMPARE(site.document->metaInformation(QTextDocument::DocumentUrl),
             QUrl::fromLocalFile(project.file(QStringLiteral("P.templates/a.notes.html")))
                 .toString());
