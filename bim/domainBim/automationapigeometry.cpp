@@ -34,6 +34,7 @@
 #include <QSvgGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -190,7 +191,23 @@ QVariantMap AutomationAPI::getBoundingBoxCommon(const QString& objIdList)
 
 namespace {
 
-// The oriented or plan boxes of the listed bounded elements: those without one, or all.
+// Whether every vertex of the element, or of every geometric element below the container, is
+// finite.
+bool hasFiniteVertices(domainGeometry3D::GeometryBoundedElement* bounded)
+{
+    if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(bounded))
+        return hasFiniteVertices(element);
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(bounded);
+    if (!container)
+        return false;
+    QList<domainGeometry3D::GeometricElement*> elements;
+    domainGeometry3D::collectGeometricElements(container, elements);
+    return std::all_of(elements.cbegin(), elements.cend(),
+        [](const domainGeometry3D::GeometricElement* element) { return hasFiniteVertices(element); });
+}
+
+// The oriented or plan boxes of the listed bounded elements (geometric elements and
+// containers): those without one, or all.
 int computeBoxes(domainGeometry3D::Project* geometry, const QString& list, double eps, bool plan,
     bool force)
 {
@@ -198,7 +215,8 @@ int computeBoxes(domainGeometry3D::Project* geometry, const QString& list, doubl
         return 0;
     int count = 0;
     for (const QString& id : trimmedIds(list)) {
-        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(geometry->findObject(id, nullptr));
+        auto* element = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(
+            geometry->findObject(id, nullptr));
         if (!element || !hasFiniteVertices(element))
             continue;
         if (plan && (force || !element->hasOBB2D())) {

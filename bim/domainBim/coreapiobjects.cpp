@@ -2,6 +2,8 @@
 #include "coreapi.h"
 #include "domaingeometry.h"
 
+#include <domainClashDetection/clashdetectionrun.h>
+
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/selectionsetfiles.h>
@@ -13,12 +15,14 @@
 
 #include <model/domainmask.h>
 #include <model/element.h>
+#include <model/model.h>
 #include <model/project.h>
 
 #include <basic/errorcode.h>
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,8 +66,19 @@ template <class Test> QStringList childSurfaces(model::Element* element, Test te
 
 QString CoreAPI::getDomainByElement(const QString& objId)
 {
-    model::Element* element = findElement(objId, AllDomains);
-    return element ? model::domainsToString(element->getType()) : QString();
+    model::IProject* project = nullptr;
+    auto* element
+        = dynamic_cast<model::Element*>(m_project->findObjectAndProject(objId, AllDomains, project));
+    if (!element)
+        return QString();
+    // The root of a model's tree is a plain container, whatever class stands for it.
+    const auto* container = dynamic_cast<const model::IContainer*>(element);
+    const QList<model::IModel*> models = project ? project->getModels() : QList<model::IModel*>();
+    const bool isModelRoot = container
+        && std::any_of(models.cbegin(), models.cend(), [container](const model::IModel* model) {
+               return model->getRootContainer() == container;
+           });
+    return model::domainsToString(isModelRoot ? 0 : element->getType());
 }
 
 QString CoreAPI::getParent(const QString& objId)
@@ -84,6 +99,10 @@ QStringList CoreAPI::getContainedElements(
         m_project->getDomainGeometry()->getProject()->getSelectionSets().getFiles().loadSelectionSetFile(
             ignored, set, nullptr);
     }
+    // A calculated run keeps its results in its file until they are asked for.
+    if (auto* run = dynamic_cast<domainClashDetection::ClashDetectionRun*>(container);
+        loadExternal && run)
+        domainClashDetection::ClashDetectionRun::readUnreadResults(run);
     QList<model::IContainerObject*> nodes;
     model::collectChildObjects(container, nodes, qMax(maxDepth, 0));
     QStringList ids;
@@ -276,8 +295,10 @@ double CoreAPI::getStationOfProjectedPoint(const QString& objId, double x, doubl
     }
     if (best < 0)
         return -1.0;
+    // Stations are plan lengths: the way from the segment's start counts in plan too.
     const geometry3D::Point* start = alignment->getVertex(int(polyline.at(best)));
-    return alignment->getStationOfVertex(start, true) + (bestFoot - *start).length();
+    return alignment->getStationAtPosition(best, true)
+        + std::hypot(bestFoot.x - start->x, bestFoot.y - start->y);
 }
 
 double CoreAPI::getStationOfProjectedPoint(const QString& objId, double x, double y)

@@ -13,8 +13,6 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryproject.h>
 
-#include <basic/singletons.h>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -27,19 +25,6 @@ namespace {
 constexpr int PickSquare = 4;
 // The look-around rate of this mode: radians per view width.
 constexpr double LookAroundRate = 10.0;
-
-CreateObjectOptions& handlerOptions()
-{
-    static CreateObjectOptions options;
-    return options;
-}
-
-void resetHandlerOptions()
-{
-    handlerOptions() = CreateObjectOptions();
-}
-
-const basic::SingletonResetRegistrar resetRegistrar(&resetHandlerOptions);
 
 } // namespace
 
@@ -61,12 +46,7 @@ QCursor CreateObjectHandler::getCursor() const
         = xqtgl::imageCursor(QStringLiteral(":/misc/Resources/misc/pin2_cursor_32x32.png"), 0, 0);
     static const QCursor box = xqtgl::imageCursor(
         QStringLiteral(":/misc/Resources/misc/object_cube_cursor_32x32.png"), 0, 0);
-    return createObjectOptions().type != CreateObjectOptions::Pin ? box : pin;
-}
-
-CreateObjectOptions& CreateObjectHandler::createObjectOptions()
-{
-    return handlerOptions();
+    return CreateObjectOptions::instance().type != CreateObjectOptions::Pin ? box : pin;
 }
 
 void CreateObjectHandler::mouse_pressed(QMouseEvent* event)
@@ -144,7 +124,8 @@ void CreateObjectHandler::placeAt(const QPoint& cursor)
         if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(found)) {
             QList<model::Element*> created;
             int status = 0;
-            m_navigator->createPins({container}, point, createObjectOptions(), created, status);
+            m_navigator->createPins(
+                {container}, point, CreateObjectOptions::instance(), created, status);
         }
     }
     view->setFastPaint(false);

@@ -46,10 +46,6 @@ public:
     // (with the process-wide options) instead of the container of the identifier.
     void setPanel(velmarCoreGui::ProjectStructureWidget* panel);
 
-    // The options every handler of this class places with, for the whole run; the installers
-    // of the script interface set them. Back to a pin of scale 0.2 on every singleton reset.
-    static CreateObjectOptions& createObjectOptions();
-
 public slots:
     void mouse_pressed(QMouseEvent* event) override;
     void mouse_released(QMouseEvent* event) override;

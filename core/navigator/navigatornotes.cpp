@@ -139,10 +139,8 @@ bool NavigatorProject::readNotesData(const QString& path)
 
 void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
 {
-    QStringList sorted = paths;
-    std::sort(sorted.begin(), sorted.end(), precedesInPathOrder);
     const QString projectDirectory = getProjectDirectory();
-    for (const QString& path : qAsConst(sorted)) {
+    for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.isFile())
             continue;
@@ -300,6 +298,8 @@ void NavigatorProject::importNotes(const QString& archive)
     }
     basic::ErrorCode imported;
     m_viewPointModel->importViewpoints(imported, folder + QStringLiteral("/viewpoints.vpxml"));
+    // The exported notes are numbered in their order, whatever the order of the entries.
+    std::sort(notes.begin(), notes.end(), precedesInPathOrder);
     replaceNotesRelativePaths(notes);
 }
 

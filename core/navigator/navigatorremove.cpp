@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <domainQA/attributecheckmodel.h>
+
 #include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
@@ -129,6 +131,9 @@ void NavigatorProject::removeObjects(const QList<model::Element*>& objects,
     if (progress)
         progress->message(tr("Removing objects from viewpoints ..."));
     removeObjectsFromViewpoints(objects);
+    if (progress)
+        progress->message(tr("Removing objects from attribute checks ..."));
+    getAttributeCheckModel()->removeObjects(objects);
     BimProject::removeObjects(objects, removed, taken, progress);
     if (domainClashDetection::IClashPanel* panel = getDomainClashDetection()->getClashPanel())
         panel->objectsRemoved(removed);

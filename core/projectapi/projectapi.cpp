@@ -71,7 +71,7 @@ bool installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
         return false;
     navigator->clearCreatedObjectIds();
     auto* handler = new CreateObjectHandler(view);
-    CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
+    CreateObjectOptions& options = CreateObjectOptions::instance();
     options.type = type;
     options.scale = scale;
     handler->setNavigator(navigator);
@@ -293,7 +293,7 @@ QVariantMap ProjectAPI::getHandlerMode()
         }
     } else if (type == QLatin1String("pin")) {
         if (auto* handler = qobject_cast<CreateObjectHandler*>(view->currentHandler())) {
-            const int kind = CreateObjectHandler::createObjectOptions().type;
+            const int kind = CreateObjectOptions::instance().type;
             map.insert(QStringLiteral("mode"),
                 kind == CreateObjectOptions::Box       ? QStringLiteral("cube")
                     : kind == CreateObjectOptions::Pin ? QStringLiteral("pin")

@@ -33,15 +33,6 @@ QString joined(const QList<int>& numbers, const QString& separator)
     return texts.join(separator);
 }
 
-int storedDatatype(int datatype)
-{
-    if (datatype == model::DataTypeFloat)
-        return model::DataTypeDouble;
-    if (datatype == model::DataTypeInt)
-        return model::DataTypeLong;
-    return datatype;
-}
-
 bool execute(QSqlDatabase connection, const QString& statement, QString& error)
 {
     QSqlQuery query(connection);
@@ -288,10 +279,11 @@ bool DataBaseModel::createObjectIndexes(const QStringList& objectIds, QList<int>
     return true;
 }
 
-basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name, int datatype,
-    const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
-    const QStringList& listedIds, bool& typeCreated)
+basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
+    int requestedDatatype, const QString& unit, int domainMask, bool inheritable,
+    const QVariant& defaultValue, const QStringList& listedIds, bool& typeCreated)
 {
+    const int datatype = storedDatatype(requestedDatatype);
     // An identifier listed twice gets one index row and one value row.
     const QStringList objectIds = uniqueIds(listedIds);
     const QString defaultText = defaultValue.toString();
@@ -621,8 +613,9 @@ void DataBaseModel::deleteProperties(const QModelIndexList& indexes)
 }
 
 int DataBaseModel::deletePropertyValues(
-    const QString& name, int dataType, const QList<model::Element*>& objects)
+    const QString& name, int requestedDataType, const QList<model::Element*>& objects)
 {
+    const int dataType = storedDatatype(requestedDataType);
     const QSqlDatabase db = connection();
     if (!db.isValid() || !db.isOpen()) {
         progressMessage(tr("No database connection."));

@@ -1,4 +1,5 @@
 #include "propertytypemodel.h"
+#include "valuetables.h"
 
 #include <db/sqlhelpers.h>
 
@@ -252,9 +253,11 @@ QList<DataBasePropertyTypeRecord> DataBasePropertyTypeModel::unlockedRecords()
 }
 
 DataBasePropertyTypeRecord DataBasePropertyTypeModel::createPropertyType(const QString& name,
-    int datatype, const QString& unitCode, bool& created, int domains, int& status,
+    int requestedDatatype, const QString& unitCode, bool& created, int domains, int& status,
     bool inheritable)
 {
+    // A type is kept under the datatype whose table holds its values.
+    const int datatype = storedDatatype(requestedDatatype);
     status = 0;
     created = false;
     QSqlDatabase connection = openConnection();

@@ -26,4 +26,13 @@ QPair<QString, QString> valueTableForDatatype(int datatype)
     }
 }
 
+int storedDatatype(int datatype)
+{
+    if (datatype == model::DataTypeFloat)
+        return model::DataTypeDouble;
+    if (datatype == model::DataTypeInt)
+        return model::DataTypeLong;
+    return datatype;
+}
+
 } // namespace domainDB

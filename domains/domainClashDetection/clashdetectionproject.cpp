@@ -10,6 +10,7 @@
 
 #include <model/globalproject.h>
 #include <model/objecthierarchy.h>
+#include <model/propertytype.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
@@ -28,6 +29,8 @@
 namespace domainClashDetection {
 
 namespace {
+
+const QString ActiveProperty = QStringLiteral("Active");
 
 // The domains whose objects a check item may name: geometry, schedule, building structure and
 // types.
@@ -65,6 +68,7 @@ ClashDetectionProject::ClashDetectionProject(model::IGlobalProject* globalProjec
     , m_domainGeometry(domainGeometry)
     , m_geometryProject(geometryProjectOf(globalProject))
 {
+    registerDefaultPropertyTypes();
     setName(QStringLiteral("CLASH DETECTION"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
 }
@@ -138,6 +142,39 @@ QString ClashDetectionProject::expandLinkedPlaceholders(
 QString ClashDetectionProject::getProviderName() const
 {
     return QStringLiteral("ClashDetection Project");
+}
+
+model::IProperty* ClashDetectionProject::getProperty(model::IContainerObject* node,
+    const QString& name, int dataType, bool inherited, bool* foundInherited)
+{
+    if (!node || !model::PropertyType::lookupByName(name, dataType))
+        return nullptr;
+    if (name != ActiveProperty || dataType != model::DataTypeBoolean)
+        return model::IProject::getProperty(node, name, dataType, inherited, foundInherited);
+    if (foundInherited)
+        *foundInherited = false;
+    auto* run = dynamic_cast<ClashDetectionRun*>(node->getObject());
+    return run ? m_computed.value(run->getID(), model::PropertyType::lookupByName(name, dataType),
+               run->isActive())
+               : nullptr;
+}
+
+void ClashDetectionProject::getPropertyTypes(
+    int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    model::IProject::getPropertyTypes(domainMask, types);
+    if (domainMask == DomainBit) {
+        types.insert(model::PropertyTypeKey::makeKeyString(ActiveProperty, model::DataTypeBoolean),
+            model::PropertyTypeKey(ActiveProperty, model::DataTypeBoolean));
+    }
+}
+
+void ClashDetectionProject::registerDefaultPropertyTypes()
+{
+    model::IProject::registerDefaultPropertyTypes();
+    if (model::PropertyType* active = model::PropertyType::registerType(
+            ActiveProperty, model::DataTypeBoolean, DomainBit, QString(), false, QString()))
+        active->setDisplayName(tr("Active"));
 }
 
 ClashDetectionRun* ClashDetectionProject::createRun(

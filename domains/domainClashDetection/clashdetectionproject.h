@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/project.h>
 
 #include <QHash>
@@ -68,6 +69,12 @@ public:
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
     void close() override { }
     QString getProviderName() const override;
+    // "Active" (xs:boolean) of a run is its active flag; other names as in every project.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // With the mask 256 exactly, "Active" joins the project's types.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
 
     // --- Own operations ---
     void setPostProcess(IPostProcess* postProcess) { m_postProcess = postProcess; }
@@ -149,6 +156,7 @@ private:
     domainGeometry3D::IDomainGeometry* m_domainGeometry;
     domainGeometry3D::Project* m_geometryProject;
     IPostProcess* m_postProcess = nullptr;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainClashDetection

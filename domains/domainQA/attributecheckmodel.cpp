@@ -2,14 +2,91 @@
 
 #include "checkstate.h"
 
+#include <domainGeometry3D/geometrybaseelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+
 #include <basic/identifiers.h>
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPixmap>
 
 #include <algorithm>
 
 namespace domainQABase {
 
 namespace {
+
 enum Column { NameColumn, StateColumn, DateColumn, CommentColumn };
+
+QString stateIcon(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral(":/postprocessing/Resources/postprocess/status_question_darkgrey_light_16x16.png");
+    case 1:
+        return QStringLiteral(":/postprocessing/Resources/postprocess/sign_forbidden_blue_16x16.png");
+    case 2:
+        return QStringLiteral(":/postprocessing/Resources/postprocess/status_ok_green_light_16x16.png");
+    case 3:
+        return QStringLiteral(
+            ":/postprocessing/Resources/postprocess/status_warning_yellow_light_16x16.png");
+    case 4:
+        return QStringLiteral(":/postprocessing/Resources/postprocess/status_error_red_light_16x16.png");
+    default:
+        return QString();
+    }
+}
+
+QString itemIcon(const AttributeCheckBaseElement* item)
+{
+    if (dynamic_cast<const CheckRunAttributes*>(item))
+        return QString();
+    if (dynamic_cast<const AttributeCheckContainer*>(item))
+        return QStringLiteral(":/items/Resources/items/folder_open_16x16.png");
+    const auto* result = dynamic_cast<const CheckResultAttributes*>(item);
+    if (!result)
+        return QString();
+    if (!result->getReferencedObject())
+        return QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
+    const auto* container
+        = dynamic_cast<const domainGeometry3D::GeometricContainer*>(result->getReferencedObject());
+    if (!container)
+        return QString();
+    return container->isComposite() ? QStringLiteral(":/items/Resources/items/cubes_16x16.png")
+                                    : QStringLiteral(":/items/Resources/items/folder_open_16x16.png");
+}
+
+QString runSummary(int state)
+{
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("domainQABase::AttributeCheckModel", "Check Run is undefined"),
+        QT_TRANSLATE_NOOP(
+            "domainQABase::AttributeCheckModel", "All objects were excluded from check run"),
+        QT_TRANSLATE_NOOP(
+            "domainQABase::AttributeCheckModel", "Check Run has no errors or warnings"),
+        QT_TRANSLATE_NOOP(
+            "domainQABase::AttributeCheckModel", "Check Run has at least one warning"),
+        QT_TRANSLATE_NOOP("domainQABase::AttributeCheckModel", "Check Run has at least one error"),
+    };
+    if (state < 0 || state > 4)
+        return QString();
+    return AttributeCheckModel::tr(texts[state]);
+}
+
+// Appends every item below the container, depth first.
+void collectBelow(const model::IContainer* container, QList<AttributeCheckBaseElement*>& items)
+{
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* item = dynamic_cast<AttributeCheckBaseElement*>(child))
+            items.append(item);
+        if (auto* below = dynamic_cast<const model::IContainer*>(child))
+            collectBelow(below, items);
+    }
+}
+
 } // namespace
 
 AttributeCheckBaseElement::AttributeCheckBaseElement(
@@ -134,6 +211,46 @@ QStringList AttributeCheckModel::getColumnLabels() const
     return labels;
 }
 
+void AttributeCheckModel::removeObjects(const QList<model::Element*>& objects)
+{
+    QSet<AttributeCheckBaseElement*> results;
+    for (model::Element* object : objects) {
+        if (!dynamic_cast<domainGeometry3D::GeometryBaseElement*>(object))
+            continue;
+        for (CheckResultAttributes* result : m_objectIndex.values(object))
+            results.insert(result);
+    }
+    deleteItems(results);
+}
+
+void AttributeCheckModel::deleteItems(QSet<AttributeCheckBaseElement*> items)
+{
+    beginResetModel();
+    const QList<AttributeCheckBaseElement*> listed = items.values();
+    for (AttributeCheckBaseElement* item : listed) {
+        if (auto* parent = dynamic_cast<AttributeCheckContainer*>(item->getParent()))
+            parent->removeChild(item);
+        if (auto* result = dynamic_cast<CheckResultAttributes*>(item))
+            unregisterResult(result);
+        if (auto* container = dynamic_cast<AttributeCheckContainer*>(item)) {
+            QList<AttributeCheckBaseElement*> below;
+            collectBelow(container, below);
+            for (AttributeCheckBaseElement* inner : qAsConst(below)) {
+                items.insert(inner);
+                if (auto* result = dynamic_cast<CheckResultAttributes*>(inner))
+                    unregisterResult(result);
+            }
+        }
+    }
+    // The items below a deleted group go with the set, not with their group.
+    for (AttributeCheckBaseElement* item : qAsConst(items)) {
+        if (auto* container = dynamic_cast<AttributeCheckContainer*>(item))
+            container->clearChildren();
+    }
+    qDeleteAll(items);
+    endResetModel();
+}
+
 QVariant AttributeCheckModel::data(const QModelIndex& index, int role) const
 {
     auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
@@ -141,27 +258,113 @@ QVariant AttributeCheckModel::data(const QModelIndex& index, int role) const
     auto* item = dynamic_cast<AttributeCheckBaseElement*>(node);
     if (!item)
         return QVariant();
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
+    auto* run = dynamic_cast<CheckRunAttributes*>(item);
+    auto* result = dynamic_cast<CheckResultAttributes*>(item);
+    const bool topLevel = item->getParent() == m_root;
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
         case NameColumn:
             if (auto* group = dynamic_cast<AttributeCheckContainer*>(item))
                 return QStringLiteral("%1 (%2)").arg(item->getName()).arg(group->childCount());
             return item->getName();
         case StateColumn:
             return domainQA::checkStateToString(item->getCheckState(), true);
+        case DateColumn:
+            return run ? QVariant(run->date) : QVariant();
         case CommentColumn:
             return item->getComment();
         default:
             return QVariant();
         }
-    }
-    if (role == Qt::EditRole) {
-        if (index.column() == NameColumn)
+    case Qt::EditRole:
+        if (column == NameColumn)
             return item->getName();
-        if (index.column() == CommentColumn)
+        if (column == CommentColumn)
             return item->getComment();
+        return QVariant();
+    case Qt::DecorationRole: {
+        const QString path = column == NameColumn ? itemIcon(item)
+            : column == StateColumn               ? stateIcon(item->getCheckState())
+                                                  : QString();
+        return path.isEmpty() ? QVariant() : QVariant(QPixmap(path));
     }
-    return QVariant();
+    case Qt::ToolTipRole:
+        if (column == NameColumn && result && !result->getReferencedObject())
+            return tr("Referenced object [%1] is missing!").arg(result->getReferencedId());
+        if (column == StateColumn && run)
+            return runSummary(run->getCheckState());
+        return QVariant();
+    case Qt::FontRole:
+        if (!topLevel)
+            return QVariant();
+        {
+            QFont font = QGuiApplication::font();
+            font.setBold(true);
+            return font;
+        }
+    case Qt::BackgroundRole:
+        return topLevel ? QVariant(QColor(QStringLiteral("#e5f2cc"))) : QVariant();
+    case Qt::CheckStateRole:
+        if (column == NameColumn && run)
+            return run->active ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool AttributeCheckModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    auto* item = dynamic_cast<AttributeCheckBaseElement*>(node);
+    if (!item)
+        return false;
+    if (role == Qt::EditRole && index.column() == NameColumn) {
+        const QString name = value.toString();
+        if (name == item->getName())
+            return false;
+        item->setName(name);
+        emit dataChanged(index, index);
+        emit checkRunNameChanged(name);
+        return true;
+    }
+    if (role == Qt::EditRole && index.column() == CommentColumn) {
+        const QString comment = value.toString();
+        if (comment == item->getComment())
+            return false;
+        item->setComment(comment);
+        emit dataChanged(index, index);
+        return true;
+    }
+    auto* run = dynamic_cast<CheckRunAttributes*>(item);
+    if (role == Qt::CheckStateRole && index.column() == NameColumn && run) {
+        const bool active = value.toInt() == Qt::Checked;
+        if (active == run->active)
+            return false;
+        run->active = active;
+        emit dataChanged(index, index);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags AttributeCheckModel::flags(const QModelIndex& index) const
+{
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    auto* item = dynamic_cast<AttributeCheckBaseElement*>(node);
+    if (!item)
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    const bool group = dynamic_cast<AttributeCheckContainer*>(item) != nullptr;
+    if (index.column() == CommentColumn || (index.column() == NameColumn && group))
+        flags |= Qt::ItemIsEditable;
+    if (index.column() == NameColumn && dynamic_cast<CheckRunAttributes*>(item))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
 }
 
 } // namespace domainQABase

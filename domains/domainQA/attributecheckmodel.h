@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMultiHash>
+#include <QSet>
 
 namespace model {
 class IGlobalProject;
@@ -144,12 +145,31 @@ public:
     QStringList getColumnLabels() const override;
     void setObjectModified(model::IContainerObject*) override { }
 
-    // Display: the name (groups with their number of children), the translated state name and
-    // the comment; edit: the name and the comment.
+    // Before the objects leave the project: the results of the geometric ones go, all inside
+    // one model reset. Other elements change nothing.
+    void removeObjects(const QList<model::Element*>& objects);
+    // Inside one model reset: the items leave their parents, groups and runs take everything
+    // below them along, results leave the object index; then every item is deleted once.
+    void deleteItems(QSet<AttributeCheckBaseElement*> items);
+
+    // Display: the name (groups with their number of children), the translated state name, a
+    // run's date and the comment; edit: the name and the comment; the state's picture, the
+    // missing-object and run tooltips, bold runs on their own background and a run's active
+    // switch as its check box.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Names and comments are edited, runs switched active; true only for such an edit, which
+    // sends dataChanged (and checkRunNameChanged for a new name).
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
     void modelCleared();
+    // For views that keep their expansion state; the model sends neither.
+    void saveExpandedState();
+    void applyExpandedState();
+    void checkRunNameChanged(const QString& name);
+    // Declared for the views; the model does not send it.
+    void checkRunModified();
 
 private:
     AttributeCheckContainer* m_root;

@@ -698,15 +698,23 @@ bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly,
         ha[i] = a.lengths[i] / 2.0;
         hb[i] = b.lengths[i] / 2.0;
     }
-    double r[3][3], absR[3][3];
+    // The separation tests take the rotation terms widened by eps, against near-parallel
+    // axes; the overlap fractions take the boxes' true projected extents, so that a box
+    // measured against itself overlaps wholly.
+    double r[3][3], exactR[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             r[i][j] = unitA[i].dot(unitB[j]);
-            absR[i][j] = std::fabs(r[i][j]) + eps;
+            exactR[i][j] = std::fabs(r[i][j]);
+            absR[i][j] = exactR[i][j] + eps;
         }
     }
     const Point between = b.center() - a.center();
     const double t[3] = {between.dot(unitA[0]), between.dot(unitA[1]), between.dot(unitA[2])};
+    // Boxes that only the widened terms keep apart from separation overlap by nothing.
+    const auto fraction = [](double overlap, double radius) {
+        return std::clamp(overlap / (2.0 * radius), 0.0, 1.0);
+    };
 
     // Products of the overlap fractions along A's axes (m for A's extent, n for B's) and
     // along B's axes (k for A's, l for B's).
@@ -715,21 +723,25 @@ bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly,
         const double ra = ha[i];
         const double rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
         const double s = std::fabs(t[i]);
-        const double o = ra + rb - s;
-        m *= std::min(o / (2.0 * ra), 1.0);
-        n *= std::min(o / (2.0 * rb), 1.0);
         if (s > ra + rb)
             return false;
+        const double exactRb
+            = hb[0] * exactR[i][0] + hb[1] * exactR[i][1] + hb[2] * exactR[i][2];
+        const double o = ra + exactRb - s;
+        m *= fraction(o, ra);
+        n *= fraction(o, exactRb);
     }
     for (int j = 0; j < 3; ++j) {
         const double ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
         const double rb = hb[j];
         const double s = std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
-        const double o = ra + rb - s;
-        k *= std::min(o / (2.0 * ra), 1.0);
-        l *= std::min(o / (2.0 * rb), 1.0);
         if (s > ra + rb)
             return false;
+        const double exactRa
+            = ha[0] * exactR[0][j] + ha[1] * exactR[1][j] + ha[2] * exactR[2][j];
+        const double o = exactRa + rb - s;
+        k *= fraction(o, exactRa);
+        l *= fraction(o, rb);
     }
     ratio = std::max(std::min(m, k), std::min(n, l));
     if (faceAxesOnly)

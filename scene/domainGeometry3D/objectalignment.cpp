@@ -228,12 +228,13 @@ void ObjectAlignment::computeStations()
 {
     if (m_polyline.isEmpty())
         return;
-    m_vertexStations.clear();
-    m_vertexStations.insert(int(m_polyline.first()), 0.0);
+    m_positionStations.clear();
+    m_positionStations.reserve(m_polyline.size());
+    m_positionStations.append(0.0);
     double sum = 0.0;
     for (int j = 1; j < m_polyline.size(); ++j) {
         sum += planDistance(polylineVertex(j - 1), polylineVertex(j));
-        m_vertexStations.insert(int(m_polyline.at(j)), sum);
+        m_positionStations.append(sum);
     }
 }
 
@@ -302,10 +303,13 @@ geometry3D::Point ObjectAlignment::getNormalAtStation(double station) const
 double ObjectAlignment::getStationOfVertex(
     const geometry3D::Point* vertex, bool withStationStart) const
 {
-    const auto found = m_vertexStations.constFind(vertexIndex(vertex));
-    if (found == m_vertexStations.cend())
+    // The first position of the vertex: the start of a closed alignment is at station 0.
+    const int index = vertexIndex(vertex);
+    const int position = index < 0 ? -1 : m_polyline.indexOf(quint32(index));
+    if (position < 0)
         return 0.0;
-    return withStationStart ? found.value() + m_stationStart : found.value();
+    const double station = tableStation(position);
+    return withStationStart ? station + m_stationStart : station;
 }
 
 int ObjectAlignment::getPolylinePositionAtStation(double station, int fromPosition) const
@@ -419,7 +423,7 @@ void ObjectAlignment::clearGeometry()
     }
     m_segments.clear();
     m_polyline.clear();
-    m_vertexStations.clear();
+    m_positionStations.clear();
     m_segmentJoints.clear();
     m_length = 0.0;
     setVertices(nullptr, 0);
@@ -443,7 +447,7 @@ const geometry3D::Point& ObjectAlignment::polylineVertex(int position) const
 
 double ObjectAlignment::tableStation(int position) const
 {
-    return m_vertexStations.value(int(m_polyline.at(position)), 0.0);
+    return m_positionStations.value(position, 0.0);
 }
 
 geometry3D::Point ObjectAlignment::shiftDirectionAtVertex(int position) const

@@ -92,6 +92,11 @@ public:
     geometry3D::Point getNormalAtStation(double station) const;
     // The station of a polyline vertex; 0 for any other vertex, also with withStationStart.
     double getStationOfVertex(const geometry3D::Point* vertex, bool withStationStart) const;
+    // The station of the vertex at a polyline position; the station start (or 0) outside.
+    double getStationAtPosition(int position, bool withStationStart) const
+    {
+        return tableStation(position) + (withStationStart ? m_stationStart : 0.0);
+    }
     // The first polyline position from fromPosition on whose station is not below the
     // station; 0 before the start, the last position at or after the end.
     int getPolylinePositionAtStation(double station, int fromPosition) const;
@@ -213,7 +218,7 @@ private:
     int vertexIndex(const geometry3D::Point* vertex) const;
     // The vertex at a polyline position.
     const geometry3D::Point& polylineVertex(int position) const;
-    // The station table's value of the vertex at a polyline position; 0 when it has none.
+    // The plan length from the first polyline vertex to the one at a position; 0 outside.
     double tableStation(int position) const;
     // The unit direction of the polyline at a position for a sideways shift: the edge's at
     // the ends, the bisector inside.
@@ -225,8 +230,9 @@ private:
 
     QVector<quint32> m_polyline;
     QVector<geometry3D::Segment> m_segments;
-    // Vertex index to plan length from the first polyline vertex.
-    QHash<int, double> m_vertexStations;
+    // Per polyline position, the plan length from the first polyline vertex. Kept by position,
+    // not by vertex: the ends of a closed alignment share one vertex.
+    QVector<double> m_positionStations;
     // Indices of the vertices where segments begin or end.
     QSet<int> m_segmentJoints;
     QString m_prefix;

@@ -51,7 +51,8 @@ bool closeTo(double value, double reference)
 // The fixture's walls and slabs, and besides them in "c-extra": two boxes touching at x = 11
 // ("ta" 10..11 and "tb" 11..12), a box "big" (20..24 in x, y, z from 0) with the box "inner"
 // (21..22) inside, a box "cross" overlapping w1 by half, a box "cube2" of edge 2 at the origin
-// of (30, 0, 0), a flat surface "flat" with collinear corners and "bad" with a NaN corner.
+// of (30, 0, 0), a box "turned" of 3 x 1 x 0.5 m turned by 30 degrees about z at (60, 0, 0), a
+// flat surface "flat" with collinear corners and "bad" with a NaN corner.
 struct GeometryProject
 {
     GeometryProject()
@@ -64,6 +65,7 @@ struct GeometryProject
         inner = box(extra, "inner", {21, 1, 1}, {22, 2, 2});
         cross = box(extra, "cross", {0.5, 0.5, 0.5}, {1.5, 1.5, 1.5});
         box(extra, "cube2", {30, 0, 0}, {32, 2, 2});
+        turned(extra);
         f.quad(extra, QStringLiteral("flat"), {{40, 0, 0}, {41, 0, 0}, {42, 0, 0}});
         const double nan = std::numeric_limits<double>::quiet_NaN();
         bad = f.quad(extra, QStringLiteral("bad"), {{50, 0, 0}, {51, 0, 0}, {51, nan, 0}});
@@ -77,6 +79,20 @@ struct GeometryProject
             {high.x, high.y, high.z}, {low.x, high.y, high.z}});
         domainBim::FactoryGeometry::finishSurface(surface);
         return surface;
+    }
+
+    void turned(model::IContainer* parent)
+    {
+        const double c = std::cos(M_PI / 6.0);
+        const double sn = std::sin(M_PI / 6.0);
+        QVector<Point> corners;
+        for (const Point& p : {Point(0, 0, 0), Point(3, 0, 0), Point(3, 1, 0), Point(0, 1, 0),
+                 Point(0, 0, 0.5), Point(3, 0, 0.5), Point(3, 1, 0.5), Point(0, 1, 0.5)})
+            corners.append(Point(60 + c * p.x - sn * p.y, sn * p.x + c * p.y, p.z));
+        auto* surface = scripted.fixture.add(
+            new Surface(parent, QStringLiteral("turned"), QStringLiteral("turned")));
+        surface->setBox(corners);
+        domainBim::FactoryGeometry::finishSurface(surface);
     }
 
     Surface* surface(const QString& id) const
@@ -148,6 +164,11 @@ private slots:
             " velmarAPI.calcOOBBxy('w1;w2;'), velmarAPI.updateOOBBxy('w2;'),"
             " velmarAPI.calcOOBB('bad;nothing;'), velmarAPI.calcOOBB('w3;', 0)]",
             "[1,0,1,1,2,0,1,0,0]");
+        row("oriented boxes of containers",
+            "[velmarAPI.calcOOBB('c-walls;'), velmarAPI.calcOOBB('c-walls;'),"
+            " velmarAPI.updateOOBB('c-walls;'), velmarAPI.calcOOBBxy('c-walls;'),"
+            " velmarAPI.updateOOBBxy('c-walls;c-top;'), velmarAPI.calcOOBB('c-extra;')]",
+            "[1,0,1,1,1,0]");
         row("common oriented box of a cube of edge 2",
             "var b = velmarAPI.getOOBBCommon('cube2');"
             "function len(v) { return Math.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }"
@@ -169,6 +190,8 @@ private slots:
             " velmarAPI.checkOverlapOBB('w1', 'cross', 0.001)].map(function(v) {"
             " return Math.round(v * 1e4) / 1e4; })",
             "[1,0,1,0,0,0.125]");
+        row("a turned box overlaps itself wholly",
+            "Math.abs(velmarAPI.checkOverlapOBB('turned', 'turned', 0.001) - 1) < 1e-12", "true");
         row("contacts",
             "[velmarAPI.hasContact('ta', 'tb'), velmarAPI.hasContact('w1', 'w2'),"
             " velmarAPI.hasContact('ta', 'tb', {locflag: 3}), velmarAPI.hasContact('ta', 'tb', {locflag: 8}),"

@@ -17,8 +17,11 @@
 #include <testSupport/testsupport.h>
 
 #include <QLocale>
+#include <QVector>
 #include <QSignalSpy>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QVector<geometry3D::Point>)
 
 // The core level of "velmarAPI" as scripts call it, against the script fixture project.
 class TestCoreApi : public QObject
@@ -131,8 +134,8 @@ private slots:
 
         // Object state and structure.
         row("domains of objects",
-            "['t1', 'c-walls', 'w1', 'nothing'].map(velmarAPI.getDomainByElement)",
-            "[\"activities\",\"geometry\",\"geometry\",\"\"]");
+            "['t1', 'c-walls', 'w1', 'nothing', 'm-schedule'].map(velmarAPI.getDomainByElement)",
+            "[\"activities\",\"geometry\",\"geometry\",\"\",\"unknown\"]");
         row("parents", "['w1', 'w1-door', 'c-sub', 'nothing'].map(velmarAPI.getParent)",
             "[\"c-walls\",\"w1\",\"c-slabs\",\"\"]");
         row("contained elements one level", "velmarAPI.getContainedElements('c-slabs', 1)",
@@ -452,6 +455,49 @@ private slots:
         QCOMPARE(harness.evaluate(QStringLiteral("var l = velmarAPI.getProjectLocation();"
                                                  "[l.projectRefPointLat > 52, l.rotation]")),
             QStringLiteral("[true,30]"));
+    }
+
+    // Stations are plan lengths counted along the polyline; the end of a closed alignment
+    // meets its start at station 0.
+    void stationsAlongAlignments_data()
+    {
+        QTest::addColumn<QVector<geometry3D::Point>>("corners");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("closed square")
+            << QVector<geometry3D::Point> {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}
+            << "var p = velmarAPI.getPointOnAlignmentAtStation('way', 5);"
+               "[p.x, p.y, p.z, velmarAPI.getStationOfProjectedPoint('way', 5, -1),"
+               " velmarAPI.getStationOfProjectedPoint('way', -1, 5)]"
+            << "[5,0,0,5,35]";
+        QTest::newRow("ten percent slope")
+            << QVector<geometry3D::Point> {{0, 0, 0}, {100, 0, 10}, {200, 0, 20}}
+            << "var p = velmarAPI.getPointOnAlignmentAtStation('way', 50);"
+               "[p.x, p.z, velmarAPI.getStationOfProjectedPoint('way', 50, 0, 5),"
+               " velmarAPI.getStationOfProjectedPoint('way', 150, 0, 15)]"
+            << "[50,5,50,150]";
+    }
+    void stationsAlongAlignments()
+    {
+        QFETCH(QVector<geometry3D::Point>, corners);
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        bimTestSupport::ScriptProject scripted;
+        auto* parent = dynamic_cast<model::IContainer*>(scripted.fixture.alignment->getParent());
+        auto* way = scripted.fixture.add(
+            new domainGeometry3D::ObjectAlignment(parent, QStringLiteral("way"), QStringLiteral("Way")));
+        QVector<domainGeometry3D::AlignmentSegment> records;
+        for (int i = 1; i < corners.size(); ++i) {
+            domainGeometry3D::AlignmentSegment record
+                = bimTestSupport::ScriptFixture::segment(corners.at(i - 1), corners.at(i));
+            record.length = std::hypot(corners.at(i).x - corners.at(i - 1).x,
+                corners.at(i).y - corners.at(i - 1).y);
+            records.append(record);
+        }
+        way->setSegments(2, 3, records, 0.0, 0.0);
+        domainBim::CoreAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        QCOMPARE(harness.evaluate(script), expected);
     }
 
     void stationsOfBuildingStructureAlignments()

@@ -117,7 +117,9 @@ private slots:
         QCOMPARE(run("velmarAPI.dbQueryExec('SELECT COUNT(*) FROM PropertyString') && "
                      "velmarAPI.dbQueryNext() && velmarAPI.dbQueryValue(0)"),
             QString("0"));
-        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Count', 'xs:int')"), QString("-1"));
+        // xs:int values live in the long table; xs:ID has none.
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Count', 'xs:int')"), QString("0"));
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Count', 'xs:ID')"), QString("-1"));
         // A delete that the database refuses is a failure, not a success.
         QCOMPARE(run("velmarAPI.setPropertyValueDB('w1;', 'Note', 'xs:string', '', 'again', true)"),
             QString("1"));

@@ -283,6 +283,40 @@ private slots:
             QCOMPARE(v.toInt(), 5);
     }
 
+    // A type made for xs:int or xs:float is kept under the datatype whose table holds its
+    // values, so that filling, writing and deleting them reach that table.
+    void typesOfIntAndFloatHoldTheirValues_data()
+    {
+        QTest::addColumn<int>("datatype");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("int") << int(model::DataTypeInt) << "xs:long" << "PropertyLong";
+        QTest::newRow("float") << int(model::DataTypeFloat) << "xs:double" << "PropertyDouble";
+    }
+    void typesOfIntAndFloatHoldTheirValues()
+    {
+        QFETCH(int, datatype);
+        QFETCH(QString, stored);
+        QFETCH(QString, table);
+        WriteDatabase d;
+        basic::ErrorCode made;
+        d.model.createPropertyType(
+            made, QStringLiteral("N"), datatype, QString(), model::DomainGeometry, true);
+        QCOMPARE(made.code, 1);
+        QCOMPARE(d.column(QStringLiteral("SELECT Datatype FROM PropertyTypes WHERE Name = 'N'")),
+            QVariantList {stored});
+        QCOMPARE(d.create(QStringLiteral("N"), datatype, 2, d.ids()).code, 1);
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QVariantList {3});
+        QCOMPARE(d.model.setPropertyValueForObjectIds(d.ids(), QStringLiteral("N"), datatype, 5),
+            1);
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Updated IS NOT NULL")
+                              .arg(table)),
+            QVariantList {3});
+        QCOMPARE(d.model.deletePropertyValues(QStringLiteral("N"), datatype, d.elements.mid(0, 1)),
+            0);
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QVariantList {2});
+    }
+
     // A failing insert of a deletion record keeps the value: check-in must learn of every
     // deletion. The failure is answered as one.
     void failedDeletionRecordKeepsValue()

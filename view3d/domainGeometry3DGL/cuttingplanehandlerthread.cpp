@@ -38,6 +38,32 @@ Surface* outermostSurface(Surface* surface)
     return surface;
 }
 
+// A line passing within this many pixels of the cursor counts as hit by the ray.
+constexpr int LinePixelsSquared = 400;
+
+Point pointOf(const float* p)
+{
+    return Point(double(p[0]), double(p[1]), double(p[2]));
+}
+
+// Whether the ray meets the line before the surface: the line passes close to the cursor on
+// the screen and nearer to the eye than the surface hit.
+bool lineInFront(const xqtgl::xQGLWidget* view, const Point& eye, const Point& request,
+    const SceneGraph::RayHit& lineHit, const SceneGraph::RayHit& surfaceHit)
+{
+    const Point onLine = pointOf(lineHit.point);
+    if (geometry3D::squaredDistance(eye, onLine)
+        >= geometry3D::squaredDistance(eye, pointOf(surfaceHit.point)))
+        return false;
+    bool lineShown = false;
+    bool cursorShown = false;
+    const QPoint line = view->worldToScreenClipped(onLine, &lineShown);
+    const QPoint cursor = view->worldToScreenClipped(request, &cursorShown);
+    const QPoint gap = line - cursor;
+    return lineShown && cursorShown
+        && gap.x() * gap.x() + gap.y() * gap.y() <= LinePixelsSquared;
+}
+
 } // namespace
 
 CuttingPlaneHandlerThread::CuttingPlaneHandlerThread() = default;
@@ -154,7 +180,9 @@ void CuttingPlaneHandlerThread::searchPoint(const Point& request)
 
     auto* lines
         = lineHit.hit ? dynamic_cast<domainGeometry3D::ObjectLines*>(lineHit.element) : nullptr;
-    if (lines && !hit.hit) {
+    if (lines && hit.hit && !lineInFront(view, eye, request, lineHit, hit))
+        lines = nullptr;
+    if (lines) {
         const domainGeometry3D::ObjectLines::Line line
             = lines->getLines().value(int(lineHit.primitiveIndex));
         const Point* a = lines->getVertex(int(line.first));

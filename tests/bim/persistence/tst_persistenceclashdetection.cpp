@@ -1,8 +1,10 @@
 #include "../../scene/meshfixtures.h"
+#include "../scriptharness.h"
 #include "persistencefixture.h"
 
 #include <persistence/persistenceclashdetection.h>
 
+#include <domainBim/coreapi.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
@@ -287,6 +289,28 @@ private slots:
         QCOMPARE(fresh->getResultFilePath(),
             folder.filePath(QStringLiteral("site.clash/") + fresh->getResultFileName()));
         QCOMPARE(fresh->getState(), 0);
+    }
+
+    // A script that counts the content of a reopened run reads its results from the file
+    // first, unless it asks not to load.
+    void scriptsReadTheResultsOfAReopenedRun()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        domainBim::CoreAPI api(&fixture.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        QCOMPARE(harness.evaluate(QStringLiteral(
+                     "[velmarAPI.countContainedElements('run', 0, false),"
+                     " velmarAPI.getContainedElements('run', 0).indexOf('result') >= 0,"
+                     " velmarAPI.getDomainByElement('result')]")),
+            QStringLiteral("[0,true,\"cd\"]"));
     }
 
     // A result file that cannot be written fails the save and keeps the model marked changed,

@@ -6,6 +6,7 @@
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
 #include <navigator/projectstructurewidget.h>
+#include <navigator/toolsprojectstructurewidget.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -32,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
@@ -203,7 +205,7 @@ private slots:
         QFETCH(int, type);
         ViewFixture fixture;
         QVERIFY(fixture.view);
-        CreateObjectHandler::createObjectOptions().type = type;
+        CreateObjectOptions::instance().type = type;
         CreateObjectHandler* handler = fixture.installMouseHandler();
         QCOMPARE(fixture.view->navigationMode(), QStringLiteral("pin"));
         QCOMPARE(handler->getCursor().pixmap().toImage(),
@@ -223,9 +225,21 @@ private slots:
     }
 
     // Picked from the project structure's tools, a click places into the containers selected
-    // in the structure's tree, with the process-wide options, and they stay selected.
+    // in the structure's tree, with the process-wide options, and they stay selected; the
+    // cursor shows the tool that was picked.
+    void structurePanelModePlacesIntoTheTreeSelection_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("box") << "toolButtonCreateBox"
+                             << ":/misc/Resources/misc/object_cube_cursor_32x32.png";
+        QTest::newRow("pin") << "toolButtonCreatePin"
+                             << ":/misc/Resources/misc/pin2_cursor_32x32.png";
+    }
     void structurePanelModePlacesIntoTheTreeSelection()
     {
+        QFETCH(QString, button);
+        QFETCH(QString, cursor);
         ViewFixture fixture;
         QVERIFY(fixture.view);
         velmarCoreGui::ProjectStructureWidget panel(fixture.geometry(), &fixture.navigator);
@@ -236,9 +250,14 @@ private slots:
         QVERIFY(row.isValid());
         panel.treeView()->selectionModel()->select(
             row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        CreateObjectOptions::instance().type = CreateObjectOptions::Pin;
-        panel.activateCreateObjectHandler();
+        CreateObjectOptions::instance().type = button.contains(QLatin1String("Box"))
+            ? CreateObjectOptions::Pin
+            : CreateObjectOptions::Box;
+        QVERIFY(QMetaObject::invokeMethod(&panel, "showToolsWidget"));
+        velmarCoreGui::ProjectStructureWidget::toolsWidget()->findChild<QToolButton*>(button)->click();
         QCOMPARE(fixture.view->navigationMode(), QStringLiteral("pin"));
+        QCOMPARE(fixture.view->currentHandler()->getCursor().pixmap().toImage(),
+            QPixmap(cursor).toImage());
 
         fixture.click(Qt::LeftButton, Centre);
         QCOMPARE(fixture.pinsIn(fixture.top).size(), 1);

@@ -309,7 +309,8 @@ private slots:
         QVERIFY2(titles.last().startsWith(QStringLiteral("C")), qPrintable(titles.last()));
     }
 
-    // Without a notes file the templates of the folder become notes, sorted by path.
+    // Without a notes file the templates of the folder become notes, sorted by name ignoring
+    // case.
     void templatesBecomeNotesWithTheirImages()
     {
         Project project;
@@ -327,8 +328,8 @@ private slots:
 
         QCOMPARE(project.reopen().code, 1);
 
-        QCOMPARE(project.titles(), (QStringList {QStringLiteral("Intro"), QStringLiteral("Site")}));
-        const DocumentSet& site = *project.notes().getDocumentSet(1);
+        QCOMPARE(project.titles(), (QStringList {QStringLiteral("Site"), QStringLiteral("Intro")}));
+        const DocumentSet& site = *project.notes().getDocumentSet(0);
         QCOMPARE(site.document->metaInformation(QTextDocument::DocumentUrl),
             QUrl::fromLocalFile(project.file(QStringLiteral("P.templates/a.notes.html")))
                 .toString());

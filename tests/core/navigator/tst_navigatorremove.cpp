@@ -4,6 +4,8 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainQA/attributecheckmodel.h>
+
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -182,6 +184,28 @@ private slots:
             QVERIFY2(!fixture.find(QString::fromLatin1(id)), id);
         QVERIFY(fixture.find(QStringLiteral("e3")));
         QCOMPARE(fixture.top->childCount(), 1);
+    }
+
+    // The results of the deleted objects leave the attribute checks before the objects go;
+    // the checks of other objects stay.
+    void deletedObjectsLeaveTheAttributeChecks()
+    {
+        RemovalFixture fixture;
+        domainQABase::AttributeCheckModel* checks = fixture.navigator.getAttributeCheckModel();
+        auto* run = new domainQABase::CheckRunAttributes(checks->getRoot());
+        for (const char* id : {"e1", "e3"}) {
+            auto* result = new domainQABase::CheckResultAttributes(run);
+            result->setReferencedObject(fixture.find(QString::fromLatin1(id)));
+            checks->registerResult(result);
+        }
+        QList<model::Element*> elements {fixture.find(QStringLiteral("inner"))};
+        fixture.navigator.deleteElements(elements, &fixture.progress);
+
+        QCOMPARE(run->childCount(), 1);
+        QCOMPARE(dynamic_cast<domainQABase::CheckResultAttributes*>(run->childAt(0))->getReferencedId(),
+            QStringLiteral("e3"));
+        QVERIFY(fixture.progress.messages.contains(
+            QStringLiteral("Removing objects from attribute checks ...")));
     }
 
     void collectingElementsStopsAtTheMaximumDepth()

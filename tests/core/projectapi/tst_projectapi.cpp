@@ -139,8 +139,8 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QString, container);
         ApiProject project;
-        CreateObjectHandler::createObjectOptions().type = 1 - type;
-        CreateObjectHandler::createObjectOptions().scale = 3.0;
+        CreateObjectOptions::instance().type = 1 - type;
+        CreateObjectOptions::instance().scale = 3.0;
         project.placePin();
         QCOMPARE(project.navigator.getCreatedObjectIds().size(), 1);
 
@@ -153,12 +153,9 @@ private slots:
         QCOMPARE(project.view->navigationMode(), QStringLiteral("pin"));
         QCOMPARE(handler->getNavigator(), &project.navigator);
         QCOMPARE(handler->getContainerId(), container);
-        QCOMPARE(CreateObjectHandler::createObjectOptions().type, type);
-        QCOMPARE(CreateObjectHandler::createObjectOptions().scale, scale);
+        QCOMPARE(CreateObjectOptions::instance().type, type);
+        QCOMPARE(CreateObjectOptions::instance().scale, scale);
         QVERIFY(project.navigator.getCreatedObjectIds().isEmpty());
-        // The touch mode places by the project's options, which stay.
-        QCOMPARE(CreateObjectOptions::instance().type, 0);
-        QCOMPARE(CreateObjectOptions::instance().scale, 0.2);
 
         // Entering the mode again replaces the handler.
         project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));

@@ -162,6 +162,35 @@ private slots:
         QCOMPARE(project.getPostProcess(), &postProcess);
     }
 
+    // Runs answer "Active" with their flag, as scripts read values; only the mask of the
+    // domain alone lists the type.
+    void runsAnswerTheirActiveFlag()
+    {
+        RunSite site;
+        ClashDetectionProject& project = *site.clash;
+        const model::PropertyTypeKey active(QStringLiteral("Active"), model::DataTypeBoolean);
+        const model::PropertyType* type = model::PropertyType::lookupByKey(active);
+        QVERIFY(type);
+        QCOMPARE(type->getDomainMask(), 256);
+        QCOMPARE(type->getDisplayName(), QStringLiteral("Active"));
+        QHash<QString, model::PropertyTypeKey> types;
+        project.getPropertyTypes(256, types);
+        QCOMPARE(types.value(QStringLiteral("Active##xs:boolean")), active);
+        types.clear();
+        project.getPropertyTypes(0xffffff, types);
+        QVERIFY(!types.contains(QStringLiteral("Active##xs:boolean")));
+
+        const auto valueOf = [&project, &active](model::IContainerObject* node) {
+            return project.getPropertyValue(node, active, true, false, nullptr, false, {});
+        };
+        QCOMPARE(valueOf(site.run), QVariant(true));
+        site.run->setActive(false);
+        QCOMPARE(valueOf(site.run), QVariant(false));
+        QVERIFY(!valueOf(site.model->getRoot()).isValid());
+        QVERIFY(!project.getProperty(site.model->getRoot(), QStringLiteral("Active"),
+            model::DataTypeBoolean, false, nullptr));
+    }
+
     void createModelAddsACountedModelBelowTheRoot()
     {
         Site site;

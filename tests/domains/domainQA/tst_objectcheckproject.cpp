@@ -30,6 +30,9 @@
 #include <testSupport/testsupport.h>
 
 #include <QAbstractItemModelTester>
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -659,6 +662,51 @@ private slots:
     }
 };
 
+namespace {
+
+// A model with the run "Run" (Warning, dated) holding the group "Walls" with a Passed result of
+// the composite container "first" and a result of the missing object "gone", and an Ignored
+// result of "second".
+struct AttributeSite
+{
+    AttributeSite()
+    {
+        first.setComposite(true);
+        run = new domainQABase::CheckRunAttributes(model.getRoot());
+        run->setName(QStringLiteral("Run"));
+        run->date = date;
+        group = new domainQABase::AttributeCheckContainer(run, QStringLiteral("g"), QStringLiteral("Walls"));
+        passed = result(group, &first, 2);
+        result(group, nullptr, 3)->setReferencedId(QStringLiteral("gone"));
+        ignored = result(run, &second, 1);
+        run->updateCheckState(true);
+        model.resetModel();
+    }
+
+    domainQABase::CheckResultAttributes* result(model::IContainer* parent, model::Element* object,
+        int state)
+    {
+        auto* item = new domainQABase::CheckResultAttributes(parent);
+        item->setReferencedObject(object);
+        item->setCheckState(state);
+        model.registerResult(item);
+        return item;
+    }
+
+    modelTestSupport::TestGlobalProject global;
+    modelTestSupport::TestProject geometry {&global};
+    domainGeometry3D::GeometricContainer first {nullptr, QStringLiteral("first"), QStringLiteral("first")};
+    domainGeometry3D::GeometricContainer second {nullptr, QStringLiteral("second"), QStringLiteral("second")};
+    domainQABase::AttributeCheckModel model {QStringLiteral("Attribute Check"), &geometry, &global, nullptr};
+    const QDateTime date {QDate(2024, 5, 6), QTime(7, 8)};
+    domainQABase::CheckRunAttributes* run = nullptr;
+    domainQABase::AttributeCheckContainer* group = nullptr;
+    domainQABase::CheckResultAttributes* passed = nullptr;
+    domainQABase::CheckResultAttributes* ignored = nullptr;
+};
+
+} // namespace
+
 class TestAttributeCheckModel : public QObject
 {
     Q_OBJECT
@@ -696,6 +744,113 @@ private slots:
         model.clear();
         QCOMPARE(cleared.count(), 1);
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A run with a group and results of Passed, Warning and Ignored, one of them without its
+    // object: the cells the tree shows.
+    void cellsOfRunsGroupsAndResults()
+    {
+        AttributeSite site;
+        const QModelIndex run = site.model.index(0, 0);
+        QCOMPARE(run.data().toString(), QStringLiteral("Run (2)"));
+        QCOMPARE(run.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(run.data(Qt::FontRole).value<QFont>().bold(), true);
+        QCOMPARE(run.data(Qt::BackgroundRole).value<QColor>(), QColor(QStringLiteral("#e5f2cc")));
+        QVERIFY(!run.data(Qt::DecorationRole).isValid());
+        const QModelIndex runState = site.model.index(0, 1);
+        QCOMPARE(runState.data().toString(), QStringLiteral("Warning"));
+        QCOMPARE(runState.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Check Run has at least one warning"));
+        QCOMPARE(runState.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+            QPixmap(QStringLiteral(
+                ":/postprocessing/Resources/postprocess/status_warning_yellow_light_16x16.png"))
+                .toImage());
+        QCOMPARE(site.model.index(0, 2).data().toDateTime(), site.date);
+
+        const QModelIndex group = site.model.index(0, 0, run);
+        QCOMPARE(group.data().toString(), QStringLiteral("Walls (2)"));
+        QVERIFY(!group.data(Qt::FontRole).isValid());
+        QVERIFY(!group.data(Qt::CheckStateRole).isValid());
+        QVERIFY(!site.model.index(0, 2, run).data().isValid());
+        const QModelIndex missing = site.model.index(1, 0, group);
+        QCOMPARE(missing.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("Referenced object [gone] is missing!"));
+        QCOMPARE(missing.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+            QPixmap(QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png")).toImage());
+        QCOMPARE(site.model.index(0, 0, group).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+            QPixmap(QStringLiteral(":/items/Resources/items/cubes_16x16.png")).toImage());
+        QCOMPARE(site.model.index(1, 0, run).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+            QPixmap(QStringLiteral(":/items/Resources/items/folder_open_16x16.png")).toImage());
+        for (int state = 0; state <= 4; ++state) {
+            site.passed->setCheckState(state);
+            QVERIFY(!site.model.index(0, 1, group).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        }
+    }
+
+    // Names and comments are edited, runs switched; other cells stay as they are.
+    void editsAndFlags()
+    {
+        AttributeSite site;
+        QAbstractItemModelTester tester(
+            &site.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&site.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy renamed(&site.model, &domainQABase::AttributeCheckModel::checkRunNameChanged);
+        const QModelIndex run = site.model.index(0, 0);
+        const QModelIndex group = site.model.index(0, 0, run);
+        const QModelIndex result = site.model.index(1, 0, run);
+
+        QVERIFY(!site.model.setData(run, QStringLiteral("Run")));
+        QVERIFY(site.model.setData(group, QStringLiteral("Slabs")));
+        QCOMPARE(site.group->getName(), QStringLiteral("Slabs"));
+        QCOMPARE(renamed.takeFirst().at(0).toString(), QStringLiteral("Slabs"));
+        QVERIFY(site.model.setData(site.model.index(1, 3, run), QStringLiteral("seen")));
+        QCOMPARE(site.ignored->getComment(), QStringLiteral("seen"));
+        QVERIFY(renamed.isEmpty());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(site.model.setData(run, int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(!site.run->active);
+        QVERIFY(!site.model.setData(group, int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(!site.model.setData(site.model.index(0, 1, run), QStringLiteral("x")));
+        QVERIFY(!site.model.setData(QModelIndex(), QStringLiteral("x")));
+
+        const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        QCOMPARE(site.model.flags(run), base | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        QCOMPARE(site.model.flags(group), base | Qt::ItemIsEditable);
+        QCOMPARE(site.model.flags(result), base);
+        QCOMPARE(site.model.flags(site.model.index(1, 3, run)), base | Qt::ItemIsEditable);
+        QCOMPARE(site.model.flags(site.model.index(0, 1)), base);
+        QCOMPARE(site.model.flags(QModelIndex()), Qt::ItemIsDropEnabled);
+    }
+
+    // Removing an object deletes every result of it, in all runs, and nothing else; the
+    // states of the runs stay. Results without object and other elements are left alone.
+    void removedObjectsTakeTheirResults()
+    {
+        AttributeSite site;
+        auto* second = new domainQABase::CheckRunAttributes(site.model.getRoot());
+        auto* again = new domainQABase::CheckResultAttributes(second);
+        again->setReferencedObject(&site.first);
+        site.model.registerResult(again);
+        site.model.resetModel();
+        QSignalSpy reset(&site.model, &QAbstractItemModel::modelReset);
+
+        modelTestSupport::TestProject plain(&site.global);
+        model::Element* other = plain.createModel(QStringLiteral("P"))->addElement(QStringLiteral("o"));
+        site.model.removeObjects({&site.first, other});
+        QCOMPARE(reset.count(), 1);
+        QVERIFY(site.model.getResultsOfObject(&site.first).isEmpty());
+        QCOMPARE(site.group->childCount(), 1);
+        QCOMPARE(second->childCount(), 0);
+        QCOMPARE(site.run->getCheckState(), 3);
+        QCOMPARE(site.model.getResultsOfObject(&site.second).size(), 1);
+
+        // A run goes with everything below it; the index keeps nothing of it.
+        site.model.deleteItems({site.run});
+        QCOMPARE(site.model.getCheckRuns(), QList<domainQABase::CheckRunAttributes*> {second});
+        QVERIFY(site.model.getResultsOfObject(&site.second).isEmpty());
+        site.model.clear();
+        site.model.removeObjects({&site.second});
+        QCOMPARE(site.model.rowCount(), 0);
     }
 };
 

@@ -1,10 +1,12 @@
 #include "toolsite.h"
 
 #include <domainGeometry3DGL/cuttingplanehandler.h>
+#include <domainGeometry3DGL/cuttingplanehandlerthread.h>
 #include <domainGeometry3DGL/measureevaluation.h>
 
 #include <domainGeometry3D/cuttingline.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
+#include <domainGeometry3D/objectlines.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -26,14 +28,23 @@ const Point eye(8, 5, 6.5);
 struct CuttingSite : ToolSite
 {
     domainGeometry3D::Surface* box = nullptr;
+    domainGeometry3D::ObjectLines* lineElement = nullptr;
     CuttingPlaneHandler* tool = nullptr;
 
-    CuttingSite()
+    // With two points, a line element between them beside the box.
+    explicit CuttingSite(const QVector<Point>& line = {})
         : ToolSite(viewSize, eye)
     {
         if (!view)
             return;
         box = addBox(QStringLiteral("box"), Point(-1, -1, -1), Point(1, 1, 1));
+        if (line.size() == 2) {
+            lineElement = new domainGeometry3D::ObjectLines(
+                model->getRoot(), QStringLiteral("line"), QStringLiteral("line"));
+            lineElement->setLines(line, {0, 1}, -1.0);
+            lineElement->rebuildRenderData();
+            model->getRepository()->addObject(lineElement);
+        }
         load();
         tool = new CuttingPlaneHandler(
             view.get(), site.project.get(), &site.project->getCuttingObjectsModel());
@@ -195,6 +206,43 @@ private slots:
         QVERIFY(site.tool->points().isEmpty());
         site.key(Qt::Key_Escape);
         site.key(Qt::Key_Backspace);
+    }
+
+    // The point search takes what the ray meets first: a line in front of a face, the face
+    // when the line nearer to the eye passes far from the cursor.
+    void pointSearchTakesTheFirstHit_data()
+    {
+        QTest::addColumn<Point>("lineStart");
+        QTest::addColumn<Point>("lineEnd");
+        QTest::addColumn<Point>("request");
+        QTest::addColumn<bool>("lineTaken");
+        QTest::newRow("line over the face")
+            << Point(-0.8, 0, 1.5) << Point(0.8, 0, 1.5) << Point(0.1, 0, 1.5) << true;
+        QTest::newRow("line aside") << Point(5, -2, 2) << Point(5, -2.5, 2)
+                                    << Point(0.3, 0.2, 1) << false;
+    }
+    void pointSearchTakesTheFirstHit()
+    {
+        QFETCH(Point, lineStart);
+        QFETCH(Point, lineEnd);
+        QFETCH(Point, request);
+        QFETCH(bool, lineTaken);
+        CuttingSite site({lineStart, lineEnd});
+        if (!site.view)
+            QSKIP("no X server");
+
+        domainGeometry3DGL::CuttingPlaneHandlerThread* worker = site.tool->worker();
+        QList<model::Element*> found;
+        connect(worker, &domainGeometry3DGL::CuttingPlaneHandlerThread::sigFoundPoint,
+            [&found](model::Element* element, const Point&) { found.append(element); });
+        connect(worker, &domainGeometry3DGL::CuttingPlaneHandlerThread::sigFoundPointOnEdge,
+            [&found](model::Element* element, const Point&, geometry3D::LineIndex,
+                domainGeometry3DGL::ePointType) { found.append(element); });
+        worker->setRequestPoint(request);
+        worker->setSnapMode(1);
+        emit site.tool->startSearch(0);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first() == site.lineElement, lineTaken);
     }
 
     // The search answers nothing once its project went, and its thread has ended.
