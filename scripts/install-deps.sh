@@ -49,6 +49,9 @@ packages=(
     python3-ezdxf gdal-bin python3-gdal
     # the DGN v7 reader of the drawing import: GDAL's DGN driver
     libgdal-dev
+    # what a coordinate reference system of a city model is and the way to WGS 84 (PROJ), and
+    # PROJ's command-line tools that the tests hold the placement against
+    libproj-dev proj-bin
     # exiftool writes the GPS, direction and time tags of the documents tests' fixture photos
     # and reads them back as the reference (tests/data/documents/photos/generate.sh)
     libimage-exiftool-perl

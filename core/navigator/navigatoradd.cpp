@@ -331,11 +331,13 @@ QString notReadText(const QString& file, const QString& suffix)
 }
 
 // The minimum x and y of a CityGML file's envelope, when the envelope reads as a valid box.
+// The minimum of a city model's envelope, or its first point when it has no envelope of its
+// own (the envelopes of its city objects do not count).
 bool readEnvelopeMinimum(const QString& file, double& x, double& y)
 {
     geometry3D::BoundingBox box;
     if (!datamodelCityGML::readBounds(file, box) || !box.isValid())
-        return false;
+        return datamodelCityGML::readFirstPoint(file, x, y);
     x = box.minX;
     y = box.minY;
     return true;
@@ -355,6 +357,13 @@ bool readFarFirstPoint(const QString& file, double& x, double& y)
     x = point.x;
     y = point.y;
     return true;
+}
+
+// Whether the project's Gauss-Krueger frame (the German 3-degree zones 2 to 5 about the 6, 9,
+// 12 and 15 degree meridians) holds a position.
+bool withinGaussKruegerZones(double latitude, double longitude)
+{
+    return latitude >= 45.0 && latitude <= 57.0 && longitude >= 4.5 && longitude <= 16.5;
 }
 
 QString fileNamespace(const QString& file)
@@ -401,6 +410,13 @@ private:
     void presetOffset(const Route& route, const QString& file);
     void presetNames(const Route& route, const QString& file);
     void takeGlobalPoint(const Route& route);
+    // The move that takes the file's point (in its reference system) to where the project's
+    // global coordinates put it in the model; false when the system has no way to them.
+    bool placeByReference(double x, double y, geometry3D::Point& offset) const;
+    // Sets the project's GPS position, and its global point where the Gauss-Krueger frame
+    // holds the file, from the file's point in its reference system; false when the system
+    // gives no position.
+    bool takeGlobalPointByReference(const Route& route);
     void importActivityMappings(const QString& file, model::IModel* schedule);
     void addAccessDatabase(const QString& file);
     void addDefaultDatabase(const QString& file);
@@ -418,6 +434,8 @@ private:
     NavigatorProject& m_navigator;
     bool m_interactive;
     ImportOptions m_options;
+    // The reference system of the file at hand, for the formats that name one.
+    datamodelCityGML::CoordinateReference m_fileReference;
 };
 
 void DocumentAdder::add(const QString& file, int index, int count)
@@ -476,6 +494,9 @@ bool DocumentAdder::isDuplicate(const QString& file) const
 
 void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
 {
+    m_fileReference = route.offset == OffsetPreset::CityGml
+        ? datamodelCityGML::readCoordinateReference(file)
+        : datamodelCityGML::CoordinateReference();
     if (!m_options.applyToAll)
         presetOffset(route, file);
     m_options.modelName
@@ -669,8 +690,30 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
     if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;
+    } else if (read) {
+        placeByReference(x, y, offset);
     }
     m_options.offset = offset;
+}
+
+bool DocumentAdder::placeByReference(double x, double y, geometry3D::Point& offset) const
+{
+    if (m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name
+        || m_fileReference.isGeographic())
+        return false;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    if (!datamodelCityGML::CoordinateReference::toWgs84(
+            m_fileReference.srsName(), x, y, latitude, longitude)
+        || !withinGaussKruegerZones(latitude, longitude))
+        return false;
+    const domainGeometry::LocationData& place = location();
+    const geometry3D::Point global
+        = domainGeometry::wgs84ToGaussKrueger(latitude, longitude, 0.0, 2);
+    // Model = global - (global point - model point); the offset is what the import subtracts.
+    offset.x = x - (global.x - place.globalRefPoint().x + place.modelRefPoint().x);
+    offset.y = y - (global.y - place.globalRefPoint().y + place.modelRefPoint().y);
+    return true;
 }
 
 void DocumentAdder::presetNames(const Route& route, const QString& file)
@@ -729,6 +772,8 @@ void DocumentAdder::takeGlobalPoint(const Route& route)
     domainGeometry::LocationData& place = location();
     if (place.globalRefPointSet())
         return;
+    if (takeGlobalPointByReference(route))
+        return;
     const geometry3D::Point& offset = m_options.offset;
     place.setGlobalRefPoint(offset.x, offset.y, offset.z);
     const basic::GeoLocation gps
@@ -737,6 +782,39 @@ void DocumentAdder::takeGlobalPoint(const Route& route)
     const bool always = route.importer == QLatin1String("orthoimage");
     if (always || offset.x != 0.0 || offset.y != 0.0)
         m_navigator.progressMessage(translated(route.globalMessage));
+}
+
+bool DocumentAdder::takeGlobalPointByReference(const Route& route)
+{
+    if (m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name)
+        return false;
+    const geometry3D::Point& offset = m_options.offset;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    if (!datamodelCityGML::CoordinateReference::toWgs84(
+            m_fileReference.srsName(), offset.x, offset.y, latitude, longitude))
+        return false;
+    domainGeometry::LocationData& place = location();
+    place.setGpsPosition(latitude, longitude);
+    if (!m_fileReference.isGeographic() && withinGaussKruegerZones(latitude, longitude)) {
+        const geometry3D::Point global
+            = domainGeometry::wgs84ToGaussKrueger(latitude, longitude, 0.0, 2);
+        place.setGlobalRefPoint(global.x, global.y, offset.z);
+        m_navigator.progressMessage(translated(route.globalMessage));
+        return true;
+    }
+    const QString position
+        = tr("latitude %1, longitude %2").arg(latitude, 0, 'f', 7).arg(longitude, 0, 'f', 7);
+    m_navigator.progressMessage(m_fileReference.isGeographic()
+            ? tr("GPS position set from the file's reference system %1 (%2). Its coordinates "
+                 "are degrees: the project's global coordinates, Gauss-Krueger metres, cannot "
+                 "hold them and stay unset.")
+                  .arg(m_fileReference.srsName(), position)
+            : tr("GPS position set from the file's reference system %1 (%2). The place lies "
+                 "outside the Gauss-Krueger zones 2 to 5 of the project's global coordinates, "
+                 "which stay unset.")
+                  .arg(m_fileReference.srsName(), position));
+    return true;
 }
 
 void DocumentAdder::importActivityMappings(const QString& file, model::IModel* schedule)

@@ -15,13 +15,20 @@ public:
     enum class Source { Unknown, Name, Range };
     enum class Kind { Unknown, Linear, Geographic };
 
-    // What a reference system name says: Geographic for the EPSG codes of geographic 2D and 3D
-    // systems and of compound systems whose horizontal part is geographic, in the forms
-    // "EPSG:4326", "urn:ogc:def:crs:EPSG::6697", "urn:ogc:def:crs:EPSG:6.6:4326",
+    // The name PROJ knows a reference system name by: "EPSG:" and the name's first EPSG code
+    // in the forms "EPSG:4326", "urn:ogc:def:crs:EPSG::6697", "urn:ogc:def:crs:EPSG:6.6:4326",
     // "http://www.opengis.net/def/crs/EPSG/0/4979", "urn:ogc:def:crs,crs:EPSG::6668,crs:EPSG::6695"
-    // (the first code names the horizontal part) and "EPSG:4326+5773", and for "CRS84";
-    // Linear for any other EPSG code; Unknown for names without one.
+    // and "EPSG:4326+5773" (the first code names the horizontal part), "OGC:CRS84" for CRS84;
+    // empty for names without one.
+    static QString projName(const QString& srsName);
+    // What PROJ says of the system: Geographic for geographic 2D and 3D systems and compound
+    // ones whose horizontal part is geographic, Linear for projected, geocentric and local
+    // ones; Unknown for names without a code and codes PROJ does not know.
     static Kind kindOfName(const QString& srsName);
+    // A point of the system (in its own axis order) as WGS 84 latitude and longitude in
+    // degrees, by PROJ; false when there is no code, no transformation or no finite result.
+    static bool toWgs84(
+        const QString& srsName, double x, double y, double& latitude, double& longitude);
     // True when the points lie within the ranges of latitude and longitude (either order) and
     // span less than a degree across: a city model in metres does not fit in such a square.
     static bool looksGeographic(double minX, double minY, double maxX, double maxY);

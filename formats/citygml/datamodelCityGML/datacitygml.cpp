@@ -202,28 +202,7 @@ void DataCityGML::skipBoundedBy(QXmlStreamReader& xml)
 
 void DataCityGML::readReferenceSystem(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd() && !m_reference.isKnown()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef srsName = xml.attributes().value(QLatin1String("srsName"));
-        if (!srsName.isEmpty())
-            m_reference.setFromName(srsName.toString());
-        // Names stand on the geometries and envelopes, ahead of their coordinates.
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("posList") || name == QLatin1String("pos")
-            || name == QLatin1String("coordinates") || name == QLatin1String("lowerCorner"))
-            break;
-    }
-    if (m_reference.isKnown())
-        return;
-    geometry3D::BoundingBox box;
-    if (readBounds(fileName, box))
-        m_reference.setFromRange(box.minX, box.minY, box.maxX, box.maxY);
+    m_reference = readCoordinateReference(fileName);
 }
 
 void DataCityGML::reportGeographicCoordinates()

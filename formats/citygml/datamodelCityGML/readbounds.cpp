@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace datamodelCityGML {
 
 namespace {
@@ -141,6 +143,61 @@ bool readBounds(const QString& fileName, geometry3D::BoundingBox& box)
         qDebug("<%s> *** XML PARSE ERROR *** %s, line %lld, column %lld", Q_FUNC_INFO,
             xml.errorString().toLocal8Bit().constData(), xml.lineNumber(), xml.columnNumber());
     return false;
+}
+
+bool readFirstPoint(const QString& fileName, double& x, double& y)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef name = xml.name();
+        if (name != QLatin1String("posList") && name != QLatin1String("pos")
+            && name != QLatin1String("coordinates") && name != QLatin1String("lowerCorner"))
+            continue;
+        // GML 2 coordinates separate a tuple's values by commas.
+        const QStringList values = xml.readElementText(QXmlStreamReader::SkipChildElements)
+                                       .simplified()
+                                       .replace(QLatin1Char(','), QLatin1Char(' '))
+                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool okX = false;
+        bool okY = false;
+        x = values.value(0).toDouble(&okX);
+        y = values.value(1).toDouble(&okY);
+        return okX && okY && std::isfinite(x) && std::isfinite(y);
+    }
+    return false;
+}
+
+CoordinateReference readCoordinateReference(const QString& fileName)
+{
+    CoordinateReference reference;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return reference;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !reference.isKnown()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef srsName = xml.attributes().value(QLatin1String("srsName"));
+        if (!srsName.isEmpty())
+            reference.setFromName(srsName.toString());
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("posList") || name == QLatin1String("pos")
+            || name == QLatin1String("coordinates") || name == QLatin1String("lowerCorner"))
+            break;
+    }
+    if (reference.isKnown())
+        return reference;
+    geometry3D::BoundingBox box;
+    if (readBounds(fileName, box))
+        reference.setFromRange(box.minX, box.minY, box.maxX, box.maxY);
+    return reference;
 }
 
 } // namespace datamodelCityGML

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <datamodelCityGML/coordinatereference.h>
+
 #include <geometry/boundingbox.h>
 
 #include <QString>
@@ -11,5 +13,14 @@ namespace datamodelCityGML {
 // is reset first. True when the box came out valid; false when the file cannot be opened, has
 // no such envelope or ends before it. Writes debug lines only.
 bool readBounds(const QString& fileName, geometry3D::BoundingBox& box);
+
+// The first point of the file: the first corner, position or coordinates of its envelopes and
+// geometries, in the file's own order of axes. False when the file has none.
+bool readFirstPoint(const QString& fileName, double& x, double& y);
+
+// What the coordinates of a city model measure: from the first "srsName" that tells (names
+// stand on the geometries and envelopes, ahead of their coordinates), else from the range of
+// the envelope; unknown when neither tells.
+CoordinateReference readCoordinateReference(const QString& fileName);
 
 } // namespace datamodelCityGML

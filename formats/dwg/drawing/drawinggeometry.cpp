@@ -14,7 +14,250 @@ double coordinate(const Point& p, int axis)
     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
 }
 
+// The knot span of a clamped knot vector that holds u: the index i with knots[i] <= u <
+// knots[i + 1], the last span for u at the end.
+int knotSpan(const std::vector<double>& knots, int count, int degree, double u)
+{
+    if (u >= knots[size_t(count)])
+        return count - 1;
+    const auto upper = std::upper_bound(knots.begin() + degree, knots.begin() + count + 1, u);
+    return int(upper - knots.begin()) - 1;
+}
+
+// The degree + 1 basis functions that do not vanish at u in the span (Cox-de Boor).
+std::vector<double> basisFunctions(const std::vector<double>& knots, int span, int degree, double u)
+{
+    std::vector<double> basis(size_t(degree + 1), 0.0);
+    std::vector<double> left(size_t(degree + 1), 0.0);
+    std::vector<double> right(size_t(degree + 1), 0.0);
+    basis[0] = 1.0;
+    for (int j = 1; j <= degree; ++j) {
+        left[size_t(j)] = u - knots[size_t(span + 1 - j)];
+        right[size_t(j)] = knots[size_t(span + j)] - u;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double denominator = right[size_t(r + 1)] + left[size_t(j - r)];
+            const double factor = denominator != 0.0 ? basis[size_t(r)] / denominator : 0.0;
+            basis[size_t(r)] = saved + right[size_t(r + 1)] * factor;
+            saved = left[size_t(j - r)] * factor;
+        }
+        basis[size_t(j)] = saved;
+    }
+    return basis;
+}
+
+// A square band matrix of `below` diagonals under and `above` over the main one, solved by
+// Gaussian elimination with partial pivoting in the band: rows store the columns
+// row - below .. row + above, and after pivoting up to row + below + above.
+class BandSystem
+{
+public:
+    BandSystem(int size, int below, int above)
+        : m_size(size)
+        , m_below(below)
+        , m_width(below + above + 1)
+        , m_rows(size_t(size) * size_t(m_width), 0.0)
+        , m_lower(size_t(size) * size_t(std::max(below, 1)), 0.0)
+        , m_pivots(size_t(size), 0)
+    {
+    }
+
+    void set(int row, int column, double value) { at(row, column - row + m_below) = value; }
+
+    // False for a singular matrix.
+    bool solve(std::vector<Point>& values)
+    {
+        if (!factor())
+            return false;
+        int last = m_below;
+        for (int k = 0; k < m_size; ++k) {
+            const int pivot = m_pivots[size_t(k)];
+            if (pivot != k)
+                std::swap(values[size_t(k)], values[size_t(pivot)]);
+            if (last < m_size)
+                ++last;
+            for (int i = k + 1; i < last; ++i)
+                values[size_t(i)] -= values[size_t(k)] * lower(k, i - k - 1);
+        }
+        int used = 1;
+        for (int i = m_size - 1; i >= 0; --i) {
+            Point sum = values[size_t(i)];
+            for (int k = 1; k < used; ++k)
+                sum -= values[size_t(k + i)] * at(i, k);
+            values[size_t(i)] = sum / at(i, 0);
+            if (used < m_width)
+                ++used;
+        }
+        return true;
+    }
+
+private:
+    double& at(int row, int column)
+    {
+        return m_rows[size_t(row) * size_t(m_width) + size_t(column)];
+    }
+    double& lower(int row, int column)
+    {
+        return m_lower[size_t(row) * size_t(std::max(m_below, 1)) + size_t(column)];
+    }
+
+    bool factor()
+    {
+        // The first rows lack columns on the left: their entries move to the row's start.
+        int shift = m_below;
+        for (int i = 0; i < std::min(m_below, m_size); ++i) {
+            for (int j = m_below - i; j < m_width; ++j)
+                at(i, j - shift) = at(i, j);
+            --shift;
+            for (int j = m_width - shift - 1; j < m_width; ++j)
+                at(i, j) = 0.0;
+        }
+        int last = m_below;
+        for (int k = 0; k < m_size; ++k) {
+            double largest = at(k, 0);
+            int pivot = k;
+            if (last < m_size)
+                ++last;
+            for (int j = k + 1; j < last; ++j) {
+                if (std::fabs(at(j, 0)) > std::fabs(largest)) {
+                    largest = at(j, 0);
+                    pivot = j;
+                }
+            }
+            m_pivots[size_t(k)] = pivot;
+            if (largest == 0.0 || !std::isfinite(largest))
+                return false;
+            if (pivot != k) {
+                for (int j = 0; j < m_width; ++j)
+                    std::swap(at(k, j), at(pivot, j));
+            }
+            for (int i = k + 1; i < last; ++i) {
+                const double factor = at(i, 0) / at(k, 0);
+                lower(k, i - k - 1) = factor;
+                for (int j = 1; j < m_width; ++j)
+                    at(i, j - 1) = at(i, j) - factor * at(k, j);
+                at(i, m_width - 1) = 0.0;
+            }
+        }
+        return true;
+    }
+
+    int m_size;
+    int m_below;
+    int m_width;
+    std::vector<double> m_rows;
+    std::vector<double> m_lower;
+    std::vector<int> m_pivots;
+};
+
+// The tangent direction at the first point of the polygon, from its five nearest points with
+// the polygon extended by reflection (Akima's weights); the polygon has three points or more.
+Point fivePointTangent(const std::vector<Point>& points)
+{
+    const Point q1 = points[1] - points[0];
+    const Point q2 = points[2] - points[1];
+    const Point q0 = q1 * 2.0 - q2;
+    const Point qMinus = q0 * 2.0 - q1;
+    const double before = qMinus.cross(q0).length();
+    const double after = q1.cross(q2).length();
+    const double alpha = before + after > 0.0 ? before / (before + after) : 0.5;
+    return q0 * (1.0 - alpha) + q1 * alpha;
+}
+
+SplineCurve polygonCurve(const std::vector<Point>& points)
+{
+    SplineCurve curve;
+    curve.degree = 1;
+    curve.controlPoints = points;
+    double length = 0.0;
+    curve.knots.push_back(0.0);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            length += (points[i] - points[i - 1]).length();
+        curve.knots.push_back(length);
+    }
+    curve.knots.push_back(length);
+    return curve;
+}
+
 } // namespace
+
+SplineCurve SplineCurve::throughFitPoints(
+    const std::vector<Point>& fitPoints, const Point& startTangent, const Point& endTangent)
+{
+    std::vector<Point> points;
+    points.reserve(fitPoints.size());
+    for (const Point& point : fitPoints) {
+        if (points.empty() || point != points.back())
+            points.push_back(point);
+    }
+    const bool tangentsGiven = startTangent.length() > 0.0 && endTangent.length() > 0.0;
+    if (points.size() < 2 || (points.size() == 2 && !tangentsGiven))
+        return polygonCurve(fitPoints);
+    const int n = int(points.size()) - 1;
+    std::vector<double> parameters(size_t(n + 1), 0.0);
+    for (int k = 1; k <= n; ++k)
+        parameters[size_t(k)]
+            = parameters[size_t(k - 1)] + (points[size_t(k)] - points[size_t(k - 1)]).length();
+    const double total = parameters[size_t(n)];
+    if (!(total > 0.0) || !std::isfinite(total))
+        return polygonCurve(fitPoints);
+    for (double& parameter : parameters)
+        parameter /= total;
+    parameters[size_t(n)] = 1.0;
+
+    Point start = startTangent;
+    Point end = endTangent;
+    if (start.length() == 0.0)
+        start = fivePointTangent(points);
+    if (end.length() == 0.0) {
+        const std::vector<Point> reversed(points.rbegin(), points.rend());
+        end = fivePointTangent(reversed) * -1.0;
+    }
+    start = start.normalized() * total;
+    end = end.normalized() * total;
+
+    const int degree = 3;
+    const int count = n + 3;
+    SplineCurve curve;
+    curve.degree = degree;
+    curve.knots.assign(size_t(degree + 1), 0.0);
+    curve.knots.insert(curve.knots.end(), parameters.begin() + 1, parameters.begin() + n);
+    curve.knots.insert(curve.knots.end(), size_t(degree + 1), 1.0);
+
+    // Rows: the first point, the start derivative, the inner points, the end derivative, the
+    // last point.
+    BandSystem system(count, degree, degree);
+    std::vector<Point> values(static_cast<size_t>(count));
+    const auto fitRow = [&](int row, double u) {
+        const int span = knotSpan(curve.knots, count, degree, u);
+        const std::vector<double> basis = basisFunctions(curve.knots, span, degree, u);
+        for (int j = 0; j <= degree; ++j) {
+            const int column = span - degree + j;
+            if (basis[size_t(j)] != 0.0 && std::abs(column - row) <= degree)
+                system.set(row, column, basis[size_t(j)]);
+        }
+    };
+    fitRow(0, 0.0);
+    values[0] = points[0];
+    system.set(1, 0, -1.0);
+    system.set(1, 1, 1.0);
+    values[1] = start * (curve.knots[size_t(degree + 1)] / degree);
+    for (int k = 1; k < n; ++k) {
+        fitRow(k + 1, parameters[size_t(k)]);
+        values[size_t(k + 1)] = points[size_t(k)];
+    }
+    system.set(count - 2, count - 2, -1.0);
+    system.set(count - 2, count - 1, 1.0);
+    values[size_t(count - 2)]
+        = end * ((1.0 - curve.knots[curve.knots.size() - size_t(degree + 2)]) / degree);
+    fitRow(count - 1, 1.0);
+    values[size_t(count - 1)] = points[size_t(n)];
+    if (!system.solve(values))
+        return polygonCurve(fitPoints);
+    curve.controlPoints = std::move(values);
+    return curve;
+}
 
 Point Affine::apply(const Point& p) const
 {

@@ -68,6 +68,14 @@ struct SplineCurve
     // The box of the curve after the map, its extremes searched per knot span and refined
     // to the last bits.
     void addExtents(const Affine& map, BoundingBox& box) const;
+
+    // The cubic curve through the fit points, as CAD programs make a spline given by fit
+    // points alone: chord-length parameters from 0 to 1, natural knots, and the end tangents
+    // as first derivatives whose length is the polygon's; a zero tangent is estimated from
+    // the five points at its end. Repeated consecutive points count once. Fewer than two
+    // distinct points, or two without tangents, give the straight polygon (degree 1).
+    static SplineCurve throughFitPoints(
+        const std::vector<Point>& fitPoints, const Point& startTangent, const Point& endTangent);
 };
 
 // The arc that a polyline segment of a bulge (the tangent of a quarter of its angle, positive

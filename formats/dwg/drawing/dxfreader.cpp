@@ -1285,20 +1285,15 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
         if (!curve.weights.empty() && curve.weights.size() != curve.controlPoints.size())
             curve.weights.clear();
         if (curve.controlPoints.empty()) {
-            // Only fit points: the curve through them, straight between them, by chord length.
+            // Only fit points: the cubic curve through them, with the end tangents where the
+            // entity gives them both.
             std::vector<Point> fit;
             collectPoints(groups, 11, fit);
-            curve = SplineCurve();
-            curve.degree = 1;
-            curve.controlPoints = fit;
-            double length = 0.0;
-            curve.knots.push_back(0.0);
-            for (size_t i = 0; i < fit.size(); ++i) {
-                if (i > 0)
-                    length += (fit[i] - fit[i - 1]).length();
-                curve.knots.push_back(length);
-            }
-            curve.knots.push_back(length);
+            const Point start = firstPoint(groups, 12);
+            const Point end = firstPoint(groups, 13);
+            const bool tangents = start.length() > 0.0 && end.length() > 0.0;
+            curve = SplineCurve::throughFitPoints(
+                fit, tangents ? start : Point(), tangents ? end : Point());
         }
         shape.splines.push_back(curve);
         break;

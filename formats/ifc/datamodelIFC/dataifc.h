@@ -181,8 +181,8 @@ public:
     void getDecompositionChildren(unsigned int id, QList<unsigned int>& children);
     // Whether the entity is a part of another one (aggregated, else nested).
     bool isDecompositionPart(unsigned int id);
-    // Whether the product has a representation labelled "Body" or "Facetation" (identifier,
-    // else type) with at least one item.
+    // Whether the product has a representation with at least one item that the geometry
+    // kernel meshes as a body: identified as "Body" or "Facetation", or without identifier.
     bool checkForSolidRepresentations(const IfcParse::IfcEntity* product) const;
     // The container for a product the hierarchy walk never reached: a door or window goes where
     // its opening went, a port beside the element it belongs to, an element into the spatial
@@ -470,10 +470,12 @@ public:
     // there instead, and the list is empty.
     QList<domainGeometry3D::Surface*> createSurfacesFromElement(
         const IfcGeom::TriangulationElement<double>& element, domainGeometry3D::Surface* into = nullptr);
-    // The products with a body representation, or a shape without representations, that got no
-    // triangle from either geometry pass (openings, annotations and grids aside), the instances
-    // of entity types the schema does not know that are products, and the later definitions of
-    // instance numbers defined twice; apart for those the model holds and those it does not.
+    // The products that got no triangle from either geometry pass (openings, annotations, grids,
+    // and spatial elements, ports and virtual elements without a body aside): those without
+    // representation, with no body representation (a representation without identifier is a body),
+    // with a body that fails or an empty shape, the instances of entity types the schema does not
+    // know that are products, and the later definitions of instance numbers defined twice; apart
+    // for those the model holds and those it does not.
     LeftOutProducts collectLeftOutProducts();
     // Why a product got no geometry: the first item of its body representations (mapped ones
     // opened) that no pass converts, "unsupported item IfcX"; else "conversion failed".
@@ -486,6 +488,8 @@ public:
     void reportRedefinedInstances();
     // The geometry log "ifc_import.log" in the user's data folder (made when missing).
     static QString importLogPath();
+    // Adds the lines at the end of the geometry log, under a heading; nothing without lines.
+    static void appendToImportLog(const QStringList& lines);
     // How many products convert at once; 0 takes one per core.
     int geometryThreads = 0;
     // A pass over many products calls this with the count of products it has visited: every

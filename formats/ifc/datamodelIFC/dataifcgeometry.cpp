@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <algorithm>
 #include <fstream>
@@ -190,6 +191,20 @@ QString DataIFC::importLogPath()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
     return QDir(folder).filePath(QStringLiteral("ifc_import.log"));
+}
+
+void DataIFC::appendToImportLog(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QFile log(importLogPath());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&log);
+    out.setCodec("UTF-8");
+    out << "Products left out or without geometry:\n";
+    for (const QString& line : lines)
+        out << line << '\n';
 }
 
 bool DataIFC::createGeometryWithIfcGeom(bool writeLog)

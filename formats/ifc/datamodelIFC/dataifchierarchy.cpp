@@ -124,15 +124,11 @@ bool DataIFC::checkForSolidRepresentations(const IfcEntity* product) const
     }
     for (const IfcEntity* representation : representations) {
         try {
-            std::string label;
-            if (representation->isSet("RepresentationIdentifier"))
-                label = representation->getString("RepresentationIdentifier");
-            else if (representation->isSet("RepresentationType"))
-                label = representation->getString("RepresentationType");
-            else
-                continue;
-            if ((label == "Body" || label == "Facetation")
-                && !representation->getEntities("Items").empty())
+            // As the geometry kernel takes them: a representation without identifier is a body.
+            const bool body = !representation->isSet("RepresentationIdentifier")
+                || representation->getString("RepresentationIdentifier") == "Body"
+                || representation->getString("RepresentationIdentifier") == "Facetation";
+            if (body && !representation->getEntities("Items").empty())
                 return true;
         } catch (const IfcException&) {
             qDebug() << Q_FUNC_INFO << "*** ERROR *** Failed to get items from IfcRepresentation";

@@ -178,6 +178,7 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     }
     const LeftOutProducts leftOut = collectLeftOutProducts();
     reportLeftOutProducts(leftOut);
+    appendToImportLog(leftOut.productLines());
     releaseParsedFile();
 
     if (!createProperties()) {

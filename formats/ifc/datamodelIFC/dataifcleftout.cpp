@@ -38,34 +38,33 @@ bool hasTriangles(const model::IContainerObject* object)
     return false;
 }
 
-std::string labelOf(const IfcEntity* representation)
-{
-    if (representation->isSet("RepresentationIdentifier"))
-        return representation->getString("RepresentationIdentifier");
-    if (representation->isSet("RepresentationType"))
-        return representation->getString("RepresentationType");
-    return std::string();
-}
-
+// A representation the geometry kernel meshes as a body: one named 'Body' or 'Facetation', or
+// one without a RepresentationIdentifier.
 bool isBodyRepresentation(const IfcEntity* representation)
 {
-    const std::string label = labelOf(representation);
-    return label == "Body" || label == "Facetation";
+    if (!representation->isSet("RepresentationIdentifier"))
+        return true;
+    const std::string identifier = representation->getString("RepresentationIdentifier");
+    return identifier == "Body" || identifier == "Facetation";
 }
 
 // What a product's representations give the import to mesh.
 enum class Shapes {
+    // No representation at all.
     None,
     // A shape whose list of representations is empty.
     Empty,
     Body,
     // Only 'Reference' or 'Surface' representations, which the import leaves out.
     ReferenceOrSurface,
+    // Representations of other kinds ('Axis', 'FootPrint', ...), or bodies without items.
+    NoBody,
     // A reference that leads nowhere, or a value where a reference should be.
     Unreadable,
 };
 
-Shapes shapesOf(const IfcEntity* product)
+// The identifiers of the representations that are no body go to others.
+Shapes shapesOf(const IfcEntity* product, QStringList& others)
 {
     std::vector<IfcEntity*> representations;
     try {
@@ -79,31 +78,52 @@ Shapes shapesOf(const IfcEntity* product)
         return Shapes::Empty;
     bool unreadable = false;
     bool referenceOrSurface = false;
-    bool other = false;
+    bool otherKinds = false;
     for (const IfcEntity* representation : representations) {
         std::string label;
+        bool body = false;
         bool items = false;
         bool readable = true;
         try {
-            label = labelOf(representation);
+            body = isBodyRepresentation(representation);
+            if (representation->isSet("RepresentationIdentifier"))
+                label = representation->getString("RepresentationIdentifier");
             items = !representation->getEntities("Items").empty();
         } catch (const IfcParse::IfcException&) {
             readable = false;
         }
-        const bool body = label == "Body" || label == "Facetation";
-        if (body && items)
+        if (body && items && readable)
             return Shapes::Body;
         // A representation of another kind that cannot be read would give no body either.
         if (!readable && (body || label.empty()))
             unreadable = true;
-        else if (label == "Reference" || label == "Surface")
-            referenceOrSurface = referenceOrSurface || items;
-        else if (!label.empty())
-            other = true;
+        else if (!body) {
+            const bool leftOutKind = label == "Reference" || label == "Surface";
+            referenceOrSurface = referenceOrSurface || (leftOutKind && items);
+            otherKinds = otherKinds || !leftOutKind;
+            const QString kind = QStringLiteral("'%1'").arg(QString::fromStdString(label));
+            if (!others.contains(kind))
+                others << kind;
+        }
     }
     if (unreadable)
         return Shapes::Unreadable;
-    return referenceOrSurface && !other ? Shapes::ReferenceOrSurface : Shapes::None;
+    return referenceOrSurface && !otherKinds ? Shapes::ReferenceOrSurface : Shapes::NoBody;
+}
+
+// How the log names a product: its number, type, Name and GlobalId.
+QString productText(const IfcEntity* product, const QString& type)
+{
+    QString name;
+    QString globalId;
+    try {
+        if (product->isSet("Name"))
+            name = QString::fromStdString(product->getString("Name"));
+        if (product->isSet("GlobalId"))
+            globalId = QString::fromStdString(product->getString("GlobalId"));
+    } catch (const IfcParse::IfcException&) {
+    }
+    return QStringLiteral("#%1 %2 '%3' (GlobalId %4)").arg(product->id()).arg(type, name, globalId);
 }
 
 // The instance numbers that spatial containment and aggregation name as parts.
@@ -175,9 +195,11 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
             } catch (const IfcParse::IfcException&) {
             }
             leftOut.addNotImported(type,
-                tr("instance #%1 (GlobalId %2) is defined a second time; its first definition is kept")
+                tr("instance #%1 (GlobalId %2) is defined a second time; its first definition is "
+                   "kept")
                     .arg(product->id())
-                    .arg(globalId));
+                    .arg(globalId),
+                productText(product, type));
             continue;
         }
         // The model first: the representations are read again only for a product without triangles.
@@ -189,12 +211,26 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
             continue;
         const auto add = [&](const QString& reason) {
             if (object)
-                leftOut.add(type, reason);
+                leftOut.add(type, reason, productText(product, type));
             else
-                leftOut.addNotImported(type, reason);
+                leftOut.addNotImported(type, reason, productText(product, type));
         };
-        switch (shapesOf(product)) {
+        QStringList others;
+        const Shapes shapes = shapesOf(product, others);
+        // Spatial elements hold the products and are containers without a body of their own;
+        // ports and virtual elements are no bodies.
+        if ((shapes == Shapes::None || shapes == Shapes::NoBody)
+            && (product->is(Type::IfcSpatialStructureElement) || product->is(Type::IfcPort)
+                || product->is(Type::IfcVirtualElement)))
+            continue;
+        switch (shapes) {
         case Shapes::None:
+            add(tr("it has no representation"));
+            break;
+        case Shapes::NoBody:
+            add(others.isEmpty() ? tr("its body representation has no items")
+                                 : tr("it has no body representation, only %1")
+                                       .arg(others.join(QStringLiteral(", "))));
             break;
         case Shapes::Empty:
             add(tr("its shape has no representations"));

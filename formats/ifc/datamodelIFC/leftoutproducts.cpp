@@ -2,14 +2,19 @@
 
 namespace datamodelIFC {
 
-void LeftOutProducts::add(const QString& type, const QString& reason)
+void LeftOutProducts::add(const QString& type, const QString& reason, const QString& product)
 {
     ++m_counts[qMakePair(type, reason)];
+    if (!product.isEmpty())
+        m_products << QStringLiteral("%1: imported without geometry, %2").arg(product, reason);
 }
 
-void LeftOutProducts::addNotImported(const QString& type, const QString& reason)
+void LeftOutProducts::addNotImported(
+    const QString& type, const QString& reason, const QString& product)
 {
     ++m_notImported[qMakePair(type, reason)];
+    if (!product.isEmpty())
+        m_products << QStringLiteral("%1: not imported, %2").arg(product, reason);
 }
 
 int LeftOutProducts::sum(const Counts& counts)

@@ -14,10 +14,11 @@ namespace datamodelIFC {
 class LeftOutProducts
 {
 public:
-    // A product the model holds without geometry.
-    void add(const QString& type, const QString& reason);
+    // A product the model holds without geometry; product names it for the log.
+    void add(const QString& type, const QString& reason, const QString& product = QString());
     // A product the model does not hold.
-    void addNotImported(const QString& type, const QString& reason);
+    void addNotImported(
+        const QString& type, const QString& reason, const QString& product = QString());
     bool isEmpty() const { return m_counts.isEmpty() && m_notImported.isEmpty(); }
     // How many the model holds without geometry.
     int total() const;
@@ -28,6 +29,9 @@ public:
     // One line per type and reason, by type name, then reason: "2 IfcBeam: conversion failed".
     QStringList lines() const;
     QStringList notImportedLines() const;
+    // One line per product that was named, in the order added: "#12 IfcColumn 'C1'
+    // (GlobalId ...): not imported, it has no representation".
+    const QStringList& productLines() const { return m_products; }
 
 private:
     using Counts = QMap<QPair<QString, QString>, int>;
@@ -36,6 +40,7 @@ private:
 
     Counts m_counts;
     Counts m_notImported;
+    QStringList m_products;
 };
 
 } // namespace datamodelIFC

@@ -128,7 +128,7 @@ public:
         const domainBim::ExportOptionsProperties& propertiesOptions,
         QMultiMap<QString, model::zriPropertyData>& sets);
     // The set name of a property name: the part before the first ":" when that colon is neither
-    // the first character nor one of the last two; else empty.
+    // the first character nor the last; else empty.
     static QString setNameOf(const QString& propertyName);
 
     // --- IFC types

@@ -24,11 +24,43 @@ namespace datamodelIFC {
 
 QString IfcWriter::setNameOf(const QString& propertyName)
 {
+    // A set name needs a property name after its colon, if only of one letter.
     const int colon = propertyName.indexOf(QLatin1Char(':'));
-    if (colon > 0 && colon < propertyName.size() - 2)
+    if (colon > 0 && colon < propertyName.size() - 1)
         return propertyName.left(colon);
     return QString();
 }
+
+namespace {
+
+// The name a record takes in a set of the given name: without the set's prefix.
+QString memberNameIn(const QString& setName, const QString& recordName)
+{
+    QString name = recordName;
+    if (!setName.isEmpty() && name.startsWith(setName))
+        name.remove(setName + QLatin1Char(':'));
+    return name;
+}
+
+// Leaves out the members whose name in the set an earlier member already has: a set holds
+// each name once, and the earlier record comes from the provider of higher rank.
+void keepNamesUnique(
+    const IfcFileBuilder::PropertyRecords& records, IfcFileBuilder::PropertyDefinition& definition)
+{
+    QSet<QString> names;
+    std::vector<int> kept;
+    kept.reserve(definition.members.size());
+    for (const int member : definition.members) {
+        const QString name = memberNameIn(definition.setName, records[size_t(member)].name);
+        if (!names.contains(name)) {
+            names.insert(name);
+            kept.push_back(member);
+        }
+    }
+    definition.members = std::move(kept);
+}
+
+} // namespace
 
 void IfcWriter::prepareExcludedKeys()
 {
@@ -282,10 +314,7 @@ void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
     // of the set's name.
     std::vector<IfcFileBuilder::PropertyDefinition> definitions;
     for (int i = 0; i < int(records.size()); ++i) {
-        const QString& name = records[size_t(i)].name;
-        const int colon = name.indexOf(QLatin1Char(':'));
-        const QStringRef setName
-            = colon > 0 && colon < name.size() - 2 ? name.leftRef(colon) : QStringRef();
+        const QString setName = setNameOf(records[size_t(i)].name);
         const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.value(i));
         auto definition = std::find_if(definitions.begin(), definitions.end(),
             [&](const IfcFileBuilder::PropertyDefinition& d) {
@@ -293,7 +322,7 @@ void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
             });
         if (definition == definitions.end()) {
             IfcFileBuilder::PropertyDefinition added;
-            added.setName = setName.toString();
+            added.setName = setName;
             added.quantities = quantity;
             definitions.push_back(std::move(added));
             definition = definitions.end() - 1;
@@ -305,6 +334,8 @@ void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
             const IfcFileBuilder::PropertyDefinition& b) {
             return a.setName != b.setName ? a.setName < b.setName : !a.quantities && b.quantities;
         });
+    for (IfcFileBuilder::PropertyDefinition& definition : definitions)
+        keepNamesUnique(records, definition);
     builder.addPropertyDefinitions(
         product, std::move(records), std::move(valueTypes), std::move(definitions));
 }
@@ -320,6 +351,7 @@ void IfcWriter::writeProperties(model::Element* element, Instance* product, IfcF
         IfcFileBuilder::PropertyDefinition all;
         for (int i = 0; i < int(records.size()); ++i)
             all.members.push_back(i);
+        keepNamesUnique(records, all);
         std::vector<IfcFileBuilder::PropertyDefinition> definitions;
         definitions.push_back(std::move(all));
         builder.addPropertyDefinitions(

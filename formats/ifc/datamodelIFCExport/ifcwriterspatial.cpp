@@ -155,6 +155,8 @@ void IfcWriter::createSpatialContainmentFromIfcType(
         if (!spatial) {
             if (type == QLatin1String("IfcProject")) {
                 m_processedElements.insert(child);
+                // The project's own property sets go on the file's project.
+                writeProperties(child, builder.getProject(), builder);
                 createSpatialContainmentFromIfcType(builder, childContainer, nullptr);
             } else if (parent) {
                 m_spatialElementOf.insert(child, parent);

@@ -68,7 +68,11 @@ QList<Field> fieldsOf(const PlyElementInfo& element)
             field.countSize = typeSize(property.countType);
             field.countKind = typeKind(property.countType);
         }
-        field.target = field.list ? -1 : int(targets.indexOf(property.name));
+        // MeshLab and CloudCompare name the colour channels diffuse_red and so on.
+        QString name = property.name;
+        if (name.startsWith(QLatin1String("diffuse_")))
+            name.remove(0, 8);
+        field.target = field.list ? -1 : int(targets.indexOf(name));
         fields.append(field);
     }
     return fields;

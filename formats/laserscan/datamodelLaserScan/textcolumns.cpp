@@ -87,13 +87,21 @@ void TextColumns::sample(const QString& line)
 
 void TextColumns::decide()
 {
+    const auto splits = [this](QChar separator, bool blanks) {
+        return std::any_of(m_samples.cbegin(), m_samples.cend(),
+            [&](const QString& line) { return splitAt(line, separator, blanks).size() >= 3; });
+    };
     if (!m_blanks) {
-        const auto splits = [this](bool blanks) {
-            return std::any_of(m_samples.cbegin(), m_samples.cend(), [&](const QString& line) {
-                return splitAt(line, m_separator, blanks).size() >= 3;
-            });
-        };
-        m_blanks = !splits(false) && splits(true);
+        m_blanks = !splits(m_separator, false) && splits(m_separator, true);
+    } else if (!splits(m_separator, true)) {
+        // Asked for blanks, the file may still be separated by commas or semicolons.
+        for (const QChar other : {QLatin1Char(','), QLatin1Char(';')}) {
+            if (splits(other, false)) {
+                m_separator = other;
+                m_blanks = false;
+                break;
+            }
+        }
     }
     for (const QString& line : qAsConst(m_samples)) {
         const QStringList fields = split(line);
@@ -163,11 +171,22 @@ ColumnLayout TextColumns::decideLayout(const Figures& figures)
     const auto colourAt = [&](int c) {
         return c + 2 < n && within(c, 0, 255) && within(c + 1, 0, 255) && within(c + 2, 0, 255);
     };
+    // Three columns of unit vectors: a normal, written with decimal points.
+    const auto normalsAt = [&](int c) {
+        for (int k = c; k < c + 3; ++k) {
+            if (k >= n || !within(k, -1.0, 1.0) || columns.at(k).integers)
+                return false;
+        }
+        return true;
+    };
     if (n == 4 || n == 5) {
         layout.intensity = 3;
     } else if (n == 6) {
         if (colourAt(3))
             layout.colour = 3;
+    } else if (n >= 9 && normalsAt(3) && colourAt(6)) {
+        // x y z nx ny nz r g b, as CloudCompare writes a cloud with normals.
+        layout.colour = 6;
     } else if (n >= 7) {
         const bool idFirst = columns.at(0).integers;
         // x y z r g b a: the alpha of every point alike.

@@ -46,7 +46,9 @@ class TextColumns
 {
 public:
     // Blanks and tabs both separate when the separator is a blank; without one of its own
-    // in the sample lines, the file's columns are taken as separated by blanks.
+    // in the sample lines, the file's columns are taken as separated by blanks. Asked for
+    // blanks, lines that split into columns only at commas (or else semicolons) are taken as
+    // separated by those.
     explicit TextColumns(QChar separator);
 
     void sample(const QString& line);

@@ -119,6 +119,10 @@ private:
     quint32 localVertex(int reference);
     void endLocalVertices();
     int readMaterialText(const QString& path, std::string_view text);
+    // A texture that is not where the material file says: reported, and the user asked to
+    // ignore it (for this one or for all of the file) or to choose the file. The chosen path,
+    // else empty.
+    QString missingTexture(const QString& path);
 
     Factory* m_factory = nullptr;
     QString m_nameSpace;
@@ -147,6 +151,7 @@ private:
     int m_freeFormStatements = 0;
     int m_colouredVertices = 0;
     bool m_importTextures = true;
+    bool m_ignoreMissingTextures = false;
 };
 
 } // namespace datamodelOBJ

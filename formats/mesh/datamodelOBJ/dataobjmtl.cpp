@@ -10,6 +10,7 @@
 #include <basic/textutils.h>
 
 #include <basic/color.h>
+#include <basicGui/promptservice.h>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,42 @@ namespace datamodelOBJ {
 namespace {
 
 const QString MtlSuffix = QStringLiteral(".mtl");
+
+// The number of values an option of a texture map line takes at most; 0 for a word that is no
+// option (a file name may begin with a hyphen).
+int optionValues(std::string_view option)
+{
+    if (option == "-o" || option == "-s" || option == "-t")
+        return 3;
+    if (option == "-mm")
+        return 2;
+    if (option == "-blendu" || option == "-blendv" || option == "-clamp" || option == "-boost"
+        || option == "-bm" || option == "-texres" || option == "-imfchan" || option == "-type"
+        || option == "-colorspace" || option == "-cc")
+        return 1;
+    return 0;
+}
+
+// The index of the first word after the options of a texture map line ("map_Kd -s 1 1 1 a
+// b.png"): the file name, blanks and all, runs from there to the end of the line. The values
+// of -o, -s, -t and -mm are numbers, of which the later ones may be left out.
+int textureNameIndex(const ObjTokens& parts)
+{
+    int i = 1;
+    while (i < parts.size() - 1) {
+        const int values = optionValues(parts.at(i));
+        if (values == 0)
+            break;
+        ++i;
+        for (int taken = 0; taken < values && i < parts.size() - 1; ++taken) {
+            double number = 0.0;
+            if (taken > 0 && !parseDouble(parts.at(i), number))
+                break;
+            ++i;
+        }
+    }
+    return i;
+}
 
 } // namespace
 
@@ -131,14 +168,17 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             || keyword == "map_ka") {
             if (!m_importTextures || parts.size() < 2)
                 continue;
-            QString name
-                = parts.at(1).front() == '-' ? parts.text(parts.size() - 1) : parts.rest(1);
+            const int nameIndex = textureNameIndex(parts);
+            QString name = parts.rest(nameIndex);
             const QString written = name;
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
             while (name.startsWith(QLatin1String("./")))
                 name.remove(0, 2);
-            const QString texturePath = datamodelMesh::findFile(
-                QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name);
+            const QString wanted
+                = QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name;
+            QString texturePath = datamodelMesh::findFile(wanted);
+            if (texturePath.isEmpty())
+                texturePath = missingTexture(wanted);
             if (texturePath.isEmpty())
                 continue;
             const QImage image(texturePath);
@@ -150,6 +190,22 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
         }
     }
     return ObjDone;
+}
+
+QString DataOBJ::missingTexture(const QString& path)
+{
+    progressMessage(tr("WARNING: Texture file [%1] not found").arg(path));
+    if (m_ignoreMissingTextures)
+        return QString();
+    const QMessageBox::StandardButton answer = basicGui::warning(nullptr, tr("Open OBJ File"),
+        tr("Could not find file %1\nIgnore?").arg(path),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::YesToAll)
+        m_ignoreMissingTextures = true;
+    if (answer != QMessageBox::No)
+        return QString();
+    return basicGui::prompts().openFileName(
+        nullptr, tr("Open Texture File"), path, tr("Images (*.png *.xpm *.jpg)"));
 }
 
 } // namespace datamodelOBJ

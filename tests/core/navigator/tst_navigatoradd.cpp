@@ -1,6 +1,7 @@
 #include "testnavigator.h"
 
 #include <navigator/appconfig.h>
+#include <navigator/cityformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <datamodelZr2/zr2writer.h>
@@ -15,6 +16,7 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
 
+#include <domainGeometry3D/gausskrueger.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -38,8 +40,12 @@
 #include <testSupport/testsupport.h>
 
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <cmath>
 
 #include <stdexcept>
 
@@ -132,6 +138,71 @@ public:
 };
 
 // A project with a property database folder of its own, answering every prompt from a queue.
+
+// The sample city model of one building in Berlin, in UTM zone 33 (ETRS89) as it stands, or
+// with every coordinate triple taken to latitude, longitude and height about the position
+// given and every reference system named as the code given.
+QByteArray berlinBuilding(
+    const QByteArray& code = QByteArray(), double lat0 = 0.0, double lon0 = 0.0)
+{
+    const QByteArray content = testSupport::readFile(testSupport::dataPath(
+        QStringLiteral("formats/citygml/samples/Berlin_Moabit_1Bldg_v2.gml")));
+    if (code.isEmpty())
+        return content;
+    QString text = QString::fromUtf8(content);
+    text.replace(QRegularExpression(QStringLiteral("srsName=\"[^\"]*\"")),
+        QStringLiteral("srsName=\"%1\"").arg(QString::fromLatin1(code)));
+    const QRegularExpression element(
+        QStringLiteral("(<gml:(?:posList|pos|lowerCorner|upperCorner)[^>]*>)([^<]*)(</gml:)"));
+    const double perDegree = 111195.0;
+    const double lonScale = perDegree * std::cos(lat0 * M_PI / 180.0);
+    QString out;
+    int last = 0;
+    for (auto match = element.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QStringList values
+            = found.captured(2).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList mapped;
+        for (int i = 0; i + 2 < values.size(); i += 3)
+            mapped << QString::number(
+                lat0 + (values.at(i + 1).toDouble() - 5818794.0) / perDegree, 'g', 17)
+                   << QString::number(
+                          lon0 + (values.at(i).toDouble() - 388662.0) / lonScale, 'g', 17)
+                   << values.at(i + 2);
+        out += text.mid(last, found.capturedStart(2) - last) + mapped.join(QLatin1Char(' '));
+        last = found.capturedEnd(2);
+    }
+    out += text.mid(last);
+    return out.toUtf8();
+}
+
+// The lower corner of the envelope of a city model file as written.
+QPointF envelopeMinimum(const QByteArray& content)
+{
+    const QRegularExpression corner(QStringLiteral("<gml:lowerCorner>([^<]*)</gml:lowerCorner>"));
+    const QStringList values
+        = corner.match(QString::fromUtf8(content)).captured(1).simplified().split(QLatin1Char(' '));
+    return QPointF(values.value(0).toDouble(), values.value(1).toDouble());
+}
+
+// What PROJ's cs2cs makes of a point: the first two figures, or none when cs2cs is missing.
+QList<double> cs2cs(const QString& from, const QString& to, double x, double y)
+{
+    QProcess process;
+    process.start(
+        QStringLiteral("cs2cs"), {from, to, QStringLiteral("-f"), QStringLiteral("%.10f")});
+    if (!process.waitForStarted(10000))
+        return {};
+    process.write(QByteArray::number(x, 'f', 9) + ' ' + QByteArray::number(y, 'f', 9) + '\n');
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    const QStringList figures
+        = QString::fromLatin1(process.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (figures.size() < 2)
+        return {};
+    return {figures.at(0).toDouble(), figures.at(1).toDouble()};
+}
+
 struct AddFixture
 {
     testSupport::TempFolder root;
@@ -842,6 +913,103 @@ private slots:
         QCOMPARE(location.globalRefPoint().y, 5600.0);
         QVERIFY(project.progress.messages.contains(
             QStringLiteral("Global coordinates set from IFC file!")));
+    }
+
+    void cityModelPlacedByItsReferenceSystem_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("code"); // of the lower corner, for cs2cs
+        QTest::addColumn<bool>("global"); // whether the project's global point is set
+        QTest::newRow("UTM zone 33") << berlinBuilding() << "EPSG:25833" << true;
+        QTest::newRow("geographic, PLATEAU's compound")
+            << berlinBuilding("http://www.opengis.net/def/crs/EPSG/0/6697", 35.68, 139.76)
+            << "EPSG:6668" << false;
+        QTest::newRow("geographic, Tokyo datum")
+            << berlinBuilding("EPSG:4301", 35.68, 139.76) << "EPSG:4301" << false;
+        QTest::newRow("geographic, WGS 84 in Berlin")
+            << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326" << false;
+    }
+
+    // A city model added to a project without a global point gives it the GPS position that
+    // PROJ gives the file's corner; the global point only where the Gauss-Krueger frame holds
+    // the file's metres, and where it does not the import says so.
+    void cityModelPlacedByItsReferenceSystem()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, code);
+        QFETCH(bool, global);
+        const QPointF corner = envelopeMinimum(content);
+        const QList<double> expected
+            = cs2cs(code, QStringLiteral("EPSG:4326"), corner.x(), corner.y());
+        if (expected.isEmpty())
+            QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        project.root.writeFile(QStringLiteral("city.gml"), content);
+        const domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        project.add({QStringLiteral("city.gml")});
+        QVERIFY2(project.documentCount() == 1,
+            qPrintable((project.progress.messages + project.progress.errors).join('\n')));
+        QVERIFY2(std::abs(location.latitude() - expected.at(0)) < 1e-7,
+            qPrintable(QStringLiteral("%1 against %2")
+                           .arg(location.latitude(), 0, 'f', 8)
+                           .arg(expected.at(0))));
+        QVERIFY2(std::abs(location.longitude() - expected.at(1)) < 1e-7,
+            qPrintable(QStringLiteral("%1 against %2")
+                           .arg(location.longitude(), 0, 'f', 8)
+                           .arg(expected.at(1))));
+        QCOMPARE(location.globalRefPointSet(), global);
+        const QString messages = project.progress.messages.join('\n');
+        if (global) {
+            // PROJ's Gauss-Krueger zone 4 of the same corner (northing first), within the
+            // metres that the datum changes differ by.
+            const QList<double> zone4 = cs2cs(
+                QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:31468"), corner.x(), corner.y());
+            QCOMPARE(zone4.size(), 2);
+            QVERIFY2(std::abs(location.globalRefPoint().x - zone4.at(1)) < 5.0
+                    && std::abs(location.globalRefPoint().y - zone4.at(0)) < 5.0,
+                qPrintable(QStringLiteral("%1 %2 against %3 %4")
+                               .arg(location.globalRefPoint().x, 0, 'f', 2)
+                               .arg(location.globalRefPoint().y, 0, 'f', 2)
+                               .arg(zone4.at(1), 0, 'f', 2)
+                               .arg(zone4.at(0), 0, 'f', 2)));
+            QVERIFY(messages.contains(QLatin1String("Global coordinates set from CityGML")));
+        } else {
+            QVERIFY2(messages.contains(QLatin1String("cannot hold them")), qPrintable(messages));
+            QVERIFY(!messages.contains(QLatin1String("Global coordinates set from CityGML")));
+        }
+    }
+
+    // A georeferenced city model added to a georeferenced project is moved beside the house:
+    // its corner lands where the project's global coordinates put the place PROJ gives it.
+    void cityModelMovedBesideTheGeoreferencedHouse()
+    {
+        const QByteArray content = berlinBuilding();
+        const QPointF corner = envelopeMinimum(content);
+        const QList<double> wgs84 = cs2cs(
+            QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:4326"), corner.x(), corner.y());
+        if (wgs84.isEmpty())
+            QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        // The house's model origin lies 100 m west and 50 m south of the building's corner.
+        const geometry3D::Point building
+            = domainGeometry::wgs84ToGaussKrueger(wgs84.at(0), wgs84.at(1), 0.0, 2);
+        location.setModelRefPoint(10.0, 20.0, 0.0);
+        location.setGlobalRefPoint(building.x - 100.0, building.y - 50.0, 30.0);
+        project.root.writeFile(QStringLiteral("city.gml"), content);
+        project.add({QStringLiteral("city.gml")});
+        QCOMPARE(project.documentCount(), 1);
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(
+            project.navigator.getDocumentModel()->getDocuments().first()->model);
+        QVERIFY(model);
+        // The building's envelope reaches a few decimetres beyond its walls.
+        const geometry3D::BoundingBox box = model->getBoundingBox();
+        QVERIFY2(box.minX >= 110.0 && box.minX < 110.5 && box.minY >= 70.0 && box.minY < 70.5,
+            qPrintable(QStringLiteral("%1 %2").arg(box.minX, 0, 'f', 3).arg(box.minY, 0, 'f', 3)));
     }
 
     // A model whose root carries a translation gives the project its global point, once.

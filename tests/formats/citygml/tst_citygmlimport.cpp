@@ -830,6 +830,57 @@ private slots:
         QTest::newRow("projected") << "urn:ogc:def:crs,crs:EPSG::25832,crs:EPSG::5783" << linear;
         QTest::newRow("projected code") << "EPSG:25833" << linear;
         QTest::newRow("no code") << "CH1903" << unknown;
+        QTest::newRow("Tokyo datum") << "EPSG:4301" << geographic;
+        QTest::newRow("WGS 72") << "urn:ogc:def:crs:EPSG::4322" << geographic;
+        QTest::newRow("projected in feet") << "EPSG:2263" << linear;
+        QTest::newRow("code no registry holds") << "EPSG:99999" << unknown;
+    }
+
+    void wgs84PositionsAgreeWithCs2cs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("Berlin in UTM 33") << "urn:ogc:def:crs:EPSG::25833"
+                                          << "EPSG:25833" << 388662.0 << 5818794.0;
+        QTest::newRow("WGS 84, latitude first") << "EPSG:4326"
+                                                << "EPSG:4326" << 52.5 << 13.36;
+        QTest::newRow("Tokyo datum") << "EPSG:4301"
+                                     << "EPSG:4301" << 35.68 << 139.76;
+        QTest::newRow("PLATEAU compound") << "http://www.opengis.net/def/crs/EPSG/0/6697"
+                                          << "EPSG:6668" << 35.68 << 139.76;
+        QTest::newRow("CRS84, longitude first") << "urn:ogc:def:crs:OGC:1.3:CRS84"
+                                                << "OGC:CRS84" << 8.54 << 47.37;
+    }
+    // A point of the file's reference system comes to WGS 84 where PROJ's own cs2cs puts it.
+    void wgs84PositionsAgreeWithCs2cs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QProcess cs2cs;
+        cs2cs.start(QStringLiteral("cs2cs"),
+            {code, QStringLiteral("EPSG:4326"), QStringLiteral("-f"), QStringLiteral("%.10f")});
+        if (!cs2cs.waitForStarted(10000))
+            QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
+        cs2cs.write(QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + '\n');
+        cs2cs.closeWriteChannel();
+        QVERIFY(cs2cs.waitForFinished(30000));
+        const QStringList figures = QString::fromLatin1(cs2cs.readAllStandardOutput())
+                                        .simplified()
+                                        .split(QLatin1Char(' '));
+        QVERIFY(figures.size() >= 2);
+        double latitude = 0.0;
+        double longitude = 0.0;
+        QVERIFY(datamodelCityGML::CoordinateReference::toWgs84(name, x, y, latitude, longitude));
+        QVERIFY2(std::abs(latitude - figures.at(0).toDouble()) < 1e-8,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(latitude, 0, 'f', 10).arg(figures.at(0))));
+        QVERIFY2(std::abs(longitude - figures.at(1).toDouble()) < 1e-8,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(longitude, 0, 'f', 10).arg(figures.at(1))));
     }
     void geographicReferenceSystems()
     {

@@ -5,6 +5,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -116,6 +120,46 @@ QByteArray line(
     if (!handle.isEmpty())
         out += "5\n" + handle + "\n";
     return out + "8\n" + layer + "\n" + more + "10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+}
+
+// A spline entity of fit points alone, with end tangents where given.
+QByteArray fitSpline(const QByteArray& handle, const std::vector<drawing::Point>& fit,
+    const drawing::Point* start = nullptr, const drawing::Point* end = nullptr)
+{
+    const auto number = [](double value) { return QByteArray::number(value, 'g', 17); };
+    QByteArray out = "0\nSPLINE\n5\n" + handle
+        + "\n100\nAcDbEntity\n8\nA\n100\nAcDbSpline\n70\n8\n71\n3\n72\n0\n73\n0\n74\n"
+        + QByteArray::number(int(fit.size())) + "\n";
+    const auto point = [&](int code, const drawing::Point& p) {
+        out += QByteArray::number(code) + "\n" + number(p.x) + "\n" + QByteArray::number(code + 10)
+            + "\n" + number(p.y) + "\n" + QByteArray::number(code + 20) + "\n" + number(p.z) + "\n";
+    };
+    if (start && end) {
+        point(12, *start);
+        point(13, *end);
+    }
+    for (const drawing::Point& p : fit)
+        point(11, p);
+    return out;
+}
+
+// What ezdxf's construction tool gives of every spline of a drawing, by handle: the points at
+// 41 parameters from 0 to 1. Empty when ezdxf is not there.
+QJsonObject splinesByEzdxf(const QString& path)
+{
+    const QString script
+        = QStringLiteral("import sys, json, ezdxf\n"
+                         "doc = ezdxf.readfile(sys.argv[1])\n"
+                         "out = {}\n"
+                         "for e in doc.modelspace().query('SPLINE'):\n"
+                         "    tool = e.construction_tool()\n"
+                         "    out[e.dxf.handle] = [list(tool.point(i / 40.0)) for i in range(41)]\n"
+                         "print(json.dumps(out))\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 } // namespace
@@ -395,6 +439,70 @@ private slots:
         QCOMPARE(actual.size(), expected.size());
         for (int i = 0; i < actual.size(); ++i)
             QCOMPARE(actual.at(i), expected.at(i));
+    }
+
+    // A spline given by fit points alone runs through them, as ezdxf's construction of it does
+    // along its whole length; the end tangents shape it where the entity gives them. A point
+    // repeated (where ezdxf gives up) counts once.
+    void fitPointSplinesFollowEzdxf()
+    {
+        using drawing::Point;
+        const std::vector<Point> wave {
+            {0, 0, 0}, {10, 25, 0}, {20, 40, 0}, {35, 10, 0}, {50, 30, 0}};
+        const std::vector<Point> turn {{0, 0, 0}, {5, 8, 2}, {12, 3, 6}};
+        const Point start(1, 0, 0);
+        const Point end(0, -1, 0);
+        const QByteArray entities
+            = fitSpline("A1", wave) + fitSpline("A2", wave, &start, &end) + fitSpline("A3", turn);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("fit.dxf"), drawingWith(entities));
+        const QJsonObject reference = splinesByEzdxf(path);
+        if (reference.isEmpty())
+            QSKIP("python3-ezdxf is not installed (scripts/install-deps.sh)");
+        std::unique_ptr<Database> database = read(path);
+        QVERIFY(database);
+        int compared = 0;
+        for (const auto& entity : modelSpace(*database)->entities) {
+            const drawing::SplineCurve& curve = entity->spline;
+            QVERIFY2(curve.isValid(), qPrintable(entity->handle));
+            const QJsonArray points = reference.value(entity->handle).toArray();
+            QCOMPARE(points.size(), 41);
+            for (int i = 0; i < points.size(); ++i) {
+                const QJsonArray expected = points.at(i).toArray();
+                const Point at = curve.pointAt(i / 40.0);
+                const Point other(expected.at(0).toDouble(), expected.at(1).toDouble(),
+                    expected.at(2).toDouble());
+                QVERIFY2((at - other).length() < 1e-6,
+                    qPrintable(QStringLiteral("%1 at %2: %3 %4 %5 against %6 %7 %8")
+                                   .arg(entity->handle)
+                                   .arg(i / 40.0)
+                                   .arg(at.x)
+                                   .arg(at.y)
+                                   .arg(at.z)
+                                   .arg(other.x)
+                                   .arg(other.y)
+                                   .arg(other.z)));
+            }
+            ++compared;
+        }
+        QCOMPARE(compared, 3);
+
+        // At its chord-length parameters the curve is at its fit points.
+        const std::vector<Point> repeated {{0, 0, 0}, {4, 4, 0}, {4, 4, 0}, {9, 1, 0}, {15, 6, 0}};
+        std::unique_ptr<Database> twice;
+        QVERIFY(drawing::readDrawingData(drawingWith(fitSpline("A4", repeated)), twice).isOk());
+        const drawing::SplineCurve& curve = modelSpace(*twice)->entities.front()->spline;
+        QCOMPARE(curve.degree, 3);
+        const std::vector<Point> distinct {repeated[0], repeated[1], repeated[3], repeated[4]};
+        double total = 0.0;
+        for (size_t k = 1; k < distinct.size(); ++k)
+            total += (distinct[k] - distinct[k - 1]).length();
+        double length = 0.0;
+        for (size_t k = 0; k < distinct.size(); ++k) {
+            if (k > 0)
+                length += (distinct[k] - distinct[k - 1]).length();
+            QVERIFY((curve.pointAt(length / total) - distinct[k]).length() < 1e-9);
+        }
     }
 
     void selfReferenceEndsExtents()

@@ -104,6 +104,42 @@ QJsonObject countsByWebIfc(const QString& file, QString& error)
     return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1)).object();
 }
 
+// The property sets web-ifc reads of a file (webifcsets.js): each with its name, objects and
+// the names of its properties.
+QJsonArray setsByWebIfc(const QString& file, QString& error)
+{
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"),
+        {QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifcsets.js"), file});
+    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
+        error = QString::fromLocal8Bit(node.readAllStandardError());
+        return QJsonArray();
+    }
+    const QByteArray output = node.readAllStandardOutput();
+    return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1))
+        .object()
+        .value(QStringLiteral("sets"))
+        .toArray();
+}
+
+// The names of the properties of the sets of one name that relate an object, joined.
+QStringList namesInSet(const QJsonArray& sets, const QString& setName, const QString& globalId)
+{
+    QStringList names;
+    for (const QJsonValue& value : sets) {
+        const QJsonObject set = value.toObject();
+        if (set.value(QStringLiteral("name")).toString() != setName
+            || !set.value(QStringLiteral("objects")).toArray().contains(globalId))
+            continue;
+        for (const QJsonValue& name : set.value(QStringLiteral("names")).toArray())
+            names << name.toString();
+    }
+    return names;
+}
+
 QString stepText(const QString& path)
 {
     QFile file(path);
@@ -482,6 +518,59 @@ private slots:
         QCOMPARE(figures.value(0).toInt(), int(back.of(Ifc4x1::Type::IfcProduct).size()));
         QVERIFY2(figures.value(1) == QLatin1String("0"), reader.readAllStandardError().constData());
 #endif
+    }
+
+    // Exported, imported and exported again, a file whose sets hold one-letter names, an
+    // earlier export's own set and a set of the project: web-ifc finds each set's names once,
+    // the one-letter names in their set and the project's set on the project.
+    void webIfcPropertySets()
+    {
+        if (webIfcModules().isEmpty())
+            QSKIP("web-ifc is not installed (see ../shared/tools/ifc-reference)");
+        ExportProject project;
+        domainGeometry3D::Model* first = project.import(
+            testSupport::dataPath(QStringLiteral("formats/ifc/property_names_ifc4.ifc")), true);
+        QVERIFY(first);
+        QCOMPARE(
+            project.exportModel(first, QStringLiteral("first.ifc"), project.options()).code, 1);
+        domainGeometry3D::Model* second
+            = project.import(project.folder.filePath(QStringLiteral("first.ifc")), true);
+        QVERIFY(second);
+        project.geometry->removeModel(first);
+        QCOMPARE(
+            project.exportModel(second, QStringLiteral("second.ifc"), project.options()).code, 1);
+        const QString wall = QStringLiteral("0Qw00000000000000000W1");
+        for (const char* file : {"first.ifc", "second.ifc"}) {
+            const QString name = QString::fromLatin1(file);
+            QString error;
+            const QJsonArray sets = setsByWebIfc(project.folder.filePath(name), error);
+            QVERIFY2(!sets.isEmpty(), qPrintable(error));
+            for (const QJsonValue& value : sets) {
+                const QJsonObject set = value.toObject();
+                QStringList names;
+                for (const QJsonValue& member : set.value(QStringLiteral("names")).toArray())
+                    names << member.toString();
+                QStringList unique = names;
+                unique.removeDuplicates();
+                QVERIFY2(unique.size() == names.size(),
+                    qPrintable(name + QLatin1Char(' ')
+                        + set.value(QStringLiteral("name")).toString() + QStringLiteral(": ")
+                        + names.join(QLatin1Char(' '))));
+            }
+            QStringList structural
+                = namesInSet(sets, QStringLiteral("PSet_Revit_Type_Structural"), wall);
+            structural.sort();
+            QCOMPARE(structural, QStringList({"A", "Grade", "W"}));
+            const QStringList own = namesInSet(sets, QStringLiteral("Pset_Velmar"), wall);
+            QVERIFY2(
+                own.contains(QStringLiteral("Comment")), qPrintable(own.join(QLatin1Char(' '))));
+            for (const QString& member : own)
+                QVERIFY2(!member.contains(QLatin1Char(':')), qPrintable(member));
+            QStringList projectSet = namesInSet(sets, QStringLiteral("Pset_ProjectCommon"),
+                QStringLiteral("0Qp00000000000000000P1"));
+            projectSet.sort();
+            QCOMPARE(projectSet, QStringList({"Author", "Phase"}));
+        }
     }
 
     void roundTrip_data()

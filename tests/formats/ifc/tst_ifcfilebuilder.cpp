@@ -118,8 +118,7 @@ private slots:
     }
 
     // Property names lose their set's prefix; an empty set name gives "Pset_Velmar"; no records
-    // give no set. A name's set: the part before a colon that is neither first nor among the
-    // last two characters.
+    // give no set. A name's set: the part before a colon that is neither first nor last.
     void propertySets()
     {
         IfcFileBuilder file;
@@ -138,7 +137,10 @@ private slots:
         QVERIFY(!file.createPropertySet(QStringLiteral("Empty"), {}));
         QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:Ht")),
             QStringLiteral("Pset_Wall"));
-        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:H")), QString());
+        // A one-letter property keeps its set; a colon with nothing after it names no set.
+        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:H")),
+            QStringLiteral("Pset_Wall"));
+        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral("Pset_Wall:")), QString());
         QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral(":Height")), QString());
     }
 

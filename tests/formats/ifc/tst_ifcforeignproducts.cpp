@@ -268,14 +268,14 @@ private slots:
             << QStringLiteral(
                    "1 products were not imported: 1 IfcBeam: only 'Reference' or "
                    "'Surface' representations, which are not imported.");
-        // An axis beside the surface is a product of another kind, left as the import leaves
-        // products without a body.
+        // An axis beside the surface: a product without a body, named with what it has.
         QTest::newRow("surface beside an axis")
             << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#21));\n"
                           "#42=IFCSHAPEREPRESENTATION(#5,'Surface','SweptSolid',(#21));\n"
                           "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
                 + product
-            << QString();
+            << QStringLiteral("1 products were not imported: 1 IfcBeam: it has no body "
+                              "representation, only 'Axis', 'Surface'.");
         // A broken axis takes nothing from a readable body.
         QTest::newRow("unreadable axis beside the body")
             << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#999));\n"
@@ -305,6 +305,7 @@ private slots:
         QTest::addColumn<QByteArray>("data"); // the storey #10 holds #31
         QTest::addColumn<QString>("remark");
         QTest::addColumn<QString>("warning"); // a further line among the errors, or empty
+        QTest::addColumn<QString>("logged"); // a line of ifc_import.log, or empty
         QTest::newRow("instance number defined twice")
             << QByteArray("#31=IFCWALL('0wl100000000000000000a',$,'Wall 1',$,$,#7,#23,$,$);\n"
                           "#31=IFCWALL('0wl200000000000000000b',$,'Wall 2',$,$,#7,#23,$,$);\n")
@@ -312,13 +313,55 @@ private slots:
                               "0wl200000000000000000b) is defined a second time; its first "
                               "definition is kept.")
             << QStringLiteral("WARNING: Instance #31 is defined more than once; its first "
-                              "definition is used and the others are left out.");
+                              "definition is used and the others are left out.")
+            << QStringLiteral("#31 IfcWall 'Wall 2' (GlobalId 0wl200000000000000000b): not "
+                              "imported, instance #31 (GlobalId 0wl200000000000000000b) is "
+                              "defined a second time; its first definition is kept");
         QTest::newRow("shape without representations")
             << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,());\n"
                           "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcBeam: its shape has no "
                               "representations.")
-            << QString();
+            << QString() << QString();
+        QTest::newRow("product without representation")
+            << QByteArray("#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,$,$,$);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no "
+                              "representation.")
+            << QString()
+            << QStringLiteral("#31 IfcColumn 'Column' (GlobalId 0col00000000000000000a): not "
+                              "imported, it has no representation");
+        QTest::newRow("assembly without representation")
+            << QByteArray("#31=IFCELEMENTASSEMBLY('0asm00000000000000000a',$,'Assembly',$,$,#7,$,"
+                          "$,.NOTDEFINED.,.NOTDEFINED.);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcElementAssembly: it has no "
+                              "representation.")
+            << QString() << QString();
+        QTest::newRow("representation of another name")
+            << QByteArray("#40=IFCSHAPEREPRESENTATION(#5,'Foo','SweptSolid',(#21));\n"
+                          "#41=IFCPRODUCTDEFINITIONSHAPE($,$,(#40));\n"
+                          "#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#41,$,$);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no body "
+                              "representation, only 'Foo'.")
+            << QString() << QString();
+        QTest::newRow("axis alone")
+            << QByteArray("#42=IFCCARTESIANPOINT((0.,0.,3.));\n#43=IFCPOLYLINE((#4,#42));\n"
+                          "#40=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#43));\n"
+                          "#41=IFCPRODUCTDEFINITIONSHAPE($,$,(#40));\n"
+                          "#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#41,$,$);\n")
+            << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no body "
+                              "representation, only 'Axis'.")
+            << QString() << QString();
+        // Without an identifier a representation is a body, as the geometry kernel takes it.
+        QTest::newRow("unnamed representation that fails")
+            << QByteArray("#58=IFCEXTRUDEDAREASOLID(#999,$,#8,1.);\n"
+                          "#59=IFCSHAPEREPRESENTATION(#5,$,'SweptSolid',(#58));\n"
+                          "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
+                          "#31=IFCPLATE('0plt00000000000000000a',$,'Plate',$,$,#7,#60,$,$);\n")
+            << QStringLiteral("1 products were imported without geometry: 1 IfcPlate: conversion "
+                              "failed.")
+            << QStringLiteral("WARNING: 1 products were imported without geometry:")
+            << QStringLiteral("#31 IfcPlate 'Plate' (GlobalId 0plt00000000000000000a): imported "
+                              "without geometry, conversion failed");
         // A body that fails still leaves the model an object for the wall, outside the storey.
         QTest::newRow("product in no spatial structure, held by the model")
             << QByteArray("#31=IFCSLAB('0slb00000000000000000a',$,'Slab',$,$,#7,#23,$,$);\n"
@@ -326,8 +369,9 @@ private slots:
                           "#59=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#58));\n"
                           "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
                           "#34=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#7,#60,$,$);\n")
-            << QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion failed.")
-            << QStringLiteral("WARNING: 1 products were imported without geometry:");
+            << QStringLiteral(
+                   "1 products were imported without geometry: 1 IfcWall: conversion failed.")
+            << QStringLiteral("WARNING: 1 products were imported without geometry:") << QString();
     }
 
     void productsOutsideTheModelAreNamed()
@@ -335,6 +379,7 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QString, remark);
         QFETCH(QString, warning);
+        QFETCH(QString, logged);
         Import i(ifcFile("IFC4",
             "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
             "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
@@ -344,6 +389,38 @@ private slots:
         QCOMPARE(i.result.text, remark);
         if (!warning.isEmpty())
             QVERIFY2(i.progress.errors.contains(warning), qPrintable(i.progress.errors.join('\n')));
+        if (!logged.isEmpty()) {
+            const QString log = QString::fromUtf8(testSupport::readFile(DataIFC::importLogPath()));
+            QVERIFY2(log.contains(logged), qPrintable(log.right(2000)));
+        }
+    }
+
+    // An assembly without a body of its own whose parts come in stands above them in the
+    // model, with its property set, and is not said to be left out.
+    void assemblyStandsAboveItsParts()
+    {
+        Import i(ifcFile("IFC4",
+            "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT.,0.);\n"
+            "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+            "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#31),#10);\n"
+            "#31=IFCELEMENTASSEMBLY('0asm00000000000000000a',$,'Truss',$,$,#7,$,$,.NOTDEFINED.,"
+            ".TRUSS.);\n"
+            "#32=IFCPLATE('0plt00000000000000000a',$,'Plate',$,$,#7,#23,$,$);\n"
+            "#33=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#31,(#32));\n"
+            "#34=IFCPROPERTYSINGLEVALUE('Mark',$,IFCLABEL('T1'),$);\n"
+            "#35=IFCPROPERTYSET('0pst00000000000000000a',$,'Pset_Truss',$,(#34));\n"
+            "#36=IFCRELDEFINESBYPROPERTIES('0rdp00000000000000000a',$,$,$,(#31),#35);\n"));
+        QVERIFY2(i.result.code == 1, qPrintable(i.result.text + '\n' + i.log()));
+        auto* assembly = dynamic_cast<model::IContainer*>(i.object(31));
+        QVERIFY(assembly);
+        auto* plate = dynamic_cast<model::IContainerObject*>(i.object(32));
+        QVERIFY(plate);
+        bool above = false;
+        for (model::IContainer* parent = plate->getParent(); parent; parent = parent->getParent())
+            above = above || parent == assembly;
+        QVERIFY(above);
+        QCOMPARE(i.property(31, QStringLiteral("Pset_Truss:Mark"), model::DataTypeString),
+            QStringLiteral("T1"));
     }
 };
 

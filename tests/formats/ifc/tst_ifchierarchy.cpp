@@ -297,7 +297,9 @@ private slots:
         QTest::newRow("only an axis") << QByteArray("'Axis','Curve2D',(#4)") << false;
         QTest::newRow("body without items") << QByteArray("'Body','Brep',()") << false;
         QTest::newRow("case counts") << QByteArray("'body','Brep',(#4)") << false;
-        QTest::newRow("no label") << QByteArray("$,$,(#4)") << false;
+        // Without an identifier the geometry kernel meshes a representation as a body.
+        QTest::newRow("no label") << QByteArray("$,$,(#4)") << true;
+        QTest::newRow("type alone") << QByteArray("$,'SweptSolid',(#4)") << true;
     }
     void solidRepresentations()
     {

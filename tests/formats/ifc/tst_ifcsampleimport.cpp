@@ -207,6 +207,12 @@ const QByteArray WallWithOpenings = R"(
 #82=IFCWALL('0wal00000000000000000c',$,'Unlabelled wall',$,$,#6,#81,$,$);
 )";
 
+// What the import says of the wall without representation of WallWithOpenings.
+const QString BareWallLeftOut
+    = QStringLiteral("1 products were not imported: 1 IfcWall: it has no representation.");
+const QString BareWallWithoutGeometry = QStringLiteral(
+    "1 products were imported without geometry: 1 IfcWall: it has no representation.");
+
 } // namespace
 
 // Whole imports of sample models and small probe files through the IFC import driver.
@@ -400,8 +406,9 @@ private slots:
         const QString path = file.isEmpty() ? writeIfc(dir, WallWithOpenings) : samplePath(file);
         const auto wallVolume = [&](const Options& options) {
             Import i(path, options);
-            return i.result.code == 1
-                ? volume(dynamic_cast<model::IContainerObject*>(i.object(wall))) : -1.0;
+            return i.result.code >= 1
+                ? volume(dynamic_cast<model::IContainerObject*>(i.object(wall)))
+                : -1.0;
         };
         const double whole = wallVolume([](domainBim::ImportOptions& o) {
             o.ifcDisableOpeningSubtractions = true;
@@ -436,7 +443,8 @@ private slots:
         QTemporaryDir dir;
         Import i(writeIfc(dir, WallWithOpenings),
             [openings](domainBim::ImportOptions& o) { o.importOpenings = openings; });
-        QCOMPARE(i.result.code, 1);
+        QCOMPARE(i.result.code, 2);
+        QCOMPARE(i.result.text, BareWallLeftOut);
         QVERIFY(consistent(i.factory));
         const auto place = [&](unsigned int entity) {
             return ancestors(dynamic_cast<model::IContainerObject*>(i.object(entity))).value(0);
@@ -463,7 +471,8 @@ private slots:
         Import without(path);
         QVERIFY(!without.importer.importedEntities.contains(70));
         Import with(path, [](domainBim::ImportOptions& o) { o.importGenericObjects = true; });
-        QCOMPARE(with.result.code, 1);
+        QCOMPARE(with.result.code, 2);
+        QCOMPARE(with.result.text, BareWallWithoutGeometry);
         QVERIFY(dynamic_cast<domainGeometry3D::GenericElement*>(with.object(70)));
         QCOMPARE(ancestors(dynamic_cast<model::IContainerObject*>(with.object(70))).value(0),
             QStringLiteral("Level 1"));
@@ -475,10 +484,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeIfc(dir, WallWithOpenings);
         Import without(path);
-        QCOMPARE(without.result.code, 1);
+        QCOMPARE(without.result.text, BareWallLeftOut);
         QVERIFY(!without.importer.importedEntities.contains(90));
         Import with(path, [](domainBim::ImportOptions& o) { o.ifcImportAnnotations = true; });
-        QCOMPARE(with.result.code, 1);
+        QCOMPARE(with.result.text, BareWallLeftOut);
         auto* note = dynamic_cast<GeometricContainer*>(with.object(90));
         QVERIFY(note);
         QCOMPARE(note->getName(), QStringLiteral("Note"));
@@ -494,13 +503,13 @@ private slots:
         int queries = 0;
         {
             Import whole(path, Options(), std::numeric_limits<int>::max());
-            QCOMPARE(whole.result.code, 1);
+            QCOMPARE(whole.result.code, 2);
             queries = whole.progress.queries;
         }
         QVERIFY(queries > 5);
         for (int at = 0; at < queries; ++at) {
             Import i(path, Options(), at);
-            QVERIFY2(i.result.code == 0 || i.result.code == 1, qPrintable(QString::number(at)));
+            QVERIFY2(i.result.code == 0 || i.result.code == 2, qPrintable(QString::number(at)));
             QVERIFY2(consistent(i.factory), qPrintable(QString::number(at)));
             if (i.result.code == 0) {
                 QVERIFY2(i.progress.messages.contains(

@@ -202,8 +202,7 @@ private slots:
             QStringLiteral("IFCLENGTHMEASURE(0.125)"));
         QCOMPARE(values.value(QStringLiteral("Pset_Wall:Length")),
             QStringLiteral("IFCLENGTHMEASURE(4.)"));
-        QCOMPARE(values.value(QStringLiteral("Pset_Velmar:Pset_Wall:H")),
-            QStringLiteral("IFCLABEL('x')"));
+        QCOMPARE(values.value(QStringLiteral("Pset_Wall:H")), QStringLiteral("IFCLABEL('x')"));
         QCOMPARE(
             values.value(QStringLiteral("Pset_Velmar:Count")), QStringLiteral("IFCINTEGER(7)"));
         QVERIFY(

@@ -910,6 +910,78 @@ private slots:
                     < 1e-4 * qMax(1.0, reference.colourSum[i]));
         }
     }
+
+    // Layouts of other programs, each held against open3d reading the same points in a form
+    // open3d reads: MeshLab's and CloudCompare's diffuse colours of a PLY file (open3d reads
+    // red, green and blue), CloudCompare's "x y z nx ny nz r g b" (open3d's xyzrgb of the same
+    // points) and a comma-separated file through the route that asks for blanks (open3d's
+    // blank-separated xyz).
+    void otherProgramsLayoutsAgreeWithOpen3d_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("ours");
+        QTest::addColumn<QString>("referenceName");
+        QTest::addColumn<QByteArray>("reference");
+        QTest::addColumn<bool>("colours");
+        const QByteArray records = "0 0 0 10 200 30\n1.5 2 3 255 0 7\n-4 5.25 6 1 2 3\n";
+        const QByteArray properties = "property float x\nproperty float y\nproperty float z\n"
+                                      "property uchar diffuse_red\nproperty uchar diffuse_green\n"
+                                      "property uchar diffuse_blue\n";
+        QByteArray plain = properties;
+        plain.replace("diffuse_", "");
+        QTest::newRow("diffuse colours")
+            << QStringLiteral("diffuse.ply") << plyHeader("ascii", properties, 3) + records
+            << QStringLiteral("plain.ply") << plyHeader("ascii", plain, 3) + records << true;
+        QTest::newRow("CloudCompare with normals")
+            << QStringLiteral("normals.xyz")
+            << QByteArray("0.5 1.5 2.5 0.000000 0.000000 1.000000 255 128 0\n"
+                          "10.25 -3 7 -0.707107 0.707107 0.000000 51 102 204\n"
+                          "4 4 4 0.000000 -1.000000 0.000000 0 0 255\n")
+            << QStringLiteral("normals.xyzrgb")
+            << QByteArray("0.5 1.5 2.5 1 0.50196078431372548 0\n"
+                          "10.25 -3 7 0.2 0.4 0.8\n4 4 4 0 0 1\n")
+            << true;
+        QTest::newRow("comma-separated")
+            << QStringLiteral("commas.xyz") << QByteArray("1.5,2.5,3.5\n-1,0,12.25\n7,8,9\n")
+            << QStringLiteral("blanks.xyz") << QByteArray("1.5 2.5 3.5\n-1 0 12.25\n7 8 9\n")
+            << false;
+    }
+    void otherProgramsLayoutsAgreeWithOpen3d()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, ours);
+        QFETCH(QString, referenceName);
+        QFETCH(QByteArray, reference);
+        QFETCH(bool, colours);
+        if (!referenceAvailable())
+            QSKIP("python3-open3d is not installed (scripts/install-deps.sh)");
+        CloudFigures expected;
+        bool referenceColours = false;
+        QVERIFY(referenceFigures(write(referenceName, reference), expected, referenceColours));
+        QCOMPARE(referenceColours, colours);
+        // The route without a dialog asks for blank-separated columns.
+        domainBim::ImportOptions options;
+        options.columnSeparator = QLatin1Char(' ');
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write(name, ours), options, status, &progress));
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(status, 1);
+        const CloudFigures figures = figuresOf(*model->getPointCloud());
+        QCOMPARE(figures.count, expected.count);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(
+                qAbs(figures.box[i] - expected.box[i]) <= 1e-6 * qMax(1.0, qAbs(expected.box[i])),
+                qPrintable(QString::number(i)));
+        for (int i = 0; colours && i < 3; ++i)
+            QVERIFY2(qAbs(figures.colourSum[i] - expected.colourSum[i])
+                    < 1e-4 * qMax(1.0, expected.colourSum[i]),
+                qPrintable(QStringLiteral("%1: %2 against %3")
+                               .arg(i)
+                               .arg(figures.colourSum[i])
+                               .arg(expected.colourSum[i])));
+    }
 };
 
 VELMAR_TEST(TestPointCloudReaders)

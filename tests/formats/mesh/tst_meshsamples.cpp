@@ -102,7 +102,7 @@ private slots:
         const bool ownReader = suffix == QLatin1String("obj") || suffix == QLatin1String("3ds");
         const bool obj = suffix == QLatin1String("obj");
         testSupport::ScopedPrompts prompts;
-        // Textures the samples lack are skipped when the 3DS reader asks.
+        // Textures the samples lack are skipped when the 3DS and OBJ readers ask.
         for (int i = 0; i < 8; ++i)
             prompts.enqueue(int(QMessageBox::YesToAll));
         const meshTest::ReferenceScene reference
@@ -113,10 +113,13 @@ private slots:
         std::unique_ptr<domainGeometry3D::Model> model = importSample(path, status, &progress);
         QCOMPARE(status, 1);
         QVERIFY(model);
-        // Nothing of the file is left out without a word, and nothing is reported left out.
+        // Nothing of the file is left out without a word, and nothing is reported left out but
+        // the textures the samples lack.
         QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
         for (const QString& message : qAsConst(progress.messages))
-            QVERIFY2(!message.startsWith(QLatin1String("WARNING")), qPrintable(message));
+            QVERIFY2(!message.startsWith(QLatin1String("WARNING"))
+                    || message.startsWith(QLatin1String("WARNING: Texture file [")),
+                qPrintable(message));
         const QVector<domainGeometry3D::Surface*> surfaces = meshTest::surfacesOf(*model);
 
         int triangles = 0;

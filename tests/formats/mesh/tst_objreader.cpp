@@ -12,17 +12,24 @@
 
 #include <model/repository.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <xqtglData/renderobjects.h>
 
+#include <QDir>
 #include <QImage>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <tiny_obj_loader.h>
+
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <sstream>
 
 using domainGeometry3D::Surface;
 
@@ -360,6 +367,10 @@ private slots:
         const QString material = name + QStringLiteral(".mtl");
         ObjImport run(cut < 0 ? bytes : bytes.left(cut), QStringLiteral("ns"),
             {{material, testSupport::readFile(folder + '/' + material)}});
+        // The textures go with the model.
+        for (const QString& image :
+            QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files))
+            QFile::copy(folder + '/' + image, run.folder.filePath(image));
         const int result = run.run();
         const QStringList warnings = run.progress.messages.filter(QStringLiteral("WARNING"));
         if (cut < 0) {
@@ -516,6 +527,84 @@ private slots:
         QCOMPARE(run.run(), 1);
         QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Terraind\u00e6k")));
         QVERIFY(run.object<Surface>(QStringLiteral("ns::S-Dachfl\u00e4che")));
+    }
+
+    void textureNamesAsTinyobjloaderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("scale, then a name with a blank") << QByteArray("map_Kd -s 1 1 1 t s.png");
+        QTest::newRow("name with a blank") << QByteArray("map_Kd t s.png");
+        QTest::newRow("switches and numbers")
+            << QByteArray("map_Kd -blendu on -clamp on -bm 0.5 -mm 0 1 tex.png");
+        QTest::newRow("three vectors and a folder")
+            << QByteArray("map_Kd -o 0.1 0.2 0.3 -s 1 1 1 -t 0 0 0 maps/my tex.png");
+        QTest::newRow("ambient map") << QByteArray("map_Ka -imfchan r -texres 512 a b.png");
+    }
+
+    // The texture file of a map line is the name tinyobjloader reads from it: the words after
+    // the options, blanks included.
+    void textureNamesAsTinyobjloaderReadsThem()
+    {
+        QFETCH(QByteArray, line);
+        std::istringstream text("newmtl m\n" + line.toStdString() + "\n");
+        std::map<std::string, int> names;
+        std::vector<tinyobj::material_t> materials;
+        std::string warning;
+        std::string error;
+        tinyobj::LoadMtl(&names, &materials, &text, &warning, &error);
+        QCOMPARE(int(materials.size()), 1);
+        const QString expected
+            = QString::fromStdString(line.startsWith("map_Ka") ? materials.front().ambient_texname
+                                                               : materials.front().diffuse_texname);
+        QVERIFY(!expected.isEmpty());
+
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n",
+            QStringLiteral("ns"), {{QStringLiteral("m.mtl"), "newmtl m\n" + line + "\n"}});
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString imagePath = run.folder.filePath(expected);
+        QDir().mkpath(QFileInfo(imagePath).absolutePath());
+        QVERIFY(image.save(imagePath, "PNG"));
+        testSupport::ScopedPrompts prompts;
+        QCOMPARE(run.run(), 1);
+        domainGeometry3D::Material* material = run.factory.findMaterial(QStringLiteral("m"));
+        QVERIFY(material);
+        QCOMPARE(material->getTextureFile(), expected);
+        QVERIFY(material->hasTexture());
+        QCOMPARE(prompts.askedTitles(), QStringList());
+    }
+
+    // A texture that is not where the library says is reported and the user asked, as the 3DS
+    // reader asks: ignored for this file on "Yes to All", taken from the file chosen on "No".
+    void missingTextureIsReported()
+    {
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd lost.png\n"}});
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString chosen = run.folder.filePath(QStringLiteral("elsewhere.png"));
+        QVERIFY(image.save(chosen, "PNG"));
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Yes));
+        prompts.enqueue(int(QMessageBox::No));
+        prompts.enqueue(chosen);
+        QCOMPARE(run.run(), 1);
+        for (const char* name : {"gone.png", "lost.png"})
+            QVERIFY(run.progress.messages.contains(
+                QStringLiteral("WARNING: Texture file [%1] not found")
+                    .arg(run.folder.filePath(QLatin1String(name)))));
+        QVERIFY(!run.factory.findMaterial(QStringLiteral("a"))->hasTexture());
+        QVERIFY(run.factory.findMaterial(QStringLiteral("b"))->hasTexture());
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
+        QCOMPARE(prompts.pendingAnswers(), 0);
+        // After "Yes to All" the next one is reported but not asked for.
+        ObjImport again("mtllib m.mtl\nv 0 0 0\n", QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd lost.png\n"}});
+        testSupport::ScopedPrompts once;
+        once.enqueue(int(QMessageBox::YesToAll));
+        QCOMPARE(again.run(), 1);
+        QCOMPARE(once.askedTitles().size(), 1);
     }
 
     void materialLibraryFaults()
