@@ -1508,7 +1508,6 @@ private slots:
         pen->click();
         QCOMPARE(window.getGLWidget()->navigationMode(), QStringLiteral("redline"));
         QVERIFY(pen->isChecked());
-        window.redlineSettings->hide();
         pen->click();
         QVERIFY(window.getGLWidget()->navigationMode() != QLatin1String("redline"));
         QVERIFY(!pen->isChecked());
