@@ -98,7 +98,8 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanupTestCase() { testSupport::resetSingletons(); }
 
-    // The rules window opens at its own size with every column whole, headers included.
+    // The rules window shows every column whole, headers included, at any size it can take,
+    // the smallest one too.
     void theRulesWindowShowsEveryColumnWhole()
     {
         model::FilterListModel rules;
@@ -109,6 +110,8 @@ private slots:
         window.setFilterListModel(&rules);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.minimumSizeHint());
+        QCoreApplication::processEvents();
         QHeaderView* header = window.view()->horizontalHeader();
         QCOMPARE(header->count(), 3);
         for (int column = 0; column < header->count(); ++column) {
