@@ -62,9 +62,14 @@ packages=(
     nodejs
 )
 
+# One query for the whole list: the installed ones answer "name install ok installed".
+declare -A installed_packages=()
+while read -r name status; do
+    [ "$status" = "install ok installed" ] && installed_packages["${name%%:*}"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if [ -z "${installed_packages[$package]+set}" ]; then
         missing+=("$package")
     fi
 done

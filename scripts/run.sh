@@ -34,14 +34,31 @@ if [ -n "$ifc" ] && [ ! -f "$ifc" ]; then
 fi
 set -- "${arguments[@]+"${arguments[@]}"}"
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" release
+# The package check and the build run only when something they depend on changed since they
+# last succeeded: the package list or the installed packages, and any file of the sources (a
+# stamp made before the build, so that a file changed while it ran counts next time).
+program="$root/build/bin/velmar"
+deps_stamp="$root/build/.packages-checked"
+if [ ! -e "$deps_stamp" ] || [ "$root/scripts/install-deps.sh" -nt "$deps_stamp" ] \
+    || [ /var/lib/dpkg/status -nt "$deps_stamp" ]; then
+    "$root/scripts/install-deps.sh"
+    mkdir -p "$root/build"
+    touch "$deps_stamp"
+fi
+build_stamp="$root/build/.built"
+if [ ! -x "$program" ] || [ ! -e "$build_stamp" ] \
+    || [ -n "$(find "$root" -mindepth 1 \( -path "$root/build*" -o -path "$root/.git" \
+        -o -path "$root/.ccache" \) -prune -o -newer "$build_stamp" -print -quit)" ]; then
+    mkdir -p "$root/build"
+    touch "$build_stamp.next"
+    "$root/scripts/build.sh" release
+    mv "$build_stamp.next" "$build_stamp"
+fi
 if [ -n "$ifc" ]; then
     project="$("$root/scripts/ifc-project.sh" "$root/build" "$ifc" "${ifc_folder[@]+"${ifc_folder[@]}"}")"
     set -- "$@" "$project"
 fi
 
-program="$root/build/bin/velmar"
 # The window finds its pages in "Resources" beside the program; project files are named by
 # absolute paths, so that the program may be started from any folder.
 arguments=()

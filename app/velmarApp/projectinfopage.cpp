@@ -4,6 +4,7 @@
 #include <viewpoints/commentdocumentsmodel.h>
 
 #include <domainActivities/activityproject.h>
+#include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
@@ -43,8 +44,24 @@ ProjectInfoPage::ProjectInfoPage(QWidget* parent)
     layout->addWidget(m_browser, 0, 0);
 }
 
+void ProjectInfoPage::refresh()
+{
+    // A hidden page is filled anew when it is shown.
+    if (m_navigator && isVisible())
+        showProject(*m_navigator);
+}
+
 void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
 {
+    if (m_navigator != &navigator) {
+        if (m_navigator)
+            disconnect(m_navigator, nullptr, this, nullptr);
+        m_navigator = &navigator;
+        connect(navigator.getDocumentModel(), &domainBim::DocumentModel::transactionFinished, this,
+            &ProjectInfoPage::refresh);
+        connect(&navigator, &velmarCore::NavigatorProject::documentRemoved, this,
+            &ProjectInfoPage::refresh);
+    }
     const domainBim::NavigatorProjectInfo& info = navigator.getProjectInfo();
     // Objects with geometry are the elements drawn in the view (a window's frame members and
     // panes one by one); the openings, voids below the element they cut, are not objects. The

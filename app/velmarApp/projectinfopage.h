@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QTextBrowser;
@@ -18,10 +19,13 @@ class ProjectInfoPage : public QWidget
 public:
     explicit ProjectInfoPage(QWidget* parent = nullptr);
 
-    // Fills the page from the open project.
+    // Fills the page from the open project, and again whenever a model joins or leaves it.
     void showProject(velmarCore::NavigatorProject& navigator);
     QTextBrowser* browser() const { return m_browser; }
 
 private:
+    void refresh();
+
     QTextBrowser* m_browser = nullptr;
+    QPointer<velmarCore::NavigatorProject> m_navigator;
 };

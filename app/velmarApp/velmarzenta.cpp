@@ -493,8 +493,16 @@ void velmarZenta::setupQuickInfoPanel()
 
 void velmarZenta::setupRedliningSettings()
 {
-    redlineSettings = new RedLineSettingsWidget(nullptr, Qt::Popup);
+    // A tool window beside the view, not a popup: a popup takes the press that closes it, and
+    // with it the first stroke. It stays while the drawing lasts and goes with it.
+    redlineSettings = new RedLineSettingsWidget(this, Qt::Tool | Qt::FramelessWindowHint);
+    redlineSettings->setAttribute(Qt::WA_ShowWithoutActivating);
     redlineSettings->setGLWidget(glView);
+    connect(glView, &xqtgl::xQGLWidget::navigationModeChanged, redlineSettings,
+        [this](const QString& mode) {
+            if (mode != QLatin1String("redline"))
+                redlineSettings->hide();
+        });
     const int headerHeight = redlineSettings->ui.frameHeader->height();
     redlineSettings->ui.frameHeader->hide();
     redlineSettings->setFixedHeight(redlineSettings->height() - headerHeight);

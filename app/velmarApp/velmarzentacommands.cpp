@@ -163,6 +163,12 @@ void velmarZenta::showConfigPinSizeWidget()
 
 void velmarZenta::showRedLining()
 {
+    // The pen pressed again leaves the drawing for the selection.
+    if (glView->navigationMode() == QLatin1String("redline")) {
+        redlineSettings->hide();
+        setSelectMode();
+        return;
+    }
     glView->setModeRedlining();
     glView->setAttribute(Qt::WA_AcceptTouchEvents, false);
     touchHandler = nullptr;

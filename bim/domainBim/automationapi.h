@@ -130,6 +130,8 @@ public slots:
     QStringList getRootNodeListByDomain(const QString& domainFilter);
     QStringList getRootNodeListByDomain();
     QVariantMap getModelMetaData(const QString& modelId);
+    // The name of the model of any domain, as the project lists it; empty for no such model.
+    QString getModelName(const QString& modelId);
     // 1 removed (with its document), -1 unknown, -2 the model allows no writing.
     int deleteModel(const QString& id);
     // 1 synchronised with its folder, -1 unknown, -2 no documents container.

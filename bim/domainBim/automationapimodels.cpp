@@ -248,6 +248,12 @@ QVariantMap AutomationAPI::getModelMetaData(const QString& modelId)
     return model ? model->getMetaData().toVariantMap() : QVariantMap();
 }
 
+QString AutomationAPI::getModelName(const QString& modelId)
+{
+    model::IModel* model = findModel(getBimProject(), modelId);
+    return model ? model->getName() : QString();
+}
+
 int AutomationAPI::deleteModel(const QString& id)
 {
     model::IModel* model = findModel(getBimProject(), id);

@@ -305,6 +305,28 @@ QString readFormatsText()
         .arg(suffixes.join(QStringLiteral(", ")), types.join(QStringLiteral(", ")));
 }
 
+} // namespace
+
+QString NavigatorProject::modelFileFilter()
+{
+    QStringList patterns;
+    for (const Route& route : routes()) {
+        for (const QString& suffix : route.suffixes)
+            patterns << QStringLiteral("*.") + suffix;
+    }
+    for (const char* range : {"*.x8", "*.d8"}) {
+        for (int i = 1; i <= 6; ++i)
+            patterns << QLatin1String(range) + QString::number(i);
+    }
+    patterns << QStringLiteral("*.x89") << QStringLiteral("*.mdb") << QStringLiteral("*.accdb")
+             << QStringLiteral("*.db") << QStringLiteral("*.xml") << QStringLiteral("*.citygml");
+    patterns.removeDuplicates();
+    return tr("Model files (%1)").arg(patterns.join(QLatin1Char(' '))) + QStringLiteral(";;")
+        + tr("All files (*)");
+}
+
+namespace {
+
 // Why a file that no route takes is not added: its format, when it is a known one, and the
 // formats that are read.
 QString notReadText(const QString& file, const QString& suffix)

@@ -128,6 +128,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     QCoreApplication::processEvents();
 
     xqtgl::xQGLWidget* view = getViewWidget();
+    // A view held back by its owner (while a project opens) stays so after the closing.
+    const bool suppressed = view && view->isPaintingSuppressed();
     if (view) {
         view->setEnabled(false);
         view->setPaintingSuppressed(true);
@@ -196,7 +198,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     model::resetUnreadFiles();
 
     if (view) {
-        view->setPaintingSuppressed(false);
+        view->setPaintingSuppressed(suppressed);
         view->setEnabled(true);
     }
     emit projectClosed(closedInfo);

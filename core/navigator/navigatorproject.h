@@ -385,6 +385,10 @@ public:
     void showOpenError(const basic::ErrorCode& result);
     // --- end of opening ---
 
+    // The file-dialog filter of the files that addDocuments reads ("Model files (*.ifc ...)"),
+    // followed by one for all files.
+    static QString modelFileFilter();
+
     // --- opening steps ---
     // The "version" of the first "project" element of the file, at any depth; empty when the
     // file cannot be read as XML or the element or its attribute is missing.

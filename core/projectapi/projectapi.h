@@ -54,10 +54,14 @@ public slots:
     void startEXE(const QString& prg, const QString& args);
     // Through the desktop's handler, or the project's own link handling.
     void openLink(const QString& url, bool useDesktopService);
+    // The file dialogs start in the directory given; without one in the folder of the file
+    // last chosen in them, else the project's folder, else the home folder.
     QString showOpenFileDialog(const QString& caption = QString(),
         const QString& directory = QString(), const QString& filter = QString());
     QString showSaveFileDialog(const QString& caption = QString(),
         const QString& directory = QString(), const QString& filter = QString());
+    // The file-dialog filter of the model files that importModel reads, then all files.
+    QString getModelFileFilter();
     // Starts the configured on-screen keyboard program; false, with a line saying so, when
     // none is configured or it did not start.
     bool showOnScreenKeyboard();
@@ -368,6 +372,10 @@ private:
     QVariantMap showElementsOOBB(const QString& idList, double prec, int face);
     // False, with a refusal line naming the slot, for an untrusted caller.
     bool trustedFor(const char* slot);
+    // Where a file dialog starts (see showOpenFileDialog).
+    QString dialogFolder(const QString& directory) const;
+    // The chosen path; a path that is not empty keeps its folder for the next dialog.
+    static QString remembered(const QString& chosen);
     // Scratch viewpoint of applyViewByJsonObject, made on first use.
     std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };

@@ -19,9 +19,11 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSettings>
 #include <QUrl>
 
 // The user-interaction slots of the project API that act outside the program, and the element
@@ -33,6 +35,9 @@ namespace {
 
 // The tolerance of numeric property comparisons in filters.
 constexpr double FilterTolerance = 0.0001;
+
+// The folder of the file last chosen in a script's file dialog, kept over program starts.
+const QString LastFolderKey = QStringLiteral("ProjectAPI/lastFileDialogFolder");
 
 QList<model::IProject*> projectsOf(domainBim::BimProject* project, const QString& domains)
 {
@@ -87,13 +92,34 @@ void ProjectAPI::openLink(const QString& url, bool useDesktopService)
     }
 }
 
+QString ProjectAPI::dialogFolder(const QString& directory) const
+{
+    if (!directory.isEmpty())
+        return directory;
+    const QString last = QSettings().value(LastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString project = getBimProject()->getProjectDirectory();
+    if (!project.isEmpty() && QFileInfo(project).isDir())
+        return project;
+    return QDir::homePath();
+}
+
+QString ProjectAPI::remembered(const QString& chosen)
+{
+    if (!chosen.isEmpty())
+        QSettings().setValue(LastFolderKey, QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
 QString ProjectAPI::showOpenFileDialog(
     const QString& caption, const QString& directory, const QString& filter)
 {
     if (!trustedFor("showOpenFileDialog"))
         return QString();
-    return basicGui::prompts().openFileName(nullptr, caption.isEmpty() ? tr("Open File") : caption,
-        directory, filter.isEmpty() ? tr("All files (*.*)") : filter);
+    return remembered(
+        basicGui::prompts().openFileName(nullptr, caption.isEmpty() ? tr("Open File") : caption,
+            dialogFolder(directory), filter.isEmpty() ? tr("All files (*.*)") : filter));
 }
 
 QString ProjectAPI::showSaveFileDialog(
@@ -101,8 +127,14 @@ QString ProjectAPI::showSaveFileDialog(
 {
     if (!trustedFor("showSaveFileDialog"))
         return QString();
-    return basicGui::prompts().saveFileName(nullptr, caption.isEmpty() ? tr("Save File") : caption,
-        directory, filter.isEmpty() ? tr("All files (*.*)") : filter);
+    return remembered(
+        basicGui::prompts().saveFileName(nullptr, caption.isEmpty() ? tr("Save File") : caption,
+            dialogFolder(directory), filter.isEmpty() ? tr("All files (*.*)") : filter));
+}
+
+QString ProjectAPI::getModelFileFilter()
+{
+    return NavigatorProject::modelFileFilter();
 }
 
 bool ProjectAPI::showOnScreenKeyboard()

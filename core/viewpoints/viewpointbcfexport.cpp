@@ -54,7 +54,8 @@ using geometry3D::Point;
 
 const QStringList markupAttributes {QStringLiteral("Guid"), QStringLiteral("IfcProject")};
 const QStringList visualizationAttributes {QStringLiteral("Guid"), QStringLiteral("IfcGuid"),
-    QStringLiteral("DefaultVisibility"), QStringLiteral("Visible"), QStringLiteral("Selected")};
+    QStringLiteral("DefaultVisibility"), QStringLiteral("Visible"), QStringLiteral("Selected"),
+    QStringLiteral("Color")};
 const QStringList extensionAttributes {QStringLiteral("ID"), QStringLiteral("name"),
     QStringLiteral("saveSel"), QStringLiteral("saveVis"), QStringLiteral("x"), QStringLiteral("y"),
     QStringLiteral("z"), QStringLiteral("near"), QStringLiteral("far"), QStringLiteral("angle"),
@@ -183,14 +184,85 @@ void addBcfComponents(QVariantMap& map, const QStringList& ids, int visibilityMo
     }
 }
 
+namespace {
+
+// The components as they were read, each under a key of the counter.
+void addKeptComponents(QVariantMap& map, const QVariantList& components, basic::XmlKeyCounter& keys)
+{
+    for (const QVariant& value : components) {
+        const QVariantMap kept = value.toMap();
+        QVariantMap component;
+        for (const char* name : {"IfcGuid", "OriginatingSystem", "AuthoringToolId"}) {
+            const QString text = kept.value(QLatin1String(name)).toString();
+            if (!text.isEmpty())
+                component.insert(keys.nextKey(QLatin1String(name)), text);
+        }
+        if (!component.isEmpty())
+            map.insert(keys.nextKey(QStringLiteral("Component")), component);
+    }
+}
+
+// The values of every key of the name in document order.
+QVariantList valuesInOrder(const QVariant& element, const QString& name)
+{
+    QVariantList values = element.toMap().values(name);
+    std::reverse(values.begin(), values.end());
+    return values;
+}
+
+// The "Coloring" element as it was read: its colours, each with its components.
+QVariantMap keptColoring(const QVariant& coloring, basic::XmlKeyCounter& keys)
+{
+    QVariantMap written;
+    for (const QVariant& value : valuesInOrder(coloring, QStringLiteral("Color"))) {
+        const QVariantMap color = value.toMap();
+        QVariantMap entry;
+        entry.insert(keys.nextKey(QStringLiteral("Color")),
+            color.value(QStringLiteral("Color")).toString());
+        addKeptComponents(entry, valuesInOrder(color, QStringLiteral("Component")), keys);
+        written.insert(keys.nextKey(QStringLiteral("Color")), entry);
+    }
+    return written;
+}
+
+bool writeWhole(const QString& path, const QByteArray& content)
+{
+    basic::WholeFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+        && file.commitWhole();
+}
+
+// The name a kept viewpoint file takes in the topic folder: its own unless that is one the
+// export writes itself.
+QString keptFileName(const QString& name, const QString& guid, const QString& suffix)
+{
+    if (name != bcfViewpointFileName && name != bcfSnapshotFileName
+        && name != bcfMarkupFileName && name != bcfExtensionFileName
+        && name != bcfVisibleObjectsFileName)
+        return name;
+    return basic::toValidFileName(guid) + suffix;
+}
+
+} // namespace
+
 const domainGeometry::LocationData& ViewPointModel::location() const
 {
     return geometryProject()->getLocationData();
 }
 
-void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QString>& visible,
-    const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys) const
+const BcfTopicExtras* ViewPointModel::bcfTopicExtras(const QString& topicId) const
 {
+    const auto found = m_bcfExtras.constFind(topicId);
+    return found == m_bcfExtras.constEnd() ? nullptr : &found.value();
+}
+
+void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QString>& visible,
+    const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys,
+    const BcfTopicExtras* extras) const
+{
+    // What a 2.1 topic named of objects the project does not hold goes back as it came.
+    if (bcfVersion != 21)
+        extras = nullptr;
     QSet<model::Element*> elements;
     geometryProject()->getAllElements(elements);
     QStringList all;
@@ -216,13 +288,22 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
         addBcfComponents(components, exceptions, defaultHidden ? 1 : 0,
             QSet<QString>(selectedIds.cbegin(), selectedIds.cend()), keys);
     } else {
-        if (!selectedIds.isEmpty()) {
+        const QVariantList foreignSelection
+            = extras ? extras->foreignSelection : QVariantList();
+        // Exceptions to the other default would say the opposite: they are left out, and the
+        // new default tells what they told.
+        const QVariantList foreignExceptions
+            = extras && extras->exceptionsDefaultVisible == !defaultHidden
+            ? extras->foreignExceptions
+            : QVariantList();
+        if (!selectedIds.isEmpty() || !foreignSelection.isEmpty()) {
             const QString selectionKey = keys.nextKey(QStringLiteral("Selection"));
             QVariantMap selection;
             addBcfComponents(selection, selectedIds, 2, QSet<QString>(), keys);
+            addKeptComponents(selection, foreignSelection, keys);
             components.insert(selectionKey, selection);
         }
-        if (!exceptions.isEmpty()) {
+        if (!exceptions.isEmpty() || !foreignExceptions.isEmpty()) {
             const QString visibilityKey = keys.nextKey(QStringLiteral("Visibility"));
             QVariantMap visibility;
             visibility.insert(keys.nextKey(QStringLiteral("DefaultVisibility")),
@@ -230,8 +311,13 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
             const QString exceptionsKey = keys.nextKey(QStringLiteral("Exceptions"));
             QVariantMap exceptionList;
             addBcfComponents(exceptionList, exceptions, 2, QSet<QString>(), keys);
+            addKeptComponents(exceptionList, foreignExceptions, keys);
             visibility.insert(exceptionsKey, exceptionList);
             components.insert(visibilityKey, visibility);
+        }
+        if (extras && extras->coloring.isValid()) {
+            const QString coloringKey = keys.nextKey(QStringLiteral("Coloring"));
+            components.insert(coloringKey, keptColoring(extras->coloring, keys));
         }
     }
     if (!components.isEmpty())
@@ -248,7 +334,8 @@ QVariantMap ViewPointModel::bcfVisualizationInfoToVariantMap(const xqtgl::xQGLVi
         info.insert(keys.nextKey(QStringLiteral("Guid")), viewpointGuid);
     const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
     if (bcfVersion >= 20 && data)
-        bcfComponentsToVariantMap(info, data->visible, data->selected, bcfVersion, keys);
+        bcfComponentsToVariantMap(info, data->visible, data->selected, bcfVersion, keys,
+            bcfTopicExtras(viewpoint->id));
 
     const domainGeometry::LocationData& place = location();
     const Point offset = place.globalRefPoint() - place.modelRefPoint();
@@ -335,6 +422,20 @@ QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoi
         if (withSnapshot)
             viewpoints.insert(keys.nextKey(QStringLiteral("Snapshot")), bcfSnapshotFileName);
         markup.insert(keys.nextKey(QStringLiteral("Viewpoints")), viewpoints);
+        const BcfTopicExtras* extras = bcfTopicExtras(viewpoint->id);
+        if (bcfVersion == 21 && extras) {
+            for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
+                QVariantMap entry;
+                entry.insert(keys.nextKey(QStringLiteral("Guid")), other.guid);
+                entry.insert(keys.nextKey(QStringLiteral("Viewpoint")),
+                    keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv")));
+                if (!other.snapshotName.isEmpty())
+                    entry.insert(keys.nextKey(QStringLiteral("Snapshot")),
+                        keptFileName(other.snapshotName, other.guid,
+                            QLatin1Char('.') + QFileInfo(other.snapshotName).suffix()));
+                markup.insert(keys.nextKey(QStringLiteral("Viewpoints")), entry);
+            }
+        }
     }
     return QVariantMap {{QStringLiteral("Markup"), markup}};
 }
@@ -437,6 +538,22 @@ QString ViewPointModel::writeBcfTopic(
         || !writeBcfMarkupFile(
             viewpoint, viewpointGuid, markupFile, bcfVersion, !snapshot.isNull()))
         return notWritten(markupFile);
+    const BcfTopicExtras* extras = bcfTopicExtras(viewpoint->id);
+    if (bcfVersion == 21 && extras) {
+        for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
+            const QString file = topic + QLatin1Char('/')
+                + keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv"));
+            if (!writeWhole(file, other.content))
+                return notWritten(file);
+            if (other.snapshotName.isEmpty())
+                continue;
+            const QString picture = topic + QLatin1Char('/')
+                + keptFileName(other.snapshotName, other.guid,
+                    QLatin1Char('.') + QFileInfo(other.snapshotName).suffix());
+            if (!writeWhole(picture, other.snapshot))
+                return notWritten(picture);
+        }
+    }
     if (bcfVersion == 10) {
         const QString visibleFile = topic + QLatin1Char('/') + bcfVisibleObjectsFileName;
         if (!writeBcfVisibleObjectsFile(viewpoint, visibleFile))
@@ -557,6 +674,7 @@ QStringList ViewPointModel::exportBcf(basic::ErrorCode& result,
             return failWith(
                 tr("Could not write file [%1].").arg(QDir::toNativeSeparators(move.second)));
     }
+    m_project->progressMessage(QString());
     result = basic::ErrorCode(1, QString());
     return answer;
 }
@@ -598,6 +716,8 @@ void ViewPointModel::exportBcfTopics(basic::ErrorCode& result,
         result = basic::ErrorCode(-1, tr("Could not compress viewpoint to %1").arg(archive));
         return;
     }
+    // The archive's last line would stay in the status line on every page.
+    m_project->progressMessage(QString());
     result = basic::ErrorCode(1, QString());
 }
 

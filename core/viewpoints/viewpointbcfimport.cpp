@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -384,6 +385,7 @@ bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
         readBcfExtension(view, files.extension, bool(created));
     if (!files.visibleObjects.isEmpty())
         readBcfVisibleObjects(view, files.visibleObjects);
+    keepBcfTopicExtras(view, folder.absoluteFilePath(), files.markup, files.visualization, version);
     if (created)
         addViewpoint(0, created.release());
     resetModel();
@@ -784,6 +786,77 @@ QSet<model::Element*> ViewPointModel::bcfComponentsToElements(const QVariantList
         }
     }
     return result;
+}
+
+void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QString& folder,
+    const QString& markup, const QString& visualization, int bcfVersion)
+{
+    m_bcfExtras.remove(view->id);
+    if (bcfVersion != 21)
+        return;
+    BcfTopicExtras extras;
+    const auto fileIn = [&folder](const QString& name, QByteArray& content) {
+        // A name from the markup is a file of the topic folder, or nothing.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+            || name == QLatin1String("..") || name == QLatin1String("."))
+            return false;
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        content = file.readAll();
+        return true;
+    };
+    basic::ErrorCode result;
+    const QVariantMap markupRoot = basic::readXmlFileToVariantMap(result, markup, false);
+    QVariantList entries
+        = valuesNamed(markupRoot.value(QStringLiteral("Markup")), QStringLiteral("Viewpoints"));
+    std::reverse(entries.begin(), entries.end());
+    const QString read = QFileInfo(visualization).fileName();
+    for (const QVariant& value : qAsConst(entries)) {
+        const QVariantMap entry = value.toMap();
+        BcfTopicExtras::Viewpoint other;
+        other.guid = entry.value(QStringLiteral("Guid")).toString();
+        other.fileName = entry.value(QStringLiteral("Viewpoint")).toString();
+        if (other.fileName == read || !fileIn(other.fileName, other.content))
+            continue;
+        other.snapshotName = entry.value(QStringLiteral("Snapshot")).toString();
+        if (!fileIn(other.snapshotName, other.snapshot))
+            other.snapshotName.clear();
+        extras.otherViewpoints.append(other);
+    }
+
+    const xqtgl::ViewpointData* data = view->getViewpointData();
+    if (!visualization.isEmpty() && data) {
+        const QVariantMap info = basic::readXmlFileToVariantMap(result, visualization, false)
+                                     .value(QStringLiteral("VisualizationInfo"))
+                                     .toMap();
+        const QVariantMap components = info.value(QStringLiteral("Components")).toMap();
+        const auto foreign = [data](const QVariant& list) {
+            QVariantList kept;
+            QVariantList all = valuesNamed(list, componentKey);
+            std::reverse(all.begin(), all.end());
+            for (const QVariant& value : qAsConst(all)) {
+                const QVariantMap component = value.toMap();
+                const QString authoringId
+                    = component.value(QStringLiteral("AuthoringToolId")).toString();
+                const QString key = authoringId.isEmpty()
+                    ? component.value(QStringLiteral("IfcGuid")).toString()
+                    : authoringId;
+                if (!key.isEmpty() && data->unresolved.contains(key))
+                    kept.append(component);
+            }
+            return kept;
+        };
+        extras.foreignSelection = foreign(components.value(QStringLiteral("Selection")));
+        const QVariantMap visibility = components.value(QStringLiteral("Visibility")).toMap();
+        extras.foreignExceptions = foreign(visibility.value(QStringLiteral("Exceptions")));
+        extras.exceptionsDefaultVisible
+            = isTrueText(visibility.value(QStringLiteral("DefaultVisibility")));
+        if (components.contains(QStringLiteral("Coloring")))
+            extras.coloring = components.value(QStringLiteral("Coloring"));
+    }
+    if (!extras.isEmpty())
+        m_bcfExtras.insert(view->id, extras);
 }
 
 void ViewPointModel::readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew)

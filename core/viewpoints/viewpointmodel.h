@@ -41,6 +41,36 @@ class xQGLWidget;
 
 namespace velmarCore {
 
+// What a BCF topic brought that its viewpoint does not hold itself, so that an export of the
+// topic gives it back: the topic's other viewpoints with their snapshots, as they came, and of
+// the viewpoint read the components of objects that the project does not hold and the
+// colourings.
+struct BcfTopicExtras
+{
+    struct Viewpoint
+    {
+        QString guid;
+        QString fileName;
+        QByteArray content;
+        QString snapshotName;
+        QByteArray snapshot;
+    };
+    QList<Viewpoint> otherViewpoints;
+    // Component maps ("IfcGuid", "OriginatingSystem", "AuthoringToolId").
+    QVariantList foreignSelection;
+    QVariantList foreignExceptions;
+    // The default visibility the foreign exceptions are exceptions to.
+    bool exceptionsDefaultVisible = false;
+    // The "Coloring" element as it was read.
+    QVariant coloring;
+
+    bool isEmpty() const
+    {
+        return otherViewpoints.isEmpty() && foreignSelection.isEmpty()
+            && foreignExceptions.isEmpty() && !coloring.isValid();
+    }
+};
+
 // The saved viewpoints of the open project. Beside the generic viewpoint table it keeps a
 // preview image file per viewpoint in the project's viewpoints folder, records the visible and
 // selected objects of the geometry project in a viewpoint and brings them back when the
@@ -102,9 +132,13 @@ public:
         bool withSnapshot = true) const;
     QVariantMap bcfVisualizationInfoToVariantMap(const xqtgl::xQGLView* viewpoint,
         const QString& viewpointGuid, int bcfVersion, const QString& separator) const;
-    // Adds "Components" to the map when the element sets give it any content.
+    // Adds "Components" to the map when the element sets (and, for 2.1, what the topic brought
+    // of objects the project does not hold) give it any content.
     void bcfComponentsToVariantMap(QVariantMap& map, const QSet<QString>& visible,
-        const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys) const;
+        const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys,
+        const BcfTopicExtras* extras = nullptr) const;
+    // What the import of the topic kept beside its viewpoint; null when nothing.
+    const BcfTopicExtras* bcfTopicExtras(const QString& topicId) const;
 
     // ---- BCF import
     // Reads every topic of the archive into the list: a topic updates the viewpoint of its
@@ -134,6 +168,10 @@ public:
     QSet<model::Element*> bcfComponentsToElements(const QVariantList& components, bool defaultOn,
         int bcfVersion, bool selection, QSet<QString>* unresolved = nullptr) const;
     void readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew);
+    // Keeps the topic's other viewpoints and the foreign components and colourings of the
+    // visualisation read (2.1 only).
+    void keepBcfTopicExtras(const xqtgl::xQGLView* view, const QString& folder,
+        const QString& markup, const QString& visualization, int bcfVersion);
     void readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path);
 
     // ---- The viewpoint document: root "vpList" with its sections
@@ -213,6 +251,8 @@ private:
     // Element identifiers, with and without namespace, to the elements of the geometry project
     // at the start of the topic being imported.
     QHash<QString, model::Element*> m_bcfElementTable;
+    // By topic identifier.
+    QHash<QString, BcfTopicExtras> m_bcfExtras;
 };
 
 } // namespace velmarCore

@@ -450,8 +450,23 @@ void ClashDetectionDetailsWidget::showSetCounts()
 {
     if (!m_run)
         return;
-    m_leftSetLabel->setText(entriesText(m_run->getLeftRoot()->childCount()));
-    m_rightSetLabel->setText(entriesText(m_run->getRightRoot()->childCount()));
+    m_leftSetLabel->setText(setCountText(RunSide::Left));
+    m_rightSetLabel->setText(setCountText(RunSide::Right));
+}
+
+QString ClashDetectionDetailsWidget::setCountText(RunSide side) const
+{
+    const bool left = side == RunSide::Left;
+    const QString entries
+        = entriesText((left ? m_run->getLeftRoot() : m_run->getRightRoot())->childCount());
+    if ((left ? m_run->getLeftFilters() : m_run->getRightFilters()).rowCount() == 0)
+        return entries;
+    // A set made by its filter rules counts what they find, not only its (often no) entries.
+    domainClashDetection::ElementSet elements;
+    domainClashDetection::resolveSet(m_run, side, elements);
+    return tr("%1, %2 found by the filter rules")
+        .arg(entries,
+            elements.size() == 1 ? tr("1 element") : tr("%1 elements").arg(elements.size()));
 }
 
 void ClashDetectionDetailsWidget::clearDebugOutput()

@@ -88,8 +88,8 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
 
-    // The number of entries of both sets of the run shown in their count labels; nothing
-    // without a run.
+    // The number of entries of both sets of the run shown in their count labels, and for a
+    // set with filter rules the number of elements they find; nothing without a run.
     void showSetCounts();
 
 public slots:
@@ -131,6 +131,7 @@ private:
     // its size and where it lies.
     QString resultHtml(domainClashDetection::ClashDetectionResultItem* result) const;
     static QString entriesText(int count);
+    QString setCountText(domainClashDetection::RunSide side) const;
     void fillOptions();
     // Each tool-box page shows whether its check is on.
     void updatePageIcons(const domainClashDetection::ClashDetectionRunOptions& options);

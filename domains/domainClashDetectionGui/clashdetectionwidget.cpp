@@ -1070,12 +1070,13 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = firstReportFolder();
     const QString proposed = QDir(folder).filePath(QStringLiteral("Clashes_")
-        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" _")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_")
         + basic::currentUserName());
-    QList<ClashDetectionResultItem*> items;
-    for (ClashDetectionResultItem* result : selectedResults()) {
-        if (m_project->isVisible(result) == 1)
-            items.append(result);
+    const QList<ClashDetectionResultItem*> items = reportedResults();
+    if (items.isEmpty()) {
+        basicGui::information(this, tr("Export Clash Report"),
+            tr("There are no results to report: calculate a run first."));
+        return;
     }
     const QString file = basicGui::prompts().saveFileName(
         nullptr, tr("Export Clash Report"), proposed, tr("Clash Report (*.pdf)"));
@@ -1098,6 +1099,25 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         basicGui::information(this, tr("Export Clash Report"),
             written + QLatin1Char('\n')
                 + tr("It could not be shown: no program opens PDF files on this desktop."));
+}
+
+QList<ClashDetectionResultItem*> ClashDetectionWidget::reportedResults() const
+{
+    QList<ClashDetectionResultItem*> results = selectedResults();
+    // Nothing highlighted: the report is that of every run, in the order of the tree.
+    if (results.isEmpty()) {
+        QList<ClashDetectionRun*> runs;
+        domainClashDetection::ClashDetectionProject::collectRuns(
+            m_project->getRootContainer(), runs, 2, 0);
+        for (ClashDetectionRun* run : qAsConst(runs))
+            ClashDetectionRun::collectResultItems(run, results);
+    }
+    QList<ClashDetectionResultItem*> visible;
+    for (ClashDetectionResultItem* result : qAsConst(results)) {
+        if (m_project->isVisible(result) == 1)
+            visible.append(result);
+    }
+    return visible;
 }
 
 QString ClashDetectionWidget::firstReportFolder() const

@@ -157,7 +157,8 @@ public slots:
     void onExportClashRules();
     // An exchange or clash model file as a new model.
     void onImportClashRuns();
-    // A PDF report of the selected visible results from the named template.
+    // A PDF report of the selected visible results from the named template; with no result
+    // selected, of every run's visible results.
     void createReport(const QString& templateName);
     void createReportItemPerPage();
     void createReportTablePerPage();
@@ -198,6 +199,8 @@ private:
     // Where the first report is proposed: the documents folder, the project's folder when
     // there is none, else the home folder.
     QString firstReportFolder() const;
+    // The visible results a report holds: the selected ones, or every run's when none is.
+    QList<domainClashDetection::ClashDetectionResultItem*> reportedResults() const;
     // The text as a line of the output of its own.
     void logLine(const QString& html);
     QString annotationOf(

@@ -16,13 +16,17 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace modelGui {
 
@@ -673,6 +677,16 @@ void FilterListWidget::setFilterListModel(model::FilterListModel* filters)
             model::FilterListModel::ColumnDataType, m_dataTypeDelegate);
     m_view->setItemDelegateForColumn(
         model::FilterListModel::ColumnName, m_nameDelegate ? m_nameDelegate : m_namesDelegate);
+    // Every column opens whole, the last one taking what room is left.
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setStretchLastSection(false);
+    m_view->resizeColumnsToContents();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column)
+        columns += std::max(header->sectionSize(column), header->defaultSectionSize());
+    header->setStretchLastSection(true);
+    m_view->setMinimumWidth(columns + m_view->verticalHeader()->sizeHint().width()
+        + 2 * m_view->frameWidth() + m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void FilterListWidget::addFilter()

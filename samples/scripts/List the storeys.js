@@ -9,8 +9,8 @@ for (var r = 0; r < roots.length; ++r) {
         var type = velmarAPI.getPropertyValueAsString(below[i], "ifcType", "xs:string");
         if (type != "IfcBuildingStorey")
             continue;
-        var name = velmarAPI.getPropertyValueAsString(below[i], "Name", "xs:string");
-        lines.push((name == "" ? below[i] : name) + ": "
+        var name = velmarAPI.getPropertyValue(below[i], "zrName", "xs:string");
+        lines.push((name ? name : below[i]) + ": "
             + velmarAPI.countContainedElements(below[i], 0)
             + " elements below it, containers included");
     }

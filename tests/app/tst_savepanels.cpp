@@ -1,3 +1,4 @@
+#include <velmarApp/closeprojectwidget.h>
 #include <velmarApp/saveprojectwidget.h>
 #include <velmarApp/saveviewpointwidget.h>
 
@@ -34,6 +35,17 @@ class TestSavePanels : public QObject
     Q_OBJECT
 
 private slots:
+    // Under a window manager a question's title bar names the question.
+    void questionsNameTheirWindows()
+    {
+        SaveProjectWidget save;
+        CloseProjectWidget close;
+        SaveViewpointWidget viewpoint;
+        QCOMPARE(save.windowTitle(), QStringLiteral("Save Project"));
+        QCOMPARE(close.windowTitle(), QStringLiteral("Close Project"));
+        QCOMPARE(viewpoint.windowTitle(), QStringLiteral("Save Viewpoint"));
+    }
+
     // The answers, the second one after the owner's reset of cancelled.
     void saveProjectAnswers_data()
     {

@@ -8,6 +8,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -152,6 +153,21 @@ private slots:
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(findItem(root, QStringLiteral("prjPos"))->property("textFormat").toInt()
             != int(Qt::PlainText));
+    }
+
+    // Each page of the main menu has a picture of its own.
+    void menuButtonsHavePicturesOfTheirOwn()
+    {
+        MainMenuWidget menu;
+        const QList<QToolButton*> buttons {menu.ui.pushButtonPrintPdf, menu.ui.toolButtonNotes,
+            menu.ui.toolButtonObjects, menu.ui.toolButtonScripts, menu.ui.toolButtonViewpoints};
+        QList<QImage> pictures;
+        for (QToolButton* button : buttons) {
+            const QImage picture = button->icon().pixmap(48, 48).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(button->objectName()));
+            QVERIFY2(!pictures.contains(picture), qPrintable(button->objectName()));
+            pictures.append(picture);
+        }
     }
 
     void menuButtonsGiveTouchFeedbackAndStillClick()

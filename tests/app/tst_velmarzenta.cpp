@@ -1495,6 +1495,23 @@ private slots:
         QVERIFY(window.getGLWidget()->testAttribute(Qt::WA_AcceptTouchEvents));
         QVERIFY(!window.ui.toolButtonShowHideRedLining->isChecked());
     }
+
+    // The pen button starts the drawing and, pressed again, leaves it for the selection.
+    void thePenButtonTogglesTheDrawing()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        QToolButton* pen = window.ui.toolButtonShowHideRedLining;
+        pen->click();
+        QCOMPARE(window.getGLWidget()->navigationMode(), QStringLiteral("redline"));
+        QVERIFY(pen->isChecked());
+        pen->click();
+        QVERIFY(window.getGLWidget()->navigationMode() != QLatin1String("redline"));
+        QVERIFY(!pen->isChecked());
+        QVERIFY(window.ui.toolButtonShowOrbit->isChecked());
+        QVERIFY(!window.redlineSettings->isVisible());
+        QVERIFY(window.getTouchHandler());
+    }
 };
 
 VELMAR_TEST(TestStartOptions)

@@ -3,6 +3,7 @@
 #include <model/bookmark.h>
 #include <model/bookmarkmodels.h>
 #include <model/domainmask.h>
+#include <model/patternlists.h>
 #include <model/filtermodel.h>
 #include <model/project.h>
 #include <model/property.h>
@@ -14,9 +15,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,6 +97,31 @@ class TestFilterWidgets : public QObject
 private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // The rules window shows every column whole, headers included, at any size it can take,
+    // the smallest one too.
+    void theRulesWindowShowsEveryColumnWhole()
+    {
+        model::FilterListModel rules;
+        rules.addFilter(QStringLiteral("ifcType"), model::DataTypeString, QStringLiteral("IfcWall"));
+        QWidget owner;
+        modelGui::FilterListWidget window(nullptr, nullptr);
+        window.setParent(&owner, Qt::Tool);
+        window.setFilterListModel(&rules);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.minimumSizeHint());
+        QCoreApplication::processEvents();
+        QHeaderView* header = window.view()->horizontalHeader();
+        QCOMPARE(header->count(), 3);
+        for (int column = 0; column < header->count(); ++column) {
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                qPrintable(QString::number(column)));
+            QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column)
+                    <= window.view()->viewport()->width(),
+                qPrintable(QString::number(column)));
+        }
+    }
 
     void thePreviewShowsAtMostTwentyValues()
     {

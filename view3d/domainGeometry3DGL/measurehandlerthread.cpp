@@ -13,7 +13,10 @@
 #include <geometry/ray.h>
 
 #include <QCoreApplication>
+#include <QPair>
+#include <QVector>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace domainGeometry3DGL {
@@ -29,6 +32,8 @@ namespace {
 constexpr int snapPixelsSquared = 225;
 constexpr int linePixelsSquared = 400;
 constexpr int startPixelsSquared = 6400;
+// A corner counts as hidden when something lies more than a millimetre before it on the ray.
+constexpr double hiddenMargin = 0.001;
 
 int squaredPixels(const QPoint& a, const QPoint& b)
 {
@@ -72,6 +77,17 @@ ePointType snapOnSegment(const Point& onSegment, const Point& a, const Point& b,
     }
     point = onSegment;
     return ptOnEdge;
+}
+
+// Whether nothing lies before the point on the ray from the origin to it.
+bool isInSight(SceneGraph* scene, xqtgl::xQGLWidget* view, const Point& origin, const Point& point)
+{
+    SearchRay check = makeSearchRay(view, origin, point);
+    const SceneGraph::RayHit blocker = scene->intersectRay(
+        check.origin, check.direction, check.clipPlanes, check.clipPlaneCount);
+    return !blocker.hit
+        || geometry3D::distance(toPoint(blocker.point), origin)
+        >= geometry3D::distance(point, origin) - hiddenMargin;
 }
 
 } // namespace
@@ -327,7 +343,32 @@ void MeasureHandlerThread::snapSearch(
                 m_polygonIndex = -1;
             }
         }
+        // An edge point a few pixels from the edge's end is that corner, however far the
+        // corner is in the model: at a distance a pixel is more than the snap tolerance.
+        if ((bits & 1) && (type == ptOnEdge || type == ptEdgeMidpoint) && m_lineIndex >= 0) {
+            const Surface::Edge& edge = surface->getEdges().at(m_lineIndex);
+            const Point* ends[2]
+                = {surface->getVertex(int(edge.first)), surface->getVertex(int(edge.second))};
+            const Point* corner = nullptr;
+            int nearest = snapPixelsSquared + 1;
+            for (const Point* end : ends) {
+                bool inFront = false;
+                const int d = squaredPixels(view->worldToScreenClipped(*end, &inFront), cursor);
+                if (inFront && d < nearest && isInSight(scene, view, origin, *end)) {
+                    nearest = d;
+                    corner = end;
+                }
+            }
+            if (corner) {
+                m_foundPoint = *corner;
+                type = ptVertex;
+                m_lineIndex = -1;
+            }
+        }
         if (bits == 1) {
+            // The nearest corner on screen that is not hidden behind the surface itself or
+            // another object: the far corner of a wall often projects beside the near one.
+            QVector<QPair<int, int>> candidates;
             const int count = surface->getVertexCount();
             for (int i = 0; i < count; ++i) {
                 const Point* v = surface->getVertex(i);
@@ -337,11 +378,19 @@ void MeasureHandlerThread::snapSearch(
                     continue;
                 if (ray.clipPlaneCount > 0 && view->isPointClipped(*v))
                     continue;
-                best = d;
-                m_foundPoint = *v;
+                candidates.append({d, i});
+            }
+            std::sort(candidates.begin(), candidates.end());
+            for (const QPair<int, int>& candidate : qAsConst(candidates)) {
+                const Point& v = *surface->getVertex(candidate.second);
+                if (!isInSight(scene, view, origin, v))
+                    continue;
+                best = candidate.first;
+                m_foundPoint = v;
                 type = ptVertex;
                 m_lineIndex = -1;
                 m_faceIndex = -1;
+                break;
             }
         }
     } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(chosen.element)) {

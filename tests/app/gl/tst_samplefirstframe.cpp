@@ -9,6 +9,7 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +42,33 @@ geometry3D::BoundingBox referenceBox()
     }
     return box;
 }
+
+// Records the camera's eye at every frame the watched view draws of a scene with something in
+// it.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(xqtgl::xQGLWidget* view)
+        : m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A frame of the empty scene shows no building from anywhere; a suppressed one shows
+        // the image before.
+        if (watched == m_view && event->type() == QEvent::Paint
+            && m_view->getBoundingBox().isValid() && !m_view->isPaintingSuppressed())
+            eyes.append(m_view->getCamera().getEye());
+        return false;
+    }
+
+    QList<geometry3D::Point> eyes;
+
+private:
+    xqtgl::xQGLWidget* m_view;
+};
 
 } // namespace
 
@@ -135,6 +163,36 @@ private slots:
                            .arg(box.maxX)
                            .arg(box.maxY)
                            .arg(box.maxZ)));
+    }
+
+    // The view paints nothing of the project before it shows it framed: no frame of the camera
+    // the view had before, nor of one set while the models arrive.
+    void noFrameBeforeTheFramedOne()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        window.arrangeLayout(2, false, false);
+        settle();
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        PaintRecorder paints(view);
+        const QString copy = copySample(
+            QFileInfo(QStringLiteral(VELMAR_SAMPLE_PROJECT)), fixture.projects.path());
+        QVERIFY(!copy.isEmpty());
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.openProjectFromFile(copy);
+        settle();
+        QVERIFY(!paints.eyes.isEmpty());
+        const geometry3D::Point framed = view->getCamera().getEye();
+        for (const geometry3D::Point& eye : qAsConst(paints.eyes))
+            QVERIFY2(eye.distance(framed) < 1e-6,
+                qPrintable(QStringLiteral("painted from %1 %2 %3, framed from %4 %5 %6")
+                               .arg(eye.x)
+                               .arg(eye.y)
+                               .arg(eye.z)
+                               .arg(framed.x)
+                               .arg(framed.y)
+                               .arg(framed.z)));
     }
 
     // A stray model 5 km off, hidden and locked (so that showing all leaves it hidden): HOME

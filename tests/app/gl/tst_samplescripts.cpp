@@ -58,6 +58,7 @@ private slots:
     {
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
+        QSettings().remove(QStringLiteral("ProjectAPI/lastFileDialogFolder"));
     }
     void cleanup() { testSupport::resetSingletons(); }
 
@@ -103,6 +104,8 @@ private slots:
             scripts->scriptList->model()->index(names.indexOf(QStringLiteral("List the storeys")), 0));
         scripts->runButton->click();
         const QString storeys = scripts->console->toPlainText();
+        // The storey has no Name in the file: it is listed by the name the project gives it.
+        QVERIFY2(storeys.contains(QStringLiteral("\nBuildingStorey: ")), qPrintable(storeys));
         QVERIFY2(storeys.endsWith(
                      QStringLiteral(": %1 elements below it, containers included").arg(belowStorey)),
             qPrintable(storeys));
@@ -164,20 +167,39 @@ private slots:
         run(QStringLiteral("Reset the colours"));
         QCOMPARE(wall->getMaterial(), wall->getOriginalMaterial());
 
-        // A model file joins the project through the file dialog and the format's import.
+        // A model file joins the project through the file dialog and the format's import. The
+        // dialog offers the formats read and starts in the project's folder, then in the
+        // folder of the file chosen last; the project page counts the new model at once.
+        window.home();
+        QVERIFY(window.projectInfoPage && window.projectInfoPage->isVisible());
         const int models = geometry.getGeometricModels().size();
+        const int listed
+            = pageCount(window.projectInfoPage->browser()->toPlainText(), QStringLiteral("Models"));
+        QVERIFY(listed > 0);
         fixture.prompts.enqueue(QString()); // cancelled
         QCOMPARE(run(QStringLiteral("Add a model file...")),
             QStringLiteral("> Add a model file...\nNo file chosen."));
+        QCOMPARE(fixture.prompts.openFolders().value(0),
+            window.getNavigator().getProjectDirectory());
+        const QString filter = fixture.prompts.openFilters().value(0);
+        for (const char* pattern : {"*.ifc", "*.obj", "*.dxf", "*.e57", "*.gml", "*.mpp", "*.x83",
+                 "*.xml"})
+            QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
         const QString obj
             = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
         QVERIFY(!obj.isEmpty());
         fixture.prompts.enqueue(obj);
         fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
         const QString added = run(QStringLiteral("Add a model file..."));
-        QVERIFY2(
-            added.contains(QStringLiteral("Added [%1] as the model ").arg(obj)), qPrintable(added));
+        QVERIFY2(added.contains(QStringLiteral("Added [%1] as the model OBJ [cornell_box.obj].")
+                                    .arg(obj)),
+            qPrintable(added));
         QCOMPARE(geometry.getGeometricModels().size(), models + 1);
+        QCOMPARE(pageCount(window.projectInfoPage->browser()->toPlainText(), QStringLiteral("Models")),
+            listed + 1);
+        fixture.prompts.enqueue(QString());
+        run(QStringLiteral("Add a model file..."));
+        QCOMPARE(fixture.prompts.openFolders().value(2), QFileInfo(obj).absolutePath());
     }
 };
 

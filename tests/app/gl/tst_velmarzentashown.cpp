@@ -5,6 +5,7 @@
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/objecttablewidget.h>
 #include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveviewpointwidget.h>
 #include <velmarApp/viewpointslistwidget.h>
 
@@ -80,6 +81,27 @@ private slots:
         QCOMPARE(window.getGLWidget()->size(), window.ui.graphicsView->size());
         // After every resize the project menu waits left of its frame.
         QCOMPARE(window.projectMenu->x(), -window.projectMenu->width());
+    }
+
+    // The drawing's settings stay beside the view while the drawing lasts: a press on the view
+    // is the first stroke's, not one that only closes them. They go with the drawing.
+    void theDrawingSettingsLeaveThePressToTheView()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        window.arrangeLayout(2, false, false);
+        settle();
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        QToolButton* pen = window.ui.toolButtonShowHideRedLining;
+        pen->click();
+        QVERIFY(window.redlineSettings->isVisible());
+        QVERIFY(window.redlineSettings->windowType() != Qt::Popup);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+        QVERIFY(window.redlineSettings->isVisible());
+        QCOMPARE(view->navigationMode(), QStringLiteral("redline"));
+        window.setSelectMode();
+        QVERIFY(!window.redlineSettings->isVisible());
     }
 
     void fullScreenFillsTheScreenWithoutAWindowManager()

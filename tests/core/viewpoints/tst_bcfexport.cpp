@@ -1,5 +1,7 @@
 #include "bcffixture.h"
 
+#include <testSupport/recordingprogress.h>
+
 #include <viewpoints/bcf.h>
 
 #include <xqtgl/viewpointdata.h>
@@ -479,6 +481,28 @@ private slots:
         QCOMPARE(result.code, -1);
         QVERIFY(result.message().contains(QStringLiteral("a/../b")));
         QCOMPARE(fileContent(archive), before);
+    }
+
+    // Both exports leave no line of theirs in the status line once they are done.
+    void theStatusLineIsClearedAfterwards()
+    {
+        BcfProject project;
+        xqtgl::xQGLView* door = addDoorViewpoint(project);
+        testSupport::RecordingProgress progress;
+        project.navigator.setProgress(&progress);
+        basic::ErrorCode result;
+        project.model().exportBcfTopics(
+            result, {door}, project.folder.filePath(QStringLiteral("all.bcf")), 21);
+        QCOMPARE(result.code, 1);
+        QVERIFY(progress.messages.size() > 1);
+        QCOMPARE(progress.messages.last(), QString());
+        progress.messages.clear();
+        project.model().exportBcf(
+            result, {door}, project.folder.filePath(QStringLiteral("each")), 21, true, false);
+        QCOMPARE(result.code, 1);
+        QVERIFY(progress.messages.size() > 1);
+        QCOMPARE(progress.messages.last(), QString());
+        project.navigator.removeProgress(&progress);
     }
 
     // A full disk while topic folders are written: the export fails and the folder keeps the

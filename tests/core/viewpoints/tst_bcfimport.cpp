@@ -8,6 +8,7 @@
 #include <xqtglData/viewpointstatus.h>
 
 #include <basic/identifiers.h>
+#include <basic/zip.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
@@ -284,6 +285,85 @@ private slots:
         QCOMPARE(second->assigned, QDateTime(QDate(2019, 4, 1), QTime(10, 0, 0)));
         QCOMPARE(second->assignedBy, QStringLiteral("max@example.org"));
         QCOMPARE(second->assignedTo, QStringLiteral("eve@example.org"));
+    }
+
+    // A topic of another program goes out again with what the project cannot show: its other
+    // viewpoints with their snapshots as they came, and the selected, exception and coloured
+    // components of objects the project does not hold.
+    void aRoundTripKeepsWhatTheProjectDoesNotHold()
+    {
+        BcfProject project;
+        const QString selected = QStringLiteral("3333333333333333333333");
+        ZipEntries entries
+            = otherProgramArchive(QStringLiteral("1111111111111111111111"), selected);
+        const QByteArray third = QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><VisualizationInfo Guid=\"c0000003-0000-4000-8000-000000000000\">"
+            "<PerspectiveCamera><CameraViewPoint><X>5</X><Y>5</Y><Z>5</Z></CameraViewPoint>"
+            "<CameraDirection><X>-1</X><Y>0</Y><Z>0</Z></CameraDirection>"
+            "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
+            "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>");
+        QByteArray first;
+        for (auto& entry : entries) {
+            if (entry.first.endsWith(QLatin1String("markup.bcf")))
+                entry.second.replace("</Markup>",
+                    "  <Viewpoints Guid=\"c0000003-0000-4000-8000-000000000000\">"
+                    "<Viewpoint>third.bcfv</Viewpoint><Snapshot>third.png</Snapshot>"
+                    "</Viewpoints>\r\n</Markup>");
+            if (entry.first.endsWith(QLatin1String("/viewpoint.bcfv")))
+                first = entry.second;
+        }
+        const QString folder = topicA + QLatin1Char('/');
+        entries.append({folder + "third.bcfv", third});
+        entries.append({folder + "third.png", pngBytes()});
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+
+        const QString exported = project.folder.filePath(QStringLiteral("again.bcf"));
+        project.model().exportBcfTopics(result, {view}, exported, 21);
+        QCOMPARE(result.code, 1);
+        const QString out = project.folder.filePath(QStringLiteral("out"));
+        QVERIFY(!basic::extractZip(exported, out, nullptr).isEmpty());
+        const QString topic = out + QLatin1Char('/') + topicA + QLatin1Char('/');
+        const QString markup = QString::fromUtf8(testSupport::fileContent(topic + "markup.bcf"));
+        QCOMPARE(markup.count(QStringLiteral("<Viewpoints")), 3);
+        QVERIFY2(markup.contains(QStringLiteral("<Viewpoint>third.bcfv</Viewpoint>")), qPrintable(markup));
+        QCOMPARE(testSupport::fileContent(topic + "third.bcfv"), third);
+        QCOMPARE(testSupport::fileContent(topic + "third.png"), pngBytes());
+        // The first viewpoint's names are the export's own: it keeps its content under its GUID.
+        QCOMPARE(testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.bcfv"), first);
+        QCOMPARE(
+            testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.png"), pngBytes());
+
+        const QString read = QString::fromUtf8(testSupport::fileContent(topic + "viewpoint.bcfv"));
+        const int selection = read.indexOf(QStringLiteral("<Selection>"));
+        const int visibility = read.indexOf(QStringLiteral("<Visibility"));
+        const int coloring = read.indexOf(QStringLiteral("<Coloring>"));
+        QVERIFY2(selection >= 0 && visibility > selection && coloring > visibility, qPrintable(read));
+        QVERIFY(read.mid(selection, visibility - selection).contains(selected));
+        const QString exceptions = read.mid(visibility, coloring - visibility);
+        QVERIFY2(exceptions.contains(QStringLiteral("DefaultVisibility=\"false\"")), qPrintable(read));
+        for (const QString& guid : {QStringLiteral("1111111111111111111111"), selected,
+                 QStringLiteral("0000000000000000000000")})
+            QVERIFY2(exceptions.contains(guid), qPrintable(guid));
+        QVERIFY(exceptions.contains(QStringLiteral("<OriginatingSystem>Other</OriginatingSystem>")));
+        const QString colours = read.mid(coloring);
+        QVERIFY2(colours.contains(QStringLiteral("<Color Color=\"FF00FF00\">"))
+                && colours.contains(QStringLiteral("1111111111111111111111")),
+            qPrintable(read));
+
+        // Read back, the topic gives the same.
+        BcfProject again;
+        again.model().importViewpoints(result, exported);
+        QCOMPARE(result.code, 1);
+        const xqtgl::xQGLView* back = again.model().getViewpointById(topicA);
+        QVERIFY(back);
+        QCOMPARE(sorted(back->getViewpointData()->unresolved),
+            QStringList({"0000000000000000000000", "1111111111111111111111", selected}));
     }
 
     // A topic without a visualisation comes with its comments, and shows and hides nothing.

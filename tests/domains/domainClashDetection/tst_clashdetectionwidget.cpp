@@ -24,6 +24,8 @@
 
 #include <domainQA/resultstatus.h>
 
+#include <basic/platform.h>
+
 #include <model/idmapping.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
@@ -518,6 +520,11 @@ private slots:
         QCOMPARE(site.geometry->isVisible(site.other), 1);
         QCOMPARE(site.geometry->isVisible(site.right), -1);
         window->close();
+        // Shown again, the set without entries counts what its rules find.
+        editor->setObject(site.run);
+        QCOMPARE(editor->leftSetLabel()->text(),
+            QStringLiteral("0 entries, 2 elements found by the filter rules"));
+        QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("1 entry"));
     }
 
     // A run deleted behind the editor's back (its model removed elsewhere) leaves the editor,
@@ -639,12 +646,41 @@ private slots:
         QVERIFY(site.panel->outputText().contains(QStringLiteral("\nCould not write file [")));
     }
 
+    // With no result highlighted the report is that of the runs; a project without results
+    // says so and asks for no file.
+    void withNothingHighlightedTheRunsAreReported()
+    {
+        PanelSite site;
+        DesktopRecorder desktop(*site.panel);
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->createReportTablePerPage();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
+        QVERIFY(site.prompts.proposedSaveNames().isEmpty());
+        QVERIFY(desktop.opened.isEmpty());
+
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.panel->treeView()->clearSelection();
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
+        site.prompts.enqueue(file);
+        site.panel->createReportTablePerPage();
+        QCOMPARE(QFileInfo(site.prompts.proposedSaveNames().value(0)).fileName(),
+            QStringLiteral("Clashes_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                + QLatin1Char('_') + basic::currentUserName());
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 1 result(s)")),
+            qPrintable(site.panel->outputText()));
+    }
+
     // A report the desktop cannot show is said once: written, where, and not shown.
     void aReportTheDesktopCannotShowIsSaidOnce()
     {
         PanelSite site;
         DesktopRecorder desktop(*site.panel);
         desktop.answer = false;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
         testSupport::TempFolder folder;
         const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
         site.prompts.enqueue(file);
@@ -672,6 +708,8 @@ private slots:
         QVERIFY(
             !QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists());
         domainClashDetectionGui::reportFolder().clear();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
         site.prompts.enqueue(QString());
         site.panel->createReportTablePerPage();
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));

@@ -24,6 +24,8 @@ void ScriptedPrompts::clear()
     m_titles.clear();
     m_texts.clear();
     m_proposedSaveNames.clear();
+    m_openFolders.clear();
+    m_openFilters.clear();
     m_unexpected = 0;
 }
 
@@ -52,14 +54,18 @@ QMessageBox::StandardButton ScriptedPrompts::message(QWidget*, Icon, const QStri
 }
 
 QString ScriptedPrompts::openFileName(
-    QWidget*, const QString& caption, const QString&, const QString&)
+    QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
+    m_openFolders.append(dir);
+    m_openFilters.append(filter);
     return take(caption, QString()).toString();
 }
 
 QStringList ScriptedPrompts::openFileNames(
-    QWidget*, const QString& caption, const QString&, const QString&)
+    QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
+    m_openFolders.append(dir);
+    m_openFilters.append(filter);
     return take(caption, QString()).toStringList();
 }
 

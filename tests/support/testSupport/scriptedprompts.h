@@ -32,6 +32,9 @@ public:
     const QStringList& askedTexts() const { return m_texts; }
     // The folder or file name that each save-file dialog proposed, in order.
     const QStringList& proposedSaveNames() const { return m_proposedSaveNames; }
+    // The folder and the filter that each open-file dialog started with, in order.
+    const QStringList& openFolders() const { return m_openFolders; }
+    const QStringList& openFilters() const { return m_openFilters; }
     int unexpectedPrompts() const { return m_unexpected; }
     int pendingAnswers() const { return m_answers.size(); }
     void clear();
@@ -70,6 +73,8 @@ private:
     QStringList m_titles;
     QStringList m_texts;
     QStringList m_proposedSaveNames;
+    QStringList m_openFolders;
+    QStringList m_openFilters;
     int m_unexpected = 0;
 };
 

@@ -277,6 +277,46 @@ private slots:
         QVERIFY(isNearPoint(site.tool->lineItems().first().end, Point(1, 1, 1), 0.0));
     }
 
+    // A wall seen from the front: its far corners project beside its near ones, and the
+    // measure snaps to the near corners it can see, giving the wall's exact length.
+    void snapsToTheCornersInSight()
+    {
+        ToolSite site(viewSize, Point(0, -10, 0));
+        if (!site.view)
+            QSKIP("no X server");
+        site.addBox(QStringLiteral("wall"), Point(-3, 0, -1.5), Point(3, 0.3, 1.5));
+        site.load();
+        auto* tool = new MeasureHandler(site.view.get(), site.site.project.get());
+        site.view->setWidgetHandler(tool);
+        tool->setMeasureMode(MeasureHandler::Lines);
+        site.redraw();
+        const auto besideTheHiddenCorner = [&site](const Point& near, const Point& far) {
+            const QPointF towards = QPointF(site.pixelOf(far) - site.pixelOf(near));
+            const double length = std::hypot(towards.x(), towards.y());
+            return length > 0.0 && length < 6.0
+                ? site.pixelOf(near) + (towards * (2.0 / length)).toPoint()
+                : QPoint(-1, -1);
+        };
+        const QPoint left = besideTheHiddenCorner(Point(-3, 0, 1.5), Point(-3, 0.3, 1.5));
+        const QPoint right = besideTheHiddenCorner(Point(3, 0, 1.5), Point(3, 0.3, 1.5));
+        QVERIFY(left.x() >= 0 && right.x() >= 0);
+        site.click(left);
+        QCOMPARE(tool->foundPointType(), domainGeometry3DGL::ptVertex);
+        QVERIFY2(isNearPoint(tool->foundPoint(), Point(-3, 0, 1.5), 0.0),
+            qPrintable(QString::number(tool->foundPoint().y)));
+        site.click(right);
+        QCOMPARE(tool->lineItems().size(), 1);
+        const auto& line = tool->lineItems().first();
+        QVERIFY2(geometry3D::distance(line.start, line.end) == 6.0,
+            qPrintable(QStringLiteral("%1 %2 %3 to %4 %5 %6")
+                           .arg(line.start.x)
+                           .arg(line.start.y)
+                           .arg(line.start.z)
+                           .arg(line.end.x)
+                           .arg(line.end.y)
+                           .arg(line.end.z)));
+    }
+
     void measuresFaceArea()
     {
         MeasureSite site(MeasureHandler::Faces);
