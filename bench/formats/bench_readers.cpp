@@ -10,7 +10,10 @@
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
-//   readersBench [obj|fbx|dae|ply|pts|xyz ...] [FILE ...]   generates the files in a temporary folder
+// The "names" rows read 20,000 objects of one name (OBJ objects, Collada nodes of one mesh,
+// VRML uses of one shape in a named group) against the same files with a name each.
+//
+//   readersBench [obj|fbx|dae|ply|pts|xyz|names ...] [FILE ...]   generates the files in a temporary folder
 //       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
 //       XYZ files of other programs, such as the shared samples) are read by both sides too
 //   readersBench --child READER FILE   one read (used by the run itself)
@@ -23,6 +26,8 @@
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelVRML/datavrml.h>
+#include <datamodelVRML/factory.h>
 
 #include <domainBim/importoptions.h>
 #include <domainLaserScan/laserscanmodel.h>
@@ -101,6 +106,52 @@ int writeScene(const std::string& objPath, const std::string& path, const std::s
         return 1;
     std::printf("0 0\n");
     return 0;
+}
+
+constexpr int RepeatedNames = 20000;
+
+// The three files of RepeatedNames objects, all of one name or each of its own.
+void writeRepeatedNames(const std::string& folder, bool same)
+{
+    const std::string suffix = same ? "-same" : "-distinct";
+    FILE* obj = std::fopen((folder + "/names" + suffix + ".obj").c_str(), "w");
+    std::fprintf(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    for (int i = 0; i < RepeatedNames; ++i)
+        same ? std::fprintf(obj, "o part\nf 1 2 3\n") : std::fprintf(obj, "o part%d\nf 1 2 3\n", i);
+    std::fclose(obj);
+
+    FILE* dae = std::fopen((folder + "/names" + suffix + ".dae").c_str(), "w");
+    std::fprintf(dae, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
+                      "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+                      "<asset><unit meter=\"1\" name=\"m\"/><up_axis>Z_UP</up_axis></asset>\n"
+                      "<library_geometries>\n");
+    const int meshes = same ? 1 : RepeatedNames;
+    for (int i = 0; i < meshes; ++i)
+        std::fprintf(dae,
+            "<geometry id=\"g%d\" name=\"part%s\"><mesh><source id=\"p%d\"><float_array "
+            "id=\"a%d\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array><technique_common><accessor "
+            "source=\"#a%d\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/><param "
+            "name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+            "</technique_common></source><vertices id=\"v%d\"><input semantic=\"POSITION\" "
+            "source=\"#p%d\"/></vertices><triangles count=\"1\"><input semantic=\"VERTEX\" "
+            "source=\"#v%d\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry>\n",
+            i, same ? "" : std::to_string(i).c_str(), i, i, i, i, i, i);
+    std::fprintf(dae, "</library_geometries>\n<library_visual_scenes><visual_scene id=\"s\">\n");
+    for (int i = 0; i < RepeatedNames; ++i)
+        std::fprintf(dae, "<node><instance_geometry url=\"#g%d\"/></node>\n", same ? 0 : i);
+    std::fprintf(dae, "</visual_scene></library_visual_scenes><scene><instance_visual_scene "
+                      "url=\"#s\"/></scene></COLLADA>\n");
+    std::fclose(dae);
+
+    FILE* wrl = std::fopen((folder + "/names" + suffix + ".wrl").c_str(), "w");
+    const char* shape = "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 "
+                        "0, 0 1 0 ] } coordIndex [ 0 1 2 -1 ] } }\n";
+    std::fprintf(wrl, "#VRML V2.0 utf8\n%sGroup { children [ %s%s", same ? "DEF Wall " : "",
+        same ? "DEF S " : "", shape);
+    for (int i = 1; i < RepeatedNames; ++i)
+        same ? std::fprintf(wrl, "USE S\n") : std::fprintf(wrl, "%s", shape);
+    std::fprintf(wrl, "] }\n");
+    std::fclose(wrl);
 }
 
 struct CloudPoint
@@ -212,6 +263,13 @@ int childRead(const std::string& reader, const std::string& path)
     if (file.endsWith(QLatin1String(".obj"))) {
         datamodelOBJ::Factory factory;
         if (datamodelOBJ::DataOBJ().importFile(&factory, file, nullptr) != 1)
+            return 1;
+        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        return 0;
+    }
+    if (file.endsWith(QLatin1String(".wrl"))) {
+        datamodelVRML::Factory factory;
+        if (datamodelVRML::DataVRML().importFile(&factory, file, nullptr) != 1)
             return 1;
         std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
         return 0;
@@ -352,6 +410,10 @@ int main(int argc, char** argv)
     };
     const bool fbx = wanted("fbx") && sceneMade("scene.fbx", "fbxa");
     const bool dae = wanted("dae") && sceneMade("scene.dae", "collada");
+    if (wanted("names")) {
+        writeRepeatedNames(folder.path().toStdString(), true);
+        writeRepeatedNames(folder.path().toStdString(), false);
+    }
     if (wanted("ply")) {
         writePly(at("few.ply"), false);
         writePly(at("many.ply"), true);
@@ -391,6 +453,18 @@ int main(int argc, char** argv)
         const Run ours = runChild({program, "--child", "ours", at(name)});
         const Run assimp = runChild({program, "--child", "assimp", at(name)});
         printRow((label + sceneName).c_str(), "assimp", ours, assimp, oursIdle, tinyIdle);
+    }
+
+    if (wanted("names")) {
+        // The anchor of each row is the same file with a name per object, read by our reader.
+        for (const char* format : {"obj", "dae", "wrl"}) {
+            const std::string same = at("names-same.") + format;
+            const std::string distinct = at("names-distinct.") + format;
+            const Run ours = runChild({program, "--child", "ours", same});
+            const Run anchor = runChild({program, "--child", "ours", distinct});
+            const std::string label = std::string(format) + " 20000 of one name";
+            printRow(label.c_str(), "distinct names", ours, anchor, oursIdle, oursIdle);
+        }
     }
 
     struct Cloud

@@ -11,6 +11,10 @@
 #include <model/propertydata.h>
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
+#include <QCoreApplication>
+
 namespace domainBim {
 
 namespace {
@@ -82,6 +86,38 @@ void FactoryGeometry::deleteReplaced(domainGeometry3D::GeometricElement* element
     if (repository->getObject(element->getID()) == element)
         repository->removeObject(element);
     delete element;
+}
+
+int FactoryGeometry::leaveOutBeyondSite()
+{
+    if (!model)
+        return 0;
+    QList<domainGeometry3D::GeometricElement*> beyond;
+    for (model::Element* object : model->getRepository()->getObjects()) {
+        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+        if (!element || !element->getParent() || !element->getChildren().isEmpty())
+            continue;
+        const int count = element->getVertexCount();
+        for (int i = 0; i < count; ++i) {
+            const geometry3D::Point* vertex = element->getVertex(i);
+            if (vertex && !geometry3D::withinSite(*vertex)) {
+                beyond.append(element);
+                break;
+            }
+        }
+    }
+    for (domainGeometry3D::GeometricElement* element : qAsConst(beyond))
+        deleteReplaced(element);
+    return beyond.size();
+}
+
+QString FactoryGeometry::beyondSiteMessage(int count)
+{
+    return QCoreApplication::translate("FactoryGeometry",
+        "WARNING: %1 object(s) with coordinates beyond any real site (more than %L2 from the "
+        "origin) or that are no number were left out.")
+        .arg(count)
+        .arg(geometry3D::maxSiteCoordinate, 0, 'g', 3);
 }
 
 void FactoryGeometry::finishSurface(domainGeometry3D::Surface* surface)

@@ -46,6 +46,13 @@ public:
     static void finishSurface(domainGeometry3D::Surface* surface);
     static constexpr int maxTrianglesForFaces = 5000;
 
+    // Takes the elements out of the model that have a vertex beyond any real site
+    // (geometry3D::withinSite) or one that is no number, and returns how many; they would give
+    // the model an endless box and areas that are no number.
+    int leaveOutBeyondSite();
+    // The warning for a count of elements left out by leaveOutBeyondSite.
+    static QString beyondSiteMessage(int count);
+
     domainGeometry3D::Model* model = nullptr;
     ImportOptions options;
 

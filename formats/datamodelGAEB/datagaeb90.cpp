@@ -70,7 +70,11 @@ int DataGAEB::importGaeb90(QTextStream& stream)
     const qint64 size = stream.device() ? stream.device()->size() : 0;
     const int step = std::max(1, int(size / recordLength) / 20);
     int i = 0;
-    while (!stream.atEnd()) {
+    bool ended = false;
+    // The sections "10" and "11" opened and not yet closed by "31" or "33".
+    int openSections = 0;
+    bool anySection = false;
+    while (!ended && !stream.atEnd()) {
         if (progressCanceled())
             return Canceled;
         QString line = stream.readLine().trimmed();
@@ -91,7 +95,9 @@ int DataGAEB::importGaeb90(QTextStream& stream)
         QString oz = number;
         basic::chopTrailingSpaces(oz);
         const QString dotted = info.insertLevelDots(oz);
-        if (type == QLatin1String("00")) {
+        if (type == QLatin1String("99")) {
+            ended = true;
+        } else if (type == QLatin1String("00")) {
             QString mask = columns(line, 63, 71);
             while (!mask.isEmpty()
                 && (mask.endsWith(QLatin1Char(' ')) || mask.endsWith(QLatin1Char('0'))))
@@ -100,6 +106,8 @@ int DataGAEB::importGaeb90(QTextStream& stream)
             info.parseOrdinalNumber(mask);
             m_model->setBoQInfo(info);
         } else if (type == QLatin1String("10") || type == QLatin1String("11")) {
+            ++openSections;
+            anySection = true;
             section
                 = createElement(section, generatedId(), tr("Category"), WorkScopeItem::Category);
             section->setWbs(dotted);
@@ -162,6 +170,7 @@ int DataGAEB::importGaeb90(QTextStream& stream)
             basic::chopTrailingSpaces(text);
             m_currentItem->appendLongTextLine(text);
         } else if (type == QLatin1String("31") || type == QLatin1String("33")) {
+            openSections = std::max(0, openSections - 1);
             if (section != m_model->getRootItem() && section->getParentItem())
                 section = section->getParentItem();
         } else if (type == QLatin1String("41")) {
@@ -187,10 +196,18 @@ int DataGAEB::importGaeb90(QTextStream& stream)
                        {QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
                            QStringLiteral("06"), QStringLiteral("08"), QStringLiteral("24"),
                            QStringLiteral("27"), QStringLiteral("28"), QStringLiteral("30"),
-                           QStringLiteral("32"), QStringLiteral("99"), QStringLiteral("T9")})
+                           QStringLiteral("32"), QStringLiteral("T9")})
                         .contains(type)) {
             qDebug("<%s> Unhandled line type '%s'.", Q_FUNC_INFO, qPrintable(type));
         }
+    }
+    if (!ended && (openSections > 0 || !anySection)) {
+        // A file ends with its end record "99", or at least with the end of its last section:
+        // without either it was cut off.
+        progressError(tr("The file ends after line %1 inside a section and without its end "
+                         "record \"99\".")
+                          .arg(i));
+        return SyntaxError;
     }
     return Read;
 }

@@ -107,6 +107,9 @@ domainActivities::TaskModel* ZriActivitySectionReader::importScheduleFile(const 
         [&fileName](const QXmlStreamReader& reader) { showXmlParseError(reader, fileName); });
     popProgress();
     m_parentTask = nullptr;
+    // What a file cut off or damaged gave so far is no schedule.
+    if (!m_readToEnd)
+        m_taskModel.reset();
     return m_taskModel.release();
 }
 

@@ -51,8 +51,8 @@ public:
     bool readToEnd() const { return m_readToEnd; }
 
     // The schedule of the file as a new task model, owned by the caller and not yet added to
-    // the project; null when the file is missing or cannot be read. A file damaged halfway
-    // shows "XML parse error" and gives what was read before the damage.
+    // the project; null when the file is missing or cannot be read. A file damaged or cut off
+    // halfway shows "XML parse error" and gives no model either.
     domainActivities::TaskModel* importScheduleFile(const QString& fileName,
         domainActivities::ActivityProject* activityProject, basic::IProgress* progress);
 

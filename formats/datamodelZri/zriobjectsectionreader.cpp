@@ -27,6 +27,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/fileutils.h>
 #include <basic/unitcatalog.h>
 
@@ -46,7 +48,7 @@ namespace {
 const QString aborted = QStringLiteral("Aborted");
 const double minimumUnitScale = 1e-5;
 const double transformationTolerance = 1e-6;
-const double maxPlanarTranslation = 1e10;
+const double maxPlanarTranslation = geometry3D::maxSiteCoordinate;
 const double maxHeightTranslation = 1e6;
 const int progressPercentStep = 5;
 // Deeper nesting of containers and proxies than any real model has; a document beyond it is

@@ -186,6 +186,8 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         progressMessage(tr("%1/%2 resolved.").arg(resolved).arg(implicitReferences.size()));
     }
     factory->updateGeometricElements(progress);
+    if (const int beyond = factory->leaveOutBeyondSite())
+        progressError(factory->beyondSiteMessage(beyond));
     progressMessage(tr("File imported."));
     status = basic::ErrorCode(1, QString());
     popProgress();

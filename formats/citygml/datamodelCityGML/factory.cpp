@@ -67,13 +67,9 @@ QString Factory::makeUniqueId(const QString& id) const
     if (!model)
         return id;
     const model::Repository* repository = model->getRepository();
-    if (!repository->getObject(id))
-        return id;
-    for (int number = 1;; ++number) {
-        const QString candidate = id + QStringLiteral(":%1").arg(number);
-        if (!repository->getObject(candidate))
-            return candidate;
-    }
+    return m_idNumbers.unique(
+        id, [repository](const QString& known) { return repository->getObject(known); },
+        QStringLiteral(":"));
 }
 
 GeometricContainer* Factory::createContainer(
@@ -285,6 +281,7 @@ void Factory::mergeFaces(GeometricContainer* container)
             qDeleteAll(values);
             delete element;
         }
+        m_idNumbers.forget();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <basic/namenumbers.h>
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -106,6 +108,7 @@ private:
 
     domainGeometry3D::GeometricContainer* m_root = nullptr;
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    mutable basic::NameNumbers m_idNumbers;
 };
 
 } // namespace datamodelCityGML

@@ -300,9 +300,9 @@ Material* Factory::convertIntoMaterial(const W3DColorData& d)
 
 QString Factory::uniqueId(const QString& base)
 {
-    QString result = base;
-    for (int n = 1; usedNames.contains(result); ++n)
-        result = base + QStringLiteral("-%1").arg(n);
+    const QString result = usedNumbers.unique(
+        base, [this](const QString& name) { return usedNames.contains(name); },
+        QStringLiteral("-"));
     usedNames.insert(result);
     return result;
 }

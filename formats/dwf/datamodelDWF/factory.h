@@ -10,6 +10,7 @@
 #include <geometry/matrix.h>
 #include <geometry/point3d.h>
 
+#include <basic/namenumbers.h>
 #include <basic/progress.h>
 
 #include <QCoreApplication>
@@ -203,6 +204,7 @@ private:
     QHash<int, QString> m_nodeIds;
     QHash<QString, QString> m_idAliases;
     QSet<QString> usedNames;
+    basic::NameNumbers usedNumbers;
     QHash<QString, QString> m_guidIds;
     QHash<QString, QPixmap*> m_texturePixmaps;
     QHash<QString, QString> m_textureAliases;

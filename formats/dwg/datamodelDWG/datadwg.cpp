@@ -135,6 +135,8 @@ void DataDWG::importDwg(
         } else {
             createHierarchy();
             applyUserTransformation();
+            if (const int beyond = factory->leaveOutBeyondSite())
+                progressMessage(factory->beyondSiteMessage(beyond));
             progressMessage(tr("DWG import: ok."));
             status = 1;
         }

@@ -269,6 +269,11 @@ private:
         domainGeometry3D::GeometricElement* element, const Transformations& transformations);
 
     bool mayExpand(const EntityBlockRef* reference, const Block* block);
+    // The elements the expansion of the reference would make, as the budget counts them, nested
+    // references and array cells included: more than expansionLimit counts as expansionLimit + 1.
+    // Counted before anything is made, so that a reference beyond the budget is refused at once.
+    qint64 expansionSize(const EntityBlockRef* reference, int depth = 0);
+    qint64 blockContentSize(const Block* block, int depth);
     QString budgetRefusal(const EntityBlockRef* reference, const Block* block) const;
     void refuseExpansion(const Block* block, const QString& refusal);
     // Draws the surface of a block's solid, placed by the transformations, as a placement of
@@ -291,6 +296,8 @@ private:
     // as refused; the entities that the expansion of references may still create.
     QStringList m_expandingBlocks;
     QSet<QString> m_refusedBlocks;
+    // The elements a block's entities make once expanded, by block handle.
+    QHash<QString, qint64> m_blockSizes;
     // The render shapes of the blocks' solids, by block and record handle and whether the
     // placement mirrors: every placement of a block draws them from one geometry.
     std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;

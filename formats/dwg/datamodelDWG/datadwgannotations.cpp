@@ -5,6 +5,8 @@
 
 #include <model/propertytype.h>
 
+#include <basic/namenumbers.h>
+
 #include <QDebug>
 #include <QSet>
 
@@ -266,10 +268,11 @@ EntityComposite* DataDWG::processGeometryMPolygon(
     const PartNames names(polygon.handle, modelName);
     // The pieces share the handle of their multi-polygon: a name that repeats is numbered.
     QSet<QString> used;
+    basic::NameNumbers numbers;
     const auto unique = [&](const QString& name) {
-        QString result = name;
-        for (int k = 1; used.contains(result); ++k)
-            result = name + QLatin1Char('-') + QString::number(k);
+        const QString result = numbers.unique(
+            name, [&](const QString& known) { return used.contains(known); },
+            QStringLiteral("-"));
         used.insert(result);
         return result;
     };

@@ -161,6 +161,37 @@ bool DataDWG::mayExpand(const EntityBlockRef* reference, const Block* block)
     return false;
 }
 
+qint64 DataDWG::expansionSize(const EntityBlockRef* reference, int depth)
+{
+    const Block* block = factory->findBlock(reference->referencedBlock);
+    if (!block || block->isExternalReference || depth >= maxBlockNesting)
+        return 0;
+    const qint64 tooMany = expansionLimit + 1;
+    const qint64 cells = qint64(qMax(1, reference->columns)) * qMax(1, reference->rows);
+    const qint64 cell = 1 + reference->attributes.size() + blockContentSize(block, depth + 1);
+    return cells > tooMany / cell ? tooMany : qMin(tooMany, cells * cell);
+}
+
+qint64 DataDWG::blockContentSize(const Block* block, int depth)
+{
+    const auto known = m_blockSizes.constFind(block->handle);
+    if (known != m_blockSizes.constEnd())
+        return known.value();
+    // A block that inserts itself is not expanded there: its own reference adds nothing.
+    m_blockSizes.insert(block->handle, 0);
+    const qint64 tooMany = expansionLimit + 1;
+    qint64 size = block->entities.size();
+    for (const Entity* entity : block->entities) {
+        if (size >= tooMany)
+            break;
+        if (entity->getType() == KindBlockRef)
+            size += expansionSize(static_cast<const EntityBlockRef*>(entity), depth);
+    }
+    size = qMin(size, tooMany);
+    m_blockSizes.insert(block->handle, size);
+    return size;
+}
+
 void DataDWG::createObjectsFromBlockRef(
     EntityBlockRef* reference, GeometricContainer* parent, Transformations transformations)
 {
@@ -178,6 +209,10 @@ void DataDWG::createObjectsFromBlockRef(
     }
     if (!mayExpand(reference, block))
         return;
+    if (expansionSize(reference) > m_expansionBudget) {
+        refuseExpansion(block, budgetRefusal(reference, block));
+        return;
+    }
     // The same block placed twice: the key of each placement keeps its elements apart, and
     // the key of each further cell of an array those of the cells.
     const QString key

@@ -58,6 +58,7 @@ void DataDWG::createHierarchy()
     progressStatus(QString());
     m_expandingBlocks.clear();
     m_refusedBlocks.clear();
+    m_blockSizes.clear();
     m_expansionBudget = expansionLimit;
     Block* modelSpace = factory->modelSpaceBlock;
     const int count = modelSpace ? modelSpace->entities.size() : 0;

@@ -633,8 +633,14 @@ void Entity::addExtents(
         return;
     const int columnCount = std::max(1, columns);
     const int rowCount = std::max(1, rows);
-    if (qint64(columnCount) * rowCount > maxArrayCells)
+    const qint64 cells = qint64(columnCount) * rowCount;
+    if (cells > maxArrayCells)
         return;
+    const qint64 visits = database.placementVisits(*block, depth + 1, maxVisits);
+    if (visits > 0 && cells > budget / visits) {
+        budget = -1;
+        return;
+    }
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < columnCount; ++column) {
             const Affine placed = map * blockTransform(block->origin, column, row);
@@ -646,6 +652,35 @@ void Entity::addExtents(
             }
         }
     }
+}
+
+qint64 Database::placementVisits(const BlockRecord& block, int depth, qint64 limit) const
+{
+    const auto known = m_placementVisits.constFind(block.name);
+    if (known != m_placementVisits.constEnd())
+        return known.value();
+    // A block placed inside itself ends the walk there: its own placement adds nothing.
+    m_placementVisits.insert(block.name, 0);
+    qint64 visits = 0;
+    for (const auto& entity : block.entities) {
+        if (visits > limit)
+            break;
+        if (!entity->visible || entity->type == EntityType::AttributeDefinition)
+            continue;
+        ++visits;
+        if ((entity->type != EntityType::BlockReference && entity->type != EntityType::Dimension)
+            || entity->blockName.isEmpty() || depth + 1 >= maxNesting)
+            continue;
+        const BlockRecord* inner = findBlockByName(entity->blockName);
+        const qint64 cells = qint64(std::max(1, entity->columns)) * std::max(1, entity->rows);
+        if (!inner || cells > maxArrayCells)
+            continue;
+        const qint64 each = placementVisits(*inner, depth + 1, limit);
+        visits = each > 0 && cells > (limit + 1 - visits) / each ? limit + 1 : visits + cells * each;
+    }
+    visits = std::min(visits, limit + 1);
+    m_placementVisits.insert(block.name, visits);
+    return visits;
 }
 
 bool BlockRecord::isModelSpace() const
@@ -718,6 +753,7 @@ EntityStream::~EntityStream() = default;
 void Database::index()
 {
     m_layersByHandle.clear();
+    m_placementVisits.clear();
     m_blocksByHandle.clear();
     m_blocksByName.clear();
     for (size_t i = 0; i < layers.size(); ++i)

@@ -419,6 +419,10 @@ public:
     bool blockExtents(const BlockRecord& block, BoundingBox& box) const;
     // Rebuilds the lookups after the tables changed.
     void index();
+    // The entities the extents walk visits for one placement of the block at that nesting
+    // depth, those of nested placements included, at most limit + 1: counted before the walk,
+    // so that a placement beyond the walk's budget is passed over at once.
+    qint64 placementVisits(const BlockRecord& block, int depth, qint64 limit) const;
 
     static int liveCount();
 
@@ -426,6 +430,7 @@ private:
     QHash<QString, int> m_layersByHandle;
     QHash<QString, int> m_blocksByHandle;
     QHash<QString, int> m_blocksByName;
+    mutable QHash<QString, qint64> m_placementVisits;
 };
 
 // The extents of a block's entities in block coordinates gathered one entity at a time, in the

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -538,6 +539,8 @@ private:
     std::map<std::tuple<unsigned int, bool, int>,
         std::shared_ptr<domainGeometry3D::SharedRenderShape>>
         m_mappedRenderShapes;
+    // The products the kernel pass converted only in part, each with what was lost.
+    QStringList m_incompleteProducts;
 };
 
 // Multiplies (x, y, z, 1) by the 4 x 4 matrix and keeps the first three components; the

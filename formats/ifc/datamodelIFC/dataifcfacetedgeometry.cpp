@@ -473,8 +473,10 @@ void FacetedProduct::replaceByParts(const Placing& placing, double mergeToleranc
             continue;
         const int number = it.value()->number + 1;
         QString partId = QStringLiteral("%1:%2").arg(id).arg(number);
-        for (int n = 2; factory->createdObjects.contains(partId); ++n)
-            partId = QStringLiteral("%1:(%2)").arg(id).arg(n);
+        if (factory->createdObjects.contains(partId))
+            partId = factory->partNumbers.numbered(id + QStringLiteral(":("), QStringLiteral(")"),
+                [&](const QString& known) { return factory->createdObjects.contains(known); },
+                2);
         Surface* part = factory->createSurface(
             container, partId, QStringLiteral("%1:%2").arg(name).arg(number), false);
         part->copyGeometry(mesh.get(), true);

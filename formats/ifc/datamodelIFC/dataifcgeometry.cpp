@@ -236,6 +236,7 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
     timer.start();
     qint64 statusShown = -statusPeriodMilliseconds;
 
+    m_incompleteProducts.clear();
     int count = 0;
     for (bool more = initialized; more && !progressCanceled(); more = iterator.next()) {
         ++count;
@@ -258,6 +259,14 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
             return false;
         if (typeOf(*element).startsWith(openingPrefix) && !options.importOpenings)
             continue;
+        if (!element->info().damage.empty()) {
+            const QString line = tr("#%1 %2('%3'): %4")
+                                     .arg(element->id())
+                                     .arg(typeOf(*element), nameOf(*element),
+                                         QString::fromStdString(element->info().damage));
+            m_incompleteProducts << line;
+            progressError(tr("WARNING: product imported incompletely: %1").arg(line));
+        }
         Surface* target = hierarchySurfaceFor(*element);
         if (!target)
             continue;
@@ -414,10 +423,9 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
         if (factory->createdObjects.contains(partId)) {
             const int colon = partId.lastIndexOf(QLatin1Char(':'));
             const QString stem = colon >= 0 ? partId.left(colon) : partId;
-            int n = 2;
-            do {
-                partId = QStringLiteral("%1:(%2)").arg(stem).arg(n++);
-            } while (factory->createdObjects.contains(partId));
+            partId = factory->partNumbers.numbered(stem + QStringLiteral(":("), QStringLiteral(")"),
+                [&](const QString& known) { return factory->createdObjects.contains(known); },
+                2);
         }
 
         Surface* part = factory->createSurface(nullptr, partId, name, false);

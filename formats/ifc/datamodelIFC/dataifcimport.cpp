@@ -187,15 +187,24 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     }
     releaseParsedFile();
 
+    const int beyond = factory->leaveOutBeyondSite();
+    if (beyond > 0)
+        progressError(factory->beyondSiteMessage(beyond));
     progressMessage(tr("Post Processing ..."));
     factory->postProcess(progress());
     progressMessage(tr("... done."));
     progressValue(1.0);
     progressStatus(QString());
-    if (leftOut.isEmpty()) {
+    if (leftOut.isEmpty() && beyond == 0 && m_incompleteProducts.isEmpty()) {
         result = basic::ErrorCode(1, QString());
     } else {
         QStringList remarks;
+        if (beyond > 0)
+            remarks << factory->beyondSiteMessage(beyond);
+        if (!m_incompleteProducts.isEmpty())
+            remarks << tr("%1 products were imported incompletely: %2.")
+                           .arg(m_incompleteProducts.size())
+                           .arg(m_incompleteProducts.join(QStringLiteral("; ")));
         if (leftOut.total() > 0)
             remarks << tr("%1 products were imported without geometry: %2.")
                            .arg(leftOut.total())

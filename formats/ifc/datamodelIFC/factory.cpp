@@ -209,8 +209,18 @@ void Factory::removeElement(model::IObject* element)
             model->getRepository()->removeObject(object);
     }
     // Another object may hold the identifier's entry by now; it keeps it.
-    if (createdObjects.value(element->getID()) == element)
+    if (createdObjects.value(element->getID()) == element) {
         createdObjects.remove(element->getID());
+        partNumbers.forget();
+    }
+}
+
+void Factory::deleteReplaced(domainGeometry3D::GeometricElement* element)
+{
+    removeElement(element);
+    for (auto it = createdObjects.begin(); it != createdObjects.end();)
+        it = it.value() == element ? createdObjects.erase(it) : it + 1;
+    delete element;
 }
 
 GeometricContainer* Factory::convertToComposite(Surface* surface)

@@ -4,6 +4,7 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <basic/namenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QHash>
@@ -282,6 +283,8 @@ public:
 
     QHash<QString, domainGeometry3D::Material*> materials;
     QHash<QString, model::IObject*> createdObjects;
+    // The numbers of part ids that repeat, "<id>:(2)" on.
+    basic::NameNumbers partNumbers;
     domainGeometry3D::GeometricContainer* projectContainer = nullptr;
     basic::UnitCatalog* unitCatalog;
     QString lengthUnit;
@@ -293,6 +296,11 @@ public:
     QString temperatureUnit;
     QString monetaryUnit;
     bool mergeSameMaterials = false;
+
+protected:
+    // Takes the element out of its parent, the repository and every entry of createdObjects
+    // that holds it, then deletes it.
+    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
 
 private:
     void registerObject(model::IObject* object);

@@ -59,6 +59,9 @@ struct ElementInfo
     std::string guid;
     std::string context;
     unsigned int representationId = 0;
+    // What of the product could not be converted although the element stands (items that
+    // failed, a placement that cannot be read); empty for a whole conversion.
+    std::string damage;
 };
 
 // A product converted into OpenCascade shapes, in metres, in the product's own coordinates; the

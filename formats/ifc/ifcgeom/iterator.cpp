@@ -464,6 +464,7 @@ private:
             frame.text(info.type);
             frame.text(info.guid);
             frame.text(info.context);
+            frame.text(info.damage);
             frame.number(info.representationId);
             frame.values(element.matrix().data(), element.matrix().size());
             const Triangulation<P>& mesh = element.geometry();
@@ -495,7 +496,8 @@ private:
             Triangulation<P> mesh;
             uint64_t materials = 0;
             if (!frame.number(id) || !frame.text(info.name) || !frame.text(info.type) || !frame.text(info.guid)
-                || !frame.text(info.context) || !frame.number(representation) || !frame.values(matrix)
+                || !frame.text(info.context) || !frame.text(info.damage) || !frame.number(representation)
+                || !frame.values(matrix)
                 || matrix.size() != 12 || !frame.values(mesh.verts) || !frame.values(mesh.faces)
                 || !frame.values(mesh.materialIds) || !frame.number(materials))
                 return false;

@@ -240,7 +240,7 @@ bool Kernel::convertItem(const IfcEntity* item, ShapeItems& result)
     return converted;
 }
 
-bool Kernel::convertRepresentation(const IfcEntity* representation, ShapeItems& result)
+bool Kernel::convertRepresentation(const IfcEntity* representation, ShapeItems& result, size_t* failed)
 {
     std::vector<IfcEntity*> items;
     if (!guarded(representation, [&] { items = representation->getEntities("Items"); }))
@@ -249,7 +249,10 @@ bool Kernel::convertRepresentation(const IfcEntity* representation, ShapeItems& 
     for (const IfcEntity* item : items) {
         if (item->is(Type::IfcCurve) || item->is(Type::IfcPoint) || item->is(Type::IfcGeometricSet))
             continue;
-        any = convertItem(item, result) || any;
+        const bool converted = convertItem(item, result);
+        any = converted || any;
+        if (!converted && failed)
+            ++*failed;
     }
     return any;
 }
@@ -526,7 +529,8 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     ShapeItems cut;
     const bool boxesCut = prismMeshes_ && !openings.empty()
         && (cutBoxes(representation, product, openings, cut) || cutPrisms(representation, product, openings, cut));
-    if (!boxesCut && !convertRepresentation(representation, items)) {
+    size_t failedItems = 0;
+    if (!boxesCut && !convertRepresentation(representation, items, &failedItems)) {
         Logger::message(Logger::Notice, "Conversion failed");
         return nullptr;
     }
@@ -550,11 +554,16 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     });
     if (!described)
         return nullptr;
+    if (failedItems > 0)
+        element->info.damage = std::to_string(failedItems) + " of " + std::to_string(representationItems.size())
+            + " items of its body could not be converted";
     const IfcEntity* objectPlacement = nullptr;
     guarded(product, [&] { objectPlacement = optionalEntity(product, "ObjectPlacement"); });
     if (objectPlacement && !convertPlacement(objectPlacement, element->placement)) {
         Logger::message(Logger::Error, "Failed to convert ObjectPlacement");
         element->placement = gp_Trsf();
+        element->info.damage += std::string(element->info.damage.empty() ? "" : "; ")
+            + "its placement cannot be read (placed at the origin)";
     }
     if (!openings.empty()) {
         Logger::message(Logger::Notice, "Subtracting openings for product " + element->info.name + " {"

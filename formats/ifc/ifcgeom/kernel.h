@@ -68,8 +68,10 @@ public:
     // One representation item (a mapped item gives those of its source), appended to result with
     // placement and style.
     bool convertItem(const IfcParse::IfcEntity* item, ShapeItems& result);
-    // Every item of an IfcRepresentation; false when none could be converted.
-    bool convertRepresentation(const IfcParse::IfcEntity* representation, ShapeItems& result);
+    // Every item of an IfcRepresentation; false when none could be converted. The items that
+    // failed are counted into failed when it is given.
+    bool convertRepresentation(
+        const IfcParse::IfcEntity* representation, ShapeItems& result, size_t* failed = nullptr);
 
     // The IfcRelVoidsElement relations of the product (an IfcElement other than an opening) and
     // those of the elements it is aggregated into.

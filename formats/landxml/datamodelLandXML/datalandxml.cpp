@@ -160,6 +160,8 @@ void DataLandXML::importFile(
         factory->deleteModel();
         status = -4;
     } else {
+        if (const int beyond = factory->leaveOutBeyondSite())
+            progressError(factory->beyondSiteMessage(beyond));
         for (model::Element* object : factory->model->getRepository()->getObjects()) {
             if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object)) {
                 surface->computeTriangleNormals();

@@ -9,6 +9,8 @@
 #include <model/metadata.h>
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/color.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
@@ -97,6 +99,10 @@ geometry3D::Point ReaderFrame::transformPoint(const geometry3D::Point& read) con
 void ReaderFrame::addPoint(const geometry3D::Point& read, const basic::Color3& colour)
 {
     const geometry3D::Point p = transformPoint(read);
+    if (!geometry3D::withinSite(p)) {
+        ++m_beyondSite;
+        return;
+    }
     m_box.extend(p);
     m_cloud->addPoint(p, colour);
 }
@@ -147,6 +153,11 @@ domainLaserScan::Model* ReaderFrame::finish(int& status)
         discard();
         return nullptr;
     }
+    if (m_beyondSite > 0)
+        message(trLaserScan("WARNING: %1 point(s) beyond any real site (more than %L2 from the "
+                            "origin) or that are no number were left out.")
+                    .arg(m_beyondSite)
+                    .arg(geometry3D::maxSiteCoordinate, 0, 'g', 3));
     if (m_cloud->getPointCount() == 0) {
         message(m_passedOver > 0
                 ? trLaserScan("The point step %1 passes over every point of the file.").arg(m_step)

@@ -48,7 +48,8 @@ public:
     qint64 progressStep() const { return m_progressStep; }
     // Axis mapping, scale, translation, then the rotation about z when it is not negligible.
     geometry3D::Point transformPoint(const geometry3D::Point& read) const;
-    // Transforms the point, extends the box and adds the point with the colour.
+    // Transforms the point, extends the box and adds the point with the colour; a point beyond
+    // any real site, or one that is no number, is counted and left out.
     void addPoint(const geometry3D::Point& read, const basic::Color3& colour);
     void reservePoints(qint64 count);
     // A channel of 0 to 255 plus the options' shift of channel i, at most 255.
@@ -64,7 +65,8 @@ public:
 
     // Cancelled: status -2 and no model. A cloud without points is no result either: a message
     // says why, status -1 and no model. Else the cloud is named with its count, its meshes
-    // built and its box set; status 1 and the model, which the caller then owns.
+    // built and its box set; status 1 and the model, which the caller then owns. Points left
+    // out beyond the site are named with their count.
     domainLaserScan::Model* finish(int& status);
     // Drops the model: a failed read hands nothing out.
     void discard();
@@ -84,6 +86,7 @@ private:
     qint64 m_step = 1;
     qint64 m_progressStep = 1;
     qint64 m_passedOver = 0;
+    qint64 m_beyondSite = 0;
     bool m_rotates = false;
 };
 

@@ -160,21 +160,32 @@ public:
     }
 
     // Reads the file's last byte; false when the last line ends with a line end or holds all
-    // the fields of the line before it, and at least `minimum`.
+    // the fields of the line before it, and at least `minimum`. A last line of all its fields
+    // without a line end is open: its last value may have been cut.
     bool cutOff(
         const QString& fileName, const LineSource& lines, const TextColumns& columns, int minimum)
     {
         QFile file(fileName);
         char last = '\n';
+        m_open = false;
         if (!m_any || !file.open(QIODevice::ReadOnly) || file.size() == 0
             || !file.seek(file.size() - 1) || !file.getChar(&last) || last == '\n' || last == '\r')
             return false;
+        m_open = true;
         const auto decoded = [&lines](const std::string& line) {
             return lines.decode({line.data(), line.data() + line.size()});
         };
         m_fields = int(columns.split(decoded(m_last)).size());
         m_expected = qMax(minimum, int(columns.split(decoded(m_previous)).size()));
         return m_fields < m_expected;
+    }
+
+    bool open() const { return m_open; }
+    QString openMessage() const
+    {
+        return trLaserScan("WARNING: the file ends inside line %1, which has no line end: its "
+                           "last value may be cut off.")
+            .arg(m_lastNumber);
     }
 
     QString message() const
@@ -190,6 +201,7 @@ private:
     std::string m_last;
     std::string m_previous;
     bool m_any = false;
+    bool m_open = false;
     qint64 m_lastNumber = 0;
     int m_fields = 0;
     int m_expected = 0;
@@ -295,6 +307,8 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
     if (!frame.isCanceled()) {
         if (lastLines.cutOff(fileName, lines, columns, 3))
             return failCut(frame, lastLines.message(), status);
+        if (lastLines.open())
+            frame.message(lastLines.openMessage());
         for (const ColumnLayout& layout : columns.usedLayouts())
             frame.message(trLaserScan("Lines of %1 values read as: %2")
                               .arg(layout.fields)
@@ -411,6 +425,8 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
                 status);
         if (lastLines.cutOff(fileName, lines, TextColumns(QLatin1Char(' ')), 3))
             return failCut(frame, lastLines.message(), status);
+        if (lastLines.open())
+            frame.message(lastLines.openMessage());
         if (notPoints > 0)
             frame.message(
                 trLaserScan("%1 line(s) hold no point and were not read.").arg(notPoints));

@@ -137,6 +137,8 @@ void Data3ds::importFile(
     m_surfaces.clear();
     m_waiting.clear();
     m_bytes.clear();
+    if (const int beyond = factory->leaveOutBeyondSite())
+        progressMessage(factory->beyondSiteMessage(beyond));
     popProgress();
     status = !opened ? 0 : m_damaged ? -1 : 1;
 }

@@ -51,14 +51,8 @@ void DataSKP::makeUniqueId(QString& id) const
 {
     if (!m_usedIds.contains(id))
         return;
-    const QString base = id;
-    for (int counter = 2;; ++counter) {
-        const QString candidate = QStringLiteral("%1(%2)").arg(base).arg(counter);
-        if (!m_usedIds.contains(candidate)) {
-            id = candidate;
-            return;
-        }
-    }
+    id = m_idNumbers.numbered(id + QLatin1Char('('), QStringLiteral(")"),
+        [this](const QString& known) { return m_usedIds.contains(known); }, 2);
 }
 
 void DataSKP::setModelData(Factory* factory, const ModelInfo& data)
@@ -73,6 +67,7 @@ void DataSKP::setModelData(Factory* factory, const ModelInfo& data)
 int DataSKP::importFile(Factory* factory, const QString& fileName, basic::IProgress* progress)
 {
     m_usedIds.clear();
+    m_idNumbers.forget();
     {
         QFile probe(fileName);
         if (!probe.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <basic/namenumbers.h>
 #include <basic/progress.h>
 #include <geometry/matrix.h>
 
@@ -104,6 +105,7 @@ private:
     QString m_defaultMaterialId;
     QSet<QString> m_visibleLayers;
     QSet<QString> m_usedIds;
+    mutable basic::NameNumbers m_idNumbers;
     QHash<QString, domainGeometry3D::GeometricContainer*> m_definitions;
     // The detached definition containers in the order they were made.
     QList<domainGeometry3D::GeometricContainer*> m_definitionContainers;

@@ -39,6 +39,8 @@ constexpr int MaxUseDepth = 64;
 // More nodes walked again for USE than this are refused: far more than real scenes repeat, and
 // few enough that a file cannot multiply its work without end.
 constexpr int MaxUseRepeats = 100000;
+// The tokens walked again for USE, nested ones included: a few hundred times a large real scene.
+constexpr qint64 MaxUseTokens = 20000000;
 
 // The node types of VRML 2.0 that draw nothing of their own or that the reader reads where
 // they stand: nodes of other types count as not read.
@@ -93,6 +95,7 @@ void DataVRML::clear()
     m_groupCounter = 0;
     m_totalShapes = 0;
     m_useRepeats = 0;
+    m_useTokens = 0;
     m_tokenCount = 0;
     m_points.clear();
     m_triangles.clear();
@@ -165,6 +168,7 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
     m_notRead.clear();
     m_elementCount = 0;
     m_unnamedMaterials.clear();
+    m_materialNames.forget();
     m_transforms.clear();
     m_factory = factory;
     m_fileName = fileName;
@@ -244,7 +248,10 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
     status = walk(0, m_tokenCount);
     if (status == Success) {
         reportNotRead(expander.notRead());
-        if (m_elementCount == 0) {
+        const int beyond = factory->leaveOutBeyondSite();
+        if (beyond > 0)
+            progressMessage(factory->beyondSiteMessage(beyond));
+        if (m_elementCount <= beyond) {
             progressError(tr("The file holds no geometry that can be read."));
             status = ErrorNoGeometry;
         }
@@ -365,6 +372,14 @@ int DataVRML::handleUse(int& pos)
     if (++m_useRepeats > MaxUseRepeats) {
         progressError(
             tr("USE repeats the nodes named with DEF more than %1 times.").arg(MaxUseRepeats));
+        return ErrorRepeats;
+    }
+    const int start = blockStart(node);
+    if (start < 0)
+        return ErrorBlock;
+    m_useTokens += blockEndOf(start) - node;
+    if (m_useTokens > MaxUseTokens) {
+        progressError(tr("USE repeats more than %L1 tokens of the file.").arg(MaxUseTokens));
         return ErrorRepeats;
     }
     ++m_useDepth;

@@ -4,6 +4,7 @@
 
 #include <geometry/point3d.h>
 
+#include <basic/namenumbers.h>
 #include <basic/progress.h>
 #include <basic/triangleuv.h>
 
@@ -95,8 +96,8 @@ public:
         ErrorCutOff = -23,
         // Transforms and Groups are nested deeper than basic::maximumNestingDepth.
         ErrorNesting = -24,
-        // USE repeats more nodes than any real scene: definitions that each use the one before
-        // twice would double the work with every line.
+        // USE repeats more nodes, or more of the file, than any real scene: definitions that
+        // each use the one before twice would double the work with every line.
         ErrorRepeats = -25,
         // The scene gives no element.
         ErrorNoGeometry = -26,
@@ -241,10 +242,12 @@ private:
     int m_elementCount = 0;
     // Materials made for Material nodes without name, by all their values.
     QHash<QString, domainGeometry3D::Material*> m_unnamedMaterials;
+    basic::NameNumbers m_materialNames;
     QVector<TransformRecord> m_transforms;
     int m_useDepth = 0;
-    // The nodes walked again for USE so far.
+    // The nodes walked again for USE so far, and the tokens of those nodes.
     int m_useRepeats = 0;
+    qint64 m_useTokens = 0;
     int m_shapeCounter = 0;
     int m_groupCounter = 0;
     int m_totalShapes = 0;

@@ -207,9 +207,9 @@ domainGeometry3D::Material* DataVRML::materialFor(const MaterialValues& values)
         const QString base = QStringLiteral("vrml-default-mat-#") + hexByte(values.diffuse[0])
             + hexByte(values.diffuse[1]) + hexByte(values.diffuse[2])
             + hexByte(1.0f - values.transparency);
-        name = base;
-        for (int number = 2; m_factory->findMaterial(name); ++number)
-            name = base + QLatin1Char('-') + QString::number(number);
+        name = m_materialNames.unique(
+            base, [this](const QString& known) { return m_factory->findMaterial(known); },
+            QStringLiteral("-"), 2);
         domainGeometry3D::Material* material = nullptr;
         material = m_factory->createMaterial(m_factory->uniqueId(basic::qualifiedName(
                                                  name + QString::number(m_shapeCounter), m_prefix)),

@@ -125,16 +125,23 @@ QString MeshFactory::uniqueId(const QString& candidate) const
     if (!model)
         return candidate;
     const model::Repository* repository = model->getRepository();
-    QString id = candidate;
-    for (int number = 1; repository->getObject(id); ++number)
-        id = candidate + QLatin1Char('-') + QString::number(number);
-    return id;
+    return m_ids.unique(
+        candidate, [repository](const QString& id) { return repository->getObject(id); },
+        QStringLiteral("-"));
+}
+
+void MeshFactory::deleteReplaced(domainGeometry3D::GeometricElement* element)
+{
+    m_ids.forget();
+    FactoryGeometry::deleteReplaced(element);
 }
 
 void MeshFactory::postProcess(const basic::IProgressDelegate& reporter, int progressStep)
 {
     if (!model)
         return;
+    if (const int beyond = leaveOutBeyondSite())
+        reporter.progressMessage(beyondSiteMessage(beyond));
     const QList<model::Element*> objects = model->getRepository()->getObjects();
     const int count = objects.size();
     reporter.progressMessage(

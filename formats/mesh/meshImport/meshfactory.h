@@ -2,6 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <basic/namenumbers.h>
+
 #include <QHash>
 #include <QString>
 
@@ -59,15 +61,21 @@ public:
     int materialCount() const { return m_materials.size(); }
 
     // The candidate while no object of the model's repository has it; else the candidate
-    // followed by "-1", "-2", ... (the first free number).
+    // followed by "-1", "-2", ... (the first free number). Repeats of one candidate cost one
+    // look-up each, not one per earlier repeat.
     QString uniqueId(const QString& candidate) const;
 
-    // The finishing pass: per surface the triangle normals, then faces at 15 degrees and edges
+    // The finishing pass: the objects beyond any real site left out with a warning, then per
+    // surface the triangle normals, then faces at 15 degrees and edges
     // below 5000 triangles, or the edge flag off from 5000 triangles on. Progress every
     // progressStep objects; "Post processing %1 objects ..." before and "Done." after.
     void postProcess(const basic::IProgressDelegate& reporter, int progressStep);
 
     domainGeometry3D::GeometricContainer* importRoot() const { return m_importRoot; }
+
+protected:
+    // Ids freed by a replaced element may be given again.
+    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
 
 private:
     QString translate(const char* text) const;
@@ -76,6 +84,7 @@ private:
     const char* m_context;
     domainGeometry3D::GeometricContainer* m_importRoot = nullptr;
     QHash<QString, domainGeometry3D::Material*> m_materials;
+    mutable basic::NameNumbers m_ids;
 };
 
 // The metadata that every mesh import records on its model: who and when imported, the format

@@ -351,6 +351,38 @@ private slots:
     }
     void cleanup() { basicGui::setPromptService(m_previous); }
 
+    // A surface with a position beyond any real site or that is no number is left out with a
+    // warning; the building's other surfaces stay.
+    void surfacesBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("far");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("-2e10") << QByteArray("-2e10");
+    }
+    void surfacesBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, far);
+        testSupport::TempFolder folder;
+        const QByteArray building = "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+            + boundary("WallSurface", "W1", polygon("P1", 0, 0))
+            + boundary("RoofSurface", "R1",
+                "<gml:surfaceMember><gml:Polygon gml:id=\"P2\"><gml:exterior><gml:LinearRing>"
+                "<gml:posList srsDimension=\"3\">"
+                    + far + " 0 5 " + far + " 1 5 " + far + " 1 6 " + far + " 0 6 " + far
+                    + " 0 5</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon>"
+                      "</gml:surfaceMember>")
+            + "</bldg:Building></core:cityObjectMember>";
+        Import run;
+        run.factory.options.mergeFacesMode = 0;
+        run.factory.options.levelOfDetail = 2;
+        run.run(folder.writeFile("far.gml", header + building + "</core:CityModel>\n"));
+        QCOMPARE(run.status.code, 1);
+        QVERIFY(run.surface("W1"));
+        QVERIFY(!run.surface("R1"));
+        QVERIFY2(!run.errors.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(),
+            qPrintable(run.errors.join('\n')));
+    }
+
     void buildingWithPartsAndAttributes()
     {
         testSupport::TempFolder folder;

@@ -28,23 +28,7 @@
 
 using datamodelZri::ZriActivitySectionReader;
 using domainActivities::ActivityProject;
-using domainActivities::Task;
 using domainActivities::TaskModel;
-
-namespace {
-
-// Depth of the task tree below the root task.
-int taskDepth(const Task* task)
-{
-    int depth = 0;
-    while (task && !task->getChildTasks().isEmpty()) {
-        task = task->getChildTasks().constFirst();
-        ++depth;
-    }
-    return depth;
-}
-
-} // namespace
 
 // The text imports of the native format: nested tasks, CSV from spreadsheet programs and a
 // dialog closed during the import.
@@ -73,13 +57,11 @@ private slots:
         testSupport::RecordingProgress progress;
         testSupport::ScopedPrompts prompts;
         std::unique_ptr<TaskModel> model(reader.importScheduleFile(path, &project, &progress));
-        QVERIFY(model);
+        QVERIFY(!model);
         QVERIFY(!reader.readToEnd());
         QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("XML parse error")});
-        const int depth = taskDepth(model->getRootTask());
-        QVERIFY(depth > 100);
-        QVERIFY(depth < nesting);
-        QCOMPARE(model->getRepository()->objectCount(), depth + 1);
+        QVERIFY2(prompts.askedTexts().first().contains(QLatin1String("nested more than 512 levels")),
+            qPrintable(prompts.askedTexts().first()));
     }
 
     // A spreadsheet program saves the list with a byte-order mark and carriage returns; the

@@ -44,6 +44,27 @@ struct DrawingImport
     }
 };
 
+// A drawing of the fewest sections, with the blocks and the model space's entities given as
+// their group codes ("0\nLINE\n8\n0\n...").
+inline QByteArray shortDxf(const QByteArray& blocks, const QByteArray& entities)
+{
+    return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities
+        + "0\nENDSEC\n0\nEOF\n";
+}
+inline QByteArray dxfBlock(const QByteArray& name, const QByteArray& entities)
+{
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n"
+        + entities + "0\nENDBLK\n8\n0\n";
+}
+inline QByteArray dxfInsert(const QByteArray& name, const QByteArray& more = QByteArray())
+{
+    return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n0\n20\n0\n30\n0\n" + more;
+}
+inline QByteArray dxfLine(const QByteArray& endX = "1", const QByteArray& layer = "0")
+{
+    return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n30\n0\n11\n" + endX + "\n21\n1\n31\n0\n";
+}
+
 inline void runImport(DrawingImport& run, const QString& path,
     const domainBim::ImportOptions& options = domainBim::ImportOptions())
 {

@@ -334,6 +334,53 @@ private slots:
             1);
     }
 
+    // What a reference would make is counted before any of it is made: a fan of blocks that
+    // each insert the one before twice (2^14 lines against a budget of 10,000), or an array of a
+    // hundred million cells against the default budget, is refused at once with the budget's
+    // error, and the rest of the drawing is read.
+    void expansionsBeyondTheBudgetAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("dxf");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<int>("limit");
+        QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
+        for (int i = 1; i <= 14; ++i) {
+            const QByteArray before = "F" + QByteArray::number(i - 1);
+            fan += dxfTest::dxfBlock(
+                "F" + QByteArray::number(i), dxfTest::dxfInsert(before) + dxfTest::dxfInsert(before));
+        }
+        QTest::newRow("fan of 2^14 lines")
+            << dxfTest::shortDxf(fan, dxfTest::dxfInsert("F14") + dxfTest::dxfLine("5"))
+            << QStringLiteral("F14") << 10000;
+        QTest::newRow("array of 10000 x 10000 cells")
+            << dxfTest::shortDxf(dxfTest::dxfBlock("Post", dxfTest::dxfLine()),
+                   dxfTest::dxfInsert("Post", "70\n10000\n71\n10000\n44\n2\n45\n2\n")
+                       + dxfTest::dxfLine("5"))
+            << QStringLiteral("Post") << 2000000;
+    }
+    void expansionsBeyondTheBudgetAreRefusedAtOnce()
+    {
+        QFETCH(QByteArray, dxf);
+        QFETCH(QString, block);
+        QFETCH(int, limit);
+        testSupport::TempFolder folder;
+        DrawingImport run;
+        datamodelDWG::DataDWG reader;
+        reader.expansionLimit = limit;
+        reader.importFile(run.factory.get(), folder.writeFile(QStringLiteral("big.dxf"), dxf),
+            run.status, &run.progress);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.progress.errors
+                     .filter(QStringLiteral("Block [%1] would make the drawing larger than "
+                                            "%2 elements")
+                                 .arg(block)
+                                 .arg(limit))
+                     .size(),
+            1);
+        QVERIFY2(run.repository()->objectCount() < 20,
+            qPrintable(QString::number(run.repository()->objectCount())));
+    }
+
     void externalReferences()
     {
         // Resolved: the referenced drawing's containers join the model, moved by the reference.

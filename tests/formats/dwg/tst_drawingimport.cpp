@@ -13,6 +13,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -259,6 +261,43 @@ class TestDrawingImport : public QObject
 private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
+
+    // A radius, a scale or a point that puts an element beyond any real site, or that is no
+    // number, leaves the element out with a warning; the drawing's other elements stay.
+    void elementsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("blocks");
+        QTest::addColumn<QByteArray>("far");
+        QTest::newRow("circle of radius 1e308")
+            << QByteArray() << QByteArray("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1e308\n");
+        QTest::newRow("insert scaled 1e300") << dxfTest::dxfBlock("B", dxfTest::dxfLine())
+                                             << dxfTest::dxfInsert("B", "41\n1e300\n42\n1e300\n43\n1e300\n");
+        QTest::newRow("line to 2e10") << QByteArray() << dxfTest::dxfLine("2e10");
+        QTest::newRow("line to nan") << QByteArray() << dxfTest::dxfLine("nan");
+    }
+    void elementsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, blocks);
+        QFETCH(QByteArray, far);
+        testSupport::TempFolder folder;
+        DrawingImport run;
+        dxfTest::runImport(run,
+            folder.writeFile(QStringLiteral("far.dxf"),
+                dxfTest::shortDxf(blocks, far + dxfTest::dxfLine("5", "Near"))));
+        QCOMPARE(run.status, 1);
+        int kept = 0;
+        for (model::Element* object : run.repository()->getObjects()) {
+            auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+            for (int i = 0; element && i < element->getVertexCount(); ++i)
+                QVERIFY(geometry3D::withinSite(*element->getVertex(i)));
+            kept += element && element->getVertexCount() > 0 ? 1 : 0;
+        }
+        QCOMPARE(kept, 1);
+        QVERIFY2(!run.progress.messages
+                      .filter(QStringLiteral("object(s) with coordinates beyond any real site"))
+                      .isEmpty(),
+            qPrintable(run.progress.messages.join('\n')));
+    }
 
     void matchesReferences_data()
     {

@@ -215,6 +215,19 @@ private slots:
         QTest::newRow("UTF-8") << record(QStringLiteral("25Gebäude"), 2).toUtf8();
     }
 
+    // A file cut at a record end lacks its end record "99": what was read is not the bill.
+    void gaeb90WithoutEndRecordFails()
+    {
+        const QByteArray content = record(QStringLiteral("1101"), 1).toLatin1() + '\n'
+            + record(QStringLiteral("2101020010"), 2).toLatin1() + '\n';
+        const BillImport run(writeFile(QStringLiteral("cut.d83"), content));
+        QCOMPARE(run.result, int(DataGAEB::SyntaxError));
+        QCOMPARE(run.progress.errors,
+            QStringList({QStringLiteral("The file ends after line 2 inside a section and without "
+                                        "its end record \"99\".")}));
+        QVERIFY(!run.progress.messages.contains(QStringLiteral("Done.")));
+    }
+
     void gaeb90DamagedLineFails()
     {
         QFETCH(QByteArray, secondLine);

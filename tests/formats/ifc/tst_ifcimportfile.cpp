@@ -47,6 +47,27 @@ const QByteArray SmallFile = R"(
 #23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#22),#20);
 )";
 
+// A storey with a wall of two extrusions, placed at the origin.
+const QByteArray WallOfTwoItems = R"(
+#1=IFCCARTESIANPOINT((0.,0.,0.));
+#2=IFCDIRECTION((0.,0.,1.));
+#4=IFCAXIS2PLACEMENT3D(#1,$,$);
+#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);
+#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);
+#7=IFCUNITASSIGNMENT((#6));
+#8=IFCPROJECT('0prj00000000000000000a',$,'P',$,$,$,$,(#5),#7);
+#9=IFCLOCALPLACEMENT($,#4);
+#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);
+#11=IFCEXTRUDEDAREASOLID(#10,#4,#2,3.);
+#12=IFCEXTRUDEDAREASOLID(#10,#4,#2,2.);
+#13=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#11,#12));
+#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));
+#15=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#9,#14,$,$);
+#20=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level 1',$,$,$,$,$,$,$);
+#21=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#8,(#20));
+#23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#15),#20);
+)";
+
 QString writeIfc(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
 {
     const QString path = dir.filePath(name);
@@ -290,6 +311,43 @@ private slots:
         QCOMPARE(top, 3.0);
         QVERIFY(QString::fromStdString(IfcParse::Logger::log())
                     .contains(QStringLiteral("defined through itself")));
+    }
+
+    // A product converted only in part (an item of its body fails, its placement is a cycle)
+    // or left out beyond any real site makes the answer 2, with a remark naming what was lost.
+    void partialProductsAnswerTwo_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("whole") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("an item of its body fails")
+            << QByteArray("#12=IFCEXTRUDEDAREASOLID(#10,")
+            << QByteArray("#12=IFCEXTRUDEDAREASOLID(#99,")
+            << "1 products were imported incompletely: #15 IfcWall('Wall'): 1 of 2 items";
+        QTest::newRow("its placement is a cycle")
+            << QByteArray("#9=IFCLOCALPLACEMENT($,#4);")
+            << QByteArray("#9=IFCLOCALPLACEMENT(#30,#4);\n#30=IFCLOCALPLACEMENT(#9,#4);")
+            << "#15 IfcWall('Wall'): its placement cannot be read";
+        QTest::newRow("a profile of 1e300") << QByteArray("IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.)")
+                                            << QByteArray("IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.E300,1.)")
+                                            << "beyond any real site";
+    }
+    void partialProductsAnswerTwo()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, remark);
+        Import i;
+        QByteArray data = WallOfTwoItems;
+        if (!from.isEmpty()) {
+            QVERIFY(data.contains(from));
+            data.replace(from, to);
+        }
+        testSupport::RecordingProgress progress;
+        i.run(writeIfc(i.dir, "partial.ifc", data), &progress);
+        QCOMPARE(i.result.code, remark.isEmpty() ? 1 : 2);
+        QVERIFY2(i.result.text.contains(remark), qPrintable(i.result.text));
     }
 
     void failures_data()

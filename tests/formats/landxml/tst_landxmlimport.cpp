@@ -8,6 +8,7 @@
 
 #include <model/repository.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -163,6 +164,43 @@ private slots:
             QCOMPARE(point.x, x);
             QCOMPARE(point.z, z);
         }
+    }
+
+    // A surface with a point beyond any real site is left out with a warning; the file's other
+    // surfaces stay.
+    void surfacesBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("far");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("2e10") << QByteArray("2e10");
+    }
+    void surfacesBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, far);
+        const QByteArray points = "<Pnts><P id=\"1\">0 0 0</P><P id=\"2\">0 10 0</P>"
+                                  "<P id=\"3\">10 0 0</P></Pnts><Faces><F>1 2 3</F></Faces>";
+        QByteArray farPoints = points;
+        farPoints.replace("<P id=\"3\">10 0 0", "<P id=\"3\">" + far + " 0 0");
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("far.xml",
+            landXml("<Metric linearUnit=\"meter\"/>",
+                "<Surfaces><Surface name=\"Near\"><Definition surfType=\"TIN\">" + points
+                    + "</Definition></Surface><Surface name=\"Far\"><Definition surfType=\"TIN\">"
+                    + farPoints + "</Definition></Surface></Surfaces>"));
+        datamodelLandXML::Factory factory;
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        datamodelLandXML::DataLandXML().importFile(&factory, path, status, &progress);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(status, 1);
+        QStringList names;
+        for (model::Element* object : model->getRepository()->getObjects()) {
+            if (dynamic_cast<domainGeometry3D::Surface*>(object))
+                names << object->getName();
+        }
+        QCOMPARE(names, QStringList {QStringLiteral("Near")});
+        QVERIFY2(!progress.errors.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(),
+            qPrintable(progress.errors.join('\n')));
     }
 
     void surfaceWithHoleFaceAndUnknownPoint()

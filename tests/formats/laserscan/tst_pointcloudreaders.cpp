@@ -834,6 +834,73 @@ private slots:
         QVERIFY2(progress.messages.contains(reason), qPrintable(progress.messages.join('\n')));
     }
 
+    // Points beyond any real site or that are no number are left out and counted; the cloud's
+    // box holds the others.
+    void pointsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("xyz 1e300") << "a.xyz" << QByteArray("1 2 3\n1e300 0 0\n4 5 6\n");
+        QTest::newRow("xyz -2e10") << "a.xyz" << QByteArray("1 2 3\n0 -2e10 0\n4 5 6\n");
+        QTest::newRow("pts inf") << "a.pts" << QByteArray("3\n1 2 3\n0 0 inf\n4 5 6\n");
+        QTest::newRow("pts nan") << "a.pts" << QByteArray("3\n1 2 3\nnan 0 0\n4 5 6\n");
+        QTest::newRow("ascii ply 1e39")
+            << "a.ply"
+            << plyHeader("ascii", "property float x\nproperty float y\nproperty float z\n", 3)
+                + "1 2 3\n1e39 0 0\n4 5 6\n";
+        QTest::newRow("ascii ply nan")
+            << "a.ply"
+            << plyHeader("ascii", "property double x\nproperty double y\nproperty double z\n", 3)
+                + "1 2 3\n0 nan 0\n4 5 6\n";
+    }
+    void pointsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        const std::unique_ptr<Model> model = readBlankSeparated(write(name, bytes), status, progress);
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(status, 1);
+        QCOMPARE(model->getPointCloud()->getPointCount(), 2);
+        const geometry3D::BoundingBox& box = model->getPointCloud()->getBoundingBox();
+        QCOMPARE(box.maxX, 4.0);
+        QCOMPARE(box.minY, 2.0);
+        QCOMPARE(box.maxZ, 6.0);
+        QVERIFY2(!progress.messages.filter(QStringLiteral("1 point(s) beyond any real site")).isEmpty(),
+            qPrintable(progress.messages.join('\n')));
+    }
+
+    // A last line of all its values but no line end may have lost the end of its last number:
+    // its point is read, with a warning; a last line with its line end reads without one.
+    void lastLineWithoutLineEndIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("xyz") << "a.xyz" << QByteArray("1 2 3\n4 5 132\n7 8 1") << true;
+        QTest::newRow("xyz with its line end") << "a.xyz" << QByteArray("1 2 3\n7 8 1\n") << false;
+        QTest::newRow("pts") << "a.pts" << QByteArray("2\n1 2 3\n7 8 1") << true;
+        QTest::newRow("pts with its line end") << "a.pts" << QByteArray("2\n1 2 3\n7 8 1\r\n")
+                                               << false;
+    }
+    void lastLineWithoutLineEndIsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, warned);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        const std::unique_ptr<Model> model = readBlankSeparated(write(name, bytes), status, progress);
+        QVERIFY(model);
+        QCOMPARE(status, 1);
+        const int lines = int(bytes.count('\n')) + (bytes.endsWith('\n') ? 0 : 1);
+        const QString warning = QStringLiteral("WARNING: the file ends inside line %1, which has "
+                                               "no line end: its last value may be cut off.")
+                                    .arg(lines);
+        QCOMPARE(progress.messages.contains(warning), warned);
+    }
+
     // A point step that passes over every point of the file leaves no cloud, and says so.
     void pointStepThatLeavesNothingFails()
     {

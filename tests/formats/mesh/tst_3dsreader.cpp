@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 using domainGeometry3D::Surface;
 
@@ -179,6 +180,33 @@ private slots:
         QCOMPARE(group->getParent(), run.factory.importRoot());
         QCOMPARE(run.object<Surface>(QStringLiteral("myscene.3ds::Lid"))->getParent(), group);
         QCOMPARE(box->getParent(), run.factory.importRoot());
+    }
+
+    // A mesh with a point beyond any real site or that is no number is left out with a warning,
+    // or the file is refused; no model keeps it.
+    void meshesBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<float>("x");
+        QTest::newRow("1e30") << 1e30f;
+        QTest::newRow("inf") << std::numeric_limits<float>::infinity();
+        QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN();
+    }
+    void meshesBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(float, x);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("far.3ds"),
+            file(boxObject("Near", "m", 0, 1, 1, 1) + boxObject("Far", "m", x, 1, 1, 1)));
+        Import3ds run;
+        const int status = run.run(path);
+        if (status != 1) {
+            QCOMPARE(status, -1);
+            QVERIFY(!run.progress.errors.isEmpty());
+            return;
+        }
+        QVERIFY(run.object<Surface>(QStringLiteral("far.3ds::Near")));
+        QVERIFY(!run.object<Surface>(QStringLiteral("far.3ds::Far")));
+        QVERIFY(!run.progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty());
     }
 
     // Swapping the orientation turns every triangle round.

@@ -339,6 +339,52 @@ private slots:
         QVERIFY(std::fabs(box->getBoundingBox().minX - 10.0 * levels) < 1e-6);
     }
 
+    // Nodes that share one mesh take its name, numbered as few would be, without a search per
+    // earlier node.
+    void manyNodesOfOneMesh()
+    {
+        const int repeats = 20000;
+        QByteArray scene = colladaBox("1", "Z_UP");
+        const int begin = scene.indexOf("<node>");
+        const int end = scene.indexOf("</visual_scene>");
+        scene.replace(begin, end - begin,
+            QByteArray("<node><instance_geometry url=\"#box\"/></node>\n").repeated(repeats));
+        testSupport::TempFolder folder;
+        FbxImport run;
+        QCOMPARE(run.run(folder.writeFile(QStringLiteral("shared.dae"), scene)), 1);
+        QSet<QString> ids;
+        for (const Surface* surface : meshTest::surfacesOf(*run.factory.model))
+            ids.insert(surface->getID());
+        QCOMPARE(ids.size(), repeats);
+        const QString first = meshTest::surfacesOf(*run.factory.model).first()->getID();
+        QVERIFY(ids.contains(first + QStringLiteral("-1")));
+        QVERIFY(ids.contains(first + QStringLiteral("-%1").arg(repeats - 1)));
+    }
+
+    // Positions beyond any real site or that are no number leave their mesh out, with a
+    // warning: the model never gets an endless box or an area that is no number.
+    void meshesBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("leftOut");
+        for (const char* value : {"1e39", "inf", "-inf", "nan", "2e10"})
+            QTest::newRow(value) << QByteArray(value) << true;
+        QTest::newRow("1000") << QByteArray("1000") << false;
+    }
+    void meshesBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, leftOut);
+        QByteArray scene = colladaBox("1", "Z_UP");
+        scene.replace("count=\"24\">0 ", "count=\"24\">" + value + ' ');
+        testSupport::TempFolder folder;
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(folder.writeFile(QStringLiteral("far.dae"), scene), &progress), 1);
+        QCOMPARE(meshTest::surfacesOf(*run.factory.model).isEmpty(), leftOut);
+        QCOMPARE(!progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(), leftOut);
+    }
+
     void unreadableFileMakesNothing()
     {
         testSupport::TempFolder folder;

@@ -201,6 +201,39 @@ private slots:
             QStringLiteral("obj-default-mat-faces"));
     }
 
+    // Many objects of one name are numbered as few are, without a search per earlier repeat.
+    void manyObjectsOfOneName()
+    {
+        const int repeats = 20000;
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\n" + QByteArray("o part\nf 1 2 3\n").repeated(repeats));
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part-1")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part-%1").arg(repeats - 1)));
+        QVERIFY(!run.object<Surface>(QStringLiteral("ns::S-part-%1").arg(repeats)));
+    }
+
+    // An object with a vertex beyond any real site is left out with a warning; its neighbours
+    // stay. A vertex that is no number stops the import (unreadableVerticesStopTheImport).
+    void objectsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("far");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("1e300") << QByteArray("1e300") << true;
+        QTest::newRow("-2e10") << QByteArray("-2e10") << true;
+        QTest::newRow("9e9, a grid coordinate in millimetres") << QByteArray("9e9") << false;
+    }
+    void objectsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, far);
+        QFETCH(bool, leftOut);
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\nv " + far + " 0 0\no near\nf 1 2 3\no far\nf 4 2 3\n");
+        QCOMPARE(run.run(), 1);
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-near")));
+        QCOMPARE(!run.object<Surface>(QStringLiteral("ns::S-far")), leftOut);
+        QCOMPARE(!run.progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(), leftOut);
+    }
+
     void facesAreFannedWithTheirTextureCoordinates()
     {
         ObjImport run("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"

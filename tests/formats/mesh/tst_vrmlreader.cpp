@@ -13,6 +13,8 @@
 
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/nesting.h>
 
 #include <testSupport/testregistry.h>
@@ -504,6 +506,47 @@ private slots:
         QCOMPARE(elements.at(2)->getParent()->getParent(), import.factory.getRootContainer());
     }
 
+    // Many uses of a shape in a named group are numbered as few are, without a search per
+    // earlier use.
+    void manyUsesInANamedGroup()
+    {
+        const int repeats = 20000;
+        VrmlImport import;
+        QCOMPARE(import.runText("DEF Wall Group { children [ DEF S " + square()
+                     + QByteArray("USE S\n").repeated(repeats - 1) + "] }\n"),
+            int(DataVRML::Success));
+        const QVector<GeometricElement*> elements = import.elements();
+        QCOMPARE(elements.size(), repeats);
+        QCOMPARE(elements.at(0)->getID(), QStringLiteral("scene.wrl::Wall"));
+        QCOMPARE(elements.at(1)->getID(), QStringLiteral("scene.wrl::Wall-1"));
+        QCOMPARE(elements.last()->getID(), QStringLiteral("scene.wrl::Wall-%1").arg(repeats - 1));
+    }
+
+    // A size, translation or scale that puts a shape beyond any real site leaves it out with a
+    // warning; a scene of nothing else has no geometry.
+    void shapesBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("shape");
+        QTest::newRow("box of size 1e308") << QByteArray("Shape { geometry Box { size 1e308 1 1 } }");
+        QTest::newRow("moved by 2e10")
+            << QByteArray("Transform { translation 2e10 0 0 children [ Shape { geometry Box { } } ] }");
+        QTest::newRow("scaled by 1e300") << QByteArray(
+            "Transform { scale 1e300 1e300 1e300 children [ Shape { geometry Sphere { } } ] }");
+    }
+    void shapesBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, shape);
+        VrmlImport alone;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(alone.runText(shape + '\n', QStringLiteral("scene.wrl"), &progress),
+            int(DataVRML::ErrorNoGeometry));
+        QVERIFY(!progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty());
+        VrmlImport beside;
+        QCOMPARE(beside.runText(square() + shape + '\n'), int(DataVRML::Success));
+        QCOMPARE(beside.elements().size(), 1);
+        QVERIFY(geometry3D::withinSite(beside.elements().first()->getBoundingBox().maxX));
+    }
+
     // Valid files are read whole: a geometry named with DEF, a Material after its geometry, a
     // node the reader does not know between Shapes.
     void validFilesAreReadWhole()
@@ -836,6 +879,13 @@ private slots:
                 + QByteArray::number(i - 1) + " USE L" + QByteArray::number(i - 1) + " ] }\n";
         QTest::newRow("definitions each using the one before twice")
             << doubling << int(DataVRML::ErrorRepeats);
+        // Fewer uses than the limit, each of a large node: the tokens walked again are bounded.
+        QByteArray large = "DEF L0 Group { children [ " + square()
+            + "WorldInfo { info [ " + QByteArray("\"x\" ").repeated(4000) + "] } ] }\n";
+        for (int i = 1; i <= 14; ++i)
+            large += "DEF L" + QByteArray::number(i) + " Group { children [ USE L"
+                + QByteArray::number(i - 1) + " USE L" + QByteArray::number(i - 1) + " ] }\n";
+        QTest::newRow("uses of a large node") << large << int(DataVRML::ErrorRepeats);
     }
 
     void malformedFilesFail()
