@@ -204,7 +204,8 @@ private slots:
         QVERIFY(normal.y < 0);
     }
 
-    void closedPolylineGivesTheFirstVertexTheFullLength()
+    // A ring starts at station 0 and ends, at the same vertex, at its full length.
+    void closedPolylineStartsAtZeroAndEndsAtItsLength()
     {
         ObjectAlignment alignment(nullptr, QStringLiteral("A"), QString());
         alignment.setSegments(1, 1,
@@ -214,7 +215,9 @@ private slots:
         QCOMPARE(alignment.getPolyline().size(), 4);
         QCOMPARE(alignment.getPolyline().first(), alignment.getPolyline().last());
         const Point* first = alignment.getVertex(int(alignment.getPolyline().first()));
-        QCOMPARE(alignment.getStationOfVertex(first, false), 20 + std::sqrt(200.0));
+        QCOMPARE(alignment.getStationOfVertex(first, false), 0.0);
+        QCOMPARE(alignment.getStationAtPosition(0, false), 0.0);
+        QCOMPARE(alignment.getStationAtPosition(3, false), 20 + std::sqrt(200.0));
     }
 
     void stationsOfVerticesOffThePolyline()

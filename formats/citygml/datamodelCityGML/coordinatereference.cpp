@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <proj.h>
+#include <basic/modules.h>
 
 #include <cmath>
 
@@ -14,73 +14,23 @@ constexpr double linearTolerance = 1e-5;
 // The metres of one degree of latitude on the earth's mean sphere.
 constexpr double metresPerDegree = 111195.0;
 
-// A PROJ context of its own for one question: no network, no log lines.
-class ProjContext
+using KindEntry = int (*)(const char*);
+using ToWgs84Entry = bool (*)(const char*, double, double, double*, double*);
+
+// The entries of the module that asks PROJ, loaded at the first question; null when it is not
+// there.
+KindEntry kindEntry()
 {
-public:
-    ProjContext()
-        : m_context(proj_context_create())
-    {
-        proj_log_level(m_context, PJ_LOG_NONE);
-        proj_context_set_enable_network(m_context, 0);
-    }
-    ~ProjContext() { proj_context_destroy(m_context); }
-    ProjContext(const ProjContext&) = delete;
-    ProjContext& operator=(const ProjContext&) = delete;
+    static const KindEntry entry = reinterpret_cast<KindEntry>(
+        basic::moduleEntry(QStringLiteral("referenceSystems"), "velmarReferenceSystemKind"));
+    return entry;
+}
 
-    PJ_CONTEXT* get() const { return m_context; }
-
-private:
-    PJ_CONTEXT* m_context;
-};
-
-// Owns one PROJ object.
-class ProjObject
+ToWgs84Entry toWgs84Entry()
 {
-public:
-    explicit ProjObject(PJ* object)
-        : m_object(object)
-    {
-    }
-    ~ProjObject()
-    {
-        if (m_object)
-            proj_destroy(m_object);
-    }
-    ProjObject(const ProjObject&) = delete;
-    ProjObject& operator=(const ProjObject&) = delete;
-
-    PJ* get() const { return m_object; }
-
-private:
-    PJ* m_object;
-};
-
-// The kind of a reference system as PROJ defines it: a compound system by its horizontal part,
-// a system bound to a transformation by its own.
-CoordinateReference::Kind kindOf(PJ_CONTEXT* context, PJ* crs, int depth = 0)
-{
-    if (!crs || depth > 4)
-        return CoordinateReference::Kind::Unknown;
-    switch (proj_get_type(crs)) {
-    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
-    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
-        return CoordinateReference::Kind::Geographic;
-    case PJ_TYPE_PROJECTED_CRS:
-    case PJ_TYPE_GEOCENTRIC_CRS:
-    case PJ_TYPE_ENGINEERING_CRS:
-        return CoordinateReference::Kind::Linear;
-    case PJ_TYPE_COMPOUND_CRS: {
-        const ProjObject horizontal(proj_crs_get_sub_crs(context, crs, 0));
-        return kindOf(context, horizontal.get(), depth + 1);
-    }
-    case PJ_TYPE_BOUND_CRS: {
-        const ProjObject source(proj_get_source_crs(context, crs));
-        return kindOf(context, source.get(), depth + 1);
-    }
-    default:
-        return CoordinateReference::Kind::Unknown;
-    }
+    static const ToWgs84Entry entry = reinterpret_cast<ToWgs84Entry>(
+        basic::moduleEntry(QStringLiteral("referenceSystems"), "velmarReferenceSystemToWgs84"));
+    return entry;
 }
 
 } // namespace
@@ -101,32 +51,25 @@ QString CoordinateReference::projName(const QString& srsName)
 CoordinateReference::Kind CoordinateReference::kindOfName(const QString& srsName)
 {
     const QString name = projName(srsName);
-    if (name.isEmpty())
+    const KindEntry kind = name.isEmpty() ? nullptr : kindEntry();
+    if (!kind)
         return Kind::Unknown;
-    const ProjContext context;
-    const ProjObject crs(proj_create(context.get(), name.toLatin1().constData()));
-    return kindOf(context.get(), crs.get());
+    switch (kind(name.toLatin1().constData())) {
+    case 1:
+        return Kind::Linear;
+    case 2:
+        return Kind::Geographic;
+    default:
+        return Kind::Unknown;
+    }
 }
 
 bool CoordinateReference::toWgs84(
     const QString& srsName, double x, double y, double& latitude, double& longitude)
 {
     const QString name = projName(srsName);
-    if (name.isEmpty())
-        return false;
-    const ProjContext context;
-    const ProjObject transformation(
-        proj_create_crs_to_crs(context.get(), name.toLatin1().constData(), "EPSG:4326", nullptr));
-    if (!transformation.get())
-        return false;
-    // EPSG:4326 gives latitude first.
-    const PJ_COORD to = proj_trans(transformation.get(), PJ_FWD, proj_coord(x, y, 0.0, 0.0));
-    if (!std::isfinite(to.v[0]) || !std::isfinite(to.v[1]) || std::fabs(to.v[0]) > 90.0
-        || std::fabs(to.v[1]) > 180.0)
-        return false;
-    latitude = to.v[0];
-    longitude = to.v[1];
-    return true;
+    const ToWgs84Entry toWgs84 = name.isEmpty() ? nullptr : toWgs84Entry();
+    return toWgs84 && toWgs84(name.toLatin1().constData(), x, y, &latitude, &longitude);
 }
 
 bool CoordinateReference::looksGeographic(double minX, double minY, double maxX, double maxY)

@@ -159,6 +159,8 @@ public:
     // IfcQuantityLength, IfcQuantityArea, IfcQuantityVolume, IfcQuantityCount,
     // IfcQuantityWeight, IfcQuantityTime.
     static bool isQuantityType(const QByteArray& typeName);
+    // The name of a property in a set: its own, without the set's name as prefix.
+    static QString memberName(const QString& setName, const QString& recordName);
     Instance* createPropertyRelation(Instance* product, Instance* propertySet);
 
     // A property set or an element quantity of a product, as createPropertySet and

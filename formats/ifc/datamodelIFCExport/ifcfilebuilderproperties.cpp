@@ -204,18 +204,13 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPhysicalQuantity(
     return quantity;
 }
 
-namespace {
-
-// The name of a property in a set: its own, without the set's name as prefix.
-QString memberName(const QString& setName, const QString& recordName)
+QString IfcFileBuilder::memberName(const QString& setName, const QString& recordName)
 {
     QString name = recordName;
     if (!setName.isEmpty() && name.startsWith(setName))
         name.remove(setName + QLatin1Char(':'));
     return name;
 }
-
-} // namespace
 
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
     const QString& setName, const PropertyRecords& records)

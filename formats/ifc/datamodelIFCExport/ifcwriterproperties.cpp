@@ -33,15 +33,6 @@ QString IfcWriter::setNameOf(const QString& propertyName)
 
 namespace {
 
-// The name a record takes in a set of the given name: without the set's prefix.
-QString memberNameIn(const QString& setName, const QString& recordName)
-{
-    QString name = recordName;
-    if (!setName.isEmpty() && name.startsWith(setName))
-        name.remove(setName + QLatin1Char(':'));
-    return name;
-}
-
 // Leaves out the members whose name in the set an earlier member already has: a set holds
 // each name once, and the earlier record comes from the provider of higher rank.
 void keepNamesUnique(
@@ -51,7 +42,8 @@ void keepNamesUnique(
     std::vector<int> kept;
     kept.reserve(definition.members.size());
     for (const int member : definition.members) {
-        const QString name = memberNameIn(definition.setName, records[size_t(member)].name);
+        const QString name =
+            IfcFileBuilder::memberName(definition.setName, records[size_t(member)].name);
         if (!names.contains(name)) {
             names.insert(name);
             kept.push_back(member);

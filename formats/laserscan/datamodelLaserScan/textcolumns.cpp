@@ -68,8 +68,14 @@ int ColumnLayout::grey(double value) const
 
 int ColumnLayout::channel(double value) const
 {
-    const double scaled = colourScale == Fractions ? value * 255.0 : value;
-    return qBound(0, qRound(scaled), 255);
+    return boundedChannel(colourScale == Fractions ? value * 255.0 : value);
+}
+
+int boundedChannel(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return value < 255.0 ? qRound(value) : 255;
 }
 
 TextColumns::TextColumns(QChar separator)

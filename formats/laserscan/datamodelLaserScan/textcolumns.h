@@ -36,6 +36,10 @@ struct ColumnLayout
     int channel(double value) const;
 };
 
+// A colour channel 0 to 255 of a value read as one: held at its bounds before it is rounded,
+// so that a value far beyond them (or no number) gives 0 or 255.
+int boundedChannel(double value);
+
 // Decides the columns of a plain text point cloud from its lines, as the readers of other
 // programs do: by the number of values, whether a first column of integers is a point id,
 // whether three columns hold colours (0 to 255, or fractions 0 to 1 written with a decimal

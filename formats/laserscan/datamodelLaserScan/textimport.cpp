@@ -22,7 +22,7 @@ namespace {
 // A colour channel, also when written as a number with decimals ("117.0").
 int intField(const QString& field)
 {
-    return qRound(field.toDouble());
+    return boundedChannel(field.toDouble());
 }
 
 // The points of x, y and z in fields first to first + 2; false when one is no number.

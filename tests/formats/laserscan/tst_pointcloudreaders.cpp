@@ -648,6 +648,34 @@ private slots:
         QCOMPARE(model->getName(), QStringLiteral("LaserScan [my scan.pts]"));
     }
 
+    // A colour channel far beyond 0 to 255, or no number, is held at its bounds in both ways a
+    // text cloud's colours are read.
+    void colourChannelsBeyondTheirRange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("pts") << "c.pts" << QByteArray("2\n1 2 3 0 -1e300 1e300 nan\n4 5 6 0 300 -7 9\n");
+        QTest::newRow("xyz") << "c.xyz" << QByteArray("1 2 3 -1e300 1e300 nan\n4 5 6 300 -7 9\n");
+    }
+    void colourChannelsBeyondTheirRange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write(name, bytes), {}, status, &progress));
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), 2);
+        QCOMPARE(points[0].r, 0.0f);
+        QCOMPARE(points[0].g, 1.0f);
+        QCOMPARE(points[0].b, 0.0f);
+        QCOMPARE(points[1].r, 1.0f);
+        QCOMPARE(points[1].g, 0.0f);
+        QCOMPARE(points[1].b, 9 / 255.0f);
+    }
+
     // Binary PLY in both byte orders and the same data as text give the same points; the
     // extra property is passed over; point step 2 keeps records 0 and 2.
     void plyFormats_data()

@@ -1,0 +1,111 @@
+// The entries of the reference-system module. Names are PROJ's ("EPSG:25833", "OGC:CRS84").
+
+#include <proj.h>
+
+#include <cmath>
+
+namespace {
+
+// The kinds as the CityGML reader numbers them.
+constexpr int unknownKind = 0;
+constexpr int linearKind = 1;
+constexpr int geographicKind = 2;
+
+// A PROJ context of its own for one question: no network, no log lines.
+class ProjContext
+{
+public:
+    ProjContext()
+        : m_context(proj_context_create())
+    {
+        proj_log_level(m_context, PJ_LOG_NONE);
+        proj_context_set_enable_network(m_context, 0);
+    }
+    ~ProjContext() { proj_context_destroy(m_context); }
+    ProjContext(const ProjContext&) = delete;
+    ProjContext& operator=(const ProjContext&) = delete;
+
+    PJ_CONTEXT* get() const { return m_context; }
+
+private:
+    PJ_CONTEXT* m_context;
+};
+
+// Owns one PROJ object.
+class ProjObject
+{
+public:
+    explicit ProjObject(PJ* object)
+        : m_object(object)
+    {
+    }
+    ~ProjObject()
+    {
+        if (m_object)
+            proj_destroy(m_object);
+    }
+    ProjObject(const ProjObject&) = delete;
+    ProjObject& operator=(const ProjObject&) = delete;
+
+    PJ* get() const { return m_object; }
+
+private:
+    PJ* m_object;
+};
+
+// The kind of a reference system as PROJ defines it: a compound system by its horizontal part,
+// a system bound to a transformation by its own.
+int kindOf(PJ_CONTEXT* context, PJ* crs, int depth = 0)
+{
+    if (!crs || depth > 4)
+        return unknownKind;
+    switch (proj_get_type(crs)) {
+    case PJ_TYPE_GEOGRAPHIC_2D_CRS:
+    case PJ_TYPE_GEOGRAPHIC_3D_CRS:
+        return geographicKind;
+    case PJ_TYPE_PROJECTED_CRS:
+    case PJ_TYPE_GEOCENTRIC_CRS:
+    case PJ_TYPE_ENGINEERING_CRS:
+        return linearKind;
+    case PJ_TYPE_COMPOUND_CRS: {
+        const ProjObject horizontal(proj_crs_get_sub_crs(context, crs, 0));
+        return kindOf(context, horizontal.get(), depth + 1);
+    }
+    case PJ_TYPE_BOUND_CRS: {
+        const ProjObject source(proj_get_source_crs(context, crs));
+        return kindOf(context, source.get(), depth + 1);
+    }
+    default:
+        return unknownKind;
+    }
+}
+
+} // namespace
+
+// 0 for a name PROJ does not know, 1 for a linear system, 2 for a geographic one.
+extern "C" int velmarReferenceSystemKind(const char* name)
+{
+    const ProjContext context;
+    const ProjObject crs(proj_create(context.get(), name));
+    return kindOf(context.get(), crs.get());
+}
+
+// A point of the system (in its own axis order) as WGS 84 latitude and longitude in degrees;
+// false when there is no transformation or no finite result within the ranges of both.
+extern "C" bool velmarReferenceSystemToWgs84(
+    const char* name, double x, double y, double* latitude, double* longitude)
+{
+    const ProjContext context;
+    const ProjObject transformation(
+        proj_create_crs_to_crs(context.get(), name, "EPSG:4326", nullptr));
+    if (!transformation.get())
+        return false;
+    // EPSG:4326 gives latitude first.
+    const PJ_COORD to = proj_trans(transformation.get(), PJ_FWD, proj_coord(x, y, 0.0, 0.0));
+    if (!std::isfinite(to.v[0]) || !std::isfinite(to.v[1]) || std::fabs(to.v[0]) > 90.0
+        || std::fabs(to.v[1]) > 180.0)
+        return false;
+    *latitude = to.v[0];
+    *longitude = to.v[1];
+    return true;
+}
