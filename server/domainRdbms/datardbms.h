@@ -21,6 +21,7 @@
 #include <basic/progress.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -234,6 +236,11 @@ public:
     bool keepAccount(const QUuid& userRecId, const QString& password = QString());
     // The same, with a failure of the server set into result.
     void keepAccount(basic::ErrorCode& result, const QUuid& userRecId, const QString& password);
+    // Connects the model's connection anew after the server went away (restarted, or ended a
+    // silent connection), says so to the user and in the log. False when the server is still
+    // unreachable.
+    bool restoreConnection();
+
     // The same for the users who hold or held a role, after a change of the role.
     bool keepAccountsOfRole(const QUuid& roleRecId);
 
@@ -508,6 +515,8 @@ public:
 signals:
     // Login and logout.
     void sigCurrentUserChanged();
+    // The connection to the server was lost and has been made again; the text tells the user.
+    void sigConnectionRestored(const QString& text);
 
 public slots:
     // Closes the open database: the connection is committed, closed and removed, and the
@@ -538,6 +547,9 @@ private:
     // The program's own check, for a user who has no server account yet.
     bool matchesStoredPassword(const QUuid& userRecId, const QString& password);
     void setSessionOptions();
+    // Notes the live sessions on the server, which also keeps their connection alive.
+    void beat();
+    void checkConnection();
     static QString ownConnectionName();
     void finishSessions();
     // Commits and closes the connection when it is open.
@@ -555,6 +567,8 @@ private:
     // Opened on the login account: the tables are checked on the first user's own account.
     bool m_tablesUnchecked = false;
     bool m_busy = false;
+    QTimer m_heartbeat;
+    QElapsedTimer m_connectionChecked;
     bool m_immediateUpdate = true;
     LogRDBMS m_log;
     std::unique_ptr<TransactionHandler> m_transactionHandler;

@@ -28,6 +28,8 @@ DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
     , m_propertyTypeModel(new PropertyTypeModel(this))
 {
     connectionData().DbSchemaType = 1;
+    m_heartbeat.setInterval(Session::HeartbeatSeconds * 1000);
+    connect(&m_heartbeat, &QTimer::timeout, this, &DataRDBMS::beat);
     for (auto signal : {&PropertyTypeModel::propertyTypeCreated,
              &PropertyTypeModel::propertyTypeDeleted, &PropertyTypeModel::propertyTypeNameChanged})
         connect(m_propertyTypeModel, signal, this, &DataRDBMS::onAvailablePropertiesChanged);
@@ -163,11 +165,61 @@ void DataRDBMS::setSessionOptions()
     if (connectionData().DbType != db::ConnectionData::DbTypeMySql)
         return;
     // Rows another user's open save holds are waited for briefly, not for the server's
-    // default of most of a minute.
+    // default of most of a minute. A connection that falls silent (its program killed, its
+    // network gone) is ended by the server soon after its sessions stop noting themselves,
+    // and with it the locks it holds.
     QSqlQuery session(connection());
-    if (!session.exec(
-            QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds)))
+    if (!session.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, wait_timeout = "
+                                     "%2, interactive_timeout = %2")
+                          .arg(LockWaitSeconds)
+                          .arg(Session::StaleSeconds)))
         m_log.write(getQueryErrorText(session));
+}
+
+bool DataRDBMS::restoreConnection()
+{
+    if (!isOpen())
+        return false;
+    // The statements prepared on the lost connection are gone with it.
+    m_preparedQueries.clear();
+    if (!db::reopenConnection(connection(), connectionData().DbName, connectionData().DbType)) {
+        m_log.write(QStringLiteral("The server could not be reached again"));
+        return false;
+    }
+    setSessionOptions();
+    const QString text = tr("The connection to the server was lost and has been made again.");
+    m_log.write(text);
+    progressMessage(text);
+    emit sigConnectionRestored(text);
+    return true;
+}
+
+void DataRDBMS::checkConnection()
+{
+    // Each operation begins with the schema: a connection the server ended meanwhile is made
+    // again before its first statement. Outside transactions only, at most once a second.
+    if (connectionData().DbType != db::ConnectionData::DbTypeMySql || isInTransaction()
+        || (m_connectionChecked.isValid() && m_connectionChecked.elapsed() < 1000))
+        return;
+    m_connectionChecked.start();
+    QSqlQuery ping(connection());
+    if (!ping.exec(QStringLiteral("SELECT 1")) && db::isConnectionLost(ping.lastError())) {
+        ping.finish();
+        restoreConnection();
+    }
+}
+
+void DataRDBMS::beat()
+{
+    if (!isOpen() || m_busy || isInTransaction())
+        return;
+    for (const std::unique_ptr<Session>& session : m_sessions) {
+        if (db::isConnectionLost(session->beat())) {
+            if (!restoreConnection())
+                return;
+            session->beat();
+        }
+    }
 }
 
 void DataRDBMS::closeDB(int code)
@@ -282,6 +334,8 @@ bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
 
 Schema* DataRDBMS::getSchema()
 {
+    if (m_schema)
+        checkConnection();
     if (!m_schema) {
         basic::ErrorCode ignored;
         m_schema = createSchema(
@@ -466,6 +520,7 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     }
     connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
+    m_heartbeat.start();
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
 }
@@ -543,6 +598,7 @@ void DataRDBMS::finishSessions()
 
 void DataRDBMS::logout()
 {
+    m_heartbeat.stop();
     basic::ErrorCode ignored;
     projectLogout(ignored);
     finishSessions();
