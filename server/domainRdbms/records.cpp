@@ -269,6 +269,7 @@ void UserData::clear()
     passwordHash.clear();
     passwordSalt.clear();
     typedPassword.clear();
+    detailsRead.clear();
     globalPermissions.clear();
     admin = false;
 }

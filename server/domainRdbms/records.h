@@ -160,6 +160,10 @@ public:
     // The password as typed, set by setPassword: never stored nor copied into a map, it goes
     // to the server account once and is empty in every record read back.
     QString typedPassword;
+    // The details' text as the database held it when the data was read (a null text for none);
+    // invalid for data not read from it. An update is refused when another user changed the
+    // details since.
+    QVariant detailsRead;
     PermissionSetUser globalPermissions;
     bool admin = false;
 };

@@ -17,7 +17,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 3;
+constexpr int AccountsVersion = 4;
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -56,6 +56,14 @@ const QString WritingRoles = QStringLiteral(
     "r.DefaultModelPermission, r.DefaultPropertyPermission) >= 2 OR EXISTS (SELECT 1 FROM "
     "zrtPropertyPermission AS p WHERE p.RoleRecID = r.RecID AND p.ProjectVariantRecID = "
     "l.ProjectVariantRecID AND p.IsDeleted = 0 AND p.Permission >= 2)))");
+
+// The data tables of project variants: a user writes their rows only in the variants where he
+// may modify something.
+const QStringList VariantTables {QStringLiteral("zrtProperty"),
+    QStringLiteral("zrtLinkProjectVariantPropertyType"),
+    QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
+    QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
+    QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtRelationSet")};
 
 // The account of a RecID in SQL, as accountName makes it.
 const QString AccountOf = QStringLiteral("CONCAT('vu', LEFT(SHA1(CONCAT(DATABASE(), '/', %1)), 30))");
@@ -356,6 +364,8 @@ bool ServerAccounts::install()
         if (!run(statement))
             return false;
     }
+    if (!createVariantRules())
+        return false;
     // A user writes his own sessions only; administrators those of all.
     for (const char* event : {"INSERT", "UPDATE"}) {
         const QString own = QLatin1String(event) == QLatin1String("UPDATE")
@@ -400,6 +410,68 @@ bool ServerAccounts::install()
     for (const QUuid& user : all) {
         if (!keepAccount(user))
             return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::createVariantRules()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    // Who may write in a variant: an administrator, a user whose global permissions let him
+    // modify projects or property types, and who holds a role there that lets him modify
+    // something. The user's ID comes back for the rows' stamps, so that nobody writes another
+    // name into them. The server's own logins (no program account) are not checked.
+    const QString writingRole = QString(WritingRoles)
+                                    .replace(QLatin1String("l.UserRecID = target"),
+                                        QLatin1String("l.UserRecID = caller AND "
+                                                      "l.ProjectVariantRecID = variant"));
+    if (!run(QStringLiteral(
+            "%1 PROCEDURE zrtVariantWriter(IN variant %2, OUT writer %3) READS SQL DATA SQL "
+            "SECURITY DEFINER BEGIN\n"
+            "DECLARE caller %2 DEFAULT NULL;\n"
+            "DECLARE admin, global INT DEFAULT 0;\n"
+            "DECLARE CONTINUE HANDLER FOR NOT FOUND SET caller = NULL;\n"
+            "SET writer = NULL;\n"
+            "IF %4 LIKE 'vu%' THEN\n"
+            "  SELECT u.RecID, u.ID, u.IsAdmin, GREATEST(u.GlobalProjectPermission, "
+            "u.GlobalPropertyTypePermission) INTO caller, writer, admin, global FROM zrtAccount "
+            "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE a.Account = %4 AND "
+            "u.IsDeleted = 0;\n"
+            "  IF caller IS NULL OR (admin = 0 AND global < 2 AND NOT %5) THEN %6 END IF;\n"
+            "END IF;\n"
+            "END")
+                 .arg(create, text(64), text(128), ClientName, writingRole,
+                     refusal("No right to modify this project"))))
+        return false;
+    QSqlQuery stamped(m_connection);
+    QStringList withStamps;
+    if (!stamped.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE "
+                                     "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = 'UpdatedBy'"))) {
+        m_lastError = stamped.lastError().text();
+        return false;
+    }
+    while (stamped.next())
+        withStamps << stamped.value(0).toString();
+    stamped.finish();
+    for (const QString& table : VariantTables) {
+        const bool stamps = withStamps.contains(table);
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString kind = QLatin1String(event);
+            QString body = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n").arg(text(128));
+            if (kind != QLatin1String("INSERT"))
+                body += QStringLiteral("CALL zrtVariantWriter(OLD.ProjectVariantRecID, writer);\n");
+            if (kind != QLatin1String("DELETE")) {
+                body += QStringLiteral("CALL zrtVariantWriter(NEW.ProjectVariantRecID, writer);\n");
+                if (stamps)
+                    body += QStringLiteral(
+                        "IF writer IS NOT NULL THEN SET NEW.UpdatedBy = writer; END IF;\n");
+            }
+            const QString name = table + QStringLiteral("Rights")
+                + kind.left(1) + kind.mid(1).toLower();
+            if (!run(QStringLiteral("%1 TRIGGER %2 BEFORE %3 ON %4 FOR EACH ROW BEGIN\n%5END")
+                         .arg(create, name, kind, table, body)))
+                return false;
+        }
     }
     return true;
 }

@@ -206,6 +206,61 @@ private slots:
             0);
     }
 
+    // A role lets a user write in its project only, and the rows he writes carry his own ID,
+    // whatever he puts into them.
+    void aWriterOfOneProjectWritesNoOther()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QUuid read = admin.model.createRole(result, reading);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, writer, edit, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.addUserRole(result, writer, read, other.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        const QString model = QStringLiteral(
+            "INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, ModelID, CreatedBy, "
+            "UpdatedBy) VALUES ('%1', '%2', (SELECT RecID FROM zrtDomain LIMIT 1), 'M', "
+            "'admin@example.com', '%3')");
+        QVERIFY(admin.database.run(model.arg(QStringLiteral("theirs"),
+            recIdText(other.variantRecId), QStringLiteral("admin@example.com"))));
+
+        OwnConnection sql(admin.database, writer);
+        QVERIFY(sql.isOpen());
+        QVERIFY2(sql.runs(model.arg(QStringLiteral("mine"), recIdText(own.variantRecId),
+                     QStringLiteral("admin@example.com"))),
+            qPrintable(sql.lastError()));
+        QCOMPARE(admin.database.value(QStringLiteral("SELECT UpdatedBy FROM zrtModel WHERE RecID = "
+                                                     "'mine'")),
+            QVariant(id));
+        QVERIFY(!sql.runs(model.arg(QStringLiteral("planted"), recIdText(other.variantRecId), id)));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtModel SET Name = 'x' WHERE RecID = 'theirs'")));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtModel SET ProjectVariantRecID = '%1' WHERE "
+                                         "RecID = 'mine'")
+                              .arg(recIdText(other.variantRecId))));
+        QVERIFY(!sql.runs(QStringLiteral("DELETE FROM zrtModel WHERE RecID = 'theirs'")));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtModel WHERE RecID = 'theirs' AND Name IS "
+                                                     "NULL")),
+            1);
+        QVERIFY(sql.runs(QStringLiteral("UPDATE zrtModel SET Name = 'Mine' WHERE RecID = 'mine'")));
+    }
+
     // A manager's changes reach the server at once: the user he deletes loses his account,
     // the password he gives becomes the account's; a refusal of the server is no success.
     void aManagersChangesReachTheServer()

@@ -481,6 +481,70 @@ private slots:
             QVariant(0));
     }
 
+    // Details are written whole: an edit made over details another user changed since they
+    // were read is refused instead of losing his change; an edit that changes nothing passes.
+    void detailsChangedMeanwhileAreKept_data() { addDriverRows(); }
+    void detailsChangedMeanwhileAreKept()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        QVERIFY(users->refresh());
+        domainRdbms::UserData data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        basic::ErrorCode result;
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+
+        data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        const QString details
+            = QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = '%1'").arg(
+                domainRdbms::recIdText(member));
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtUser SET Details = "
+                                                  "'{\"Phone\":\"1\"}' WHERE RecID = '%1'")
+                                       .arg(domainRdbms::recIdText(member))));
+        data.setLastName(QStringLiteral("Later"));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text,
+            QStringLiteral("Another user changed this user meanwhile: the change was not saved. "
+                           "Reload the user and edit again."));
+        QCOMPARE(admin.database.value(details).toString(), QStringLiteral("{\"Phone\":\"1\"}"));
+        // Read again, the edit goes through over the other's change.
+        QVERIFY(users->refresh());
+        data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        data.setLastName(QStringLiteral("Later"));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.value(details).toString().contains(QLatin1String("Phone")));
+        QVERIFY(admin.database.value(details).toString().contains(QLatin1String("Later")));
+    }
+
+    // An ID the database does not take is refused with a message that says why, in whatever
+    // script it is written.
+    void userIdsOutsideTheAddressRulesAreRefusedClearly_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("Cyrillic") << QStringLiteral("иван@example.com");
+        QTest::newRow("Chinese") << QStringLiteral("王伟@example.com");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600@example.com");
+    }
+    void userIdsOutsideTheAddressRulesAreRefusedClearly()
+    {
+        QFETCH(QString, id);
+        Administration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        QVERIFY(admin.model.createUser(result, makeUser(id, 1, 1, 1)).isNull());
+        QCOMPARE(result.code, -10);
+        QCOMPARE(result.text, QStringLiteral("Invalid format of eMail Address!"));
+    }
+
     void groupsAreATreeOfTheirMembers_data() { addDriverRows(); }
     void groupsAreATreeOfTheirMembers()
     {
