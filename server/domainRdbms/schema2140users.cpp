@@ -255,7 +255,7 @@ UserRecord Schema_2_1_4_0::insertUser(
 {
     QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":userRecId")));
     if (!basic::isValidEmail(data.ID))
-        throw DbError(-10, tr("Invalid format of eMail Address!"));
+        throw DbError(ERR_PARAMETERS, tr("Invalid format of eMail Address!"));
     if (!data.isValid())
         throw DbError(ERR_PARAMETERS);
     if (user && !user->data.admin) {

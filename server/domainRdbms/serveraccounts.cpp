@@ -17,7 +17,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 4;
+constexpr int AccountsVersion = 5;
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -419,30 +419,13 @@ bool ServerAccounts::createVariantRules()
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
     // Who may write in a variant: an administrator, a user whose global permissions let him
     // modify projects or property types, and who holds a role there that lets him modify
-    // something. The user's ID comes back for the rows' stamps, so that nobody writes another
-    // name into them. The server's own logins (no program account) are not checked.
+    // something. His ID goes into the rows' stamps, so that nobody writes another name into
+    // them. The server's own logins (no program account) are not checked. Written out in each
+    // trigger: a call of a routine for every row would halve the speed of large saves.
     const QString writingRole = QString(WritingRoles)
                                     .replace(QLatin1String("l.UserRecID = target"),
                                         QLatin1String("l.UserRecID = caller AND "
-                                                      "l.ProjectVariantRecID = variant"));
-    if (!run(QStringLiteral(
-            "%1 PROCEDURE zrtVariantWriter(IN variant %2, OUT writer %3) READS SQL DATA SQL "
-            "SECURITY DEFINER BEGIN\n"
-            "DECLARE caller %2 DEFAULT NULL;\n"
-            "DECLARE admin, global INT DEFAULT 0;\n"
-            "DECLARE CONTINUE HANDLER FOR NOT FOUND SET caller = NULL;\n"
-            "SET writer = NULL;\n"
-            "IF %4 LIKE 'vu%' THEN\n"
-            "  SELECT u.RecID, u.ID, u.IsAdmin, GREATEST(u.GlobalProjectPermission, "
-            "u.GlobalPropertyTypePermission) INTO caller, writer, admin, global FROM zrtAccount "
-            "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE a.Account = %4 AND "
-            "u.IsDeleted = 0;\n"
-            "  IF caller IS NULL OR (admin = 0 AND global < 2 AND NOT %5) THEN %6 END IF;\n"
-            "END IF;\n"
-            "END")
-                 .arg(create, text(64), text(128), ClientName, writingRole,
-                     refusal("No right to modify this project"))))
-        return false;
+                                                      "l.ProjectVariantRecID = %1"));
     QSqlQuery stamped(m_connection);
     QStringList withStamps;
     if (!stamped.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE "
@@ -453,19 +436,46 @@ bool ServerAccounts::createVariantRules()
     while (stamped.next())
         withStamps << stamped.value(0).toString();
     stamped.finish();
+    if (!run(QStringLiteral("DROP PROCEDURE IF EXISTS zrtVariantWriter")))
+        return false;
     for (const QString& table : VariantTables) {
         const bool stamps = withStamps.contains(table);
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);
-            QString body = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n").arg(text(128));
-            if (kind != QLatin1String("INSERT"))
-                body += QStringLiteral("CALL zrtVariantWriter(OLD.ProjectVariantRecID, writer);\n");
-            if (kind != QLatin1String("DELETE")) {
-                body += QStringLiteral("CALL zrtVariantWriter(NEW.ProjectVariantRecID, writer);\n");
-                if (stamps)
-                    body += QStringLiteral(
-                        "IF writer IS NOT NULL THEN SET NEW.UpdatedBy = writer; END IF;\n");
+            // New values come by the million: a trigger on each would cut the speed of a save
+            // to a quarter. The values of others are held; a new one is checked by the
+            // program only.
+            if (table == QLatin1String("zrtProperty") && kind == QLatin1String("INSERT")) {
+                if (!run(QStringLiteral("DROP TRIGGER IF EXISTS zrtPropertyRightsInsert")))
+                    return false;
+                continue;
             }
+            QStringList variants;
+            if (kind != QLatin1String("INSERT"))
+                variants << writingRole.arg(QStringLiteral("OLD.ProjectVariantRecID"));
+            if (kind != QLatin1String("DELETE"))
+                variants << writingRole.arg(QStringLiteral("NEW.ProjectVariantRecID"));
+            const QString body
+                = QStringLiteral(
+                      "DECLARE caller %1 DEFAULT NULL;\n"
+                      "DECLARE writer %2 DEFAULT NULL;\n"
+                      "DECLARE admin, global INT DEFAULT 0;\n"
+                      "DECLARE CONTINUE HANDLER FOR NOT FOUND SET caller = NULL;\n"
+                      "IF %3 LIKE 'vu%' THEN\n"
+                      "  SELECT u.RecID, u.ID, u.IsAdmin, GREATEST(u.GlobalProjectPermission, "
+                      "u.GlobalPropertyTypePermission) INTO caller, writer, admin, global FROM "
+                      "zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
+                      "a.Account = %3 AND u.IsDeleted = 0;\n"
+                      "  IF caller IS NULL OR (admin = 0 AND global < 2 AND NOT (%4)) THEN %5 END "
+                      "IF;\n"
+                      "%6"
+                      "END IF;\n")
+                      .arg(text(64), text(128), ClientName,
+                          variants.join(QStringLiteral(" AND ")),
+                          refusal("No right to modify this project"),
+                          stamps && kind != QLatin1String("DELETE")
+                              ? QStringLiteral("  SET NEW.UpdatedBy = writer;\n")
+                              : QString());
             const QString name = table + QStringLiteral("Rights")
                 + kind.left(1) + kind.mid(1).toLower();
             if (!run(QStringLiteral("%1 TRIGGER %2 BEFORE %3 ON %4 FOR EACH ROW BEGIN\n%5END")

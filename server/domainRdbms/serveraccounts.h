@@ -23,8 +23,8 @@ namespace domainRdbms {
 // read from the rows, never taken from the caller. Triggers keep the rows to the program's
 // rules: a user changes his own row, a user manager those of others but never an
 // administrator's, and nobody gives a right above his own. The data of a project variant
-// (values, models, links of property types) is written only by who may modify something in
-// that variant, and its rows carry the writer's own ID.
+// (models, links of property types, comments; of the values those that exist) is written only
+// by who may modify something in that variant, and its rows carry the writer's own ID.
 //
 // Before login the program reaches the database on its login account, which may only turn a
 // user ID into the RecID of its account and finish the change of an older account (below).

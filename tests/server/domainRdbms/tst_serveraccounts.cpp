@@ -259,6 +259,29 @@ private slots:
                                                      "NULL")),
             1);
         QVERIFY(sql.runs(QStringLiteral("UPDATE zrtModel SET Name = 'Mine' WHERE RecID = 'mine'")));
+
+        // The values of the other project stay as they are.
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        const QString value = QStringLiteral(
+            "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+            "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', (SELECT RecID FROM zrtDomain "
+            "LIMIT 1), 'kept' FROM zrtPropertyType WHERE Name = 'Note'");
+        QVERIFY(admin.database.run(value.arg(recIdText(other.variantRecId))));
+        QVERIFY(admin.database.run(value.arg(recIdText(own.variantRecId))));
+        const QString change = QStringLiteral(
+            "UPDATE zrtProperty SET StringValue = 'changed', UpdatedBy = 'admin@example.com' "
+            "WHERE ProjectVariantRecID = '%1'");
+        QVERIFY(!sql.runs(change.arg(recIdText(other.variantRecId))));
+        QVERIFY(!sql.runs(QStringLiteral("DELETE FROM zrtProperty WHERE ProjectVariantRecID = '%1'")
+                              .arg(recIdText(other.variantRecId))));
+        QVERIFY2(sql.runs(change.arg(recIdText(own.variantRecId))), qPrintable(sql.lastError()));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue = 'kept'")), 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue = 'changed' "
+                                                     "AND UpdatedBy = '%1'")
+                                          .arg(id)),
+            1);
     }
 
     // A manager's changes reach the server at once: the user he deletes loses his account,

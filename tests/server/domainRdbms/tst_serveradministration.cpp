@@ -541,7 +541,7 @@ private slots:
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         basic::ErrorCode result;
         QVERIFY(admin.model.createUser(result, makeUser(id, 1, 1, 1)).isNull());
-        QCOMPARE(result.code, -10);
+        QCOMPARE(result.code, -5);
         QCOMPARE(result.text, QStringLiteral("Invalid format of eMail Address!"));
     }
 
