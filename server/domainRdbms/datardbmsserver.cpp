@@ -474,6 +474,13 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
             : ServerAccounts::NotInstalled;
         if (lookup == ServerAccounts::LookupFailed)
             m_log.write(QStringLiteral("DataRDBMS::login() : the user was not looked up"));
+        // The login account finds nobody in a database whose accounts are not installed.
+        if (lookup == ServerAccounts::NotInstalled && m_tablesUnchecked) {
+            result = basic::ErrorCode(ERR_PRECONDITIONS,
+                tr("The users of this database have no server accounts yet: its server "
+                   "administrator opens it once with the server login."));
+            return;
+        }
         if (lookup == ServerAccounts::Found) {
             // The server checks the password: the user works on his own account.
             authenticated = connectAsOwnAccount(recId, userId, password);

@@ -132,9 +132,11 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
         userRecId = QUuid(query.value(0).toString());
         return userRecId.isNull() ? NotFound : Found;
     }
-    // ER_SP_DOES_NOT_EXIST
-    return query.lastError().nativeErrorCode() == QLatin1String("1305") ? NotInstalled
-                                                                         : LookupFailed;
+    // ER_SP_DOES_NOT_EXIST; ER_PROCACCESS_DENIED_ERROR for the login account, whose right
+    // goes with the function.
+    const QString code = query.lastError().nativeErrorCode();
+    return code == QLatin1String("1305") || code == QLatin1String("1370") ? NotInstalled
+                                                                           : LookupFailed;
 }
 
 QString ServerAccounts::pendingSalt(QSqlDatabase connection, const QString& userId)

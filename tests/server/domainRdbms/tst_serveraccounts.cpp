@@ -66,6 +66,16 @@ private slots:
             QVERIFY2(!login.runs(QLatin1String(statement)), statement);
         // Not the salt of an account that has the typed password.
         QVERIFY(login.value(QStringLiteral("SELECT zrtPendingSalt('%1')").arg(id)).isNull());
+
+        // A database whose accounts are not installed says so.
+        admin.model.logout();
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtLoginUser")));
+        basic::ErrorCode result;
+        admin.model.login(result, id, testSupport::testPassword(id));
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text,
+            QStringLiteral("The users of this database have no server accounts yet: its server "
+                           "administrator opens it once with the server login."));
     }
 
     // The account's password is the typed one: the stored digest, read by an administrator
