@@ -95,6 +95,12 @@ void openConnection(
     if (native) {
         driver.chop(1);
         database = QSqlDatabase::addDatabase(driver, connection.ConnectionName);
+        if (driver == QLatin1String("QMYSQL"))
+            database.setConnectOptions(
+                QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                               "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                    .arg(MySqlConnectTimeoutSeconds)
+                    .arg(MySqlReadWriteTimeoutSeconds));
         if (withPassword)
             giveLogin();
         database.setHostName(connection.ServerName);
@@ -165,6 +171,37 @@ void openConnection(
         return;
     }
     report(progress, translate("Connected to ") + typeName);
+}
+
+bool isConnectionLost(const QSqlError& error)
+{
+    // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_SERVER_GONE_ERROR, CR_SERVER_LOST,
+    // ER_CONNECTION_KILLED, ER_CLIENT_INTERACTION_TIMEOUT
+    static const QStringList codes {QStringLiteral("2002"), QStringLiteral("2003"),
+        QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("1927"),
+        QStringLiteral("4031")};
+    if (codes.contains(error.nativeErrorCode()))
+        return true;
+    // The ODBC driver gives the client library's text.
+    const QString text = error.text();
+    return text.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("Lost connection"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("Connection not open"), Qt::CaseInsensitive);
+}
+
+bool reopenConnection(QSqlDatabase connection, const QString& databaseName, int dbType)
+{
+    if (!connection.isValid())
+        return false;
+    connection.close();
+    if (!connection.open())
+        return false;
+    if (!databaseName.isEmpty()) {
+        QSqlQuery query(connection);
+        if (!query.exec(QStringLiteral("USE ") + quoteIdentifier(databaseName, dbType)))
+            return false;
+    }
+    return connection.driverName() != QLatin1String("QMYSQL") || setMySqlCharacterSet(connection);
 }
 
 bool useDatabase(QSqlDatabase connection, const QString& name, int dbType)

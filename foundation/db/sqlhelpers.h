@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace basic {
@@ -25,6 +26,21 @@ namespace db {
 // with user name and password that lacks one of them. Messages go to the progress when given.
 void openConnection(
     basic::ErrorCode& result, const ConnectionData& connection, basic::IProgress* progress);
+
+// The limits of every call to a MySQL server through the native driver: connecting, and each
+// read or write of the connection (the client library tries a read up to three times), so
+// that a silent network ends in a failure instead of a wait without end.
+constexpr int MySqlConnectTimeoutSeconds = 10;
+constexpr int MySqlReadWriteTimeoutSeconds = 30;
+
+// Whether the error says that the connection to the server is gone: the server went away or
+// restarted, the connection was killed or timed out.
+bool isConnectionLost(const QSqlError& error);
+
+// Connects the connection anew with the login it was opened with, in the named database and,
+// on a MySQL server through the native driver, in the character set of the tables. The
+// statements prepared on it before are invalid afterwards.
+bool reopenConnection(QSqlDatabase connection, const QString& databaseName, int dbType);
 
 // Whether the open connection now works in the named database. The name is quoted as an
 // identifier.

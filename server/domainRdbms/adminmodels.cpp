@@ -82,22 +82,51 @@ std::unique_ptr<Session> Session::start(
             ERR_DATABASE, QCoreApplication::translate("Session", "User RecID is empty"));
         return nullptr;
     }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (variantRecId.isNull()) {
+        // The user's sessions whose programs stopped noting them end at their last note.
+        QSqlQuery stale;
+        model->prepareQuery(stale,
+            QStringLiteral("UPDATE zrtUserSession SET FinishedOn = COALESCE(LastHeartbeatOn, "
+                           "StartedOn) WHERE UserRecID = :userRecId AND FinishedOn IS NULL AND "
+                           "COALESCE(LastHeartbeatOn, StartedOn) < :stale"));
+        stale.bindValue(QStringLiteral(":userRecId"), recIdText(user->RecID));
+        stale.bindValue(QStringLiteral(":stale"), now.addSecs(-StaleSeconds));
+        if (!stale.exec())
+            model->logQueryError(stale);
+    }
     const QUuid sessionRecId = newRecId();
     QSqlQuery query;
     model->prepareQuery(query,
         QStringLiteral("INSERT INTO zrtUserSession (SessionRecID, UserRecID, SessionScope, "
-                       "StartedOn) VALUES (:sessionRecId, :userRecId, :sessionScope, :startedOn)"));
+                       "StartedOn, LastHeartbeatOn) VALUES (:sessionRecId, :userRecId, "
+                       ":sessionScope, :startedOn, :startedOn)"));
     query.bindValue(QStringLiteral(":sessionRecId"), recIdText(sessionRecId));
     query.bindValue(QStringLiteral(":userRecId"), recIdText(user->RecID));
     query.bindValue(QStringLiteral(":sessionScope"),
         variantRecId.isNull() ? QVariant(QVariant::String) : QVariant(recIdText(variantRecId)));
-    query.bindValue(QStringLiteral(":startedOn"), QDateTime::currentDateTime());
+    query.bindValue(QStringLiteral(":startedOn"), now);
     if (!query.exec()) {
         result = basic::ErrorCode(ERR_DATABASE, model->logQueryError(query));
         return nullptr;
     }
     result.code = SUCCESS;
     return std::unique_ptr<Session>(new Session(model, sessionRecId, user->RecID, variantRecId));
+}
+
+QSqlError Session::beat()
+{
+    QSqlQuery query;
+    m_model->prepareQuery(query,
+        QStringLiteral("UPDATE zrtUserSession SET LastHeartbeatOn=:beat WHERE "
+                       "SessionRecID=:sessionRecId AND UserRecID=:userRecId"));
+    query.bindValue(QStringLiteral(":beat"), QDateTime::currentDateTime());
+    query.bindValue(QStringLiteral(":sessionRecId"), recIdText(m_sessionRecId));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(m_userRecId));
+    if (query.exec())
+        return QSqlError();
+    m_model->logQueryError(query);
+    return query.lastError();
 }
 
 Session::~Session()

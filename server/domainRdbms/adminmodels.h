@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -33,6 +34,15 @@ public:
     Session& operator=(const Session&) = delete;
     // Sets the row's FinishedOn when the database is open and writable.
     ~Session();
+
+    // Notes on the row that the session lives: a session whose notes stop, because its
+    // program was killed or lost the server, counts as finished at its last note. Invalid
+    // error when written.
+    QSqlError beat();
+    // How often a live session notes itself, and after how many seconds without a note the
+    // session counts as finished.
+    static constexpr int HeartbeatSeconds = 30;
+    static constexpr int StaleSeconds = 4 * HeartbeatSeconds;
 
     const QUuid& sessionRecId() const { return m_sessionRecId; }
     const QUuid& variantRecId() const { return m_variantRecId; }

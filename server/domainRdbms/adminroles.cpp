@@ -270,10 +270,12 @@ void RoleModel::updateRole(
         result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
         return;
     }
-    // What the role's holders may do has changed.
-    m_owner->keepAccountsOfRole(roleRecId);
     refresh();
     result.code = SUCCESS;
+    // What the role's holders may do has changed; a deletion keeps them after its transaction.
+    if (!m_owner->isInTransaction() && !m_owner->keepAccountsOfRole(roleRecId))
+        result = basic::ErrorCode(
+            ERR_DATABASE, tr("The role was saved, but the server did not take it for its users."));
 }
 
 void RoleModel::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
@@ -303,10 +305,13 @@ void RoleModel::deleteRole(basic::ErrorCode& result, const QUuid& roleRecId)
                 throw DbError(step.code, step.text);
         }
     });
-    if (result.code >= 1)
-        result.code = SUCCESS;
+    if (result.code < 1)
+        return;
+    result.code = SUCCESS;
     // Kept after the transaction, whose end the account statements would force.
-    m_owner->keepAccountsOfRole(roleRecId);
+    if (!m_owner->keepAccountsOfRole(roleRecId))
+        result = basic::ErrorCode(
+            ERR_DATABASE, tr("The role was saved, but the server did not take it for its users."));
 }
 
 } // namespace domainRdbms

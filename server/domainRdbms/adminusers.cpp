@@ -202,10 +202,10 @@ UserRecordPtr UserModel::createUser(
         const UserRecord inserted
             = m_owner->getSchema()->insertUser(m_currentUser.get(), data, scopeRecId);
         UserRecordPtr record = withoutDigest(inserted);
-        m_owner->keepAccount(inserted.RecID);
         m_users << record;
         resetModel();
         result.code = SUCCESS;
+        m_owner->keepAccount(result, inserted.RecID, data.typedPassword);
         return record;
     } catch (const DbError& error) {
         error.copyTo(result);
@@ -234,8 +234,6 @@ void UserModel::updateUser(
         return;
     }
     if (userRecId == m_currentUser->RecID) {
-        if (!data.passwordHash.isEmpty())
-            m_owner->setOwnAccountPassword(data.passwordHash);
         std::unique_ptr<UserRecord> stored;
         try {
             stored = schema->selectUser(userRecId, true);
@@ -251,9 +249,11 @@ void UserModel::updateUser(
         }
         setCurrentUser(*stored);
     }
-    m_owner->keepAccount(userRecId);
     refresh();
     result.code = SUCCESS;
+    // A deletion keeps the account after its transaction.
+    if (!m_owner->isInTransaction())
+        m_owner->keepAccount(result, userRecId, data.typedPassword);
 }
 
 void UserModel::deleteUser(basic::ErrorCode& result, const QUuid& userRecId)
@@ -282,10 +282,12 @@ void UserModel::deleteUser(basic::ErrorCode& result, const QUuid& userRecId)
                 throw DbError(step.code, step.text);
         }
     });
-    if (result.code >= 1)
-        result.code = SUCCESS;
-    // Kept after the transaction, whose end the account statements would force.
-    m_owner->keepAccount(userRecId);
+    if (result.code < 1)
+        return;
+    result.code = SUCCESS;
+    // Kept after the transaction, whose end the account statements would force: the
+    // deleted user's account goes at once.
+    m_owner->keepAccount(result, userRecId, QString());
 }
 
 // --- Groups --------------------------------------------------------------------------------

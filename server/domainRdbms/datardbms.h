@@ -21,6 +21,7 @@
 #include <basic/progress.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -217,6 +219,10 @@ public:
     // and checked, 2 when a database is already open; below 1 a failure (a failed table check
     // closes the database again). The password is not kept in the record, and the log shows
     // the record without passwords. The flag opens the database read-only.
+    // On a MySQL server a record without a server login opens the database on its login
+    // account (ServerAccounts), and the tables are checked at the first login; a server login
+    // that may install the procedures of the accounts brings those of an older database up to
+    // date.
     void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool readOnly) override;
     // The open connection (invalid when closed).
     QSqlDatabase connection() const;
@@ -224,16 +230,19 @@ public:
     // Not read-only and open.
     bool isWritable() const;
     // Keeps the server's own account of a user (ServerAccounts) in step with his row, on a
-    // MySQL server: set while he lives, dropped once he is deleted. A login that may not keep
-    // accounts leaves them as they are, with a line in the log; false then.
-    bool keepAccount(const QUuid& userRecId);
-    // A user who changed his own password gives it to the server account he works on.
-    void setOwnAccountPassword(const QString& passwordDigest);
+    // MySQL server: set while he lives, dropped once he is deleted; the password, when given,
+    // becomes the account's. The server refuses what the logged-in user may not do: false
+    // then, with a line in the log. True on other servers, which have no such accounts.
+    bool keepAccount(const QUuid& userRecId, const QString& password = QString());
+    // The same, with a failure of the server set into result.
+    void keepAccount(basic::ErrorCode& result, const QUuid& userRecId, const QString& password);
+    // Connects the model's connection anew after the server went away (restarted, or ended a
+    // silent connection), says so to the user and in the log. False when the server is still
+    // unreachable.
+    bool restoreConnection();
+
     // The same for the users who hold or held a role, after a change of the role.
     bool keepAccountsOfRole(const QUuid& roleRecId);
-    // Accounts for the users who have none: an administrator's login gives the users of a
-    // database made before the accounts theirs.
-    bool giveMissingAccounts();
 
     // --- Preparing a new database ---
     // Creates the tables of a fresh database on the Qt connection the record names (opened by
@@ -506,6 +515,8 @@ public:
 signals:
     // Login and logout.
     void sigCurrentUserChanged();
+    // The connection to the server was lost and has been made again; the text tells the user.
+    void sigConnectionRestored(const QString& text);
 
 public slots:
     // Closes the open database: the connection is committed, closed and removed, and the
@@ -524,7 +535,11 @@ private:
     bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
     // Moves the model's connection to the user's own server account when the server takes
     // his password for it: from then on the server checks what he does.
-    bool connectAsOwnAccount(const QUuid& userRecId, const QString& salt, const QString& password);
+    bool connectAsOwnAccount(
+        const QUuid& userRecId, const QString& userId, const QString& password);
+    // The procedures that keep the users' server accounts, when the opening login may install
+    // them and the database has older ones.
+    void installAccounts();
     // Back to the connection the database was opened with.
     void leaveOwnAccount();
     // Statements, transactions and schema begin anew on the model's connection.
@@ -532,6 +547,9 @@ private:
     // The program's own check, for a user who has no server account yet.
     bool matchesStoredPassword(const QUuid& userRecId, const QString& password);
     void setSessionOptions();
+    // Notes the live sessions on the server, which also keeps their connection alive.
+    void beat();
+    void checkConnection();
     static QString ownConnectionName();
     void finishSessions();
     // Commits and closes the connection when it is open.
@@ -546,7 +564,11 @@ private:
         std::pair<QVariant, QVariant>& columns, basic::ErrorCode& result);
 
     bool m_readOnly = false;
+    // Opened on the login account: the tables are checked on the first user's own account.
+    bool m_tablesUnchecked = false;
     bool m_busy = false;
+    QTimer m_heartbeat;
+    QElapsedTimer m_connectionChecked;
     bool m_immediateUpdate = true;
     LogRDBMS m_log;
     std::unique_ptr<TransactionHandler> m_transactionHandler;

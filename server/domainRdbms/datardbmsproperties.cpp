@@ -520,9 +520,19 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
     result.code = SUCCESS;
     bool writes = false;
     bool liveWrites = false;
-    for (const PropertyValueEntry& entry : values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const PropertyValueEntry& entry = it.value();
         if (!entry.changed || (entry.deleted && !entry.inDatabase))
             continue;
+        // The drivers cut a text at its first NUL: the value would be saved under another ID.
+        if (it.key().contains(QChar(0))) {
+            result = basic::ErrorCode(ERR_PARAMETERS,
+                tr("An object ID holds a NUL character, which the database cannot store: the "
+                   "values of '%1' were not saved.")
+                    .arg(QString(typeKey).remove(QChar(0))));
+            m_log.write(result.text);
+            return false;
+        }
         writes = true;
         liveWrites = liveWrites || !entry.deleted;
     }
@@ -557,15 +567,27 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
     }
     if (!liveWrites)
         return true;
-    // A type another user removed keeps no values: they would be written and never read.
+    // A type another user removed, or took from the variant this client found it linked to,
+    // keeps no values: they would be written and never read. The rows read are held until
+    // the save ends, so that a removal waits for it.
+    const ActiveProject* active = getActiveProject();
     QSqlQuery& query = preparedQuery(
-        QStringLiteral("SELECT IsDeleted FROM zrtPropertyType WHERE RecID = :typeRecId"));
+        QStringLiteral(
+            "SELECT t.IsDeleted, l.PropertyTypeRecID FROM zrtPropertyType AS t LEFT JOIN "
+            "zrtLinkProjectVariantPropertyType AS l ON l.PropertyTypeRecID = t.RecID AND "
+            "l.ProjectVariantRecID = :variantRecId AND l.IsDeleted = 0 WHERE t.RecID = :typeRecId")
+        + (connectionData().DbType == db::ConnectionData::DbTypeMySql
+                ? QStringLiteral(" LOCK IN SHARE MODE")
+                : QString()));
     query.bindValue(QStringLiteral(":typeRecId"), type->recId);
+    query.bindValue(QStringLiteral(":variantRecId"),
+        active ? QVariant(recIdText(active->variant.RecID)) : QVariant(QVariant::String));
     if (!query.exec()) {
         result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
         return false;
     }
-    const bool live = query.next() && !query.value(0).toBool();
+    const bool live = query.next() && !query.value(0).toBool()
+        && (!type->linked || !query.value(1).isNull());
     query.finish();
     if (!live) {
         result = basic::ErrorCode(ERR_PRECONDITIONS,

@@ -28,6 +28,8 @@ DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
     , m_propertyTypeModel(new PropertyTypeModel(this))
 {
     connectionData().DbSchemaType = 1;
+    m_heartbeat.setInterval(Session::HeartbeatSeconds * 1000);
+    connect(&m_heartbeat, &QTimer::timeout, this, &DataRDBMS::beat);
     for (auto signal : {&PropertyTypeModel::propertyTypeCreated,
              &PropertyTypeModel::propertyTypeDeleted, &PropertyTypeModel::propertyTypeNameChanged})
         connect(m_propertyTypeModel, signal, this, &DataRDBMS::onAvailablePropertiesChanged);
@@ -103,6 +105,15 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         result = basic::ErrorCode(SUCCESS_EXISTS, tr("A Database is already open."));
         return;
     }
+    // Without a server login of its own the program reaches the database on its login
+    // account, which only finds a user's account: the tables are checked once a user is in.
+    m_tablesUnchecked = connection.DbType == db::ConnectionData::DbTypeMySql
+        && connection.DbUserName.isEmpty() && connection.DSN.isEmpty();
+    if (m_tablesUnchecked) {
+        connection.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
+        connection.DbUserName = ServerAccounts::loginAccountName(connection.DbName);
+        connection.DbPassword = ServerAccounts::loginAccountPassword(connection.DbName);
+    }
     db::openConnection(result, connection, progress());
     connection.clear();
     m_transactionHandler = std::make_unique<TransactionHandler>(this);
@@ -115,6 +126,12 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         return;
     }
     setSessionOptions();
+    if (m_tablesUnchecked) {
+        result.code = SUCCESS;
+        progressMessage(tr("Database %1 opened.").arg(display));
+        emit sigDBOpened();
+        return;
+    }
     getSchema()->createTables(result);
     if (result.code < 1) {
         progressMessage(tr("Error initializing table structure"));
@@ -123,8 +140,24 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
         result = failure;
         return;
     }
+    installAccounts();
     progressMessage(tr("Database %1 opened and checked.").arg(display));
     emit sigDBOpened();
+}
+
+void DataRDBMS::installAccounts()
+{
+    if (m_readOnly || connectionData().DbType != db::ConnectionData::DbTypeMySql)
+        return;
+    ServerAccounts accounts(connection(), connectionData().DbName);
+    if (accounts.isInstalled())
+        return;
+    // Only the server login the database was made with may install them; every other login
+    // leaves the database as it is.
+    if (accounts.install())
+        progressMessage(tr("The server accounts of the users were brought up to date."));
+    else
+        m_log.write(QStringLiteral("Server accounts not installed: ") + accounts.lastError());
 }
 
 void DataRDBMS::setSessionOptions()
@@ -132,11 +165,61 @@ void DataRDBMS::setSessionOptions()
     if (connectionData().DbType != db::ConnectionData::DbTypeMySql)
         return;
     // Rows another user's open save holds are waited for briefly, not for the server's
-    // default of most of a minute.
+    // default of most of a minute. A connection that falls silent (its program killed, its
+    // network gone) is ended by the server soon after its sessions stop noting themselves,
+    // and with it the locks it holds.
     QSqlQuery session(connection());
-    if (!session.exec(
-            QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds)))
+    if (!session.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, wait_timeout = "
+                                     "%2, interactive_timeout = %2")
+                          .arg(LockWaitSeconds)
+                          .arg(Session::StaleSeconds)))
         m_log.write(getQueryErrorText(session));
+}
+
+bool DataRDBMS::restoreConnection()
+{
+    if (!isOpen())
+        return false;
+    // The statements prepared on the lost connection are gone with it.
+    m_preparedQueries.clear();
+    if (!db::reopenConnection(connection(), connectionData().DbName, connectionData().DbType)) {
+        m_log.write(QStringLiteral("The server could not be reached again"));
+        return false;
+    }
+    setSessionOptions();
+    const QString text = tr("The connection to the server was lost and has been made again.");
+    m_log.write(text);
+    progressMessage(text);
+    emit sigConnectionRestored(text);
+    return true;
+}
+
+void DataRDBMS::checkConnection()
+{
+    // Each operation begins with the schema: a connection the server ended meanwhile is made
+    // again before its first statement. Outside transactions only, at most once a second.
+    if (connectionData().DbType != db::ConnectionData::DbTypeMySql || isInTransaction()
+        || (m_connectionChecked.isValid() && m_connectionChecked.elapsed() < 1000))
+        return;
+    m_connectionChecked.start();
+    QSqlQuery ping(connection());
+    if (!ping.exec(QStringLiteral("SELECT 1")) && db::isConnectionLost(ping.lastError())) {
+        ping.finish();
+        restoreConnection();
+    }
+}
+
+void DataRDBMS::beat()
+{
+    if (!isOpen() || m_busy || isInTransaction())
+        return;
+    for (const std::unique_ptr<Session>& session : m_sessions) {
+        if (db::isConnectionLost(session->beat())) {
+            if (!restoreConnection())
+                return;
+            session->beat();
+        }
+    }
 }
 
 void DataRDBMS::closeDB(int code)
@@ -204,6 +287,7 @@ void DataRDBMS::initialiseDatabase(
         return;
     // Scope, roles and administrator are one unit: a failure leaves none of them, so that
     // the initialisation can be run again on the same database.
+    QUuid administratorRecId;
     try {
         const ScopeRecord scope = schema->insertScope(nullptr, connection.Scope, QString());
         RoleData user;
@@ -224,7 +308,7 @@ void DataRDBMS::initialiseDatabase(
         administrator.globalPermissions.user = 4;
         administrator.globalPermissions.role = 4;
         administrator.globalPermissions.propertyType = 4;
-        schema->insertUser(nullptr, administrator, scope.RecID);
+        administratorRecId = schema->insertUser(nullptr, administrator, scope.RecID).RecID;
     } catch (const DbError& error) {
         handler.rollbackTransaction();
         error.copyTo(result);
@@ -234,8 +318,11 @@ void DataRDBMS::initialiseDatabase(
         return;
     // The administrator's account, after the commit that its statements would force.
     ServerAccounts accounts(handler.getConnection(), connection.DbName);
-    if (accounts.setMissingAccounts() < 0)
+    if (!accounts.install()
+        || !accounts.keepAccount(administratorRecId, connection.ProjectUserPassword)) {
         report(tr("The server account of the administrator could not be made."));
+        result = basic::ErrorCode(ERR_DATABASE, accounts.lastError());
+    }
 }
 
 bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
@@ -247,6 +334,8 @@ bool DataRDBMS::isDatabaseInitialised(QSqlDatabase& connection)
 
 Schema* DataRDBMS::getSchema()
 {
+    if (m_schema)
+        checkConnection();
     if (!m_schema) {
         basic::ErrorCode ignored;
         m_schema = createSchema(
@@ -302,17 +391,20 @@ QString DataRDBMS::logQueryError(const QSqlQuery& query)
 
 // --- Login ---------------------------------------------------------------------------------
 
-bool DataRDBMS::keepAccount(const QUuid& userRecId)
+bool DataRDBMS::keepAccount(const QUuid& userRecId, const QString& password)
 {
-    return keepAccounts(
-        [&userRecId](ServerAccounts& accounts) { return accounts.keepAccount(userRecId); });
+    return keepAccounts([&](ServerAccounts& accounts) {
+        return accounts.keepAccount(userRecId, password);
+    });
 }
 
-void DataRDBMS::setOwnAccountPassword(const QString& passwordDigest)
+void DataRDBMS::keepAccount(
+    basic::ErrorCode& result, const QUuid& userRecId, const QString& password)
 {
-    if (QSqlDatabase::contains(ownConnectionName())
-        && !ServerAccounts::setOwnPassword(connection(), passwordDigest))
-        m_log.write(QStringLiteral("The password of the own server account was not changed"));
+    if (!keepAccount(userRecId, password))
+        result = basic::ErrorCode(
+            ERR_DATABASE, tr("The user was saved, but the server did not take the change of "
+                             "his account."));
 }
 
 bool DataRDBMS::keepAccountsOfRole(const QUuid& roleRecId)
@@ -322,22 +414,12 @@ bool DataRDBMS::keepAccountsOfRole(const QUuid& roleRecId)
     });
 }
 
-bool DataRDBMS::giveMissingAccounts()
-{
-    return keepAccounts(
-        [](ServerAccounts& accounts) { return accounts.setMissingAccounts() >= 0; });
-}
-
 bool DataRDBMS::keepAccounts(const std::function<bool(ServerAccounts&)>& work)
 {
-    if (!isWritable() || connectionData().DbType != db::ConnectionData::DbTypeMySql)
+    if (connectionData().DbType != db::ConnectionData::DbTypeMySql)
+        return true;
+    if (!isWritable())
         return false;
-    // Only an administrator's own account keeps the accounts of others.
-    const UserRecord* user = getCurrentUser();
-    if (QSqlDatabase::contains(ownConnectionName()) && (!user || !user->data.admin)) {
-        m_log.write(QStringLiteral("Server accounts are kept by administrators"));
-        return false;
-    }
     // The account statements commit by themselves: never inside a transaction.
     if (isInTransaction()) {
         m_log.write(QStringLiteral("Server accounts not kept inside a transaction"));
@@ -385,23 +467,40 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     std::unique_ptr<UserRecord> record;
     bool authenticated = false;
     try {
-        const QUuid recId = getSchema()->selectUserRecID(userId, true, QUuid());
-        if (!recId.isNull()) {
-            // Once its users have accounts, the server checks the password; before, the
-            // program does.
-            QString salt;
-            const ServerAccounts::Salt read
-                = connectionData().DbType == db::ConnectionData::DbTypeMySql
-                ? ServerAccounts::loginSalt(connection(), userId, salt)
-                : ServerAccounts::NoAccounts;
-            if (read == ServerAccounts::SaltFailed)
-                m_log.write(QStringLiteral("DataRDBMS::login() : the salt was not read"));
-            const bool accounts = read != ServerAccounts::NoAccounts;
-            if (read == ServerAccounts::SaltRead)
-                authenticated = connectAsOwnAccount(recId, salt, password);
-            record = getSchema()->selectUser(recId, true);
-            if (record && !accounts)
-                authenticated = matchesStoredPassword(recId, password);
+        QUuid recId;
+        const ServerAccounts::Lookup lookup
+            = connectionData().DbType == db::ConnectionData::DbTypeMySql
+            ? ServerAccounts::loginUser(connection(), userId, recId)
+            : ServerAccounts::NotInstalled;
+        if (lookup == ServerAccounts::LookupFailed)
+            m_log.write(QStringLiteral("DataRDBMS::login() : the user was not looked up"));
+        // The login account finds nobody in a database whose accounts are not installed.
+        if (lookup == ServerAccounts::NotInstalled && m_tablesUnchecked) {
+            result = basic::ErrorCode(ERR_PRECONDITIONS,
+                tr("The users of this database have no server accounts yet: its server "
+                   "administrator opens it once with the server login."));
+            return;
+        }
+        if (lookup == ServerAccounts::Found) {
+            // The server checks the password: the user works on his own account.
+            authenticated = connectAsOwnAccount(recId, userId, password);
+            if (authenticated)
+                record = getSchema()->selectUser(recId, true);
+            // Only an administrator's account may create what is missing.
+            if (record && record->data.admin && m_tablesUnchecked) {
+                basic::ErrorCode checked;
+                getSchema()->createTables(checked);
+                if (checked.code < 1)
+                    throw DbError(checked.code, checked.text);
+                m_tablesUnchecked = false;
+            }
+        } else if (lookup == ServerAccounts::NotInstalled) {
+            // A database whose users have no accounts yet: the program checks the password.
+            recId = getSchema()->selectUserRecID(userId, true, QUuid());
+            if (!recId.isNull()) {
+                record = getSchema()->selectUser(recId, true);
+                authenticated = record && matchesStoredPassword(recId, password);
+            }
         }
     } catch (const DbError& error) {
         leaveOwnAccount();
@@ -428,25 +527,33 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     }
     connectionData().ProjectUserName = userId;
     m_sessions.push_back(std::move(session));
-    if (record->data.admin)
-        giveMissingAccounts();
+    m_heartbeat.start();
     result.code = SUCCESS;
     emit sigCurrentUserChanged();
 }
 
 bool DataRDBMS::connectAsOwnAccount(
-    const QUuid& userRecId, const QString& salt, const QString& password)
+    const QUuid& userRecId, const QString& userId, const QString& password)
 {
-    const QString digest = UserData::passwordDigest(password, salt);
-    if (digest.isEmpty())
+    if (password.isEmpty())
         return false;
     db::ConnectionData own = connectionData();
     own.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
     own.DbUserName = ServerAccounts::accountName(own.DbName, userRecId);
-    own.DbPassword = digest;
+    own.DbPassword = password;
     own.ConnectionName = ownConnectionName();
     basic::ErrorCode opened;
     db::openConnection(opened, own, nullptr);
+    if (opened.code < 1) {
+        // A pending account takes the typed password once it proves the stored digest.
+        const QString salt = ServerAccounts::pendingSalt(connection(), userId);
+        if (!salt.isEmpty()
+            && ServerAccounts::finishPendingAccount(
+                connection(), userId, UserData::passwordDigest(password, salt), password)) {
+            m_log.write(QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
+            db::openConnection(opened, own, nullptr);
+        }
+    }
     own.clear();
     if (opened.code < 1)
         return false;
@@ -498,6 +605,7 @@ void DataRDBMS::finishSessions()
 
 void DataRDBMS::logout()
 {
+    m_heartbeat.stop();
     basic::ErrorCode ignored;
     projectLogout(ignored);
     finishSessions();
@@ -872,8 +980,8 @@ void DataRDBMS::addUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, true);
-        keepAccount(userRecId);
         result.code = SUCCESS;
+        keepAccount(result, userRecId, QString());
     } catch (const DbError& error) {
         error.copyTo(result);
     }
@@ -896,8 +1004,8 @@ void DataRDBMS::removeUserRole(basic::ErrorCode& result, const QUuid& userRecId,
     }
     try {
         getSchema()->setUserRoleLink(user, variantRecId, userRecId, roleRecId, false);
-        keepAccount(userRecId);
         result.code = SUCCESS;
+        keepAccount(result, userRecId, QString());
     } catch (const DbError& error) {
         error.copyTo(result);
     }

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -558,6 +559,12 @@ void PropertyTypeModel::insertPropertyType(basic::ErrorCode& result, PropertyTyp
             ERR_RIGHTS, tr("Insufficient Permissions to create a new Property Type!"));
         return;
     }
+    if (entry.name.contains(QChar(0))) {
+        result = basic::ErrorCode(ERR_PARAMETERS,
+            tr("The name of a property type cannot hold a NUL character: the type was not "
+               "created."));
+        return;
+    }
     const QString datatypeText = entry.getDatatypeText();
     const QString domainsText = model::domainsToString(entry.domains);
     if (entry.name.isEmpty() || getValueColumnName(entry.datatype).isEmpty()
@@ -584,14 +591,24 @@ void PropertyTypeModel::insertPropertyType(basic::ErrorCode& result, PropertyTyp
     insert.bindValue(QStringLiteral(":createdBy"), rdbms->getCurrentUserName());
     insert.bindValue(QStringLiteral(":updatedBy"), rdbms->getCurrentUserName());
     insert.bindValue(QStringLiteral(":deleted"), 0);
+    // Another user who created the same type meanwhile made it for both: the later creator
+    // takes the type that now exists.
+    const bool mySql = rdbms->getSchema()->dialect() == db::ConnectionData::DbTypeMySql;
     if (!insert.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, rdbms->logQueryError(insert));
-        return;
+        if (!mySql || insert.lastError().nativeErrorCode() != QLatin1String("1062")) {
+            result = basic::ErrorCode(ERR_DATABASE, rdbms->logQueryError(insert));
+            return;
+        }
+        rdbms->getLog()->write(
+            QStringLiteral("Property type %1 was created by another user: taken").arg(entry.name));
     }
+    // A locking read sees the other user's committed row, whatever this transaction read
+    // before.
     QSqlQuery readBack;
     rdbms->prepareQuery(readBack,
         QStringLiteral("SELECT RecID, CreatedOn, UpdatedOn FROM zrtPropertyType WHERE ScopeRecID "
-                       "= :scopeRecId AND Name = :name AND Datatype = :datatype;"));
+                       "= :scopeRecId AND Name = :name AND Datatype = :datatype")
+            + (mySql ? QStringLiteral(" LOCK IN SHARE MODE") : QString()));
     readBack.bindValue(QStringLiteral(":scopeRecId"), scope);
     readBack.bindValue(QStringLiteral(":name"), entry.name);
     readBack.bindValue(QStringLiteral(":datatype"), datatypeText);

@@ -268,6 +268,8 @@ void UserData::clear()
     ID.clear();
     passwordHash.clear();
     passwordSalt.clear();
+    typedPassword.clear();
+    detailsRead.clear();
     globalPermissions.clear();
     admin = false;
 }
@@ -296,6 +298,7 @@ bool UserData::setPassword(const QString& password)
         return false;
     passwordHash = digest.digest;
     passwordSalt = digest.salt;
+    typedPassword = password;
     return true;
 }
 

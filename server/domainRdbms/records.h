@@ -143,7 +143,8 @@ public:
     bool isValid() const override;
 
     // Stores the salted digest of the password (SHA-1, 8192 rounds) and its salt, a new random
-    // salt when there is none; false for an empty password. The password itself is not kept.
+    // salt when there is none; false for an empty password. The password itself is kept in
+    // typedPassword only, for the user's server account.
     bool setPassword(const QString& password);
     // The digest that setPassword makes of the password with the salt given.
     static QString passwordDigest(const QString& password, const QString& salt);
@@ -156,6 +157,13 @@ public:
     QString ID;
     QString passwordHash;
     QString passwordSalt;
+    // The password as typed, set by setPassword: never stored nor copied into a map, it goes
+    // to the server account once and is empty in every record read back.
+    QString typedPassword;
+    // The details' text as the database held it when the data was read (a null text for none);
+    // invalid for data not read from it. An update is refused when another user changed the
+    // details since.
+    QVariant detailsRead;
     PermissionSetUser globalPermissions;
     bool admin = false;
 };

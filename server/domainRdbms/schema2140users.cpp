@@ -254,6 +254,8 @@ UserRecord Schema_2_1_4_0::insertUser(
     const UserRecord* user, const UserData& data, const QUuid& scopeRecId)
 {
     QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":userRecId")));
+    if (!basic::isValidEmail(data.ID))
+        throw DbError(ERR_PARAMETERS, tr("Invalid format of eMail Address!"));
     if (!data.isValid())
         throw DbError(ERR_PARAMETERS);
     if (user && !user->data.admin) {
@@ -402,6 +404,11 @@ void Schema_2_1_4_0::updateUser(
         }
     }
     text += QStringLiteral(" WHERE RecID=:userRecId");
+    // The details are written whole: only over those the editor read.
+    const bool checked = !deleting && stored.detailsRead.isValid();
+    if (checked)
+        text += QStringLiteral(" AND (Details = :detailsRead OR (Details IS NULL AND "
+                               ":detailsReadNull = 1))");
     QSqlQuery query = preparedForWriting(text);
     query.bindValue(QStringLiteral(":newId"), stored.ID);
     if (!keepPassword) {
@@ -425,7 +432,22 @@ void Schema_2_1_4_0::updateUser(
         }
     }
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    if (checked) {
+        query.bindValue(QStringLiteral(":detailsRead"), stored.detailsRead);
+        query.bindValue(QStringLiteral(":detailsReadNull"), stored.detailsRead.isNull() ? 1 : 0);
+    }
     execute(query);
+    if (!checked || query.numRowsAffected() > 0)
+        return;
+    // No row changed: either the row held these values already, or the details are another's.
+    QSqlQuery now = prepared(QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = :userRecId"));
+    now.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    execute(now);
+    if (now.next() && now.value(0).toString() == nullableText(stored.getDetailsJson()).toString())
+        return;
+    throw DbError(ERR_EXISTS,
+        tr("Another user changed this user meanwhile: the change was not saved. Reload the user "
+           "and edit again."));
 }
 
 void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId,

@@ -72,6 +72,7 @@ inline void readUserColumns(const QSqlQuery& query, UserData& data, int admin, i
     data.passwordHash = query.value(hash).toString();
     data.passwordSalt = query.value(salt).toString();
     data.setDetailsFromJson(query.value(details).toString(), false);
+    data.detailsRead = query.isNull(details) ? QVariant(QVariant::String) : query.value(details);
     data.setAvatarData(query.value(avatar).toByteArray());
     data.globalPermissions.project = permissionValue(query.value(permissions).toInt());
     data.globalPermissions.user = permissionValue(query.value(permissions + 1).toInt());

@@ -10,78 +10,78 @@ namespace domainRdbms {
 // The server's own accounts of the program's users on a MySQL or MariaDB server, so that the
 // server itself refuses what a user's rights do not allow, whatever client he connects with.
 // Every live user has an account of his own, named after the database and his RecID (so that
-// a change of his ID keeps it) and reached from any host; its password is the user's stored
-// password digest, which only administrators can read. Its privileges follow his level:
-//   reader: reads every table but the password columns of zrtUser, writes only his sessions
-//   and the columns of zrtUser that a user changes of himself;
+// a change of his ID keeps it) and reached from any host. Its password is the one the user
+// types: the server keeps its own hash of it, and nothing stored in the database's tables
+// logs anybody in. Its privileges follow his rows:
+//   reader: reads every table but the password columns of zrtUser, writes only his own
+//   sessions and the columns of zrtUser that a user changes of himself;
 //   writer: also writes the data tables (projects, models, objects, property types, values);
-//   administrator: every privilege on the database, with CREATE USER and GRANT OPTION, so
-//   that his session keeps the accounts of the others.
-// The administrator flag, new users and groups are written by administrators only; roles,
-// their permissions, their links to users and the permissions of users also by those whose
-// global permissions let them modify these. A user logs in on his own account.
+//   administrator: every privilege on the database itself, none on the server's accounts.
+// No program user holds CREATE USER or GRANT OPTION. Accounts are made, changed and dropped
+// by procedures of the database that run with the rights of the server login that installed
+// them, and touch only the accounts of the database's own users: the privileges they give are
+// read from the rows, never taken from the caller. Triggers keep the rows to the program's
+// rules: a user changes his own row, a user manager those of others but never an
+// administrator's, and nobody gives a right above his own. The data of a project variant
+// (models, links of property types, comments; of the values those that exist) is written only
+// by who may modify something in that variant, and its rows carry the writer's own ID.
+//
+// Before login the program reaches the database on its login account, which may only turn a
+// user ID into the RecID of its account and finish the change of an older account (below).
+//
+// An account made before the passwords were the typed ones (its password the stored digest)
+// or with no password known is pending: its password is replaced by a random one when the
+// procedures are installed, and at the user's next login the program proves the typed
+// password against the stored digest and gives it to the account.
 class ServerAccounts
 {
 public:
-    enum Level { Reader, Writer, Administrator };
-    struct Rights
-    {
-        Level level = Reader;
-        // Global role permission 3 or more, user permission 2 or more, or project permission
-        // 4: writes roles and their permissions.
-        bool roles = false;
-        // Global user permission 2 or more, or project permission 3 or more: writes the
-        // roles' links to users.
-        bool links = false;
-        // Global user permission 2 or more: changes the permissions of users, deletes them
-        // and puts them into groups.
-        bool users = false;
-    };
-
-    // The statements run on the given connection, whose database is the named one and whose
-    // login holds CREATE USER and GRANT OPTION. They commit by themselves on MySQL: the
-    // connection must have no open transaction.
+    // The statements run on the given connection, whose database is the named one. They commit
+    // by themselves on MySQL: the connection must have no open transaction.
     ServerAccounts(QSqlDatabase connection, const QString& databaseName);
 
     static QString accountName(const QString& databaseName, const QUuid& userRecId);
-    enum Salt { SaltRead, NoAccounts, SaltFailed };
-    // The salt of a live user's password (empty when there is none), the one thing of the
-    // password columns that a login reads, through a function that runs with the rights of the
-    // administrator who made it. NoAccounts when the database has no such function: its users
-    // have no accounts yet.
-    static Salt loginSalt(QSqlDatabase connection, const QString& userId, QString& salt);
-    // A user's own session sets its account's password.
-    static bool setOwnPassword(QSqlDatabase connection, const QString& passwordDigest);
-    // Creates the user's account when it is missing and sets its password and privileges.
-    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights);
-    bool dropAccount(const QUuid& userRecId);
-    // Sets the account of a live user as his row holds him now and drops that of a deleted
-    // or removed one.
-    bool keepAccount(const QUuid& userRecId);
-    // What the user's stored rights give: the administrator flag, his global
-    // permissions and the permissions of the roles he holds in any project variant.
-    Rights rightsOf(const QUuid& userRecId);
-    // Keeps the accounts of the users who hold or held the role in any project variant, as
-    // their rows hold them now. Returns the number of users gone through, -1 on a failure.
+    // The database's login account: everybody knows its name and password, since all it may
+    // do is look up a user's account.
+    static QString loginAccountName(const QString& databaseName);
+    static QString loginAccountPassword(const QString& databaseName);
+
+    enum Lookup { Found, NotFound, NotInstalled, LookupFailed };
+    // The RecID of the live user with the ID, through the database's lookup function.
+    // NotInstalled when the database has no such function: the procedures are not installed.
+    static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
+    // The salt of a user whose account is pending; empty for every other.
+    static QString pendingSalt(QSqlDatabase connection, const QString& userId);
+    // Gives a pending account the typed password when the digest is the stored one.
+    static bool finishPendingAccount(QSqlDatabase connection, const QString& userId,
+        const QString& passwordDigest, const QString& password);
+
+    // Whether the database's procedures are those this program installs.
+    bool isInstalled();
+    // Installs the table of accounts, the procedures, functions and triggers and the login
+    // account, replacing those of older versions, and keeps the account of every user of the
+    // database. Needs a login that holds CREATE USER and GRANT OPTION on the server and may
+    // name another definer: the server login the database was made with.
+    bool install();
+
+    // Keeps the account of a user as his rows hold him now: made when missing, dropped once he
+    // is deleted, its privileges given anew. The password, when given, becomes the account's:
+    // only the user himself, an administrator, or a user manager for a user who is no
+    // administrator changes it.
+    bool keepAccount(const QUuid& userRecId, const QString& password = QString());
+    // Keeps the accounts of the users who hold or held the role in any project variant.
+    // Returns the number of users gone through, -1 on a failure.
     int setAccountsOfRole(const QUuid& roleRecId);
-    // Gives every live user of the database who has no account his own, as his row holds
-    // him now, and drops the accounts of deleted users: for a database made before the
-    // accounts. Returns the number of users gone through, -1 on a failure.
-    int setMissingAccounts();
 
     const QString& lastError() const { return m_lastError; }
 
 private:
-    // The salt function and the trigger that keeps users to their own rows of zrtUser. Made
-    // again by every administrator who gives missing accounts or drops one, so that their
-    // author is an account that lives.
-    bool createLoginRoutines(bool replace);
-    bool setAccount(const QUuid& userRecId, const QString& passwordDigest, const Rights& rights,
-        bool onlyMissing);
-    bool keepAccount(const QUuid& userRecId, bool onlyMissing);
+    QString keepAccountProcedure() const;
+    // The procedure and triggers that hold the rows of project variants to the roles held in
+    // them.
+    bool createVariantRules();
+    QString grantStatements() const;
     bool run(const QString& statement);
-    QString account(const QUuid& userRecId) const;
-    QStringList grants(const QString& account, const Rights& rights) const;
 
     QSqlDatabase m_connection;
     QString m_databaseName;

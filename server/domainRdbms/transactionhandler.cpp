@@ -3,6 +3,7 @@
 #include "datardbms.h"
 
 #include <basic/errorcode.h>
+#include <db/sqlhelpers.h>
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -64,7 +65,11 @@ bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
         result.code = 1;
         return true;
     }
-    if (!m_connection.transaction()) {
+    // Nothing of the lost connection is open at this point: a server that restarted or ended
+    // a silent connection is reached again.
+    if (!m_connection.transaction()
+        && !(m_owner && db::isConnectionLost(m_connection.lastError())
+            && m_owner->restoreConnection() && m_connection.transaction())) {
         result = basic::ErrorCode(
             -1, tr("TRANSACTION START: FAILED [%1]").arg(m_connection.lastError().text()));
         return false;

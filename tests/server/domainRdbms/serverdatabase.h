@@ -91,19 +91,19 @@ public:
     db::ConnectionData connection;
 
 private:
-    // The server accounts of the database's users outlive it otherwise.
+    // The server accounts of the database's users and its login account outlive it otherwise.
     void dropAccounts()
     {
         QSqlQuery users = admin();
         if (!users.exec(QStringLiteral("SELECT RecID FROM zrtUser")))
             return;
-        QStringList names;
+        QStringList names {QStringLiteral("'%1'@'%'").arg(
+            domainRdbms::ServerAccounts::loginAccountName(m_name))};
         while (users.next())
             names << QStringLiteral("'%1'@'%'")
                          .arg(domainRdbms::ServerAccounts::accountName(
                              m_name, QUuid(users.value(0).toString())));
-        if (!names.isEmpty())
-            run(QStringLiteral("DROP USER IF EXISTS ") + names.join(QLatin1Char(',')));
+        run(QStringLiteral("DROP USER IF EXISTS ") + names.join(QLatin1Char(',')));
     }
 
     static constexpr const char* AdminConnection = "serverTestAdmin";

@@ -1,4 +1,4 @@
-#include "serverdatabase.h"
+#include "serveradministration.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -22,18 +22,14 @@
 using domainRdbms::DataRDBMS;
 using testSupport::ServerDatabase;
 
+using testSupport::AdminId;
+using testSupport::AdminPassword;
+using testSupport::makeUser;
+using testSupport::OwnConnection;
+
 namespace {
 
-constexpr char AdminId[] = "admin@example.com";
-constexpr char AdminPassword[] = "Admin-Pass-1";
-
-domainRdbms::UserData makeUser(const QString& id, int project, int user, int role)
-{
-    domainRdbms::UserData data(id);
-    data.setPassword(QStringLiteral("pw-") + id);
-    data.globalPermissions.setPermissions(project, user, role, 1);
-    return data;
-}
+using Administration = testSupport::ServerAdministration;
 
 domainRdbms::RoleData makeRole(const QString& name, int project)
 {
@@ -42,103 +38,6 @@ domainRdbms::RoleData makeRole(const QString& name, int project)
     data.permissions.setPermissions(project, 1, 1, 1, 1, 1);
     return data;
 }
-
-// A database initialised with its first scope, the default roles and the administrator, and
-// a server model open on it.
-class Administration
-{
-public:
-    explicit Administration(bool odbc)
-        : database(odbc)
-    {
-        if (!database.isReady())
-            return;
-        db::ConnectionData connection = database.connection;
-        connection.ConnectionName = QStringLiteral("serverInitialise");
-        connection.Scope = QStringLiteral("Site A");
-        connection.ProjectUserName = QLatin1String(AdminId);
-        connection.ProjectUserPassword = QLatin1String(AdminPassword);
-        basic::ErrorCode result;
-        db::openConnection(result, connection, nullptr);
-        if (result.code >= 1)
-            DataRDBMS::initialiseDatabase(result, connection, nullptr);
-        QSqlDatabase::database(connection.ConnectionName, false).close();
-        QSqlDatabase::removeDatabase(connection.ConnectionName);
-        if (result.code < 1)
-            return;
-        model.openDB(result, database.connection, false);
-        m_ready = result.code == 1;
-    }
-    ~Administration() { model.closeDB(1); }
-
-    bool isReady() const { return m_ready; }
-
-    // Logs out whoever is logged in and logs the user in with his test password.
-    bool loginAs(const QString& id)
-    {
-        model.logout();
-        basic::ErrorCode result;
-        model.login(result, id,
-            id == QLatin1String(AdminId) ? QLatin1String(AdminPassword)
-                                         : QStringLiteral("pw-") + id);
-        return result.code == 1;
-    }
-    QUuid createUser(const QString& id, int project, int user, int role)
-    {
-        basic::ErrorCode result;
-        return model.createUser(result, makeUser(id, project, user, role));
-    }
-    QString scope() { return domainRdbms::recIdText(model.getCurrentUser()->ScopeRecID); }
-
-    ServerDatabase database;
-    DataRDBMS model {nullptr};
-
-private:
-    bool m_ready = false;
-};
-
-// A connection of a user's own server account, as any SQL client of his would make it, in the
-// database of the test.
-class OwnConnection
-{
-public:
-    OwnConnection(ServerDatabase& database, const QUuid& userRecId)
-    {
-        const QString digest = database
-                                   .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE "
-                                                         "RecID = '%1'")
-                                              .arg(domainRdbms::recIdText(userRecId)))
-                                   .toString();
-        db::ConnectionData login;
-        testSupport::mariadbTestServer(login, false);
-        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), Name);
-        connection.setHostName(login.ServerName);
-        connection.setPort(int(login.Port));
-        connection.setUserName(
-            domainRdbms::ServerAccounts::accountName(database.name(), userRecId));
-        connection.setPassword(digest);
-        connection.setDatabaseName(database.name());
-        m_open = connection.open();
-    }
-    OwnConnection(const OwnConnection&) = delete;
-    OwnConnection& operator=(const OwnConnection&) = delete;
-    ~OwnConnection()
-    {
-        QSqlDatabase::database(Name, false).close();
-        QSqlDatabase::removeDatabase(Name);
-    }
-
-    bool isOpen() const { return m_open; }
-    bool runs(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(Name, false));
-        return query.exec(statement);
-    }
-
-private:
-    static constexpr const char* Name = "serverTestOwnAccount";
-    bool m_open = false;
-};
 
 int accountCount(ServerDatabase& database, const QUuid& userRecId)
 {
@@ -280,13 +179,19 @@ private slots:
         QVERIFY(!OwnConnection(admin.database, reader).isOpen());
     }
 
-    // A database made before the accounts has users without one: an administrator's login
-    // gives them theirs, with the password they have, and nobody else's login does.
-    void anAdministratorsLoginGivesOlderUsersTheirAccounts_data() { addDriverRows(); }
-    void anAdministratorsLoginGivesOlderUsersTheirAccounts()
+    // An older database, made before the accounts or with accounts whose password is the
+    // stored digest: once the server login it was made with opens it, the digest logs nobody
+    // in, and each user's next login gives his account the password he types.
+    void olderDatabasesTakeTheTypedPasswordsAtTheNextLogin_data()
     {
-        QFETCH(bool, odbc);
-        Administration admin(odbc);
+        QTest::addColumn<bool>("digestAccounts");
+        QTest::newRow("without accounts") << false;
+        QTest::newRow("digest accounts") << true;
+    }
+    void olderDatabasesTakeTheTypedPasswordsAtTheNextLogin()
+    {
+        QFETCH(bool, digestAccounts);
+        Administration admin(false);
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
@@ -294,33 +199,72 @@ private slots:
         const QUuid older = admin.createUser(id, 1, 1, 1);
         const QUuid administrator = admin.model.getCurrentUser()->RecID;
         admin.model.logout();
-        // As it was: no accounts, no login function.
-        for (const QUuid& user : {older, administrator})
-            QVERIFY(admin.database.run(
-                QStringLiteral("DROP USER '%1'@'%'")
-                    .arg(domainRdbms::ServerAccounts::accountName(admin.database.name(), user))));
-        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtPasswordSalt")));
-        const QString shared = admin.model.connection().userName();
-        // Until an administrator logs in, the program checks the passwords.
-        QVERIFY(admin.loginAs(id));
-        QCOMPARE(admin.model.connection().userName(), shared);
-        QCOMPARE(accountCount(admin.database, older), 0);
-        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        QCOMPARE(accountCount(admin.database, older), 1);
-        QCOMPARE(accountCount(admin.database, administrator), 1);
-        {
-            OwnConnection own(admin.database, older);
-            QVERIFY(own.isOpen());
-            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        ServerDatabase& database = admin.database;
+        const auto account = [&](const QUuid& user) {
+            return QStringLiteral("'%1'@'%'").arg(
+                domainRdbms::ServerAccounts::accountName(database.name(), user));
+        };
+        const auto digestOf = [&](const QUuid& user) {
+            return database
+                .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE RecID = '%1'")
+                           .arg(domainRdbms::recIdText(user)))
+                .toString();
+        };
+        // As it was.
+        for (const char* routine : {"FUNCTION zrtLoginUser", "FUNCTION zrtPendingSalt",
+                 "PROCEDURE zrtFinishPendingAccount", "PROCEDURE zrtKeepAccount",
+                 "FUNCTION zrtCaller", "FUNCTION zrtAccountsVersion", "TRIGGER zrtUserRules"})
+            QVERIFY(database.run(QStringLiteral("DROP ") + QLatin1String(routine)));
+        QVERIFY(database.run(QStringLiteral("DROP TABLE zrtAccount")));
+        QVERIFY(database.run(QStringLiteral("DROP USER '%1'@'%'")
+                                 .arg(domainRdbms::ServerAccounts::loginAccountName(
+                                     database.name()))));
+        for (const QUuid& user : {older, administrator}) {
+            QVERIFY(database.run(digestAccounts
+                    ? QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'")
+                          .arg(account(user), digestOf(user))
+                    : QStringLiteral("DROP USER %1").arg(account(user))));
         }
-        // From then on the server checks them, and the user works on his own account.
+        if (digestAccounts)
+            QVERIFY(database.run(QStringLiteral("GRANT CREATE USER ON *.* TO %1 WITH GRANT "
+                                                "OPTION")
+                                     .arg(account(administrator))));
+        // Until then the program checks the passwords.
         QVERIFY(admin.loginAs(id));
-        QCOMPARE(admin.model.connection().userName(),
-            domainRdbms::ServerAccounts::accountName(admin.database.name(), older));
-        admin.model.logout();
+        QCOMPARE(admin.model.connection().userName(), database.connection.DbUserName);
+
+        QVERIFY(admin.reopen(true));
+        for (const QUuid& user : {older, administrator}) {
+            const QString name = domainRdbms::ServerAccounts::accountName(database.name(), user);
+            QVERIFY(!OwnConnection(database, name, digestOf(user)).isOpen());
+            QVERIFY(!OwnConnection(database, user).isOpen());
+        }
+        QVERIFY(!database.value(QStringLiteral("SHOW GRANTS FOR %1").arg(account(administrator)))
+                     .toString()
+                     .contains(QLatin1String("CREATE USER")));
+
+        // Each user's own program, without a server login.
+        QVERIFY(admin.reopen(false));
         basic::ErrorCode result;
         admin.model.login(result, id, QStringLiteral("wrong"));
         QCOMPARE(result.code, -5);
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(),
+            domainRdbms::ServerAccounts::accountName(database.name(), older));
+        admin.model.logout();
+        {
+            OwnConnection own(database, older);
+            QVERIFY(own.isOpen());
+            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
+        }
+        QVERIFY(OwnConnection(database, administrator).isOpen() == false);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QVERIFY(OwnConnection(database, administrator).isOpen());
+        // The stored digest is no password, not even of a pending account.
+        admin.model.logout();
+        QVERIFY(!OwnConnection(database,
+            domainRdbms::ServerAccounts::accountName(database.name(), older), digestOf(older))
+                     .isOpen());
     }
 
     // Logged in, a user works on his own server account: the program's own connection is
@@ -351,7 +295,7 @@ private slots:
         admin.model.updateUser(result, own);
         QCOMPARE(result.code, 1);
         admin.model.logout();
-        admin.model.login(result, id, QStringLiteral("pw-") + id);
+        admin.model.login(result, id, testSupport::testPassword(id));
         QCOMPARE(result.code, -5);
         admin.model.login(result, id, QStringLiteral("a-new-one-7"));
         QCOMPARE(result.code, 1);
@@ -535,6 +479,70 @@ private slots:
         QCOMPARE(admin.database.value(
                      QStringLiteral("SELECT IsAdmin FROM zrtUser WHERE ID = 'editor@example.com'")),
             QVariant(0));
+    }
+
+    // Details are written whole: an edit made over details another user changed since they
+    // were read is refused instead of losing his change; an edit that changes nothing passes.
+    void detailsChangedMeanwhileAreKept_data() { addDriverRows(); }
+    void detailsChangedMeanwhileAreKept()
+    {
+        QFETCH(bool, odbc);
+        Administration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        QVERIFY(users->refresh());
+        domainRdbms::UserData data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        basic::ErrorCode result;
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+
+        data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        const QString details
+            = QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = '%1'").arg(
+                domainRdbms::recIdText(member));
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtUser SET Details = "
+                                                  "'{\"Phone\":\"1\"}' WHERE RecID = '%1'")
+                                       .arg(domainRdbms::recIdText(member))));
+        data.setLastName(QStringLiteral("Later"));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text,
+            QStringLiteral("Another user changed this user meanwhile: the change was not saved. "
+                           "Reload the user and edit again."));
+        QCOMPARE(admin.database.value(details).toString(), QStringLiteral("{\"Phone\":\"1\"}"));
+        // Read again, the edit goes through over the other's change.
+        QVERIFY(users->refresh());
+        data = users->users().at(rowOf(*users, "member@example.com"))->data;
+        data.setLastName(QStringLiteral("Later"));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.value(details).toString().contains(QLatin1String("Phone")));
+        QVERIFY(admin.database.value(details).toString().contains(QLatin1String("Later")));
+    }
+
+    // An ID the database does not take is refused with a message that says why, in whatever
+    // script it is written.
+    void userIdsOutsideTheAddressRulesAreRefusedClearly_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("Cyrillic") << QStringLiteral("иван@example.com");
+        QTest::newRow("Chinese") << QStringLiteral("王伟@example.com");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600@example.com");
+    }
+    void userIdsOutsideTheAddressRulesAreRefusedClearly()
+    {
+        QFETCH(QString, id);
+        Administration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        QVERIFY(admin.model.createUser(result, makeUser(id, 1, 1, 1)).isNull());
+        QCOMPARE(result.code, -5);
+        QCOMPARE(result.text, QStringLiteral("Invalid format of eMail Address!"));
     }
 
     void groupsAreATreeOfTheirMembers_data() { addDriverRows(); }

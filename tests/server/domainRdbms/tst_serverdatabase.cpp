@@ -142,9 +142,10 @@ private slots:
         model.openDB(result, connection, false);
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QVERIFY(model.isOpen());
+        // The schema's 37 tables and the table of the users' server accounts.
         QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_SCHEMA = '")
                      + database.name() + QLatin1Char('\'')),
-            37);
+            38);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
                      + database.name()
@@ -816,7 +817,7 @@ private slots:
             // The next opening completes what the cut left.
             model.openDB(result, database.connection, false);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QCOMPARE(database.count(tables), 37);
+            QCOMPARE(database.count(tables), 38);
             QCOMPARE(database.count(QStringLiteral("zrtDomain")), 15);
             QCOMPARE(database.count(QStringLiteral("zrtSysInfo")), 1);
             model.closeDB(1);

@@ -226,6 +226,40 @@ private slots:
 
     // A user whose role gives the property-type permission 1 sees the types but may not edit,
     // create or remove them.
+    // A type another user created since the types were read is taken, not refused with the
+    // server's text.
+    void aTypeCreatedMeanwhileIsTaken()
+    {
+        EditingProject e;
+        if (!e.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(e.project.ready, qPrintable(e.project.failure));
+        DataRDBMS& model = e.project.model;
+        basic::ErrorCode result;
+        model.createPropertyType(result, QStringLiteral("Area"), model::DataTypeDouble,
+            QStringLiteral("m2"), Geometry, true);
+        QCOMPARE(result.code, 1);
+        // The other user's type, not linked to this variant.
+        QVERIFY(e.project.database.run(
+            QStringLiteral("UPDATE zrtPropertyType SET Name = 'Volume' WHERE Name = 'Area'")));
+        QVERIFY(e.project.database.run(QStringLiteral(
+            "DELETE FROM zrtLinkProjectVariantPropertyType WHERE PropertyTypeRecID = (SELECT RecID "
+            "FROM zrtPropertyType WHERE Name = 'Volume')")));
+        const int recId = e.project.database
+                              .value(QStringLiteral(
+                                  "SELECT RecID FROM zrtPropertyType WHERE Name = 'Volume'"))
+                              .toInt();
+        model.createPropertyType(result, QStringLiteral("Volume"), model::DataTypeDouble,
+            QStringLiteral("m2"), Geometry, true);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        QCOMPARE(e.project.database.count(QStringLiteral("zrtPropertyType WHERE Name = 'Volume'")),
+            1);
+        QCOMPARE(e.linkRows(QStringLiteral("Volume")), 1);
+        QCOMPARE(e.types().findPropertyType(QStringLiteral("Volume"), model::DataTypeDouble, false)
+                     ->recId,
+            recId);
+    }
+
     void rightsOfAReader()
     {
         PropertyProject project(false);

@@ -727,8 +727,24 @@ private slots:
 
     // A value of a type that another user removed would be stored and never read again: the
     // save is refused with a message and the value stays unsaved.
+    void valuesOfARemovedTypeAreRefused_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("type deleted")
+            << QStringLiteral("UPDATE zrtPropertyType SET IsDeleted = 1 WHERE Name = 'Note'");
+        // As the type table of the program removes a type from the variant.
+        QTest::newRow("link deleted")
+            << QStringLiteral("DELETE FROM zrtLinkProjectVariantPropertyType WHERE "
+                              "PropertyTypeRecID = (SELECT RecID FROM zrtPropertyType WHERE Name "
+                              "= 'Note')");
+        QTest::newRow("link marked")
+            << QStringLiteral("UPDATE zrtLinkProjectVariantPropertyType SET IsDeleted = 1 WHERE "
+                              "PropertyTypeRecID = (SELECT RecID FROM zrtPropertyType WHERE Name "
+                              "= 'Note')");
+    }
     void valuesOfARemovedTypeAreRefused()
     {
+        QFETCH(QString, removal);
         PropertyProject project(false);
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
@@ -737,8 +753,7 @@ private slots:
         basic::ErrorCode result;
         project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("kept"));
         QVERIFY(project.model.persistPropertiesAndTypes(result));
-        QVERIFY(project.database.run(
-            QStringLiteral("UPDATE zrtPropertyType SET IsDeleted = 1 WHERE Name = 'Note'")));
+        QVERIFY(project.database.run(removal));
         project.set(NoteKey, QStringLiteral("o1"), QStringLiteral("changed"));
         project.set(NoteKey, QStringLiteral("o2"), QStringLiteral("new"));
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
@@ -750,6 +765,25 @@ private slots:
         QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 1);
         QCOMPARE(project.stored(QStringLiteral("StringValue"), QStringLiteral("o1")),
             QVariant(QStringLiteral("kept")));
+    }
+
+    // The drivers cut a text at its first NUL: a value of such an object ID is refused with a
+    // message instead of being saved under another ID.
+    void objectIdsWithNulAreRefused()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({NoteKey}), qPrintable(project.failure));
+        basic::ErrorCode result;
+        const QString cut = QStringLiteral("o1") + QChar(0) + QStringLiteral("x");
+        project.set(NoteKey, cut, QStringLiteral("lost"));
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.code, -5);
+        QVERIFY2(result.text.startsWith(QLatin1String("An object ID holds a NUL character")),
+            qPrintable(result.text));
+        QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
     }
 
     // Saving the project is one transaction around the variant's data, the collected values and

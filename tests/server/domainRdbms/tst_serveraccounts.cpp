@@ -1,0 +1,348 @@
+#include "serveradministration.h"
+
+#include <domainRdbms/adminmodels.h>
+#include <domainRdbms/datardbms.h>
+#include <domainRdbms/serveraccounts.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using domainRdbms::recIdText;
+using domainRdbms::ServerAccounts;
+using testSupport::AdminId;
+using testSupport::OwnConnection;
+using testSupport::ServerAdministration;
+
+// The server's own accounts of the program's users, probed from plain SQL connections with
+// each user's own credentials: what the program refuses, the server refuses too.
+class TestServerAccounts : public QObject
+{
+    Q_OBJECT
+
+    testSupport::TempFolder m_temp;
+    QByteArray m_previousTemp;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+
+    // The program needs no server login of its own: before login it reaches the database on
+    // its login account, which reads no table and finds nothing but a user's RecID.
+    void usersLogInWithoutASharedLogin()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        const QUuid reader = admin.createUser(id, 1, 1, 1);
+        QVERIFY(!reader.isNull());
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.model.connection().userName(),
+            ServerAccounts::accountName(admin.database.name(), reader));
+        QCOMPARE(admin.model.getCurrentUser()->RecID, reader);
+
+        OwnConnection login(admin.database,
+            ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        QCOMPARE(login.value(QStringLiteral("SELECT zrtLoginUser('%1')").arg(id)).toString(),
+            recIdText(reader));
+        for (const char* statement :
+            {"SELECT ID FROM zrtUser", "SELECT COUNT(*) FROM zrtUserSession",
+                "SELECT COUNT(*) FROM zrtAccount", "SELECT zrtCaller()",
+                "CALL zrtKeepAccount('x', 'y')", "SELECT COUNT(*) FROM zrtProperty"})
+            QVERIFY2(!login.runs(QLatin1String(statement)), statement);
+        // Not the salt of an account that has the typed password.
+        QVERIFY(login.value(QStringLiteral("SELECT zrtPendingSalt('%1')").arg(id)).isNull());
+
+        // A database whose accounts are not installed says so.
+        admin.model.logout();
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtLoginUser")));
+        basic::ErrorCode result;
+        admin.model.login(result, id, testSupport::testPassword(id));
+        QCOMPARE(result.code, -6);
+        QCOMPARE(result.text,
+            QStringLiteral("The users of this database have no server accounts yet: its server "
+                           "administrator opens it once with the server login."));
+    }
+
+    // The account's password is the typed one: the stored digest, read by an administrator
+    // or planted by a user manager with a salt of his own, logs nobody in.
+    void theStoredDigestIsNoPassword()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("member@example.com");
+        const QUuid member = admin.createUser(id, 1, 1, 1);
+        const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
+        const QString digest
+            = admin.database
+                  .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE RecID = '%1'")
+                             .arg(recIdText(member)))
+                  .toString();
+        QVERIFY(!digest.isEmpty());
+        const QString account = ServerAccounts::accountName(admin.database.name(), member);
+        QVERIFY(!OwnConnection(admin.database, account, digest).isOpen());
+        QVERIFY(OwnConnection(admin.database, member).isOpen());
+
+        domainRdbms::UserData planted(id);
+        QVERIFY(planted.setPassword(QStringLiteral("planted-1")));
+        {
+            OwnConnection own(admin.database, manager);
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET PasswordHash = '%1', "
+                                            "PasswordSalt = '%2' WHERE RecID = '%3'")
+                                 .arg(planted.passwordHash, planted.passwordSalt,
+                                     recIdText(member))));
+        }
+        QVERIFY(admin.reopen(false));
+        basic::ErrorCode result;
+        admin.model.login(result, id, QStringLiteral("planted-1"));
+        QCOMPARE(result.code, -5);
+        QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("planted-1")).isOpen());
+        QVERIFY(admin.loginAs(id));
+    }
+
+    // No program user holds a privilege on the server's accounts: one database's
+    // administrator changes no account of another database nor the server's own.
+    void anAdministratorRulesHisDatabaseOnly()
+    {
+        // One model at a time: the other database stays, with a user of its own.
+        auto second = std::make_unique<ServerAdministration>(false);
+        if (!second->isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(second->loginAs(QLatin1String(AdminId)));
+        const QUuid other = second->createUser(QStringLiteral("other@example.com"), 1, 1, 1);
+        QVERIFY(!other.isNull());
+        second->model.closeDB(1);
+        ServerAdministration first(false);
+        QVERIFY(first.isReady());
+        QVERIFY(first.loginAs(QLatin1String(AdminId)));
+        const QUuid chief = first.model.getCurrentUser()->RecID;
+        first.model.logout();
+
+        OwnConnection own(first.database, chief);
+        QVERIFY(own.isOpen());
+        const QString grants = own.value(QStringLiteral("SHOW GRANTS")).toString();
+        QVERIFY2(!grants.contains(QLatin1String("GRANT OPTION")), qPrintable(grants));
+        const QString otherAccount = QStringLiteral("'%1'@'%'").arg(
+            ServerAccounts::accountName(second->database.name(), other));
+        const QString serverLogin = QStringLiteral("'%1'@'127.0.0.1'")
+                                        .arg(first.database.connection.DbUserName);
+        for (const QString& statement : {
+                 QStringLiteral("ALTER USER %1 IDENTIFIED BY 'taken'").arg(otherAccount),
+                 QStringLiteral("ALTER USER %1 IDENTIFIED BY 'taken'").arg(serverLogin),
+                 QStringLiteral("CREATE USER 'intruder'@'%' IDENTIFIED BY 'x'"),
+                 QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO %1").arg(otherAccount),
+                 QStringLiteral("DROP USER %1").arg(otherAccount),
+             })
+            QVERIFY2(!own.runs(statement), qPrintable(statement));
+        // The procedure names accounts of its own database only.
+        own.runs(QStringLiteral("CALL zrtKeepAccount('%1', 'taken-too')").arg(recIdText(other)));
+        QVERIFY(!OwnConnection(second->database,
+            ServerAccounts::accountName(second->database.name(), other),
+            QStringLiteral("taken-too"))
+                     .isOpen());
+        QVERIFY(OwnConnection(second->database, other).isOpen());
+    }
+
+    // A user manager does over SQL no more than in the program: he changes no administrator,
+    // gives nobody (himself neither) a right above his own, and writes no one else's session.
+    void aManagerCannotTakeOver_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("raise himself")
+            << QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 4 WHERE RecID = '{manager}'");
+        QTest::newRow("raise another")
+            << QStringLiteral("UPDATE zrtUser SET GlobalRolePermission = 3 WHERE RecID = '{member}'");
+        QTest::newRow("administrator's salt")
+            << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{chief}'");
+        QTest::newRow("rename administrator")
+            << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{chief}'");
+        QTest::newRow("delete administrator")
+            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{chief}'");
+        QTest::newRow("lower administrator")
+            << QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 0 WHERE RecID = '{chief}'");
+        QTest::newRow("administrator's account")
+            << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
+        QTest::newRow("delete a user")
+            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{member}'");
+        QTest::newRow("another's session")
+            << QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NOW() WHERE UserRecID = "
+                              "'{member}'");
+    }
+    void aManagerCannotTakeOver()
+    {
+        QFETCH(QString, statement);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid chief = admin.model.getCurrentUser()->RecID;
+        const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
+        const QString id = QStringLiteral("member@example.com");
+        const QUuid member = admin.createUser(id, 1, 1, 1);
+        QVERIFY(admin.loginAs(id));
+        admin.model.logout();
+        const QString filled = QString(statement)
+                                   .replace(QLatin1String("{manager}"), recIdText(manager))
+                                   .replace(QLatin1String("{chief}"), recIdText(chief))
+                                   .replace(QLatin1String("{member}"), recIdText(member));
+        {
+            OwnConnection own(admin.database, manager);
+            QVERIFY(own.isOpen());
+            QVERIFY2(!own.runs(filled), qPrintable(filled));
+            // What he may do, he does.
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
+                                            "RecID = '%1'")
+                                 .arg(recIdText(member))));
+        }
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE GlobalRolePermission > 1 AND "
+                                                     "IsAdmin = 0")),
+            0);
+    }
+
+    // A role lets a user write in its project only, and the rows he writes carry his own ID,
+    // whatever he puts into them.
+    void aWriterOfOneProjectWritesNoOther()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QUuid read = admin.model.createRole(result, reading);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, writer, edit, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.addUserRole(result, writer, read, other.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        const QString model = QStringLiteral(
+            "INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, ModelID, CreatedBy, "
+            "UpdatedBy) VALUES ('%1', '%2', (SELECT RecID FROM zrtDomain LIMIT 1), 'M', "
+            "'admin@example.com', '%3')");
+        QVERIFY(admin.database.run(model.arg(QStringLiteral("theirs"),
+            recIdText(other.variantRecId), QStringLiteral("admin@example.com"))));
+
+        OwnConnection sql(admin.database, writer);
+        QVERIFY(sql.isOpen());
+        QVERIFY2(sql.runs(model.arg(QStringLiteral("mine"), recIdText(own.variantRecId),
+                     QStringLiteral("admin@example.com"))),
+            qPrintable(sql.lastError()));
+        QCOMPARE(admin.database.value(QStringLiteral("SELECT UpdatedBy FROM zrtModel WHERE RecID = "
+                                                     "'mine'")),
+            QVariant(id));
+        QVERIFY(!sql.runs(model.arg(QStringLiteral("planted"), recIdText(other.variantRecId), id)));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtModel SET Name = 'x' WHERE RecID = 'theirs'")));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtModel SET ProjectVariantRecID = '%1' WHERE "
+                                         "RecID = 'mine'")
+                              .arg(recIdText(other.variantRecId))));
+        QVERIFY(!sql.runs(QStringLiteral("DELETE FROM zrtModel WHERE RecID = 'theirs'")));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtModel WHERE RecID = 'theirs' AND Name IS "
+                                                     "NULL")),
+            1);
+        QVERIFY(sql.runs(QStringLiteral("UPDATE zrtModel SET Name = 'Mine' WHERE RecID = 'mine'")));
+
+        // The values of the other project stay as they are.
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        const QString value = QStringLiteral(
+            "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+            "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', (SELECT RecID FROM zrtDomain "
+            "LIMIT 1), 'kept' FROM zrtPropertyType WHERE Name = 'Note'");
+        QVERIFY(admin.database.run(value.arg(recIdText(other.variantRecId))));
+        QVERIFY(admin.database.run(value.arg(recIdText(own.variantRecId))));
+        const QString change = QStringLiteral(
+            "UPDATE zrtProperty SET StringValue = 'changed', UpdatedBy = 'admin@example.com' "
+            "WHERE ProjectVariantRecID = '%1'");
+        QVERIFY(!sql.runs(change.arg(recIdText(other.variantRecId))));
+        QVERIFY(!sql.runs(QStringLiteral("DELETE FROM zrtProperty WHERE ProjectVariantRecID = '%1'")
+                              .arg(recIdText(other.variantRecId))));
+        QVERIFY2(sql.runs(change.arg(recIdText(own.variantRecId))), qPrintable(sql.lastError()));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue = 'kept'")), 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue = 'changed' "
+                                                     "AND UpdatedBy = '%1'")
+                                          .arg(id)),
+            1);
+    }
+
+    // A manager's changes reach the server at once: the user he deletes loses his account,
+    // the password he gives becomes the account's; a refusal of the server is no success.
+    void aManagersChangesReachTheServer()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid chief = admin.model.getCurrentUser()->RecID;
+        admin.createUser(QStringLiteral("manager@example.com"), 1, 4, 1);
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        const QUuid leaver = admin.createUser(QStringLiteral("leaver@example.com"), 1, 1, 1);
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(QStringLiteral("manager@example.com")));
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        QVERIFY(users->refresh());
+        basic::ErrorCode result;
+        {
+            OwnConnection own(admin.database, leaver);
+            QVERIFY(own.isOpen());
+        }
+        users->deleteUser(result, leaver);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!OwnConnection(admin.database, leaver).isOpen());
+
+        basic::ErrorCode read;
+        domainRdbms::UserData data = users->getUserByRecID(read, member, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("given-by-manager")));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), member),
+            QStringLiteral("given-by-manager"))
+                    .isOpen());
+
+        // The server's refusal reaches the caller.
+        QVERIFY(admin.database.run(QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1.zrtKeepAccount "
+                                                  "FROM '%2'@'%'")
+                                       .arg(admin.database.name(),
+                                           ServerAccounts::accountName(admin.database.name(),
+                                               admin.model.getCurrentUser()->RecID))));
+        data = users->getUserByRecID(read, member, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("never-taken")));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, -1);
+        QVERIFY(!result.text.isEmpty());
+        QVERIFY(!chief.isNull());
+    }
+};
+
+VELMAR_TEST(TestServerAccounts)
+#include "tst_serveraccounts.moc"

@@ -1,0 +1,114 @@
+#include "serveradministration.h"
+
+#include <domainRdbms/adminmodels.h>
+#include <domainRdbms/datardbms.h>
+#include <domainRdbms/serveraccounts.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using domainRdbms::recIdText;
+using domainRdbms::ServerAccounts;
+using testSupport::ServerAdministration;
+
+namespace {
+
+// Ends every connection of the account on the server, as a restart of the server does.
+int killConnections(testSupport::ServerDatabase& database, const QString& account)
+{
+    QSqlQuery ids = database.admin();
+    if (!ids.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '%1'")
+                      .arg(account)))
+        return -1;
+    int killed = 0;
+    while (ids.next())
+        killed += database.run(QStringLiteral("KILL ") + ids.value(0).toString()) ? 1 : 0;
+    return killed;
+}
+
+} // namespace
+
+// The connection of a logged-in user to the server: a lost connection is made again and the
+// user told, a silent one ends soon with its locks, and sessions note that they live.
+class TestServerConnection : public QObject
+{
+    Q_OBJECT
+
+    testSupport::TempFolder m_temp;
+    QByteArray m_previousTemp;
+
+private slots:
+    void initTestCase()
+    {
+        m_previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
+
+    void aLostConnectionIsMadeAgainWithAMessage()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 3, 1, 1);
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(id));
+        QSignalSpy restored(&admin.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
+        const QString account = ServerAccounts::accountName(admin.database.name(), writer);
+        QVERIFY(killConnections(admin.database, account) >= 1);
+        // As between two actions of the user.
+        QTest::qWait(1100);
+
+        basic::ErrorCode result;
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QVERIFY2(result.code >= 1, qPrintable(result.text));
+        QVERIFY(!project.projectRecId.isNull());
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(restored.first().first().toString(),
+            QStringLiteral("The connection to the server was lost and has been made again."));
+        QCOMPARE(admin.model.connection().userName(), account);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name = 'Bridge'")), 1);
+
+        // A silent connection ends soon after its sessions stop noting themselves.
+        QSqlQuery options(admin.model.connection());
+        QVERIFY(options.exec(QStringLiteral("SELECT @@SESSION.wait_timeout")) && options.next());
+        QCOMPARE(options.value(0).toInt(), domainRdbms::Session::StaleSeconds);
+    }
+
+    // A session whose program was killed ends at its last note when its user logs in again;
+    // a live one is left.
+    void sessionsOfKilledProgramsEnd()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString id = QStringLiteral("member@example.com");
+        const QUuid member = admin.createUser(id, 1, 1, 1);
+        admin.model.logout();
+        const QString insert = QStringLiteral(
+            "INSERT INTO zrtUserSession (SessionRecID, UserRecID, StartedOn, LastHeartbeatOn) "
+            "VALUES ('%1', '%2', NOW() - INTERVAL %3 SECOND, NOW() - INTERVAL %3 SECOND)");
+        QVERIFY(admin.database.run(insert.arg(QStringLiteral("killed"), recIdText(member))
+                                       .arg(domainRdbms::Session::StaleSeconds + 60)));
+        QVERIFY(admin.database.run(insert.arg(QStringLiteral("elsewhere"), recIdText(member))
+                                       .arg(5)));
+        QVERIFY(admin.loginAs(id));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession WHERE SessionRecID = "
+                                                     "'killed' AND FinishedOn = LastHeartbeatOn")),
+            1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession WHERE SessionRecID = "
+                                                     "'elsewhere' AND FinishedOn IS NULL")),
+            1);
+    }
+};
+
+VELMAR_TEST(TestServerConnection)
+#include "tst_serverconnection.moc"
