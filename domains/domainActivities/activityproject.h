@@ -258,6 +258,7 @@ private:
         int from;
         int to;
         TaskLinkData value;
+        bool contained;
     };
     struct ScheduleNodes
     {

@@ -361,14 +361,17 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
         = [this](const Task* task) { return isVisible(task) > 0; };
     if (m_scheduleNetwork.matches(tops, root, visibleOnly, m_taskRelation.revision(), visible))
         return m_scheduleNetwork;
-    m_scheduleNetwork.clear();
     ScheduleNodes nodes;
+    // About the size of the last network.
+    nodes.numbers.reserve(int(m_scheduleNetwork.tasks.size()));
+    m_scheduleNetwork.clear();
     std::vector<ScheduleEdge> collected;
+    collected.reserve(size_t(nodes.numbers.capacity()) + size_t(m_taskRelation.linkCount()));
     collectScheduleEdges(root, visibleOnly, nodes, collected, m_scheduleNetwork.invalidLinks);
     std::vector<ScheduleNetwork::Edge> edges;
     edges.reserve(collected.size());
     for (const ScheduleEdge& edge : collected)
-        edges.push_back({edge.from, edge.to, edge.value.lag()});
+        edges.push_back({edge.from, edge.to, edge.value.lag(), edge.contained});
     m_scheduleNetwork.index(nodes.tasks, edges);
     m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
     return m_scheduleNetwork;
@@ -383,28 +386,31 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
     // made to a task itself before one it takes over from a summary above it.
     const QHash<Task*, TaskLink*> table = m_taskRelation.successorLinksOf(task);
     std::vector<const TaskLink*> links(table.cbegin(), table.cend());
-    std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
-        return left->getData().successor->getID() < right->getData().successor->getID();
-    });
+    if (links.size() > 1) {
+        std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
+            return left->getData().successor->getID() < right->getData().successor->getID();
+        });
+    }
     std::vector<ScheduleEdge> inherited;
+    std::vector<Task*> ordered;
     for (const TaskLink* link : links) {
         Task* successor = link->getData().successor;
         if (isParentOf(task, successor) || isParentOf(successor, task)) {
             invalidLinks.append(link->getData());
             continue;
         }
-        QList<Task*> ordered;
+        ordered.clear();
         if (successor->childCount() == 0) {
-            ordered.append(successor);
+            ordered.push_back(successor);
         } else {
             TaskSet targets;
             collectLeafTasks(successor, targets);
-            ordered = targets.values();
+            ordered.assign(targets.cbegin(), targets.cend());
             std::sort(ordered.begin(), ordered.end(), [](const Task* left, const Task* right) {
                 return left->getID() < right->getID();
             });
         }
-        for (Task* target : qAsConst(ordered)) {
+        for (Task* target : ordered) {
             if (isManual(task) && isManual(target))
                 continue;
             if (visibleOnly && isVisible(target) <= 0) {
@@ -416,9 +422,9 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
             const int reached = nodes.add(target);
             std::vector<ScheduleEdge>& into = target == successor ? edges : inherited;
             if (isManual(target))
-                into.push_back({reached, own, link->getData()});
+                into.push_back({reached, own, link->getData(), false});
             else
-                into.push_back({own, reached, link->getData()});
+                into.push_back({own, reached, link->getData(), false});
         }
     }
     edges.insert(edges.end(), inherited.cbegin(), inherited.cend());
@@ -429,7 +435,7 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
         contained.linkType = model::LagInfo::StartToStart;
         contained.predecessor = child;
         contained.successor = task;
-        edges.push_back({nodes.add(child), own, contained});
+        edges.push_back({nodes.add(child), own, contained, true});
     }
 }
 

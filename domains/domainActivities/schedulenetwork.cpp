@@ -126,24 +126,31 @@ bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const
 void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<Edge>& edges)
 {
     const int n = int(nodes.size());
-    // The first edge of each pair of tasks, grouped by the tasks they leave.
-    std::vector<int> byPair(edges.size());
-    for (size_t e = 0; e < edges.size(); ++e)
-        byPair[e] = int(e);
-    std::sort(byPair.begin(), byPair.end(), [&edges](int a, int b) {
-        const Edge& left = edges[size_t(a)];
-        const Edge& right = edges[size_t(b)];
-        if (left.from != right.from)
-            return left.from < right.from;
-        return left.to != right.to ? left.to < right.to : a < b;
-    });
+    // The edges grouped by the tasks they leave, in the order found; of a pair of tasks the
+    // first edge binds them.
+    std::vector<int> fromStart(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges)
+        ++fromStart[size_t(edge.from) + 1];
+    for (int k = 0; k < n; ++k)
+        fromStart[size_t(k) + 1] += fromStart[size_t(k)];
+    std::vector<int> byFrom(edges.size());
+    {
+        std::vector<int> next(fromStart.cbegin(), fromStart.cend() - 1);
+        for (size_t e = 0; e < edges.size(); ++e)
+            byFrom[size_t(next[size_t(edges[e].from)]++)] = int(e);
+    }
     std::vector<int> bound;
-    bound.reserve(byPair.size());
-    for (size_t k = 0; k < byPair.size(); ++k) {
-        const Edge& edge = edges[size_t(byPair[k])];
-        if (k == 0 || edge.from != edges[size_t(byPair[k - 1])].from
-            || edge.to != edges[size_t(byPair[k - 1])].to)
-            bound.push_back(byPair[k]);
+    bound.reserve(edges.size());
+    std::vector<int> seen(static_cast<size_t>(n), -1);
+    for (int k = 0; k < n; ++k) {
+        for (int f = fromStart[size_t(k)]; f < fromStart[size_t(k) + 1]; ++f) {
+            const int e = byFrom[size_t(f)];
+            int& last = seen[size_t(edges[size_t(e)].to)];
+            if (last == k)
+                continue;
+            last = k;
+            bound.push_back(e);
+        }
     }
     // The edges leaving and reaching each task, by number.
     std::vector<int> outStart(size_t(n) + 1, 0);
@@ -164,6 +171,22 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
         for (int e : bound) {
             outEdges[size_t(outNext[size_t(edges[size_t(e)].from)]++)] = e;
             inEdges[size_t(inNext[size_t(edges[size_t(e)].to)]++)] = e;
+        }
+    }
+    // The child tasks of each task, in child order.
+    std::vector<int> childStart(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges) {
+        if (edge.contained)
+            ++childStart[size_t(edge.to) + 1];
+    }
+    for (int k = 0; k < n; ++k)
+        childStart[size_t(k) + 1] += childStart[size_t(k)];
+    std::vector<int> childOf(static_cast<size_t>(childStart[size_t(n)]));
+    {
+        std::vector<int> next(childStart.cbegin(), childStart.cend() - 1);
+        for (const Edge& edge : edges) {
+            if (edge.contained)
+                childOf[size_t(next[size_t(edge.to)]++)] = edge.from;
         }
     }
     // The order, level by level from the tasks that no edge reaches.
@@ -210,8 +233,8 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
             const Edge& edge = edges[size_t(outEdges[size_t(e)])];
             outLinks.push_back(ScheduleLink::of(position[size_t(edge.to)], edge.lag));
         }
-        for (const Task* child : nodes[size_t(number)]->getChildTasks())
-            children.push_back(positions.value(child, -1));
+        for (int c = childStart[size_t(number)]; c < childStart[size_t(number) + 1]; ++c)
+            children.push_back(position[size_t(childOf[size_t(c)])]);
         inFirst.push_back(int(inLinks.size()));
         outFirst.push_back(int(outLinks.size()));
         childFirst.push_back(int(children.size()));

@@ -67,6 +67,8 @@ public:
         int from;
         int to;
         model::LagInfo lag;
+        // The edge from a child task to its parent, in child order among the parent's.
+        bool contained;
     };
     // Fills the arrays below from the tasks and the edges between them (the first edge of a
     // pair of tasks binds them): the tasks in a topological order, or with orderStatus -1 when
