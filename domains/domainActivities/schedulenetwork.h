@@ -41,11 +41,10 @@ struct ScheduleLink
 
 // The network of one schedule calculation, kept for the next one: the tasks below a root and
 // the tasks their links reach, in a topological order of their edges, and the links found
-// invalid. It stays good while the links
-// and the task trees stay as they were; the trees are compared task by task (identity, mode,
-// child tasks, identifier and, for a calculation of the visible tasks, visibility), the links
-// by the revision of the link store. Calendars, restrictions, durations and dates are read by
-// the passes themselves and never kept here.
+// invalid. It stays good while the links and the task trees stay as they were; the trees are
+// compared task by task (identity, mode, child tasks, identifier and, for a calculation of the
+// visible tasks, visibility), the links by the revision of the link store. Calendars,
+// restrictions, durations and dates are read by the passes themselves and never kept here.
 class ScheduleNetwork
 {
 public:
