@@ -525,9 +525,13 @@ std::vector<std::pair<int, int>> distancePairs(const Scene& s)
     return pairs;
 }
 
-// The whole test: preparation, candidate pairs, distances; with `early` the search of each
-// pair stops once it is below the minimum, as the run's test does.
-DistanceRun distanceRun(const Scene& s, bool early)
+// How far the search of each pair goes: to the exact distance; until it is below the minimum;
+// until then and without what lies beyond the minimum, as the run's test does (a pair beyond
+// it then answers infinity).
+enum DistanceSearch : int { Exact, StopBelow, StopBelowWithinMinimum };
+
+// The whole test: preparation, candidate pairs, distances.
+DistanceRun distanceRun(const Scene& s, int search)
 {
     std::vector<PreparedGeometry> left;
     std::vector<PreparedGeometry> right;
@@ -538,10 +542,13 @@ DistanceRun distanceRun(const Scene& s, bool early)
     const std::vector<PreparedGeometry>& rightSide = s.oneSet ? left : right;
     DistanceRun run;
     run.pairs = distancePairs(s);
-    const double enough = early ? MinimumDistance : -std::numeric_limits<double>::infinity();
+    const double enough
+        = search != Exact ? MinimumDistance : -std::numeric_limits<double>::infinity();
+    const double beyond
+        = search == StopBelowWithinMinimum ? MinimumDistance : std::numeric_limits<double>::max();
     for (const auto& pair : run.pairs)
-        run.distances.push_back(domainClashDetection::meshDistance(
-            left[size_t(pair.first)], 0, rightSide[size_t(pair.second)], 0, false, enough));
+        run.distances.push_back(domainClashDetection::meshDistance(left[size_t(pair.first)], 0,
+            rightSide[size_t(pair.second)], 0, false, enough, beyond));
     return run;
 }
 
@@ -627,14 +634,19 @@ void compareDistances(benchmark::State& state, const Scene& s, const DistanceRun
 void BM_DistanceRun(benchmark::State& state)
 {
     const Scene& s = scene();
-    const bool early = state.range(0) != 0;
+    const int search = int(state.range(0));
     DistanceRun run;
     for (auto _ : state)
-        run = distanceRun(s, early);
-    const DistanceRun exact = early ? distanceRun(s, false) : run;
+        run = distanceRun(s, search);
+    const DistanceRun exact = search != Exact ? distanceRun(s, Exact) : run;
     compareDistances(state, s, run, exact, fclDistanceRun(s, exact.pairs));
 }
-BENCHMARK(BM_DistanceRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DistanceRun)
+    ->Arg(Exact)
+    ->Arg(StopBelow)
+    ->Arg(StopBelowWithinMinimum)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_FclDistanceAnchor(benchmark::State& state)
 {
@@ -970,20 +982,25 @@ void BM_HouseNearMisses(benchmark::State& state)
 BENCHMARK(BM_HouseNearMisses)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The distance test with its minimum of 1 m against the anchor's distance query on the same
-// pairs; with the argument 1 the test stops at the minimum, as the run's test does.
+// pairs, for each way of searching.
 void BM_HouseDistance(benchmark::State& state)
 {
     const Scene& s = houses();
     if (!housesImported(state, s))
         return;
-    const bool early = state.range(0) != 0;
+    const int search = int(state.range(0));
     DistanceRun run;
     DistanceRun anchor;
-    inTurns(state, [&] { run = distanceRun(s, early); },
+    inTurns(state, [&] { run = distanceRun(s, search); },
         [&] { anchor = fclDistanceRun(s, distancePairs(s)); });
-    compareDistances(state, s, run, early ? distanceRun(s, false) : run, anchor);
+    compareDistances(state, s, run, search != Exact ? distanceRun(s, Exact) : run, anchor);
     state.counters["fclFailures"] = failures(anchor);
 }
-BENCHMARK(BM_HouseDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HouseDistance)
+    ->Arg(Exact)
+    ->Arg(StopBelow)
+    ->Arg(StopBelowWithinMinimum)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

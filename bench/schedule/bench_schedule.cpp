@@ -1,5 +1,6 @@
 #include "../../tests/scene/projectfixtures.h"
 
+#include <datamodelMpx/datampx.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
@@ -19,6 +20,10 @@
 #include <model/relationlag.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -28,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -463,6 +470,8 @@ public:
             info.summary = task->isSummary();
             info.setsSpan = info.automatic || m_project.isModelRoot(task, nullptr);
             info.duration = task->getDuration();
+            info.done = !info.summary && !info.manual && task->getActualStart().isValid()
+                && task->getActualFinish().isValid();
         }
         m_start.resize(size_t(n));
         m_finish.resize(size_t(n));
@@ -482,6 +491,12 @@ public:
         }
         m_ownStart = m_start;
         m_ownFinish = m_finish;
+        for (int i = 0; i < n; ++i) {
+            if (m_info[size_t(i)].done) {
+                m_start[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getActualStart());
+                m_finish[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getActualFinish());
+            }
+        }
         m_projectStart = m_clock->instantOf(m_project.getSettings().getProjectStart());
         for (size_t k = 0; k < m_order.size(); ++k)
             forward(k);
@@ -510,6 +525,9 @@ private:
         int type = 0;
         bool percent = false;
         bool valid = true;
+        // Working minutes of the successor's calendar in place of elapsed seconds.
+        bool working = false;
+        int minutes = 0;
         double value = 0.0;
         qint64 seconds = 0;
     };
@@ -530,6 +548,8 @@ private:
         bool automatic = false;
         bool summary = false;
         bool setsSpan = false;
+        // An actual start and finish, which the task keeps.
+        bool done = false;
         int duration = 0;
     };
 
@@ -547,7 +567,28 @@ private:
         converted.valid
             = !conversion.failed() && std::isfinite(minutes) && std::abs(minutes) * 60.0 <= 1e15;
         converted.seconds = converted.valid ? qint64(std::trunc(minutes)) * 60 : 0;
+        if (converted.valid && lag.workingTime && converted.seconds != 0) {
+            converted.working = true;
+            converted.valid = std::abs(minutes) <= double(std::numeric_limits<int>::max());
+            converted.minutes = converted.valid ? int(std::trunc(minutes)) : 0;
+            converted.seconds = 0;
+        }
         return converted;
+    }
+
+    // The instant moved by a lag in working time of the calendar, `sign` 1 forward and -1 back.
+    bool workedFrom(const domainActivities::Calendar* calendar, qint64 instant, const Lag& lag,
+        int sign, qint64& result) const
+    {
+        if (!calendar || instant == Unset)
+            return false;
+        if (qint64(lag.minutes) * sign > 0) {
+            result = calendar->addWorkingMinutes(*m_clock, instant, std::abs(lag.minutes));
+            return true;
+        }
+        int status = 0;
+        result = calendar->subtractWorkingMinutes(*m_clock, instant, std::abs(lag.minutes), status);
+        return status >= 0;
     }
 
     // The lag in seconds over a span of the given length; false when it cannot move a date.
@@ -643,9 +684,11 @@ private:
         if (base == Unset)
             return false;
         allowed = moved(base, offset);
+        const TaskInfo& info = m_info[size_t(successor)];
+        if (lag.working && !workedFrom(info.calendar, base, lag, 1, allowed))
+            return false;
         if (lag.type == model::LagInfo::FinishToStart || lag.type == model::LagInfo::StartToStart)
             return true;
-        const TaskInfo& info = m_info[size_t(successor)];
         int status = 0;
         allowed = info.calendar->subtractWorkingMinutes(*m_clock, allowed, info.duration, status);
         return status >= 0;
@@ -679,6 +722,8 @@ private:
         if (base == Unset)
             return false;
         allowed = moved(base, -offset);
+        if (lag.working && !workedFrom(m_info[size_t(s)].calendar, base, lag, -1, allowed))
+            return false;
         if (lag.type == model::LagInfo::StartToStart || lag.type == model::LagInfo::StartToFinish)
             allowed = info.calendar->addWorkingMinutes(*m_clock, allowed, info.duration);
         return true;
@@ -694,7 +739,7 @@ private:
             span(i, info.calendar && !info.manual);
             return;
         }
-        if (!info.calendar || info.manual)
+        if (!info.calendar || info.manual || info.done)
             return;
         qint64 date = Unset;
         for (int e = m_inFirst[k]; e < m_inFirst[k + 1]; ++e) {
@@ -725,7 +770,7 @@ private:
     {
         const int i = m_order[k];
         const TaskInfo& info = m_info[size_t(i)];
-        if (!info.calendar || info.manual)
+        if (!info.calendar || info.manual || info.done)
             return;
         qint64 finish = m_finish[size_t(i)];
         int status = 0;
@@ -733,7 +778,7 @@ private:
             for (int e = m_outFirst[k]; e < m_outFirst[k + 1]; ++e) {
                 const Edge& edge = m_outEdges[size_t(e)];
                 const TaskInfo& successor = m_info[size_t(edge.task)];
-                if (successor.summary || successor.automatic)
+                if (successor.summary || !successor.manual)
                     continue;
                 qint64 allowed = Unset;
                 if (linkedFinish(edge, i, allowed))
@@ -816,9 +861,14 @@ void BM_CalculateSchedule(benchmark::State& state)
     prepareRun(state);
     GeneratedSchedule schedule(shape, summaries);
     GeneratedSchedule plain(shape, summaries);
+    // The anchor's first run, from reading the network to writing every date, as the first
+    // calculation's own.
+    QElapsedTimer plainFirst;
+    plainFirst.start();
     PlainSchedulePass pass(plain.project);
     pass.prepare(plain.model->getRootTask());
     pass.run();
+    state.counters["plain_first_ms"] = double(plainFirst.nsecsElapsed()) / 1e6;
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
     QElapsedTimer timer;
@@ -881,6 +931,159 @@ void BM_PlainSchedulePass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
 }
 BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisecond);
+
+// A real plan tiled: the MS Project 2003 file of the shared samples with every link type and
+// lags in working days and weeks, its 16 tasks copied `copies` times below a summary each, as
+// the exchange format writes them, and imported by the MS Project XML import. Empty when the
+// sample is not found (VELMAR_SHARED_SAMPLES names its folder).
+QByteArray tiledRealPlan(int copies)
+{
+    const QString sample = QStringLiteral("mspdi/task-links-project2003-mspdi.xml");
+    const QByteArray given = qgetenv("VELMAR_SHARED_SAMPLES");
+    QStringList folders {QString::fromLocal8Bit(given)};
+    if (given.isEmpty()) {
+        const QDir source(QStringLiteral(VELMAR_SOURCE_DIR));
+        folders = QStringList {source.filePath(QStringLiteral("../shared/samples")),
+            source.filePath(QStringLiteral("../../shared/samples"))};
+    }
+    QFile file;
+    for (const QString& candidate : qAsConst(folders)) {
+        file.setFileName(QDir(candidate).filePath(sample));
+        if (file.open(QIODevice::ReadOnly))
+            break;
+    }
+    if (!file.isOpen())
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const int first = text.indexOf(QLatin1String("<Task>"));
+    const int last = text.lastIndexOf(QLatin1String("</Task>"));
+    if (first < 0 || last < 0)
+        return {};
+    const QString end = QStringLiteral("</Task>");
+    QStringList tasks;
+    for (int at = first; at >= 0 && at <= last;) {
+        const int close = text.indexOf(end, at) + end.size();
+        tasks.append(text.mid(at, close - at));
+        at = text.indexOf(QLatin1String("<Task>"), close);
+    }
+    // The project's own task (UID 0) stays once; its dates are those of each copy's summary.
+    const QString root = tasks.takeFirst();
+    const QRegularExpression uid(QStringLiteral("<UID>(\\d+)</UID>"));
+    const QRegularExpression predecessor(QStringLiteral("<PredecessorUID>(\\d+)</PredecessorUID>"));
+    const QRegularExpression outline(QStringLiteral("<OutlineNumber>([^<]+)</OutlineNumber>"));
+    QString tiled = text.left(first) + root;
+    for (int c = 1; c <= copies; ++c) {
+        const int offset = 100 * c;
+        QString summary = root;
+        summary.replace(uid, QStringLiteral("<UID>%1</UID>").arg(offset));
+        summary.replace(outline, QStringLiteral("<OutlineNumber>%1</OutlineNumber>").arg(c));
+        tiled += summary;
+        for (QString task : qAsConst(tasks)) {
+            const auto renumber = [offset](QString& xml, const QRegularExpression& pattern,
+                                      const QString& form) {
+                QString out;
+                int from = 0;
+                for (auto it = pattern.globalMatch(xml); it.hasNext();) {
+                    const QRegularExpressionMatch match = it.next();
+                    out += xml.mid(from, match.capturedStart() - from)
+                        + form.arg(match.captured(1).toInt() + offset);
+                    from = match.capturedEnd();
+                }
+                xml = out + xml.mid(from);
+            };
+            renumber(task, uid, QStringLiteral("<UID>%1</UID>"));
+            renumber(task, predecessor, QStringLiteral("<PredecessorUID>%1</PredecessorUID>"));
+            const QRegularExpressionMatch number = outline.match(task);
+            task.replace(number.capturedStart(), number.capturedLength(),
+                QStringLiteral("<OutlineNumber>%1.%2</OutlineNumber>")
+                    .arg(c)
+                    .arg(number.captured(1)));
+            tiled += task;
+        }
+    }
+    tiled += text.mid(last + end.size());
+    return tiled.toUtf8();
+}
+
+// The first calculation of the tiled real plan, as it comes from the import, against the
+// anchor's preparation and pass on the same plan imported again; then, in the iterations, a
+// calculation after one duration edit against the anchor's pass. `sameAsFile` is 1 when the
+// first calculation leaves every task at the dates the file stores.
+void BM_TiledRealPlan(benchmark::State& state)
+{
+    setZonePinned(true);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    const QByteArray plan = tiledRealPlan(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tiled.xml"));
+    QFile out(path);
+    if (plan.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(plan) != plan.size()) {
+        state.SkipWithError("the MS Project sample is not found");
+        return;
+    }
+    out.close();
+    const auto import = [&path](domainActivities::ActivityProject& project) {
+        datamodelMpx::DataMpx reader(&project);
+        reader.options.modelName = QStringLiteral("tiled");
+        std::unique_ptr<domainActivities::TaskModel> model(
+            reader.importFile(path, nullptr) == 1 ? reader.model : nullptr);
+        if (model)
+            project.addModel(model.get());
+        return model.release();
+    };
+    domainActivities::ActivityProject own {nullptr};
+    domainActivities::ActivityProject plain {nullptr};
+    domainActivities::TaskModel* ownModel = import(own);
+    domainActivities::TaskModel* plainModel = import(plain);
+    if (!ownModel || !plainModel) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    const QVector<QPair<QDateTime, QDateTime>> stored = datesBelow(ownModel->getRootTask());
+    QElapsedTimer timer;
+    timer.start();
+    basic::ErrorCode result;
+    own.calculateSchedule(result, ownModel->getRootTask(), false);
+    const double firstMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.start();
+    PlainSchedulePass pass(plain);
+    pass.prepare(plainModel->getRootTask());
+    pass.run();
+    const double plainFirstMs = double(timer.nsecsElapsed()) / 1e6;
+    state.counters["tasks"] = double(stored.size());
+    state.counters["links"] = own.getTaskRelation().linkCount();
+    state.counters["first_ms"] = firstMs;
+    state.counters["plain_first_ms"] = plainFirstMs;
+    state.counters["first_ratio"] = firstMs / plainFirstMs;
+    state.counters["sameAsFile"] = datesBelow(ownModel->getRootTask()) == stored ? 1 : 0;
+    // One task of each copy in turn gets a day more.
+    const QList<Task*> summaries = ownModel->getRootTask()->getChildTasks();
+    const QList<Task*> plainSummaries = plainModel->getRootTask()->getChildTasks();
+    qint64 ownNs = 0;
+    qint64 plainNs = 0;
+    int edit = 0;
+    for (auto _ : state) {
+        const int copy = edit++ % int(summaries.size());
+        Task* task = summaries.at(copy)->getChildTasks().at(2);
+        task->setDuration(task->getDuration() + 480);
+        Task* plainTask = plainSummaries.at(copy)->getChildTasks().at(2);
+        plainTask->setDuration(plainTask->getDuration() + 480);
+        timer.start();
+        own.calculateSchedule(result, ownModel->getRootTask(), false);
+        ownNs += timer.nsecsElapsed();
+        state.PauseTiming();
+        timer.start();
+        pass.prepare(plainModel->getRootTask());
+        pass.run();
+        plainNs += timer.nsecsElapsed();
+        state.ResumeTiming();
+    }
+    state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
+    state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    state.counters["sameAsPlainPass"]
+        = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
+}
+BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Unit(benchmark::kMillisecond);
 
 // The materials' previews and the legend's label need the widgets; no display is used.
 QApplication& application()

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <memory>
+#include <vector>
 
 namespace domainGeometry3D {
 class Project;
@@ -251,11 +252,19 @@ private:
     // The task's own value, not an inherited one; invalid when it has none.
     QVariant ownValue(Task* task, const QString& name, int dataType);
     void updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds);
+    // The tasks of a calculation, numbered as they are reached, and its edges between them.
     struct ScheduleEdge
     {
-        Task* from;
-        Task* to;
+        int from;
+        int to;
         TaskLinkData value;
+        bool contained;
+    };
+    struct ScheduleNodes
+    {
+        int add(Task* task);
+        std::vector<Task*> tasks;
+        QHash<const Task*, int> numbers;
     };
     // One end of a summary's span: the instant and the date-time it came from.
     struct SpanEnd
@@ -278,8 +287,8 @@ private:
     void rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network);
     // The kept network, rebuilt when the links or the task trees changed since it was built.
     ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
-    void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
-        QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
+    void collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,
+        std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
     // A line for the user: the global project's progress messages, else the log.
     void reportLine(const QString& text) const;
     model::IProperty* keepProperty(model::IProperty* property);

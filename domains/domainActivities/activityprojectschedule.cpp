@@ -336,6 +336,17 @@ int ActivityProject::removeLinksToParents(Task* task)
 
 // --- Schedule calculation ----------------------------------------------------------------------
 
+int ActivityProject::ScheduleNodes::add(Task* task)
+{
+    const auto found = numbers.constFind(task);
+    if (found != numbers.constEnd())
+        return found.value();
+    const int number = int(tasks.size());
+    numbers.insert(task, number);
+    tasks.push_back(task);
+    return number;
+}
+
 ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
 {
     // Every tree a link can reach: the activities root's and the root's own, when it stands
@@ -350,58 +361,73 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
         = [this](const Task* task) { return isVisible(task) > 0; };
     if (m_scheduleNetwork.matches(tops, root, visibleOnly, m_taskRelation.revision(), visible))
         return m_scheduleNetwork;
+    ScheduleNodes nodes;
+    // About the size of the last network.
+    nodes.numbers.reserve(int(m_scheduleNetwork.tasks.size()));
     m_scheduleNetwork.clear();
-    buildScheduleGraph(root, m_scheduleNetwork.graph, visibleOnly, m_scheduleNetwork.invalidLinks);
-    m_scheduleNetwork.order
-        = graph::topologicalOrder(m_scheduleNetwork.graph, m_scheduleNetwork.orderStatus);
-    m_scheduleNetwork.index();
+    std::vector<ScheduleEdge> collected;
+    collected.reserve(size_t(nodes.numbers.capacity()) + size_t(m_taskRelation.linkCount()));
+    collectScheduleEdges(root, visibleOnly, nodes, collected, m_scheduleNetwork.invalidLinks);
+    std::vector<ScheduleNetwork::Edge> edges;
+    edges.reserve(collected.size());
+    for (const ScheduleEdge& edge : collected)
+        edges.push_back({edge.from, edge.to, edge.value.lag(), edge.contained});
+    m_scheduleNetwork.index(nodes.tasks, edges);
     m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
     return m_scheduleNetwork;
 }
 
-void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
-    QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
+void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,
+    std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
 {
-    nodes.insert(task);
-    QSet<TaskLink*> linkSet;
-    m_taskRelation.getSuccessorLinks(task, linkSet);
+    const int own = nodes.add(task);
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
-    // not of the set: links in the order of their successors' identifiers, and a link made to a
-    // task itself before one it takes over from a summary above it.
-    QList<TaskLink*> links = linkSet.values();
-    std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
-        return left->getData().successor->getID() < right->getData().successor->getID();
-    });
-    QList<ScheduleEdge> inherited;
-    for (const TaskLink* link : qAsConst(links)) {
+    // not of the link table: links in the order of their successors' identifiers, and a link
+    // made to a task itself before one it takes over from a summary above it.
+    const QHash<Task*, TaskLink*> table = m_taskRelation.successorLinksOf(task);
+    std::vector<const TaskLink*> links(table.cbegin(), table.cend());
+    if (links.size() > 1) {
+        std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
+            return left->getData().successor->getID() < right->getData().successor->getID();
+        });
+    }
+    std::vector<ScheduleEdge> inherited;
+    std::vector<Task*> ordered;
+    for (const TaskLink* link : links) {
         Task* successor = link->getData().successor;
         if (isParentOf(task, successor) || isParentOf(successor, task)) {
             invalidLinks.append(link->getData());
             continue;
         }
-        TaskSet targets;
-        collectLeafTasks(successor, targets);
-        QList<Task*> ordered = targets.values();
-        std::sort(ordered.begin(), ordered.end(),
-            [](const Task* left, const Task* right) { return left->getID() < right->getID(); });
-        for (Task* target : qAsConst(ordered)) {
+        ordered.clear();
+        if (successor->childCount() == 0) {
+            ordered.push_back(successor);
+        } else {
+            TaskSet targets;
+            collectLeafTasks(successor, targets);
+            ordered.assign(targets.cbegin(), targets.cend());
+            std::sort(ordered.begin(), ordered.end(), [](const Task* left, const Task* right) {
+                return left->getID() < right->getID();
+            });
+        }
+        for (Task* target : ordered) {
             if (isManual(task) && isManual(target))
                 continue;
             if (visibleOnly && isVisible(target) <= 0) {
-                nodes.insert(target);
+                nodes.add(target);
                 continue;
             }
             if (visibleOnly && isVisible(task) <= 0)
                 continue;
-            nodes.insert(target);
-            QList<ScheduleEdge>& into = target == successor ? edges : inherited;
+            const int reached = nodes.add(target);
+            std::vector<ScheduleEdge>& into = target == successor ? edges : inherited;
             if (isManual(target))
-                into.append({target, task, link->getData()});
+                into.push_back({reached, own, link->getData(), false});
             else
-                into.append({task, target, link->getData()});
+                into.push_back({own, reached, link->getData(), false});
         }
     }
-    edges.append(inherited);
+    edges.insert(edges.end(), inherited.cbegin(), inherited.cend());
     const QList<Task*> children = task->getChildTasks();
     for (Task* child : children) {
         collectScheduleEdges(child, visibleOnly, nodes, edges, invalidLinks);
@@ -409,22 +435,22 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Ta
         contained.linkType = model::LagInfo::StartToStart;
         contained.predecessor = child;
         contained.successor = task;
-        edges.append({child, task, contained});
+        edges.push_back({nodes.add(child), own, contained, true});
     }
 }
 
 void ActivityProject::buildScheduleGraph(
     Task* task, ScheduleGraph& graph, bool visibleOnly, QList<TaskLinkData>& invalidLinks)
 {
-    QSet<Task*> nodes;
-    QList<ScheduleEdge> edges;
+    ScheduleNodes nodes;
+    std::vector<ScheduleEdge> edges;
     collectScheduleEdges(task, visibleOnly, nodes, edges, invalidLinks);
-    for (Task* node : qAsConst(nodes))
+    for (Task* node : nodes.tasks)
         graph.addNode(node);
     graph.createLines();
     // One edge per pair of tasks: the first link that joins them binds them.
-    for (const ScheduleEdge& edge : qAsConst(edges))
-        graph.addEdge(edge.from, edge.to, edge.value);
+    for (const ScheduleEdge& edge : edges)
+        graph.addEdge(nodes.tasks[size_t(edge.from)], nodes.tasks[size_t(edge.to)], edge.value);
 }
 
 namespace {
@@ -442,6 +468,8 @@ struct TaskFacts
     bool manual = false;
     bool automatic = false;
     bool summary = false;
+    // Done: a task with an actual start and finish keeps them as its dates.
+    bool done = false;
     // The summary takes its children's span as its dates: automatically planned, or a model's
     // root.
     bool setsSpan = false;
@@ -457,6 +485,22 @@ qint64 secondsBetween(qint64 from, qint64 to)
 qint64 movedBy(qint64 instant, qint64 seconds)
 {
     return instant == Unset ? Unset : instant + seconds * 1000;
+}
+
+// The instant moved by a lag in working time of the calendar, later for a lag above 0 (`sign`
+// 1) and earlier for one below; false when the calendar cannot count it.
+bool movedByWorkingTime(LocalClock& clock, const Calendar* calendar, qint64 instant, int minutes,
+    int sign, qint64& moved)
+{
+    if (!calendar || instant == Unset)
+        return false;
+    if (qint64(minutes) * sign > 0) {
+        moved = calendar->addWorkingMinutes(clock, instant, std::abs(minutes));
+        return true;
+    }
+    int status = Calendar::Unchanged;
+    moved = calendar->subtractWorkingMinutes(clock, instant, std::abs(minutes), status);
+    return status >= 0;
 }
 
 // The start that a link allows its successor, from the predecessor's dates; false when the
@@ -483,7 +527,10 @@ bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint
     const qint64 base = fromFinish ? finish : start;
     if (base == Unset)
         return false;
-    const qint64 moved = movedBy(base, offset);
+    qint64 moved = movedBy(base, offset);
+    if (link.workingTime
+        && !movedByWorkingTime(clock, successorCalendar, base, link.minutes, 1, moved))
+        return false;
     if (link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::StartToStart) {
         allowed = moved;
         return true;
@@ -495,10 +542,10 @@ bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint
     return status >= 0;
 }
 
-// The finish that a link allows the task before it, from the successor's dates; false when the
-// link binds nothing.
+// The finish that a link allows the task before it, from the successor's dates and with a lag
+// in working time of the successor's calendar; false when the link binds nothing.
 bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qint64 finish,
-    const Calendar* calendar, int duration, qint64& allowed)
+    const Calendar* calendar, const Calendar* successorCalendar, int duration, qint64& allowed)
 {
     if (link.type < model::LagInfo::FinishToFinish || link.type > model::LagInfo::StartToStart
         || !calendar)
@@ -523,7 +570,10 @@ bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qin
     const qint64 base = fromStart ? start : finish;
     if (base == Unset)
         return false;
-    const qint64 moved = movedBy(base, -offset);
+    qint64 moved = movedBy(base, -offset);
+    if (link.workingTime
+        && !movedByWorkingTime(clock, successorCalendar, base, link.minutes, -1, moved))
+        return false;
     allowed = link.type == model::LagInfo::FinishToStart
             || link.type == model::LagInfo::FinishToFinish
         ? moved
@@ -552,6 +602,13 @@ public:
         }
         m_ownStart = m_start;
         m_ownFinish = m_finish;
+        for (int k : m_network.byAddress) {
+            if (!m_facts[size_t(k)].done)
+                continue;
+            const Task* task = m_network.tasks[size_t(k)];
+            m_start[size_t(k)] = m_clock.instantOf(task->getActualStart());
+            m_finish[size_t(k)] = m_clock.instantOf(task->getActualFinish());
+        }
     }
 
     void run()
@@ -605,7 +662,7 @@ private:
     void forward(int k)
     {
         const TaskFacts& facts = m_facts[size_t(k)];
-        if (!facts.calendar || facts.manual)
+        if (!facts.calendar || facts.manual || facts.done)
             return;
         if (facts.summary) {
             qint64 start = Unset;
@@ -646,7 +703,7 @@ private:
     void backward(int k)
     {
         const TaskFacts& facts = m_facts[size_t(k)];
-        if (!facts.calendar || facts.manual)
+        if (!facts.calendar || facts.manual || facts.done)
             return;
         qint64 finish = m_finish[size_t(k)];
         const int first = m_network.outFirst[size_t(k)];
@@ -659,9 +716,10 @@ private:
                     continue;
                 const TaskFacts& successor = m_facts[size_t(link.task)];
                 qint64 allowed = Unset;
-                if (!successor.summary && !successor.automatic
+                if (successor.manual && !successor.summary
                     && linkedFinish(m_clock, link, m_start[size_t(link.task)],
-                        m_finish[size_t(link.task)], facts.calendar, facts.duration, allowed)
+                        m_finish[size_t(link.task)], facts.calendar, successor.calendar,
+                        facts.duration, allowed)
                     && finish < allowed)
                     finish = allowed;
             }
@@ -745,6 +803,8 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
         own.automatic = isAutomatic(task);
         own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];
         own.setsSpan = own.summary && (own.automatic || isModelRoot(task, nullptr));
+        own.done = !own.summary && !own.manual && task->getActualStart().isValid()
+            && task->getActualFinish().isValid();
         own.duration = task->getDuration();
         if (const TaskRestrictions* restriction = restrictions[size_t(k)]) {
             const QTime startTime = restriction->getStartTime();
@@ -779,7 +839,7 @@ QDateTime ActivityProject::getLinkedFinish(
     qint64 allowed = Unset;
     const bool binds = linkedFinish(clock, ScheduleLink::of(-1, lag),
         clock.instantOf(successor->getStart()), clock.instantOf(successor->getFinish()),
-        calendarOf(task), task->getDuration(), allowed);
+        calendarOf(task), calendarOf(successor), task->getDuration(), allowed);
     result = basic::ErrorCode(binds ? 1 : -1, QString());
     return binds ? LocalClock::dateTimeOf(allowed) : QDateTime();
 }

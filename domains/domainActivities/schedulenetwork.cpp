@@ -7,8 +7,9 @@
 #include <QHash>
 
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 
 namespace domainActivities {
 
@@ -103,6 +104,13 @@ ScheduleLink ScheduleLink::of(int task, const model::LagInfo& lag)
     link.valid = !conversion.failed() && std::isfinite(minutes)
         && std::abs(minutes) * 60.0 <= maximumLagSeconds;
     link.seconds = link.valid ? qint64(std::trunc(minutes)) * 60 : 0;
+    // A lag of no whole minute moves nothing, in working time as in elapsed time.
+    if (link.valid && lag.workingTime && link.seconds != 0) {
+        link.valid = std::abs(minutes) <= double(std::numeric_limits<int>::max());
+        link.workingTime = true;
+        link.minutes = link.valid ? int(std::trunc(minutes)) : 0;
+        link.seconds = 0;
+    }
     return link;
 }
 
@@ -115,27 +123,118 @@ bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const
     return true;
 }
 
-void ScheduleNetwork::index()
+void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<Edge>& edges)
 {
-    tasks.assign(order.cbegin(), order.cend());
+    const int n = int(nodes.size());
+    // The edges grouped by the tasks they leave, in the order found; of a pair of tasks the
+    // first edge binds them.
+    std::vector<int> fromStart(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges)
+        ++fromStart[size_t(edge.from) + 1];
+    for (int k = 0; k < n; ++k)
+        fromStart[size_t(k) + 1] += fromStart[size_t(k)];
+    std::vector<int> byFrom(edges.size());
+    {
+        std::vector<int> next(fromStart.cbegin(), fromStart.cend() - 1);
+        for (size_t e = 0; e < edges.size(); ++e)
+            byFrom[size_t(next[size_t(edges[e].from)]++)] = int(e);
+    }
+    std::vector<int> bound;
+    bound.reserve(edges.size());
+    std::vector<int> seen(static_cast<size_t>(n), -1);
+    for (int k = 0; k < n; ++k) {
+        for (int f = fromStart[size_t(k)]; f < fromStart[size_t(k) + 1]; ++f) {
+            const int e = byFrom[size_t(f)];
+            int& last = seen[size_t(edges[size_t(e)].to)];
+            if (last == k)
+                continue;
+            last = k;
+            bound.push_back(e);
+        }
+    }
+    // The edges leaving and reaching each task, by number.
+    std::vector<int> outStart(size_t(n) + 1, 0);
+    std::vector<int> inStart(size_t(n) + 1, 0);
+    for (int e : bound) {
+        ++outStart[size_t(edges[size_t(e)].from) + 1];
+        ++inStart[size_t(edges[size_t(e)].to) + 1];
+    }
+    for (int k = 0; k < n; ++k) {
+        outStart[size_t(k) + 1] += outStart[size_t(k)];
+        inStart[size_t(k) + 1] += inStart[size_t(k)];
+    }
+    std::vector<int> outEdges(bound.size());
+    std::vector<int> inEdges(bound.size());
+    {
+        std::vector<int> outNext(outStart.cbegin(), outStart.cend() - 1);
+        std::vector<int> inNext(inStart.cbegin(), inStart.cend() - 1);
+        for (int e : bound) {
+            outEdges[size_t(outNext[size_t(edges[size_t(e)].from)]++)] = e;
+            inEdges[size_t(inNext[size_t(edges[size_t(e)].to)]++)] = e;
+        }
+    }
+    // The child tasks of each task, in child order.
+    std::vector<int> childStart(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges) {
+        if (edge.contained)
+            ++childStart[size_t(edge.to) + 1];
+    }
+    for (int k = 0; k < n; ++k)
+        childStart[size_t(k) + 1] += childStart[size_t(k)];
+    std::vector<int> childOf(static_cast<size_t>(childStart[size_t(n)]));
+    {
+        std::vector<int> next(childStart.cbegin(), childStart.cend() - 1);
+        for (const Edge& edge : edges) {
+            if (edge.contained)
+                childOf[size_t(next[size_t(edge.to)]++)] = edge.from;
+        }
+    }
+    // The order, level by level from the tasks that no edge reaches.
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    std::vector<int> degree(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        degree[size_t(k)] = inStart[size_t(k) + 1] - inStart[size_t(k)];
+        if (degree[size_t(k)] == 0)
+            order.push_back(k);
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int task = order[k];
+        for (int e = outStart[size_t(task)]; e < outStart[size_t(task) + 1]; ++e) {
+            const int to = edges[size_t(outEdges[size_t(e)])].to;
+            if (--degree[size_t(to)] == 0)
+                order.push_back(to);
+        }
+    }
+    orderStatus = int(order.size()) < n ? -1 : 1;
+    std::vector<int> position(static_cast<size_t>(n), -1);
+    tasks.resize(order.size());
     positions.clear();
-    positions.reserve(int(tasks.size()));
-    for (int k = 0; k < int(tasks.size()); ++k)
-        positions.insert(tasks[size_t(k)], k);
+    positions.reserve(int(order.size()));
+    for (size_t k = 0; k < order.size(); ++k) {
+        position[size_t(order[k])] = int(k);
+        tasks[k] = nodes[size_t(order[k])];
+        positions.insert(tasks[k], int(k));
+    }
     inFirst.assign(1, 0);
     outFirst.assign(1, 0);
     childFirst.assign(1, 0);
     inLinks.clear();
     outLinks.clear();
     children.clear();
-    for (Task* task : tasks) {
-        for (const auto* edge : graph.getColumn(task).getCells())
-            inLinks.push_back(ScheduleLink::of(positions.value(edge->row, -1), edge->value.lag()));
-        for (const auto* edge : graph.getRow(task).getCells())
-            outLinks.push_back(
-                ScheduleLink::of(positions.value(edge->column, -1), edge->value.lag()));
-        for (const Task* child : task->getChildTasks())
-            children.push_back(positions.value(child, -1));
+    inLinks.reserve(bound.size());
+    outLinks.reserve(bound.size());
+    for (const int number : order) {
+        for (int e = inStart[size_t(number)]; e < inStart[size_t(number) + 1]; ++e) {
+            const Edge& edge = edges[size_t(inEdges[size_t(e)])];
+            inLinks.push_back(ScheduleLink::of(position[size_t(edge.from)], edge.lag));
+        }
+        for (int e = outStart[size_t(number)]; e < outStart[size_t(number) + 1]; ++e) {
+            const Edge& edge = edges[size_t(outEdges[size_t(e)])];
+            outLinks.push_back(ScheduleLink::of(position[size_t(edge.to)], edge.lag));
+        }
+        for (int c = childStart[size_t(number)]; c < childStart[size_t(number) + 1]; ++c)
+            children.push_back(position[size_t(childOf[size_t(c)])]);
         inFirst.push_back(int(inLinks.size()));
         outFirst.push_back(int(outLinks.size()));
         childFirst.push_back(int(children.size()));
@@ -157,8 +256,6 @@ void ScheduleNetwork::index()
 
 void ScheduleNetwork::clear()
 {
-    graph.clear();
-    order.clear();
     tasks.clear();
     inFirst.clear();
     inLinks.clear();

@@ -17,7 +17,8 @@ class Task;
 using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
 
 // A link as the passes of the calculation read it: the task at its other end (a position in
-// the network's order) and its lag, as elapsed seconds or as a percent of a span.
+// the network's order) and its lag, as elapsed seconds, as working minutes of the successor's
+// calendar or as a percent of a span.
 struct ScheduleLink
 {
     // The lag of a link; `valid` is false when it has no fixed length or lies outside the range
@@ -31,16 +32,19 @@ struct ScheduleLink
     int type = 0;
     bool percent = false;
     bool valid = false;
+    // The lag is `minutes` of the successor's working time, not `seconds` of elapsed time.
+    bool workingTime = false;
+    int minutes = 0;
     double value = 0.0;
     qint64 seconds = 0;
 };
 
-// The network of one schedule calculation, kept for the next one: the graph of the tasks below
-// a root, its topological order and the links found invalid. It stays good while the links
-// and the task trees stay as they were; the trees are compared task by task (identity, mode,
-// child tasks, identifier and, for a calculation of the visible tasks, visibility), the links
-// by the revision of the link store. Calendars, restrictions, durations and dates are read by
-// the passes themselves and never kept here.
+// The network of one schedule calculation, kept for the next one: the tasks below a root and
+// the tasks their links reach, in a topological order of their edges, and the links found
+// invalid. It stays good while the links and the task trees stay as they were; the trees are
+// compared task by task (identity, mode, child tasks, identifier and, for a calculation of the
+// visible tasks, visibility), the links by the revision of the link store. Calendars,
+// restrictions, durations and dates are read by the passes themselves and never kept here.
 class ScheduleNetwork
 {
 public:
@@ -56,11 +60,20 @@ public:
     void setLinkRevision(quint64 revision) { m_linkRevision = revision; }
     void clear();
 
-    // Fills the arrays below from the graph and its order.
-    void index();
+    // An edge of the network: the first link found between two tasks, by their numbers.
+    struct Edge
+    {
+        int from;
+        int to;
+        model::LagInfo lag;
+        // The edge from a child task to its parent, in child order among the parent's.
+        bool contained;
+    };
+    // Fills the arrays below from the tasks and the edges between them (the first edge of a
+    // pair of tasks binds them): the tasks in a topological order, or with orderStatus -1 when
+    // a cycle leaves tasks out.
+    void index(const std::vector<Task*>& nodes, const std::vector<Edge>& edges);
 
-    ScheduleGraph graph;
-    QList<Task*> order;
     int orderStatus = 0;
     QList<TaskLinkData> invalidLinks;
     // The network in the order, tasks named by their positions: the links into the task at k

@@ -50,12 +50,21 @@ void TaskLinkData::setLag(const model::LagInfo& lag)
     linkType = lag.type;
     lagValue = lag.value;
     lagUnit = lag.unit;
+    lagWorkingTime = lag.workingTime;
+}
+
+model::LagInfo TaskLinkData::lag() const
+{
+    model::LagInfo lag(linkType, lagValue, lagUnit);
+    lag.workingTime = lagWorkingTime;
+    return lag;
 }
 
 bool TaskLinkData::operator==(const TaskLinkData& other) const
 {
     return linkType == other.linkType && lagValue == other.lagValue && lagUnit == other.lagUnit
-        && successor == other.successor && predecessor == other.predecessor;
+        && lagWorkingTime == other.lagWorkingTime && successor == other.successor
+        && predecessor == other.predecessor;
 }
 
 TaskLink::TaskLink(Task* predecessor, Task* successor, const model::LagInfo& lag)

@@ -30,10 +30,12 @@ struct TaskLinkData
     int linkType = model::LagInfo::LinkNotSet;
     double lagValue = 0.0;
     int lagUnit = model::LagInfo::UnitMinutes;
+    // The lag counts working time of the successor's calendar.
+    bool lagWorkingTime = false;
     Task* successor = nullptr;
     Task* predecessor = nullptr;
 
-    model::LagInfo lag() const { return model::LagInfo(linkType, lagValue, lagUnit); }
+    model::LagInfo lag() const;
     void setLag(const model::LagInfo& lag);
     bool operator==(const TaskLinkData& other) const;
 };
@@ -121,6 +123,8 @@ public:
     int linkCount() const { return m_allLinks.size(); }
     // Moves on with every change of a link: added, removed or given another lag.
     quint64 revision() const { return m_revision; }
+    // The links leaving the task, by their successors: a shared copy of the store's own table.
+    QHash<Task*, TaskLink*> successorLinksOf(Task* task) const { return m_outgoing.value(task); }
     // Destroys every link and forgets the pending ones.
     void clear();
 

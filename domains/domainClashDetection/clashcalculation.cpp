@@ -558,10 +558,14 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     const double enough = tooClosePossible
         ? minimum
         : std::nextafter(maximum, std::numeric_limits<double>::infinity());
+    // Nor need triangles be measured that lie further apart than the distance asked: beyond
+    // the maximum a pair fails whatever the distance, and with the minimum alone, beyond it
+    // the pair passes.
+    const double beyond = maximum >= 0.0 ? maximum : minimum;
     for (int a = 0; a < left.geometry.parts.size(); ++a) {
         for (int b = 0; b < right.geometry.parts.size(); ++b) {
-            const double distance
-                = meshDistance(left.geometry, a, right.geometry, b, options.horizontalOnly, enough);
+            const double distance = meshDistance(
+                left.geometry, a, right.geometry, b, options.horizontalOnly, enough, beyond);
             if (distance == std::numeric_limits<double>::max())
                 continue;
             if ((tooClosePossible && distance < minimum) || (maximum >= 0.0 && distance > maximum))

@@ -378,11 +378,13 @@ double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
 class NearestTriangles
 {
 public:
-    NearestTriangles(const ClashMesh& a, const ClashMesh& b, bool planOnly, double enough)
+    NearestTriangles(
+        const ClashMesh& a, const ClashMesh& b, bool planOnly, double enough, double beyond)
         : m_a(a)
         , m_b(b)
         , m_planOnly(planOnly)
         , m_enough(enough)
+        , m_limit(std::min(beyond, std::numeric_limits<double>::max()))
     {
     }
 
@@ -417,18 +419,34 @@ private:
     bool m_planOnly;
     double m_enough;
     double m_best = std::numeric_limits<double>::max();
-    double m_limit = std::numeric_limits<double>::max();
+    double m_limit;
 };
+
+bool hasTriangles(const PreparedGeometry& geometry, int part)
+{
+    return std::any_of(geometry.buckets.cbegin(), geometry.buckets.cend(),
+        [part](const TriangleBucket& bucket) {
+            return bucket.part == part && !bucket.triangles.isEmpty();
+        });
+}
 
 } // namespace
 
 double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
-    int rightPart, bool planOnly, double enough)
+    int rightPart, bool planOnly, double enough, double beyond)
 {
     if (leftPart < 0 || leftPart >= left.parts.size() || rightPart < 0
         || rightPart >= right.parts.size())
         return std::numeric_limits<double>::max();
-    NearestTriangles search(left.parts.at(leftPart), right.parts.at(rightPart), planOnly, enough);
+    const bool bounded = beyond < std::numeric_limits<double>::max();
+    if (bounded && (!hasTriangles(left, leftPart) || !hasTriangles(right, rightPart)))
+        return std::numeric_limits<double>::max();
+    NearestTriangles search(
+        left.parts.at(leftPart), right.parts.at(rightPart), planOnly, enough, beyond);
+    const auto answer = [&] {
+        return bounded && search.best() > beyond ? std::numeric_limits<double>::infinity()
+                                                 : search.best();
+    };
     const auto visit = [&](int i, int j) {
         const TriangleBucket& a = left.buckets.at(i);
         const TriangleBucket& b = right.buckets.at(j);
@@ -438,17 +456,17 @@ double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGe
     const BoxTree* rightTree = bucketTreeOf(right);
     if (leftTree && rightTree) {
         leftTree->forEachNear(*rightTree, planOnly, search.limit(), visit);
-        return search.best();
+        return answer();
     }
     for (int i = 0; i < left.buckets.size(); ++i) {
         for (int j = 0; j < right.buckets.size(); ++j) {
             if (boxDistance(left.buckets.at(i).box, right.buckets.at(j).box, planOnly)
                     <= search.limit()
                 && visit(i, j))
-                return search.best();
+                return answer();
         }
     }
-    return search.best();
+    return answer();
 }
 
 double meshDistanceBruteForce(const ClashMesh& a, const ClashMesh& b, bool planOnly)

@@ -95,9 +95,12 @@ bool meshesClashBruteForce(
 // triangles whose boxes lie as far away as the best distance found so far, or further, are
 // left out, so the answer may exceed the distance of every pair of triangles by a trillionth
 // of it (the rounding errors of triangles that lie exactly that far away). Once the best
-// distance is below `enough`, the walk stops and answers it.
+// distance is below `enough`, the walk stops and answers it. Boxes further away than `beyond`
+// are left out from the start: when no pair of triangles lies within it, the answer is
+// infinity (a distance above `beyond`).
 double meshDistance(const PreparedGeometry& left, int leftPart, const PreparedGeometry& right,
-    int rightPart, bool planOnly, double enough = -std::numeric_limits<double>::infinity());
+    int rightPart, bool planOnly, double enough = -std::numeric_limits<double>::infinity(),
+    double beyond = std::numeric_limits<double>::max());
 // The same distance from every pair of triangles: the reference of the tests.
 double meshDistanceBruteForce(const ClashMesh& a, const ClashMesh& b, bool planOnly);
 

@@ -13,6 +13,7 @@
 
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
+#include <model/relationlag.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
 
@@ -55,6 +56,23 @@ QDate nextOccurrence(const QDate& date, int type, int period)
     default:
         return QDate();
     }
+}
+
+// The lag of a dependency: MS Project gives it in working minutes for the lag types in minutes,
+// hours, days, weeks and months, which the schedule counts on the successor's calendar (hours
+// as hours, the others as minutes, so that a working day keeps the program's length).
+model::LagInfo dependencyLag(int linkType, int lagMinutes, int lagType,
+    const domainActivities::ProgramWorkingTime& time)
+{
+    model::LagInfo lag = domainActivities::lagFromMsProject(linkType, lagMinutes, lagType, time);
+    if (lagType == 3 || lagType == 7 || lagType == 9 || lagType == 11) {
+        lag.value = lagMinutes;
+        lag.unit = model::LagInfo::UnitMinutes;
+        lag.workingTime = true;
+    } else if (lagType == 5) {
+        lag.workingTime = true;
+    }
+    return lag;
 }
 
 } // namespace
@@ -208,7 +226,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
                 lagType = 0;
             }
             const int linkType = dependency->readProperty(QStringLiteral("Type")).toInt() + 1;
-            m_links.insert(pair, domainActivities::lagFromMsProject(linkType, lag, lagType, time));
+            m_links.insert(pair, dependencyLag(linkType, lag, lagType, time));
             m_linkOrder << pair;
         }
 

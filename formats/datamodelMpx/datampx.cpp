@@ -51,7 +51,6 @@ int DataMpx::importFile(const QString& fileName, basic::IProgress* progress)
 {
     setProgress(progress);
     taskCount = 0;
-    workingTimeLags = 0;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         progressMessage(tr("Failed to open file [%1].").arg(fileName));
@@ -106,11 +105,6 @@ int DataMpx::importFile(const QString& fileName, basic::IProgress* progress)
         progressError(tr("Failed to read file [%1] correctly.").arg(fileName));
         return -3;
     }
-    if (workingTimeLags > 0)
-        progressError(tr("Warning: %n link(s) have lags in working time, which the schedule keeps "
-                         "as elapsed time: the dates of their successors can move when the "
-                         "schedule is calculated again.",
-            nullptr, workingTimeLags));
     const QString name = model->getRootTask()->getName();
     progressMessage(tr("Project [%1] imported.").arg(name));
     QCoreApplication::processEvents();

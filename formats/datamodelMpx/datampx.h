@@ -62,9 +62,6 @@ public:
 
     // Tasks read in this import.
     int taskCount = 0;
-    // Links of this import whose lag counts working time, which the schedule keeps as elapsed
-    // time: their successors can move when the schedule is calculated again.
-    int workingTimeLags = 0;
     // Put before file UIDs to form identifiers: the namespace and "::", or the namespace alone
     // when it ends with "-" and is longer than one character.
     QString idPrefix;

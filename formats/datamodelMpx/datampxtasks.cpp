@@ -150,40 +150,33 @@ void setElapsedLag(model::LagInfo& lag, double minutes, int unit)
 }
 
 // The lag of a link in the schedule's terms, from "LinkLag" in tenths of minutes of its format.
-// Percent stays as read; elapsed time is exact; a lag in working time keeps its count of the
-// format's unit (with the file's minutes per day and week and days per month), taken as
-// elapsed time. True for such a lag that is not zero: elapsed time does not give it exactly.
-bool convertLag(model::LagInfo& lag, const LagFormat& format, int minutesPerDay, int minutesPerWeek,
-    int daysPerMonth)
+// Percent stays as read; elapsed time is exact; a lag in working time is kept as working
+// minutes (hours when the format counts hours), which the schedule counts on the successor's
+// calendar: a working day is the file's minutes per day, not a day of 24 hours.
+void convertLag(model::LagInfo& lag, const LagFormat& format)
 {
     if (format.count == LagCount::Percent) {
         lag.unit = model::LagInfo::UnitPercent;
-        return false;
+        return;
     }
     const double minutes = lag.value / 10.0;
     if (format.count == LagCount::Elapsed) {
         setElapsedLag(lag, minutes, format.unit);
-        return false;
+        return;
     }
-    lag.unit = format.unit;
-    switch (format.unit) {
-    case model::LagInfo::UnitHours:
-        lag.value = minutes / 60.0;
-        break;
-    case model::LagInfo::UnitDays:
-        lag.value = minutes / minutesPerDay;
-        break;
-    case model::LagInfo::UnitWeeks:
-        lag.value = minutes / minutesPerWeek;
-        break;
-    case model::LagInfo::UnitMonths:
-        lag.value = minutes / (double(daysPerMonth) * minutesPerDay);
-        break;
-    default:
+    if (format.count == LagCount::Unknown) {
         lag.value = minutes;
-        break;
+        lag.unit = format.unit;
+        return;
     }
-    return format.count == LagCount::Working && lag.value != 0.0;
+    lag.workingTime = true;
+    if (format.unit == model::LagInfo::UnitHours) {
+        lag.value = minutes / 60.0;
+        lag.unit = model::LagInfo::UnitHours;
+    } else {
+        lag.value = minutes;
+        lag.unit = model::LagInfo::UnitMinutes;
+    }
 }
 
 } // namespace
@@ -206,8 +199,6 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     QDateTime baselineFinish;
     int baselineDuration = 0;
     QMap<QString, model::LagInfo> links;
-    // The predecessors of the links whose lags count working time.
-    QSet<QString> workingTimeLinks;
     QMap<QString, QString> fields;
     const QString taskName = QStringLiteral("Task");
     while (!reader.atEnd()) {
@@ -282,10 +273,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
                     reader.readElementText();
                 }
             }
-            if (convertLag(lag, format, minutesPerDay, minutesPerWeek, daysPerMonth))
-                workingTimeLinks.insert(predecessor);
-            else
-                workingTimeLinks.remove(predecessor);
+            convertLag(lag, format);
             links.insert(predecessor, lag);
         } else if (element == QLatin1String("Baseline")) {
             // Baselines 1 to 10 are saved copies; the task's baseline is number 0.
@@ -368,8 +356,6 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         domainActivities::Task* predecessor = tasksByUid.value(it.key());
         if (predecessor && predecessor != task) {
             relation.addPredecessor(task, predecessor, it.value());
-            if (workingTimeLinks.contains(it.key()))
-                ++workingTimeLags;
         } else {
             qDebug("<%s> MISSING PREDECESSOR TASK UID = %s", Q_FUNC_INFO, qPrintable(it.key()));
         }

@@ -19,6 +19,7 @@ const QLatin1String lagElement("lag");
 const QLatin1String typeAttribute("type");
 const QLatin1String valueAttribute("v");
 const QLatin1String unitAttribute("unit");
+const QLatin1String workingTimeAttribute("work");
 
 // Lags between -0.001 and 0.001 count as none.
 constexpr double noLag = 0.001;
@@ -46,7 +47,8 @@ LagInfo::LagInfo(int type, double value, int unit)
 
 bool LagInfo::operator==(const LagInfo& other) const
 {
-    return this == &other || (type == other.type && value == other.value && unit == other.unit);
+    return this == &other || (type == other.type && value == other.value && unit == other.unit
+               && workingTime == other.workingTime);
 }
 
 double LagInfo::minutesPerUnit(int unit)
@@ -122,6 +124,8 @@ void LagInfo::writeXml(QXmlStreamWriter& writer) const
     writer.writeAttribute(typeAttribute, QString::number(type));
     writer.writeAttribute(valueAttribute, QString::number(value, 'g', 6));
     writer.writeAttribute(unitAttribute, QString::number(unit));
+    if (workingTime)
+        writer.writeAttribute(workingTimeAttribute, QStringLiteral("1"));
 }
 
 bool LagInfo::readXml(const QXmlStreamReader& reader)
@@ -133,6 +137,7 @@ bool LagInfo::readXml(const QXmlStreamReader& reader)
     unit = attributes.value(unitAttribute).toInt();
     type = attributes.value(typeAttribute).toInt();
     value = lagNumber(attributes.value(valueAttribute).toString());
+    workingTime = attributes.value(workingTimeAttribute) == QLatin1String("1");
     return true;
 }
 

@@ -38,7 +38,8 @@ public:
     LagInfo() = default;
     LagInfo(int type, double value, int unit);
 
-    // The same object, or equal type, value (a value that is no number equals nothing) and unit.
+    // The same object, or equal type, value (a value that is no number equals nothing), unit and
+    // way of counting.
     bool operator==(const LagInfo& other) const;
     bool operator!=(const LagInfo& other) const { return !(*this == other); }
 
@@ -52,10 +53,11 @@ public:
     // that does not read, or reads as no finite number, gives 0.
     void setFromText(const QString& text);
 
-    // An empty "lag" element with "type", "v" and "unit".
+    // An empty "lag" element with "type", "v" and "unit", and "work" 1 for a lag in working time.
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads the attributes of the "lag" element the reader stands on without moving it: a missing
-    // or malformed attribute, and a value that is no finite number, gives 0. False, changing
+    // or malformed attribute, and a value that is no finite number, gives 0 (without "work", an
+    // elapsed lag). False, changing
     // nothing, when the reader stands on no "lag" start tag.
     bool readXml(const QXmlStreamReader& reader);
 
@@ -65,6 +67,8 @@ public:
     int type = LinkNotSet;
     double value = 0.0;
     int unit = UnitMinutes;
+    // The lag counts working time of the successor's calendar; otherwise elapsed time.
+    bool workingTime = false;
 };
 
 } // namespace model

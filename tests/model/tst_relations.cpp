@@ -32,6 +32,7 @@ model::LagInfo roundTrip(const model::LagInfo& lag, QString* xml = nullptr)
     QXmlStreamReader reader(text);
     reader.readNextStartElement();
     model::LagInfo read(9, 9.0, 9);
+    read.workingTime = !lag.workingTime;
     if (!read.readXml(reader))
         return model::LagInfo(-99, 0.0, -99);
     return read;
@@ -282,6 +283,13 @@ private slots:
         QCOMPARE(xml.trimmed(), QStringLiteral("<lag type=\"4\" v=\"1.23457\" unit=\"11\"/>"));
         QCOMPARE(read, model::LagInfo(4, 1.23457, 11));
         QCOMPARE(roundTrip(model::LagInfo(2, -3.0, 14)), model::LagInfo(2, -3.0, 14));
+        // A lag in working time says so; an elapsed one reads back elapsed into any lag.
+        model::LagInfo working(2, 480.0, 10);
+        working.workingTime = true;
+        QCOMPARE(roundTrip(working, &xml), working);
+        QCOMPARE(xml.trimmed(),
+            QStringLiteral("<lag type=\"2\" v=\"480\" unit=\"10\" work=\"1\"/>"));
+        QVERIFY(roundTrip(working) != model::LagInfo(2, 480.0, 10));
     }
 
     void readsMissingAttributesAsZero()

@@ -266,31 +266,50 @@ private slots:
         QTest::addColumn<int>("unit");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("finish");
+        QTest::addColumn<bool>("workingTime");
         // A start at the end of the day's work begins the next morning.
         QTest::newRow("FS") << int(LagInfo::FinishToStart) << 0.0 << int(LagInfo::UnitMinutes)
-                            << at(3, 3, 8) << at(3, 3, 12);
+                            << at(3, 3, 8) << at(3, 3, 12) << false;
         QTest::newRow("FS one elapsed day")
             << int(LagInfo::FinishToStart) << 1.0 << int(LagInfo::UnitDays) << at(3, 4, 8)
-            << at(3, 4, 12);
+            << at(3, 4, 12) << false;
         QTest::newRow("FS 30 min to next morning")
             << int(LagInfo::FinishToStart) << 30.0 << int(LagInfo::UnitMinutes) << at(3, 3, 8)
-            << at(3, 3, 12);
+            << at(3, 3, 12) << false;
         QTest::newRow("FS lead of a week")
             << int(LagInfo::FinishToStart) << -1.0 << int(LagInfo::UnitWeeks) << at(2, 24, 8)
-            << at(2, 24, 12);
+            << at(2, 24, 12) << false;
         QTest::newRow("SS") << int(LagInfo::StartToStart) << 0.0 << int(LagInfo::UnitMinutes)
-                            << at(3, 2, 8) << at(3, 2, 12);
+                            << at(3, 2, 8) << at(3, 2, 12) << false;
         QTest::newRow("SS half of A") << int(LagInfo::StartToStart) << 50.0
-                                      << int(LagInfo::UnitPercent) << at(3, 2, 13) << at(3, 2, 17);
+                                      << int(LagInfo::UnitPercent) << at(3, 2, 13) << at(3, 2, 17)
+                                      << false;
         QTest::newRow("FF") << int(LagInfo::FinishToFinish) << 0.0 << int(LagInfo::UnitMinutes)
-                            << at(3, 2, 13) << at(3, 2, 17);
+                            << at(3, 2, 13) << at(3, 2, 17) << false;
         QTest::newRow("FF one day later") << int(LagInfo::FinishToFinish) << 1.0
-                                          << int(LagInfo::UnitDays) << at(3, 3, 13) << at(3, 3, 17);
+                                          << int(LagInfo::UnitDays) << at(3, 3, 13) << at(3, 3, 17)
+                                          << false;
         QTest::newRow("SF") << int(LagInfo::StartToFinish) << 0.0 << int(LagInfo::UnitMinutes)
-                            << at(2, 27, 13) << at(2, 27, 17);
+                            << at(2, 27, 13) << at(2, 27, 17) << false;
         QTest::newRow("SF two hours") << int(LagInfo::StartToFinish) << 2.0
-                                      << int(LagInfo::UnitHours) << at(2, 27, 15) << at(3, 2, 10);
+                                      << int(LagInfo::UnitHours) << at(2, 27, 15) << at(3, 2, 10)
+                                      << false;
+        // Lags in working time count on B's calendar: over the night, the lunch break and the
+        // weekend.
+        QTest::newRow("FS five working hours")
+            << int(LagInfo::FinishToStart) << 300.0 << int(LagInfo::UnitMinutes) << at(3, 3, 14)
+            << at(3, 4, 9) << true;
+        QTest::newRow("SS lead of a working day")
+            << int(LagInfo::StartToStart) << -8.0 << int(LagInfo::UnitHours) << at(2, 27, 8)
+            << at(2, 27, 12) << true;
+        QTest::newRow("FF three working hours")
+            << int(LagInfo::FinishToFinish) << 180.0 << int(LagInfo::UnitMinutes) << at(3, 2, 16)
+            << at(3, 3, 11) << true;
+        QTest::newRow("SF ten working hours")
+            << int(LagInfo::StartToFinish) << 10.0 << int(LagInfo::UnitHours) << at(3, 2, 15)
+            << at(3, 3, 10) << true;
     }
+
     void linkKinds()
     {
         QFETCH(int, type);
@@ -298,10 +317,13 @@ private slots:
         QFETCH(int, unit);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, finish);
+        QFETCH(bool, workingTime);
         ScheduleProjectFixture f;
         Task* a = f.add(nullptr, QStringLiteral("A"), 480);
         Task* b = f.add(nullptr, QStringLiteral("B"), 240);
-        f.project.getTaskRelation().addSuccessor(a, b, LagInfo(type, lag, unit));
+        LagInfo info(type, lag, unit);
+        info.workingTime = workingTime;
+        f.project.getTaskRelation().addSuccessor(a, b, info);
         basic::ErrorCode result;
         f.project.calculateSchedule(result, f.root(), false);
         QCOMPARE(result.code, 1);
@@ -423,6 +445,92 @@ private slots:
         QCOMPARE(fixed->getFinish(), at(3, 4, 12));
         QCOMPARE(linking->getStart(), at(3, 4, 13));
         QCOMPARE(linking->getFinish(), at(3, 4, 17));
+    }
+
+    // A task done, with an actual start and finish, keeps them as its dates, also on a day
+    // off, and binds its successors from there; a task only begun is planned as before. A lag in
+    // working time to a manual task counts from the manual task's dates, as links to manual
+    // tasks turn round.
+    void doneTasksKeepTheirActualDates()
+    {
+        ScheduleProjectFixture f;
+        Task* done = f.add(nullptr, QStringLiteral("D"), 480);
+        done->setStart(at(3, 2, 8));
+        done->setActualStart(at(3, 7, 9));
+        done->setActualFinish(at(3, 7, 15));
+        Task* next = f.add(nullptr, QStringLiteral("N"), 240);
+        Task* begun = f.add(nullptr, QStringLiteral("B"), 240);
+        begun->setStart(at(3, 2, 8));
+        begun->setActualStart(at(3, 1, 9));
+        Task* fixed = f.add(nullptr, QStringLiteral("F"), 240, Task::ModeManual);
+        fixed->setStart(at(3, 9, 13));
+        fixed->setFinish(at(3, 9, 17));
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        links.addSuccessor(done, next, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+        LagInfo working(LagInfo::FinishToStart, 480.0, LagInfo::UnitMinutes);
+        working.workingTime = true;
+        links.addSuccessor(begun, fixed, working);
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(done->getStart(), at(3, 7, 9));
+        QCOMPARE(done->getFinish(), at(3, 7, 15));
+        QCOMPARE(next->getStart(), at(3, 9, 8));
+        QCOMPARE(next->getFinish(), at(3, 9, 12));
+        // A working day after the manual task's finish on Monday.
+        QCOMPARE(begun->getStart(), at(3, 11, 8));
+        QCOMPARE(begun->getFinish(), at(3, 11, 12));
+        QCOMPARE(f.root()->getStart(), at(3, 7, 9));
+    }
+
+    // A calculation repeated without a change gives the same dates, also for tasks whose mode
+    // was never set (as some files leave it) and below summaries of that mode, whatever the
+    // links and lags.
+    void aRepeatedCalculationMovesNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("mode not set") << int(Task::ModeUndefined);
+        QTest::newRow("automatic") << int(Task::ModeAutomatic);
+    }
+    void aRepeatedCalculationMovesNothing()
+    {
+        QFETCH(int, mode);
+        ScheduleProjectFixture f;
+        QRandomGenerator random(7);
+        QList<Task*> leaves;
+        const QList<LagInfo> lags {
+            LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes),
+            LagInfo(LagInfo::FinishToStart, 1.5, LagInfo::UnitDays),
+            LagInfo(LagInfo::StartToStart, 25.0, LagInfo::UnitPercent),
+            LagInfo(LagInfo::FinishToFinish, -50.0, LagInfo::UnitPercent),
+            LagInfo(LagInfo::FinishToFinish, 3.0, LagInfo::UnitHours),
+            LagInfo(LagInfo::StartToFinish, 1.0, LagInfo::UnitDays),
+            LagInfo(LagInfo::StartToStart, -30.0, LagInfo::UnitMinutes),
+        };
+        for (int s = 0; s < 5; ++s) {
+            Task* summary = f.add(nullptr, QStringLiteral("S%1").arg(s), 0, mode);
+            for (int t = 0; t < 20; ++t) {
+                Task* leaf = f.add(summary, QStringLiteral("T%1.%2").arg(s).arg(t),
+                    60 * (1 + int(random.bounded(16))), mode);
+                leaf->setStart(at(3, 2 + int(random.bounded(20)), 8 + int(random.bounded(9))));
+                leaves.append(leaf);
+            }
+        }
+        for (int i = 1; i < leaves.size(); ++i) {
+            for (int k = int(random.bounded(3)); k > 0; --k) {
+                LagInfo lag = lags.at(int(random.bounded(lags.size())));
+                lag.workingTime = random.bounded(2) == 0;
+                f.project.getTaskRelation().addSuccessor(
+                    leaves.at(int(random.bounded(i))), leaves.at(i), lag);
+            }
+        }
+        const auto dates = [&f] { return ChangingSchedule::datesBelow(f.root()); };
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(result.code, 1);
+        const QStringList first = dates();
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(dates(), first);
     }
 
     // The calculation keeps its network for the next one; a change of the links, the tasks, the

@@ -379,7 +379,8 @@ private slots:
     // The tree search finds the distance that every pair of triangles gives (to a trillionth),
     // in space and in plan, between any two parts of elements of several parts, also without
     // bucket trees; allowed to stop below a bound, it answers a distance below that bound only
-    // when the distance is.
+    // when the distance is; bounded by a distance asked, it answers the same within it and
+    // infinity beyond it.
     void distancesAgreeWithTheReference_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -434,6 +435,16 @@ private slots:
                     QVERIFY(early >= reference && early < reference + 0.25);
                     QVERIFY(same(domainClashDetection::meshDistance(
                         left, a, right, b, planOnly, reference)));
+                    // Bounded by a distance asked: the same answer within it, none beyond.
+                    const double minusInfinity = -std::numeric_limits<double>::infinity();
+                    QVERIFY(same(domainClashDetection::meshDistance(
+                        left, a, right, b, planOnly, minusInfinity, reference * 1.001 + 1e-9)));
+                    QCOMPARE(domainClashDetection::meshDistance(left, a, withoutTree, b,
+                                 planOnly, minusInfinity, reference * 0.999 - 1e-9),
+                        std::numeric_limits<double>::infinity());
+                    QCOMPARE(domainClashDetection::meshDistance(
+                                 left, a, right, b, planOnly, reference, reference * 0.999 - 1e-9),
+                        std::numeric_limits<double>::infinity());
                     ++(reference == 0.0 ? touching : apart);
                 }
             }

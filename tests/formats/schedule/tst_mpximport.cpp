@@ -268,23 +268,27 @@ private slots:
         QTest::addColumn<int>("linkType");
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("unit");
-        QTest::newRow("FS half a day") << 1 << 2400 << 7 << 2 << 0.5 << 12;
-        QTest::newRow("FF one day") << 0 << 4800 << 7 << 1 << 1.0 << 12;
-        QTest::newRow("SF two hours") << 2 << 1200 << 5 << 3 << 2.0 << 11;
-        QTest::newRow("SS month") << 3 << 96000 << 11 << 4 << 1.0 << 14;
-        QTest::newRow("week") << 1 << 24000 << 9 << 2 << 1.0 << 13;
-        QTest::newRow("minutes") << 1 << 450 << 3 << 2 << 45.0 << 10;
-        QTest::newRow("percent") << 1 << 50 << 19 << 2 << 50.0 << 1;
-        QTest::newRow("elapsed part of a day") << 1 << 2400 << 8 << 2 << 240.0 << 10;
-        QTest::newRow("elapsed days") << 1 << 28800 << 8 << 2 << 2.0 << 12;
-        QTest::newRow("elapsed hours") << 3 << 6000 << 6 << 4 << 10.0 << 11;
-        QTest::newRow("elapsed week") << 1 << 100800 << 10 << 2 << 1.0 << 13;
-        QTest::newRow("elapsed minutes") << 1 << 450 << 4 << 2 << 45.0 << 10;
-        QTest::newRow("estimated days") << 1 << 4800 << 39 << 2 << 1.0 << 12;
-        QTest::newRow("elapsed percent") << 1 << 20 << 20 << 2 << 20.0 << 1;
-        QTest::newRow("unknown format") << 1 << 4800 << 21 << 2 << 480.0 << -1;
-        QTest::newRow("unknown type") << 7 << 0 << 7 << 0 << 0.0 << 12;
-        QTest::newRow("lead") << 1 << -4800 << 7 << 2 << -1.0 << 12;
+        QTest::addColumn<bool>("workingTime");
+        // Working time is kept in working minutes (hours for a format in hours), which the
+        // schedule counts on the successor's calendar; elapsed time in its own unit when whole.
+        QTest::newRow("FS half a day") << 1 << 2400 << 7 << 2 << 240.0 << 10 << true;
+        QTest::newRow("FF one day") << 0 << 4800 << 7 << 1 << 480.0 << 10 << true;
+        QTest::newRow("SF two hours") << 2 << 1200 << 5 << 3 << 2.0 << 11 << true;
+        QTest::newRow("SS month") << 3 << 96000 << 11 << 4 << 9600.0 << 10 << true;
+        QTest::newRow("week") << 1 << 24000 << 9 << 2 << 2400.0 << 10 << true;
+        QTest::newRow("minutes") << 1 << 450 << 3 << 2 << 45.0 << 10 << true;
+        QTest::newRow("percent") << 1 << 50 << 19 << 2 << 50.0 << 1 << false;
+        QTest::newRow("elapsed part of a day") << 1 << 2400 << 8 << 2 << 240.0 << 10 << false;
+        QTest::newRow("elapsed days") << 1 << 28800 << 8 << 2 << 2.0 << 12 << false;
+        QTest::newRow("elapsed hours") << 3 << 6000 << 6 << 4 << 10.0 << 11 << false;
+        QTest::newRow("elapsed week") << 1 << 100800 << 10 << 2 << 1.0 << 13 << false;
+        QTest::newRow("elapsed minutes") << 1 << 450 << 4 << 2 << 45.0 << 10 << false;
+        QTest::newRow("estimated days") << 1 << 4800 << 39 << 2 << 480.0 << 10 << true;
+        QTest::newRow("estimated elapsed days") << 1 << 28800 << 40 << 2 << 2.0 << 12 << false;
+        QTest::newRow("elapsed percent") << 1 << 20 << 20 << 2 << 20.0 << 1 << false;
+        QTest::newRow("unknown format") << 1 << 4800 << 21 << 2 << 480.0 << -1 << false;
+        QTest::newRow("unknown type") << 7 << 0 << 7 << 0 << 0.0 << 10 << true;
+        QTest::newRow("lead") << 1 << -4800 << 7 << 2 << -480.0 << 10 << true;
     }
     void links()
     {
@@ -294,6 +298,7 @@ private slots:
         QFETCH(int, linkType);
         QFETCH(double, value);
         QFETCH(int, unit);
+        QFETCH(bool, workingTime);
         Import import(project("<Tasks>" + task("1", "1")
             + task("2", "2", link("1", type, lag, format)) + "</Tasks>"));
         const domainActivities::TaskLink* found
@@ -304,26 +309,8 @@ private slots:
         QCOMPARE(info.type, linkType);
         QCOMPARE(info.value, value);
         QCOMPARE(info.unit, unit);
-    }
-
-    // Lags in working time are kept as elapsed time; the import tells how many links carry
-    // one, since their successors can move when the schedule is calculated again. Zero lags,
-    // elapsed lags and percentages are exact.
-    void workingTimeLagsAreReported()
-    {
-        Import import(project("<Tasks>" + task("1", "1")
-            + task("2", "2", link("1", 1, 4800, 7) + link("3", 1, 0, 7))
-            + task("3", "3", link("1", 1, 14400, 8) + link("2", 1, 50, 19))
-            + task("4", "4", link("1", 3, 1200, 5) + link("2", 1, 0, 9)) + "</Tasks>"));
-        QCOMPARE(import.result, 1);
-        QCOMPARE(import.reader.workingTimeLags, 2);
-        QCOMPARE(import.progress.errors.size(), 1);
-        QVERIFY2(import.progress.errors.first().startsWith(QLatin1String("Warning: 2 link")),
-            qPrintable(import.progress.errors.first()));
-        Import exact(project("<Tasks>" + task("1", "1")
-            + task("2", "2", link("1", 1, 0, 7) + link("1", 1, 14400, 8)) + "</Tasks>"));
-        QCOMPARE(exact.reader.workingTimeLags, 0);
-        QVERIFY(exact.progress.errors.isEmpty());
+        QCOMPARE(info.workingTime, workingTime);
+        QVERIFY(import.progress.errors.isEmpty());
     }
 
     // The baselines file of MS Project holds baselines 1 to 10 of its task and no baseline 0:
@@ -382,7 +369,7 @@ private slots:
         const domainActivities::TaskLink* kept = relation.findPredecessorLink(t2, t1);
         QVERIFY(kept);
         QCOMPARE(kept->getData().lag().type, int(model::LagInfo::StartToStart));
-        QCOMPARE(kept->getData().lag().value, 1.0);
+        QCOMPARE(kept->getData().lag().value, 480.0);
         QVERIFY(relation.findPredecessorLink(t4, t1));
         QVERIFY(relation.findPredecessorLink(t4, t2));
         QCOMPARE(relation.linkCount(), 3);

@@ -14,7 +14,6 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -100,39 +99,6 @@ void checkRecalculation(ActivityProject& activities, domainActivities::TaskModel
     QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
 }
 
-// The UIDs of the tasks of an MS Project XML file that have a link whose lag counts working
-// time and is not zero, read from the file itself.
-QSet<QString> tasksWithWorkingTimeLags(const QString& path)
-{
-    QSet<QString> found;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    QXmlStreamReader xml(&file);
-    QString uid;
-    int lag = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("Task"))
-            uid.clear();
-        else if (name == QLatin1String("UID") && uid.isEmpty())
-            uid = xml.readElementText();
-        else if (name == QLatin1String("LinkLag"))
-            lag = xml.readElementText().toInt();
-        else if (name == QLatin1String("LagFormat")) {
-            const int format = xml.readElementText().toInt() % 32;
-            const bool working
-                = format == 3 || format == 5 || format == 7 || format == 9 || format == 11;
-            if (working && lag != 0)
-                found.insert(uid);
-        }
-    }
-    return found;
-}
-
 QString fixture(const char* name)
 {
     return testSupport::dataPath(QStringLiteral("formats/schedule/") + QLatin1String(name));
@@ -160,42 +126,30 @@ private slots:
     }
 
     // A file that MS Project 2003 saved, with every link type and lags in working days and
-    // weeks: recalculated, every task comes out at the dates the file stores, except that the
-    // successors of lags in working days may move, since the schedule keeps lags in elapsed
-    // time; the import says how many links that concerns.
+    // weeks over a weekend: recalculated, every task comes out at the dates the file stores.
     void msProject2003LinksAgainstStoredDates()
     {
         const QString path = testSupport::sharedSamplePath(
             QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
         if (!QFile::exists(path))
             QSKIP("the shared MS Project samples are not on this machine");
-        const QSet<QString> workingLagTasks = tasksWithWorkingTimeLags(path);
-        QVERIFY(!workingLagTasks.isEmpty());
         ActivityProject activities(nullptr);
         datamodelMpx::DataMpx reader(&activities);
         testSupport::RecordingProgress progress;
         QCOMPARE(reader.importFile(path, &progress), 1);
+        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
         std::unique_ptr<domainActivities::TaskModel> model(reader.model);
-        QCOMPARE(reader.workingTimeLags, workingLagTasks.size());
-        QVERIFY(progress.errors.join('\n').contains(
-            QStringLiteral("Warning: %1 link(s)").arg(workingLagTasks.size())));
         Task* root = model->getRootTask();
         QList<StoredDates> stored;
         collect(root, stored);
         QCOMPARE(stored.size(), 17);
-        QVERIFY(moveDates(stored, activities.getTaskRelation()) >= 8);
+        QCOMPARE(activities.getTaskRelation().linkCount(), 8);
+        QCOMPARE(moveDates(stored, activities.getTaskRelation()), 9);
         basic::ErrorCode result;
         activities.calculateSchedule(result, root, false);
         QCOMPARE(result.code, 1);
-        QStringList unexpected;
-        for (const StoredDates& entry : qAsConst(stored)) {
-            const QString uid = reader.tasksByUid.key(entry.task);
-            const bool equal
-                = entry.task->getStart() == entry.start && entry.task->getFinish() == entry.finish;
-            if (!equal && !workingLagTasks.contains(uid))
-                unexpected << differences({entry});
-        }
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+        const QStringList lines = differences(stored);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
     }
 
     // Two calendars that the tasks name, holidays, every link type, lags in minutes.

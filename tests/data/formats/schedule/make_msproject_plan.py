@@ -10,10 +10,10 @@ three-level outline.
 
 The stored start and finish of every task are computed here, independently of the program,
 by the scheduling rules the program documents: durations are working time of the project
-calendar, lags are elapsed time (days of 24 hours, weeks of 7 days, months of 30 days; percent
-of the predecessor's span from start to finish; lags in working time keep their count of
-days, weeks or months, taken as elapsed time), a start moves to the next moment at which work
-can begin (the end of a working span counts as working time only for a task without work),
+calendar, lags in minutes, hours, days, weeks and months are working time of the successor's
+calendar (LinkLag counts tenths of working minutes), elapsed lags elapsed time, percent lags
+the percentage of the predecessor's span from start to finish, a start moves to the next
+moment at which work can begin (the end of a working span counts as working time only for a task without work),
 finish-finish and start-finish links place the finish and count the duration back, tasks
 without a binding link keep their start, and summaries span their children.
 
@@ -148,28 +148,20 @@ MINUTES_PER_DAY = 480
 MINUTES_PER_WEEK = 2400
 DAYS_PER_MONTH = 20
 
-# Lag formats with the file's LinkLag values; the lag in elapsed minutes that the program
-# takes from them (None: no fixed length, the link binds nothing).
+# Lag formats with the file's LinkLag values.
 LAGS = [
     (7, 0), (3, 450), (5, 1200), (7, 4800), (9, 24000), (11, 48000), (19, 50), (7, -2400),
     (5, -600), (7, 3600), (8, 4800), (3, 0), (19, 25), (9, 12000),
 ]
 
+WORKING_FORMATS = (3, 5, 7, 9, 11)
+
 
 def lag_minutes(fmt, value):
-    tenths = value / 10.0
-    if fmt == 3:
-        return tenths
-    if fmt == 5:
-        return tenths / 60.0 * 60.0
-    if fmt == 7:
-        return tenths / MINUTES_PER_DAY * 1440.0
-    if fmt == 9:
-        return tenths / MINUTES_PER_WEEK * 10080.0
-    if fmt == 11:
-        return tenths / (DAYS_PER_MONTH * MINUTES_PER_DAY) * 43200.0
-    if fmt == 8:
-        return tenths
+    """The lag in whole minutes, working or elapsed by its format; None: no fixed length, the
+    link binds nothing. LinkLag counts tenths of minutes whatever the format's unit."""
+    if fmt in WORKING_FORMATS or fmt == 8:
+        return math.trunc(value / 10.0)
     return None
 
 
@@ -199,10 +191,15 @@ def linked_start(pred, succ, ftype, fmt, value):
         minutes = lag_minutes(fmt, value)
         if minutes is None:
             return None
-        offset = math.trunc(minutes) * 60
+        offset = minutes * 60
     from_finish = ftype in (1, 0)
     base = pred.finish if from_finish else pred.start
-    moved = base + dt.timedelta(seconds=offset)
+    if fmt in WORKING_FORMATS and offset > 0:
+        moved = to_dt(SITE.add_minutes(*from_dt(base), minutes))
+    elif fmt in WORKING_FORMATS and offset < 0:
+        moved = to_dt(SITE.subtract_minutes(*from_dt(base), -minutes))
+    else:
+        moved = base + dt.timedelta(seconds=offset)
     if ftype in (1, 3):
         return moved
     if succ.duration <= 0:
