@@ -63,7 +63,7 @@ int ColumnLayout::grey(double value) const
             : 127.0;
         break;
     }
-    return qBound(0, int(grey), 255);
+    return boundedGrey(grey);
 }
 
 int ColumnLayout::channel(double value) const
@@ -76,6 +76,13 @@ int boundedChannel(double value)
     if (!(value > 0.0))
         return 0;
     return value < 255.0 ? qRound(value) : 255;
+}
+
+int boundedGrey(double grey)
+{
+    if (!(grey > 0.0))
+        return 0;
+    return grey < 255.0 ? int(grey) : 255;
 }
 
 TextColumns::TextColumns(QChar separator)

@@ -39,6 +39,9 @@ struct ColumnLayout
 // A colour channel 0 to 255 of a value read as one: held at its bounds before it is rounded,
 // so that a value far beyond them (or no number) gives 0 or 255.
 int boundedChannel(double value);
+// A grey level 0 to 255 of a value on that scale, its fraction dropped; held at its bounds
+// before the cast in the same way.
+int boundedGrey(double grey);
 
 // Decides the columns of a plain text point cloud from its lines, as the readers of other
 // programs do: by the number of values, whether a first column of integers is a point id,

@@ -39,8 +39,7 @@ bool readPosition(const QStringList& fields, int first, geometry3D::Point& posit
 // Grey from an intensity of -2047 to 2048, limited to 0 to 255.
 int intensityGrey(float intensity)
 {
-    const double grey = 255.0 * (double(intensity) + 2047.0) / 4095.0;
-    return qBound(0, int(grey), 255);
+    return boundedGrey(255.0 * (double(intensity) + 2047.0) / 4095.0);
 }
 
 // The most values a line read without decoding holds; longer lines take the general way.
@@ -129,7 +128,7 @@ bool readPlainPTS(const ByteField& line, ReaderFrame& frame, int& r, int& g, int
             double value = 0.0;
             if (!plainDouble(fields[first + c], value))
                 return false;
-            rgb[c] = frame.shiftChannel(qRound(value), c);
+            rgb[c] = frame.shiftChannel(boundedChannel(value), c);
         }
     }
     r = rgb[0];

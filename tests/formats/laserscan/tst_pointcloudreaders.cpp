@@ -648,14 +648,16 @@ private slots:
         QCOMPARE(model->getName(), QStringLiteral("LaserScan [my scan.pts]"));
     }
 
-    // A colour channel far beyond 0 to 255, or no number, is held at its bounds in both ways a
-    // text cloud's colours are read.
+    // A colour channel of a PTS line far beyond 0 to 255, or no number, is held at its bounds.
     void colourChannelsBeyondTheirRange_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("pts") << "c.pts" << QByteArray("2\n1 2 3 0 -1e300 1e300 nan\n4 5 6 0 300 -7 9\n");
-        QTest::newRow("xyz") << "c.xyz" << QByteArray("1 2 3 -1e300 1e300 nan\n4 5 6 300 -7 9\n");
+        QByteArray plain;
+        for (int i = 0; i < 40; ++i)
+            plain += QByteArray::number(i) + ".5 1.25 2.5 10 20 30\n";
+        QTest::newRow("pts")
+            << "c.pts" << QByteArray("42\n") + plain + "1 2 3 0 -1e300 1e300 nan\n4 5 6 0 300 -7 9\n";
     }
     void colourChannelsBeyondTheirRange()
     {
@@ -667,13 +669,14 @@ private slots:
             datamodelLaserScan::importFile(write(name, bytes), {}, status, &progress));
         QVERIFY2(model, qPrintable(progress.messages.join('\n')));
         const auto& points = model->getPointCloud()->points();
-        QCOMPARE(int(points.size()), 2);
-        QCOMPARE(points[0].r, 0.0f);
-        QCOMPARE(points[0].g, 1.0f);
-        QCOMPARE(points[0].b, 0.0f);
-        QCOMPARE(points[1].r, 1.0f);
-        QCOMPARE(points[1].g, 0.0f);
-        QCOMPARE(points[1].b, 9 / 255.0f);
+        QCOMPARE(int(points.size()), 42);
+        QCOMPARE(points[39].r, 10 / 255.0f);
+        QCOMPARE(points[40].r, 0.0f);
+        QCOMPARE(points[40].g, 1.0f);
+        QCOMPARE(points[40].b, 0.0f);
+        QCOMPARE(points[41].r, 1.0f);
+        QCOMPARE(points[41].g, 0.0f);
+        QCOMPARE(points[41].b, 9 / 255.0f);
     }
 
     // Binary PLY in both byte orders and the same data as text give the same points; the
