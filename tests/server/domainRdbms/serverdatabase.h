@@ -6,8 +6,10 @@
 
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
+#include <testSupport/testsupport.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,25 @@
 #include <QVariant>
 
 namespace testSupport {
+
+// Points TMPDIR, where the server connection's logs go, at a folder of the test class's own
+// while the class lives.
+class OwnTemporaryFolder
+{
+public:
+    OwnTemporaryFolder()
+        : m_previous(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+    }
+    ~OwnTemporaryFolder() { qputenv("TMPDIR", m_previous); }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+private:
+    TempFolder m_folder;
+    QByteArray m_previous;
+};
 
 // A database of its own on the private MariaDB server, dropped when the object goes. The
 // connection record reaches it through the native driver or, with the flag, through the

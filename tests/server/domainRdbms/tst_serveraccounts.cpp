@@ -24,16 +24,10 @@ class TestServerAccounts : public QObject
 {
     Q_OBJECT
 
-    testSupport::TempFolder m_temp;
-    QByteArray m_previousTemp;
+    // The server connection's logs go to the test's own temporary folder.
+    testSupport::OwnTemporaryFolder m_temp;
 
 private slots:
-    void initTestCase()
-    {
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
-    }
-    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
 
     // The program needs no server login of its own: before login it reaches the database on
     // its login account, which reads no table and finds nothing but a user's RecID.

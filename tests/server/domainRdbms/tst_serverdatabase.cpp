@@ -114,17 +114,10 @@ private:
         return true;
     }
 
-    testSupport::TempFolder m_temp;
-    QByteArray m_previousTemp;
+    // The server connection's logs go to the test's own temporary folder.
+    testSupport::OwnTemporaryFolder m_temp;
 
 private slots:
-    void initTestCase()
-    {
-        // The log goes to the test's own temporary folder.
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
-    }
-    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
 
     void openingCreatesTheSchema_data() { addDriverRows(); }
     void openingCreatesTheSchema()

@@ -42,16 +42,10 @@ private:
         QTest::newRow("ODBC") << true;
     }
 
-    testSupport::TempFolder m_temp;
-    QByteArray m_previousTemp;
+    // The server connection's logs go to the test's own temporary folder.
+    testSupport::OwnTemporaryFolder m_temp;
 
 private slots:
-    void initTestCase()
-    {
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
-    }
-    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
     // The provider registers the server's types in the process-wide registry.
     void cleanup() { testSupport::resetSingletons(); }
 

@@ -150,16 +150,10 @@ class TestSeveralClients : public QObject
     Q_OBJECT
 
 private:
-    testSupport::TempFolder m_temp;
-    QByteArray m_previousTemp;
+    // The server connection's logs go to the test's own temporary folder.
+    testSupport::OwnTemporaryFolder m_temp;
 
 private slots:
-    void initTestCase()
-    {
-        m_previousTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
-    }
-    void cleanupTestCase() { qputenv("TMPDIR", m_previousTemp); }
     void cleanup() { testSupport::resetSingletons(); }
 
     // Three clients write values of objects of their own at the same time: every value lands.
@@ -262,8 +256,9 @@ private slots:
         qInfo("%d of 600 additions saved", saves);
     }
 
-    // The server drops a client's connection while it saves: what it reported saved is there,
-    // the rest is reported failed.
+    // The server drops the clients' connections while they save: what each reported saved is
+    // there, and every save is either saved or reported failed. A connection killed between
+    // two saves is made again before the next, so none need fail.
     void serverGoneLosesNothingReportedSaved()
     {
         SharedProject shared;
@@ -285,15 +280,13 @@ private slots:
             connections.append(admin.value(0).toLongLong());
         for (qlonglong id : qAsConst(connections))
             shared.project.database.run(QStringLiteral("KILL %1").arg(id));
-        int failed = 0;
         for (auto& client : clients) {
             QVERIFY(client->finish());
             QVERIFY(client->exitCode() == 0 || client->exitCode() == 3);
-            failed += client->failed;
+            QCOMPARE(client->saved.size() + client->failed, 1000);
             for (const auto& [object, value] : qAsConst(client->saved))
                 QCOMPARE(shared.stored(object).toDouble(), value);
         }
-        QVERIFY(failed > 0);
     }
 };
 
