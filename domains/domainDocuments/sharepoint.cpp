@@ -680,23 +680,49 @@ void WebServiceBrunot::httpDownloadDocMetaInfoFinished(QString key)
     setProperty(elementId, ClientVersion, version);
     setProperty(elementId, ServerVersion, version);
     m_documentModel->getMetaData().setModified();
-    QString path;
-    if (hasLocal) {
-        path = resolvedText(document);
-    } else {
-        path = m_cacheFolder + serverRelativeUrl;
-        if (!isSafePathBelow(m_cacheFolder, path)) {
-            errorLine(tr("Downloading file has failed."));
-            return;
-        }
+    bool moved = false;
+    const QString path = hasLocal ? downloadTarget(document, serverRelativeUrl, moved)
+                                  : m_cacheFolder + serverRelativeUrl;
+    if (path.isEmpty() || (!hasLocal && !isSafePathBelow(m_cacheFolder, path))) {
+        errorLine(tr("Downloading file has failed."));
+        return;
     }
     QDir().mkpath(QFileInfo(path).path());
-    downloadFile(elementId, context.value(1), path, mode);
+    startDownload(elementId, context.value(1), path, mode, moved);
+}
+
+QString WebServiceBrunot::downloadTarget(
+    const Document* document, const QString& serverRelativeUrl, bool& moved)
+{
+    moved = false;
+    const QString local = resolvedText(document);
+    const QString project = m_globalProject ? m_globalProject->getProjectDirectory() : QString();
+    if (!project.isEmpty() && isSafePathBelow(project, local))
+        return local;
+    if (!takeCacheFolder())
+        return QString();
+    if (isSafePathBelow(m_cacheFolder, local))
+        return local;
+    const QString cached = m_cacheFolder + serverRelativeUrl;
+    if (!isSafePathBelow(m_cacheFolder, cached))
+        return QString();
+    line(tr("The location [%1] lies outside the project's folder: the document is downloaded "
+            "into the cache instead.")
+             .arg(QDir::toNativeSeparators(local)));
+    moved = true;
+    return cached;
 }
 
 void WebServiceBrunot::downloadFile(
     const QString& elementId, const QString& address, const QString& localPath, const QString& mode)
 {
+    startDownload(elementId, address, localPath, mode, false);
+}
+
+void WebServiceBrunot::startDownload(const QString& elementId, const QString& address,
+    const QString& localPath, const QString& mode, bool record)
+{
+    m_recordDownload = record;
     takeProgress();
     line(tr("Downloading file ..."));
     bool ok = false;
@@ -741,11 +767,13 @@ void WebServiceBrunot::httpDownloadFileFinished(QString key)
         errorLine(tr("Downloading file has failed."));
     } else {
         line(tr("File successfully downloaded."));
-        if (context.value(1) == QLatin1String("1"))
+        const bool opening = context.value(1) != QLatin1String("1");
+        if (!opening || m_recordDownload)
             setCachedFile(context.value(0), m_downloadFile.fileName());
-        else
+        if (opening)
             openFile(m_downloadFile.fileName());
     }
+    m_recordDownload = false;
     m_expectedSize = -1;
     if (m_downloadReply)
         m_downloadReply->deleteLater();
@@ -922,8 +950,13 @@ void WebServiceBrunot::httpDowloadDocListFinished(QString parentId)
         entry.length = item.value(QStringLiteral("Length")).toString().toLongLong();
         if (Document* found = documentWithMetaDataId(id)) {
             if (!locationText(found->getUrl()).isEmpty()) {
-                entry.localPath = resolvedText(found);
-                if (elementProperty(found->getID(), ClientVersion) == version)
+                bool moved = false;
+                entry.localPath = downloadTarget(found, entry.serverRelativeUrl, moved);
+                if (entry.localPath.isEmpty())
+                    continue;
+                if (moved)
+                    entry.localPath.clear();
+                else if (elementProperty(found->getID(), ClientVersion) == version)
                     continue;
             }
             setProperty(found->getID(), ClientVersion, version);

@@ -161,6 +161,17 @@ private:
     // "../" + file name when the file lies directly in the parent's resolved folder.
     QString locationFor(const DocumentsBaseElement* element, const QString& path) const;
     QString resolvedText(const DocumentsBaseElement* element) const;
+    // The file a download replaces for a document with a local location: its resolved
+    // location when that lies inside the project's folder or the library's cache folder (no
+    // ".." and no link leading out of it), for a project received from someone else may name
+    // any file of the user's; otherwise its place in the cache folder, with a line naming the
+    // location passed over, and moved set. Empty when neither may take it.
+    QString downloadTarget(
+        const Document* document, const QString& serverRelativeUrl, bool& moved);
+    // downloadFile(); with record, the downloaded file becomes the document's local location
+    // in either mode.
+    void startDownload(const QString& elementId, const QString& address,
+        const QString& localPath, const QString& mode, bool record);
     QString chooseFolder();
     // Takes the library's folder in the program's cache location as the cache folder: made
     // with mode 0700 when missing, else checked to be a private folder of the user's own;
@@ -181,6 +192,7 @@ private:
     QPointer<QNetworkReply> m_downloadReply;
     QSaveFile m_downloadFile;
     qint64 m_expectedSize = -1;
+    bool m_recordDownload = false;
     // Cache.
     QString m_cacheFolder;
     QStringList m_cacheFolderStack;

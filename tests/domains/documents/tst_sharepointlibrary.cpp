@@ -556,8 +556,8 @@ private slots:
             QFile::remove(root);
     }
 
-    // A document whose local copy is a link (another user may plant one, dangling or not) is
-    // not downloaded through it, neither when opened nor when its folder is cached: the error
+    // A document whose local copy in the project's folder is a link (another user may plant
+    // one, dangling or not) is not downloaded through it, neither when opened nor when its folder is cached: the error
     // lines say why and the file behind the link stays as it was.
     void downloadIsNotWrittenThroughALink_data()
     {
@@ -578,6 +578,7 @@ private slots:
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
+        site.global.projectDirectory = folder.path();
         const QString kept = folder.writeFile("victim/keep.pdf", "keep");
         const QString link = folder.path() + "/local/plan.pdf";
         QVERIFY(QDir().mkpath(folder.path() + "/local"));
@@ -587,7 +588,7 @@ private slots:
             service, "plans", "Plans", "F-plans", library.base + plansAddress);
         auto* plan
             = site.add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
-        plan->setUrl(QUrl(link));
+        plan->setUrl(QUrl("/local/plan.pdf"));
 
         const QString refusal
             = QStringLiteral("The target [%1] is a link; it is not written through.").arg(link);
@@ -605,6 +606,81 @@ private slots:
         QVERIFY(!library.server.requests.contains("/plan/$value"));
         QCOMPARE(testSupport::readFile(kept), QByteArray("keep"));
         QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A received project whose document names a file outside its folder (through "..", a link
+    // in the folder, or a location relative to the working folder) has the download go into
+    // the cache instead, opened or cached with its folder: the file named keeps its content,
+    // a line names it, and the cached copy becomes the document's location.
+    void downloadStaysInTheProjectOrTheCache_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cacheFolder");
+        for (const char* kind : {"climbs out", "link in the project", "relative"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, opened").arg(kind))) << kind << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, cached with its folder").arg(kind)))
+                << kind << true;
+        }
+    }
+    void downloadStaysInTheProjectOrTheCache()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, cacheFolder);
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        library.serveFolder(plansAddress, {},
+            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString project = folder.path() + "/project";
+        QVERIFY(QDir().mkpath(project));
+        site.global.projectDirectory = project;
+        const QString home = QDir::homePath();
+        const QString victim = home + "/.bashrc";
+        QFile bashrc(victim);
+        QVERIFY(bashrc.open(QIODevice::WriteOnly) && bashrc.write("keep") == 4);
+        bashrc.close();
+        const QString previous = QDir::currentPath();
+        QString location;
+        if (kind == QLatin1String("climbs out")) {
+            location = "%project%/" + QDir(project).relativeFilePath(victim);
+        } else if (kind == QLatin1String("link in the project")) {
+            QVERIFY(QFile::link(home, project + "/docs"));
+            location = "/docs/.bashrc";
+        } else {
+            QVERIFY(QDir::setCurrent(home));
+            location = ".bashrc";
+        }
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* plans = site.add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + plansAddress);
+        auto* plan
+            = site.add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
+        plan->setUrl(domainDocuments::locationFromText(location));
+
+        if (cacheFolder) {
+            service->cacheDocuments("plans");
+            QTRY_VERIFY_WITH_TIMEOUT(
+                site.lines.messages.contains("Documents cached successfully."), 20000);
+        } else {
+            QCOMPARE(site.global.handleLink("plan"), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+        QDir::setCurrent(previous);
+        const QString cached = libraryCache() + "/Shared/Plans/plan.pdf";
+        QCOMPARE(testSupport::readFile(victim), QByteArray("keep"));
+        QCOMPARE(QDir(home).entryList({"*.pdf"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(testSupport::readFile(cached), QByteArray("%PDF"));
+        QCOMPARE(site.lines.messages.filter("lies outside the project's folder").size(), 1);
+        QVERIFY2(site.lines.errors.isEmpty(), qPrintable(site.lines.errors.join('\n')));
+        QCOMPARE(site.opened, cacheFolder ? QStringList() : QStringList {cached});
+        QCOMPARE(locationText(plan->getUrl()), cached);
+        QFile::remove(victim);
     }
 };
 
