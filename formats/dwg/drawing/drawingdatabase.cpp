@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace drawing {
 
@@ -276,6 +277,32 @@ const int maxNesting = 32;
 const int maxArrayCells = 4096;
 // How many entities one extents computation visits at most.
 const qint64 maxVisits = 4000000;
+// How many entities a turned placement visits at most for its exact extents.
+const qint64 maxExactVisits = 4096;
+
+// Whether the map takes the drawing's axes onto axes: each coordinate of the image depends on
+// one coordinate of the point, so that the image of a box is the box of its mapped corners.
+bool keepsAxes(const Affine& map)
+{
+    for (const auto& row : map.m) {
+        const double largest
+            = std::max({std::fabs(row[0]), std::fabs(row[1]), std::fabs(row[2])});
+        const auto counted = std::count_if(std::begin(row), std::end(row),
+            [largest](double value) { return std::fabs(value) > 1e-12 * largest; });
+        if (counted > 1)
+            return false;
+    }
+    return true;
+}
+
+// Extends the box by the corners of the other box after the map.
+void addMappedBox(const Affine& map, const BoundingBox& from, BoundingBox& box)
+{
+    for (int corner = 0; corner < 8; ++corner) {
+        box.extend(map.apply(Point(corner & 1 ? from.maxX : from.minX,
+            corner & 2 ? from.maxY : from.minY, corner & 4 ? from.maxZ : from.minZ)));
+    }
+}
 
 QAtomicInt liveDatabases;
 bool kitInitialized = false;
@@ -636,7 +663,20 @@ void Entity::addExtents(
     const qint64 cells = qint64(columnCount) * rowCount;
     if (cells > maxArrayCells)
         return;
+    // A placement that keeps the axes of the drawing has the box of its block's box exactly;
+    // so has, nearly, one too large to walk, whose box then grows by its turn.
     const qint64 visits = database.placementVisits(*block, depth + 1, maxVisits);
+    if (keepsAxes(map * blockTransform(block->origin, 0, 0))
+        || (visits > 0 && cells > maxExactVisits / visits)) {
+        BoundingBox blockBox;
+        if (!database.blockBox(*block, depth + 1, blockBox))
+            return;
+        for (const int row : {0, rowCount - 1}) {
+            for (const int column : {0, columnCount - 1})
+                addMappedBox(map * blockTransform(block->origin, column, row), blockBox, box);
+        }
+        return;
+    }
     if (visits > 0 && cells > budget / visits) {
         budget = -1;
         return;
@@ -681,6 +721,25 @@ qint64 Database::placementVisits(const BlockRecord& block, int depth, qint64 lim
     visits = std::min(visits, limit + 1);
     m_placementVisits.insert(block.name, visits);
     return visits;
+}
+
+bool Database::blockBox(const BlockRecord& block, int depth, BoundingBox& box) const
+{
+    const auto known = m_blockBoxes.constFind(block.name);
+    if (known != m_blockBoxes.constEnd()) {
+        box = known.value();
+        return box.isValid();
+    }
+    // A block placed inside itself ends the walk there: its own placement adds nothing.
+    box.reset();
+    m_blockBoxes.insert(block.name, box);
+    qint64 budget = maxVisits;
+    for (const auto& entity : block.entities) {
+        if (entity->visible && entity->type != EntityType::AttributeDefinition)
+            entity->addExtents(*this, Affine(), box, depth, budget);
+    }
+    m_blockBoxes.insert(block.name, box);
+    return box.isValid();
 }
 
 bool BlockRecord::isModelSpace() const
@@ -754,6 +813,7 @@ void Database::index()
 {
     m_layersByHandle.clear();
     m_placementVisits.clear();
+    m_blockBoxes.clear();
     m_blocksByHandle.clear();
     m_blocksByName.clear();
     for (size_t i = 0; i < layers.size(); ++i)

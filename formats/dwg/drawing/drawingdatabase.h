@@ -326,8 +326,11 @@ public:
     // Whether everything the entity is drawn of lies in one plane.
     bool isPlanar() const;
     // The entity extents; block references expand their block (nested to a limited depth,
-    // arrays to a limited count, a limited number of entities in all). False when nothing of
-    // the entity has a place.
+    // arrays to a limited count, a limited number of entities in all). A placement that keeps
+    // the drawing's axes (moved, scaled, mirrored, turned by right angles) takes the block's
+    // box (Database::blockBox) mapped, which is exact; so does a turned placement of more
+    // entities than a walk takes, whose box may then be larger than its entities'. False when
+    // nothing of the entity has a place.
     bool getGeomExtents(const Database& database, BoundingBox& box) const;
     // Extends the box by the extents after the map; budget counts down the entities that may
     // still be visited.
@@ -423,6 +426,10 @@ public:
     // depth, those of nested placements included, at most limit + 1: counted before the walk,
     // so that a placement beyond the walk's budget is passed over at once.
     qint64 placementVisits(const BlockRecord& block, int depth, qint64 limit) const;
+    // The extents of a block's entities in block coordinates at that nesting depth, walked
+    // once per block and kept: every further placement of the block maps this box. False for
+    // a block without extents.
+    bool blockBox(const BlockRecord& block, int depth, BoundingBox& box) const;
 
     static int liveCount();
 
@@ -431,6 +438,7 @@ private:
     QHash<QString, int> m_blocksByHandle;
     QHash<QString, int> m_blocksByName;
     mutable QHash<QString, qint64> m_placementVisits;
+    mutable QHash<QString, BoundingBox> m_blockBoxes;
 };
 
 // The extents of a block's entities in block coordinates gathered one entity at a time, in the

@@ -14,6 +14,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QtTest>
@@ -379,6 +380,43 @@ private slots:
             1);
         QVERIFY2(run.repository()->objectCount() < 20,
             qPrintable(QString::number(run.repository()->objectCount())));
+    }
+
+    // A fan of 2^24 lines, refused by the import at once, is measured once per block: the
+    // reference still has the box of the line it places so many times, and neither the
+    // import nor the model's teardown walks the placements.
+    void fanBeyondTheBudgetIsMeasuredOncePerBlock()
+    {
+        QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
+        for (int i = 1; i <= 24; ++i) {
+            const QByteArray before = "F" + QByteArray::number(i - 1);
+            fan += dxfTest::dxfBlock(
+                "F" + QByteArray::number(i), dxfTest::dxfInsert(before) + dxfTest::dxfInsert(before));
+        }
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("fan.dxf"),
+            dxfTest::shortDxf(fan, dxfTest::dxfInsert("F24") + dxfTest::dxfLine("5")));
+        QElapsedTimer timer;
+        timer.start();
+        auto run = std::make_unique<DrawingImport>();
+        run->keepRecords = true;
+        dxfTest::runImport(*run, path);
+        const qint64 import = timer.restart();
+        QCOMPARE(run->status, 1);
+        QCOMPARE(run->progress.errors
+                     .filter(QStringLiteral(
+                         "Block [F24] would make the drawing larger than 2000000 elements"))
+                     .size(),
+            1);
+        const datamodelDWG::Entity* reference = run->factory->modelSpaceBlock->entities.at(0);
+        QVERIFY(reference->hasBoundingBox);
+        const geometry3D::BoundingBox& box = reference->boundingBox;
+        QCOMPARE(QVector<double>({box.minX, box.minY, box.maxX, box.maxY}),
+            QVector<double>({0, 0, 1, 1}));
+        run.reset();
+        const qint64 teardown = timer.elapsed();
+        QVERIFY2(import + teardown < 20000,
+            qPrintable(QStringLiteral("import %1 ms, teardown %2 ms").arg(import).arg(teardown)));
     }
 
     void externalReferences()

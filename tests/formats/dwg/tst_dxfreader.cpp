@@ -505,6 +505,8 @@ private slots:
         }
     }
 
+    // A block that inserts itself is measured once: its reference inside itself adds
+    // nothing, as the import expands such a block once.
     void selfReferenceEndsExtents()
     {
         const QByteArray data("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLoop\n10\n0\n20\n0\n30\n0\n"
@@ -518,7 +520,7 @@ private slots:
         geometry3D::BoundingBox box;
         QVERIFY(reference.getGeomExtents(*database, box));
         QCOMPARE(box.minX, 0.0);
-        QVERIFY(box.maxX > 30.0);
+        QCOMPARE(box.maxX, 1.0);
     }
 };
 
