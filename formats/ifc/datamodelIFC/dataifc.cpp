@@ -208,8 +208,11 @@ vmp::aMatrix DataIFC::getMatrixFromIfcCartesianTransformationOperator(
     return m;
 }
 
-vmp::aMatrix DataIFC::getMatrixFromIfcObjectPlacement(const IfcEntity* placement) const
+vmp::aMatrix DataIFC::getMatrixFromIfcObjectPlacement(
+    const IfcEntity* placement, bool* cyclic) const
 {
+    if (cyclic)
+        *cyclic = false;
     vmp::aMatrix m = identity();
     if (!placement)
         return m;
@@ -225,10 +228,45 @@ vmp::aMatrix DataIFC::getMatrixFromIfcObjectPlacement(const IfcEntity* placement
             placement = placement->isSet("PlacementRelTo") ? placement->getEntity("PlacementRelTo")
                                                            : nullptr;
         }
+        if (cyclic && placement && visited.count(placement))
+            *cyclic = true;
     } catch (const IfcException& e) {
         Logger::message(Logger::Error, e.what(), placement);
     }
     return m;
+}
+
+vmp::aMatrix DataIFC::getProductPlacement(const IfcEntity* product)
+{
+    const IfcEntity* placement = nullptr;
+    try {
+        if (product && product->isSet("ObjectPlacement"))
+            placement = product->getEntity("ObjectPlacement");
+    } catch (const IfcException& e) {
+        Logger::message(Logger::Warning, e.what(), product);
+    }
+    if (!placement || !placement->is(Type::IfcObjectPlacement))
+        return identity();
+    bool cyclic = false;
+    const vmp::aMatrix m = getMatrixFromIfcObjectPlacement(placement, &cyclic);
+    if (cyclic) {
+        noteIncompleteProduct(product->id(), QString::fromStdString(product->typeName()),
+            nameOf(product),
+            tr("its placement is relative to itself (placed by the placements before the "
+               "cycle)"));
+    }
+    return m;
+}
+
+void DataIFC::noteIncompleteProduct(
+    unsigned int id, const QString& type, const QString& name, const QString& loss)
+{
+    if (m_incompleteIds.contains(id))
+        return;
+    m_incompleteIds.insert(id);
+    const QString line = tr("#%1 %2('%3'): %4").arg(id).arg(type, name, loss);
+    m_incompleteProducts << line;
+    progressError(tr("WARNING: product imported incompletely: %1").arg(line));
 }
 
 void DataIFC::sortChildrenByName(model::IContainer* container)

@@ -119,8 +119,13 @@ public:
         const IfcParse::IfcEntity* transformation) const;
     // An IfcLocalPlacement in world coordinates of the file: the product of its relative
     // placements from the outermost one. The chain ends at a placement of another kind and
-    // before a placement it has visited already. The identity for anything else.
-    vmp::aMatrix getMatrixFromIfcObjectPlacement(const IfcParse::IfcEntity* placement) const;
+    // before a placement it has visited already, which sets cyclic. The identity for anything
+    // else.
+    vmp::aMatrix getMatrixFromIfcObjectPlacement(
+        const IfcParse::IfcEntity* placement, bool* cyclic = nullptr) const;
+    // The matrix of a product's ObjectPlacement; the identity without one. A placement chain
+    // that comes back to itself names the product among those imported in part.
+    vmp::aMatrix getProductPlacement(const IfcParse::IfcEntity* product);
 
     // Orders the counted children by the names of their objects (by character codes, stable).
     static void sortChildrenByName(model::IContainer* container);
@@ -539,8 +544,14 @@ private:
     std::map<std::tuple<unsigned int, bool, int>,
         std::shared_ptr<domainGeometry3D::SharedRenderShape>>
         m_mappedRenderShapes;
-    // The products the kernel pass converted only in part, each with what was lost.
+    // Names the product among those the import converted only in part, with what was lost,
+    // in an error line and in the import's answer (2); once per product.
+    void noteIncompleteProduct(
+        unsigned int id, const QString& type, const QString& name, const QString& loss);
+    // The products the import converted only in part, each with what was lost, and their
+    // instance numbers.
     QStringList m_incompleteProducts;
+    QSet<unsigned int> m_incompleteIds;
 };
 
 // Multiplies (x, y, z, 1) by the 4 x 4 matrix and keeps the first three components; the

@@ -51,13 +51,6 @@ int curvePieces(double length)
     return int(qBound(1.0, std::floor(length), 36.0));
 }
 
-vmp::aMatrix identity()
-{
-    vmp::aMatrix m(4);
-    m.setIdentity();
-    return m;
-}
-
 void place(Point& point, const vmp::Matrix& placement, double lengthFactor)
 {
     transformPoint(point, placement);
@@ -155,13 +148,7 @@ bool DataIFC::setAlignmentDataToObject(
     object->setMaterial(
         materials.isEmpty() ? factory->getDefaultAlignmentMaterial() : materials.first());
 
-    vmp::aMatrix placement = identity();
-    try {
-        if (alignment->isSet("ObjectPlacement"))
-            placement = getMatrixFromIfcObjectPlacement(alignment->getEntity("ObjectPlacement"));
-    } catch (const IfcException& e) {
-        Logger::message(Logger::Warning, e.what(), alignment);
-    }
+    const vmp::aMatrix placement = getProductPlacement(alignment);
 
     double startDistance = 0.0;
     QVector<AlignmentSegment> records;

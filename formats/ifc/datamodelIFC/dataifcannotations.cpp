@@ -40,13 +40,6 @@ namespace {
 constexpr double lineTolerance = 0.00001;
 constexpr double gridTagHeight = 0.5;
 
-vmp::aMatrix identity()
-{
-    vmp::aMatrix m(4);
-    m.setIdentity();
-    return m;
-}
-
 // The instances of a list attribute, in order; members that are no instance are passed over.
 std::vector<IfcEntity*> referencedEntities(const IfcEntity* entity, const char* name)
 {
@@ -61,21 +54,6 @@ std::vector<IfcEntity*> referencedEntities(const IfcEntity* entity, const char* 
             result.push_back(member);
     }
     return result;
-}
-
-// The matrix of the entity's ObjectPlacement; the identity when it has none.
-vmp::aMatrix placementOf(const DataIFC& data, const IfcEntity* product)
-{
-    try {
-        if (product->isSet("ObjectPlacement")) {
-            const IfcEntity* placement = product->getEntity("ObjectPlacement");
-            if (placement && placement->is(Type::IfcObjectPlacement))
-                return data.getMatrixFromIfcObjectPlacement(placement);
-        }
-    } catch (const IfcException& e) {
-        Logger::message(Logger::Warning, e.what(), product);
-    }
-    return identity();
 }
 
 // Places every vertex: the placement, then metres.
@@ -245,7 +223,7 @@ bool DataIFC::createGridGeometry(
         materials.isEmpty() ? factory->getDefaultLinesMaterial() : materials.first();
     lines->setMaterial(material);
     text->setMaterial(material);
-    const vmp::aMatrix placement = placementOf(*this, grid);
+    const vmp::aMatrix placement = getProductPlacement(grid);
 
     static const char* const letters[] = {"U", "V", "W"};
     static const char* const unreadable[] = {"*** WARNING *** IfcGrid: can't get uAxes[%d]",
@@ -332,7 +310,7 @@ bool DataIFC::createAnnotationGeometry(
     lines->setMaterial(
         materials.isEmpty() ? factory->getDefaultLinesMaterial() : materials.first());
     text->setMaterial(materials.isEmpty() ? factory->getDefaultTextMaterial() : materials.first());
-    const vmp::aMatrix placement = placementOf(*this, annotation);
+    const vmp::aMatrix placement = getProductPlacement(annotation);
     const IfcHelper helper(file());
 
     const auto appendPolylines = [&](const IfcEntity* curve, AnnotationItem& record) {

@@ -58,13 +58,6 @@ QString nameOf(const IfcEntity* entity)
     return QString();
 }
 
-vmp::aMatrix identity()
-{
-    vmp::aMatrix m(4);
-    m.setIdentity();
-    return m;
-}
-
 // The products whose swept solids name the profile they are made of.
 bool hasProfileType(const IfcEntity* product)
 {
@@ -261,9 +254,7 @@ private:
 
     void readRepresentations(const IfcEntity* product, const QString& objectId)
     {
-        const vmp::aMatrix placement = product->isSet("ObjectPlacement")
-            ? m_data.getMatrixFromIfcObjectPlacement(product->getEntity("ObjectPlacement"))
-            : identity();
+        const vmp::aMatrix placement = m_data.getProductPlacement(product);
         const bool profiled = !m_importing && hasProfileType(product);
         QString identifiers;
         QString types;

@@ -60,16 +60,6 @@ QString nameOf(const IfcEntity* product)
     return name;
 }
 
-vmp::aMatrix placementOf(const DataIFC& data, const IfcEntity* product)
-{
-    try {
-        if (product->isSet("ObjectPlacement"))
-            return data.getMatrixFromIfcObjectPlacement(product->getEntity("ObjectPlacement"));
-    } catch (const IfcParse::IfcException&) {
-    }
-    return identity();
-}
-
 // A mirroring matrix turns the triangles of a face inside out.
 bool mirrors(const vmp::Matrix& m)
 {
@@ -563,7 +553,7 @@ bool DataIFC::createFacetedGeometry()
         if (!faceted.dispatched())
             continue;
         ++processed;
-        placing.placement = placementOf(*this, product);
+        placing.placement = getProductPlacement(product);
         faceted.assemble(placing, mergeTolerance);
     }
 

@@ -236,7 +236,6 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
     timer.start();
     qint64 statusShown = -statusPeriodMilliseconds;
 
-    m_incompleteProducts.clear();
     int count = 0;
     for (bool more = initialized; more && !progressCanceled(); more = iterator.next()) {
         ++count;
@@ -260,12 +259,8 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
         if (typeOf(*element).startsWith(openingPrefix) && !options.importOpenings)
             continue;
         if (!element->info().damage.empty()) {
-            const QString line = tr("#%1 %2('%3'): %4")
-                                     .arg(element->id())
-                                     .arg(typeOf(*element), nameOf(*element),
-                                         QString::fromStdString(element->info().damage));
-            m_incompleteProducts << line;
-            progressError(tr("WARNING: product imported incompletely: %1").arg(line));
+            noteIncompleteProduct(element->id(), typeOf(*element), nameOf(*element),
+                QString::fromStdString(element->info().damage));
         }
         Surface* target = hierarchySurfaceFor(*element);
         if (!target)

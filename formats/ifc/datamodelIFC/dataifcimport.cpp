@@ -77,6 +77,8 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     // The libraries' log is the process's: without this every import would keep, and dump at
     // the end of its geometry, the lines of all earlier imports of the session as well.
     IfcParse::Logger::clear();
+    m_incompleteProducts.clear();
+    m_incompleteIds.clear();
     QString schema;
     if (!readFileSchema(fileName, schema))
         progressError(tr("Failed to get IFC schema version."));

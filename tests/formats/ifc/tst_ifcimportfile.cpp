@@ -313,8 +313,9 @@ private slots:
                     .contains(QStringLiteral("defined through itself")));
     }
 
-    // A product converted only in part (an item of its body fails, its placement is a cycle)
-    // or left out beyond any real site makes the answer 2, with a remark naming what was lost.
+    // A product converted only in part (an item of its body fails, its placement is a cycle,
+    // in the geometry kernel or in the passes beside it) or left out beyond any real site makes
+    // the answer 2, with a remark naming what was lost.
     void partialProductsAnswerTwo_data()
     {
         QTest::addColumn<QByteArray>("from");
@@ -329,6 +330,16 @@ private slots:
             << QByteArray("#9=IFCLOCALPLACEMENT($,#4);")
             << QByteArray("#9=IFCLOCALPLACEMENT(#30,#4);\n#30=IFCLOCALPLACEMENT(#9,#4);")
             << "#15 IfcWall('Wall'): its placement cannot be read";
+        QTest::newRow("an annotation's placement is a cycle")
+            << QByteArray("#23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#15),")
+            << QByteArray("#30=IFCLOCALPLACEMENT(#31,#4);\n#31=IFCLOCALPLACEMENT(#30,#4);\n"
+                          "#32=IFCCARTESIANPOINT((1.,0.,0.));\n#33=IFCPOLYLINE((#1,#32));\n"
+                          "#34=IFCSHAPEREPRESENTATION(#5,'Annotation','Annotation2D',(#33));\n"
+                          "#35=IFCPRODUCTDEFINITIONSHAPE($,$,(#34));\n"
+                          "#40=IFCANNOTATION('0ann00000000000000000a',$,'Note',$,$,#30,#35);\n"
+                          "#23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#15,#40),")
+            << "1 products were imported incompletely: #40 IfcAnnotation('Note'): its placement "
+               "is relative to itself";
         QTest::newRow("a profile of 1e300") << QByteArray("IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.)")
                                             << QByteArray("IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.E300,1.)")
                                             << "beyond any real site";
@@ -345,6 +356,7 @@ private slots:
             data.replace(from, to);
         }
         testSupport::RecordingProgress progress;
+        i.factory.options.ifcImportAnnotations = true;
         i.run(writeIfc(i.dir, "partial.ifc", data), &progress);
         QCOMPARE(i.result.code, remark.isEmpty() ? 1 : 2);
         QVERIFY2(i.result.text.contains(remark), qPrintable(i.result.text));
