@@ -383,15 +383,23 @@ private slots:
     }
 
     // A fan of 2^24 lines, refused by the import at once, is measured once per block: the
-    // reference still has the box of the line it places so many times, and neither the
-    // import nor the model's teardown walks the placements.
+    // reference still has a box holding the line it places so many times (that very box when
+    // the inserts keep the drawing's axes; turned by 30 degrees the box of the boxes), and
+    // neither the import nor the model's teardown walks the placements.
+    void fanBeyondTheBudgetIsMeasuredOncePerBlock_data()
+    {
+        QTest::addColumn<QByteArray>("turn");
+        QTest::newRow("fan") << QByteArray();
+        QTest::newRow("turned fan") << QByteArray("50\n30\n");
+    }
     void fanBeyondTheBudgetIsMeasuredOncePerBlock()
     {
+        QFETCH(QByteArray, turn);
         QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
         for (int i = 1; i <= 24; ++i) {
             const QByteArray before = "F" + QByteArray::number(i - 1);
-            fan += dxfTest::dxfBlock(
-                "F" + QByteArray::number(i), dxfTest::dxfInsert(before) + dxfTest::dxfInsert(before));
+            fan += dxfTest::dxfBlock("F" + QByteArray::number(i),
+                dxfTest::dxfInsert(before, turn) + dxfTest::dxfInsert(before, turn));
         }
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("fan.dxf"),
@@ -411,8 +419,15 @@ private slots:
         const datamodelDWG::Entity* reference = run->factory->modelSpaceBlock->entities.at(0);
         QVERIFY(reference->hasBoundingBox);
         const geometry3D::BoundingBox& box = reference->boundingBox;
-        QCOMPARE(QVector<double>({box.minX, box.minY, box.maxX, box.maxY}),
-            QVector<double>({0, 0, 1, 1}));
+        if (turn.isEmpty()) {
+            QCOMPARE(QVector<double>({box.minX, box.minY, box.maxX, box.maxY}),
+                QVector<double>({0, 0, 1, 1}));
+        } else {
+            // 24 turns of 30 degrees bring the line back where it started.
+            QVERIFY2(box.minX <= 1e-9 && box.minY <= 1e-9 && box.maxX >= 1 - 1e-9
+                    && box.maxY >= 1 - 1e-9 && box.maxX - box.minX < 1e6,
+                qPrintable(dxfTest::boxText(box)));
+        }
         run.reset();
         const qint64 teardown = timer.elapsed();
         QVERIFY2(import + teardown < 20000,
