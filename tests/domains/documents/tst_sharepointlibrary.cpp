@@ -103,6 +103,14 @@ public:
                 .toUtf8());
         server.serve(uri + "/$value", content);
     }
+    // The folder "Plans" by its server path, holding "plan.pdf"; its address.
+    QString servePlans()
+    {
+        const QString address = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
+        serveFolder(
+            address, {}, {file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
+        return address;
+    }
     QString rootReference() const
     {
         return WebServiceBrunot::reference("1", QString(), base + "/root");
@@ -154,6 +162,15 @@ struct Site
         const bool folder = std::is_same<Element, Container>::value;
         element->setRemoteUrl(QUrl(WebServiceBrunot::reference(folder ? "1" : "0", id, address)));
         return element;
+    }
+    // The library's folder "Plans" (servePlans) with its document "plan.pdf" at the location.
+    Document* addPlan(WebServiceBrunot* service, Library& library, const QUrl& location)
+    {
+        auto* plans = add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + library.servePlans());
+        auto* plan = add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
+        plan->setUrl(location);
+        return plan;
     }
     QString property(const QString& id, const QString& name)
     {
@@ -571,9 +588,6 @@ private slots:
         Library library;
         QString error;
         QVERIFY2(library.start(error), qPrintable(error));
-        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
-        library.serveFolder(plansAddress, {},
-            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
@@ -584,11 +598,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder.path() + "/local"));
         QVERIFY(QFile::link(kept, link));
         WebServiceBrunot* service = site.library(library.rootReference());
-        auto* plans = site.add<Container>(
-            service, "plans", "Plans", "F-plans", library.base + plansAddress);
-        auto* plan
-            = site.add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
-        plan->setUrl(QUrl("/local/plan.pdf"));
+        site.addPlan(service, library, QUrl("/local/plan.pdf"));
 
         const QString refusal
             = QStringLiteral("The target [%1] is a link; it is not written through.").arg(link);
@@ -629,9 +639,6 @@ private slots:
         Library library;
         QString error;
         QVERIFY2(library.start(error), qPrintable(error));
-        const QString plansAddress = "/web/GetFolderByServerRelativeUrl('/Shared/Plans')";
-        library.serveFolder(plansAddress, {},
-            {library.file("plan.pdf", "/Shared/Plans/plan.pdf", "/plan", "D-plan", "2.0", 4)});
         Site site;
         WebService::setSslConfiguration(library.authority.clientConfiguration());
         testSupport::ScopedPrompts prompts;
@@ -656,11 +663,8 @@ private slots:
             location = ".bashrc";
         }
         WebServiceBrunot* service = site.library(library.rootReference());
-        auto* plans = site.add<Container>(
-            service, "plans", "Plans", "F-plans", library.base + plansAddress);
-        auto* plan
-            = site.add<Document>(plans, "plan", "plan.pdf", "D-plan", library.base + "/plan");
-        plan->setUrl(domainDocuments::locationFromText(location));
+        Document* plan
+            = site.addPlan(service, library, domainDocuments::locationFromText(location));
 
         if (cacheFolder) {
             service->cacheDocuments("plans");

@@ -65,6 +65,19 @@ GeometricContainer* findContainer(const model::IContainer* under, const QString&
     return nullptr;
 }
 
+// Blocks F0 (a line) to F<levels>, each inserting the one before twice, with the group codes
+// of more in each insert: F<levels> places 2^levels lines.
+QByteArray fanOfBlocks(int levels, const QByteArray& more = QByteArray())
+{
+    QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
+    for (int i = 1; i <= levels; ++i) {
+        const QByteArray before = "F" + QByteArray::number(i - 1);
+        fan += dxfTest::dxfBlock("F" + QByteArray::number(i),
+            dxfTest::dxfInsert(before, more) + dxfTest::dxfInsert(before, more));
+    }
+    return fan;
+}
+
 domainBim::ImportOptions withAttributes()
 {
     domainBim::ImportOptions options;
@@ -344,14 +357,8 @@ private slots:
         QTest::addColumn<QByteArray>("dxf");
         QTest::addColumn<QString>("block");
         QTest::addColumn<int>("limit");
-        QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
-        for (int i = 1; i <= 14; ++i) {
-            const QByteArray before = "F" + QByteArray::number(i - 1);
-            fan += dxfTest::dxfBlock(
-                "F" + QByteArray::number(i), dxfTest::dxfInsert(before) + dxfTest::dxfInsert(before));
-        }
         QTest::newRow("fan of 2^14 lines")
-            << dxfTest::shortDxf(fan, dxfTest::dxfInsert("F14") + dxfTest::dxfLine("5"))
+            << dxfTest::shortDxf(fanOfBlocks(14), dxfTest::dxfInsert("F14") + dxfTest::dxfLine("5"))
             << QStringLiteral("F14") << 10000;
         QTest::newRow("array of 10000 x 10000 cells")
             << dxfTest::shortDxf(dxfTest::dxfBlock("Post", dxfTest::dxfLine()),
@@ -395,15 +402,10 @@ private slots:
     void fanBeyondTheBudgetIsMeasuredOncePerBlock()
     {
         QFETCH(QByteArray, turn);
-        QByteArray fan = dxfTest::dxfBlock("F0", dxfTest::dxfLine());
-        for (int i = 1; i <= 24; ++i) {
-            const QByteArray before = "F" + QByteArray::number(i - 1);
-            fan += dxfTest::dxfBlock("F" + QByteArray::number(i),
-                dxfTest::dxfInsert(before, turn) + dxfTest::dxfInsert(before, turn));
-        }
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("fan.dxf"),
-            dxfTest::shortDxf(fan, dxfTest::dxfInsert("F24") + dxfTest::dxfLine("5")));
+            dxfTest::shortDxf(
+                fanOfBlocks(24, turn), dxfTest::dxfInsert("F24") + dxfTest::dxfLine("5")));
         QElapsedTimer timer;
         timer.start();
         auto run = std::make_unique<DrawingImport>();
