@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace domainDocuments {
 
@@ -47,6 +48,19 @@ bool isAddress(const QString& text)
 QUrl locationFromText(const QString& text)
 {
     return isAddress(text) ? QUrl(text, QUrl::TolerantMode) : pathLocation(text);
+}
+
+QString documentsCacheFolder()
+{
+    const QString base
+        = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    return base.isEmpty() ? QString() : base + QStringLiteral("/documents");
+}
+
+bool isInDocumentsCache(const QString& path)
+{
+    const QString folder = documentsCacheFolder();
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
 
 bool isInsideFolder(const QFileInfo& entry, const QString& canonicalFolder)

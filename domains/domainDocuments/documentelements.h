@@ -23,6 +23,11 @@ QUrl pathLocation(const QString& path);
 // "file:") or a network share ("//server") is read as such, anything else is a path whose
 // characters all belong to it.
 QUrl locationFromText(const QString& text);
+// The program's own folder of downloaded documents, "<cache location>/documents"; one folder
+// per document library below it.
+QString documentsCacheFolder();
+// Whether a path lies inside that folder, by its text.
+bool isInDocumentsCache(const QString& path);
 // Whether a path location stays below the folder it is relative to: after its leading "../"
 // (the parent's folder), "%project%/" or "/" (the project folder), no ".." climbs above that
 // folder. Addresses are not paths and pass.

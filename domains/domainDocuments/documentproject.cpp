@@ -556,9 +556,10 @@ QUrl DocumentProject::getAbsoluteUrl(const DocumentsBaseElement* element) const
     if (text.isEmpty())
         return element->getRemoteUrl();
     // Only a stored leading "/" means the project directory: after the replacements below an
-    // absolute directory of this platform starts with "/" too.
-    const bool projectRelative
-        = text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//"));
+    // absolute directory of this platform starts with "/" too. A copy in the program's own
+    // documents cache is recorded by its full path.
+    const bool projectRelative = text.startsWith(QLatin1Char('/'))
+        && !text.startsWith(QLatin1String("//")) && !isInDocumentsCache(text);
     const QString directory = projectDirectory();
     text.replace(ProjectPlaceholder, directory);
     if (text.startsWith(ParentRelative)) {

@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QStandardPaths>
 
 namespace domainDocuments {
 
@@ -571,12 +570,11 @@ bool WebServiceBrunot::takeCacheFolder()
     // The cache is the program's own folder, one per library, never one that a project names:
     // a project received from someone else could name any folder of the user's for the
     // downloads to replace files in. Each level is made private, or checked to be so.
-    const QString base
-        = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
-    const QString documents = base + QStringLiteral("/documents");
+    const QString documents = documentsCacheFolder();
     const QString library = safeFileName(getID());
     basic::ErrorCode result(-1, tr("The program has no cache location."));
-    if (!base.isEmpty() && !library.isEmpty() && QDir().mkpath(base)) {
+    if (!documents.isEmpty() && !library.isEmpty()
+        && QDir().mkpath(QFileInfo(documents).path())) {
         result = basic::makePrivateFolder(documents);
         if (result.succeeded())
             result = basic::makePrivateFolder(documents + QLatin1Char('/') + library);

@@ -683,7 +683,15 @@ private slots:
         QCOMPARE(site.lines.messages.filter("lies outside the project's folder").size(), 1);
         QVERIFY2(site.lines.errors.isEmpty(), qPrintable(site.lines.errors.join('\n')));
         QCOMPARE(site.opened, cacheFolder ? QStringList() : QStringList {cached});
-        QCOMPARE(locationText(plan->getUrl()), cached);
+        QCOMPARE(locationText(site.project.getAbsoluteUrl(plan)), cached);
+
+        // Opened again in the saved project, the cached copy is current: it is opened where it
+        // is, not fetched again.
+        const int downloads = library.server.requests.count("/plan/$value");
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), cacheFolder ? 1 : 2, 20000);
+        QCOMPARE(site.opened.last(), cached);
+        QCOMPARE(library.server.requests.count("/plan/$value"), downloads);
         QFile::remove(victim);
     }
 };
