@@ -2,9 +2,12 @@
 // 50 MB), against GDAL's DXF driver (ogrinfo) and ezdxf on the same file in the same run, and
 // at an eighth, a quarter and half of the entities for the growth of the cost; and the whole
 // import a user waits for (the model objects made from the drawing), with its peak memory
-// against the file's size.
+// against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
+// the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
+// entities of the shared sample drawings in one), and each sample drawing's own entities.
 
 #include "../benchmemory.h"
+#include "../benchsamples.h"
 #include "benchapplication.h"
 
 #include <datamodelDWG/datadwg.h>
@@ -21,6 +24,9 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <QHash>
+#include <QVector>
 
 #include <cstdio>
 #include <malloc.h>
@@ -95,6 +101,281 @@ const QString& drawingFile(int entities)
     return files.emplace(entities, path).first->second;
 }
 
+// A sample drawing of the shared samples as DXF group pairs; empty when the file is not found.
+struct Group
+{
+    int code = 0;
+    QByteArray value;
+};
+using Groups = QVector<Group>;
+
+Groups sampleGroups(const QString& name, bool latin1)
+{
+    QFile file(benchSamples::samplePath(QStringLiteral("dxf/") + name));
+    Groups groups;
+    if (!file.open(QIODevice::ReadOnly))
+        return groups;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+        QByteArray value = lines[i + 1];
+        if (value.endsWith('\r'))
+            value.chop(1);
+        // The merged drawing is UTF-8, as the newer drawings are.
+        if (latin1)
+            value = QString::fromLatin1(value).toUtf8();
+        groups.append(Group {lines[i].trimmed().toInt(), value});
+    }
+    return groups;
+}
+
+// The range [first, last) of a section's groups after its name; both 0 when it has none.
+std::pair<int, int> sectionBody(const Groups& groups, const char* name)
+{
+    for (int i = 0; i + 1 < groups.size(); ++i) {
+        if (groups[i].code == 0 && groups[i].value == "SECTION" && groups[i + 1].value == name) {
+            int end = i + 2;
+            while (end < groups.size() && !(groups[end].code == 0 && groups[end].value == "ENDSEC"))
+                ++end;
+            return {i + 2, end};
+        }
+    }
+    return {0, 0};
+}
+
+bool isHandleCode(int code)
+{
+    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399)
+        || code == 480 || code == 481 || code == 1005;
+}
+
+// Writes the groups [first, last) with fresh handles for the objects they define and for what
+// they refer to: `fixed` where it names the reference, the reference itself when `keepOthers`
+// (the drawing's own objects), else a fresh handle of its own.
+void appendCopy(QByteArray& out, const Groups& groups, int first, int last,
+    const QHash<QByteArray, QByteArray>& fixed, bool keepOthers, quint64& next)
+{
+    QHash<QByteArray, QByteArray> fresh;
+    for (int i = first; i < last; ++i) {
+        if (groups[i].code == 5)
+            fresh.insert(groups[i].value.trimmed(), QByteArray::number(next++, 16).toUpper());
+    }
+    for (int i = first; i < last; ++i) {
+        const Group& group = groups[i];
+        QByteArray value = group.value;
+        const QByteArray handle = value.trimmed();
+        if (isHandleCode(group.code) && handle != "0") {
+            if (fresh.contains(handle))
+                value = fresh.value(handle);
+            else if (fixed.contains(handle))
+                value = fixed.value(handle);
+            else if (!keepOthers)
+                value = fresh[handle] = QByteArray::number(next++, 16).toUpper();
+        }
+        out += QByteArray::number(group.code) + '\n' + value + '\n';
+    }
+}
+
+// The block records of a drawing by their names in upper case.
+QHash<QByteArray, QByteArray> recordHandles(const Groups& groups)
+{
+    QHash<QByteArray, QByteArray> handles;
+    const auto tables = sectionBody(groups, "TABLES");
+    for (int i = tables.first; i < tables.second; ++i) {
+        if (groups[i].code != 0 || groups[i].value != "BLOCK_RECORD")
+            continue;
+        QByteArray handle;
+        QByteArray name;
+        for (int j = i + 1; j < tables.second && groups[j].code != 0; ++j) {
+            if (groups[j].code == 5)
+                handle = groups[j].value.trimmed();
+            else if (groups[j].code == 2)
+                name = groups[j].value.trimmed().toUpper();
+        }
+        handles.insert(name, handle);
+    }
+    return handles;
+}
+
+// Where the table of that name ends (its "0 ENDTAB"), and its handle.
+int tableEnd(const Groups& groups, const char* name, QByteArray& handle)
+{
+    const auto tables = sectionBody(groups, "TABLES");
+    for (int i = tables.first; i + 1 < tables.second; ++i) {
+        if (groups[i].code == 0 && groups[i].value == "TABLE" && groups[i + 1].value == name) {
+            for (int j = i + 2; j < tables.second; ++j) {
+                if (groups[j].code == 5 && handle.isEmpty())
+                    handle = groups[j].value.trimmed();
+                if (groups[j].code == 0 && groups[j].value == "ENDTAB")
+                    return j;
+            }
+        }
+    }
+    return -1;
+}
+
+// A drawing of real entities about `bytes` long: the base drawing whole, its entity section
+// repeated, and the entity sections of the other drawings after each copy of the base's, each
+// copy with handles of its own. The other drawings' layers join the layer table and their
+// blocks (other than the spaces) the blocks, as a drawing editor pasting them would add them;
+// their entities belong to the base's spaces of their names.
+QByteArray tiledRealDrawing(const QString& baseName, const QStringList& otherNames, qint64 bytes)
+{
+    const Groups base = sampleGroups(baseName, false);
+    const auto baseEntities = sectionBody(base, "ENTITIES");
+    if (base.isEmpty() || baseEntities.first == 0)
+        return {};
+    QByteArray layerHandle;
+    QByteArray recordHandle;
+    const int layersEnd = tableEnd(base, "LAYER", layerHandle);
+    const int recordsEnd = tableEnd(base, "BLOCK_RECORD", recordHandle);
+    const auto baseBlocks = sectionBody(base, "BLOCKS");
+    const QHash<QByteArray, QByteArray> baseRecords = recordHandles(base);
+    quint64 next = 0x100000;
+
+    QSet<QByteArray> layerNames;
+    for (int i = 0; i + 1 < base.size(); ++i) {
+        if (base[i].code == 0 && base[i].value == "LAYER" && base[i + 1].code == 5) {
+            for (int j = i + 1; j < base.size() && base[j].code != 0; ++j) {
+                if (base[j].code == 2)
+                    layerNames.insert(base[j].value.toUpper());
+            }
+        }
+    }
+    struct Other
+    {
+        Groups groups;
+        std::pair<int, int> entities;
+        QHash<QByteArray, QByteArray> fixed;
+    };
+    std::vector<Other> others;
+    QByteArray addedLayers;
+    QByteArray addedRecords;
+    QByteArray addedBlocks;
+    for (const QString& name : otherNames) {
+        Other other;
+        other.groups = sampleGroups(name, name.contains(QLatin1String("R12")));
+        other.entities = sectionBody(other.groups, "ENTITIES");
+        if (other.entities.first == 0)
+            continue;
+        const Groups& groups = other.groups;
+        // The spaces are the base's.
+        const QHash<QByteArray, QByteArray> records = recordHandles(groups);
+        for (auto record = records.begin(); record != records.end(); ++record) {
+            if (record.key().startsWith("*MODEL_SPACE") || record.key().startsWith("*PAPER_SPACE"))
+                other.fixed.insert(record.value(), baseRecords.value(record.key()));
+        }
+        // The layers its entities are drawn on.
+        for (int i = other.entities.first; i < other.entities.second; ++i) {
+            const QByteArray layer = groups[i].value.trimmed();
+            if (groups[i].code != 8 || layerNames.contains(layer.toUpper()))
+                continue;
+            layerNames.insert(layer.toUpper());
+            addedLayers += "0\nLAYER\n5\n" + QByteArray::number(next++, 16).toUpper() + "\n330\n"
+                + layerHandle + "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n"
+                + layer + "\n70\n0\n62\n7\n6\nContinuous\n";
+        }
+        // Its blocks, each with a record of the base's block table.
+        const auto blocks = sectionBody(groups, "BLOCKS");
+        for (int i = blocks.first; i < blocks.second; ++i) {
+            if (groups[i].code != 0 || groups[i].value != "BLOCK")
+                continue;
+            int end = i + 1;
+            while (end < blocks.second && !(groups[end].code == 0 && groups[end].value == "ENDBLK"))
+                ++end;
+            while (end + 1 < blocks.second && groups[end + 1].code != 0)
+                ++end;
+            QByteArray name;
+            QByteArray record;
+            for (int j = i + 1; j < end && groups[j].code != 0; ++j) {
+                if (groups[j].code == 2)
+                    name = groups[j].value.trimmed();
+                else if (groups[j].code == 330)
+                    record = groups[j].value.trimmed();
+            }
+            if (name.startsWith('*')
+                && (name.toUpper().startsWith("*MODEL_SPACE")
+                    || name.toUpper().startsWith("*PAPER_SPACE")))
+                continue;
+            if (name.startsWith('$'))
+                continue;
+            const QByteArray handle = QByteArray::number(next++, 16).toUpper();
+            addedRecords += "0\nBLOCK_RECORD\n5\n" + handle + "\n330\n" + recordHandle
+                + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + '\n';
+            QHash<QByteArray, QByteArray> fixed = other.fixed;
+            if (!record.isEmpty())
+                fixed.insert(record, handle);
+            QByteArray block;
+            appendCopy(block, groups, i, end + 1, fixed, false, next);
+            // A block without its record's handle (R12) is given it.
+            if (record.isEmpty())
+                block.replace("0\nBLOCK\n", "0\nBLOCK\n330\n" + handle + '\n');
+            addedBlocks += block;
+            i = end;
+        }
+        others.push_back(std::move(other));
+    }
+
+    QByteArray entities;
+    entities.reserve(int(std::min<qint64>(bytes + (1 << 20), 1 << 30)));
+    const QHash<QByteArray, QByteArray> none;
+    while (entities.size() < bytes) {
+        appendCopy(entities, base, baseEntities.first, baseEntities.second, none, true, next);
+        for (const Other& other : others)
+            appendCopy(entities, other.groups, other.entities.first, other.entities.second,
+                other.fixed, false, next);
+    }
+    QByteArray out;
+    out.reserve(entities.size() + base.size() * 16);
+    const auto write = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            QByteArray value = base[i].value;
+            if (i > 0 && base[i - 1].code == 9 && base[i - 1].value == "$HANDSEED")
+                value = QByteArray::number(next, 16).toUpper();
+            out += QByteArray::number(base[i].code) + '\n' + value + '\n';
+        }
+    };
+    write(0, layersEnd);
+    out += addedLayers;
+    write(layersEnd, recordsEnd);
+    out += addedRecords;
+    write(recordsEnd, baseBlocks.second);
+    out += addedBlocks;
+    write(baseBlocks.second, baseEntities.first);
+    out += entities;
+    write(baseEntities.second, base.size());
+    return out;
+}
+
+// The real drawings, by name, written once into the folder of the run.
+const QString& realDrawingFile(const QString& name)
+{
+    static QTemporaryDir folder;
+    static std::map<QString, QString> files;
+    auto found = files.find(name);
+    if (found != files.end())
+        return found->second;
+    const qint64 size = 70 * 1000 * 1000;
+    QByteArray data;
+    if (name == QLatin1String("mixed")) {
+        data = tiledRealDrawing(QStringLiteral("3dface_R2018.dxf"),
+            {QStringLiteral("hatches_2_R2018.dxf"), QStringLiteral("mtext_columns_R2000.dxf"),
+                QStringLiteral("qcad_extendeddata_R2013.dxf"),
+                QStringLiteral("ASCII_R12_blockinsert.dxf")},
+            size);
+    } else {
+        data = tiledRealDrawing(name + QStringLiteral(".dxf"), {}, size);
+    }
+    const QString path = folder.filePath(name + QStringLiteral(".dxf"));
+    QFile file(path);
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    file.close();
+    return files.emplace(name, path).first->second;
+}
+
+const char* const realDrawings[] = {
+    "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
+
 void readWithDrawingLayer(benchmark::State& state)
 {
     const QString& path = drawingFile(int(state.range(0)));
@@ -114,22 +395,27 @@ void readWithDrawingLayer(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-void importWholeDrawing(benchmark::State& state)
+// The whole import of the drawing, with its peak memory against the file's size; `grouped`
+// has the lines, arcs and polylines of a layer grouped into one object each (the default).
+void importDrawing(benchmark::State& state, const QString& path, bool grouped)
 {
     formatsBench::application();
-    const QString& path = drawingFile(int(state.range(0)));
     // What earlier benchmarks freed goes back to the system first: the import could take it
     // again without raising the peak.
     malloc_trim(0);
     const qint64 before = benchMemory::statusValue("VmRSS:");
     benchMemory::resetPeakMemory();
     int status = 0;
+    qint64 model = 0;
     for (auto _ : state) {
         datamodelDWG::FactoryBase factory;
+        factory.options.groupObjects = grouped;
         datamodelDWG::DataDWG reader;
         reader.importFile(&factory, path, status, nullptr);
         // The import ends with the model made; its deletion is not part of it.
         state.PauseTiming();
+        malloc_trim(0);
+        model = benchMemory::statusValue("VmRSS:") - before;
         factory.deleteModel();
         state.ResumeTiming();
         if (status != 1) {
@@ -142,6 +428,21 @@ void importWholeDrawing(benchmark::State& state)
     state.counters["MB"] = file / 1e6;
     state.counters["peakMB"] = peak / 1e6;
     state.counters["peakPerFile"] = peak / file;
+    // What the model made holds, for the part of the peak that is the result itself.
+    state.counters["modelMB"] = double(model) / 1e6;
+}
+
+void importWholeDrawing(benchmark::State& state)
+{
+    importDrawing(state, drawingFile(int(state.range(0))), state.range(1) != 0);
+}
+
+// The real drawings tiled, by their index in realDrawings.
+void importRealDrawing(benchmark::State& state)
+{
+    const QString name = QString::fromLatin1(realDrawings[state.range(0)]);
+    state.SetLabel(qPrintable(name));
+    importDrawing(state, realDrawingFile(name), state.range(1) != 0);
 }
 
 // One run of an outside reader on the file; skipped when the program is not there.
@@ -165,6 +466,15 @@ void readWithGdal(benchmark::State& state)
         {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"), path});
 }
 
+void readRealWithGdal(benchmark::State& state)
+{
+    const QString name = QString::fromLatin1(realDrawings[state.range(0)]);
+    state.SetLabel(qPrintable(name));
+    runOutside(state, QStringLiteral("ogrinfo"),
+        {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"),
+            realDrawingFile(name)});
+}
+
 void readWithEzdxf(benchmark::State& state)
 {
     const QString& path = drawingFile(int(state.range(0)));
@@ -184,6 +494,15 @@ BENCHMARK(readWithDrawingLayer)
     ->Arg(500000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(importWholeDrawing)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(importWholeDrawing)
+    ->Args({500000, 1})
+    ->Args({500000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(importRealDrawing)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(readRealWithGdal)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -113,6 +113,16 @@ bool isWellFormedXml(const QByteArray& data, QString* error = nullptr);
 // stood. Streaming readers check a file with it first: a reader that gives up at the limit
 // partway would leave half a model behind.
 bool isXmlNestingWithinLimit(QIODevice& device);
+// Reads the tags of the document that the device holds from where it stands from its bytes
+// alone, quickly and without checking them: start with the qualified name of each start tag
+// (false stops the scan), end for each end tag and after each start tag that closes itself.
+// Comments, CDATA sections, processing instructions and attribute values are passed over. On a
+// well-formed document the tags are the elements a full reader meets. False where only a full
+// reader can tell them: a document type declaration (its entities may hold elements), an
+// encoding that does not write markup in ASCII bytes, or "<!" that opens neither a comment nor
+// a CDATA section.
+bool scanXmlTags(QIODevice& device, const std::function<bool(const QByteArray&)>& start,
+    const std::function<void()>& end);
 
 // The deepest nesting of elements that the system's XML readers follow, the limit of every
 // reader. Readers that descend one call per level stop past it with xmlDepthError(), so that a

@@ -9,6 +9,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <functional>
 
 namespace basic {
@@ -123,9 +126,185 @@ bool isWellFormedXml(const QByteArray& data, QString* error)
     return !reader.hasError();
 }
 
+namespace {
+
+// Whether an encoding a declaration names writes its markup in single ASCII bytes.
+bool isAsciiMarkupEncoding(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    return lower.startsWith("utf-8") || lower.startsWith("utf8") || lower.startsWith("iso-8859")
+        || lower.startsWith("windows-") || lower.startsWith("cp125") || lower == "us-ascii"
+        || lower == "ascii" || lower.startsWith("latin");
+}
+
+} // namespace
+
+bool scanXmlTags(QIODevice& device, const std::function<bool(const QByteArray&)>& start,
+    const std::function<void()>& end)
+{
+    enum class State { Text, Open, Bang, Name, Tag, Quoted, End, Comment, Cdata, Instruction };
+    State state = State::Text;
+    char quote = 0;
+    // The tag's last character was '/'; the start tag's name so far; the characters after "<!"
+    // so far; the last two characters inside a comment, CDATA section or processing
+    // instruction.
+    bool slash = false;
+    QByteArray name;
+    name.reserve(256);
+    QByteArray bang;
+    char previous = 0;
+    char beforePrevious = 0;
+    bool first = true;
+    QByteArray chunk;
+    while (!(chunk = device.read(1 << 16)).isEmpty()) {
+        const char* at = chunk.constData();
+        const char* const stop = at + chunk.size();
+        if (first) {
+            first = false;
+            if (chunk.startsWith("\xEF\xBB\xBF"))
+                at += 3;
+            // UTF-16 and UTF-32 write NUL bytes in their first characters, EBCDIC no '<'.
+            if (chunk.left(4).contains('\0')
+                || (at < stop && *at != '<' && !std::isspace(uchar(*at))))
+                return false;
+            const int close = chunk.indexOf("?>");
+            const int named = chunk.indexOf("encoding");
+            if (chunk.mid(int(at - chunk.constData())).startsWith("<?xml") && named >= 0
+                && (close < 0 || named < close)) {
+                const int equals = chunk.indexOf('=', named);
+                int value = equals + 1;
+                while (value < chunk.size() && std::isspace(uchar(chunk[value])))
+                    ++value;
+                if (equals < 0 || value + 1 >= chunk.size())
+                    return false;
+                const char mark = chunk[value];
+                const int last = chunk.indexOf(mark, value + 1);
+                if ((mark != '"' && mark != '\'') || last < 0
+                    || !isAsciiMarkupEncoding(chunk.mid(value + 1, last - value - 1)))
+                    return false;
+            }
+        }
+        while (at < stop) {
+            if (state == State::Text) {
+                const void* found = std::memchr(at, '<', size_t(stop - at));
+                if (!found)
+                    break;
+                at = static_cast<const char*>(found) + 1;
+                state = State::Open;
+                continue;
+            }
+            const char c = *at++;
+            switch (state) {
+            case State::Text:
+                break;
+            case State::Open:
+                if (c == '/') {
+                    end();
+                    state = State::End;
+                } else if (c == '?') {
+                    previous = beforePrevious = 0;
+                    state = State::Instruction;
+                } else if (c == '!') {
+                    bang.clear();
+                    state = State::Bang;
+                } else {
+                    name.resize(0);
+                    name += c;
+                    state = State::Name;
+                }
+                break;
+            case State::Bang:
+                bang += c;
+                if (bang == "--") {
+                    previous = beforePrevious = 0;
+                    state = State::Comment;
+                } else if (bang == "[CDATA[") {
+                    previous = beforePrevious = 0;
+                    state = State::Cdata;
+                } else if (!QByteArray("--").startsWith(bang)
+                    && !QByteArray("[CDATA[").startsWith(bang)) {
+                    return false;
+                }
+                break;
+            case State::Name: {
+                // The rest of the name in this chunk at once.
+                const char* last = at - 1;
+                while (last < stop && !std::isspace(uchar(*last)) && *last != '/' && *last != '>')
+                    ++last;
+                name.append(at - 1, int(last - (at - 1)));
+                at = last;
+                if (at == stop)
+                    break;
+                if (!start(name))
+                    return true;
+                state = State::Tag;
+                slash = false;
+                break;
+            }
+            case State::Tag:
+                if (c == '"' || c == '\'') {
+                    quote = c;
+                    state = State::Quoted;
+                } else if (c == '>') {
+                    if (slash)
+                        end();
+                    state = State::Text;
+                }
+                slash = c == '/';
+                break;
+            case State::Quoted:
+            case State::End: {
+                // Straight to the closing quote or the end tag's '>'.
+                const char wanted = state == State::Quoted ? quote : '>';
+                const void* found = std::memchr(at - 1, wanted, size_t(stop - (at - 1)));
+                if (!found) {
+                    at = stop;
+                    break;
+                }
+                at = static_cast<const char*>(found) + 1;
+                state = state == State::Quoted ? State::Tag : State::Text;
+                break;
+            }
+            case State::Comment:
+            case State::Cdata:
+            case State::Instruction: {
+                const bool closes = c == '>'
+                    && (state == State::Comment     ? previous == '-' && beforePrevious == '-'
+                            : state == State::Cdata ? previous == ']' && beforePrevious == ']'
+                                                    : previous == '?');
+                beforePrevious = previous;
+                previous = c;
+                if (closes)
+                    state = State::Text;
+                break;
+            }
+            }
+        }
+    }
+    return true;
+}
+
 bool isXmlNestingWithinLimit(QIODevice& device)
 {
     const qint64 start = device.pos();
+    // Markup no deeper than the limit is read at once; only a document that may be deeper is
+    // read by the full reader, which finds whether it is before its first fault.
+    int depth = 0;
+    int deepest = 0;
+    // Line ends do not change the tags.
+    const bool textMode = device.isTextModeEnabled();
+    device.setTextModeEnabled(false);
+    const bool scanned = scanXmlTags(
+        device,
+        [&](const QByteArray&) {
+            deepest = std::max(deepest, ++depth);
+            return true;
+        },
+        [&] { --depth; });
+    device.setTextModeEnabled(textMode);
+    device.seek(start);
+    if (scanned && deepest <= maximumXmlDepth)
+        return true;
     QXmlStreamReader reader(&device);
     readToEnd(reader);
     const bool within = reader.error() != QXmlStreamReader::CustomError;

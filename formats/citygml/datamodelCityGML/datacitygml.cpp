@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace datamodelCityGML {
 
 namespace {
@@ -41,6 +43,28 @@ QString schemaVersion(const QXmlStreamReader& xml)
         return QString();
     const QString& first = parts.first();
     return first.mid(first.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Whether the file may hold an appearance: its bytes name one, or they are not in an encoding
+// that writes names in ASCII (NUL bytes among the first), or a document type declaration may
+// make one of its entities. Most city models have none, and are then not read twice.
+bool mayHoldAppearances(QIODevice& file)
+{
+    const QByteArray name = "appearance";
+    const QByteArray declaration = "<!DOCTYPE";
+    QByteArray carried;
+    bool first = true;
+    QByteArray chunk;
+    while (!(chunk = file.read(1 << 16)).isEmpty()) {
+        if (first && chunk.left(4).contains('\0'))
+            return true;
+        first = false;
+        const QByteArray window = carried + chunk;
+        if (window.contains(name) || window.contains(declaration))
+            return true;
+        carried = window.right(std::max(name.size(), declaration.size()) - 1);
+    }
+    return false;
 }
 
 } // namespace
@@ -222,6 +246,9 @@ void DataCityGML::reportGeographicCoordinates()
 
 void DataCityGML::readAppearancesAhead(const QString& fileName)
 {
+    QFile scanned(fileName);
+    if (scanned.open(QIODevice::ReadOnly) && !mayHoldAppearances(scanned))
+        return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

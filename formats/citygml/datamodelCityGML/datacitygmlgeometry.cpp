@@ -14,8 +14,10 @@
 
 #include <QXmlStreamReader>
 
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <system_error>
 
 namespace datamodelCityGML {
 
@@ -28,13 +30,41 @@ bool atEnd(const QXmlStreamReader& xml, const QString& localName)
     return xml.isEndElement() && xml.name() == localName;
 }
 
+// The number a token of a list stands for, as QString::toDouble reads it: plain decimal
+// numbers at once, anything else through QString.
+double numberOf(const QChar* token, int length)
+{
+    char digits[64];
+    bool plain = length < int(sizeof digits);
+    for (int i = 0; plain && i < length; ++i) {
+        const ushort c = token[i].unicode();
+        plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        digits[i] = char(c);
+    }
+    if (plain) {
+        double value = 0.0;
+        const std::from_chars_result read = std::from_chars(digits, digits + length, value);
+        if (read.ec == std::errc() && read.ptr == digits + length)
+            return value;
+    }
+    return QString(token, length).toDouble();
+}
+
+// The numbers of a list apart by blanks.
 QVector<double> numbers(const QString& text)
 {
     QVector<double> values;
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    values.reserve(parts.size());
-    for (const QString& part : parts)
-        values.append(part.toDouble());
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    while (at < end) {
+        while (at < end && at->isSpace())
+            ++at;
+        const QChar* const token = at;
+        while (at < end && !at->isSpace())
+            ++at;
+        if (at > token)
+            values.append(numberOf(token, int(at - token)));
+    }
     return values;
 }
 

@@ -1,5 +1,7 @@
 #include "readbounds.h"
 
+#include <basic/serializable.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -100,6 +102,33 @@ bool readBox(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
     return box.isValid();
 }
 
+// Whether the file may hold a "boundedBy" outside the city object and appearance members, by a
+// quick scan of its tags: most files have none, and are then not read whole for it.
+bool mayHoldBounds(QIODevice& file)
+{
+    int depth = 0;
+    int memberDepth = -1;
+    bool candidate = false;
+    const bool scanned = basic::scanXmlTags(
+        file,
+        [&](const QByteArray& qualifiedName) {
+            ++depth;
+            if (memberDepth >= 0)
+                return true;
+            const QByteArray name = qualifiedName.mid(qualifiedName.lastIndexOf(':') + 1);
+            if (name == "cityObjectMember" || name == "appearanceMember")
+                memberDepth = depth;
+            candidate = name == "boundedBy";
+            return !candidate;
+        },
+        [&] {
+            if (depth == memberDepth)
+                memberDepth = -1;
+            --depth;
+        });
+    return !scanned || candidate;
+}
+
 } // namespace
 
 bool readBounds(const QString& fileName, geometry3D::BoundingBox& box)
@@ -111,6 +140,9 @@ bool readBounds(const QString& fileName, geometry3D::BoundingBox& box)
             fileName.toLocal8Bit().constData());
         return false;
     }
+    QFile scanned(fileName);
+    if (scanned.open(QIODevice::ReadOnly) && !mayHoldBounds(scanned))
+        return false;
     QXmlStreamReader xml(&file);
     bool found = false;
     while (!xml.atEnd()) {

@@ -14,6 +14,7 @@
 #include <model/repository.h>
 
 #include <QDebug>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -277,10 +278,14 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
         positions.append(
             i < source->insertionPoints.size() ? source->insertionPoints[i] : geometry3D::Point());
     text->setPositions(positions);
-    QString summary;
+    // The texts of the items one after another, apart by blanks; the text of a single item
+    // is shared with it rather than copied.
+    QStringList texts;
+    for (const domainGeometry3D::TextItem& item : source->textItems)
+        texts.append(item.text);
+    const QString summary = texts.size() == 1 ? texts.first() : texts.join(QLatin1Char(' '));
     for (int i = 0; i < source->textItems.size(); ++i) {
         const domainGeometry3D::TextItem& item = source->textItems[i];
-        summary += item.text + QLatin1Char(' ');
         QString normalised = item.text;
         normalised.replace(QChar(0x00df), QStringLiteral("ss"));
         normalised.remove(QStringLiteral("%%U"));
@@ -293,7 +298,6 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
         placed.position = i;
         text->addTextItem(placed);
     }
-    summary.chop(1);
     applyTransformations(text, transformations);
     if (summary.isEmpty()) {
         factory->deleteElement(text);

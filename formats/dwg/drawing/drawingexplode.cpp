@@ -149,6 +149,9 @@ QStringList mtextLines(const QString& formatted)
         case 'P':
         case 'N':
         case 'X':
+            // Each line keeps no more room than its characters take: it becomes the text of an
+            // element, and a drawing may hold very many.
+            line.squeeze();
             lines << line;
             line.clear();
             break;
@@ -196,6 +199,7 @@ QStringList mtextLines(const QString& formatted)
             break;
         }
     }
+    line.squeeze();
     lines << line;
     return lines;
 }

@@ -487,6 +487,45 @@ private slots:
             run.property(surfaces.first()->getID(), "citygml:LOD", model::DataTypeInt).toInt(), 1);
     }
 
+    // Positions are read as QString::toDouble reads each number: signs, exponents, points at
+    // either end and more digits than a double holds, apart by any blanks.
+    void positionsInEveryNumberForm_data()
+    {
+        QTest::addColumn<QByteArray>("positions");
+        QTest::addColumn<double>("maxX");
+        QTest::addColumn<double>("maxZ");
+        QTest::newRow("signs and exponents")
+            << QByteArray("0 0 0\t+1E1 0 -0\n+10.0  0 1e1\r\n.0 0 10. 0 0 0") << 10.0 << 10.0;
+        QTest::newRow("long digits") << QByteArray("0 0 0 9.99999999999999999999999999999999999999"
+                                                   "9999999999999999999999999999 0 0 10 0 10 0 0 "
+                                                   "10 0 0 0")
+                                     << 10.0 << 10.0;
+    }
+    void positionsInEveryNumberForm()
+    {
+        QFETCH(QByteArray, positions);
+        QFETCH(double, maxX);
+        QFETCH(double, maxZ);
+        testSupport::TempFolder folder;
+        const QByteArray ring = "<gml:surfaceMember><gml:Polygon gml:id=\"P1\"><gml:exterior>"
+                                "<gml:LinearRing><gml:posList srsDimension=\"3\">"
+            + positions
+            + "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>";
+        const QString path = folder.writeFile("n.gml",
+            header + "<core:cityObjectMember><bldg:Building gml:id=\"B1\">"
+                + boundary("WallSurface", "W1", ring)
+                + "</bldg:Building></core:cityObjectMember></core:CityModel>");
+        Import run;
+        run.factory.options.levelOfDetail = 4;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        const geometry3D::BoundingBox box = boxOf(run.container("B1"));
+        QCOMPARE(box.minX, 0.0);
+        QCOMPARE(box.maxX, maxX);
+        QCOMPARE(box.maxZ, maxZ);
+        QCOMPARE(run.surface("W1")->getTriangles().size(), 2);
+    }
+
     // Relief, roads with traffic areas, water bodies and bridges: their containers, classes
     // and materials, and the level-of-detail rules of each reader.
     void otherCityObjects()
@@ -790,6 +829,16 @@ private slots:
             header + "<core:cityObjectMember><bldg:Building><gml:boundedBy>" + bounds
                 + "</gml:boundedBy></bldg:Building></core:cityObjectMember></core:CityModel>");
         QVERIFY(!datamodelCityGML::readBounds(inner, box));
+        // The model's own bounds after a member whose markup hides its end from a careless
+        // scan of the tags.
+        const QString after = folder.writeFile("after.gml",
+            header + "<core:cityObjectMember><bldg:Building><gml:boundedBy>" + bounds
+                + "</gml:boundedBy><gen:x a=\"/>\"/><!-- </core:cityObjectMember> -->"
+                  "</bldg:Building></core:cityObjectMember><gml:boundedBy>"
+                + bounds + "</gml:boundedBy></core:CityModel>");
+        box.reset();
+        QCOMPARE(datamodelCityGML::readBounds(after, box), valid);
+        QCOMPARE(box.minX, minX);
     }
 
     // The sample files in latitude and longitude, named as EPSG:6697, read as whole as in

@@ -4,6 +4,8 @@
 
 #include <domainGeometry3D/objecttext.h>
 
+#include <model/propertytype.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -121,6 +123,39 @@ private slots:
         QVERIFY(element);
         QCOMPARE(
             element->getItems().at(0).text, QStringLiteral("45\u00b0 \u00d820 \u00b10.5 100% A A"));
+    }
+
+    // The text of an element takes no more room than its characters, and a text of one line is
+    // held once for the element's item and its "AcText" value: a drawing may hold very many.
+    void textsAreHeldOnceInNoMoreRoomThanTheirCharacters()
+    {
+        const QByteArray line(300, 'a');
+        const QByteArray dxf = dxfTest::shortDxf(QByteArray(),
+            "0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n" + line + "\\P" + line
+                + "b\n0\nMTEXT\n8\n0\n10\n0\n20\n9\n30\n0\n40\n1\n1\n" + line + "c\n");
+        testSupport::TempFolder folder;
+        DrawingImport run;
+        run.keepRecords = true;
+        dxfTest::runImport(run, folder.writeFile(QStringLiteral("texts.dxf"), dxf));
+        QCOMPARE(run.status, 1);
+        const QList<const EntityText*> records = textRecords(run);
+        QCOMPARE(records.size(), 2);
+        for (const EntityText* record : records) {
+            auto* element = dynamic_cast<domainGeometry3D::ObjectText*>(run.object(record->id));
+            QVERIFY(element);
+            for (const domainGeometry3D::TextItem& item : element->getItems())
+                QCOMPARE(item.text.capacity(), item.text.size());
+        }
+        auto* single = dynamic_cast<domainGeometry3D::ObjectText*>(run.object(records.at(1)->id));
+        QCOMPARE(single->getItems().size(), 1);
+        const QString summary
+            = run.value(records.at(1)->id, QStringLiteral("AcText"), model::DataTypeString)
+                  .toString();
+        QCOMPARE(summary, QString::fromLatin1(line + "c"));
+        QCOMPARE(summary.constData(), single->getItems().at(0).text.constData());
+        QCOMPARE(run.value(records.at(0)->id, QStringLiteral("AcText"), model::DataTypeString)
+                     .toString(),
+            QString::fromLatin1(line + ' ' + line + 'b'));
     }
 
     // A text of 100,000 characters is cut to what can be drawn, one a thousand million

@@ -469,6 +469,15 @@ private slots:
         QTest::newRow("broken") << QByteArray("<r><a></b></r>") << true;
         QTest::newRow("too deep after a broken part")
             << QByteArray("<r></x>") + nestedDocument(1025).toUtf8() << true;
+        // Markup that holds what looks like tags: the quick count of the tags must not take
+        // them for tags that close levels.
+        QByteArray hidden = "<r>";
+        for (int level = 2; level <= 1025; ++level)
+            hidden += "<l a=\"/>\" b='/>'><!-- </l> --><![CDATA[</l>]]><?p </l>?><e/>";
+        QTest::newRow("1025 levels among markup that looks like end tags") << hidden << false;
+        QByteArray spread = nestedDocument(1024).toUtf8();
+        spread.replace("<l>", "<l\n  a = \"x>y\"\n>");
+        QTest::newRow("1024 levels with attributes over lines") << spread << true;
     }
     void nestingCheckOfADevice()
     {
