@@ -10,10 +10,13 @@
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
+// The "tobj" row reads a real textured model of the shared samples (the spider: groups,
+// materials, texture coordinates and normals on every face) tiled to 5.2 million triangles.
+//
 // The "names" rows read 20,000 objects of one name (OBJ objects, Collada nodes of one mesh,
 // VRML uses of one shape in a named group) against the same files with a name each.
 //
-//   readersBench [obj|fbx|dae|ply|pts|xyz|names ...] [FILE ...]   generates the files in a temporary folder
+//   readersBench [obj|tobj|fbx|dae|ply|pts|xyz|names ...] [FILE ...]   generates the files in a temporary folder
 //       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
 //       XYZ files of other programs, such as the shared samples) are read by both sides too
 //   readersBench --child READER FILE   one read (used by the run itself)
@@ -39,6 +42,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -106,6 +110,91 @@ int writeScene(const std::string& objPath, const std::string& path, const std::s
         return 1;
     std::printf("0 0\n");
     return 0;
+}
+
+// The folder of the shared samples: VELMAR_SHARED_SAMPLES, else beside the source tree.
+QString sharedSamples(const QString& sample)
+{
+    const QByteArray given = qgetenv("VELMAR_SHARED_SAMPLES");
+    QStringList folders {QString::fromLocal8Bit(given)};
+    if (given.isEmpty()) {
+        const QDir source(QStringLiteral(VELMAR_SOURCE_DIR));
+        folders = QStringList {source.filePath(QStringLiteral("../shared/samples")),
+            source.filePath(QStringLiteral("../../shared/samples"))};
+    }
+    for (const QString& folder : qAsConst(folders)) {
+        if (QFileInfo::exists(QDir(folder).filePath(sample)))
+            return QDir(folder).filePath(sample);
+    }
+    return {};
+}
+
+constexpr int TiledCopies = 3800;
+
+// The OBJ sample tiled: the copies side by side along x, each with its groups, materials and
+// smoothing groups as the file has them and its references moved past the copies before it;
+// the material file and textures copied beside it. False when the sample is not found.
+bool writeTiledObj(const QString& sample, const QString& folder, const std::string& path)
+{
+    const QFileInfo info(sample);
+    QFile source(sample);
+    if (!info.exists() || !source.open(QIODevice::ReadOnly))
+        return false;
+    for (const QFileInfo& file : QDir(info.absolutePath()).entryInfoList(QDir::Files)) {
+        if (file.suffix().toLower() != QLatin1String("obj"))
+            QFile::copy(file.absoluteFilePath(), QDir(folder).filePath(file.fileName()));
+    }
+    const QList<QByteArray> lines = source.readAll().split('\n');
+    long long counts[3] = {0, 0, 0};
+    double width = 0.0;
+    double low = 0.0;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("v ")) {
+            ++counts[0];
+            const double x = line.split(' ').value(1).toDouble();
+            width = std::max(width, x);
+            low = std::min(low, x);
+        } else if (line.startsWith("vt ")) {
+            ++counts[1];
+        } else if (line.startsWith("vn ")) {
+            ++counts[2];
+        }
+    }
+    const double step = (width - low) * 1.1;
+    FILE* file = std::fopen(path.c_str(), "w");
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("mtllib"))
+            std::fprintf(file, "%s\n", line.trimmed().constData());
+    }
+    for (int copy = 0; copy < TiledCopies; ++copy) {
+        for (const QByteArray& raw : lines) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith("mtllib") || line.startsWith('#') || line.isEmpty())
+                continue;
+            if (line.startsWith("v ")) {
+                const QList<QByteArray> parts = line.simplified().split(' ');
+                std::fprintf(file, "v %.6f %s %s\n", parts.value(1).toDouble() + copy * step,
+                    parts.value(2).constData(), parts.value(3).constData());
+            } else if (line.startsWith("f ")) {
+                std::string face = "f";
+                for (const QByteArray& corner : line.simplified().split(' ').mid(1)) {
+                    const QList<QByteArray> references = corner.split('/');
+                    face += ' ';
+                    for (int k = 0; k < references.size() && k < 3; ++k) {
+                        if (k > 0)
+                            face += '/';
+                        if (!references.at(k).isEmpty())
+                            face += std::to_string(references.at(k).toLongLong() + copy * counts[k]);
+                    }
+                }
+                std::fprintf(file, "%s\n", face.c_str());
+            } else {
+                std::fprintf(file, "%s\n", line.constData());
+            }
+        }
+    }
+    std::fclose(file);
+    return true;
 }
 
 constexpr int RepeatedNames = 20000;
@@ -405,6 +494,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (wanted("obj"))
         writeObj(at("mesh.obj"));
+    const bool tiledObj = wanted("tobj")
+        && writeTiledObj(sharedSamples(QStringLiteral("obj/spider/spider.obj")), folder.path(),
+            at("spider-tiled.obj"));
     const auto sceneMade = [&](const char* name, const char* format) {
         return runChild({program, "--scene", at("scene.obj"), at(name), format}).ok;
     };
@@ -442,6 +534,12 @@ int main(int argc, char** argv)
         const std::string objName
             = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
         printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    }
+
+    if (tiledObj) {
+        const Run ours = runChild({program, "--child", "ours", at("spider-tiled.obj")});
+        const Run tiny = runChild({program, "--child", "tinyobjloader", at("spider-tiled.obj")});
+        printRow("OBJ spider tiled 3800", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
     }
 
     const std::string sceneName
