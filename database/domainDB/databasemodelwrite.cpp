@@ -432,7 +432,11 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
         // By position, in the order of the statement; the values that stay are bound once.
         insert.bindValue(2, stored);
         insert.bindValue(3, record.id);
-        insert.bindValue(4, now);
+        // The text SQLite's driver makes of a date-time, made once instead of at every row.
+        insert.bindValue(4,
+            getConnectionData().DbType == db::ConnectionData::DbTypeSqlite
+                ? QVariant(now.toString(Qt::ISODateWithMs))
+                : QVariant(now));
         insert.bindValue(5, user);
         for (int index : qAsConst(sorted)) {
             insert.bindValue(0, ++maximum);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -66,6 +67,23 @@ bool adjacentCells(const GridCell& a, const GridCell& b)
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.z - b.z) <= 1;
 }
 
+// The cells of one x and y, a column of the grid.
+struct GridColumn
+{
+    qint64 x;
+    qint64 y;
+
+    bool operator==(const GridColumn& other) const { return x == other.x && y == other.y; }
+};
+
+struct GridColumnHash
+{
+    size_t operator()(const GridColumn& column) const
+    {
+        return size_t(quint64(column.x) * 0x9E3779B97F4A7C15ULL ^ quint64(column.y));
+    }
+};
+
 quint64 undirectedKey(quint32 a, quint32 b)
 {
     return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
@@ -105,6 +123,19 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
         }
     }
     std::sort(cellCorners.begin(), cellCorners.end());
+    // Sorted by cell, the corners of one column form one run, ascending in z: each column is
+    // found at once instead of searched for.
+    std::unordered_map<GridColumn, std::pair<size_t, size_t>, GridColumnHash> columns;
+    columns.reserve(cellCorners.size());
+    for (size_t begin = 0; begin < cellCorners.size();) {
+        const GridCell& cell = cellCorners[begin].cell;
+        size_t end = begin + 1;
+        while (end < cellCorners.size() && cellCorners[end].cell.x == cell.x
+            && cellCorners[end].cell.y == cell.y)
+            ++end;
+        columns.emplace(GridColumn {cell.x, cell.y}, std::make_pair(begin, end));
+        begin = end;
+    }
     // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
     auto nearby = [&](int i, int m) {
         for (int k = 0; k < 3; ++k) {
@@ -132,13 +163,17 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
         }
         for (int k = 0; k < 3 && !scan; ++k) {
             const GridCell cell = cells[size_t(3 * i + k)];
-            // The three cells along z next to each other are one run of the sorted list.
+            // The three cells along z next to each other are one run of their column.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
-                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
-                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
-                         it != cellCorners.cend() && !(last < it->cell); ++it) {
+                    const auto column = columns.find(GridColumn {cell.x + dx, cell.y + dy});
+                    if (column == columns.end())
+                        continue;
+                    const auto first = cellCorners.cbegin() + std::ptrdiff_t(column->second.first);
+                    const auto end = cellCorners.cbegin() + std::ptrdiff_t(column->second.second);
+                    for (auto it = std::lower_bound(first, end, cell.z - 1,
+                             [](const CellCorner&c, qint64 z) { return c.cell.z < z; });
+                         it != end && it->cell.z <= cell.z + 1; ++it) {
                         if (it->triangle > quint32(i))
                             candidates.push_back(it->triangle);
                     }

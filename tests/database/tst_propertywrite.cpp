@@ -240,13 +240,12 @@ private slots:
         QTest::addColumn<QString>("between");
         QTest::addColumn<QVariantList>("indexes");
         QTest::addColumn<QVariantList>("values");
-        QTest::newRow("nothing between") << QString() << QVariantList {1, 2, 3, 4}
-                                         << QVariantList {0, 0, 0, 0};
+        QTest::newRow("nothing between")
+            << QString() << QVariantList {1, 2, 3, 4} << QVariantList {0, 0, 0, 0};
         // A row of the index the next object takes: the object keeps it.
-        QTest::newRow("a value row above the others")
-            << QStringLiteral("INSERT INTO PropertyLong (ObjIndex, TypeID, lValue) VALUES (3, "
-                              "%1, 42)")
-            << QVariantList {1, 2, 3, 4} << QVariantList {0, 0, 42, 0};
+        QTest::newRow("a value row above the others") << QStringLiteral(
+            "INSERT INTO PropertyLong (ObjIndex, TypeID, lValue) VALUES (3, "
+            "%1, 42)") << QVariantList {1, 2, 3, 4} << QVariantList {0, 0, 42, 0};
         QTest::newRow("an index row above the others")
             << QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES ('other', 3)")
             << QVariantList {1, 2, 3, 4, 5} << QVariantList {0, 0, 0, 0};
@@ -286,10 +285,21 @@ private slots:
             (QVariantList {1, 2, 3, 4}));
         QCOMPARE(d.column(QStringLiteral("SELECT ObjIndex FROM PropertyLong ORDER BY Id")),
             (QVariantList {1, 4}));
-        // Every row of either batch has its creation stamp.
+        // Every row of either batch has its creation stamp, stored as the driver stores a
+        // date-time.
         QCOMPARE(d.column(QStringLiteral("SELECT CreatedBy FROM PropertyLong WHERE Created IS NOT "
                                          "NULL ORDER BY Id")),
             (QVariantList {QStringLiteral("planner"), QStringLiteral("planner")}));
+        QSqlQuery stamp(d.db());
+        QVERIFY(stamp.prepare(QStringLiteral("SELECT ?")));
+        stamp.addBindValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 12)));
+        QVERIFY(stamp.exec() && stamp.next());
+        const QString driverForm = stamp.value(0).toString();
+        const QString created
+            = d.column(QStringLiteral("SELECT Created FROM PropertyLong")).value(0).toString();
+        QCOMPARE(created.size(), driverForm.size());
+        QCOMPARE(
+            QDateTime::fromString(created, Qt::ISODateWithMs).toString(Qt::ISODateWithMs), created);
     }
 
     void createOrWrite_data()
