@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -67,21 +66,61 @@ bool adjacentCells(const GridCell& a, const GridCell& b)
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.z - b.z) <= 1;
 }
 
-// The cells of one x and y, a column of the grid.
-struct GridColumn
+// The runs of the sorted corner list that hold one column of the grid (one x and y), found by
+// open addressing in a table of a power of two slots.
+class GridColumns
 {
-    qint64 x;
-    qint64 y;
-
-    bool operator==(const GridColumn& other) const { return x == other.x && y == other.y; }
-};
-
-struct GridColumnHash
-{
-    size_t operator()(const GridColumn& column) const
+public:
+    explicit GridColumns(const std::vector<CellCorner>& corners)
     {
-        return size_t(quint64(column.x) * 0x9E3779B97F4A7C15ULL ^ quint64(column.y));
+        size_t size = 16;
+        while (size < corners.size() * 2)
+            size *= 2;
+        m_slots.assign(size, Slot());
+        m_mask = size - 1;
+        for (size_t begin = 0; begin < corners.size();) {
+            const GridCell& cell = corners[begin].cell;
+            size_t end = begin + 1;
+            while (end < corners.size() && corners[end].cell.x == cell.x
+                && corners[end].cell.y == cell.y)
+                ++end;
+            size_t slot = hash(cell.x, cell.y);
+            while (m_slots[slot].end != 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = Slot {cell.x, cell.y, begin, end};
+            begin = end;
+        }
     }
+
+    // The run [begin, end) of the column; empty when no corner lies in it.
+    std::pair<size_t, size_t> find(qint64 x, qint64 y) const
+    {
+        for (size_t slot = hash(x, y); m_slots[slot].end != 0; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot].x == x && m_slots[slot].y == y)
+                return {m_slots[slot].begin, m_slots[slot].end};
+        }
+        return {0, 0};
+    }
+
+private:
+    struct Slot
+    {
+        qint64 x = 0;
+        qint64 y = 0;
+        size_t begin = 0;
+        // 0 for a free slot: a run ends past its first corner.
+        size_t end = 0;
+    };
+
+    size_t hash(qint64 x, qint64 y) const
+    {
+        const quint64 mixed
+            = (quint64(x) * 0x9E3779B97F4A7C15ULL) ^ (quint64(y) * 0xC2B2AE3D27D4EB4FULL);
+        return size_t(mixed >> 32) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
 quint64 undirectedKey(quint32 a, quint32 b)
@@ -125,17 +164,7 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
     std::sort(cellCorners.begin(), cellCorners.end());
     // Sorted by cell, the corners of one column form one run, ascending in z: each column is
     // found at once instead of searched for.
-    std::unordered_map<GridColumn, std::pair<size_t, size_t>, GridColumnHash> columns;
-    columns.reserve(cellCorners.size());
-    for (size_t begin = 0; begin < cellCorners.size();) {
-        const GridCell& cell = cellCorners[begin].cell;
-        size_t end = begin + 1;
-        while (end < cellCorners.size() && cellCorners[end].cell.x == cell.x
-            && cellCorners[end].cell.y == cell.y)
-            ++end;
-        columns.emplace(GridColumn {cell.x, cell.y}, std::make_pair(begin, end));
-        begin = end;
-    }
+    const GridColumns columns(cellCorners);
     // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
     auto nearby = [&](int i, int m) {
         for (int k = 0; k < 3; ++k) {
@@ -166,11 +195,9 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
             // The three cells along z next to each other are one run of their column.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    const auto column = columns.find(GridColumn {cell.x + dx, cell.y + dy});
-                    if (column == columns.end())
-                        continue;
-                    const auto first = cellCorners.cbegin() + std::ptrdiff_t(column->second.first);
-                    const auto end = cellCorners.cbegin() + std::ptrdiff_t(column->second.second);
+                    const std::pair<size_t, size_t> run = columns.find(cell.x + dx, cell.y + dy);
+                    const auto first = cellCorners.cbegin() + std::ptrdiff_t(run.first);
+                    const auto end = cellCorners.cbegin() + std::ptrdiff_t(run.second);
                     for (auto it = std::lower_bound(first, end, cell.z - 1,
                              [](const CellCorner&c, qint64 z) { return c.cell.z < z; });
                          it != end && it->cell.z <= cell.z + 1; ++it) {
