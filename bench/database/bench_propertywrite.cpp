@@ -1,9 +1,16 @@
+// Property values created and written through the database model against plain SQLite
+// statements doing the same rows in the same run: one prepared statement per table, bound and
+// run once per row, in one transaction. Goal: the model within 1.3x of the plain statements.
+
 #include "benchproject.h"
 
 #include <domainDB/databasemodel.h>
 
 #include <model/propertytype.h>
 
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -12,16 +19,15 @@
 
 namespace {
 
-constexpr int ValueCount = 100000;
 // The most identifiers one creation accepts.
 constexpr int Batch = 5000;
 
-// A new SQLite property database with one xs:double property type and the identifiers of
-// 100,000 objects.
+// A new SQLite property database with one xs:double property type and the identifiers of the
+// objects.
 class WriteDatabase
 {
 public:
-    WriteDatabase()
+    explicit WriteDatabase(int count)
     {
         basic::ErrorCode result;
         db::ConnectionData connection;
@@ -30,8 +36,15 @@ public:
         model.openDB(result, connection, false);
         model.createPropertyType(
             result, QStringLiteral("Area"), model::DataTypeDouble, QString(), 1, true);
-        for (int i = 0; i < ValueCount; ++i)
+        typeId = model.getPropertyTypeId(
+            model::PropertyTypeKey(QStringLiteral("Area"), model::DataTypeDouble));
+        for (int i = 0; i < count; ++i)
             ids.append(QStringLiteral("obj%1").arg(i));
+    }
+
+    QSqlDatabase connection() const
+    {
+        return QSqlDatabase::database(model.getConnectionData().ConnectionName, false);
     }
 
     // New rows with the default value, and new object indexes, in one transaction.
@@ -45,34 +58,95 @@ public:
         model.commitTransaction();
     }
 
+    // The same rows through plain statements.
+    void createAllPlain()
+    {
+        QSqlDatabase db = connection();
+        db.transaction();
+        QSqlQuery index(db);
+        index.prepare(
+            QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (?, ?, ?)"));
+        QSqlQuery value(db);
+        value.prepare(QStringLiteral("INSERT INTO PropertyDouble (Id, ObjIndex, dValue, TypeID, "
+                                     "Created, CreatedBy) VALUES (?, ?, ?, ?, ?, ?)"));
+        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+        for (int i = 0; i < ids.size(); ++i) {
+            index.bindValue(0, i + 1);
+            index.bindValue(1, ids.at(i));
+            index.bindValue(2, i + 1);
+            index.exec();
+            value.bindValue(0, i + 1);
+            value.bindValue(1, i + 1);
+            value.bindValue(2, 1.5);
+            value.bindValue(3, typeId);
+            value.bindValue(4, now);
+            value.bindValue(5, QString());
+            value.exec();
+        }
+        db.commit();
+    }
+
+    // Every value row rewritten through a plain statement on its row.
+    void writeAllPlain(double number)
+    {
+        QSqlDatabase db = connection();
+        db.transaction();
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral(
+            "UPDATE PropertyDouble SET dValue = ?, Updated = ?, UpdatedBy = ? WHERE Id = ?"));
+        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+        for (int i = 0; i < ids.size(); ++i) {
+            update.bindValue(0, number);
+            update.bindValue(1, now);
+            update.bindValue(2, QString());
+            update.bindValue(3, i + 1);
+            update.exec();
+        }
+        db.commit();
+    }
+
     bench::EmptyProject project;
     domainDB::DataBaseModel model {&project};
     QStringList ids;
+    int typeId = -1;
 
 private:
     QTemporaryDir m_folder;
 };
 
-// 100,000 values created on a new database, object indexes included.
+// New values created on a new database, object indexes included.
 void BM_CreateValues(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto database = std::make_unique<WriteDatabase>();
+        auto database = std::make_unique<WriteDatabase>(int(state.range(0)));
         state.ResumeTiming();
         database->createAll();
         state.PauseTiming();
         database.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * ValueCount);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CreateValues)->Unit(benchmark::kMillisecond);
 
-// 100,000 existing values written with one value in one transaction.
+void BM_CreateValuesPlain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<WriteDatabase>(int(state.range(0)));
+        state.ResumeTiming();
+        database->createAllPlain();
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Existing values written with one value in one transaction.
 void BM_WriteValues(benchmark::State& state)
 {
-    WriteDatabase database;
+    WriteDatabase database(int(state.range(0)));
     database.createAll();
     double value = 0;
     for (auto _ : state) {
@@ -81,8 +155,38 @@ void BM_WriteValues(benchmark::State& state)
             database.ids, QStringLiteral("Area"), model::DataTypeDouble, value += 1));
         database.model.commitTransaction();
     }
-    state.SetItemsProcessed(state.iterations() * ValueCount);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteValues)->Unit(benchmark::kMillisecond);
+
+void BM_WriteValuesPlain(benchmark::State& state)
+{
+    WriteDatabase database(int(state.range(0)));
+    database.createAllPlain();
+    double value = 0;
+    for (auto _ : state)
+        database.writeAllPlain(value += 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Each size with its plain statements first, so that the two run side by side.
+void registerWrites()
+{
+    for (const int count : {10000, 100000, 500000}) {
+        benchmark::RegisterBenchmark("BM_CreateValuesPlain", BM_CreateValuesPlain)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_CreateValues", BM_CreateValues)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WriteValuesPlain", BM_WriteValuesPlain)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WriteValues", BM_WriteValues)
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const int registered = (registerWrites(), 0);
 
 } // namespace

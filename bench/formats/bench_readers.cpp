@@ -10,14 +10,21 @@
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
+// The "tobj" row reads a real textured model of the shared samples (the spider: groups,
+// materials, texture coordinates and normals on every face) tiled to 5.2 million triangles, the
+// "tdae" row the Collada duck of the samples tiled 250 times (1 million triangles) against
+// assimp.
+//
 // The "names" rows read 20,000 objects of one name (OBJ objects, Collada nodes of one mesh,
 // VRML uses of one shape in a named group) against the same files with a name each.
 //
-//   readersBench [obj|fbx|dae|ply|pts|xyz|names ...] [FILE ...]   generates the files in a temporary folder
-//       and prints the table, of the formats named or of all; files named (OBJ, PLY, PTS or
-//       XYZ files of other programs, such as the shared samples) are read by both sides too
+//   readersBench [obj|tobj|fbx|dae|tdae|ply|pts|xyz|names ...] [FILE ...]
+//       generates the files in a temporary folder and prints the table, of the formats named or
+//       of all; files named (OBJ, DAE, FBX, PLY, PTS or XYZ files of other programs, such as the
+//       shared samples) are read by both sides too
 //   readersBench --child READER FILE   one read (used by the run itself)
 
+#include "../benchsamples.h"
 #include "benchapplication.h"
 
 #include <datamodelFBX/datafbx.h>
@@ -39,8 +46,10 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -106,6 +115,135 @@ int writeScene(const std::string& objPath, const std::string& path, const std::s
         return 1;
     std::printf("0 0\n");
     return 0;
+}
+
+// The sample's own path, and the files beside it (materials, textures) copied into the
+// folder; empty when the sample is not found.
+QString sampleWithCompanions(const QString& sample, const QString& folder)
+{
+    const QFileInfo info(benchSamples::samplePath(sample));
+    if (!info.exists())
+        return {};
+    for (const QFileInfo& file : QDir(info.absolutePath()).entryInfoList(QDir::Files)) {
+        if (file.fileName() != info.fileName())
+            QFile::copy(file.absoluteFilePath(), QDir(folder).filePath(file.fileName()));
+    }
+    return info.absoluteFilePath();
+}
+
+constexpr int TiledCopies = 3800;
+
+// The OBJ sample (a path in the shared samples) tiled: the copies side by side along x, each with its groups, materials and
+// smoothing groups as the file has them and its references moved past the copies before it;
+// the material file and textures copied beside it. False when the sample is not found.
+bool writeTiledObj(const QString& sample, const QString& folder, const std::string& path)
+{
+    QFile source(sampleWithCompanions(sample, folder));
+    if (source.fileName().isEmpty() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = source.readAll().split('\n');
+    long long counts[3] = {0, 0, 0};
+    double width = 0.0;
+    double low = 0.0;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("v ")) {
+            ++counts[0];
+            const double x = line.split(' ').value(1).toDouble();
+            width = std::max(width, x);
+            low = std::min(low, x);
+        } else if (line.startsWith("vt ")) {
+            ++counts[1];
+        } else if (line.startsWith("vn ")) {
+            ++counts[2];
+        }
+    }
+    const double step = (width - low) * 1.1;
+    FILE* file = std::fopen(path.c_str(), "w");
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("mtllib"))
+            std::fprintf(file, "%s\n", line.trimmed().constData());
+    }
+    for (int copy = 0; copy < TiledCopies; ++copy) {
+        for (const QByteArray& raw : lines) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith("mtllib") || line.startsWith('#') || line.isEmpty())
+                continue;
+            if (line.startsWith("v ")) {
+                const QList<QByteArray> parts = line.simplified().split(' ');
+                std::fprintf(file, "v %.6f %s %s\n", parts.value(1).toDouble() + copy * step,
+                    parts.value(2).constData(), parts.value(3).constData());
+            } else if (line.startsWith("f ")) {
+                std::string face = "f";
+                for (const QByteArray& corner : line.simplified().split(' ').mid(1)) {
+                    const QList<QByteArray> references = corner.split('/');
+                    face += ' ';
+                    for (int k = 0; k < references.size() && k < 3; ++k) {
+                        if (k > 0)
+                            face += '/';
+                        if (!references.at(k).isEmpty())
+                            face
+                                += std::to_string(references.at(k).toLongLong() + copy * counts[k]);
+                    }
+                }
+                std::fprintf(file, "%s\n", face.c_str());
+            } else {
+                std::fprintf(file, "%s\n", line.constData());
+            }
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+constexpr int TiledDucks = 250;
+
+// The Collada sample (a path in the shared samples) tiled: its geometry copied under new identifiers, each copy placed by a node
+// of its own beside the others, the texture copied beside the file. False when the sample is
+// not found or holds no geometry placed by a node.
+bool writeTiledDae(const QString& sample, const QString& folder, const std::string& path)
+{
+    QFile source(sampleWithCompanions(sample, folder));
+    if (source.fileName().isEmpty() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(source.readAll());
+    const int geometryBegin = text.indexOf(QLatin1String("<geometry "));
+    const int geometryEnd = text.indexOf(QLatin1String("</geometry>"), geometryBegin);
+    const int instance = text.indexOf(QLatin1String("<instance_geometry"));
+    const int nodeBegin = text.lastIndexOf(QLatin1String("<node"), instance);
+    const int nodeEnd = text.indexOf(QLatin1String("</node>"), instance);
+    const int idBegin = text.indexOf(QLatin1String("id=\""), geometryBegin) + 4;
+    const int idEnd = text.indexOf(QLatin1Char('"'), idBegin);
+    if (geometryBegin < 0 || geometryEnd < 0 || instance < 0 || nodeBegin < 0 || nodeEnd < 0
+        || idBegin < 4 || idEnd < 0)
+        return false;
+    const QString id = text.mid(idBegin, idEnd - idBegin);
+    const QString geometry
+        = text.mid(geometryBegin, geometryEnd + int(qstrlen("</geometry>")) - geometryBegin);
+    const QString node = text.mid(nodeBegin, nodeEnd + int(qstrlen("</node>")) - nodeBegin);
+    QString geometries;
+    QString nodes;
+    for (int copy = 0; copy < TiledDucks; ++copy) {
+        const QString copyId = id + QStringLiteral("-%1").arg(copy);
+        geometries += QString(geometry).replace(id, copyId) + QLatin1Char('\n');
+        QString placed = QString(node).replace(id, copyId);
+        placed.replace(
+            QRegularExpression(QStringLiteral("<node id=\"([^\"]*)\" name=\"([^\"]*)\"")),
+            QStringLiteral("<node id=\"\\1-%1\" name=\"\\2-%1\"").arg(copy));
+        placed.insert(placed.indexOf(QLatin1Char('>')) + 1,
+            QStringLiteral("<translate>%1 0 %2</translate>")
+                .arg((copy % 16) * 250)
+                .arg(copy / 16 * 250));
+        nodes += placed + QLatin1Char('\n');
+    }
+    QString tiled = text;
+    tiled.replace(nodeBegin, nodeEnd + int(qstrlen("</node>")) - nodeBegin, nodes);
+    tiled.replace(
+        geometryBegin, geometryEnd + int(qstrlen("</geometry>")) - geometryBegin, geometries);
+    FILE* file = std::fopen(path.c_str(), "w");
+    const QByteArray bytes = tiled.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+    std::fclose(file);
+    return true;
 }
 
 constexpr int RepeatedNames = 20000;
@@ -405,6 +543,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (wanted("obj"))
         writeObj(at("mesh.obj"));
+    const bool tiledObj = wanted("tobj")
+        && writeTiledObj(QStringLiteral("obj/spider/spider.obj"), folder.path(),
+            at("spider-tiled.obj"));
+    const bool tiledDae = wanted("tdae")
+        && writeTiledDae(QStringLiteral("dae/duck/duck.dae"), folder.path(),
+            at("duck-tiled.dae"));
     const auto sceneMade = [&](const char* name, const char* format) {
         return runChild({program, "--scene", at("scene.obj"), at(name), format}).ok;
     };
@@ -442,6 +586,17 @@ int main(int argc, char** argv)
         const std::string objName
             = "OBJ " + std::to_string(ObjTriangles / 1000000) + " M triangles";
         printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
+    }
+
+    if (tiledObj) {
+        const Run ours = runChild({program, "--child", "ours", at("spider-tiled.obj")});
+        const Run tiny = runChild({program, "--child", "tinyobjloader", at("spider-tiled.obj")});
+        printRow("OBJ spider tiled 3800", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+    }
+    if (tiledDae) {
+        const Run ours = runChild({program, "--child", "ours", at("duck-tiled.dae")});
+        const Run assimp = runChild({program, "--child", "assimp", at("duck-tiled.dae")});
+        printRow("DAE duck tiled 250", "assimp", ours, assimp, oursIdle, tinyIdle);
     }
 
     const std::string sceneName
@@ -495,6 +650,11 @@ int main(int argc, char** argv)
         if (suffix == QLatin1String("obj")) {
             const Run tiny = runChild({program, "--child", "tinyobjloader", file});
             printRow(label.c_str(), "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+            continue;
+        }
+        if (suffix == QLatin1String("dae") || suffix == QLatin1String("fbx")) {
+            const Run assimp = runChild({program, "--child", "assimp", file});
+            printRow(label.c_str(), "assimp", ours, assimp, oursIdle, tinyIdle);
             continue;
         }
         const std::string format = suffix == QLatin1String("xyz") ? "xyzrgb" : suffix.toStdString();

@@ -1,4 +1,5 @@
 #include "../../tests/scene/projectfixtures.h"
+#include "../benchsamples.h"
 
 #include <datamodelMpx/datampx.h>
 #include <domainActivities/activityproject.h>
@@ -938,21 +939,9 @@ BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisec
 // sample is not found (VELMAR_SHARED_SAMPLES names its folder).
 QByteArray tiledRealPlan(int copies)
 {
-    const QString sample = QStringLiteral("mspdi/task-links-project2003-mspdi.xml");
-    const QByteArray given = qgetenv("VELMAR_SHARED_SAMPLES");
-    QStringList folders {QString::fromLocal8Bit(given)};
-    if (given.isEmpty()) {
-        const QDir source(QStringLiteral(VELMAR_SOURCE_DIR));
-        folders = QStringList {source.filePath(QStringLiteral("../shared/samples")),
-            source.filePath(QStringLiteral("../../shared/samples"))};
-    }
-    QFile file;
-    for (const QString& candidate : qAsConst(folders)) {
-        file.setFileName(QDir(candidate).filePath(sample));
-        if (file.open(QIODevice::ReadOnly))
-            break;
-    }
-    if (!file.isOpen())
+    QFile file(benchSamples::samplePath(
+        QStringLiteral("mspdi/task-links-project2003-mspdi.xml")));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
     const int first = text.indexOf(QLatin1String("<Task>"));

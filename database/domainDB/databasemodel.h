@@ -532,6 +532,20 @@ private:
     // Inserts the identifiers into ObjID_ObjIndex with new indexes, all or nothing, and enters
     // them into the object-index map once stored.
     bool createObjectIndexes(const QStringList& objectIds, QList<int>& indexes);
+    // What the creations of one SQLite write transaction learnt of the tables they wrote: the
+    // highest ObjIndex of ObjID_ObjIndex and of each value table. It holds while the connection
+    // made no other change since (its total_changes as recorded): inside a transaction that has
+    // written, no other connection writes. Forgotten at every begin, end and rollback.
+    struct WriteKnowledge
+    {
+        qint64 changes = -1;
+        int highestObjectIndex = -1;
+        QHash<QString, int> highestValueIndex;
+    };
+    // The connection's total_changes while the knowledge holds, else -1 (and it is forgotten).
+    qint64 knownWriteChanges(QSqlDatabase connection);
+    void forgetWrites() { m_writeKnowledge = WriteKnowledge(); }
+    WriteKnowledge m_writeKnowledge;
     QString historyRowsHtml(const QString& statement, QSqlDatabase connection);
     QString propertyCellsHtml(
         const QHash<int, model::Element*>& elements, int objectIndex, int typeId) const;

@@ -62,6 +62,7 @@ bool DataBaseModel::beginTransaction(QSqlDatabase connection, QString& error)
         return false;
     }
     m_transactionDepth = 1;
+    forgetWrites();
     return true;
 }
 
@@ -74,6 +75,7 @@ bool DataBaseModel::commitTransaction(QSqlDatabase connection, QString& error)
         return true;
     }
     m_transactionDepth = 0;
+    forgetWrites();
     QSqlQuery query(connection);
     if (!query.exec(QStringLiteral("COMMIT TRANSACTION;"))) {
         error = query.lastError().text();

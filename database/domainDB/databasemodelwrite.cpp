@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace domainDB {
 
 namespace {
@@ -126,6 +128,7 @@ bool DataBaseModel::endAtomicWrite(QSqlDatabase connection, bool ok, QString& er
         }
         return commitTransaction(connection, error);
     }
+    forgetWrites();
     QString rollbackError;
     if (m_transactionDepth > 1) {
         const QString statement = type == db::ConnectionData::DbTypeSqlServer
@@ -249,10 +252,26 @@ int DataBaseModel::setPropertyValue(
     return setPropertyValueForObjects(objects, name, datatype, value);
 }
 
+qint64 DataBaseModel::knownWriteChanges(QSqlDatabase connection)
+{
+    if (m_writeKnowledge.changes < 0)
+        return -1;
+    QSqlQuery query(connection);
+    if (m_transactionDepth > 0 && getConnectionData().DbType == db::ConnectionData::DbTypeSqlite
+        && query.exec(QStringLiteral("SELECT total_changes()")) && query.next()
+        && query.value(0).toLongLong() == m_writeKnowledge.changes) {
+        return m_writeKnowledge.changes;
+    }
+    forgetWrites();
+    return -1;
+}
+
 bool DataBaseModel::createObjectIndexes(const QStringList& objectIds, QList<int>& indexes)
 {
     QSqlDatabase db = connection();
-    int maximum = db::getMaxValue(db, QStringLiteral("ObjID_ObjIndex"), QStringLiteral("ObjIndex"));
+    int maximum = knownWriteChanges(db) >= 0 && m_writeKnowledge.highestObjectIndex >= 0
+        ? m_writeKnowledge.highestObjectIndex
+        : db::getMaxValue(db, QStringLiteral("ObjID_ObjIndex"), QStringLiteral("ObjIndex"));
     if (maximum < 0)
         return false;
     QString error;
@@ -264,15 +283,17 @@ bool DataBaseModel::createObjectIndexes(const QStringList& objectIds, QList<int>
     QList<int> created;
     for (int i = 0; ok && i < objectIds.size(); ++i) {
         ++maximum;
-        insert.bindValue(QStringLiteral(":index"), maximum);
-        insert.bindValue(QStringLiteral(":objID"), objectIds.at(i));
-        insert.bindValue(QStringLiteral(":objIndex"), maximum);
+        // By position: a name is looked up at every bind.
+        insert.bindValue(0, maximum);
+        insert.bindValue(1, objectIds.at(i));
+        insert.bindValue(2, maximum);
         ok = insert.exec();
         created.append(maximum);
     }
     insert.finish();
     if (!endAtomicWrite(db, ok, error))
         return false;
+    m_writeKnowledge.highestObjectIndex = maximum;
     for (int i = 0; i < objectIds.size(); ++i)
         m_objectIndexById.insert(objectIds.at(i), created.at(i));
     indexes += created;
@@ -345,6 +366,10 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
         else
             newObjects.append(id);
     }
+    // What this write learns of the tables is kept only when it follows what is known.
+    const bool known = knownWriteChanges(db) >= 0;
+    if (!known)
+        forgetWrites();
     if (!newObjects.isEmpty() && !createObjectIndexes(newObjects, indexes))
         return basic::ErrorCode(-1, QString());
     if (many)
@@ -353,12 +378,30 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
     QSet<int> toCreate(indexes.cbegin(), indexes.cend());
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!table.first.isEmpty()) {
-        if (!query.exec(QStringLiteral("SELECT ObjIndex FROM %1 WHERE TypeID = %2 AND ObjIndex IN "
-                                       "(%3)")
+    const auto range = std::minmax_element(indexes.cbegin(), indexes.cend());
+    // In a SQLite transaction the highest index of the value table is learnt once, and the
+    // indexes known to lie above every row have no rows to look for.
+    const bool learning = m_transactionDepth > 0
+        && getConnectionData().DbType == db::ConnectionData::DbTypeSqlite && !table.first.isEmpty();
+    if (learning && !m_writeKnowledge.highestValueIndex.contains(table.first)) {
+        const int highest = db::getMaxValue(db, table.first, QStringLiteral("ObjIndex"));
+        if (highest >= 0)
+            m_writeKnowledge.highestValueIndex.insert(table.first, highest);
+    }
+    const auto highestValue = m_writeKnowledge.highestValueIndex.constFind(table.first);
+    const bool aboveAll = learning && !indexes.isEmpty()
+        && highestValue != m_writeKnowledge.highestValueIndex.cend()
+        && *range.first > highestValue.value();
+    if (!table.first.isEmpty() && !indexes.isEmpty() && !aboveAll) {
+        // The rows of the range that the indexes span; those of other objects in it change
+        // nothing. Unlike a list of every index, a range costs each row of the table two
+        // comparisons, and new objects lie above every existing row.
+        if (!query.exec(QStringLiteral("SELECT ObjIndex FROM %1 WHERE TypeID = %2 AND ObjIndex "
+                                       "BETWEEN %3 AND %4")
                             .arg(table.first)
                             .arg(record.id)
-                            .arg(joined(indexes, QStringLiteral(", ")))))
+                            .arg(*range.first)
+                            .arg(*range.second)))
             return basic::ErrorCode(-1, QString());
         while (query.next())
             toCreate.remove(query.value(0).toInt());
@@ -386,13 +429,18 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
                                  .arg(table.first, table.second));
         const QDateTime now = QDateTime::currentDateTime();
         int written = 0;
+        // By position, in the order of the statement; the values that stay are bound once.
+        insert.bindValue(2, stored);
+        insert.bindValue(3, record.id);
+        // The text SQLite's driver makes of a date-time, made once instead of at every row.
+        insert.bindValue(4,
+            getConnectionData().DbType == db::ConnectionData::DbTypeSqlite
+                ? QVariant(now.toString(Qt::ISODateWithMs))
+                : QVariant(now));
+        insert.bindValue(5, user);
         for (int index : qAsConst(sorted)) {
-            insert.bindValue(QStringLiteral(":id"), ++maximum);
-            insert.bindValue(QStringLiteral(":objIndex"), index);
-            insert.bindValue(QStringLiteral(":defaultValue"), stored);
-            insert.bindValue(QStringLiteral(":typeId"), record.id);
-            insert.bindValue(QStringLiteral(":created"), now);
-            insert.bindValue(QStringLiteral(":createdBy"), user);
+            insert.bindValue(0, ++maximum);
+            insert.bindValue(1, index);
             if (!ok || !insert.exec()) {
                 ok = false;
                 break;
@@ -414,8 +462,18 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
             progressValue(1.0);
         if (!endAtomicWrite(db, true, error))
             return basic::ErrorCode(-1, QString());
+        const auto learnt = m_writeKnowledge.highestValueIndex.find(table.first);
+        if (learning && learnt != m_writeKnowledge.highestValueIndex.end())
+            learnt.value() = std::max(learnt.value(), sorted.last());
         // The new rows replace what the cache knew of these objects, no value included.
         notifyValuesWritten(record.datatype);
+    }
+    // Having written, the transaction holds the database: what it learnt holds until the
+    // connection changes something else.
+    if (learning && (!newObjects.isEmpty() || !toCreate.isEmpty())) {
+        QSqlQuery changes(db);
+        if (changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next())
+            m_writeKnowledge.changes = changes.value(0).toLongLong();
     }
     progressMessage(tr("%1 properties created.").arg(toCreate.size()));
     if (typeCreated)

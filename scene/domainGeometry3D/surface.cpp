@@ -242,13 +242,16 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
 }
 
 void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, int vertexCount,
-    const QVector<quint32>& triangles)
+    const QVector<quint32>& triangles, const QVector<basic::TriangleUV>& uvs)
 {
     setVertices(std::move(vertices), vertexCount);
     clearTriangles();
     const int count = triangles.size() / 3;
+    const bool takeUVs = uvs.size() == count;
     m_triangles.reserve(count);
     m_triangleNormals.reserve(count);
+    if (takeUVs)
+        m_triangleUVs.reserve(count);
     const quint32 limit = quint32(getVertexCount());
     for (int k = 0; k < count; ++k) {
         const quint32 a = triangles.at(3 * k);
@@ -257,11 +260,14 @@ void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, 
         if (a >= limit || b >= limit || c >= limit || a == b || b == c || a == c)
             continue;
         addTriangle(a, b, c);
+        if (takeUVs)
+            m_triangleUVs.append(uvs.at(k));
     }
     // Dropped triangles leave room behind that the surface would keep for its whole life.
     m_triangles.squeeze();
     m_triangleNormals.squeeze();
     m_triangleInfo.squeeze();
+    m_triangleUVs.squeeze();
 
     updateFreeTriangles();
     computeBoundingBox();

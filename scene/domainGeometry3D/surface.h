@@ -131,10 +131,11 @@ public:
         const QVector<basic::TriangleUV>& uvs, double tolerance);
     // Replaces vertices and triangles with ones merged already (as setTriangles leaves them, for
     // one whose input is merged off the calling thread): the vertices as they stand, three vertex
-    // indices per triangle, without texture coordinates and polygons. A triangle whose corners
-    // are not three different vertices of the list is dropped.
+    // indices per triangle, without polygons; texture coordinates are taken only with exactly one
+    // entry per triangle. A triangle whose corners are not three different vertices of the list is
+    // dropped with its texture coordinates.
     void setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, int vertexCount,
-        const QVector<quint32>& triangles);
+        const QVector<quint32>& triangles, const QVector<basic::TriangleUV>& uvs = {});
     // A box of 8 corners (0 to 3 one ring, corner i + 4 opposite corner i): 12 triangles in
     // 6 faces, the corners unmerged. Any other number of points changes nothing.
     void setBox(const QVector<geometry3D::Point>& points);

@@ -66,6 +66,63 @@ bool adjacentCells(const GridCell& a, const GridCell& b)
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.z - b.z) <= 1;
 }
 
+// The runs of the sorted corner list that hold one column of the grid (one x and y), found by
+// open addressing in a table of a power of two slots.
+class GridColumns
+{
+public:
+    explicit GridColumns(const std::vector<CellCorner>& corners)
+    {
+        size_t size = 16;
+        while (size < corners.size() * 2)
+            size *= 2;
+        m_slots.assign(size, Slot());
+        m_mask = size - 1;
+        for (size_t begin = 0; begin < corners.size();) {
+            const GridCell& cell = corners[begin].cell;
+            size_t end = begin + 1;
+            while (end < corners.size() && corners[end].cell.x == cell.x
+                && corners[end].cell.y == cell.y)
+                ++end;
+            size_t slot = hash(cell.x, cell.y);
+            while (m_slots[slot].end != 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = Slot {cell.x, cell.y, begin, end};
+            begin = end;
+        }
+    }
+
+    // The run [begin, end) of the column; empty when no corner lies in it.
+    std::pair<size_t, size_t> find(qint64 x, qint64 y) const
+    {
+        for (size_t slot = hash(x, y); m_slots[slot].end != 0; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot].x == x && m_slots[slot].y == y)
+                return {m_slots[slot].begin, m_slots[slot].end};
+        }
+        return {0, 0};
+    }
+
+private:
+    struct Slot
+    {
+        qint64 x = 0;
+        qint64 y = 0;
+        size_t begin = 0;
+        // 0 for a free slot: a run ends past its first corner.
+        size_t end = 0;
+    };
+
+    size_t hash(qint64 x, qint64 y) const
+    {
+        const quint64 mixed
+            = (quint64(x) * 0x9E3779B97F4A7C15ULL) ^ (quint64(y) * 0xC2B2AE3D27D4EB4FULL);
+        return size_t(mixed >> 32) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
 quint64 undirectedKey(quint32 a, quint32 b)
 {
     return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
@@ -105,6 +162,9 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
         }
     }
     std::sort(cellCorners.begin(), cellCorners.end());
+    // Sorted by cell, the corners of one column form one run, ascending in z: each column is
+    // found at once instead of searched for.
+    const GridColumns columns(cellCorners);
     // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
     auto nearby = [&](int i, int m) {
         for (int k = 0; k < 3; ++k) {
@@ -132,13 +192,15 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
         }
         for (int k = 0; k < 3 && !scan; ++k) {
             const GridCell cell = cells[size_t(3 * i + k)];
-            // The three cells along z next to each other are one run of the sorted list.
+            // The three cells along z next to each other are one run of their column.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
-                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
-                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
-                         it != cellCorners.cend() && !(last < it->cell); ++it) {
+                    const std::pair<size_t, size_t> run = columns.find(cell.x + dx, cell.y + dy);
+                    const auto first = cellCorners.cbegin() + std::ptrdiff_t(run.first);
+                    const auto end = cellCorners.cbegin() + std::ptrdiff_t(run.second);
+                    for (auto it = std::lower_bound(first, end, cell.z - 1,
+                             [](const CellCorner&c, qint64 z) { return c.cell.z < z; });
+                         it != end && it->cell.z <= cell.z + 1; ++it) {
                         if (it->triangle > quint32(i))
                             candidates.push_back(it->triangle);
                     }

@@ -233,6 +233,75 @@ private slots:
         QVERIFY(!d.model.isInTransaction());
     }
 
+    // Creations in batches of one transaction go on from what the earlier batches wrote; a
+    // row written between them by another statement, or a batch undone, is seen by the next.
+    void batchesOfOneTransaction_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QVariantList>("indexes");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("nothing between")
+            << QString() << QVariantList {1, 2, 3, 4} << QVariantList {0, 0, 0, 0};
+        // A row of the index the next object takes: the object keeps it.
+        QTest::newRow("a value row above the others") << QStringLiteral(
+            "INSERT INTO PropertyLong (ObjIndex, TypeID, lValue) VALUES (3, "
+            "%1, 42)") << QVariantList {1, 2, 3, 4} << QVariantList {0, 0, 42, 0};
+        QTest::newRow("an index row above the others")
+            << QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES ('other', 3)")
+            << QVariantList {1, 2, 3, 4, 5} << QVariantList {0, 0, 0, 0};
+    }
+    void batchesOfOneTransaction()
+    {
+        QFETCH(QString, between);
+        QFETCH(QVariantList, indexes);
+        QFETCH(QVariantList, values);
+        WriteDatabase d(4);
+        const int typeId = d.type(QStringLiteral("L"), model::DataTypeLong);
+        QVERIFY(d.model.beginTransaction());
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids(2)).code, 1);
+        if (!between.isEmpty())
+            d.exec(between.arg(typeId));
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids().mid(2)).code, 1);
+        QVERIFY(d.model.commitTransaction());
+        QCOMPARE(d.column(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex")),
+            indexes);
+        QCOMPARE(d.column(QStringLiteral("SELECT lValue FROM PropertyLong ORDER BY Id")), values);
+    }
+
+    // A batch whose values are undone inside the transaction keeps its new object indexes; the
+    // next batch goes on above them and creates only its own rows.
+    void undoneBatchIsNotCountedOn()
+    {
+        WriteDatabase d(4);
+        QVERIFY(d.model.beginTransaction());
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids(1)).code, 1);
+        d.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON PropertyLong WHEN "
+                              "new.ObjIndex = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids().mid(1, 2)).code, -1);
+        d.exec(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids().mid(3)).code, 1);
+        QVERIFY(d.model.commitTransaction());
+        QCOMPARE(d.column(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex")),
+            (QVariantList {1, 2, 3, 4}));
+        QCOMPARE(d.column(QStringLiteral("SELECT ObjIndex FROM PropertyLong ORDER BY Id")),
+            (QVariantList {1, 4}));
+        // Every row of either batch has its creation stamp, stored as the driver stores a
+        // date-time.
+        QCOMPARE(d.column(QStringLiteral("SELECT CreatedBy FROM PropertyLong WHERE Created IS NOT "
+                                         "NULL ORDER BY Id")),
+            (QVariantList {QStringLiteral("planner"), QStringLiteral("planner")}));
+        QSqlQuery stamp(d.db());
+        QVERIFY(stamp.prepare(QStringLiteral("SELECT ?")));
+        stamp.addBindValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 12)));
+        QVERIFY(stamp.exec() && stamp.next());
+        const QString driverForm = stamp.value(0).toString();
+        const QString created
+            = d.column(QStringLiteral("SELECT Created FROM PropertyLong")).value(0).toString();
+        QCOMPARE(created.size(), driverForm.size());
+        QCOMPARE(
+            QDateTime::fromString(created, Qt::ISODateWithMs).toString(Qt::ISODateWithMs), created);
+    }
+
     void createOrWrite_data()
     {
         QTest::addColumn<int>("datatype");

@@ -612,12 +612,8 @@ void DataOBJ::finishSurface()
             uvs.append(uv);
         }
     }
-    if (uvs.isEmpty()) {
-        // Merged off this thread while the file is read on.
-        m_merges.add(m_surface, m_localPoints, indices);
-    } else {
-        m_surface->setTriangles(m_localPoints, indices, uvs, MergeTolerance);
-    }
+    // Merged off this thread while the file is read on.
+    m_merges.add(m_surface, m_localPoints, indices, uvs);
     endLocalVertices();
     m_triangles.clear();
     m_surface = nullptr;

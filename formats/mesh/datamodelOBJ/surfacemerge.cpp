@@ -18,8 +18,8 @@ SurfaceMergeQueue::~SurfaceMergeQueue()
     stopWorkers();
 }
 
-void SurfaceMergeQueue::add(
-    domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points, QVector<quint32> indices)
+void SurfaceMergeQueue::add(domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points,
+    QVector<quint32> indices, QVector<basic::TriangleUV> uvs)
 {
     // What is merged already goes to the render registry first, so that its arrays are freed
     // while the file is read on.
@@ -30,6 +30,7 @@ void SurfaceMergeQueue::add(
     item->surface = surface;
     item->points = std::move(points);
     item->indices = std::move(indices);
+    item->uvs = std::move(uvs);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_items.push_back(std::move(item));
@@ -77,8 +78,10 @@ void SurfaceMergeQueue::merge(Item& item) const
         item.triangles.append(quint32(collected.mergedIndex(latestUse[index])));
     item.points = QVector<geometry3D::Point>();
     item.indices = QVector<quint32>();
-    item.surface->setMergedTriangles(std::move(item.vertices), item.vertexCount, item.triangles);
+    item.surface->setMergedTriangles(
+        std::move(item.vertices), item.vertexCount, item.triangles, item.uvs);
     item.triangles = QVector<quint32>();
+    item.uvs = QVector<basic::TriangleUV>();
     item.surface->prepareHeldRenderData();
     item.merged.store(true, std::memory_order_release);
 }

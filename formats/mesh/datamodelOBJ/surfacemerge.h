@@ -1,5 +1,7 @@
 #pragma once
 
+#include <basic/triangleuv.h>
+
 #include <geometry/point3d.h>
 
 #include <QVector>
@@ -31,10 +33,11 @@ public:
     SurfaceMergeQueue(const SurfaceMergeQueue&) = delete;
     SurfaceMergeQueue& operator=(const SurfaceMergeQueue&) = delete;
 
-    // Queues the surface with its points and triangle indices (three per triangle, into the
-    // points); the workers start with the first.
+    // Queues the surface with its points, triangle indices (three per triangle, into the
+    // points) and texture coordinates (one entry per triangle, or none); the workers start with
+    // the first.
     void add(domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points,
-        QVector<quint32> indices);
+        QVector<quint32> indices, QVector<basic::TriangleUV> uvs = {});
     // Waits for the workers and builds every queued surface's render data, in the order queued;
     // the queue is empty afterwards.
     void finish();
@@ -45,6 +48,7 @@ private:
         domainGeometry3D::Surface* surface = nullptr;
         QVector<geometry3D::Point> points;
         QVector<quint32> indices;
+        QVector<basic::TriangleUV> uvs;
         std::unique_ptr<geometry3D::Point[]> vertices;
         int vertexCount = 0;
         QVector<quint32> triangles;

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace datamodelMesh {
@@ -149,29 +151,40 @@ void MeshFactory::postProcess(const basic::IProgressDelegate& reporter, int prog
     std::vector<domainGeometry3D::Surface*> surfaces(size_t(count), nullptr);
     for (int i = 0; i < count; ++i)
         surfaces[size_t(i)] = dynamic_cast<domainGeometry3D::Surface*>(objects.at(i));
-    // The normals on all cores, each surface touching only itself; the render data they change
-    // is built afterwards, here.
+    // The normals, faces and edges on all cores, each surface touching only itself, with the
+    // arrays of the render data they change; the registry takes those here, in the order of
+    // the objects, a block at a time, so that the arrays of few surfaces wait at once.
     for (domainGeometry3D::Surface* surface : surfaces) {
         if (surface)
             surface->holdRenderData();
     }
-    basic::forEachOnThreads(surfaces.size(), 1, 0, [&surfaces](size_t i) {
-        if (surfaces[i])
-            surfaces[i]->computeTriangleNormals();
-    });
-    for (int i = 0; i < count; ++i) {
-        if (progressStep > 0 && i % progressStep == 0)
-            reporter.progressValue(double(i) / count);
-        domainGeometry3D::Surface* surface = surfaces[size_t(i)];
-        if (!surface)
-            continue;
-        surface->releaseRenderData();
-        if (surface->getTriangleCount() >= domainBim::FactoryGeometry::maxTrianglesForFaces) {
-            surface->setEdgesEnabled(false);
-            continue;
+    const auto small = [](const domainGeometry3D::Surface* surface) {
+        return surface->getTriangleCount() < domainBim::FactoryGeometry::maxTrianglesForFaces;
+    };
+    constexpr int Block = 4096;
+    for (int first = 0; first < count; first += Block) {
+        const int end = std::min(count, first + Block);
+        basic::forEachOnThreads(size_t(end - first), 1, 0, [&](size_t k) {
+            domainGeometry3D::Surface* surface = surfaces[size_t(first) + k];
+            if (!surface)
+                return;
+            surface->computeTriangleNormals();
+            if (small(surface)) {
+                surface->computeFaces(15.0);
+                surface->computeEdges();
+            }
+            surface->prepareHeldRenderData();
+        });
+        for (int i = first; i < end; ++i) {
+            if (progressStep > 0 && i % progressStep == 0)
+                reporter.progressValue(double(i) / count);
+            domainGeometry3D::Surface* surface = surfaces[size_t(i)];
+            if (!surface)
+                continue;
+            surface->releaseRenderData();
+            if (!small(surface))
+                surface->setEdgesEnabled(false);
         }
-        surface->computeFaces(15.0);
-        surface->computeEdges();
     }
     reporter.progressMessage(translate(QT_TRANSLATE_NOOP("DataOBJ", "Done.")));
 }

@@ -98,18 +98,23 @@ class TestObjReader : public QObject
 private slots:
     // The merge off the reading thread gives every surface the vertices and triangles that
     // Surface::setTriangles gives it: points used again and again, points at equal places under
-    // other indices, points closer than the tolerance and triangles that become degenerate.
+    // other indices, points closer than the tolerance and triangles that become degenerate,
+    // with the texture coordinates of the triangles that stay.
     void mergeQueueMergesAsTheSurfaceDoes_data()
     {
         QTest::addColumn<double>("tolerance");
-        QTest::newRow("tolerance of the reader") << 1e-5;
-        QTest::newRow("wide tolerance") << 0.3;
-        QTest::newRow("no tolerance") << 0.0;
-        QTest::newRow("negative tolerance") << -1.0;
+        QTest::addColumn<bool>("textured");
+        QTest::newRow("tolerance of the reader") << 1e-5 << false;
+        QTest::newRow("wide tolerance") << 0.3 << false;
+        QTest::newRow("no tolerance") << 0.0 << false;
+        QTest::newRow("negative tolerance") << -1.0 << false;
+        QTest::newRow("textured, tolerance of the reader") << 1e-5 << true;
+        QTest::newRow("textured, wide tolerance") << 0.3 << true;
     }
     void mergeQueueMergesAsTheSurfaceDoes()
     {
         QFETCH(double, tolerance);
+        QFETCH(bool, textured);
         QRandomGenerator random(4242);
         QVector<geometry3D::Point> points;
         for (int i = 0; i < 900; ++i) {
@@ -120,15 +125,22 @@ private slots:
         QVector<quint32> indices;
         for (int i = 0; i < 3000; ++i)
             indices.append(quint32(random.bounded(points.size())));
+        QVector<basic::TriangleUV> uvs;
+        for (int t = 0; textured && t < indices.size() / 3; ++t) {
+            basic::TriangleUV uv;
+            for (auto& corner : uv.corners)
+                corner = {float(random.bounded(1.0)), float(random.bounded(1.0))};
+            uvs.append(uv);
+        }
 
         Surface expected(nullptr, QStringLiteral("e"), QStringLiteral("e"));
-        expected.setTriangles(points, indices, {}, tolerance);
+        expected.setTriangles(points, indices, uvs, tolerance);
         Surface queued(nullptr, QStringLiteral("q"), QStringLiteral("q"));
         Surface second(nullptr, QStringLiteral("s"), QStringLiteral("s"));
         {
             datamodelOBJ::SurfaceMergeQueue queue(tolerance);
-            queue.add(&queued, points, indices);
-            queue.add(&second, points, indices);
+            queue.add(&queued, points, indices, uvs);
+            queue.add(&second, points, indices, uvs);
             queue.finish();
         }
         // The render meshes are those the surface makes itself, handed out in queued order.
@@ -149,6 +161,12 @@ private slots:
                 made->faceNormals, made->faceNormals + made->indexCount, own->faceNormals));
         }
         QVERIFY(std::equal(made->indices, made->indices + made->indexCount, own->indices));
+        QCOMPARE(!made->texCoords, !textured);
+        QCOMPARE(!own->texCoords, !textured);
+        if (textured) {
+            QVERIFY(std::equal(
+                made->texCoords, made->texCoords + 2 * made->vertexCount, own->texCoords));
+        }
         QVERIFY(second.triangleMesh() > queued.triangleMesh());
         QCOMPARE(queued.getVertexCount(), expected.getVertexCount());
         for (int v = 0; v < expected.getVertexCount(); ++v)
@@ -158,6 +176,15 @@ private slots:
             const Surface::Triangle& a = queued.getTriangles().at(t);
             const Surface::Triangle& b = expected.getTriangles().at(t);
             QCOMPARE(QVector<quint32>({a.a, a.b, a.c}), QVector<quint32>({b.a, b.b, b.c}));
+        }
+        QCOMPARE(queued.triangleUVs().size(), textured ? expected.getTriangleCount() : 0);
+        for (int t = 0; t < queued.triangleUVs().size(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(queued.triangleUVs().at(t).corners[k].u,
+                    expected.triangleUVs().at(t).corners[k].u);
+                QCOMPARE(queued.triangleUVs().at(t).corners[k].v,
+                    expected.triangleUVs().at(t).corners[k].v);
+            }
         }
     }
 
