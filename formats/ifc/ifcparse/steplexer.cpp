@@ -1,5 +1,6 @@
 #include "steplexer.h"
 
+#include "argumentarray.h"
 #include "exception.h"
 
 #include <charconv>
@@ -553,6 +554,15 @@ std::vector<Argument> parseParameterList(std::string_view text)
     parser.finish();
     return std::vector<Argument>(std::make_move_iterator(scratch.buffer().begin()),
                                  std::make_move_iterator(scratch.buffer().end()));
+}
+
+ArgumentArray* parseParameterArray(std::string_view text)
+{
+    Scratch scratch;
+    ListParser parser(text.data(), text.data() + text.size(), scratch.buffer());
+    parser.parseItems(0);
+    parser.finish();
+    return ArgumentArray::create(scratch.buffer().data(), scratch.buffer().size(), scratch.buffer().size());
 }
 
 } // namespace step

@@ -10,6 +10,9 @@
 // section and their parameter lists. Works on a byte range of the whole file and never reads
 // outside it.
 namespace IfcParse {
+
+class ArgumentArray;
+
 namespace step {
 
 // Where the text stopped being readable, and why ("unexpected ')'", "unterminated string").
@@ -58,6 +61,8 @@ ReadResult readHeaderEntity(const char*& p, const char* end, std::string_view& n
 // The values of a checked parameter list (text from "(" to ")"). Throws IfcException for text
 // that is not a parameter list.
 std::vector<Argument> parseParameterList(std::string_view text);
+// The same values in one block, as an instance keeps its attributes.
+ArgumentArray* parseParameterArray(std::string_view text);
 
 } // namespace step
 } // namespace IfcParse
