@@ -4,7 +4,6 @@
 #include "exception.h"
 #include "ifcfile.h"
 #include "schema.h"
-#include "steplexer.h"
 
 #include <algorithm>
 #include <mutex>
@@ -44,7 +43,7 @@ ArgumentSpan IfcEntity::arguments() const
         return typed->view();
     ArgumentArray* typed = nullptr;
     try {
-        typed = step::parseParameterArray(file_->parameterText(record_));
+        typed = file_->parseAttributes(record_);
     } catch (const IfcException& e) {
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
     }

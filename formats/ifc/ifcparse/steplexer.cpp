@@ -556,12 +556,27 @@ std::vector<Argument> parseParameterList(std::string_view text)
                                  std::make_move_iterator(scratch.buffer().end()));
 }
 
-ArgumentArray* parseParameterArray(std::string_view text)
+const char* parameterListStart(const char* p, const char* end)
+{
+    const char* q = blanksEnd(p, end);
+    if (q < end && *q == '#')
+        ++q;
+    while (q < end && isDigit(*q))
+        ++q;
+    q = blanksEnd(q, end);
+    if (q < end && *q == '=')
+        ++q;
+    q = blanksEnd(q, end);
+    if (q < end && *q == '(')
+        return q;
+    return blanksEnd(wordEnd(q, end), end);
+}
+
+ArgumentArray* parseParameterArray(const char* p, const char* end)
 {
     Scratch scratch;
-    ListParser parser(text.data(), text.data() + text.size(), scratch.buffer());
+    ListParser parser(p, end, scratch.buffer());
     parser.parseItems(0);
-    parser.finish();
     return ArgumentArray::create(scratch.buffer().data(), scratch.buffer().size(), scratch.buffer().size());
 }
 
