@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace datamodelIFC {
@@ -261,9 +262,17 @@ private:
 
     void readRepresentations(const IfcEntity* product, const QString& objectId)
     {
-        const vmp::aMatrix placement = product->isSet("ObjectPlacement")
-            ? m_data.getMatrixFromIfcObjectPlacement(product->getEntity("ObjectPlacement"))
-            : identity();
+        // The placement's chain is followed only for a bounding box, which it places.
+        const IfcEntity* objectPlacement
+            = product->isSet("ObjectPlacement") ? product->getEntity("ObjectPlacement") : nullptr;
+        std::optional<vmp::aMatrix> placement;
+        const auto placed = [&]() -> const vmp::aMatrix& {
+            if (!placement)
+                placement = objectPlacement
+                    ? m_data.getMatrixFromIfcObjectPlacement(objectPlacement)
+                    : identity();
+            return *placement;
+        };
         const bool profiled = !m_importing && hasProfileType(product);
         QString identifiers;
         QString types;
@@ -271,7 +280,7 @@ private:
         for (const IfcEntity* representation : shape->getEntities("Representations")) {
             for (const IfcEntity* item : representation->getEntities("Items")) {
                 if (item->is(Type::IfcBoundingBox))
-                    readBoundingBox(item, placement, objectId);
+                    readBoundingBox(item, placed(), objectId);
                 if (profiled)
                     readProfile(item, objectId);
             }
