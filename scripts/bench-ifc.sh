@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Imports three large IFC files with the project and with the open readers web-ifc and IFC++, in
-# one run, and prints per file and reader: wall time, parse and geometry seconds, cores busy in
+# Imports large IFC files with the project and with the open readers web-ifc and IFC++, in one
+# run, and prints per file and reader: wall time, parse and geometry seconds, cores busy in
 # the geometry phase (processor time / wall time), processor seconds of the whole read (user and
 # system, every thread), peak memory (VmHWM, of the whole process and
 # of the reader's worker processes) and the products with triangles.
 #   scripts/bench-ifc.sh [COPIES]     the sample house tiled COPIES times (default 200)
-# The files (the tiled sample house, the generated building of 50,000 products and 400
-# generated houses whose walls are not boxes) are written
-# to a temporary folder and removed afterwards. web-ifc is installed with npm into
+# The files (the tiled sample house, 1,600 copies each of the two other public samples of the
+# tests, the entity sample and the composite-profile sample with its property sets, the
+# generated building of 50,000 products and 400 generated houses whose walls are not boxes)
+# are written to a temporary folder and removed afterwards. web-ifc is installed with npm into
 # $HOME/.cache/ifc-reference; IFC++ comes from Debian (libifcplusplus-dev).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,6 +36,9 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/bench-ifc-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 "$build/bin/ifcBenchFiles" tiled "$root/samples/IfcOpenHouse_IFC4.ifc" "$copies" "$work/houses.ifc"
+samples="$root/tests/data/formats/ifc"
+"$build/bin/ifcBenchFiles" tiled "$samples/Sample_entities.ifc" 1600 "$work/entities.ifc"
+"$build/bin/ifcBenchFiles" tiled "$samples/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" 1600 "$work/profiles.ifc"
 "$build/bin/ifcBenchFiles" building "$work/building.ifc"
 "$build/bin/ifcBenchFiles" houses 400 "$work/mitred-houses.ifc"
 
@@ -55,7 +59,8 @@ project() {
 
 printf '%-22s %-8s %9s %9s %9s %10s %6s %14s %9s %10s %6s\n' file reader total_s cpu_s parse_s geometry_s cores \
     peak_MB products triangles "xfile"
-for file in "$work/houses.ifc" "$work/building.ifc" "$work/mitred-houses.ifc"; do
+for file in "$work/houses.ifc" "$work/entities.ifc" "$work/profiles.ifc" "$work/building.ifc" \
+    "$work/mitred-houses.ifc"; do
     megabytes=$(( $(stat -c %s "$file") / 1000000 ))
     for reader in velmar web-ifc ifc++; do
         case "$reader" in

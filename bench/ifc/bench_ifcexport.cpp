@@ -28,8 +28,9 @@
 // The IFC export of large models as the user exports them: each file imported once into the
 // geometry project of a global project, and exported with the project as the source of the
 // property sets (the model's own values, the project's, the computed and material values).
-// The files: the generated building of about 50,000 products, 200 copies of the sample house
-// and 400 copies of a public file with property sets (the composite-profile sample). Per
+// The files: the generated building of about 50,000 products, 200 copies of the sample house,
+// 400 copies of a public file with property sets (the composite-profile sample) and 1,600 of the
+// public sample of many entity kinds. Per
 // export: the written IFC text in MB/s, the seconds of the export against those of the import
 // of the same file, the peak memory above what the process held before against the memory the
 // imported model takes, and, where the program ifcppWrite is built (IFC++ from Debian), the
@@ -198,8 +199,17 @@ void exportTiledPropertySets(benchmark::State& state)
     exportModel(state, profiles, "exportTiledPropertySets");
 }
 
+void exportTiledEntities(benchmark::State& state)
+{
+    static ImportedModel entities([](const QString& path) {
+        return benchFiles::writeTiledCopies(QStringLiteral(VELMAR_SAMPLE_ENTITIES), 1600, path);
+    });
+    exportModel(state, entities, "exportTiledEntities");
+}
+
 } // namespace
 
 BENCHMARK(exportGenerated)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(exportTiledHouses)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(exportTiledPropertySets)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(exportTiledEntities)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -101,12 +102,12 @@ private:
 
     // Runs nested in each other can keep threads busy that wait for their own helpers; the pool
     // grows for them up to a bound, beyond which the waiting callers do the work themselves.
-    static size_t maxThreads() { return 4 * std::max(4u, std::thread::hardware_concurrency()); }
+    static size_t maxThreads() { return 4 * std::max<size_t>(4, coreCount()); }
 
     // Runs offered by other threads, also several at once (a thread reading ahead while another
     // finishes what was read), share one helper a core besides the caller: more threads would
     // not run sooner, and each would keep an allocator heap of its own.
-    static size_t coreHelpers() { return std::max(1u, std::thread::hardware_concurrency()) - 1; }
+    static size_t coreHelpers() { return coreCount() - 1; }
 
     static void run(Job& job)
     {
@@ -181,6 +182,12 @@ void runWithHelpers(size_t helpers, void (*take)(void*), void* context)
 }
 
 } // namespace detail
+
+size_t coreCount()
+{
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
+}
 
 void releaseHelperMemory()
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <thread>
 
 namespace basic {
 
@@ -26,6 +25,10 @@ void runWithHelpers(size_t helpers, void (*take)(void*), void* context);
 // (mimalloc, found in the process at run time) it does nothing.
 void releaseHelperMemory();
 
+// The cores of the machine, at least 1; asked of the system once per process, as the system
+// answers by reading a file every time.
+size_t coreCount();
+
 // Calls work(i) once for every i below count, on up to threads threads at once (0: one per
 // core), the calling thread among them; each thread takes chunk indices at a time, and a helper
 // joins only when there are more than chunk indices for each. Returns when every call has
@@ -36,7 +39,7 @@ void forEachOnThreads(size_t count, size_t chunk, int threads, Work work)
     if (count == 0)
         return;
     chunk = std::max<size_t>(chunk, 1);
-    const size_t wanted = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
+    const size_t wanted = threads > 0 ? size_t(threads) : coreCount();
     std::atomic<size_t> next {0};
     auto take = [&] {
         for (size_t first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk)) {

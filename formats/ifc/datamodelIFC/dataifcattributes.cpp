@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace datamodelIFC {
@@ -254,7 +255,13 @@ private:
 
     void readRepresentations(const IfcEntity* product, const QString& objectId)
     {
-        const vmp::aMatrix placement = m_data.getProductPlacement(product);
+        // The placement's chain is followed only for a bounding box, which it places.
+        std::optional<vmp::aMatrix> placement;
+        const auto placed = [&]() -> const vmp::aMatrix& {
+            if (!placement)
+                placement = m_data.getProductPlacement(product);
+            return *placement;
+        };
         const bool profiled = !m_importing && hasProfileType(product);
         QString identifiers;
         QString types;
@@ -262,7 +269,7 @@ private:
         for (const IfcEntity* representation : shape->getEntities("Representations")) {
             for (const IfcEntity* item : representation->getEntities("Items")) {
                 if (item->is(Type::IfcBoundingBox))
-                    readBoundingBox(item, placement, objectId);
+                    readBoundingBox(item, placed(), objectId);
                 if (profiled)
                     readProfile(item, objectId);
             }

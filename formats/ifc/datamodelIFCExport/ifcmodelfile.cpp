@@ -2,6 +2,8 @@
 
 #include <ifcparse/schema.h>
 
+#include <basic/parallel.h>
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QtDebug>
@@ -34,7 +36,7 @@ template <typename Task> void inParallel(size_t count, const Task& task)
             task(i);
     };
     const size_t threads
-        = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+        = std::min(basic::coreCount(), count);
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
         helpers.emplace_back(work);
@@ -234,7 +236,7 @@ unsigned int IfcModelFile::reserve(unsigned int count, RunText produce)
     }
     const unsigned int first = run.firstId;
     // Past a few runs, the text of the runs is made on two threads while the file is made.
-    if (!m_maker && m_runs.size() >= 64 && std::thread::hardware_concurrency() > 2)
+    if (!m_maker && m_runs.size() >= 64 && basic::coreCount() > 2)
         m_maker = std::make_unique<RunMaker>(m_runs, 2);
     if (m_maker) {
         {
@@ -448,7 +450,7 @@ void IfcModelFile::appendInstance(std::string& out, const Instance& instance) co
 void IfcModelFile::makeRuns() const
 {
     if (m_maker) {
-        m_maker->finish(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        m_maker->finish(basic::coreCount() - 1);
         m_maker.reset();
     }
     std::vector<Run*> pending;
@@ -517,7 +519,7 @@ template <typename Sink> bool IfcModelFile::writeTo(Sink& sink, bool whole) cons
     // The pieces of a window are made on several threads and written in order, with the text
     // of their runs; a window holds two pieces per thread, so that little text stands in
     // memory.
-    const size_t window = 2 * std::max(1u, std::thread::hardware_concurrency());
+    const size_t window = 2 * basic::coreCount();
     for (size_t first = 0; first < pieces.size(); first += window) {
         const size_t count = std::min(window, pieces.size() - first);
         inParallel(count, [&](size_t i) {

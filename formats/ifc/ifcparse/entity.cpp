@@ -4,7 +4,6 @@
 #include "exception.h"
 #include "ifcfile.h"
 #include "schema.h"
-#include "steplexer.h"
 
 #include <algorithm>
 #include <mutex>
@@ -42,14 +41,13 @@ ArgumentSpan IfcEntity::arguments() const
     std::lock_guard<std::mutex> lock(file_->typingMutex(record_));
     if (const ArgumentArray* typed = arguments_.load(std::memory_order_relaxed))
         return typed->view();
-    std::vector<Argument> values;
+    ArgumentArray* typed = nullptr;
     try {
-        values = step::parseParameterList(file_->parameterText(record_));
+        typed = file_->parseAttributes(record_);
     } catch (const IfcException& e) {
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
     }
     file_->noteTyped(record_);
-    ArgumentArray* typed = ArgumentArray::create(values.data(), values.size(), values.size());
     arguments_.store(typed, std::memory_order_release);
     return typed->view();
 }

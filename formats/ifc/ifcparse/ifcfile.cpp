@@ -437,6 +437,12 @@ std::string_view IfcFile::parameterText(size_t record) const
     return instance.parameters;
 }
 
+ArgumentArray* IfcFile::parseAttributes(size_t record) const
+{
+    const char* end = data_ + size_;
+    return step::parseParameterArray(step::parameterListStart(data_ + records_[record].offset, end), end);
+}
+
 std::string IfcFile::unknownName(const Record& record) const
 {
     return record.type < -1 ? unknownNames_[static_cast<size_t>(-2 - record.type)] : std::string();

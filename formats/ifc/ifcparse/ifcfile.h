@@ -25,6 +25,8 @@ class IProgress;
 
 namespace IfcParse {
 
+class ArgumentArray;
+
 // A parsed IFC file (ISO 10303-21 text). init maps the whole file into memory and reads it in
 // one pass: every instance statement is checked token by token and indexed by its number and by
 // its type; the attributes are typed only when asked for (IfcEntity). After the pass the inverse
@@ -152,6 +154,9 @@ private:
     }
     void ensureInverses();
     std::string_view parameterText(size_t record) const;
+    // The record's attributes parsed from its parameter list alone: the statement around it was
+    // checked when the file was read.
+    ArgumentArray* parseAttributes(size_t record) const;
     std::string unknownName(const Record& record) const;
     // The foreign product type of a record read as its stand-in; null for any other record.
     const ForeignProductDef* foreignProduct(size_t record) const;

@@ -20,6 +20,16 @@ std::string upper(std::string_view text)
     return result;
 }
 
+// Whether the schema's name, a C string, is name: compared as it is read, without measuring it.
+bool isNamed(const char* schemaName, std::string_view name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (schemaName[i] == '\0' || schemaName[i] != name[i])
+            return false;
+    }
+    return schemaName[name.size()] == '\0';
+}
+
 // Derived look-up tables, built once on first use.
 struct Tables
 {
@@ -107,7 +117,7 @@ int attributeIndex(int type, std::string_view name)
     for (int t = type; t >= 0; t = schemadata::entities[t].supertype) {
         const EntityDef& e = schemadata::entities[t];
         for (int i = 0; i < e.ownAttributeCount; ++i)
-            if (name == schemadata::attributes[e.firstAttribute + i].name)
+            if (isNamed(schemadata::attributes[e.firstAttribute + i].name, name))
                 return e.attributeCount - e.ownAttributeCount + i;
     }
     return -1;
@@ -127,7 +137,7 @@ const InverseDef* findInverse(int type, std::string_view name)
     for (int t = type; t >= 0; t = schemadata::entities[t].supertype) {
         const EntityDef& e = schemadata::entities[t];
         for (int i = 0; i < e.ownInverseCount; ++i)
-            if (name == schemadata::inverses[e.firstInverse + i].name)
+            if (isNamed(schemadata::inverses[e.firstInverse + i].name, name))
                 return &schemadata::inverses[e.firstInverse + i];
     }
     return nullptr;

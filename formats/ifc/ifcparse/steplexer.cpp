@@ -1,5 +1,6 @@
 #include "steplexer.h"
 
+#include "argumentarray.h"
 #include "exception.h"
 
 #include <charconv>
@@ -553,6 +554,30 @@ std::vector<Argument> parseParameterList(std::string_view text)
     parser.finish();
     return std::vector<Argument>(std::make_move_iterator(scratch.buffer().begin()),
                                  std::make_move_iterator(scratch.buffer().end()));
+}
+
+const char* parameterListStart(const char* p, const char* end)
+{
+    const char* q = blanksEnd(p, end);
+    if (q < end && *q == '#')
+        ++q;
+    while (q < end && isDigit(*q))
+        ++q;
+    q = blanksEnd(q, end);
+    if (q < end && *q == '=')
+        ++q;
+    q = blanksEnd(q, end);
+    if (q < end && *q == '(')
+        return q;
+    return blanksEnd(wordEnd(q, end), end);
+}
+
+ArgumentArray* parseParameterArray(const char* p, const char* end)
+{
+    Scratch scratch;
+    ListParser parser(p, end, scratch.buffer());
+    parser.parseItems(0);
+    return ArgumentArray::create(scratch.buffer().data(), scratch.buffer().size(), scratch.buffer().size());
 }
 
 } // namespace step

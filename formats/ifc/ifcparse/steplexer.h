@@ -10,6 +10,9 @@
 // section and their parameter lists. Works on a byte range of the whole file and never reads
 // outside it.
 namespace IfcParse {
+
+class ArgumentArray;
+
 namespace step {
 
 // Where the text stopped being readable, and why ("unexpected ')'", "unterminated string").
@@ -58,6 +61,15 @@ ReadResult readHeaderEntity(const char*& p, const char* end, std::string_view& n
 // The values of a checked parameter list (text from "(" to ")"). Throws IfcException for text
 // that is not a parameter list.
 std::vector<Argument> parseParameterList(std::string_view text);
+// Where the parameter list of the instance statement at p opens (its "(", for a complex
+// instance the "(" around its records), in a statement that readInstance read without error:
+// found without reading the list.
+const char* parameterListStart(const char* p, const char* end);
+
+// The values of the parameter list that opens at p, in one block as an instance keeps its
+// attributes, read up to the list's ")": what follows is not read. Throws IfcException for text
+// that is not a parameter list.
+ArgumentArray* parseParameterArray(const char* p, const char* end);
 
 } // namespace step
 } // namespace IfcParse

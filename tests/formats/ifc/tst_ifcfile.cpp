@@ -474,6 +474,29 @@ private slots:
         QCOMPARE(QString::fromStdString(wall->getString("Name")), QStringLiteral("Wall 123456789"));
     }
 
+    // An instance's attributes are read from its parameter list alone, wherever blanks, line
+    // breaks and comments (brackets in them too) stand between the tokens before it.
+    void attributesAreReadWhateverStandsBeforeTheList_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::newRow("plain") << QByteArray("#2=IFCDIRECTION((1.,0.,0.5));");
+        QTest::newRow("blanks") << QByteArray("#2 = IFCDIRECTION ( ( 1. , 0. , 0.5 ) ) ;");
+        QTest::newRow("line breaks") << QByteArray("#2\n=\nIFCDIRECTION\n((1.,0.,0.5));");
+        QTest::newRow("comments") << QByteArray("#2/*(*/=/*#3=IFCX(*/IFCDIRECTION/*((2.))*/((1.,0.,0.5))/*)*/;");
+    }
+
+    void attributesAreReadWhateverStandsBeforeTheList()
+    {
+        QFETCH(QByteArray, statement);
+        testSupport::TempFolder folder;
+        auto file = parsed(folder.writeFile(QStringLiteral("direction.ifc"),
+            header + "DATA;\n#1=IFCCARTESIANPOINT((0.,0.,0.));\n" + statement + "\n#3=IFCDIRECTION((0.,1.,0.));\nENDSEC;\n"));
+        QVERIFY(file);
+        QCOMPARE(file->entityById(2)->argumentCount(), 1);
+        QCOMPARE(file->entityById(2)->getDoubles("DirectionRatios"), (std::vector<double>{1.0, 0.0, 0.5}));
+        QCOMPARE(file->entityById(3)->getDoubles("DirectionRatios"), (std::vector<double>{0.0, 1.0, 0.0}));
+    }
+
     void badInputEndsTheParseWithALogLine_data()
     {
         QTest::addColumn<QByteArray>("text");

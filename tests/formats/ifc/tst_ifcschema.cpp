@@ -35,6 +35,31 @@ private slots:
         QCOMPARE(coordinates.aggregateDepth, 2);
     }
 
+    // A name is found only whole: neither a beginning of an attribute's name nor a name that
+    // goes on past it, nor one that goes on past a zero byte, names the attribute.
+    void attributeNamesMatchWhole_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("whole") << QByteArray("ObjectPlacement") << 5;
+        QTest::newRow("beginning") << QByteArray("ObjectPlace") << -1;
+        QTest::newRow("longer") << QByteArray("ObjectPlacements") << -1;
+        QTest::newRow("zero byte after the name") << QByteArray("Tag\0x", 5) << -1;
+        QTest::newRow("empty") << QByteArray() << -1;
+    }
+
+    void attributeNamesMatchWhole()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, index);
+        const std::string_view text(name.constData(), size_t(name.size()));
+        QCOMPARE(Schema::attributeIndex(Ifc4x1::Type::IfcWall, text), index);
+        QCOMPARE(Schema::findInverse(Ifc4x1::Type::IfcWall, text), nullptr);
+        QVERIFY(Schema::findInverse(Ifc4x1::Type::IfcWall, "IsDefinedBy"));
+        QVERIFY(!Schema::findInverse(Ifc4x1::Type::IfcWall, "IsDefined"));
+        QVERIFY(!Schema::findInverse(Ifc4x1::Type::IfcWall, "IsDefinedByX"));
+    }
+
     void subtypesAndAbstractEntities()
     {
         QVERIFY(Schema::isSubtypeOf(Ifc4x1::Type::IfcWallStandardCase, Ifc4x1::Type::IfcProduct));
