@@ -218,6 +218,17 @@ Ring circle(int n, double radius, double cx, double cy)
     return ring;
 }
 
+// A circle as a file writes it, each coordinate to 12 significant digits: its points lie on
+// the circle only to within the digits, and the circles of its sides nearly agree.
+Ring writtenCircle(int n, double radius, double cx, double cy)
+{
+    Ring ring;
+    for (const Point& p : circle(n, radius, cx, cy))
+        ring.append(Point(
+            QString::number(p.x, 'g', 12).toDouble(), QString::number(p.y, 'g', 12).toDouble()));
+    return ring;
+}
+
 // Inside when a ray from p to the right crosses the rings' edges an odd number of times; an
 // edge given both ways (a ring of two points) crosses it twice or never.
 bool inRegion(const Rings& rings, const Point& p)
@@ -438,6 +449,13 @@ private slots:
         QTest::newRow("comb") << Rings {longComb(40, 100)} << none;
         // Points on one circle: nearly every circle parameter ties.
         QTest::newRow("circle") << Rings {circle(64, 10, 0, 0)} << none;
+        QTest::newRow("circle of 256 points") << Rings {circle(256, 1000, 0, 0)} << none;
+        // Circles whose written digits let only some of the points tie with an apex.
+        QTest::newRow("written circle away from the origin")
+            << Rings {writtenCircle(128, 200, 4820, 2320)} << none;
+        QTest::newRow("small written circle away from the origin")
+            << Rings {writtenCircle(200, 0.15, 12.3456, -7.25)} << none;
+        QTest::newRow("written circle") << Rings {writtenCircle(96, 25, 0, 0)} << none;
         QTest::newRow("circle with a hole")
             << Rings {circle(48, 10, 0, 0), reversed(circle(12, 3, 1, 1))} << none;
     }
