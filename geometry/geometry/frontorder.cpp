@@ -226,29 +226,21 @@ void FrontOrder::cutOutline(
     if ((before != first) != joinsB || (after != last) != joinsA)
         return;
     m_outlines = true;
-    if (joinsB) {
-        fromApex = addOutlineSide(apex, b);
-        m_outlineNext[size_t(before)] = fromApex;
-        m_outlinePrevious[size_t(fromApex)] = before;
-        m_outlineNext[size_t(fromApex)] = first;
-        m_outlinePrevious[size_t(first)] = fromApex;
-    }
-    if (joinsA) {
-        toApex = addOutlineSide(a, apex);
-        m_outlineNext[size_t(last)] = toApex;
-        m_outlinePrevious[size_t(toApex)] = last;
-        m_outlineNext[size_t(toApex)] = after;
-        m_outlinePrevious[size_t(after)] = toApex;
-    }
+    if (joinsB)
+        fromApex = addOutlineSide(apex, b, before, first);
+    if (joinsA)
+        toApex = addOutlineSide(a, apex, last, after);
 }
 
-int FrontOrder::addOutlineSide(int from, int to)
+int FrontOrder::addOutlineSide(int from, int to, int previous, int next)
 {
     const int side = int(m_outlineFrom.size());
     m_outlineFrom.push_back(from);
     m_outlineTo.push_back(to);
-    m_outlineNext.push_back(-1);
-    m_outlinePrevious.push_back(-1);
+    m_outlineNext.push_back(next);
+    m_outlinePrevious.push_back(previous);
+    m_outlineNext[size_t(previous)] = side;
+    m_outlinePrevious[size_t(next)] = side;
     return side;
 }
 
@@ -286,7 +278,7 @@ int FrontOrder::preferredOnOutline(int outline, int a, int apex, const Point& pa
     // matter for the choice, so the outline is walked from both ends, where the points that
     // do not tie lie first. Where searches along the outline have met many points in vain, the
     // run searches across triangles only.
-    if (m_outlines && m_outlineWaste > 4 * m_outgoing.size())
+    if (m_outlines && m_outlineWaste > m_outgoing.size())
         m_outlines = false;
     if (!m_outlines || outline < 0 || m_outlineFrom[size_t(outline)] != a)
         return -1;
@@ -298,7 +290,6 @@ int FrontOrder::preferredOnOutline(int outline, int a, int apex, const Point& pa
     const auto ties = [&](int candidate, int reaching) {
         if (candidate == apex) {
             bestSide = best == apex ? reaching : bestSide;
-            m_apexOutline = m_apexOutline < 0 ? reaching : m_apexOutline;
             return true;
         }
         const Rating rating = rate(pa, normal, pb, points[size_t(candidate)], tie);
@@ -310,7 +301,6 @@ int FrontOrder::preferredOnOutline(int outline, int a, int apex, const Point& pa
         return rating.ties;
     };
     // The sides after the side's end and before its start, until they meet.
-    m_apexOutline = -1;
     int forward = m_outlineNext[size_t(outline)];
     int backward = m_outlinePrevious[size_t(outline)];
     for (size_t steps = 0; m_outlineTo[size_t(forward)] != a; ++steps) {

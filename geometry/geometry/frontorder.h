@@ -58,7 +58,8 @@ private:
     // close the two polygons left on either side of the apex.
     void cutOutline(
         int outline, int a, int b, int apex, bool joinsA, bool joinsB, int& toApex, int& fromApex);
-    int addOutlineSide(int from, int to);
+    // A new outline side between the two given ones.
+    int addOutlineSide(int from, int to, int previous, int next);
 
     const std::vector<Point>* m_points = nullptr;
     std::vector<int> m_corners;
