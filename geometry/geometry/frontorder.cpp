@@ -10,6 +10,9 @@ namespace geometry2D {
 
 namespace {
 
+// A search across at most this many triangles costs less than one along an outline.
+constexpr size_t nearby = 12;
+
 int nextSide(int h)
 {
     return h % 3 == 2 ? h - 2 : h + 1;
@@ -69,6 +72,9 @@ bool FrontOrder::run(const std::vector<Point>& points, const std::vector<int>& t
 
     m_outlines = startOutlines(edges);
     m_outlineWaste = 0;
+    m_nearSearch = false;
+    m_walk = 0;
+    m_walkMark.assign(points.size(), 0);
     m_queue.clear();
     m_queue.reserve(edges.size() + size_t(2 * count));
     const auto enqueue = [this, &edges](int index) {
@@ -261,9 +267,18 @@ int FrontOrder::preferredSide(int side, int outline)
     const double apexT = rate(pa, normal, pb, points[size_t(apex)], 0.0).t;
     const double tie = apexT + 1e-9 * (std::abs(apexT) + length);
     m_apexOutline = -1;
-    int best = preferredOnOutline(outline, a, apex, pa, normal, pb, apexT, tie);
+    // Where the last search stayed near its side, the search across triangles goes first while
+    // it stays near as well.
+    int best
+        = m_nearSearch ? preferredByTriangles(side, apex, pa, normal, pb, apexT, tie, nearby) : -1;
+    bool near = best >= 0;
     if (best < 0)
-        best = preferredByTriangles(side, apex, pa, normal, pb, apexT, tie);
+        best = preferredOnOutline(outline, a, apex, pa, normal, pb, apexT, tie);
+    if (best < 0) {
+        best = preferredByTriangles(side, apex, pa, normal, pb, apexT, tie, m_closed.size());
+        near = m_search.size() <= nearby;
+    }
+    m_nearSearch = m_outlines && near;
     if (best != apex && bringApex(side, best))
         side = locate(a, b);
     return side;
@@ -273,11 +288,14 @@ int FrontOrder::preferredOnOutline(int outline, int a, int apex, const Point& pa
     const Point& normal, const Point& pb, double apexT, double tie)
 {
     // The open part of the polygon triangulates as a tree from the side's triangle: the search
-    // across triangles meets every point of the polygon other than a, b and the apex once, and
-    // reaches all of them exactly when all of them tie. The order of the search does not
-    // matter for the choice, so the outline is walked from both ends, where the points that
-    // do not tie lie first. Where searches along the outline have met many points in vain, the
-    // run searches across triangles only.
+    // across triangles meets every point of the polygon other than a, b and the apex once, as
+    // the corner beyond the side it enters the point's triangles by, and a point that does not
+    // tie leaves out every point between that side's ends along the outline. The order of the
+    // search does not matter for the choice, so the outline is walked from both ends, where
+    // the points that do not tie lie. Such a point is passed over with the points it leaves
+    // out when those lie only ahead of the walk, up to a few; otherwise, and where searches
+    // along the outline have met many points in vain, the search goes across the triangles.
+    constexpr int maxPassedOver = 2;
     if (m_outlines && m_outlineWaste > m_outgoing.size())
         m_outlines = false;
     if (!m_outlines || outline < 0 || m_outlineFrom[size_t(outline)] != a)
@@ -300,31 +318,99 @@ int FrontOrder::preferredOnOutline(int outline, int a, int apex, const Point& pa
         }
         return rating.ties;
     };
-    // The sides after the side's end and before its start, until they meet.
+    // The points behind each end of the walk carry its mark.
+    ++m_walk;
+    const int forwardMark = 2 * m_walk;
+    const int backwardMark = forwardMark + 1;
+    m_walkMark[size_t(m_outlineTo[size_t(outline)])] = forwardMark;
+    m_walkMark[size_t(a)] = backwardMark;
+    const auto marked = [this](int point, int mark) { return m_walkMark[size_t(point)] == mark; };
+    // The points still to meet run from the end of forward to the start of backward.
     int forward = m_outlineNext[size_t(outline)];
     int backward = m_outlinePrevious[size_t(outline)];
-    for (size_t steps = 0; m_outlineTo[size_t(forward)] != a; ++steps) {
-        if (steps > points.size() || !ties(m_outlineTo[size_t(forward)], forward)) {
-            m_outlineWaste += steps;
-            return -1;
+    size_t steps = 0;
+    int passedOver = 0;
+    const auto giveUp = [&]() {
+        m_outlineWaste += steps;
+        return -1;
+    };
+    // Passes over a point that does not tie, with the points it leaves out: its joined points
+    // run from the one after it round to the one before it, all ahead of the walk but the one
+    // behind it, and the one next to that ends the points left out. side is the walk's end.
+    const auto passOver = [&](int point, int after, bool forwards, int& side) {
+        const int mark = forwards ? forwardMark : backwardMark;
+        if (++passedOver > maxPassedOver || !collectJoined(point, after))
+            return false;
+        const size_t behind = forwards ? m_joined.size() - 1 : 0;
+        for (size_t k = 0; k < m_joined.size(); ++k) {
+            if (k != behind && marked(m_joined[k], mark))
+                return false;
         }
-        if (m_outlineNext[size_t(forward)] == backward)
-            break;
-        forward = m_outlineNext[size_t(forward)];
-        if (!ties(m_outlineFrom[size_t(backward)], m_outlinePrevious[size_t(backward)])) {
-            m_outlineWaste += steps;
-            return -1;
+        const int end = m_joined[forwards ? m_joined.size() - 2 : 1];
+        const auto pointOf = [this, forwards](int outlineSide) {
+            return forwards ? m_outlineTo[size_t(outlineSide)] : m_outlineFrom[size_t(outlineSide)];
+        };
+        m_walkMark[size_t(point)] = mark;
+        while (pointOf(side) != end) {
+            side = forwards ? m_outlineNext[size_t(side)] : m_outlinePrevious[size_t(side)];
+            if (forward == backward)
+                return false;
+            m_walkMark[size_t(pointOf(side))] = mark;
         }
-        if (m_outlineNext[size_t(forward)] == backward)
+        m_walkMark[size_t(end)] = 0;
+        return true;
+    };
+    while (forward != backward) {
+        if (++steps > points.size())
+            return giveUp();
+        const int point = m_outlineTo[size_t(forward)];
+        const int next = m_outlineNext[size_t(forward)];
+        if (!ties(point, forward)) {
+            if (!passOver(point, m_outlineTo[size_t(next)], true, forward))
+                return giveUp();
+            continue;
+        }
+        m_walkMark[size_t(point)] = forwardMark;
+        if (next == backward)
             break;
-        backward = m_outlinePrevious[size_t(backward)];
+        forward = next;
+        const int back = m_outlineFrom[size_t(backward)];
+        const int before = m_outlinePrevious[size_t(backward)];
+        if (!ties(back, before)) {
+            if (!passOver(back, m_outlineTo[size_t(backward)], false, backward))
+                return giveUp();
+            continue;
+        }
+        m_walkMark[size_t(back)] = backwardMark;
+        backward = before;
     }
     m_apexOutline = bestSide;
     return best;
 }
 
+bool FrontOrder::collectJoined(int point, int next)
+{
+    // Around the point from its outline side to next, across the open triangles, to the
+    // outline side that reaches it.
+    m_joined.clear();
+    int h = locate(point, next);
+    for (size_t steps = 0; h >= 0 && steps <= m_closed.size(); ++steps) {
+        if (m_closed[size_t(h / 3)])
+            return false;
+        m_joined.push_back(m_corners[size_t(nextSide(h))]);
+        const int back = previousSide(h);
+        const int beyond = m_neighbours[size_t(back)];
+        if (beyond < 0 || m_closed[size_t(beyond / 3)]) {
+            m_joined.push_back(m_corners[size_t(back)]);
+            return true;
+        }
+        h = beyond;
+    }
+    return false;
+}
+
 int FrontOrder::preferredByTriangles(int side, int apex, const Point& pa, const Point& normal,
-    const Point& pb, double apexT, double tie)
+    const Point& pb, double apexT, double tie, size_t limit)
 {
     const std::vector<Point>& points = *m_points;
     int best = apex;
@@ -345,6 +431,8 @@ int FrontOrder::preferredByTriangles(int side, int apex, const Point& pa, const 
             if (!rating.ties)
                 continue;
             const double candidateT = rating.t;
+            if (m_search.size() >= limit)
+                return -1;
             m_visited[size_t(beyond / 3)] = m_stamp;
             m_search.push_back(beyond / 3);
             if (candidateT < bestT || (candidateT == bestT && candidate < best)) {

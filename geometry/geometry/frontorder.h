@@ -43,9 +43,13 @@ private:
     // not tie.
     int preferredOnOutline(int outline, int a, int apex, const Point& pa, const Point& normal,
         const Point& pb, double apexT, double tie);
-    // The same by a search across the triangles beyond the side's other sides.
+    // The points joined to the point by the sides of open triangles, in turn from next (the
+    // point after it on its outline) to the one before it; false when not found.
+    bool collectJoined(int point, int next);
+    // The same by a search across the triangles beyond the side's other sides; -1 when it would
+    // look at more than limit triangles.
     int preferredByTriangles(int side, int apex, const Point& pa, const Point& normal,
-        const Point& pb, double apexT, double tie);
+        const Point& pb, double apexT, double tie, size_t limit);
     // Flips sides until the target is the apex of the side's triangle.
     bool bringApex(int side, int target);
     bool flip(int side);
@@ -85,6 +89,12 @@ private:
     size_t m_outlineWaste = 0;
     // The outline side that reaches the apex the last search chose, when it met it; -1 if not.
     int m_apexOutline = -1;
+    // Whether the last apex search of a face of one ring stayed near its side.
+    bool m_nearSearch = false;
+    // The walks along the outlines so far; per point the mark of the last walk that passed it.
+    int m_walk = 0;
+    std::vector<int> m_walkMark;
+    std::vector<int> m_joined;
     // Marks the points the ring has passed, while the outlines start.
     std::vector<char> m_onRing;
     // The front edges by their side and ends; a side that a flip moved is found again by its
