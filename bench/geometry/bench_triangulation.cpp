@@ -1,4 +1,5 @@
 #include "bench_facerings.h"
+#include "bench_ifccircles.h"
 
 #include <geometry/meshgenerator.h>
 
@@ -56,7 +57,27 @@ void triangulateShape(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 
+// A round face of an IFC file, as its import hands it to the face mesher.
+void triangulateIfcCircle(benchmark::State& state)
+{
+    const Polygon outer = benchIfcCircles::ring(state.range(0), int(state.range(1)));
+    QVector<IndexTriangle> triangles;
+    QVector<Point> points;
+    bool ok = false;
+    for (auto _ : state) {
+        geometry3D::MeshGenerator generator;
+        ok = generator.triangulateWithHoles(outer, nullptr, 0, triangles, points);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetLabel(benchIfcCircles::kindName(state.range(0)));
+    state.counters["ok"] = ok ? 1 : 0;
+    state.counters["triangles"] = triangles.size();
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
 } // namespace
+
+BENCHMARK(triangulateIfcCircle)->Apply(benchIfcCircles::sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(triangulateShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 // face mesher (as geometryBench does) and CGAL on each face in turns in one process, so that both
 // see the same load, and print the face mesher's time over CGAL's.
 #include "bench_facerings.h"
+#include "bench_ifccircles.h"
 
 #include <geometry/meshgenerator.h>
 
@@ -130,7 +131,7 @@ void cgalConstrainedDelaunay(benchmark::State& state)
 }
 
 // The face mesher's run on a face given in the plane, laid into the tilted plane as in
-// geometryBench.
+// geometryBench, or on a face given in space.
 class OwnFace
 {
 public:
@@ -139,6 +140,10 @@ public:
     {
         for (int i = 1; i < rings.size(); ++i)
             m_holes.append(benchFaces::tiltedRing(rings.at(i)));
+    }
+    explicit OwnFace(const geometry3D::Polygon& outer)
+        : m_outer(outer)
+    {
     }
 
     int run()
@@ -157,14 +162,15 @@ private:
 };
 
 // Both meshers on the same rings, one after the other in every iteration (which goes first
-// alternates); own_ms and cgal_ms are the mean times of one run.
-void compareWithCgal(benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings)
+// alternates); own_ms and cgal_ms are the mean times of one run. The face mesher takes the
+// rings laid into space as given, CGAL their plane coordinates.
+void compareWithCgal(
+    benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings, OwnFace own)
 {
     std::vector<Kernel::Point_2> points;
     std::vector<std::pair<std::size_t, std::size_t>> sides;
     for (const QVector<geometry2D::Point>& ring : rings)
         addRing(ring, points, sides);
-    OwnFace own(rings);
     using Clock = std::chrono::steady_clock;
     Clock::duration ownTime {};
     Clock::duration cgalTime {};
@@ -203,6 +209,11 @@ void compareWithCgal(benchmark::State& state, const QVector<QVector<geometry2D::
     state.counters["cgal_triangles"] = cgalTriangles;
 }
 
+void compareWithCgal(benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings)
+{
+    compareWithCgal(state, rings, OwnFace(rings));
+}
+
 void ratioShape(benchmark::State& state)
 {
     compareWithCgal(state, benchFaces::shapeRings(state.range(0), int(state.range(1))));
@@ -220,7 +231,19 @@ void ratioFaceWithHoles(benchmark::State& state)
     compareWithCgal(state, rings);
 }
 
+// A round face of an IFC file: the face mesher as the import calls it, CGAL on the face's plane
+// coordinates.
+void ratioIfcCircle(benchmark::State& state)
+{
+    const int n = int(state.range(1));
+    compareWithCgal(state, {benchIfcCircles::planeRing(state.range(0), n)},
+        OwnFace(benchIfcCircles::ring(state.range(0), n)));
+    state.SetLabel(benchIfcCircles::kindName(state.range(0)));
+}
+
 } // namespace
+
+BENCHMARK(ratioIfcCircle)->Apply(benchIfcCircles::sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ratioShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
 

@@ -106,11 +106,6 @@ Point maxPoint(const Point& a, const Point& b)
     return Point(std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
-double triangleArea(const Point& a, const Point& b, const Point& c)
-{
-    return ((b.y - c.y) * a.x + (c.y - a.y) * b.x + (a.y - b.y) * c.x) * 0.5;
-}
-
 double distanceToLine(const Point& p, const Point& a, const Point& b)
 {
     return ((p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y)) / a.distance(b);

@@ -38,7 +38,10 @@ int findPoint(const QList<Point*>& points, const Point& p, double tol);
 Point minPoint(const Point& a, const Point& b);
 Point maxPoint(const Point& a, const Point& b);
 // Signed area, positive for counter-clockwise corners.
-double triangleArea(const Point& a, const Point& b, const Point& c);
+inline double triangleArea(const Point& a, const Point& b, const Point& c)
+{
+    return ((b.y - c.y) * a.x + (c.y - a.y) * b.x + (a.y - b.y) * c.x) * 0.5;
+}
 // Signed distance of p from the infinite line a->b, positive on its left; NaN for a == b.
 double distanceToLine(const Point& p, const Point& a, const Point& b);
 

@@ -182,6 +182,27 @@ Ring randomStar(int n, double inner, double outer)
     return ring;
 }
 
+// Points at random angles (in order), each on one of two circles about the centre: the points
+// on the circle of a side tie, and some of those beside its ends do not.
+Ring twoCircles(int n, double inner, double outer)
+{
+    quint64 state = 12345;
+    const auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state >> 11) / 9007199254740992.0;
+    };
+    QVector<double> angles;
+    for (int i = 0; i < n; ++i)
+        angles.append(2.0 * M_PI * next());
+    std::sort(angles.begin(), angles.end());
+    Ring ring;
+    for (double angle : angles) {
+        const double radius = next() < 0.5 ? outer : inner;
+        ring.append(Point(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    return ring;
+}
+
 // Teeth of width 1 and the given length, 1 apart, on a base 1 high.
 Ring longComb(int teeth, double length)
 {
@@ -215,6 +236,17 @@ Ring circle(int n, double radius, double cx, double cy)
         const double angle = 2.0 * M_PI * i / n;
         ring.append(Point(cx + radius * std::cos(angle), cy + radius * std::sin(angle)));
     }
+    return ring;
+}
+
+// A circle as a file writes it, each coordinate to 12 significant digits: its points lie on
+// the circle only to within the digits, and the circles of its sides nearly agree.
+Ring writtenCircle(int n, double radius, double cx, double cy)
+{
+    Ring ring;
+    for (const Point& p : circle(n, radius, cx, cy))
+        ring.append(Point(
+            QString::number(p.x, 'g', 12).toDouble(), QString::number(p.y, 'g', 12).toDouble()));
     return ring;
 }
 
@@ -438,6 +470,14 @@ private slots:
         QTest::newRow("comb") << Rings {longComb(40, 100)} << none;
         // Points on one circle: nearly every circle parameter ties.
         QTest::newRow("circle") << Rings {circle(64, 10, 0, 0)} << none;
+        QTest::newRow("circle of 256 points") << Rings {circle(256, 1000, 0, 0)} << none;
+        // Circles whose written digits let only some of the points tie with an apex.
+        QTest::newRow("written circle away from the origin")
+            << Rings {writtenCircle(128, 200, 4820, 2320)} << none;
+        QTest::newRow("small written circle away from the origin")
+            << Rings {writtenCircle(200, 0.15, 12.3456, -7.25)} << none;
+        QTest::newRow("written circle") << Rings {writtenCircle(96, 25, 0, 0)} << none;
+        QTest::newRow("points on two circles") << Rings {twoCircles(128, 500, 1000)} << none;
         QTest::newRow("circle with a hole")
             << Rings {circle(48, 10, 0, 0), reversed(circle(12, 3, 1, 1))} << none;
     }
