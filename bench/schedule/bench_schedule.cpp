@@ -1006,8 +1006,9 @@ QByteArray tiledRealPlan(int copies)
 }
 
 // The first calculation of the tiled real plan, as it comes from the import, against the
-// anchor's preparation and pass on the same plan imported again; then, in the iterations, a
-// calculation after one duration edit against the anchor's pass. `sameAsFile` is 1 when the
+// anchor's preparation and pass on the same plan imported again and against its bare pass
+// over the arrays it read; then, in the iterations, a calculation after one duration edit
+// against the anchor's preparation and pass. `sameAsFile` is 1 when the
 // first calculation leaves every task at the dates the file stores.
 void BM_TiledRealPlan(benchmark::State& state)
 {
@@ -1050,7 +1051,17 @@ void BM_TiledRealPlan(benchmark::State& state)
     pass.prepare(plainModel->getRootTask());
     pass.run();
     const double plainFirstMs = double(timer.nsecsElapsed()) / 1e6;
+    // The anchor's bare pass over the arrays it read, median of five.
+    std::vector<double> bare;
+    for (int run = 0; run < 5; ++run) {
+        timer.start();
+        pass.run();
+        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(bare.begin(), bare.end());
     state.counters["tasks"] = double(stored.size());
+    state.counters["plain_pass_ms"] = bare[2];
+    state.counters["first_pass_ratio"] = firstMs / bare[2];
     state.counters["links"] = own.getTaskRelation().linkCount();
     state.counters["first_ms"] = firstMs;
     state.counters["plain_first_ms"] = plainFirstMs;

@@ -26,6 +26,74 @@ bool isManual(const Task* task)
 
 } // namespace
 
+size_t TaskNumbers::slotOf(const Task* task) const
+{
+    // Fibonacci hashing of the address: tasks allocated one after another spread over the array.
+    return size_t((quint64(quintptr(task)) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+int TaskNumbers::value(const Task* task, int missing) const
+{
+    if (m_entries.empty())
+        return missing;
+    const size_t mask = m_entries.size() - 1;
+    for (size_t slot = slotOf(task);; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[slot];
+        if (entry.task == task)
+            return entry.number;
+        if (!entry.task)
+            return missing;
+    }
+}
+
+int TaskNumbers::insert(const Task* task, int number)
+{
+    // At most half full, so that the runs stay short.
+    if (size_t(m_size + 1) * 2 > m_entries.size())
+        grow(std::max<size_t>(64, m_entries.size() * 2));
+    const size_t mask = m_entries.size() - 1;
+    for (size_t slot = slotOf(task);; slot = (slot + 1) & mask) {
+        Entry& entry = m_entries[slot];
+        if (entry.task == task)
+            return entry.number;
+        if (!entry.task) {
+            entry = {task, number};
+            ++m_size;
+            return number;
+        }
+    }
+}
+
+void TaskNumbers::reserve(int count)
+{
+    size_t capacity = 64;
+    while (capacity < size_t(count) * 2)
+        capacity *= 2;
+    if (capacity > m_entries.size())
+        grow(capacity);
+}
+
+void TaskNumbers::grow(size_t capacity)
+{
+    std::vector<Entry> entries(capacity);
+    entries.swap(m_entries);
+    m_shift = 64;
+    for (size_t c = capacity; c > 1; c /= 2)
+        --m_shift;
+    m_size = 0;
+    for (const Entry& entry : entries) {
+        if (entry.task)
+            insert(entry.task, entry.number);
+    }
+}
+
+void TaskNumbers::clear()
+{
+    m_entries.clear();
+    m_size = 0;
+    m_shift = 64;
+}
+
 void ScheduleNetwork::stampTree(
     const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {

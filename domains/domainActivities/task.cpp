@@ -53,10 +53,10 @@ QVariantMap Task::toVariantMap(const QStringList& excludeKeys) const
     map.insert(KeyElementType, QStringLiteral("task"));
     map.insert(KeyWbs, m_wbs);
     map.insert(KeyDuration, m_duration);
-    if (m_start.isValid())
-        map.insert(KeyStart, m_start);
-    if (m_finish.isValid())
-        map.insert(KeyFinish, m_finish);
+    if (getStart().isValid())
+        map.insert(KeyStart, getStart());
+    if (getFinish().isValid())
+        map.insert(KeyFinish, getFinish());
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;
@@ -87,14 +87,14 @@ bool Task::fromVariantMap(const QVariantMap& map)
 QDateTime Task::*Task::startField(int kind)
 {
     static QDateTime Task::*const fields[]
-        = {&Task::m_start, &Task::m_actualStart, &Task::m_baselineStart};
+        = {nullptr, &Task::m_actualStart, &Task::m_baselineStart};
     return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
 }
 
 QDateTime Task::*Task::finishField(int kind)
 {
     static QDateTime Task::*const fields[]
-        = {&Task::m_finish, &Task::m_actualFinish, &Task::m_baselineFinish};
+        = {nullptr, &Task::m_actualFinish, &Task::m_baselineFinish};
     return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
 }
 
@@ -107,12 +107,16 @@ int Task::*Task::durationField(int kind)
 
 QDateTime Task::getStart(int kind) const
 {
+    if (kind == Planned)
+        return getStart();
     QDateTime Task::*field = startField(kind);
     return field ? this->*field : QDateTime();
 }
 
 QDateTime Task::getFinish(int kind) const
 {
+    if (kind == Planned)
+        return getFinish();
     QDateTime Task::*field = finishField(kind);
     return field ? this->*field : QDateTime();
 }
@@ -125,13 +129,17 @@ int Task::getDuration(int kind) const
 
 void Task::setStart(QDateTime start, int kind)
 {
-    if (QDateTime Task::*field = startField(kind))
+    if (kind == Planned)
+        setStart(start);
+    else if (QDateTime Task::*field = startField(kind))
         this->*field = start;
 }
 
 void Task::setFinish(QDateTime finish, int kind)
 {
-    if (QDateTime Task::*field = finishField(kind))
+    if (kind == Planned)
+        setFinish(finish);
+    else if (QDateTime Task::*field = finishField(kind))
         this->*field = finish;
 }
 

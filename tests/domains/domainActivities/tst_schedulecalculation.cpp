@@ -2,6 +2,7 @@
 
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
+#include <domainActivities/schedulenetwork.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <ctime>
+#include <memory>
+#include <vector>
 
 using domainActivities::Task;
 using domainActivities::TaskRestrictions;
@@ -666,6 +669,60 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(outside->getStart(), at(3, 3, 8));
         QCOMPARE(summary->getFinish(), at(3, 2, 17));
+    }
+
+    // Below the summary S2 of S, I links to the summary T outside, whose leaves T1 and T2 it
+    // binds, and to S above the calculation's root, which is one of its parents: that link goes.
+    void calculationBelowASummaryBindsOutsideLeavesAndDropsLinksToParentsAbove()
+    {
+        ScheduleProjectFixture f;
+        Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+        Task* inner = f.add(summary, QStringLiteral("S2"), 0);
+        Task* inside = f.add(inner, QStringLiteral("I"), 480);
+        Task* outside = f.add(nullptr, QStringLiteral("T"), 0);
+        Task* first = f.add(outside, QStringLiteral("T1"), 480);
+        Task* second = f.add(outside, QStringLiteral("T2"), 240);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        const LagInfo fs(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes);
+        links.addSuccessor(inside, outside, fs);
+        links.addSuccessor(inside, summary, fs);
+        QTest::ignoreMessage(
+            QtInfoMsg, "Removed the link from 1.1.1.1 to 1.1: one task is a parent of the other.");
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, inner, false);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!links.findSuccessorLink(inside, summary));
+        QVERIFY(links.findSuccessorLink(inside, outside));
+        QCOMPARE(first->getStart(), at(3, 3, 8));
+        QCOMPARE(first->getFinish(), at(3, 3, 17));
+        QCOMPARE(second->getStart(), at(3, 3, 8));
+        QCOMPARE(outside->getFinish(), at(3, 3, 17));
+        QCOMPARE(inner->getFinish(), at(3, 2, 17));
+    }
+
+    // The numbers of the calculation's tasks by address stay whole as their table grows, an
+    // address numbered again keeps its first number, and one never numbered has none.
+    void taskNumbersStayWholeAsTheyGrow()
+    {
+        std::vector<std::unique_ptr<Task>> tasks;
+        domainActivities::TaskNumbers numbers;
+        for (int k = 0; k < 3000; ++k) {
+            tasks.push_back(std::make_unique<Task>(nullptr));
+            QCOMPARE(numbers.insert(tasks.back().get(), k), k);
+        }
+        Task stranger(nullptr);
+        QCOMPARE(numbers.size(), 3000);
+        QCOMPARE(numbers.insert(tasks[17].get(), 99999), 17);
+        QCOMPARE(numbers.size(), 3000);
+        QCOMPARE(numbers.value(&stranger), -1);
+        QCOMPARE(numbers.value(&stranger, -7), -7);
+        for (int k = 0; k < 3000; ++k)
+            QCOMPARE(numbers.value(tasks[size_t(k)].get()), k);
+        numbers.clear();
+        QCOMPARE(numbers.value(tasks[0].get()), -1);
+        numbers.reserve(10);
+        QCOMPARE(numbers.insert(&stranger, 3), 3);
+        QCOMPARE(numbers.value(&stranger), 3);
     }
 };
 
