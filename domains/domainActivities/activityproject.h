@@ -253,13 +253,7 @@ private:
     QVariant ownValue(Task* task, const QString& name, int dataType);
     void updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds);
     // The tasks of a calculation, numbered as they are reached, and its edges between them.
-    struct ScheduleEdge
-    {
-        int from;
-        int to;
-        TaskLinkData value;
-        bool contained;
-    };
+    using ScheduleEdge = ScheduleNetwork::Edge;
     struct ScheduleNodes
     {
         int add(Task* task);

@@ -16,7 +16,6 @@
 
 #include <climits>
 #include <cmath>
-#include <typeinfo>
 
 namespace domainActivities {
 
@@ -70,16 +69,6 @@ bool isParentOf(const Task* candidate, const Task* task)
             return true;
     }
     return false;
-}
-
-// The child task at the index, null for a child of another kind: a child of the type Task
-// itself without a cast that searches the classes.
-Task* childTaskAt(const Task* task, int index)
-{
-    model::IContainerObject* node = task->childAt(index);
-    if (node && typeid(*node) == typeid(Task))
-        return static_cast<Task*>(static_cast<model::Element*>(node->getObject()));
-    return dynamic_cast<Task*>(node);
 }
 
 QDateTime todayAtEight()
@@ -395,13 +384,9 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
     const size_t lastSize = m_scheduleNetwork.tasks.size();
     nodes.numbers.reserve(int(lastSize));
     m_scheduleNetwork.clear();
-    std::vector<ScheduleEdge> collected;
-    collected.reserve(lastSize + size_t(m_taskRelation.linkCount()));
-    collectScheduleEdges(root, visibleOnly, nodes, collected, m_scheduleNetwork.invalidLinks);
-    std::vector<ScheduleNetwork::Edge> edges;
-    edges.reserve(collected.size());
-    for (const ScheduleEdge& edge : collected)
-        edges.push_back({edge.from, edge.to, edge.value.lag(), edge.contained});
+    std::vector<ScheduleEdge> edges;
+    edges.reserve(lastSize + size_t(m_taskRelation.linkCount()));
+    collectScheduleEdges(root, visibleOnly, nodes, edges, m_scheduleNetwork.invalidLinks);
     m_scheduleNetwork.index(nodes.tasks, edges);
     m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
     return m_scheduleNetwork;
@@ -412,7 +397,7 @@ void ActivityProject::ScheduleNodes::numberTree(Task* task)
     const int own = add(task);
     ends.push_back(0);
     for (int i = 0, count = task->childCount(); i < count; ++i) {
-        if (Task* child = childTaskAt(task, i))
+        if (Task* child = task->childTaskAt(i))
             numberTree(child);
     }
     ends[size_t(own)] = int(tasks.size());
@@ -485,19 +470,16 @@ void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNo
             const int reached = known >= 0 ? known : nodes.add(target);
             std::vector<ScheduleEdge>& into = target == successor ? edges : inherited;
             if (isManual(target))
-                into.push_back({reached, own, link->getData(), false});
+                into.push_back({reached, own, link->getData().lag(), link});
             else
-                into.push_back({own, reached, link->getData(), false});
+                into.push_back({own, reached, link->getData().lag(), link});
         }
     }
     edges.insert(edges.end(), inherited.cbegin(), inherited.cend());
+    const model::LagInfo contained(model::LagInfo::StartToStart, 0.0, model::LagInfo::UnitMinutes);
     for (int child = own + 1; child < nodes.ends[size_t(own)]; child = nodes.ends[size_t(child)]) {
         collectScheduleEdges(child, visibleOnly, nodes, edges, invalidLinks);
-        TaskLinkData contained;
-        contained.linkType = model::LagInfo::StartToStart;
-        contained.predecessor = nodes.tasks[size_t(child)];
-        contained.successor = task;
-        edges.push_back({child, own, contained, true});
+        edges.push_back({child, own, contained, nullptr});
     }
 }
 
@@ -510,9 +492,19 @@ void ActivityProject::buildScheduleGraph(
     for (Task* node : nodes.tasks)
         graph.addNode(node);
     graph.createLines();
-    // One edge per pair of tasks: the first link that joins them binds them.
-    for (const ScheduleEdge& edge : edges)
-        graph.addEdge(nodes.tasks[size_t(edge.from)], nodes.tasks[size_t(edge.to)], edge.value);
+    // One edge per pair of tasks: the first link that joins them binds them. A child's edge to
+    // its parent is a start-to-start link without lag.
+    for (const ScheduleEdge& edge : edges) {
+        TaskLinkData value;
+        if (edge.link) {
+            value = edge.link->getData();
+        } else {
+            value.linkType = model::LagInfo::StartToStart;
+            value.predecessor = nodes.tasks[size_t(edge.from)];
+            value.successor = nodes.tasks[size_t(edge.to)];
+        }
+        graph.addEdge(nodes.tasks[size_t(edge.from)], nodes.tasks[size_t(edge.to)], value);
+    }
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 namespace domainActivities {
 
@@ -97,11 +96,17 @@ void TaskNumbers::clear()
 void ScheduleNetwork::stampTree(
     const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {
-    const QList<Task*> children = task->getChildTasks();
-    stamps.push_back({task, task, isManual(task) ? 1 : 0, int(children.size()), task->getID(),
-        visibleOnly && visible(task)});
-    for (const Task* child : children)
-        stampTree(child, visibleOnly, visible, stamps);
+    const size_t own = stamps.size();
+    stamps.push_back(
+        {task, isManual(task) ? 1 : 0, 0, task->getID(), visibleOnly && visible(task)});
+    int childTasks = 0;
+    for (int i = 0, count = task->childCount(); i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i)) {
+            ++childTasks;
+            stampTree(child, visibleOnly, visible, stamps);
+        }
+    }
+    stamps[own].childTasks = childTasks;
 }
 
 bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibility& visible,
@@ -114,14 +119,10 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
         || stamp.visible != (visibleOnly && visible(task)))
         return false;
     // The child tasks in child order, without a list of them: a walk of every task on each
-    // calculation. A child where the next stamp's task stood, of the type Task itself, is that
-    // task, without a cast that searches the classes.
+    // calculation.
     int childTasks = 0;
     for (int i = 0, count = task->childCount(); i < count; ++i) {
-        const model::IContainerObject* node = task->childAt(i);
-        const bool stamped
-            = node && next < stamps.size() && stamps[next].node == node && typeid(*node) == typeid(Task);
-        if (const Task* child = stamped ? stamps[next].task : dynamic_cast<const Task*>(node)) {
+        if (const Task* child = task->childTaskAt(i)) {
             ++childTasks;
             if (childTasks > stamp.childTasks || !sameTree(child, visibleOnly, visible, stamps, next))
                 return false;
@@ -244,7 +245,7 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
     // The child tasks of each task, in child order.
     std::vector<int> childStart(static_cast<size_t>(n) + 1, 0);
     for (const Edge& edge : edges) {
-        if (edge.contained)
+        if (!edge.link)
             ++childStart[size_t(edge.to) + 1];
     }
     for (int k = 0; k < n; ++k)
@@ -253,7 +254,7 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
     {
         std::vector<int> next(childStart.cbegin(), childStart.cend() - 1);
         for (const Edge& edge : edges) {
-            if (edge.contained)
+            if (!edge.link)
                 childOf[size_t(next[size_t(edge.to)]++)] = edge.from;
         }
     }

@@ -94,8 +94,9 @@ public:
         int from;
         int to;
         model::LagInfo lag;
-        // The edge from a child task to its parent, in child order among the parent's.
-        bool contained;
+        // The link of the edge; null for the edge from a child task to its parent, which the
+        // parent's edges hold in child order.
+        const TaskLink* link;
     };
     // Fills the arrays below from the tasks and the edges between them (the first edge of a
     // pair of tasks binds them): the tasks in a topological order, or with orderStatus -1 when
@@ -125,7 +126,6 @@ private:
     struct TaskStamp
     {
         const Task* task;
-        const model::IContainerObject* node;
         int mode;
         int childTasks;
         QString id;

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+#include <typeinfo>
+
 namespace domainActivities {
 
 namespace {
@@ -154,10 +156,19 @@ QList<Task*> Task::getChildTasks() const
     QList<Task*> tasks;
     const int count = childCount();
     for (int i = 0; i < count; ++i) {
-        if (auto* task = dynamic_cast<Task*>(childAt(i)))
+        if (Task* task = childTaskAt(i))
             tasks.append(task);
     }
     return tasks;
+}
+
+Task* Task::childTaskAt(int index) const
+{
+    // A child of the type Task itself is taken without a cast that searches the classes.
+    model::IContainerObject* node = childAt(index);
+    if (node && typeid(*node) == typeid(Task))
+        return static_cast<Task*>(static_cast<model::Element*>(node->getObject()));
+    return dynamic_cast<Task*>(node);
 }
 
 Task* Task::getParentTask() const

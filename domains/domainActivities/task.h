@@ -102,6 +102,8 @@ public:
     QDateTime getRolledUpStart(int kind, int maxDepth, int depth) const;
     QDateTime getRolledUpFinish(int kind, int maxDepth, int depth) const;
     bool isSummary() const { return childCount() > 0; }
+    // The child at the index when it is a task, else null.
+    Task* childTaskAt(int index) const;
 
     // The ordering of the schedule: an unset date-time is earlier than every set one.
     static bool isEarlier(const QDateTime& a, const QDateTime& b);

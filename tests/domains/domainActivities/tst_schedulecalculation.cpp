@@ -700,6 +700,47 @@ private slots:
         QCOMPARE(inner->getFinish(), at(3, 2, 17));
     }
 
+    // The graph holds A -> B with its link's value, each child's start-to-start edge to its
+    // summary without lag, and for A -> S the edges to S's leaves C and D; A -> S2, made to
+    // the summary above D as well, binds only D's edge, which A -> S bound first.
+    void theGraphHoldsLinksAndTheEdgesToSummaries()
+    {
+        ScheduleProjectFixture f;
+        Task* a = f.add(nullptr, QStringLiteral("A"), 480);
+        Task* b = f.add(nullptr, QStringLiteral("B"), 480);
+        Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+        Task* c = f.add(summary, QStringLiteral("C"), 480);
+        Task* inner = f.add(summary, QStringLiteral("S2"), 0);
+        Task* d = f.add(inner, QStringLiteral("D"), 480);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        const LagInfo twoHours(LagInfo::FinishToStart, 2.0, LagInfo::UnitHours);
+        links.addSuccessor(a, b, twoHours);
+        links.addSuccessor(a, summary, LagInfo(LagInfo::StartToStart, 0.0, LagInfo::UnitMinutes));
+        links.addSuccessor(a, inner, LagInfo(LagInfo::FinishToFinish, 1.0, LagInfo::UnitDays));
+        domainActivities::ScheduleGraph graph;
+        QList<domainActivities::TaskLinkData> invalid;
+        f.project.buildScheduleGraph(f.root(), graph, false, invalid);
+        QVERIFY(invalid.isEmpty());
+        QCOMPARE(graph.getNodes().size(), 7);
+        QMap<QString, domainActivities::TaskLinkData> edges;
+        for (const auto* cell : graph.getCells())
+            edges.insert(cell->row->getName() + QLatin1String("->") + cell->column->getName(),
+                cell->value);
+        QCOMPARE(edges.keys(),
+            (QStringList {"A->B", "A->C", "A->D", "A->Schedule", "B->Schedule", "C->S", "D->S2",
+                "S->Schedule", "S2->S"}));
+        QCOMPARE(edges.value("A->B"), links.findSuccessorLink(a, b)->getData());
+        QCOMPARE(edges.value("A->C").linkType, int(LagInfo::StartToStart));
+        QCOMPARE(edges.value("A->D").linkType, int(LagInfo::StartToStart));
+        const domainActivities::TaskLinkData contained = edges.value("D->S2");
+        QCOMPARE(contained.linkType, int(LagInfo::StartToStart));
+        QCOMPARE(contained.lagValue, 0.0);
+        QCOMPARE(contained.lagUnit, int(LagInfo::UnitMinutes));
+        QCOMPARE(contained.predecessor, d);
+        QCOMPARE(contained.successor, inner);
+        QCOMPARE(edges.value("C->S").predecessor, c);
+    }
+
     // The numbers of the calculation's tasks by address stay whole as their table grows, an
     // address numbered again keeps its first number, and one never numbered has none.
     void taskNumbersStayWholeAsTheyGrow()
